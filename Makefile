@@ -1,0 +1,55 @@
+# Two commands set everything up on a fresh Debian 12 machine:
+#   make test   install what is missing, configure, build, run every test
+#   make run    the same set-up, then the game on its sample content
+# and, for maintainers:
+#   make bench  optimised build running the benchmarks under bench/
+#   make fuzz   clang build running every libFuzzer target for FUZZ_SECONDS
+
+JOBS         ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+GENERATOR    := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
+
+# A fresh clone in any folder reuses the compiler cache.
+export CCACHE_BASEDIR   := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+export CCACHE_DIR       ?= $(HOME)/.cache/ccache
+
+CMAKE = cmake -G "$(GENERATOR)" -S . -Wno-dev
+
+.PHONY: deps test run bench fuzz clean
+
+deps:
+	@scripts/install-deps
+
+build/test/CMakeCache.txt: | deps
+	$(CMAKE) -B build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+	    -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DVIZ_SANITIZE=ON -DVIZ_TESTS=ON
+
+test: deps build/test/CMakeCache.txt
+	cmake --build build/test -j $(JOBS)
+	cd build/test && ctest -j $(JOBS) --output-on-failure
+
+build/run/CMakeCache.txt: | deps
+	$(CMAKE) -B build/run -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIZ_TESTS=OFF
+
+run: deps build/run/CMakeCache.txt
+	cmake --build build/run -j $(JOBS) --target cookgame
+	scripts/run-game build/run/game/cookgame
+
+build/bench/CMakeCache.txt: | deps
+	$(CMAKE) -B build/bench -DCMAKE_BUILD_TYPE=Release -DVIZ_TESTS=ON -DVIZ_BENCH=ON
+
+bench: deps build/bench/CMakeCache.txt
+	cmake --build build/bench -j $(JOBS)
+	scripts/run-benchmarks build/bench/bench
+
+build/fuzz/CMakeCache.txt: | deps
+	CC=clang CXX=clang++ $(CMAKE) -B build/fuzz -DCMAKE_BUILD_TYPE=Debug \
+	    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DVIZ_FUZZ=ON -DVIZ_TESTS=ON
+
+fuzz: deps build/fuzz/CMakeCache.txt
+	cmake --build build/fuzz -j $(JOBS)
+	scripts/run-fuzzers build/fuzz/tests/fuzz $(FUZZ_SECONDS)
+
+clean:
+	rm -rf build

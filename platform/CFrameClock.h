@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+namespace platform
+{
+
+//! Paces the frame loop. A real clock follows the monotonic system clock and
+//! waits for each frame's turn; a virtual clock (headless runs, tests) steps
+//! exactly one frame interval per frame and never waits.
+class CFrameClock
+{
+public:
+    CFrameClock(bool virtualTime, unsigned framesPerSecond);
+
+    //! Milliseconds since the clock was made, wrapping at 32 bits.
+    uint32_t milliseconds() const;
+    //! Ends a frame: a virtual clock advances one interval; a real clock
+    //! sleeps until the next frame is due (never catching up more than one).
+    void endFrame();
+    uint64_t frameCount() const { return Frames; }
+    bool isVirtual() const { return Virtual; }
+
+private:
+    uint64_t elapsedMicros() const;
+
+    bool Virtual;
+    unsigned FramesPerSecond;
+    uint64_t Frames = 0;
+    uint64_t StartMicros;
+    uint64_t NextFrameMicros;
+};
+
+} // namespace platform

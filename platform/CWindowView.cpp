@@ -1,0 +1,190 @@
+#include "platform/CWindowView.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+
+#include "platform/gl/GLDispatch.h"
+
+namespace platform
+{
+
+CWindowView::~CWindowView()
+{
+    destroy();
+}
+
+bool CWindowView::create(int width, int height, bool stencil, const char* title)
+{
+    destroy();
+    // GLES through EGL on X11 too, so that eglGetProcAddress serves the
+    // extension entries.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "platform: no display (%s)\n", SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    Window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, height, width,
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    if (!Window) {
+        std::fprintf(stderr, "platform: cannot open a window (%s)\n", SDL_GetError());
+        destroy();
+        return false;
+    }
+    Context = SDL_GL_CreateContext(Window);
+    if (!Context || SDL_GL_MakeCurrent(Window, Context) != 0) {
+        std::fprintf(stderr, "platform: no OpenGL ES 1.1 context (%s)\n", SDL_GetError());
+        destroy();
+        return false;
+    }
+    SDL_GL_SetSwapInterval(1);
+    loadGL();
+    if (!Target.create(width, height, stencil)) {
+        destroy();
+        return false;
+    }
+    return true;
+}
+
+bool CWindowView::makeCurrent()
+{
+    if (!Context || SDL_GL_MakeCurrent(Window, Context) != 0)
+        return false;
+    gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, Target.framebuffer());
+    return true;
+}
+
+// Draws the portrait colour texture over the whole window, turned so that
+// landscape (x, y) shows portrait (W - y, x), then swaps. The GL state the
+// engine shadows (enables, bindings, texture environment, arrays, matrices)
+// is put back as it was; the engine sets its array pointers before each draw.
+void CWindowView::present()
+{
+    if (!Context)
+        return;
+    SDL_GL_MakeCurrent(Window, Context);
+    int drawableW = 0, drawableH = 0;
+    SDL_GL_GetDrawableSize(Window, &drawableW, &drawableH);
+
+    GLint viewport[4];
+    GLint activeTexture = GL_TEXTURE0, clientTexture = GL_TEXTURE0;
+    GLint boundTexture = 0, envMode = GL_MODULATE;
+    gl.glGetIntegerv(GL_VIEWPORT, viewport);
+    gl.glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
+    gl.glGetIntegerv(GL_CLIENT_ACTIVE_TEXTURE, &clientTexture);
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glClientActiveTexture(GL_TEXTURE0);
+    gl.glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+    gl.glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &envMode);
+    const GLboolean texturing = gl.glIsEnabled(GL_TEXTURE_2D);
+    const GLboolean vertexArray = gl.glIsEnabled(GL_VERTEX_ARRAY);
+    const GLboolean coordArray = gl.glIsEnabled(GL_TEXTURE_COORD_ARRAY);
+    const GLboolean colourArray = gl.glIsEnabled(GL_COLOR_ARRAY);
+    const GLboolean normalArray = gl.glIsEnabled(GL_NORMAL_ARRAY);
+    GLint arrayBuffer = 0;
+    gl.glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+    const GLboolean depth = gl.glIsEnabled(GL_DEPTH_TEST);
+    const GLboolean blend = gl.glIsEnabled(GL_BLEND);
+    const GLboolean scissor = gl.glIsEnabled(GL_SCISSOR_TEST);
+    const GLboolean lighting = gl.glIsEnabled(GL_LIGHTING);
+
+    gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
+    gl.glViewport(0, 0, drawableW, drawableH);
+    gl.glDisable(GL_DEPTH_TEST);
+    gl.glDisable(GL_BLEND);
+    gl.glDisable(GL_SCISSOR_TEST);
+    gl.glDisable(GL_LIGHTING);
+    gl.glMatrixMode(GL_PROJECTION);
+    gl.glPushMatrix();
+    gl.glLoadIdentity();
+    gl.glMatrixMode(GL_TEXTURE);
+    gl.glPushMatrix();
+    gl.glLoadIdentity();
+    gl.glMatrixMode(GL_MODELVIEW);
+    gl.glPushMatrix();
+    gl.glLoadIdentity();
+
+    // Window corners top-left, top-right, bottom-left, bottom-right.
+    static const GLfloat positions[] = {-1, 1, 1, 1, -1, -1, 1, -1};
+    static const GLfloat coords[] = {1, 1, 1, 0, 0, 1, 0, 0};
+    gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    gl.glDisableClientState(GL_COLOR_ARRAY);
+    gl.glDisableClientState(GL_NORMAL_ARRAY);
+    gl.glEnable(GL_TEXTURE_2D);
+    gl.glBindTexture(GL_TEXTURE_2D, Target.colourTexture());
+    gl.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    gl.glEnableClientState(GL_VERTEX_ARRAY);
+    gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    gl.glVertexPointer(2, GL_FLOAT, 0, positions);
+    gl.glTexCoordPointer(2, GL_FLOAT, 0, coords);
+    gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    SDL_GL_SwapWindow(Window);
+
+    gl.glMatrixMode(GL_PROJECTION);
+    gl.glPopMatrix();
+    gl.glMatrixMode(GL_TEXTURE);
+    gl.glPopMatrix();
+    gl.glMatrixMode(GL_MODELVIEW);
+    gl.glPopMatrix();
+    gl.glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
+    gl.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, envMode);
+    const auto restore = [](GLenum cap, GLboolean on) { on ? gl.glEnable(cap) : gl.glDisable(cap); };
+    const auto restoreArray = [](GLenum array, GLboolean on) {
+        on ? gl.glEnableClientState(array) : gl.glDisableClientState(array);
+    };
+    restore(GL_TEXTURE_2D, texturing);
+    restoreArray(GL_VERTEX_ARRAY, vertexArray);
+    restoreArray(GL_TEXTURE_COORD_ARRAY, coordArray);
+    restoreArray(GL_COLOR_ARRAY, colourArray);
+    restoreArray(GL_NORMAL_ARRAY, normalArray);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
+    gl.glActiveTexture(static_cast<GLenum>(activeTexture));
+    gl.glClientActiveTexture(static_cast<GLenum>(clientTexture));
+    if (depth)
+        gl.glEnable(GL_DEPTH_TEST);
+    if (blend)
+        gl.glEnable(GL_BLEND);
+    if (scissor)
+        gl.glEnable(GL_SCISSOR_TEST);
+    if (lighting)
+        gl.glEnable(GL_LIGHTING);
+    gl.glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, Target.framebuffer());
+}
+
+bool CWindowView::pumpEvents()
+{
+    SDL_Event event;
+    bool running = true;
+    while (SDL_PollEvent(&event))
+        if (event.type == SDL_QUIT ||
+            (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE))
+            running = false;
+    return running;
+}
+
+void CWindowView::destroy()
+{
+    if (Context) {
+        SDL_GL_MakeCurrent(Window, Context);
+        Target.destroy();
+        SDL_GL_DeleteContext(Context);
+        Context = nullptr;
+    }
+    if (Window) {
+        SDL_DestroyWindow(Window);
+        Window = nullptr;
+    }
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+} // namespace platform

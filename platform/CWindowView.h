@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/CFrameTarget.h"
+#include "platform/IGLView.h"
+
+struct SDL_Window;
+
+namespace platform
+{
+
+//! A desktop window of the landscape size (the framebuffer's height × width)
+//! with an OpenGL ES 1.1 context. The game draws into its portrait
+//! framebuffer object; present() shows it turned a quarter turn, as the phone
+//! shows it held sideways.
+class CWindowView : public IGLView
+{
+public:
+    CWindowView() = default;
+    ~CWindowView() override;
+
+    //! Opens the window and creates the context; false when there is no
+    //! display or no OpenGL ES 1 context to be had.
+    bool create(int width, int height, bool stencil, const char* title);
+
+    bool makeCurrent() override;
+    unsigned framebuffer() const override { return Target.framebuffer(); }
+    int width() const override { return Target.width(); }
+    int height() const override { return Target.height(); }
+    void present() override;
+    bool pumpEvents() override;
+    bool isHeadless() const override { return false; }
+
+    SDL_Window* window() const { return Window; }
+
+private:
+    void destroy();
+
+    SDL_Window* Window = nullptr;
+    void* Context = nullptr;
+    CFrameTarget Target;
+};
+
+} // namespace platform
