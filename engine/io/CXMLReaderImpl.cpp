@@ -14,7 +14,8 @@ template class CXMLReaderImpl<c8, IReferenceCounted>;
 namespace
 {
 
-template <class char_type> IVizXMLReader<char_type, IReferenceCounted>* createReader(IReadFile* file)
+template <class char_type>
+IVizXMLReader<char_type, IReferenceCounted>* createReader(IReadFile* file)
 {
     if (!file)
         return nullptr;

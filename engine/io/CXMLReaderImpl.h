@@ -31,10 +31,9 @@ public:
     //! Reads the whole text through callback, which stays the caller's. An
     //! unreadable or empty source gives a reader that reports no nodes.
     explicit CXMLReaderImpl(IFileReadCallBack* callback)
-        : TextData(nullptr), ReadPos(nullptr), TextBegin(nullptr), TextSize(0),
-          NodeType(EXN_NONE), SourceFormat(ETF_ASCII),
-          ParserFormat(sizeof(char_type) == 1 ? ETF_UTF8 : ETF_UTF32_LE), EmptyElement(false),
-          TextEnd(nullptr)
+        : TextData(nullptr), ReadPos(nullptr), TextBegin(nullptr), TextSize(0), NodeType(EXN_NONE),
+          SourceFormat(ETF_ASCII), ParserFormat(sizeof(char_type) == 1 ? ETF_UTF8 : ETF_UTF32_LE),
+          EmptyElement(false), TextEnd(nullptr)
     {
         if (callback)
             readFile(callback);
@@ -113,10 +112,7 @@ public:
         return toFloat(getAttributeValue(name));
     }
 
-    f32 getAttributeValueAsFloat(s32 idx) const override
-    {
-        return toFloat(getAttributeValue(idx));
-    }
+    f32 getAttributeValueAsFloat(s32 idx) const override { return toFloat(getAttributeValue(idx)); }
 
     const char_type* getNodeName() const override { return NodeName.c_str(); }
     const char_type* getNodeData() const override { return NodeName.c_str(); }

@@ -21,17 +21,13 @@ public:
 
     //! Writes the tag at the current depth; an opening (not empty) tag goes
     //! one deeper. Pairs with a null name or value are left out.
-    virtual void writeElement(const wchar_t* name, bool empty = false,
-                              const wchar_t* attr1Name = nullptr,
-                              const wchar_t* attr1Value = nullptr,
-                              const wchar_t* attr2Name = nullptr,
-                              const wchar_t* attr2Value = nullptr,
-                              const wchar_t* attr3Name = nullptr,
-                              const wchar_t* attr3Value = nullptr,
-                              const wchar_t* attr4Name = nullptr,
-                              const wchar_t* attr4Value = nullptr,
-                              const wchar_t* attr5Name = nullptr,
-                              const wchar_t* attr5Value = nullptr) = 0;
+    virtual void
+    writeElement(const wchar_t* name, bool empty = false, const wchar_t* attr1Name = nullptr,
+                 const wchar_t* attr1Value = nullptr, const wchar_t* attr2Name = nullptr,
+                 const wchar_t* attr2Value = nullptr, const wchar_t* attr3Name = nullptr,
+                 const wchar_t* attr3Value = nullptr, const wchar_t* attr4Name = nullptr,
+                 const wchar_t* attr4Value = nullptr, const wchar_t* attr5Name = nullptr,
+                 const wchar_t* attr5Value = nullptr) = 0;
 
     //! As above, with the pairs taken index by index while both arrays last.
     virtual void writeElement(const wchar_t* name, bool empty,

@@ -68,7 +68,10 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         U"<!DOCTYPE d [<!ENTITY e 'x'>]><d a = 'x' b=\"y\"><!-- note -->"
         U"<![CDATA[a<b]]>text &#65; &nosuch;</d>",
         U"<scene>\n   <node v='3.25e-2'/>\n</scene >tail",
-        U"<a x='1", U"<![CDATA[abc]]", U"<!-- open <", U"</a",
+        U"<a x='1",
+        U"<![CDATA[abc]]",
+        U"<!-- open <",
+        U"</a",
     };
     std::vector<std::vector<uint8_t>> seeds;
     for (const std::u32string& document : documents)

@@ -5,7 +5,8 @@
 namespace test
 {
 
-MemoryWriteFile::MemoryWriteFile(const char* name) : Name(name ? name : "") {}
+MemoryWriteFile::MemoryWriteFile(const char* name) : Name(name ? name : "")
+{}
 
 viz::s32 MemoryWriteFile::write(const void* buffer, viz::u32 count)
 {

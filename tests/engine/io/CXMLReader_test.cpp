@@ -62,8 +62,8 @@ template <class C> std::vector<Node> readAll(IVizXMLReader<C, IReferenceCounted>
 // The readers take the whole file when created, so the bytes need not outlive them.
 IReadFile* memoryFile(const std::vector<uint8_t>& bytes)
 {
-    return createMemoryReadFile(const_cast<uint8_t*>(bytes.data()),
-                                static_cast<s32>(bytes.size()), "test.xml", false);
+    return createMemoryReadFile(const_cast<uint8_t*>(bytes.data()), static_cast<s32>(bytes.size()),
+                                "test.xml", false);
 }
 
 IXMLReader* wideReader(const std::vector<uint8_t>& bytes)
@@ -142,13 +142,12 @@ TEST(XMLReader, FiveSourceFormatsGiveTheSameNodes)
                                  "<![CDATA[x<y]]>"
                                  "text &lt;here&gt;"
                                  "</scene>";
-    expectNodesInEveryFormat(document, {node(EXN_UNKNOWN, ""), node(EXN_COMMENT, " note "),
-                                        element("scene", {{"name", "a & b"}, {"id", "7"}}),
-                                        node(EXN_TEXT, "\n  "),
-                                        element("node", {{"x", "1"}}, true),
-                                        node(EXN_ELEMENT_END, "node"), node(EXN_CDATA, "x<y"),
-                                        node(EXN_TEXT, "text <here>"),
-                                        node(EXN_ELEMENT_END, "scene")});
+    expectNodesInEveryFormat(document,
+                             {node(EXN_UNKNOWN, ""), node(EXN_COMMENT, " note "),
+                              element("scene", {{"name", "a & b"}, {"id", "7"}}),
+                              node(EXN_TEXT, "\n  "), element("node", {{"x", "1"}}, true),
+                              node(EXN_ELEMENT_END, "node"), node(EXN_CDATA, "x<y"),
+                              node(EXN_TEXT, "text <here>"), node(EXN_ELEMENT_END, "scene")});
 }
 
 TEST(XMLReader, NodesFollowTheMarkupRules)
@@ -161,8 +160,7 @@ TEST(XMLReader, NodesFollowTheMarkupRules)
     const std::vector<Case> cases = {
         // Entities: the five names only, the last character always kept.
         {"<t>a&amp;b</t>", {element("t"), node(EXN_TEXT, "a&b"), node(EXN_ELEMENT_END, "t")}},
-        {"<t>x &lt;y&gt;</t>",
-         {element("t"), node(EXN_TEXT, "x <y>"), node(EXN_ELEMENT_END, "t")}},
+        {"<t>x &lt;y&gt;</t>", {element("t"), node(EXN_TEXT, "x <y>"), node(EXN_ELEMENT_END, "t")}},
         {"<t>&quot;&apos;x</t>",
          {element("t"), node(EXN_TEXT, "\"'x"), node(EXN_ELEMENT_END, "t")}},
         {"<t>&nosuch;&#65;&lt</t>",
@@ -336,11 +334,17 @@ TEST(XMLReader, NumbersAreReadAsDecimals)
         s32 Int;
     };
     const std::vector<Case> cases = {
-        {"-12.5", -12.5f, -12}, {"3.25e-2", 0.0325f, 0}, {"7", 7.f, 7},
-        {"-2.9", -2.9f, -2},    {"1e5", 1.f, 1},        {"+2", 0.f, 0},
-        {"0x10", 0.f, 0},       {"", 0.f, 0},
+        {"-12.5", -12.5f, -12},
+        {"3.25e-2", 0.0325f, 0},
+        {"7", 7.f, 7},
+        {"-2.9", -2.9f, -2},
+        {"1e5", 1.f, 1},
+        {"+2", 0.f, 0},
+        {"0x10", 0.f, 0},
+        {"", 0.f, 0},
         // Beyond the integer range the integer is held at its ends.
-        {"3.0e20", 3.0e20f, INT_MAX}, {"-3.0e20", -3.0e20f, INT_MIN},
+        {"3.0e20", 3.0e20f, INT_MAX},
+        {"-3.0e20", -3.0e20f, INT_MIN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Value);

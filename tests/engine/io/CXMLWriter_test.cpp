@@ -117,7 +117,8 @@ TEST_F(XMLWriterTest, WrittenDocumentReadsBack)
     Writer->writeClosingTag(L"list");
 
     std::vector<uint8_t> bytes = File.bytes();
-    IReadFile* file = createMemoryReadFile(bytes.data(), static_cast<s32>(bytes.size()), "w", false);
+    IReadFile* file =
+        createMemoryReadFile(bytes.data(), static_cast<s32>(bytes.size()), "w", false);
     IXMLReader* reader = createIXMLReader(file);
     file->drop();
     EXPECT_EQ(reader->getSourceFormat(), ETF_UTF32_LE);
