@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace platform
+{
+class IGLView;
+}
+
+//! Runs the game the way the command line asks: opens the view (a window
+//! where a display exists, headless otherwise), runs the frame loop at 60
+//! frames per second and, when asked, writes the last frame as a landscape
+//! screenshot.
+class GameRunner
+{
+public:
+    struct SOptions
+    {
+        bool Headless = false;
+        long Frames = 0; // 0: until the window closes or the process is interrupted
+        std::string Screenshot;
+    };
+
+    //! Reads `[--headless] [--frames N] [--screenshot out.png]`; false on
+    //! anything else.
+    static bool parseOptions(int argc, char** argv, SOptions& options);
+
+    //! Runs to the end; answers the process exit status.
+    static int run(const SOptions& options);
+
+    //! Set from a signal handler to end the frame loop.
+    static void interrupt();
+};
