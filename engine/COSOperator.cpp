@@ -1,0 +1,64 @@
+#include "engine/COSOperator.h"
+
+#include <cstring>
+
+namespace viz
+{
+
+namespace
+{
+
+// There is no sysctlbyname here: every query fails.
+int noSystemValue(const char*, void*, std::size_t*)
+{
+    return -1;
+}
+
+COSOperator::SystemValueQuery SystemValue = noSystemValue;
+
+} // namespace
+
+COSOperator::COSOperator(const c8* osVersion)
+{
+    if (osVersion)
+        OperatingSystem = osVersion;
+}
+
+const wchar_t* COSOperator::getOperationSystemVersion() const
+{
+    return OperatingSystem.c_str();
+}
+
+void COSOperator::copyToClipboard(const c8*) const
+{
+}
+
+c8* COSOperator::getTextFromClipboard() const
+{
+    return nullptr;
+}
+
+bool COSOperator::getProcessorSpeedMHz(u32* MHz) const
+{
+    // The system answers a clock-rate record of five 32-bit fields; the first
+    // is the processor speed.
+    u32 clockRate[5] = {0, 0, 0, 0, 0};
+    std::size_t size = sizeof(clockRate);
+    if (SystemValue("kern.clockrate", clockRate, &size) != 0)
+        return false;
+    if (MHz)
+        *MHz = clockRate[0];
+    return true;
+}
+
+bool COSOperator::getSystemMemory(u32*, u32*) const
+{
+    return false;
+}
+
+void COSOperator::setSystemValueQuery(SystemValueQuery query)
+{
+    SystemValue = query ? query : noSystemValue;
+}
+
+} // namespace viz
