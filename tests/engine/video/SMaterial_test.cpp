@@ -162,7 +162,7 @@ TEST(SMaterial, CopyTakesTexturesWordsAndOwnMatrices)
     SMaterial source;
     source.setTexture(1, t.T);
     source.TextureLayer[2].TextureMatrix = new core::CMatrix4<f32>();
-    source.TextureLayer[2].TextureMatrix->M[12] = 5.f;
+    (*source.TextureLayer[2].TextureMatrix)[12] = 5.f;
     source.HashValue = 0x1234;
     source.DirtyFlags = 0x9;
 
@@ -174,7 +174,7 @@ TEST(SMaterial, CopyTakesTexturesWordsAndOwnMatrices)
     EXPECT_EQ(t.T->getReferenceCount(), 3);
     ASSERT_NE(copy.TextureLayer[2].TextureMatrix, nullptr);
     EXPECT_NE(copy.TextureLayer[2].TextureMatrix, source.TextureLayer[2].TextureMatrix);
-    EXPECT_EQ(copy.TextureLayer[2].TextureMatrix->M[12], 5.f);
+    EXPECT_EQ((*copy.TextureLayer[2].TextureMatrix)[12], 5.f);
 
     copy = SMaterial();
     EXPECT_EQ(copy.TextureLayer[2].TextureMatrix, nullptr);
