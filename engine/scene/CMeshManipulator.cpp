@@ -5,7 +5,8 @@ namespace viz
 namespace scene
 {
 
-CMeshManipulator::CMeshManipulator() {}
+CMeshManipulator::CMeshManipulator()
+{}
 
 } // namespace scene
 } // namespace viz

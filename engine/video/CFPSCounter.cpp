@@ -18,8 +18,7 @@ const u32 MIN_WINDOW_MS = 1500;
 CFPSCounter::CFPSCounter()
     : FPS(60), Primitive(0), StartTime(0), FramesCounted(0), PrimitivesCounted(0),
       PrimitiveAverage(0), PrimitiveTotal(0), DrawCalls(0), DrawCalls2D(0), TextureBindings(0)
-{
-}
+{}
 
 void CFPSCounter::registerFrame(u32 now, u32 primitives, u32 drawCalls, u32 drawCalls2D,
                                 u32 textureBindings)

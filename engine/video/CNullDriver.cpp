@@ -28,8 +28,7 @@ namespace
 
 // The bits of the option word of which setOption keeps at most one.
 const u32 EXCLUSIVE_TEXTURE_OPTIONS = EVDO_TEXTURE_ALWAYS_16BIT | EVDO_TEXTURE_ALWAYS_32BIT |
-                                      EVDO_TEXTURE_FORMAT_RESERVED |
-                                      EVDO_TEXTURE_REDUCE_TO_16BIT;
+                                      EVDO_TEXTURE_FORMAT_RESERVED | EVDO_TEXTURE_REDUCE_TO_16BIT;
 
 // A hardware copy not drawn for more frames than this is deleted.
 const u32 MAX_IDLE_FRAMES = 20000;
@@ -76,9 +75,9 @@ CNullDriver::CNullDriver(io::IFileSystem* io, const core::dimension2d<s32>& scre
     : TextureManager(nullptr), FileSystem(io), MeshManipulator(nullptr),
       ViewPort(0, 0, screenSize.Width, screenSize.Height), ScreenSize(screenSize),
       PrimitivesDrawn(0), DrawCalls(0), DrawCalls2D(0), TextureBindings(0),
-      OptionWord(EVDO_TEXTURE_ALWAYS_32BIT | EVDO_TEXTURE_MIPMAPS), FogStart(50.f),
-      FogEnd(100.f), FogDensity(0.01f), FogColor(0, 255, 255, 255), LinearFog(true),
-      PixelFog(false), RangeFog(false), MaxTextureSize(0, 0), AmbientLight(0.f, 0.f, 0.f, 1.f)
+      OptionWord(EVDO_TEXTURE_ALWAYS_32BIT | EVDO_TEXTURE_MIPMAPS), FogStart(50.f), FogEnd(100.f),
+      FogDensity(0.01f), FogColor(0, 255, 255, 255), LinearFog(true), PixelFog(false),
+      RangeFog(false), MaxTextureSize(0, 0), AmbientLight(0.f, 0.f, 0.f, 1.f)
 {
     if (FileSystem)
         FileSystem->grab();
@@ -151,23 +150,27 @@ bool CNullDriver::swapBuffers(s32 clearFlags)
     return true;
 }
 
-void CNullDriver::clearBuffers(s32 flags) {}
+void CNullDriver::clearBuffers(s32 flags)
+{}
 
-void CNullDriver::setClearColor(const SColor& color) {}
+void CNullDriver::setClearColor(const SColor& color)
+{}
 
 SColor CNullDriver::getClearColor() const
 {
     return SColor(0);
 }
 
-void CNullDriver::setClearDepth(f32 depth) {}
+void CNullDriver::setClearDepth(f32 depth)
+{}
 
 f32 CNullDriver::getClearDepth() const
 {
     return 1.f;
 }
 
-void CNullDriver::setClearStencil(s32 stencil) {}
+void CNullDriver::setClearStencil(s32 stencil)
+{}
 
 s32 CNullDriver::getClearStencil() const
 {
@@ -200,20 +203,25 @@ bool CNullDriver::checkDriverReset()
     return false;
 }
 
-void CNullDriver::setTransform(E_TRANSFORMATION_STATE state, const core::CMatrix4<f32>& mat) {}
+void CNullDriver::setTransform(E_TRANSFORMATION_STATE state, const core::CMatrix4<f32>& mat)
+{}
 
 const core::CMatrix4<f32>& CNullDriver::getTransform(E_TRANSFORMATION_STATE state) const
 {
     return TransformationMatrix;
 }
 
-void CNullDriver::setMaterial(const SMaterial& material) {}
+void CNullDriver::setMaterial(const SMaterial& material)
+{}
 
-void CNullDriver::set2DMaterial(SMaterial& material) {}
+void CNullDriver::set2DMaterial(SMaterial& material)
+{}
 
-void CNullDriver::set2DTexture(const ITexture* texture, bool useAlphaChannel) {}
+void CNullDriver::set2DTexture(const ITexture* texture, bool useAlphaChannel)
+{}
 
-void CNullDriver::set2DUseVertexAlpha(bool useVertexAlpha) {}
+void CNullDriver::set2DUseVertexAlpha(bool useVertexAlpha)
+{}
 
 // Textures -----------------------------------------------------------------
 
@@ -300,8 +308,7 @@ ITexture* CNullDriver::addRenderTargetTexture(const core::dimension2d<s32>& size
     return nullptr;
 }
 
-ITexture* CNullDriver::createRenderTargetTexture(const core::dimension2d<s32>& size,
-                                                 const c8* name)
+ITexture* CNullDriver::createRenderTargetTexture(const core::dimension2d<s32>& size, const c8* name)
 {
     os::Printer::log("createRenderTargetTexture is deprecated, use addRenderTargetTexture istead",
                      ELL_INFORMATION);
@@ -427,8 +434,8 @@ void CNullDriver::makeColorKeyTexture(ITexture* texture, core::position2d<s32> c
     }
 
     const u32 index = static_cast<u32>(x) + static_cast<u32>(y) * static_cast<u32>(size.Width);
-    const u32 key = format == ECF_A8R8G8B8 ? static_cast<u32*>(data)[index]
-                                           : static_cast<u16*>(data)[index];
+    const u32 key =
+        format == ECF_A8R8G8B8 ? static_cast<u32*>(data)[index] : static_cast<u16*>(data)[index];
 
     applyColorKey(data, format, texture->getPitch(), size.Height, key);
     texture->unlock();
@@ -459,8 +466,8 @@ void CNullDriver::makeNormalMapTexture(ITexture* texture, f32 amplitude)
     const f32 vh = static_cast<f32>(size.Height) / static_cast<f32>(size.Width);
 
     // Heights come from a copy so that written pixels are not read again.
-    const u32 count = static_cast<u32>(pitchPixels > 0 ? pitchPixels : 0) *
-                      static_cast<u32>(h > 0 ? h : 0);
+    const u32 count =
+        static_cast<u32>(pitchPixels > 0 ? pitchPixels : 0) * static_cast<u32>(h > 0 ? h : 0);
     u32* heights = new (EMH_DEFAULT) u32[count ? count : 1];
     if (!heights) {
         texture->unlock();
@@ -508,8 +515,8 @@ void CNullDriver::makeNormalMapTexture(ITexture* texture, f32 amplitude)
 
             const s32 i = y * pitchPixels + x;
             if (argb) {
-                static_cast<u32*>(data)[i] = heights[i] << 24 | channel(nx) << 16 |
-                                             channel(nz) << 8 | channel(ny);
+                static_cast<u32*>(data)[i] =
+                    heights[i] << 24 | channel(nx) << 16 | channel(nz) << 8 | channel(ny);
             } else {
                 static_cast<u16*>(data)[i] =
                     static_cast<u16>(0x8000 | (channel(nx) & 0xF8) << 7 |
@@ -558,7 +565,8 @@ CNullDriver::SHWBufferLink* CNullDriver::createHardwareBuffer(const scene::IMesh
     return nullptr;
 }
 
-void CNullDriver::drawHardwareBuffer(SHWBufferLink* hwBuffer) {}
+void CNullDriver::drawHardwareBuffer(SHWBufferLink* hwBuffer)
+{}
 
 void CNullDriver::updateAllHardwareBuffers()
 {
@@ -591,7 +599,8 @@ bool CNullDriver::isHardwareBufferRecommend(const scene::IMeshBuffer* mb)
 
 // View ---------------------------------------------------------------------
 
-void CNullDriver::setViewPort(const core::rect<s32>& area) {}
+void CNullDriver::setViewPort(const core::rect<s32>& area)
+{}
 
 const core::rect<s32>& CNullDriver::getViewPort() const
 {
@@ -629,8 +638,7 @@ void CNullDriver::drawVertexPrimitiveList(const void* vertices, const void* inde
 
 void CNullDriver::draw3DLine(const core::vector3d<f32>& start, const core::vector3d<f32>& end,
                              SColor color)
-{
-}
+{}
 
 void CNullDriver::draw3DTriangle(const core::triangle3d<f32>& triangle, SColor color)
 {
@@ -656,27 +664,25 @@ void CNullDriver::draw3DBox(const core::aabbox3d<f32>& box, SColor color)
                 draw3DLine(corners[i], corners[i | axis], color);
 }
 
-void CNullDriver::draw2DImage(const ITexture* texture, const core::position2d<s32>& destPos) {}
+void CNullDriver::draw2DImage(const ITexture* texture, const core::position2d<s32>& destPos)
+{}
 
 void CNullDriver::draw2DImage(const ITexture* texture, const core::position2d<s32>& destPos,
                               const core::rect<s32>& sourceRect, const core::rect<s32>* clipRect,
                               SColor color, bool useAlphaChannelOfTexture)
-{
-}
+{}
 
 void CNullDriver::draw2DImage(const ITexture* texture, const core::position2d<s32>& pos,
                               const core::array<core::rect<s32>>& sourceRects,
                               const core::array<s32>& indices, s32 kerningWidth,
                               const core::rect<s32>* clipRect, SColor color,
                               bool useAlphaChannelOfTexture)
-{
-}
+{}
 
 void CNullDriver::draw2DImage(const ITexture* texture, const core::rect<s32>& destRect,
                               const core::rect<s32>& sourceRect, const core::rect<s32>* clipRect,
                               const SColor* colors, bool useAlphaChannelOfTexture)
-{
-}
+{}
 
 void CNullDriver::draw2DRectangle(SColor color, const core::rect<s32>& pos,
                                   const core::rect<s32>* clip)
@@ -687,34 +693,28 @@ void CNullDriver::draw2DRectangle(SColor color, const core::rect<s32>& pos,
 void CNullDriver::draw2DRectangle(const core::rect<s32>& pos, SColor colorLeftUp,
                                   SColor colorRightUp, SColor colorLeftDown, SColor colorRightDown,
                                   const core::rect<s32>* clip)
-{
-}
+{}
 
 void CNullDriver::draw2DLine(const core::position2d<s32>& start, const core::position2d<s32>& end,
                              SColor color)
-{
-}
+{}
 
 void CNullDriver::draw2DPolygon(core::position2d<s32> center, f32 radius, SColor color,
                                 s32 vertexCount)
-{
-}
+{}
 
 void CNullDriver::draw2DRectangle(const core::rect<s32>& destRect,
                                   const core::rect<s32>& sourceRect, const SColor* colors,
                                   const core::rect<s32>* clip)
-{
-}
+{}
 
 void CNullDriver::drawStencilShadowVolume(const core::vector3d<f32>* triangles, s32 count,
                                           bool zfail)
-{
-}
+{}
 
-void CNullDriver::drawStencilShadow(bool clearStencilBuffer, SColor leftUpEdge,
-                                    SColor rightUpEdge, SColor leftDownEdge, SColor rightDownEdge)
-{
-}
+void CNullDriver::drawStencilShadow(bool clearStencilBuffer, SColor leftUpEdge, SColor rightUpEdge,
+                                    SColor leftDownEdge, SColor rightDownEdge)
+{}
 
 void CNullDriver::drawMeshBuffer(const scene::IMeshBuffer* mb)
 {
@@ -726,9 +726,8 @@ void CNullDriver::drawMeshBuffer(const scene::IMeshBuffer* mb)
         return;
     }
     drawVertexPrimitiveList(mb->getVertices(), mb->getIndices(), mb->getVertexIndexStart(),
-                            mb->getVertexIndexEnd(), mb->getIndexCount() / 3,
-                            mb->getVertexType(), mb->getPrimitiveType(), mb->getIndexType(),
-                            nullptr);
+                            mb->getVertexIndexEnd(), mb->getIndexCount() / 3, mb->getVertexType(),
+                            mb->getPrimitiveType(), mb->getIndexType(), nullptr);
 }
 
 bool CNullDriver::checkPrimitiveCount(u32 primitiveCount) const
@@ -762,7 +761,8 @@ ECOLOR_FORMAT CNullDriver::getColorFormat() const
     return ECF_R5G6B5;
 }
 
-void CNullDriver::setAmbientLight(const SColorf& color) {}
+void CNullDriver::setAmbientLight(const SColorf& color)
+{}
 
 const SColorf& CNullDriver::getAmbientLight() const
 {
@@ -800,15 +800,20 @@ bool CNullDriver::setClipPlane(u32 index, const core::plane3d<f32>& plane, bool 
     return false;
 }
 
-void CNullDriver::enableClipPlane(u32 index, bool enable) {}
+void CNullDriver::enableClipPlane(u32 index, bool enable)
+{}
 
-void CNullDriver::setScissor(const core::rect<s32>& area) {}
+void CNullDriver::setScissor(const core::rect<s32>& area)
+{}
 
-void CNullDriver::resetScissor() {}
+void CNullDriver::resetScissor()
+{}
 
-void CNullDriver::setColorMask(bool red, bool green, bool blue, bool alpha) {}
+void CNullDriver::setColorMask(bool red, bool green, bool blue, bool alpha)
+{}
 
-void CNullDriver::setDepthRange(f32 zNear, f32 zFar) {}
+void CNullDriver::setDepthRange(f32 zNear, f32 zFar)
+{}
 
 const SExposedVideoData& CNullDriver::getExposedVideoData() const
 {
@@ -830,11 +835,14 @@ IImage* CNullDriver::createScreenShot()
     return nullptr;
 }
 
-void CNullDriver::flush() {}
+void CNullDriver::flush()
+{}
 
-void CNullDriver::beginCompile(ICompileData* data) {}
+void CNullDriver::beginCompile(ICompileData* data)
+{}
 
-void CNullDriver::endCompile() {}
+void CNullDriver::endCompile()
+{}
 
 u32 CNullDriver::getProcessBuffer(u32 start, u32 end, u32 components, E_PROCESS_BUFFER_TYPE type,
                                   S3DVertexComponentArrays& arrays, IDriverBinding** binding,
@@ -845,8 +853,7 @@ u32 CNullDriver::getProcessBuffer(u32 start, u32 end, u32 components, E_PROCESS_
 
 void CNullDriver::releaseProcessBuffer(E_PROCESS_BUFFER_TYPE type, void* buffer, u32 start,
                                        u32 stride)
-{
-}
+{}
 
 IDriverBinding* CNullDriver::createBinding()
 {
@@ -1108,8 +1115,7 @@ io::IAttributes* CNullDriver::createAttributesFromMaterial(const SMaterial& mate
 
 void CNullDriver::fillMaterialStructureFromAttributes(SMaterial& outMaterial,
                                                       io::IAttributes* attributes)
-{
-}
+{}
 
 // Shader materials ---------------------------------------------------------
 
@@ -1153,8 +1159,7 @@ bool openShaderFiles(io::IFileSystem* fileSystem, const c8* vertexName, const c8
     if (vertexName) {
         vertexFile = fileSystem ? fileSystem->createAndOpenFile(vertexName) : nullptr;
         if (!vertexFile) {
-            os::Printer::log("Could not open vertex shader program file", vertexName,
-                             ELL_WARNING);
+            os::Printer::log("Could not open vertex shader program file", vertexName, ELL_WARNING);
             return false;
         }
     }
@@ -1208,9 +1213,9 @@ s32 CNullDriver::addHighLevelShaderMaterial(
 
 s32 CNullDriver::addHighLevelShaderMaterialFromFiles(
     const c8* vertexShaderProgramFileName, const c8* vertexShaderEntryPointName,
-    s32 vsCompileTarget, const c8* pixelShaderProgramFileName,
-    const c8* pixelShaderEntryPointName, s32 psCompileTarget,
-    IShaderConstantSetCallBack* callback, E_MATERIAL_TYPE baseMaterial, s32 userData)
+    s32 vsCompileTarget, const c8* pixelShaderProgramFileName, const c8* pixelShaderEntryPointName,
+    s32 psCompileTarget, IShaderConstantSetCallBack* callback, E_MATERIAL_TYPE baseMaterial,
+    s32 userData)
 {
     io::IReadFile* vsfile;
     io::IReadFile* psfile;
@@ -1225,9 +1230,8 @@ s32 CNullDriver::addHighLevelShaderMaterialFromFiles(
 }
 
 s32 CNullDriver::addHighLevelShaderMaterialFromFiles(
-    io::IReadFile* vertexShaderProgram, const c8* vertexShaderEntryPointName,
-    s32 vsCompileTarget, io::IReadFile* pixelShaderProgram,
-    const c8* pixelShaderEntryPointName, s32 psCompileTarget,
+    io::IReadFile* vertexShaderProgram, const c8* vertexShaderEntryPointName, s32 vsCompileTarget,
+    io::IReadFile* pixelShaderProgram, const c8* pixelShaderEntryPointName, s32 psCompileTarget,
     IShaderConstantSetCallBack* callback, E_MATERIAL_TYPE baseMaterial, s32 userData)
 {
     c8* vs = readWholeText(vertexShaderProgram);
@@ -1242,14 +1246,16 @@ s32 CNullDriver::addHighLevelShaderMaterialFromFiles(
 
 // Orientation --------------------------------------------------------------
 
-void CNullDriver::setOrthoOrientation(E_ORTHO_ORIENTATION orientation) {}
+void CNullDriver::setOrthoOrientation(E_ORTHO_ORIENTATION orientation)
+{}
 
 E_ORTHO_ORIENTATION CNullDriver::getOrthoOrientation() const
 {
     return EOO_0;
 }
 
-void CNullDriver::setOrientation3D(E_ORTHO_ORIENTATION orientation) {}
+void CNullDriver::setOrientation3D(E_ORTHO_ORIENTATION orientation)
+{}
 
 E_ORTHO_ORIENTATION CNullDriver::getOrientation3D() const
 {

@@ -240,14 +240,14 @@ public:
         const c8* vertexShaderProgramFileName, const c8* vertexShaderEntryPointName,
         s32 vsCompileTarget, const c8* pixelShaderProgramFileName,
         const c8* pixelShaderEntryPointName, s32 psCompileTarget,
-        IShaderConstantSetCallBack* callback, E_MATERIAL_TYPE baseMaterial,
-        s32 userData) override;
-    s32 addHighLevelShaderMaterialFromFiles(
-        io::IReadFile* vertexShaderProgram, const c8* vertexShaderEntryPointName,
-        s32 vsCompileTarget, io::IReadFile* pixelShaderProgram,
-        const c8* pixelShaderEntryPointName, s32 psCompileTarget,
-        IShaderConstantSetCallBack* callback, E_MATERIAL_TYPE baseMaterial,
-        s32 userData) override;
+        IShaderConstantSetCallBack* callback, E_MATERIAL_TYPE baseMaterial, s32 userData) override;
+    s32 addHighLevelShaderMaterialFromFiles(io::IReadFile* vertexShaderProgram,
+                                            const c8* vertexShaderEntryPointName,
+                                            s32 vsCompileTarget, io::IReadFile* pixelShaderProgram,
+                                            const c8* pixelShaderEntryPointName,
+                                            s32 psCompileTarget,
+                                            IShaderConstantSetCallBack* callback,
+                                            E_MATERIAL_TYPE baseMaterial, s32 userData) override;
     virtual io::IFileSystem* getFileSystem() const;
     //! A texture of this driver made from an image, with one reference for
     //! the caller; null in the base.

@@ -39,9 +39,11 @@ bool textureLess(const ITexture* a, const ITexture* b)
 
 } // namespace
 
-CTextureManager::CTextureManager(CNullDriver* driver) : Driver(driver), FullPathMode(true) {}
+CTextureManager::CTextureManager(CNullDriver* driver) : Driver(driver), FullPathMode(true)
+{}
 
-CTextureManager::~CTextureManager() {}
+CTextureManager::~CTextureManager()
+{}
 
 void CTextureManager::sortTextures()
 {

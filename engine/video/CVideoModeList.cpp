@@ -5,7 +5,8 @@ namespace viz
 namespace video
 {
 
-CVideoModeList::CVideoModeList() : Desktop(0, 0), DesktopDepth(0) {}
+CVideoModeList::CVideoModeList() : Desktop(0, 0), DesktopDepth(0)
+{}
 
 s32 CVideoModeList::getVideoModeCount() const
 {

@@ -26,8 +26,7 @@ public:
     virtual s32 addHighLevelShaderMaterial(const c8* vertexShaderProgram,
                                            const c8* vertexShaderEntryPointName,
                                            s32 vsCompileTarget, const c8* pixelShaderProgram,
-                                           const c8* pixelShaderEntryPointName,
-                                           s32 psCompileTarget,
+                                           const c8* pixelShaderEntryPointName, s32 psCompileTarget,
                                            IShaderConstantSetCallBack* callback,
                                            E_MATERIAL_TYPE baseMaterial, s32 userData) = 0;
 
@@ -39,9 +38,9 @@ public:
 
     virtual s32 addHighLevelShaderMaterialFromFiles(
         io::IReadFile* vertexShaderProgram, const c8* vertexShaderEntryPointName,
-        s32 vsCompileTarget, io::IReadFile* pixelShaderProgram,
-        const c8* pixelShaderEntryPointName, s32 psCompileTarget,
-        IShaderConstantSetCallBack* callback, E_MATERIAL_TYPE baseMaterial, s32 userData) = 0;
+        s32 vsCompileTarget, io::IReadFile* pixelShaderProgram, const c8* pixelShaderEntryPointName,
+        s32 psCompileTarget, IShaderConstantSetCallBack* callback, E_MATERIAL_TYPE baseMaterial,
+        s32 userData) = 0;
 
     virtual s32 addShaderMaterial(const c8* vertexShaderProgram, const c8* pixelShaderProgram,
                                   IShaderConstantSetCallBack* callback,

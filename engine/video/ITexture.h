@@ -61,15 +61,19 @@ public:
 
     const core::string<c8>& getName() const { return Name; }
 
-    //! A 32-bit identity, the same for the life of the texture and distinct
-    //! between textures alive at once; never 0. Material sort hashes use it.
+    //! A 32-bit identity from a process-wide counter: fixed for the life of
+    //! the texture, never 0, and distinct until 2^32 textures have been made.
+    //! Material sort hashes read it.
     u32 getIdentity() const { return Identity; }
 
     void setMinFilter(u8 filter) { setSampler(MinFilter, filter, ETSW_MIN_FILTER_DIRTY); }
     void setMagFilter(u8 filter) { setSampler(MagFilter, filter, ETSW_MAG_FILTER_DIRTY); }
     void setWrapU(u8 mode) { setSampler(WrapU, mode, ETSW_WRAP_U_DIRTY); }
     void setWrapV(u8 mode) { setSampler(WrapV, mode, ETSW_WRAP_V_DIRTY); }
-    void setAnisotropy(f32 anisotropy) { setSampler(Anisotropy, anisotropy, ETSW_ANISOTROPY_DIRTY); }
+    void setAnisotropy(f32 anisotropy)
+    {
+        setSampler(Anisotropy, anisotropy, ETSW_ANISOTROPY_DIRTY);
+    }
     void setLODBias(f32 bias) { setSampler(LODBias, bias, ETSW_LOD_BIAS_DIRTY); }
 
     u8 getMinFilter() const { return MinFilter; }

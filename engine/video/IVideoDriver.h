@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/IReferenceCounted.h"
+#include "engine/core/CMatrix4.h"
 #include "engine/core/aabbox3d.h"
 #include "engine/core/dimension2d.h"
-#include "engine/core/CMatrix4.h"
 #include "engine/core/plane3d.h"
 #include "engine/core/position2d.h"
 #include "engine/core/rect.h"
@@ -193,14 +193,12 @@ public:
                             SColor color) = 0;
     virtual void draw2DPolygon(core::position2d<s32> center, f32 radius, SColor color,
                                s32 vertexCount) = 0;
-    virtual void draw2DRectangle(const core::rect<s32>& destRect,
-                                 const core::rect<s32>& sourceRect, const SColor* colors,
-                                 const core::rect<s32>* clip) = 0;
+    virtual void draw2DRectangle(const core::rect<s32>& destRect, const core::rect<s32>& sourceRect,
+                                 const SColor* colors, const core::rect<s32>* clip) = 0;
     virtual void drawStencilShadowVolume(const core::vector3d<f32>* triangles, s32 count,
                                          bool zfail) = 0;
-    virtual void drawStencilShadow(bool clearStencilBuffer, SColor leftUpEdge,
-                                   SColor rightUpEdge, SColor leftDownEdge,
-                                   SColor rightDownEdge) = 0;
+    virtual void drawStencilShadow(bool clearStencilBuffer, SColor leftUpEdge, SColor rightUpEdge,
+                                   SColor leftDownEdge, SColor rightDownEdge) = 0;
     virtual void drawMeshBuffer(const scene::IMeshBuffer* mb) = 0;
     virtual void setFog(SColor color, bool linearFog, f32 start, f32 end, f32 density,
                         bool pixelFog, bool rangeFog) = 0;
@@ -262,8 +260,7 @@ public:
     virtual void setOrientation3D(E_ORTHO_ORIENTATION orientation) = 0;
     virtual E_ORTHO_ORIENTATION getOrientation3D() const = 0;
     //! Rewrites sixteen projection matrix values for the orientation.
-    virtual void Orientation3DProjectionTransform(f32* matrix,
-                                                  E_ORTHO_ORIENTATION orientation) = 0;
+    virtual void Orientation3DProjectionTransform(f32* matrix, E_ORTHO_ORIENTATION orientation) = 0;
     //! Rewrites sixteen view matrix values for the orientation.
     virtual void Orientation3DViewTransform(f32* matrix, E_ORTHO_ORIENTATION orientation) = 0;
     virtual void Orientation3D_ScreenPos2Internal(s32& x, s32& y) = 0;

@@ -74,10 +74,9 @@ SMaterialLayer& SMaterialLayer::operator=(const SMaterialLayer& other)
 SMaterial::SMaterial()
     : HashValue(1), MaterialType(EMT_SOLID), Flags(0x387), ZBufferFunc(3),
       AmbientColor(255, 255, 255, 255), EmissiveColor(0, 0, 0, 0),
-      SpecularColor(255, 255, 255, 255), Shininess(0.f), Thickness(1.f), Param1(0.f),
-      Param2(0.f), Spare1(0), Spare2(0), DiffuseColor(255, 255, 255, 255), DirtyFlags(0xFC)
-{
-}
+      SpecularColor(255, 255, 255, 255), Shininess(0.f), Thickness(1.f), Param1(0.f), Param2(0.f),
+      Spare1(0), Spare2(0), DiffuseColor(255, 255, 255, 255), DirtyFlags(0xFC)
+{}
 
 SMaterial::SMaterial(const SMaterial& other) : SMaterial()
 {
@@ -149,8 +148,7 @@ void SMaterial::setFlag(E_MATERIAL_FLAG flag, bool value)
 
 void SMaterial::updateColorMaterialInUse()
 {
-    const bool inUse =
-        !(Flags & EMF_LIGHTING) || (HashValue & 1) || AmbientColor == DiffuseColor;
+    const bool inUse = !(Flags & EMF_LIGHTING) || (HashValue & 1) || AmbientColor == DiffuseColor;
     if (((Flags & EMF_COLOR_MATERIAL_IN_USE) != 0) == inUse)
         return;
     if (inUse)
@@ -180,9 +178,15 @@ void SMaterial::updateHashValue() const
 
     if (DirtyFlags & EMD_OTHER) {
         u32 h = foldWord(HASH_SEED, Flags & ~HASH_LOW_FLAGS);
-        const u32 fields[] = {ZBufferFunc,           AmbientColor.color,  EmissiveColor.color,
-                              SpecularColor.color,   floatBits(Shininess), floatBits(Thickness),
-                              floatBits(Param1),     floatBits(Param2),    Spare1,
+        const u32 fields[] = {ZBufferFunc,
+                              AmbientColor.color,
+                              EmissiveColor.color,
+                              SpecularColor.color,
+                              floatBits(Shininess),
+                              floatBits(Thickness),
+                              floatBits(Param1),
+                              floatBits(Param2),
+                              Spare1,
                               Spare2};
         for (u32 word : fields)
             h = foldWord(h, word);

@@ -21,10 +21,7 @@ public:
     void unlock() override { ++Unlocks; }
     const viz::core::dimension2d<viz::s32>& getOriginalSize() const override { return Size; }
     const viz::core::dimension2d<viz::s32>& getSize() const override { return Size; }
-    viz::video::E_VIDEO_DRIVER_KIND getDriverType() const override
-    {
-        return viz::video::EDT_NULL;
-    }
+    viz::video::E_VIDEO_DRIVER_KIND getDriverType() const override { return viz::video::EDT_NULL; }
     viz::video::ECOLOR_FORMAT getColorFormat() const override { return Format; }
     viz::u32 getPitch() const override { return Pitch; }
     void regenerateMipMapLevels() override { ++MipMapRegenerations; }

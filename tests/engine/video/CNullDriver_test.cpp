@@ -80,6 +80,10 @@ TEST(NullDriver, AnswersItsNameLimitsAndFixedState)
     EXPECT_EQ(driver->getExposedVideoData().Data[0], nullptr);
     S3DVertexComponentArrays arrays;
     EXPECT_EQ(driver->getProcessBuffer(0, 1, 1, EPBT_TEMPORARY, arrays, nullptr, false), 8u);
+
+    test::LogCapture log;
+    driver->printVersion();
+    EXPECT_EQ(log.count("Using renderer: Virirore NullDevice", ELL_INFORMATION), 1u);
 }
 
 TEST(NullDriver, HoldsTheBuiltInRenderersByName)
@@ -228,9 +232,9 @@ TEST(NullDriver, TooManyPrimitivesAreRefusedWithAnErrorLine)
     test::LogCapture log;
     EXPECT_TRUE(driver->checkPrimitiveCount(100));
     EXPECT_FALSE(driver->checkPrimitiveCount(101));
-    EXPECT_EQ(log.count("Could not draw triangles, too many primitives(101), maxium is 100.",
-                        ELL_ERROR),
-              1u);
+    EXPECT_EQ(
+        log.count("Could not draw triangles, too many primitives(101), maxium is 100.", ELL_ERROR),
+        1u);
     driver->drop();
 }
 
@@ -277,9 +281,8 @@ TEST(NullDriver, ColorKeyAndNormalMapRefuseWhatTheyCannotChange)
     EXPECT_EQ(log.count("Error: Unsupported texture color format for making color key channel.",
                         ELL_ERROR),
               1u);
-    EXPECT_EQ(log.count("Error: Unsupported texture color format for making normal map.",
-                        ELL_ERROR),
-              1u);
+    EXPECT_EQ(
+        log.count("Error: Unsupported texture color format for making normal map.", ELL_ERROR), 1u);
     EXPECT_EQ(rgb->Locks, 0);
     rgb->drop();
 
@@ -442,8 +445,8 @@ TEST(NullDriver, CreatedImagesBelongToTheCaller)
 
     IImage* converted = driver->createImage(ECF_R5G6B5, image);
     EXPECT_EQ(converted->getColorFormat(), ECF_R5G6B5);
-    IImage* part = driver->createImage(image, core::position2d<s32>(1, 0),
-                                       core::dimension2d<s32>(2, 2));
+    IImage* part =
+        driver->createImage(image, core::position2d<s32>(1, 0), core::dimension2d<s32>(2, 2));
     EXPECT_EQ(part->getDimension(), core::dimension2d<s32>(2, 2));
 
     u32 pixels[2] = {0xFF000001, 0xFF000002};
@@ -460,12 +463,12 @@ TEST(NullDriver, ShaderMaterialsAreRefusedWithTheirLines)
     NullDriver driver;
     test::LogCapture log;
     EXPECT_EQ(driver->addShaderMaterial("v", "p", nullptr, EMT_SOLID, 0), -1);
-    EXPECT_EQ(driver->addHighLevelShaderMaterial("v", "main", 0, "p", "main", 0, nullptr,
-                                                 EMT_SOLID, 0),
-              -1);
-    EXPECT_EQ(log.count("Shader materials not implemented yet in this driver, sorry.",
-                        ELL_INFORMATION),
-              1u);
+    EXPECT_EQ(
+        driver->addHighLevelShaderMaterial("v", "main", 0, "p", "main", 0, nullptr, EMT_SOLID, 0),
+        -1);
+    EXPECT_EQ(
+        log.count("Shader materials not implemented yet in this driver, sorry.", ELL_INFORMATION),
+        1u);
     EXPECT_EQ(log.count("High level shader materials not available (yet) in this driver, sorry",
                         ELL_INFORMATION),
               1u);
@@ -511,9 +514,10 @@ TEST(NullDriver, RenderTargetTexturesAreDeprecatedAndMissingInTheBase)
     NullDriver driver;
     test::LogCapture log;
     EXPECT_EQ(driver->createRenderTargetTexture(core::dimension2d<s32>(64, 64), "rt"), nullptr);
-    EXPECT_EQ(log.count("createRenderTargetTexture is deprecated, use addRenderTargetTexture istead",
-                        ELL_INFORMATION),
-              1u);
+    EXPECT_EQ(
+        log.count("createRenderTargetTexture is deprecated, use addRenderTargetTexture istead",
+                  ELL_INFORMATION),
+        1u);
 }
 
 TEST(NullDriver, TexturesAreKeptByLowerCaseNameInNameOrder)

@@ -84,9 +84,9 @@ TEST(SMaterial, SetFlagMarksTheHashPartItChanges)
         u32 dirty;
     };
     const Case cases[] = {
-        {EMF_ZBUFFER, true, 0x387, 0},                      // already set
-        {EMF_FOG_ENABLE, true, 0x397, EMD_TYPE_AND_FLAGS},  // bits 0 to 4: part A
-        {EMF_WIREFRAME, true, 0x3A7, EMD_OTHER},            // above: part C
+        {EMF_ZBUFFER, true, 0x387, 0},                     // already set
+        {EMF_FOG_ENABLE, true, 0x397, EMD_TYPE_AND_FLAGS}, // bits 0 to 4: part A
+        {EMF_WIREFRAME, true, 0x3A7, EMD_OTHER},           // above: part C
         {EMF_ZWRITE_ENABLE, false, 0x287, EMD_OTHER},
     };
     for (const Case& c : cases) {
