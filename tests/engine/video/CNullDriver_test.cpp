@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "engine/io/CFileSystem.h"
 #include "engine/io/IReadFile.h"
 #include "engine/os.h"
 #include "engine/scene/IMeshBuffer.h"
@@ -12,6 +16,8 @@
 #include "engine/video/IImageLoader.h"
 #include "engine/video/IMaterialRenderer.h"
 #include "engine/video/SMaterial.h"
+#include "tests/engine/io/IoTestUtil.h"
+#include "tests/support/ImageBuilder.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestTexture.h"
 
@@ -767,4 +773,107 @@ TEST(NullDriver, OrientationMapsPointsBetweenScreenAndPicture)
     base->Orientation3DProjectionTransform(projection, EOO_90);
     EXPECT_NEAR(projection[0], 2.f, 1e-5f);
     EXPECT_NEAR(projection[5], 2.f * 2.f / 1.5f, 1e-5f);
+}
+
+namespace
+{
+
+// A null driver over the engine file system, working in a fresh directory.
+class NullDriverFiles : public test::TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        ASSERT_EQ(chdir(Dir.c_str()), 0);
+        Fs = new io::CFileSystem();
+    }
+
+    void TearDown() override
+    {
+        Fs->drop();
+        TempDirTest::TearDown();
+    }
+
+    io::CFileSystem* Fs = nullptr;
+};
+
+// A driver base whose textures are plain memory textures.
+struct MakingDriver : CNullDriver
+{
+    explicit MakingDriver(io::IFileSystem* fs) : CNullDriver(fs, Screen) {}
+    ITexture* createDeviceDependentTexture(IImage* image, const c8* name) override
+    {
+        ++Made;
+        return new test::TestTexture(name, image->getColorFormat(), image->getDimension());
+    }
+    int Made = 0;
+};
+
+} // namespace
+
+TEST_F(NullDriverFiles, ImagesWriteAndReadBackThroughTheFileSystem)
+{
+    CNullDriver* driver = static_cast<CNullDriver*>(createNullDriver(Fs, Screen));
+    EXPECT_EQ(Fs->getReferenceCount(), 2);
+
+    IImage* image = driver->createImage(ECF_A8R8G8B8, core::dimension2d<s32>(2, 2));
+    image->fill(SColor(255, 10, 20, 30));
+    image->setPixel(1, 1, SColor(255, 200, 100, 50));
+
+    EXPECT_TRUE(driver->writeImageToFile(image, "out.bmp"));
+    EXPECT_FALSE(driver->writeImageToFile(image, "out.xyz")); // no writer
+    EXPECT_FALSE(driver->writeImageToFile(image, "out.psd")); // its writer refuses
+    EXPECT_FALSE(driver->writeImageToFile(image, "missing/out.bmp"));
+
+    IImage* back = driver->createImageFromFile("out.bmp");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->getDimension(), core::dimension2d<s32>(2, 2));
+    EXPECT_EQ(back->getPixel(0, 0), SColor(255, 10, 20, 30));
+    EXPECT_EQ(back->getPixel(1, 1), SColor(255, 200, 100, 50));
+    back->drop();
+    image->drop();
+
+    driver->drop();
+    EXPECT_EQ(Fs->getReferenceCount(), 1);
+}
+
+TEST_F(NullDriverFiles, TexturesByNameLoadOnceWhateverTheirCase)
+{
+    test::writeFile("Wood.bmp", test::makeBmp24(1, 1, {1, 2, 3}));
+    MakingDriver* driver = new MakingDriver(Fs);
+
+    ITexture* texture = driver->getTexture(path("Wood.bmp").c_str());
+    ASSERT_NE(texture, nullptr);
+    std::string lowered = path("wood.bmp");
+    for (char& c : lowered)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(texture->getName().c_str(), lowered);
+
+    // The cache is asked first, so a name the disk lacks still finds it.
+    EXPECT_EQ(driver->getTexture(path("WOOD.BMP").c_str()), texture);
+    EXPECT_EQ(driver->getTexture(core::string<c8>("Wood.bmp")), texture); // made absolute
+    EXPECT_EQ(driver->Made, 1);
+
+    // Without full paths the name is used as given.
+    driver->setTextureFullPathMode(false);
+    ITexture* relative = driver->getTexture("Wood.bmp");
+    ASSERT_NE(relative, nullptr);
+    EXPECT_STREQ(relative->getName().c_str(), "wood.bmp");
+    EXPECT_EQ(driver->Made, 2);
+    driver->drop();
+}
+
+TEST_F(NullDriverFiles, TextureFilesTheBaseCannotTurnIntoTexturesAreReported)
+{
+    test::writeFile("wood.bmp", test::makeBmp24(1, 1, {1, 2, 3}));
+    CNullDriver* driver = static_cast<CNullDriver*>(createNullDriver(Fs, Screen));
+    test::LogCapture log;
+
+    EXPECT_EQ(driver->getTexture(path("wood.bmp").c_str()), nullptr);
+    EXPECT_EQ(log.count("Loaded texture", ELL_INFORMATION), 1u);
+    ASSERT_EQ(log.count("Could not load texture", ELL_ERROR), 1u);
+    EXPECT_EQ(log.lines().back().Hint, path("wood.bmp"));
+    EXPECT_EQ(driver->getTextureCount(), 0u);
+    driver->drop();
 }
