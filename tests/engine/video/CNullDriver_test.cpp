@@ -690,6 +690,7 @@ struct LinkingDriver : CNullDriver
 TEST(NullDriver, MeshBuffersDrawFromClientMemoryUnlessALinkExists)
 {
     NullDriver driver;
+    FakeClock clock;
     HintedMeshBuffer* mb = new HintedMeshBuffer(scene::EHM_STATIC);
     driver->beginScene();
     driver->drawMeshBuffer(mb);
