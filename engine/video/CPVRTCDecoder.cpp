@@ -82,8 +82,7 @@ class CLevel
 {
 public:
     CLevel(const u8* data, u32 blocksX, u32 blocksY, bool twoBpp)
-        : Data(data), BlocksX(blocksX), BlocksY(blocksY), BlockW(twoBpp ? 8 : 4),
-          TwoBpp(twoBpp)
+        : Data(data), BlocksX(blocksX), BlocksY(blocksY), BlockW(twoBpp ? 8 : 4), TwoBpp(twoBpp)
     {}
 
     s32 width() const { return static_cast<s32>(BlocksX) * BlockW; }
@@ -254,8 +253,8 @@ u64 CPVRTCDecoder::getDataSize(s32 width, s32 height, bool twoBitsPerPixel)
     return static_cast<u64>(bx) * by * 8;
 }
 
-bool CPVRTCDecoder::decode(const u8* data, size_t size, s32 width, s32 height,
-                           bool twoBitsPerPixel, bool hasAlpha, u8* out)
+bool CPVRTCDecoder::decode(const u8* data, size_t size, s32 width, s32 height, bool twoBitsPerPixel,
+                           bool hasAlpha, u8* out)
 {
     if (!data || !out || width <= 0 || height <= 0 ||
         size < getDataSize(width, height, twoBitsPerPixel))

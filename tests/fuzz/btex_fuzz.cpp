@@ -31,9 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 const video::SBTEXLevel& level = texture.Levels[i];
                 if (texture.Compressed) {
                     std::vector<u8> out(static_cast<size_t>(level.Width) * level.Height * 4);
-                    video::CPVRTCDecoder::decode(level.Data, level.Size, level.Width,
-                                                 level.Height, texture.TwoBitsPerPixel,
-                                                 texture.HasAlpha, out.data());
+                    video::CPVRTCDecoder::decode(level.Data, level.Size, level.Width, level.Height,
+                                                 texture.TwoBitsPerPixel, texture.HasAlpha,
+                                                 out.data());
                     sink = sink + out.back();
                 } else {
                     sink = sink + level.Data[0] + level.Data[level.Size - 1];
@@ -61,8 +61,8 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
     argb.Data.assign((8 + 2 + 1) * 2, 0x81);
     seeds.push_back(test::makeBtex(argb));
 
-    const std::vector<uint8_t> block = test::pvrtcBlock(
-        0x1B2C3D4E, test::pvrtcOpaqueA(31, 4, 2), test::pvrtcTranslucentB(3, 1, 15, 7), true);
+    const std::vector<uint8_t> block = test::pvrtcBlock(0x1B2C3D4E, test::pvrtcOpaqueA(31, 4, 2),
+                                                        test::pvrtcTranslucentB(3, 1, 15, 7), true);
     test::SBtexSpec pvrtc4;
     pvrtc4.Flags = 0x8019;
     pvrtc4.BitsPerPixel = 4;

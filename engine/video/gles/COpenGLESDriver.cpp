@@ -33,8 +33,7 @@ bool COpenGLESDriver::swapBuffers(s32 clearFlags)
     return true;
 }
 
-// Stencil shadows and the texture factories come with the OpenGL ES texture
-// class and the shadow drawing; until then they make nothing.
+// Stencil shadows come with the shadow drawing; until then they draw nothing.
 
 void COpenGLESDriver::drawStencilShadowVolume(const core::vector3d<f32>* triangles, s32 count,
                                               bool zfail)
@@ -44,23 +43,6 @@ void COpenGLESDriver::drawStencilShadow(bool clearStencilBuffer, SColor leftUpEd
                                         SColor rightUpEdge, SColor leftDownEdge,
                                         SColor rightDownEdge)
 {}
-
-ITexture* COpenGLESDriver::createDeviceDependentTexture(IImage* surface, const c8* name)
-{
-    return nullptr;
-}
-
-ITexture* COpenGLESDriver::createDeviceDependentNativeTextureFromFile(io::IReadFile* file,
-                                                                      const c8* name, bool flag)
-{
-    return nullptr;
-}
-
-ITexture* COpenGLESDriver::createDeviceDependentRTTexture(const core::dimension2d<s32>& size,
-                                                          const c8* name, bool flagA, bool flagB)
-{
-    return nullptr;
-}
 
 void COpenGLESDriver::createMaterialRenderers()
 {

@@ -73,8 +73,8 @@ TEST(BTEXLoader, EveryPixelTypeNeedsExactlyItsLevelSize)
         SCOPED_TRACE(testing::Message() << "type 0x" << std::hex << c.Flags << std::dec << " "
                                         << c.Width << "x" << c.Height << " bpp " << c.Bpp);
         SBTEXTexture texture;
-        ASSERT_TRUE(parseFile(test::makeBtex(spec(c.Flags, c.Width, c.Height, c.Bpp, c.Size)),
-                              texture));
+        ASSERT_TRUE(
+            parseFile(test::makeBtex(spec(c.Flags, c.Width, c.Height, c.Bpp, c.Size)), texture));
         EXPECT_EQ(texture.InternalFormat, c.Internal);
         EXPECT_EQ(texture.PixelFormat, c.Format);
         EXPECT_EQ(texture.PixelType, c.Type);

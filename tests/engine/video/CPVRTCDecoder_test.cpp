@@ -14,10 +14,7 @@ namespace
 struct SRgba
 {
     int R, G, B, A;
-    bool operator==(const SRgba& o) const
-    {
-        return R == o.R && G == o.G && B == o.B && A == o.A;
-    }
+    bool operator==(const SRgba& o) const { return R == o.R && G == o.G && B == o.B && A == o.A; }
 };
 
 std::ostream& operator<<(std::ostream& out, const SRgba& c)
@@ -64,13 +61,23 @@ TEST(PVRTCDecoder, OneColourBlocksDecodeToTheirColours)
         {"4 bits, weight 3/8", false, 0x55555555, Red, Green, false, true, {159, 96, 0, 255}},
         {"4 bits, weight 5/8", false, 0xAAAAAAAA, Red, Green, false, true, {96, 159, 0, 255}},
         {"4 bits, weight 1", false, 0xFFFFFFFF, Red, Green, false, true, {0, 255, 0, 255}},
-        {"4 bits, punch-through half", false, 0x55555555, Red, Green, true, true,
+        {"4 bits, punch-through half",
+         false,
+         0x55555555,
+         Red,
+         Green,
+         true,
+         true,
          {128, 128, 0, 255}},
-        {"4 bits, punch-through hole", false, 0xAAAAAAAA, Red, Green, true, true,
-         {128, 128, 0, 0}},
-        {"4 bits, translucent B", false, 0xFFFFFFFF, Red, white, false, true,
-         {255, 255, 255, 136}},
-        {"4 bits, translucent B without alpha", false, 0xFFFFFFFF, Red, white, false, false,
+        {"4 bits, punch-through hole", false, 0xAAAAAAAA, Red, Green, true, true, {128, 128, 0, 0}},
+        {"4 bits, translucent B", false, 0xFFFFFFFF, Red, white, false, true, {255, 255, 255, 136}},
+        {"4 bits, translucent B without alpha",
+         false,
+         0xFFFFFFFF,
+         Red,
+         white,
+         false,
+         false,
          {255, 255, 255, 255}},
         {"2 bits, direct A", true, 0x00000000, Red, Green, false, true, {255, 0, 0, 255}},
         {"2 bits, direct B", true, 0xFFFFFFFF, Red, Green, false, true, {0, 255, 0, 255}},
