@@ -224,6 +224,13 @@ GLuint loadPVRTexture(io::IReadFile* file, core::dimension2d<s32>& size, GLint& 
     return name;
 }
 
+GLuint boundFrameBuffer()
+{
+    GLint bound = 0;
+    platform::gl.glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &bound);
+    return static_cast<GLuint>(bound);
+}
+
 u32 nextPowerOfTwo(u32 v)
 {
     u32 p = 1;
@@ -262,8 +269,8 @@ private:
 CCommonGLTexture::CCommonGLTexture(IImage* image, const c8* name, CCommonGLDriver* driver)
     : ITexture(name), ImageSize(0, 0), Driver(driver), Image(nullptr), TextureName(0),
       InternalFormat(GL_RGBA), PixelFormat(GLBgra), PixelType(GL_UNSIGNED_BYTE),
-      ColorFrameBuffer(0), DepthRenderBuffer(0), StencilRenderBuffer(0), HasGLMipMaps(false),
-      ReadOnlyLock(false)
+      ColorFrameBuffer(0), DepthRenderBuffer(0), StencilRenderBuffer(0), SavedFrameBuffer(0),
+      HasGLMipMaps(false), ReadOnlyLock(false)
 {
     const CBindingKeeper keeper(Driver);
     initFromImage(image);
@@ -272,8 +279,8 @@ CCommonGLTexture::CCommonGLTexture(IImage* image, const c8* name, CCommonGLDrive
 CCommonGLTexture::CCommonGLTexture(io::IReadFile* file, const c8* name, CCommonGLDriver* driver)
     : ITexture(name), ImageSize(0, 0), Driver(driver), Image(nullptr), TextureName(0),
       InternalFormat(GL_RGBA), PixelFormat(GLBgra), PixelType(GL_UNSIGNED_BYTE),
-      ColorFrameBuffer(0), DepthRenderBuffer(0), StencilRenderBuffer(0), HasGLMipMaps(false),
-      ReadOnlyLock(false)
+      ColorFrameBuffer(0), DepthRenderBuffer(0), StencilRenderBuffer(0), SavedFrameBuffer(0),
+      HasGLMipMaps(false), ReadOnlyLock(false)
 {
     const CBindingKeeper keeper(Driver);
     initFromFile(file);
@@ -283,8 +290,8 @@ CCommonGLTexture::CCommonGLTexture(const core::dimension2d<s32>& size, const c8*
                                    CCommonGLDriver* driver)
     : ITexture(name), ImageSize(0, 0), Driver(driver), Image(nullptr), TextureName(0),
       InternalFormat(GL_RGBA), PixelFormat(GLBgra), PixelType(GL_UNSIGNED_BYTE),
-      ColorFrameBuffer(0), DepthRenderBuffer(0), StencilRenderBuffer(0), HasGLMipMaps(false),
-      ReadOnlyLock(false)
+      ColorFrameBuffer(0), DepthRenderBuffer(0), StencilRenderBuffer(0), SavedFrameBuffer(0),
+      HasGLMipMaps(false), ReadOnlyLock(false)
 {
     const CBindingKeeper keeper(Driver);
     initRenderTarget(size);
@@ -342,6 +349,7 @@ void CCommonGLTexture::initRenderTarget(const core::dimension2d<s32>& size)
     // colour buffer at unbindRTT.
     const bool fbo = platform::gl.glGenRenderbuffersOES && platform::gl.glGenFramebuffersOES;
     if (fbo) {
+        SavedFrameBuffer = boundFrameBuffer();
         platform::gl.glGenRenderbuffersOES(1, &DepthRenderBuffer);
         platform::gl.glBindRenderbufferOES(GL_RENDERBUFFER_OES, DepthRenderBuffer);
         platform::gl.glRenderbufferStorageOES(GL_RENDERBUFFER_OES, GL_DEPTH_COMPONENT16_OES,
@@ -376,7 +384,7 @@ void CCommonGLTexture::initRenderTarget(const core::dimension2d<s32>& size)
             platform::gl.glDeleteTextures(1, &StencilRenderBuffer);
         ColorFrameBuffer = DepthRenderBuffer = StencilRenderBuffer = 0;
     }
-    platform::gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
+    platform::gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, SavedFrameBuffer);
 }
 
 CCommonGLTexture::~CCommonGLTexture()
@@ -636,14 +644,16 @@ void CCommonGLTexture::setIsRenderTarget(bool isRenderTarget)
 void CCommonGLTexture::bindRTT()
 {
     platform::gl.glViewport(0, 0, getSize().Width, getSize().Height);
-    if (ColorFrameBuffer)
+    if (ColorFrameBuffer) {
+        SavedFrameBuffer = boundFrameBuffer();
         platform::gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, ColorFrameBuffer);
+    }
 }
 
 void CCommonGLTexture::unbindRTT()
 {
     if (ColorFrameBuffer) {
-        platform::gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
+        platform::gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, SavedFrameBuffer);
         return;
     }
     platform::gl.glBindTexture(GL_TEXTURE_2D, TextureName);

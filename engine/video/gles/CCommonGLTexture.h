@@ -82,6 +82,9 @@ protected:
     GLuint DepthRenderBuffer;
     //! Never created; deleted only when something set it.
     GLuint StencilRenderBuffer;
+    //! The framebuffer bound before the texture became the target: the
+    //! view draws into a framebuffer object of its own, not into 0.
+    GLuint SavedFrameBuffer;
     bool HasGLMipMaps;
     bool ReadOnlyLock;
 

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/io/IReadFile.h"
+#include "engine/video/CImage.h"
+#include "engine/video/gles/CCommonGLExtensionHandler.h"
+#include "engine/video/gles/COpenGLESTexture.h"
+#include "tests/support/GLDriverTest.h"
+#include "tests/support/ImageBuilder.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TextureBuilder.h"
+
+using namespace viz;
+using namespace viz::video;
+
+namespace
+{
+
+class GLTexture : public test::GLDriverTest
+{
+protected:
+    void SetUp() override
+    {
+        GLDriverTest::SetUp();
+        if (!HasFatalFailure())
+            platform::gl.glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    static CCommonGLTexture* gl(ITexture* texture)
+    {
+        return static_cast<CCommonGLTexture*>(texture);
+    }
+
+    // Draws the texture 1:1 with its top-left corner at (x, y), texels
+    // replacing the colour, nearest filtering; an optional texture matrix.
+    void draw(ITexture* texture, int x, int y, const f32* textureMatrix = nullptr)
+    {
+        texture->setMinFilter(0);
+        texture->setMagFilter(0);
+        ASSERT_TRUE(Driver->setTexture(0, texture)); // sends the sampler settings
+        const auto& g = platform::gl;
+        for (GLenum cap :
+             {GL_DEPTH_TEST, GL_BLEND, GL_LIGHTING, GL_ALPHA_TEST, GL_FOG, GL_CULL_FACE})
+            g.glDisable(cap);
+        g.glViewport(0, 0, Width, Height);
+        g.glMatrixMode(GL_PROJECTION);
+        g.glLoadIdentity();
+        g.glOrthof(0, Width, Height, 0, -1, 1);
+        g.glMatrixMode(GL_TEXTURE);
+        if (textureMatrix)
+            g.glLoadMatrixf(textureMatrix);
+        else
+            g.glLoadIdentity();
+        g.glMatrixMode(GL_MODELVIEW);
+        g.glLoadIdentity();
+        g.glActiveTexture(GL_TEXTURE0);
+        g.glClientActiveTexture(GL_TEXTURE0);
+        g.glEnable(GL_TEXTURE_2D);
+        g.glBindTexture(GL_TEXTURE_2D, gl(texture)->getGLName());
+        g.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        const f32 w = static_cast<f32>(texture->getOriginalSize().Width);
+        const f32 h = static_cast<f32>(texture->getOriginalSize().Height);
+        const f32 fx = static_cast<f32>(x), fy = static_cast<f32>(y);
+        const GLfloat vertices[] = {fx, fy, fx + w, fy, fx, fy + h, fx + w, fy + h};
+        const GLfloat coords[] = {0, 0, 1, 0, 0, 1, 1, 1};
+        g.glEnableClientState(GL_VERTEX_ARRAY);
+        g.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        g.glVertexPointer(2, GL_FLOAT, 0, vertices);
+        g.glTexCoordPointer(2, GL_FLOAT, 0, coords);
+        g.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        g.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        g.glFinish();
+    }
+
+    // A texture through the driver's cache from "BTEX" bytes.
+    ITexture* btexTexture(const std::vector<uint8_t>& bytes, const char* name = "t.btex")
+    {
+        io::IReadFile* file = test::readFileOver(bytes, name);
+        ITexture* texture = Driver->getTexture(file);
+        file->drop();
+        return texture;
+    }
+};
+
+// Replaces one GL entry for as long as it lives.
+template <typename F> struct SSwapGL
+{
+    SSwapGL(F& entry, F replacement) : Entry(entry), Saved(entry) { entry = replacement; }
+    ~SSwapGL() { Entry = Saved; }
+    F& Entry;
+    F Saved;
+};
+
+struct STexImageCall
+{
+    GLint Level;
+    GLint InternalFormat;
+    GLsizei Width, Height;
+    GLenum Format, Type;
+    bool Sub;
+};
+std::vector<STexImageCall> TexImageCalls;
+decltype(platform::SGLDispatch::glTexImage2D) RealTexImage2D;
+decltype(platform::SGLDispatch::glTexSubImage2D) RealTexSubImage2D;
+
+void GL_APIENTRY recordTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width,
+                                  GLsizei height, GLint border, GLenum format, GLenum type,
+                                  const void* pixels)
+{
+    TexImageCalls.push_back({level, internalformat, width, height, format, type, false});
+    RealTexImage2D(target, level, internalformat, width, height, border, format, type, pixels);
+}
+
+void GL_APIENTRY recordTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width,
+                                     GLsizei height, GLenum format, GLenum type, const void* pixels)
+{
+    TexImageCalls.push_back({level, 0, width, height, format, type, true});
+    RealTexSubImage2D(target, level, x, y, width, height, format, type, pixels);
+}
+
+// Records every texture upload while it lives.
+struct SRecordUploads
+{
+    SRecordUploads()
+        : Image(platform::gl.glTexImage2D, recordTexImage2D),
+          Sub(platform::gl.glTexSubImage2D, recordTexSubImage2D)
+    {
+        TexImageCalls.clear();
+        RealTexImage2D = Image.Saved;
+        RealTexSubImage2D = Sub.Saved;
+    }
+    SSwapGL<decltype(platform::SGLDispatch::glTexImage2D)> Image;
+    SSwapGL<decltype(platform::SGLDispatch::glTexSubImage2D)> Sub;
+};
+
+test::Ref<IImage> argbImage(s32 w, s32 h, const std::vector<u32>& pixels)
+{
+    test::Ref<IImage> image(new (EMH_DEFAULT) CImage(ECF_A8R8G8B8, core::dimension2d<s32>(w, h)));
+    std::memcpy(image->lock(), pixels.data(), pixels.size() * 4);
+    return image;
+}
+
+test::SPixel argbPixel(u32 argb)
+{
+    return {static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8),
+            static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 24)};
+}
+
+} // namespace
+
+TEST_F(GLTexture, AnA8R8G8B8ImageDrawnOneToOneReproducesItsPixels)
+{
+    const std::vector<u32> pixels = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x80FFFFFF,
+                                     0xFF102030, 0xFFC0B0A0, 0x00000000, 0xFF7F7F7F,
+                                     0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF, 0xFF010203};
+    test::Ref<IImage> image = argbImage(4, 3, pixels);
+    ITexture* texture = Driver->addTexture("Pics/Grid.PNG", image.get());
+    ASSERT_NE(texture, nullptr);
+    EXPECT_STREQ(texture->getName().c_str(), "pics/grid.png");
+    EXPECT_EQ(texture->getColorFormat(), ECF_A8R8G8B8);
+    EXPECT_EQ(texture->getDriverType(), EDT_OGLES1_DRIVER);
+    EXPECT_EQ(texture->getSize(), core::dimension2d<s32>(4, 3));
+    EXPECT_EQ(texture->getPitch(), 0u); // the image went with the upload
+
+    draw(texture, 10, 20);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(readPixel(10 + x, 20 + y), argbPixel(pixels[y * 4 + x]))
+                << "texel " << x << ", " << y;
+}
+
+TEST_F(GLTexture, A1R5G5B5PixelsDrawInTheirColoursWithRowsOfAnyLength)
+{
+    // Kept at 16 bits; 3 pixels make rows of 6 bytes.
+    Driver->setOption(EVDO_TEXTURE_ALWAYS_32BIT, false);
+    test::Ref<IImage> image(new (EMH_DEFAULT) CImage(ECF_A1R5G5B5, core::dimension2d<s32>(3, 2)));
+    const u16 pixels[6] = {0xFC00, 0x83E0, 0x801F, 0xFFFF, 0x7FFF, 0x8000};
+    std::memcpy(image->lock(), pixels, sizeof(pixels));
+    SRecordUploads uploads;
+    ITexture* texture = Driver->addTexture("five.tga", image.get());
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getColorFormat(), ECF_A1R5G5B5);
+    ASSERT_FALSE(TexImageCalls.empty());
+    EXPECT_EQ(TexImageCalls.back().Format, static_cast<GLenum>(GL_RGBA)); // repacked
+    EXPECT_EQ(getInteger(GL_UNPACK_ALIGNMENT), 4);                        // put back
+
+    draw(texture, 0, 0);
+    const test::SPixel expected[6] = {{255, 0, 0, 255},     {0, 255, 0, 255},   {0, 0, 255, 255},
+                                      {255, 255, 255, 255}, {255, 255, 255, 0}, {0, 0, 0, 255}};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(readPixel(i % 3, i / 3), expected[i]) << "pixel " << i;
+}
+
+TEST_F(GLTexture, WithoutNonPowerOfTwoTexturesTheUploadIsPaddedAndTheSizesStay)
+{
+    CCommonGLExtensionHandler::setExtensionStringOverride("GL_OES_framebuffer_object");
+    recreateDriver(SViriroreCreationParameters());
+    CCommonGLExtensionHandler::setExtensionStringOverride(nullptr);
+    ASSERT_FALSE(Driver->queryFeature(EVDF_TEXTURE_NPOT));
+
+    test::Ref<IImage> image(new (EMH_DEFAULT)
+                                CImage(ECF_A8R8G8B8, core::dimension2d<s32>(100, 60)));
+    SRecordUploads uploads;
+    ITexture* texture = Driver->addTexture("odd", image.get());
+    ASSERT_NE(texture, nullptr);
+    ASSERT_EQ(TexImageCalls.size(), 1u);
+    EXPECT_EQ(TexImageCalls[0].Width, 128);
+    EXPECT_EQ(TexImageCalls[0].Height, 64);
+    EXPECT_EQ(texture->getOriginalSize(), core::dimension2d<s32>(100, 60));
+    EXPECT_EQ(texture->getSize(), core::dimension2d<s32>(100, 60));
+}
+
+TEST_F(GLTexture, ARenderTargetClearedGreenAppearsUpright)
+{
+    // With framebuffer objects the cache holds the target's only reference.
+    ITexture* target = Driver->addRenderTargetTexture(core::dimension2d<s32>(64, 64));
+    ASSERT_NE(target, nullptr);
+    EXPECT_NE(target->getTextureState() & ETSW_RENDER_TARGET, 0u);
+    const GLint screen = getInteger(GL_FRAMEBUFFER_BINDING_OES);
+
+    ASSERT_TRUE(Driver->setRenderTarget(target, 0));
+    EXPECT_NE(getInteger(GL_FRAMEBUFFER_BINDING_OES), screen);
+    Driver->setClearColor(SColor(255, 0, 255, 0));
+    Driver->clearBuffers(1);
+    // The top quarter of the picture in red.
+    Driver->setScissor(core::rect<s32>(0, 0, 64, 16));
+    Driver->setClearColor(SColor(255, 255, 0, 0));
+    Driver->clearBuffers(1);
+    Driver->resetScissor();
+    ASSERT_TRUE(Driver->setRenderTarget(nullptr, 0));
+    EXPECT_EQ(getInteger(GL_FRAMEBUFFER_BINDING_OES), screen); // the view's own framebuffer
+
+    // Drawn as the engine draws render targets: with the flip of v, its 2-D
+    // translation moved to where GL reads it.
+    const f32* t = Driver->RenderTargetFlipMatrix.pointer();
+    const f32 flip[16] = {t[0], t[1], 0, 0, t[4], t[5], 0, 0, 0, 0, 1, 0, t[8], t[9], 0, 1};
+    draw(target, 100, 100, flip);
+    EXPECT_EQ(readPixel(110, 101), (test::SPixel{255, 0, 0, 255}));
+    EXPECT_EQ(readPixel(110, 114), (test::SPixel{255, 0, 0, 255}));
+    EXPECT_EQ(readPixel(110, 117), (test::SPixel{0, 255, 0, 255}));
+    EXPECT_EQ(readPixel(163, 163), (test::SPixel{0, 255, 0, 255}));
+}
