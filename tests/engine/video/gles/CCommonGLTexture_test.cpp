@@ -243,3 +243,178 @@ TEST_F(GLTexture, ARenderTargetClearedGreenAppearsUpright)
     EXPECT_EQ(readPixel(110, 117), (test::SPixel{0, 255, 0, 255}));
     EXPECT_EQ(readPixel(163, 163), (test::SPixel{0, 255, 0, 255}));
 }
+
+namespace
+{
+
+test::SBtexSpec btexSpec(uint32_t flags, uint32_t bpp, uint32_t w, uint32_t h,
+                         std::vector<uint8_t> data)
+{
+    test::SBtexSpec s;
+    s.Flags = flags;
+    s.BitsPerPixel = bpp;
+    s.Width = w;
+    s.Height = h;
+    s.Data = std::move(data);
+    return s;
+}
+
+const uint16_t PvrRed = test::pvrtcOpaqueA(31, 0, 0);
+const uint16_t PvrGreen = test::pvrtcOpaqueB(0, 31, 0);
+
+} // namespace
+
+// Every pixel type uploads so that its first two texels draw red and green
+// (white and black for luminance), with the colour format it reports.
+TEST_F(GLTexture, BtexFilesOfEveryPixelTypeDrawTheirColours)
+{
+    const test::SPixel red{255, 0, 0, 255}, green{0, 255, 0, 255};
+    const test::SPixel white{255, 255, 255, 255}, black{0, 0, 0, 255};
+    const std::vector<uint8_t> pvrtc4 = test::repeatBlock(test::pvrtcBlock(0, PvrRed, PvrGreen), 4);
+    const std::vector<uint8_t> pvrtc2 =
+        test::repeatBlock(test::pvrtcBlock(0xFFFFFFFF, PvrRed, PvrGreen), 4);
+    struct SCase
+    {
+        const char* What;
+        test::SBtexSpec Spec;
+        ECOLOR_FORMAT Format;
+        test::SPixel First, Second;
+    };
+    const SCase cases[] = {
+        {"RGBA 8888", btexSpec(0x12, 32, 2, 1, {255, 0, 0, 255, 0, 255, 0, 255}), ECF_A8R8G8B8,
+         red, green},
+        {"ARGB 1555", btexSpec(0x01, 16, 2, 1, {0x00, 0xFC, 0xE0, 0x83}), ECF_A1R5G5B5, red, green},
+        {"RGBA 5551", btexSpec(0x11, 16, 2, 1, {0x01, 0xF8, 0xC1, 0x07}), ECF_A1R5G5B5, red, green},
+        {"RGBA 4444", btexSpec(0x10, 16, 2, 1, {0x0F, 0xF0, 0x0F, 0x0F}),
+         static_cast<ECOLOR_FORMAT>(10), red, green},
+        {"RGB 565", btexSpec(0x13, 16, 2, 1, {0x00, 0xF8, 0xE0, 0x07}), ECF_R5G6B5, red, green},
+        // Rows of 9 bytes: read byte by byte.
+        {"RGB 888", btexSpec(0x15, 24, 3, 2, {255, 0, 0, 0, 255, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}),
+         ECF_R8G8B8, red, green},
+        {"luminance", btexSpec(0x16, 8, 2, 1, {255, 0}), static_cast<ECOLOR_FORMAT>(10), white,
+         black},
+        {"luminance alpha", btexSpec(0x17, 16, 2, 1, {255, 255, 0, 255}),
+         static_cast<ECOLOR_FORMAT>(10), white, black},
+        {"PVRTC 4 bits", btexSpec(0x8019, 4, 8, 8, pvrtc4), static_cast<ECOLOR_FORMAT>(10), red,
+         red},
+        {"PVRTC 2 bits", btexSpec(0x18, 2, 16, 8, pvrtc2), static_cast<ECOLOR_FORMAT>(10), green,
+         green},
+    };
+    int i = 0;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        const std::string name = "t" + std::to_string(i++) + ".btex";
+        ITexture* texture = btexTexture(test::makeBtex(c.Spec), name.c_str());
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->getColorFormat(), c.Format);
+        EXPECT_EQ(texture->getOriginalSize(),
+                  core::dimension2d<s32>(c.Spec.Width, c.Spec.Height));
+        EXPECT_EQ(getInteger(GL_UNPACK_ALIGNMENT), 4);
+        platform::gl.glClear(GL_COLOR_BUFFER_BIT);
+        draw(texture, 0, 0);
+        EXPECT_EQ(readPixel(0, 0), c.First);
+        EXPECT_EQ(readPixel(1, 0), c.Second);
+    }
+}
+
+namespace
+{
+
+struct SCompressedCall
+{
+    GLint Level;
+    GLenum InternalFormat;
+    GLsizei Width, Height, Size;
+};
+std::vector<SCompressedCall> CompressedCalls;
+
+void GL_APIENTRY recordCompressedTexImage2D(GLenum target, GLint level, GLenum internalformat,
+                                            GLsizei width, GLsizei height, GLint border,
+                                            GLsizei imageSize, const void* data)
+{
+    CompressedCalls.push_back({level, internalformat, width, height, imageSize});
+}
+
+decltype(platform::SGLDispatch::glGetString) RealGetString;
+
+const GLubyte* GL_APIENTRY getStringWithPVRTC(GLenum name)
+{
+    if (name == GL_EXTENSIONS)
+        return reinterpret_cast<const GLubyte*>(
+            "GL_OES_framebuffer_object GL_IMG_texture_compression_pvrtc GL_OES_texture_npot");
+    return RealGetString(name);
+}
+
+} // namespace
+
+TEST_F(GLTexture, PVRTCLevelsGoToGLAsStoredWhenTheExtensionIsThere)
+{
+    SSwapGL<decltype(platform::SGLDispatch::glGetString)> strings(platform::gl.glGetString,
+                                                                   getStringWithPVRTC);
+    RealGetString = strings.Saved;
+    SSwapGL<decltype(platform::SGLDispatch::glCompressedTexImage2D)> compressed(
+        platform::gl.glCompressedTexImage2D, recordCompressedTexImage2D);
+    CompressedCalls.clear();
+    SRecordUploads uploads;
+
+    test::SBtexSpec spec = btexSpec(0x8019, 4, 16, 8, std::vector<uint8_t>(64 + 32 + 32 + 32 + 32));
+    spec.MipMapCount = 4;
+    ITexture* texture = btexTexture(test::makeBtex(spec));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(TexImageCalls.empty());
+    ASSERT_EQ(CompressedCalls.size(), 5u);
+    EXPECT_EQ(CompressedCalls[0].InternalFormat,
+              static_cast<GLenum>(GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG));
+    EXPECT_EQ(CompressedCalls[0].Size, 64);
+    EXPECT_EQ(CompressedCalls[4].Level, 4);
+    EXPECT_EQ(CompressedCalls[4].Width, 1);
+    EXPECT_EQ(CompressedCalls[4].Size, 32);
+    EXPECT_EQ(gl(texture)->getInternalFormat(), GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG);
+    // Mip-maps are wanted and the file has them.
+    EXPECT_EQ(texture->getMinFilter(), 3);
+    EXPECT_NE(texture->getTextureState() & ETSW_MIPMAPS, 0u);
+}
+
+TEST_F(GLTexture, BtexFilesWithoutMipMapsFilterLinearly)
+{
+    ITexture* texture = btexTexture(test::makeBtex(btexSpec(0x12, 32, 2, 2, std::vector<uint8_t>(16))));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getMinFilter(), 1);
+    EXPECT_EQ(texture->getMagFilter(), 1);
+    EXPECT_EQ(texture->getTextureState() & ETSW_MIPMAPS, 0u);
+}
+
+TEST_F(GLTexture, FilesThatAreNoTextureGiveNoneAndLeaveNothingBound)
+{
+    test::LogCapture log;
+    GLuint before = 0;
+    platform::gl.glGenTextures(1, &before);
+    struct SCase
+    {
+        const char* What;
+        std::vector<uint8_t> Bytes;
+    };
+    test::SBtexSpec wrongKind = btexSpec(0x12, 32, 1, 1, {1, 2, 3, 4});
+    wrongKind.Kind = std::string("pvx\0", 4);
+    test::SBtexSpec shortData = btexSpec(0x12, 32, 2, 1, {1, 2, 3, 4});
+    shortData.DataSize = 8;
+    const SCase cases[] = {
+        {"kind", test::makeBtex(wrongKind)},
+        {"level data", test::makeBtex(shortData)},
+        {"prefix only", {'B', 'T', 'E', 'X', 'p', 'v', 'r', 0}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        log.clear();
+        EXPECT_EQ(btexTexture(c.Bytes, "bad.btex"), nullptr);
+        EXPECT_EQ(log.count("Could not load texture", ELL_WARNING), 1u);
+        EXPECT_EQ(getInteger(GL_UNPACK_ALIGNMENT), 4);
+    }
+    EXPECT_EQ(Driver->getTextureCount(), 0u);
+    // Every name made on the way was given back: the next one is the next free.
+    GLuint after = 0;
+    platform::gl.glGenTextures(1, &after);
+    EXPECT_EQ(after, before + 1);
+    platform::gl.glDeleteTextures(1, &before);
+    platform::gl.glDeleteTextures(1, &after);
+}
