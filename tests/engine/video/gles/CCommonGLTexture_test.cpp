@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -281,15 +282,16 @@ TEST_F(GLTexture, BtexFilesOfEveryPixelTypeDrawTheirColours)
         test::SPixel First, Second;
     };
     const SCase cases[] = {
-        {"RGBA 8888", btexSpec(0x12, 32, 2, 1, {255, 0, 0, 255, 0, 255, 0, 255}), ECF_A8R8G8B8,
-         red, green},
+        {"RGBA 8888", btexSpec(0x12, 32, 2, 1, {255, 0, 0, 255, 0, 255, 0, 255}), ECF_A8R8G8B8, red,
+         green},
         {"ARGB 1555", btexSpec(0x01, 16, 2, 1, {0x00, 0xFC, 0xE0, 0x83}), ECF_A1R5G5B5, red, green},
         {"RGBA 5551", btexSpec(0x11, 16, 2, 1, {0x01, 0xF8, 0xC1, 0x07}), ECF_A1R5G5B5, red, green},
         {"RGBA 4444", btexSpec(0x10, 16, 2, 1, {0x0F, 0xF0, 0x0F, 0x0F}),
          static_cast<ECOLOR_FORMAT>(10), red, green},
         {"RGB 565", btexSpec(0x13, 16, 2, 1, {0x00, 0xF8, 0xE0, 0x07}), ECF_R5G6B5, red, green},
         // Rows of 9 bytes: read byte by byte.
-        {"RGB 888", btexSpec(0x15, 24, 3, 2, {255, 0, 0, 0, 255, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}),
+        {"RGB 888",
+         btexSpec(0x15, 24, 3, 2, {255, 0, 0, 0, 255, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}),
          ECF_R8G8B8, red, green},
         {"luminance", btexSpec(0x16, 8, 2, 1, {255, 0}), static_cast<ECOLOR_FORMAT>(10), white,
          black},
@@ -307,8 +309,7 @@ TEST_F(GLTexture, BtexFilesOfEveryPixelTypeDrawTheirColours)
         ITexture* texture = btexTexture(test::makeBtex(c.Spec), name.c_str());
         ASSERT_NE(texture, nullptr);
         EXPECT_EQ(texture->getColorFormat(), c.Format);
-        EXPECT_EQ(texture->getOriginalSize(),
-                  core::dimension2d<s32>(c.Spec.Width, c.Spec.Height));
+        EXPECT_EQ(texture->getOriginalSize(), core::dimension2d<s32>(c.Spec.Width, c.Spec.Height));
         EXPECT_EQ(getInteger(GL_UNPACK_ALIGNMENT), 4);
         platform::gl.glClear(GL_COLOR_BUFFER_BIT);
         draw(texture, 0, 0);
@@ -350,7 +351,7 @@ const GLubyte* GL_APIENTRY getStringWithPVRTC(GLenum name)
 TEST_F(GLTexture, PVRTCLevelsGoToGLAsStoredWhenTheExtensionIsThere)
 {
     SSwapGL<decltype(platform::SGLDispatch::glGetString)> strings(platform::gl.glGetString,
-                                                                   getStringWithPVRTC);
+                                                                  getStringWithPVRTC);
     RealGetString = strings.Saved;
     SSwapGL<decltype(platform::SGLDispatch::glCompressedTexImage2D)> compressed(
         platform::gl.glCompressedTexImage2D, recordCompressedTexImage2D);
@@ -377,7 +378,8 @@ TEST_F(GLTexture, PVRTCLevelsGoToGLAsStoredWhenTheExtensionIsThere)
 
 TEST_F(GLTexture, BtexFilesWithoutMipMapsFilterLinearly)
 {
-    ITexture* texture = btexTexture(test::makeBtex(btexSpec(0x12, 32, 2, 2, std::vector<uint8_t>(16))));
+    ITexture* texture =
+        btexTexture(test::makeBtex(btexSpec(0x12, 32, 2, 2, std::vector<uint8_t>(16))));
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->getMinFilter(), 1);
     EXPECT_EQ(texture->getMagFilter(), 1);
@@ -417,4 +419,212 @@ TEST_F(GLTexture, FilesThatAreNoTextureGiveNoneAndLeaveNothingBound)
     EXPECT_EQ(after, before + 1);
     platform::gl.glDeleteTextures(1, &before);
     platform::gl.glDeleteTextures(1, &after);
+}
+
+TEST_F(GLTexture, OnlyWritableLocksSendTheImageAgain)
+{
+    test::Ref<IImage> image = argbImage(2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF});
+    ITexture* texture = Driver->addTexture("locked", image.get());
+    ASSERT_NE(texture, nullptr);
+    SRecordUploads uploads;
+
+    ASSERT_NE(texture->lock(true), nullptr);
+    texture->unlock();
+    EXPECT_TRUE(TexImageCalls.empty());
+
+    u32* pixels = static_cast<u32*>(texture->lock());
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(texture->getPitch(), 8u); // the lock image stays
+    for (int i = 0; i < 4; ++i)
+        pixels[i] = 0xFF0000FF;
+    texture->unlock();
+    ASSERT_EQ(TexImageCalls.size(), 1u);
+    EXPECT_TRUE(TexImageCalls[0].Sub);
+    EXPECT_EQ(TexImageCalls[0].Width, 2);
+    EXPECT_EQ(TexImageCalls[0].Height, 2);
+
+    draw(texture, 0, 0);
+    EXPECT_EQ(readPixel(1, 1), (test::SPixel{0, 0, 255, 255}));
+}
+
+TEST_F(GLTexture, TheFirstLockOfAnAlphaTextureIsAnAlphaImageOfItsSize)
+{
+    test::Ref<IImage> image(new (EMH_DEFAULT) CImage(ECF_A8, core::dimension2d<s32>(3, 5)));
+    ITexture* texture = Driver->addTexture("alpha", image.get());
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getColorFormat(), ECF_A8);
+    ASSERT_NE(texture->lock(true), nullptr);
+    EXPECT_EQ(texture->getPitch(), 3u);
+    EXPECT_EQ(texture->getSize(), core::dimension2d<s32>(3, 5));
+    texture->unlock();
+}
+
+TEST_F(GLTexture, EachLockOfARenderTargetTurnsItsImageOver)
+{
+    ITexture* target = Driver->addRenderTargetTexture(core::dimension2d<s32>(2, 3));
+    ASSERT_NE(target, nullptr);
+    u32* pixels = static_cast<u32*>(target->lock());
+    ASSERT_NE(pixels, nullptr);
+    for (u32 row = 0; row < 3; ++row)
+        pixels[row * 2] = pixels[row * 2 + 1] = 0xFF000000 | row;
+    target->unlock();
+
+    pixels = static_cast<u32*>(target->lock(true));
+    EXPECT_EQ(pixels[0] & 0xFF, 2u);
+    EXPECT_EQ(pixels[2] & 0xFF, 1u); // the middle row of an odd height stays
+    target->unlock();
+    pixels = static_cast<u32*>(target->lock(true));
+    EXPECT_EQ(pixels[0] & 0xFF, 0u);
+    EXPECT_EQ(pixels[4] & 0xFF, 2u);
+    target->unlock();
+}
+
+namespace
+{
+
+GLenum FakeFramebufferStatus = 0;
+GLenum GL_APIENTRY fakeCheckFramebufferStatus(GLenum target)
+{
+    return FakeFramebufferStatus;
+}
+
+int CopyTexImageCalls = 0;
+decltype(platform::SGLDispatch::glCopyTexImage2D) RealCopyTexImage2D;
+void GL_APIENTRY recordCopyTexImage2D(GLenum target, GLint level, GLenum internalformat, GLint x,
+                                      GLint y, GLsizei width, GLsizei height, GLint border)
+{
+    ++CopyTexImageCalls;
+    RealCopyTexImage2D(target, level, internalformat, x, y, width, height, border);
+}
+
+} // namespace
+
+TEST_F(GLTexture, ARenderTargetWithAnIncompleteFramebufferCopiesTheColourBuffer)
+{
+    struct SCase
+    {
+        GLenum Status;
+        const char* Line;
+    };
+    const SCase cases[] = {
+        {0x8CD6, "FBO has one or several incomplete image attachments"},
+        {0x8CD7, "FBO missing an image attachment"},
+        {0x8CD9, "FBO has one or several image attachments with different dimensions"},
+        {0x8CDA, "FBO has one or several image attachments with different internal formats"},
+        {0x8CDD, "FBO format unsupported"},
+        {0x1234, nullptr},
+    };
+    SSwapGL<decltype(platform::SGLDispatch::glCheckFramebufferStatusOES)> status(
+        platform::gl.glCheckFramebufferStatusOES, fakeCheckFramebufferStatus);
+    SSwapGL<decltype(platform::SGLDispatch::glCopyTexImage2D)> copy(platform::gl.glCopyTexImage2D,
+                                                                    recordCopyTexImage2D);
+    RealCopyTexImage2D = copy.Saved;
+    const GLint screen = getInteger(GL_FRAMEBUFFER_BINDING_OES);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.Status);
+        FakeFramebufferStatus = c.Status;
+        test::LogCapture log;
+        testing::internal::CaptureStdout();
+        ITexture* target = Driver->addRenderTargetTexture(core::dimension2d<s32>(16, 8));
+        const std::string printed = testing::internal::GetCapturedStdout();
+        ASSERT_NE(target, nullptr);
+        EXPECT_NE(gl(target)->getGLName(), 0u);
+        // The names as they were before the framebuffer and renderbuffer went.
+        unsigned fbo = 0, color = 0, depth = 0, stencil = 1;
+        char end = 0;
+        EXPECT_EQ(std::sscanf(printed.c_str(), "FBO=%u, Color=%u, Depth=%u, Stencil=%u%c", &fbo,
+                              &color, &depth, &stencil, &end),
+                  5)
+            << printed;
+        EXPECT_NE(fbo, 0u);
+        EXPECT_EQ(color, gl(target)->getGLName());
+        EXPECT_NE(depth, 0u);
+        EXPECT_EQ(stencil, 0u);
+        EXPECT_EQ(end, '\n');
+        ASSERT_EQ(log.lines().size(), c.Line ? 2u : 1u);
+        if (c.Line)
+            EXPECT_EQ(log.lines()[0].Text, c.Line);
+        EXPECT_EQ(log.lines().back().Text, "FBO error");
+        EXPECT_EQ(log.lines().back().Level, ELL_ERROR);
+        EXPECT_EQ(getInteger(GL_FRAMEBUFFER_BINDING_OES), screen);
+
+        CopyTexImageCalls = 0;
+        ASSERT_TRUE(Driver->setRenderTarget(target, 0));
+        EXPECT_EQ(getInteger(GL_FRAMEBUFFER_BINDING_OES), screen); // no framebuffer of its own
+        ASSERT_TRUE(Driver->setRenderTarget(nullptr, 0));
+        EXPECT_EQ(CopyTexImageCalls, 1);
+        Driver->removeTexture(target);
+    }
+}
+
+TEST_F(GLTexture, MakingATextureKeepsTheDriversBinding)
+{
+    test::Ref<IImage> image = argbImage(1, 1, {0xFFFFFFFF});
+    ITexture* first = Driver->addTexture("first", image.get());
+    ASSERT_TRUE(Driver->setTexture(0, first));
+    ITexture* second = Driver->addTexture("second", image.get());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Driver->getCurrentTexture(0), first);
+    EXPECT_EQ(getInteger(GL_TEXTURE_BINDING_2D), static_cast<GLint>(gl(first)->getGLName()));
+
+    // A texture that goes is forgotten by the driver as GL forgets it.
+    Driver->removeTexture(first);
+    EXPECT_EQ(Driver->getCurrentTexture(0), nullptr);
+}
+
+TEST_F(GLTexture, ImagesWithoutPixelsGiveInvalidTextures)
+{
+    test::LogCapture log;
+    test::Ref<IImage> empty(new (EMH_DEFAULT) CImage(ECF_A8R8G8B8, core::dimension2d<s32>(0, 4)));
+    test::Ref<ITexture> zero(Driver->createDeviceDependentTexture(empty.get(), "zero"));
+    ASSERT_NE(zero, nullptr);
+    EXPECT_FALSE(gl(zero.get())->isValid());
+    EXPECT_EQ(log.count("Invalid size of image for OpenGL Texture.", ELL_ERROR), 1u);
+
+    test::Ref<ITexture> none(Driver->createDeviceDependentTexture(nullptr, "none"));
+    EXPECT_FALSE(gl(none.get())->isValid());
+    EXPECT_EQ(log.count("No image for OpenGL texture.", ELL_ERROR), 1u);
+    none->unlock(); // an unlock with nothing to send
+    EXPECT_EQ(log.count("No image for OpenGL texture to upload", ELL_ERROR), 1u);
+}
+
+namespace
+{
+
+std::vector<std::pair<GLenum, GLint>> TexParameterCalls;
+decltype(platform::SGLDispatch::glTexParameteri) RealTexParameteri;
+void GL_APIENTRY recordTexParameteri(GLenum target, GLenum pname, GLint param)
+{
+    TexParameterCalls.push_back({pname, param});
+    RealTexParameteri(target, pname, param);
+}
+
+} // namespace
+
+TEST_F(GLTexture, OnlyChangedSamplerSettingsReachGL)
+{
+    test::Ref<IImage> image = argbImage(1, 1, {0xFFFFFFFF});
+    ITexture* texture = Driver->addTexture("sampled", image.get());
+    SSwapGL<decltype(platform::SGLDispatch::glTexParameteri)> parameters(
+        platform::gl.glTexParameteri, recordTexParameteri);
+    RealTexParameteri = parameters.Saved;
+    TexParameterCalls.clear();
+
+    ASSERT_TRUE(Driver->setTexture(0, texture)); // the first bind sends everything
+    const std::vector<std::pair<GLenum, GLint>> first = {
+        {GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST},
+        {GL_TEXTURE_MAG_FILTER, GL_LINEAR},
+        {GL_TEXTURE_WRAP_S, GL_REPEAT},
+        {GL_TEXTURE_WRAP_T, GL_REPEAT}};
+    EXPECT_EQ(TexParameterCalls, first);
+    EXPECT_EQ(texture->getTextureState() & 0xFF, 0u);
+
+    TexParameterCalls.clear();
+    texture->setWrapU(0); // unchanged: nothing to send
+    texture->setWrapV(4);
+    ASSERT_TRUE(Driver->setTexture(0, texture));
+    const std::vector<std::pair<GLenum, GLint>> second = {
+        {GL_TEXTURE_WRAP_T, GL_MIRRORED_REPEAT_OES}};
+    EXPECT_EQ(TexParameterCalls, second);
+    EXPECT_EQ(getInteger(GL_TEXTURE_BINDING_2D), static_cast<GLint>(gl(texture)->getGLName()));
 }
