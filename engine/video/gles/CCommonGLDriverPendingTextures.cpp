@@ -9,16 +9,6 @@
 namespace viz
 {
 
-void* allocProcessBuffer(s32 size)
-{
-    return new (EMH_DEFAULT) u8[size > 0 ? size : 1];
-}
-
-void releaseProcessBuffer(void* buffer)
-{
-    delete[] static_cast<u8*>(buffer);
-}
-
 namespace video
 {
 

@@ -33,17 +33,8 @@ bool COpenGLESDriver::swapBuffers(s32 clearFlags)
     return true;
 }
 
-// Stencil shadows and the texture factories come with the OpenGL ES texture
-// class and the shadow drawing; until then they make nothing.
-
-void COpenGLESDriver::drawStencilShadowVolume(const core::vector3d<f32>* triangles, s32 count,
-                                              bool zfail)
-{}
-
-void COpenGLESDriver::drawStencilShadow(bool clearStencilBuffer, SColor leftUpEdge,
-                                        SColor rightUpEdge, SColor leftDownEdge,
-                                        SColor rightDownEdge)
-{}
+// The texture factories come with the OpenGL ES texture class; until then
+// they make nothing.
 
 ITexture* COpenGLESDriver::createDeviceDependentTexture(IImage* surface, const c8* name)
 {
