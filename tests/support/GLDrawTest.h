@@ -25,6 +25,9 @@ protected:
     //! Clip-space x and y of the centre of pixel (x, y), counted from the top left.
     static float clipX(int x) { return (x + 0.5f) / (Width / 2.f) - 1.f; }
     static float clipY(int y) { return 1.f - (y + 0.5f) / (Height / 2.f); }
+    //! The pixel column and row a clip-space point falls in.
+    static int pixelX(float x) { return static_cast<int>((x + 1.f) * (Width / 2.f)); }
+    static int pixelY(float y) { return static_cast<int>((1.f - y) * (Height / 2.f)); }
 };
 
 } // namespace test
