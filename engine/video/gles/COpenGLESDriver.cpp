@@ -33,17 +33,6 @@ bool COpenGLESDriver::swapBuffers(s32 clearFlags)
     return true;
 }
 
-// Stencil shadows come with the shadow drawing; until then they draw nothing.
-
-void COpenGLESDriver::drawStencilShadowVolume(const core::vector3d<f32>* triangles, s32 count,
-                                              bool zfail)
-{}
-
-void COpenGLESDriver::drawStencilShadow(bool clearStencilBuffer, SColor leftUpEdge,
-                                        SColor rightUpEdge, SColor leftDownEdge,
-                                        SColor rightDownEdge)
-{}
-
 void COpenGLESDriver::createMaterialRenderers()
 {
     addAndDropMaterialRenderer(VIZ_NEW CCommonGLMaterialRenderer_SOLID(this));
