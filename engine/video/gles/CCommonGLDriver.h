@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/ProcessBuffer.h"
 #include "engine/core/CMatrix4.h"
 #include "engine/core/dimension2d.h"
 #include "engine/core/plane3d.h"
+#include "engine/core/vector2d.h"
 #include "engine/core/vizArray.h"
 #include "engine/core/vizString.h"
 #include "engine/video/CNullDriver.h"
@@ -310,7 +312,22 @@ public:
     scene::CBatchBuffer* getBatchBuffer() const { return BatchBuffer; }
 
     // --- Scratch heap, process buffers and texture generation -----------------
-    // (declared by the texture code)
+
+    //! Storage for the vertex components of vertices [start, end): the
+    //! pointers are biased so that vertex i is at pointer + i × stride.
+    //! Answers an E_PROCESS_BUFFER_RESULT.
+    u32 getProcessBuffer(u32 start, u32 end, u32 components, E_PROCESS_BUFFER_TYPE type,
+                         S3DVertexComponentArrays& arrays, IDriverBinding** binding,
+                         bool create) override;
+    //! Type EPBT_TEMPORARY: buffer is the biased position pointer handed out
+    //! for start and stride. EPBT_BOUND: buffer is the binding, whose storage goes.
+    void releaseProcessBuffer(E_PROCESS_BUFFER_TYPE type, void* buffer, u32 start,
+                              u32 stride) override;
+    //! Generates the texture coordinates of the units in the mask (bit 1 <<
+    //! unit) by their generation modes into scratch blocks held by out (four
+    //! entries) and points the coordinate sets of the arrays at them.
+    void softTexGen(u32 units, SScopedProcessArray<core::vector2d<f32>>* out,
+                    S3DVertexComponentArrays& arrays, u32 start, u32 end);
 
     // --- Batch access used by the material and frame state --------------------
 

@@ -542,8 +542,9 @@ TEST_F(GLTexture, ARenderTargetWithAnIncompleteFramebufferCopiesTheColourBuffer)
         EXPECT_EQ(stencil, 0u);
         EXPECT_EQ(end, '\n');
         ASSERT_EQ(log.lines().size(), c.Line ? 2u : 1u);
-        if (c.Line)
+        if (c.Line) {
             EXPECT_EQ(log.lines()[0].Text, c.Line);
+        }
         EXPECT_EQ(log.lines().back().Text, "FBO error");
         EXPECT_EQ(log.lines().back().Level, ELL_ERROR);
         EXPECT_EQ(getInteger(GL_FRAMEBUFFER_BINDING_OES), screen);
