@@ -9,6 +9,19 @@ namespace viz
 namespace video
 {
 
+//! Loaders refuse images wider or higher than this, or whose pixels would
+//! take more than MaxLoadedImageBytes: a few header bytes must never make
+//! them allocate gigabytes.
+const u32 MaxLoadedImageSide = 16384;
+const u32 MaxLoadedImageBytes = 128u << 20;
+
+//! True when an image of that size and pixel size is within the limits.
+inline bool isLoadableImageSize(u64 width, u64 height, u32 bytesPerPixel)
+{
+    return width > 0 && height > 0 && width <= MaxLoadedImageSide && height <= MaxLoadedImageSide &&
+           width * height * bytesPerPixel <= MaxLoadedImageBytes;
+}
+
 //! Turns one image file format into images.
 class IImageLoader : public virtual IReferenceCounted
 {

@@ -1,0 +1,196 @@
+#include "engine/video/CImageLoaderJPG.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+// libjpeg's header needs the standard I/O declarations first.
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include "engine/VizMemory.h"
+#include "engine/os.h"
+#include "engine/video/CImage.h"
+
+namespace viz
+{
+namespace video
+{
+
+namespace
+{
+
+struct SJpegError
+{
+    jpeg_error_mgr Manager;
+    jmp_buf ReturnPoint;
+};
+
+void output_message(j_common_ptr cinfo)
+{
+    char message[JMSG_LENGTH_MAX];
+    (*cinfo->err->format_message)(cinfo, message);
+    os::Printer::log("JPEG FATAL ERROR", message, ELL_ERROR);
+}
+
+// libjpeg's own error exit ends the process; this one reports the error and
+// returns to the loader, which answers null.
+void error_exit(j_common_ptr cinfo)
+{
+    (*cinfo->err->output_message)(cinfo);
+    longjmp(reinterpret_cast<SJpegError*>(cinfo->err)->ReturnPoint, 1);
+}
+
+void init_source(j_decompress_ptr)
+{}
+
+// The whole file is in the buffer; past its end the decoder is fed an
+// end-of-image marker, so a truncated file ends cleanly instead of reading on.
+boolean fill_input_buffer(j_decompress_ptr cinfo)
+{
+    static const JOCTET EndOfImage[2] = {0xFF, JPEG_EOI};
+    WARNMS(cinfo, JWRN_JPEG_EOF);
+    cinfo->src->next_input_byte = EndOfImage;
+    cinfo->src->bytes_in_buffer = 2;
+    return TRUE;
+}
+
+void skip_input_data(j_decompress_ptr cinfo, long count)
+{
+    jpeg_source_mgr* src = cinfo->src;
+    if (count <= 0)
+        return;
+    if (static_cast<size_t>(count) > src->bytes_in_buffer)
+        count = static_cast<long>(src->bytes_in_buffer);
+    src->next_input_byte += count;
+    src->bytes_in_buffer -= static_cast<size_t>(count);
+}
+
+void term_source(j_decompress_ptr)
+{}
+
+struct SJpegLoad
+{
+    jpeg_decompress_struct Info;
+    SJpegError Error;
+    jpeg_source_mgr Source;
+    bool Created = false;
+    u8* Pixels = nullptr;
+    u8** Rows = nullptr;
+};
+
+// Decodes into load.Pixels; false after a libjpeg error or a refused size.
+bool decode(const u8* input, size_t size, SJpegLoad& load, s32& width, s32& height)
+{
+    jpeg_decompress_struct& cinfo = load.Info;
+    cinfo.err = jpeg_std_error(&load.Error.Manager);
+    load.Error.Manager.error_exit = error_exit;
+    load.Error.Manager.output_message = output_message;
+    if (setjmp(load.Error.ReturnPoint))
+        return false;
+
+    jpeg_create_decompress(&cinfo);
+    load.Created = true;
+
+    load.Source.next_input_byte = input;
+    load.Source.bytes_in_buffer = size;
+    load.Source.init_source = init_source;
+    load.Source.fill_input_buffer = fill_input_buffer;
+    load.Source.skip_input_data = skip_input_data;
+    load.Source.resync_to_restart = jpeg_resync_to_restart;
+    load.Source.term_source = term_source;
+    cinfo.src = &load.Source;
+
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_RGB;
+    cinfo.out_color_components = 3;
+    cinfo.do_fancy_upsampling = FALSE;
+    if (!isLoadableImageSize(cinfo.image_width, cinfo.image_height, 3))
+        ERREXIT1(&cinfo, JERR_IMAGE_TOO_BIG, MaxLoadedImageSide);
+    jpeg_start_decompress(&cinfo);
+    if (cinfo.output_components != 3 ||
+        !isLoadableImageSize(cinfo.output_width, cinfo.output_height, 3))
+        ERREXIT1(&cinfo, JERR_IMAGE_TOO_BIG, MaxLoadedImageSide);
+
+    const size_t rowSize = static_cast<size_t>(cinfo.output_width) * 3;
+    const size_t rows = cinfo.output_height;
+    load.Pixels = new (EMH_DEFAULT) u8[rowSize * rows]();
+    load.Rows = new (EMH_DEFAULT) u8*[rows];
+    if (!load.Pixels || !load.Rows)
+        ERREXIT1(&cinfo, JERR_OUT_OF_MEMORY, 0);
+    for (size_t i = 0; i < rows; ++i)
+        load.Rows[i] = load.Pixels + i * rowSize;
+
+    while (cinfo.output_scanline < cinfo.output_height) {
+        const JDIMENSION read = jpeg_read_scanlines(&cinfo, &load.Rows[cinfo.output_scanline],
+                                                    cinfo.output_height - cinfo.output_scanline);
+        if (read == 0)
+            ERREXIT(&cinfo, JERR_INPUT_EMPTY);
+    }
+    delete[] load.Rows;
+    load.Rows = nullptr;
+    jpeg_finish_decompress(&cinfo);
+    width = static_cast<s32>(cinfo.output_width);
+    height = static_cast<s32>(cinfo.output_height);
+    return true;
+}
+
+} // namespace
+
+bool CImageLoaderJPG::isALoadableFileExtension(const c8* fileName)
+{
+    return fileName && (std::strstr(fileName, ".jpg") || std::strstr(fileName, ".JPG"));
+}
+
+bool CImageLoaderJPG::isALoadableFileFormat(io::IReadFile* file)
+{
+    u8 head[10];
+    if (!file || file->read(head, sizeof(head)) != sizeof(head))
+        return false;
+    return std::memcmp(head + 6, "JFIF", 4) == 0 || std::memcmp(head + 6, "FIFJ", 4) == 0;
+}
+
+IImage* CImageLoaderJPG::loadImage(io::IReadFile* file)
+{
+    if (!file)
+        return nullptr;
+    const s32 fileSize = file->getSize();
+    if (fileSize <= 0)
+        return nullptr;
+    u8* input = new (EMH_DEFAULT) u8[static_cast<size_t>(fileSize)];
+    if (!input)
+        return nullptr;
+    const s32 got = file->read(input, static_cast<u32>(fileSize));
+
+    SJpegLoad* load = new (EMH_DEFAULT) SJpegLoad();
+    if (!load) {
+        delete[] input;
+        return nullptr;
+    }
+    s32 width = 0, height = 0;
+    const bool ok = decode(input, got > 0 ? static_cast<size_t>(got) : 0, *load, width, height);
+    if (load->Created)
+        jpeg_destroy_decompress(&load->Info);
+    delete[] input;
+    delete[] load->Rows;
+    u8* pixels = load->Pixels;
+    delete load;
+    if (!ok) {
+        delete[] pixels;
+        return nullptr;
+    }
+    // The decoded rows become the image's own pixels, without a copy.
+    IImage* image = new (EMH_DEFAULT)
+        CImage(ECF_R8G8B8, core::dimension2d<s32>(width, height), pixels, true, true);
+    if (!image)
+        delete[] pixels;
+    return image;
+}
+
+IImageLoader* createImageLoaderJPG()
+{
+    return new (EMH_DEFAULT) CImageLoaderJPG();
+}
+
+} // namespace video
+} // namespace viz

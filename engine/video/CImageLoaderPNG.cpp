@@ -1,0 +1,177 @@
+#include "engine/video/CImageLoaderPNG.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+
+#include "engine/VizMemory.h"
+#include "engine/os.h"
+#include "engine/video/CImage.h"
+
+namespace viz
+{
+namespace video
+{
+
+namespace
+{
+
+// libpng reports errors here and never gets control back: the jump returns
+// to the loader, which cleans up and answers null.
+void png_cpexcept_error(png_structp png, png_const_charp message)
+{
+    os::Printer::log("PNG FATAL ERROR", message, ELL_ERROR);
+    longjmp(png_jmpbuf(png), 1);
+}
+
+void user_read_data_fcn(png_structp png, png_bytep data, png_size_t length)
+{
+    io::IReadFile* file = static_cast<io::IReadFile*>(png_get_io_ptr(png));
+    const s32 got = file->read(data, static_cast<u32>(length));
+    if (got < 0 || static_cast<png_size_t>(got) != length)
+        png_error(png, "Read Error");
+}
+
+// Everything a load owns, outside the frame that sets the jump point.
+struct SPngLoad
+{
+    png_structp Png = nullptr;
+    png_infop Info = nullptr;
+    CImage* Image = nullptr;
+    png_bytep* Rows = nullptr;
+};
+
+// Decodes into load.Image; false after a libpng error or a failed allocation.
+bool decode(io::IReadFile* file, SPngLoad& load)
+{
+    if (setjmp(png_jmpbuf(load.Png)))
+        return false;
+
+    png_set_read_fn(load.Png, file, user_read_data_fcn);
+    // Limits checked by libpng before it allocates anything for the rows.
+    png_set_user_limits(load.Png, MaxLoadedImageSide, MaxLoadedImageSide);
+    png_set_sig_bytes(load.Png, 8);
+    png_read_info(load.Png, load.Info);
+
+    png_uint_32 width = 0, height = 0;
+    int bitDepth = 0, colorType = 0;
+    png_get_IHDR(load.Png, load.Info, &width, &height, &bitDepth, &colorType, nullptr, nullptr,
+                 nullptr);
+
+    if (colorType == PNG_COLOR_TYPE_PALETTE)
+        png_set_palette_to_rgb(load.Png);
+    if (bitDepth < 8) {
+        if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+            png_set_expand_gray_1_2_4_to_8(load.Png);
+        else
+            png_set_packing(load.Png);
+    }
+    const bool hasTRNS = png_get_valid(load.Png, load.Info, PNG_INFO_tRNS) != 0;
+    if (hasTRNS)
+        png_set_tRNS_to_alpha(load.Png);
+    if (bitDepth == 16)
+        png_set_strip_16(load.Png);
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(load.Png);
+    // libpng takes no transformation after the update, so the byte order of
+    // images that end with alpha is chosen now: blue, green, red, alpha.
+    const bool alpha = hasTRNS || (colorType & PNG_COLOR_MASK_ALPHA) != 0;
+    if (alpha)
+        png_set_bgr(load.Png);
+    png_set_interlace_handling(load.Png);
+
+    png_read_update_info(load.Png, load.Info);
+    png_get_IHDR(load.Png, load.Info, &width, &height, &bitDepth, &colorType, nullptr, nullptr,
+                 nullptr);
+    const ECOLOR_FORMAT format = colorType == PNG_COLOR_TYPE_RGB_ALPHA ? ECF_A8R8G8B8 : ECF_R8G8B8;
+    const u32 bytesPerPixel = getBytesPerPixelFromFormat(format);
+    if (!isLoadableImageSize(width, height, bytesPerPixel) ||
+        png_get_rowbytes(load.Png, load.Info) != static_cast<size_t>(width) * bytesPerPixel)
+        png_error(load.Png, "Image size or layout not supported");
+
+    load.Image = new (EMH_DEFAULT)
+        CImage(format, core::dimension2d<s32>(static_cast<s32>(width), static_cast<s32>(height)));
+    u8* data = load.Image ? static_cast<u8*>(load.Image->lock()) : nullptr;
+    if (!data) {
+        os::Printer::log("LOAD PNG: Internal PNG create image struct failure\n",
+                         file->getFileName(), ELL_ERROR);
+        return false;
+    }
+    load.Rows = new (EMH_DEFAULT) png_bytep[height];
+    if (!load.Rows) {
+        os::Printer::log("LOAD PNG: Internal PNG create row pointers failure\n",
+                         file->getFileName(), ELL_ERROR);
+        return false;
+    }
+    const size_t pitch = load.Image->getPitch();
+    for (size_t i = 0; i < height; ++i)
+        load.Rows[i] = data + i * pitch;
+
+    png_read_image(load.Png, load.Rows);
+    png_read_end(load.Png, nullptr);
+    return true;
+}
+
+} // namespace
+
+bool CImageLoaderPng::isALoadableFileExtension(const c8* fileName)
+{
+    const c8* ext = fileName ? std::strrchr(fileName, '.') : nullptr;
+    return ext && (std::strcmp(ext, ".PNG") == 0 || std::strcmp(ext, ".png") == 0);
+}
+
+bool CImageLoaderPng::isALoadableFileFormat(io::IReadFile* file)
+{
+    png_byte signature[8];
+    return file && file->read(signature, 8) == 8 && png_sig_cmp(signature, 0, 8) == 0;
+}
+
+IImage* CImageLoaderPng::loadImage(io::IReadFile* file)
+{
+    if (!file)
+        return nullptr;
+    png_byte signature[8];
+    if (file->read(signature, 8) != 8) {
+        os::Printer::log("LOAD PNG: can't read file\n", file->getFileName(), ELL_ERROR);
+        return nullptr;
+    }
+    if (png_sig_cmp(signature, 0, 8) != 0) {
+        os::Printer::log("LOAD PNG: not really a png\n", file->getFileName(), ELL_ERROR);
+        return nullptr;
+    }
+
+    SPngLoad load;
+    load.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_cpexcept_error, nullptr);
+    if (!load.Png) {
+        os::Printer::log("LOAD PNG: Internal PNG create read struct failure\n", file->getFileName(),
+                         ELL_ERROR);
+        return nullptr;
+    }
+    load.Info = png_create_info_struct(load.Png);
+    if (!load.Info) {
+        os::Printer::log("LOAD PNG: Internal PNG create info struct failure\n", file->getFileName(),
+                         ELL_ERROR);
+        png_destroy_read_struct(&load.Png, nullptr, nullptr);
+        return nullptr;
+    }
+
+    const bool ok = decode(file, load);
+    delete[] load.Rows;
+    png_destroy_read_struct(&load.Png, &load.Info, nullptr);
+    if (load.Image)
+        load.Image->unlock();
+    if (!ok && load.Image) {
+        load.Image->drop();
+        load.Image = nullptr;
+    }
+    return load.Image;
+}
+
+IImageLoader* createImageLoaderPNG()
+{
+    return new (EMH_DEFAULT) CImageLoaderPng();
+}
+
+} // namespace video
+} // namespace viz

@@ -1,0 +1,202 @@
+#include "tests/support/ImageBuilder.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
+
+namespace test
+{
+
+namespace
+{
+
+void put16(Bytes& out, uint32_t v)
+{
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void put32(Bytes& out, uint32_t v)
+{
+    put16(out, v);
+    put16(out, v >> 16);
+}
+
+void appendPng(png_structp png, png_bytep data, png_size_t length)
+{
+    Bytes* out = static_cast<Bytes*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+} // namespace
+
+Bytes makeBmp(const SBmpSpec& spec)
+{
+    const uint32_t offset = 54 + static_cast<uint32_t>(spec.Palette.size()) * 4;
+    const uint32_t dataSize = spec.DataSize >= 0 ? static_cast<uint32_t>(spec.DataSize)
+                                                 : static_cast<uint32_t>(spec.Data.size());
+    Bytes out;
+    out.push_back('B');
+    out.push_back('M');
+    put32(out, offset + static_cast<uint32_t>(spec.Data.size()));
+    put32(out, 0);
+    put32(out, offset);
+    put32(out, 40);
+    put32(out, static_cast<uint32_t>(spec.Width));
+    put32(out, static_cast<uint32_t>(spec.Height));
+    put16(out, 1);
+    put16(out, spec.BitsPerPixel);
+    put32(out, spec.Compression);
+    put32(out, dataSize);
+    put32(out, 2835);
+    put32(out, 2835);
+    put32(out, static_cast<uint32_t>(spec.Palette.size()));
+    put32(out, 0);
+    for (uint32_t entry : spec.Palette)
+        put32(out, entry);
+    out.insert(out.end(), spec.Data.begin(), spec.Data.end());
+    return out;
+}
+
+Bytes makeBmp24(int32_t width, int32_t height, const Bytes& rgbTopDown)
+{
+    SBmpSpec spec;
+    spec.Width = width;
+    spec.Height = height;
+    const size_t row = static_cast<size_t>(width) * 3;
+    const size_t pad = (4 - row % 4) % 4;
+    for (int32_t y = height - 1; y >= 0; --y) {
+        const uint8_t* p = &rgbTopDown[static_cast<size_t>(y) * row];
+        for (int32_t x = 0; x < width; ++x, p += 3) {
+            spec.Data.push_back(p[2]);
+            spec.Data.push_back(p[1]);
+            spec.Data.push_back(p[0]);
+        }
+        spec.Data.insert(spec.Data.end(), pad, 0);
+    }
+    return makeBmp(spec);
+}
+
+Bytes makeTga(const STgaSpec& spec)
+{
+    Bytes out;
+    out.push_back(static_cast<uint8_t>(spec.Identifier.size()));
+    out.push_back(spec.ColorMapType);
+    out.push_back(spec.ImageType);
+    put16(out, 0);
+    put16(out, spec.ColorMapLength);
+    out.push_back(spec.ColorMapEntrySize);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, spec.Width);
+    put16(out, spec.Height);
+    out.push_back(spec.BitsPerPixel);
+    out.push_back(spec.Descriptor);
+    out.insert(out.end(), spec.Identifier.begin(), spec.Identifier.end());
+    out.insert(out.end(), static_cast<size_t>(spec.ColorMapLength) * spec.ColorMapEntrySize / 8, 0);
+    out.insert(out.end(), spec.Data.begin(), spec.Data.end());
+    if (spec.Footer) {
+        put32(out, 0);
+        put32(out, 0);
+        const char signature[] = "TRUEVISION-XFILE.";
+        out.insert(out.end(), signature, signature + sizeof(signature));
+    }
+    return out;
+}
+
+Bytes makePng(const SPngSpec& spec)
+{
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fprintf(stderr, "makePng: libpng failed\n");
+        std::abort();
+    }
+    png_set_write_fn(png, &out, appendPng, nullptr);
+    png_set_IHDR(png, info, spec.Width, spec.Height, spec.BitDepth, spec.ColorType,
+                 spec.Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> palette;
+    for (size_t i = 0; i + 2 < spec.Palette.size(); i += 3)
+        palette.push_back(png_color{spec.Palette[i], spec.Palette[i + 1], spec.Palette[i + 2]});
+    if (!palette.empty())
+        png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    if (!spec.PaletteAlpha.empty())
+        png_set_tRNS(png, info, spec.PaletteAlpha.data(),
+                     static_cast<int>(spec.PaletteAlpha.size()), nullptr);
+    png_write_info(png, info);
+    const size_t rowBytes = png_get_rowbytes(png, info);
+    std::vector<png_bytep> rows;
+    for (uint32_t y = 0; y < spec.Height; ++y)
+        rows.push_back(const_cast<png_bytep>(&spec.Rows[y * rowBytes]));
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+Bytes makeJpeg(uint32_t width, uint32_t height, const Bytes& rgb, int quality)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr error;
+    cinfo.err = jpeg_std_error(&error);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = width;
+    cinfo.image_height = height;
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row =
+            const_cast<JSAMPROW>(&rgb[static_cast<size_t>(cinfo.next_scanline) * width * 3]);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    Bytes out(buffer, buffer + size);
+    std::free(buffer);
+    return out;
+}
+
+Bytes pixelBytes(viz::video::IImage* image)
+{
+    const uint8_t* data = static_cast<const uint8_t*>(image->lock());
+    Bytes out;
+    if (data)
+        out.assign(data, data + image->getImageDataSizeInBytes());
+    image->unlock();
+    return out;
+}
+
+viz::io::IReadFile* readFileOver(const Bytes& bytes, const char* name)
+{
+    return viz::io::createMemoryReadFile(const_cast<uint8_t*>(bytes.data()),
+                                         static_cast<viz::s32>(bytes.size()), name, false);
+}
+
+Bytes gradientRgb(uint32_t width, uint32_t height)
+{
+    Bytes out;
+    out.reserve(static_cast<size_t>(width) * height * 3);
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            out.push_back(static_cast<uint8_t>(x * 255 / (width > 1 ? width - 1 : 1)));
+            out.push_back(static_cast<uint8_t>(y * 255 / (height > 1 ? height - 1 : 1)));
+            out.push_back(static_cast<uint8_t>((x + y) * 4));
+        }
+    }
+    return out;
+}
+
+} // namespace test

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/IReferenceCounted.h"
+#include "engine/io/IReadFile.h"
+#include "engine/video/IImage.h"
+
+namespace test
+{
+
+typedef std::vector<uint8_t> Bytes;
+
+//! Owns one reference to an engine object and drops it.
+struct SDrop
+{
+    void operator()(const viz::IReferenceCounted* object) const
+    {
+        if (object)
+            object->drop();
+    }
+};
+template <class T> using Ref = std::unique_ptr<T, SDrop>;
+
+//! A copy of an image's pixel bytes (pitch × height).
+Bytes pixelBytes(viz::video::IImage* image);
+
+//! A Windows bitmap laid out byte by byte: the 54-byte header, the palette
+//! (4-byte entries blue, green, red, 0 given as 0x00RRGGBB) and the pixel data
+//! exactly as given (rows bottom-up, padded, or RLE codes).
+struct SBmpSpec
+{
+    int32_t Width = 1;
+    int32_t Height = 1;
+    uint16_t BitsPerPixel = 24;
+    uint32_t Compression = 0;
+    std::vector<uint32_t> Palette;
+    Bytes Data;
+    //! The header's pixel data size; by default the size of Data.
+    int64_t DataSize = -1;
+};
+Bytes makeBmp(const SBmpSpec& spec);
+
+//! A 24-bit uncompressed bitmap of pixels given top row first as red,
+//! green, blue bytes; the builder stores them bottom-up with row padding.
+Bytes makeBmp24(int32_t width, int32_t height, const Bytes& rgbTopDown);
+
+//! A TGA file: the 18-byte header, identifier, colour map of ColorMapBytes
+//! zero bytes, the data exactly as given, and the 2.0 footer when asked for.
+struct STgaSpec
+{
+    uint8_t ImageType = 2;
+    uint16_t Width = 1;
+    uint16_t Height = 1;
+    uint8_t BitsPerPixel = 24;
+    uint8_t Descriptor = 0;
+    std::string Identifier;
+    uint8_t ColorMapType = 0;
+    uint16_t ColorMapLength = 0;
+    uint8_t ColorMapEntrySize = 0;
+    Bytes Data;
+    bool Footer = true;
+};
+Bytes makeTga(const STgaSpec& spec);
+
+//! A PNG made by libpng from rows packed as the colour type and bit depth
+//! say (16-bit samples big-endian, as PNG stores them).
+struct SPngSpec
+{
+    uint32_t Width = 1;
+    uint32_t Height = 1;
+    int ColorType = 2; // PNG_COLOR_TYPE_RGB
+    int BitDepth = 8;
+    bool Interlaced = false;
+    Bytes Rows;
+    //! Palette entries as red, green, blue triples.
+    Bytes Palette;
+    //! tRNS: one alpha per palette entry.
+    Bytes PaletteAlpha;
+};
+Bytes makePng(const SPngSpec& spec);
+
+//! A baseline JFIF JPEG made by libjpeg from red, green, blue rows.
+Bytes makeJpeg(uint32_t width, uint32_t height, const Bytes& rgb, int quality = 90);
+
+//! Pixels in a smooth pattern, so that compressed test images are neither
+//! trivial nor noise: red, green, blue bytes, top row first.
+Bytes gradientRgb(uint32_t width, uint32_t height);
+
+//! An engine memory file over the bytes, which are not copied and must
+//! outlive it.
+viz::io::IReadFile* readFileOver(const Bytes& bytes, const char* name);
+
+} // namespace test
