@@ -1,13 +1,15 @@
 #include "game/core/GameRunner.h"
 
-#include <png.h>
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "engine/VizMemory.h"
+#include "engine/io/IWriteFile.h"
+#include "engine/video/CImage.h"
+#include "engine/video/IImageWriter.h"
 #include "platform/CFrameClock.h"
 #include "platform/CHeadlessView.h"
 #include "platform/CWindowView.h"
@@ -21,26 +23,34 @@ constexpr int ScreenHeight = 480;
 
 volatile std::sig_atomic_t Interrupted = 0;
 
+// The view hands its pixels as red, green, blue, alpha bytes; the engine's
+// 32-bit images keep them as blue, green, red, alpha.
 bool writePNG(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height)
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info && !setjmp(png_jmpbuf(png));
+    viz::video::CImage* image = new (viz::EMH_DEFAULT) viz::video::CImage(
+        viz::video::ECF_A8R8G8B8, viz::core::dimension2d<viz::s32>(width, height));
+    uint8_t* pixels = image ? static_cast<uint8_t*>(image->lock()) : nullptr;
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    bool ok = pixels && rgba.size() >= bytes;
     if (ok) {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
-                     8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < height; ++y)
-            png_write_row(png, &rgba[static_cast<size_t>(y) * width * 4]);
-        png_write_end(png, nullptr);
+        for (size_t i = 0; i < bytes; i += 4) {
+            pixels[i] = rgba[i + 2];
+            pixels[i + 1] = rgba[i + 1];
+            pixels[i + 2] = rgba[i];
+            pixels[i + 3] = rgba[i + 3];
+        }
+        image->unlock();
+        viz::video::IImageWriter* writer = viz::video::createImageWriterPNG();
+        viz::io::IWriteFile* file = viz::io::createWriteFile(path.c_str(), false);
+        ok = writer && file && writer->writeImage(file, image);
+        if (file)
+            file->drop();
+        if (writer)
+            writer->drop();
     }
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0 && ok;
+    if (image)
+        image->drop();
+    return ok;
 }
 
 std::unique_ptr<platform::IGLView> openView(bool headless)
