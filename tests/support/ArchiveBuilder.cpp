@@ -1,0 +1,174 @@
+#include "tests/support/ArchiveBuilder.h"
+
+#include <zlib.h>
+
+#include <cstdlib>
+
+#include "tests/support/ByteWriter.h"
+
+namespace test
+{
+
+std::vector<uint8_t> bytesOf(const std::string& text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+std::vector<uint8_t> rawDeflate(const std::vector<uint8_t>& data)
+{
+    z_stream stream = {};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        std::abort();
+    std::vector<uint8_t> out(deflateBound(&stream, static_cast<uLong>(data.size())));
+    stream.next_in = const_cast<Bytef*>(data.data());
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
+        std::abort();
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+ZipBuilder::ZipBuilder() : Prefix(bytesOf("cookgame data archive v01"))
+{
+    Prefix.resize(PrefixSize);
+}
+
+ZipBuilder& ZipBuilder::prefix(std::vector<uint8_t> bytes)
+{
+    Prefix = std::move(bytes);
+    return *this;
+}
+
+ZipBuilder& ZipBuilder::add(SZipEntry entry)
+{
+    Entries.push_back(std::move(entry));
+    return *this;
+}
+
+ZipBuilder& ZipBuilder::stored(const std::string& name, const std::string& content)
+{
+    SZipEntry e;
+    e.Name = name;
+    e.Data = bytesOf(content);
+    return add(std::move(e));
+}
+
+ZipBuilder& ZipBuilder::deflated(const std::string& name, const std::string& content)
+{
+    SZipEntry e;
+    e.Name = name;
+    e.Data = bytesOf(content);
+    e.Method = 8;
+    return add(std::move(e));
+}
+
+ZipBuilder& ZipBuilder::centralDirectory(bool on)
+{
+    Central = on;
+    return *this;
+}
+
+std::vector<uint8_t> ZipBuilder::build() const
+{
+    ByteWriter w;
+    w.bytes(Prefix);
+    std::vector<uint32_t> offsets;
+    std::vector<uint32_t> crcs;
+    std::vector<std::vector<uint8_t>> payloads;
+    for (const SZipEntry& e : Entries) {
+        std::vector<uint8_t> payload = e.Method == 8 ? rawDeflate(e.Data) : e.Data;
+        const uint32_t crc = static_cast<uint32_t>(
+            crc32(0, e.Data.data(), static_cast<uInt>(e.Data.size())));
+        const uint32_t csize = e.CompressedSize.value_or(static_cast<uint32_t>(payload.size()));
+        const uint32_t usize = e.UncompressedSize.value_or(static_cast<uint32_t>(e.Data.size()));
+        offsets.push_back(static_cast<uint32_t>(w.size()));
+        w.u32(0x04034b50).u16(20).u16(e.Descriptor ? 0x0008 : 0).u16(e.Method);
+        w.u16(0x6000).u16(0x3a21); // 12:00, 2009-01-01
+        if (e.Descriptor)
+            w.u32(0).u32(0).u32(0);
+        else
+            w.u32(crc).u32(csize).u32(usize);
+        w.u16(static_cast<uint16_t>(e.Name.size())).u16(static_cast<uint16_t>(e.Extra.size()));
+        w.text(e.Name).bytes(e.Extra);
+        if (e.Descriptor)
+            w.u32(crc).u32(csize).u32(usize);
+        w.bytes(payload);
+        crcs.push_back(crc);
+        payloads.push_back(std::move(payload));
+    }
+    if (!Central)
+        return w.take();
+
+    const uint32_t centralStart = static_cast<uint32_t>(w.size());
+    for (size_t i = 0; i < Entries.size(); ++i) {
+        const SZipEntry& e = Entries[i];
+        w.u32(0x02014b50).u16(20).u16(20).u16(e.Descriptor ? 0x0008 : 0).u16(e.Method);
+        w.u16(0x6000).u16(0x3a21).u32(crcs[i]);
+        w.u32(static_cast<uint32_t>(payloads[i].size())).u32(static_cast<uint32_t>(e.Data.size()));
+        w.u16(static_cast<uint16_t>(e.Name.size())).u16(0).u16(0).u16(0).u16(0).u32(0);
+        w.u32(offsets[i]).text(e.Name);
+    }
+    const uint32_t centralSize = static_cast<uint32_t>(w.size()) - centralStart;
+    w.u32(0x06054b50).u16(0).u16(0);
+    w.u16(static_cast<uint16_t>(Entries.size())).u16(static_cast<uint16_t>(Entries.size()));
+    w.u32(centralSize).u32(centralStart).u16(0);
+    return w.take();
+}
+
+PakBuilder& PakBuilder::add(SPakEntry entry)
+{
+    Entries.push_back(std::move(entry));
+    return *this;
+}
+
+PakBuilder& PakBuilder::add(const std::string& name, const std::string& content)
+{
+    SPakEntry e;
+    e.Name = name;
+    e.Data = bytesOf(content);
+    return add(std::move(e));
+}
+
+PakBuilder& PakBuilder::tag(const std::string& fourBytes)
+{
+    Tag = fourBytes;
+    return *this;
+}
+
+PakBuilder& PakBuilder::directoryOffset(int32_t offset)
+{
+    DirOffset = offset;
+    return *this;
+}
+
+PakBuilder& PakBuilder::directoryLength(uint32_t length)
+{
+    DirLength = length;
+    return *this;
+}
+
+std::vector<uint8_t> PakBuilder::build() const
+{
+    ByteWriter w;
+    w.fixedText(Tag, 4).u32(0).u32(0);
+    std::vector<int32_t> positions;
+    for (const SPakEntry& e : Entries) {
+        positions.push_back(static_cast<int32_t>(w.size()));
+        w.bytes(e.Data);
+    }
+    const int32_t dirStart = static_cast<int32_t>(w.size());
+    for (size_t i = 0; i < Entries.size(); ++i) {
+        const SPakEntry& e = Entries[i];
+        w.fixedText(e.Name, NameSize);
+        w.s32(e.Position.value_or(positions[i]));
+        w.s32(e.Length.value_or(static_cast<int32_t>(e.Data.size())));
+    }
+    w.patchU32(4, static_cast<uint32_t>(DirOffset.value_or(dirStart)));
+    w.patchU32(8, DirLength.value_or(static_cast<uint32_t>(Entries.size() * EntrySize)));
+    return w.take();
+}
+
+} // namespace test

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace test
+{
+
+std::vector<uint8_t> bytesOf(const std::string& text);
+
+//! zlib's raw deflate (no header, 32 KiB window) of the bytes.
+std::vector<uint8_t> rawDeflate(const std::vector<uint8_t>& data);
+
+//! One local entry of a ZIP archive in the engine's form.
+struct SZipEntry
+{
+    std::string Name;
+    std::vector<uint8_t> Data; // the entry's content, before compression
+    uint16_t Method = 0;       // 0 stored, 8 raw-deflated; any other is written as stored
+    bool Descriptor = false;   // flag bit 3: zero sizes in the header, the real ones after the extra field
+    std::vector<uint8_t> Extra;
+    // Written in place of the true sizes, for hostile archives.
+    std::optional<uint32_t> CompressedSize;
+    std::optional<uint32_t> UncompressedSize;
+};
+
+//! Builds the engine's ZIP form: a 25-byte prefix, then local entries, then
+//! a central directory (which the reader must never need).
+class ZipBuilder
+{
+public:
+    static constexpr size_t PrefixSize = 25;
+
+    ZipBuilder();
+    ZipBuilder& prefix(std::vector<uint8_t> bytes);
+    ZipBuilder& add(SZipEntry entry);
+    ZipBuilder& stored(const std::string& name, const std::string& content);
+    ZipBuilder& deflated(const std::string& name, const std::string& content);
+    ZipBuilder& centralDirectory(bool on);
+
+    std::vector<uint8_t> build() const;
+
+private:
+    std::vector<uint8_t> Prefix;
+    std::vector<SZipEntry> Entries;
+    bool Central = true;
+};
+
+//! One directory entry of a PAK archive; the data is placed by the builder
+//! unless a position is given.
+struct SPakEntry
+{
+    std::string Name; // cut or zero-padded to 56 bytes
+    std::vector<uint8_t> Data;
+    std::optional<int32_t> Position;
+    std::optional<int32_t> Length;
+};
+
+//! Builds a PAK archive: 12-byte header, the files' data, then the directory.
+class PakBuilder
+{
+public:
+    static constexpr size_t HeaderSize = 12;
+    static constexpr size_t EntrySize = 64;
+    static constexpr size_t NameSize = 56;
+
+    PakBuilder& add(SPakEntry entry);
+    PakBuilder& add(const std::string& name, const std::string& content);
+    PakBuilder& tag(const std::string& fourBytes);
+    //! Written in place of the directory's true offset or length.
+    PakBuilder& directoryOffset(int32_t offset);
+    PakBuilder& directoryLength(uint32_t length);
+
+    std::vector<uint8_t> build() const;
+
+private:
+    std::string Tag = "PACK";
+    std::vector<SPakEntry> Entries;
+    std::optional<int32_t> DirOffset;
+    std::optional<uint32_t> DirLength;
+};
+
+} // namespace test
