@@ -79,7 +79,7 @@ std::vector<uint8_t> ZipBuilder::build() const
     std::vector<uint32_t> crcs;
     std::vector<std::vector<uint8_t>> payloads;
     for (const SZipEntry& e : Entries) {
-        std::vector<uint8_t> payload = e.Method == 8 ? rawDeflate(e.Data) : e.Data;
+        std::vector<uint8_t> payload = e.Method == 8 && !e.RawData ? rawDeflate(e.Data) : e.Data;
         const uint32_t crc = static_cast<uint32_t>(
             crc32(0, e.Data.data(), static_cast<uInt>(e.Data.size())));
         const uint32_t csize = e.CompressedSize.value_or(static_cast<uint32_t>(payload.size()));

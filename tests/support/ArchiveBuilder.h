@@ -21,6 +21,7 @@ struct SZipEntry
     uint16_t Method = 0;       // 0 stored, 8 raw-deflated; any other is written as stored
     bool Descriptor = false;   // flag bit 3: zero sizes in the header, the real ones after the extra field
     std::vector<uint8_t> Extra;
+    bool RawData = false; // Data written as it is, whatever the method
     // Written in place of the true sizes, for hostile archives.
     std::optional<uint32_t> CompressedSize;
     std::optional<uint32_t> UncompressedSize;

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "engine/io/IReadFile.h"
+
+namespace test
+{
+
+//! Every byte left in the file, from its current position.
+inline std::string readAll(viz::io::IReadFile* file)
+{
+    std::string out;
+    char chunk[4096];
+    for (;;) {
+        const viz::s32 n = file->read(chunk, sizeof(chunk));
+        if (n <= 0)
+            return out;
+        out.append(chunk, static_cast<size_t>(n));
+    }
+}
+
+inline void writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
+
+inline void writeFile(const std::string& path, const std::string& text)
+{
+    writeFile(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+//! A fresh directory under the test temporary directory, removed with its
+//! contents at the end; the working directory is put back as it was.
+class TempDirTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+        SavedCwd = cwd;
+        std::string pattern = ::testing::TempDir() + "viz_io_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        Dir = std::filesystem::canonical(pattern).string();
+    }
+
+    void TearDown() override
+    {
+        EXPECT_EQ(chdir(SavedCwd.c_str()), 0);
+        std::error_code ignored;
+        std::filesystem::remove_all(Dir, ignored);
+    }
+
+    std::string path(const std::string& name) const { return Dir + "/" + name; }
+
+    std::string Dir;
+    std::string SavedCwd;
+};
+
+} // namespace test
