@@ -50,19 +50,12 @@ ZipBuilder& ZipBuilder::add(SZipEntry entry)
 
 ZipBuilder& ZipBuilder::stored(const std::string& name, const std::string& content)
 {
-    SZipEntry e;
-    e.Name = name;
-    e.Data = bytesOf(content);
-    return add(std::move(e));
+    return add(SZipEntry(name, bytesOf(content)));
 }
 
 ZipBuilder& ZipBuilder::deflated(const std::string& name, const std::string& content)
 {
-    SZipEntry e;
-    e.Name = name;
-    e.Data = bytesOf(content);
-    e.Method = 8;
-    return add(std::move(e));
+    return add(SZipEntry(name, bytesOf(content), 8));
 }
 
 ZipBuilder& ZipBuilder::centralDirectory(bool on)
@@ -126,10 +119,7 @@ PakBuilder& PakBuilder::add(SPakEntry entry)
 
 PakBuilder& PakBuilder::add(const std::string& name, const std::string& content)
 {
-    SPakEntry e;
-    e.Name = name;
-    e.Data = bytesOf(content);
-    return add(std::move(e));
+    return add(SPakEntry(name, bytesOf(content)));
 }
 
 PakBuilder& PakBuilder::tag(const std::string& fourBytes)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace test
@@ -16,6 +17,12 @@ std::vector<uint8_t> rawDeflate(const std::vector<uint8_t>& data);
 //! One local entry of a ZIP archive in the engine's form.
 struct SZipEntry
 {
+    SZipEntry(std::string name, std::vector<uint8_t> data, uint16_t method = 0,
+              bool descriptor = false)
+        : Name(std::move(name)), Data(std::move(data)), Method(method), Descriptor(descriptor)
+    {
+    }
+
     std::string Name;
     std::vector<uint8_t> Data; // the entry's content, before compression
     uint16_t Method = 0;       // 0 stored, 8 raw-deflated; any other is written as stored
@@ -53,6 +60,13 @@ private:
 //! unless a position is given.
 struct SPakEntry
 {
+    SPakEntry(std::string name, std::vector<uint8_t> data,
+              std::optional<int32_t> position = std::nullopt,
+              std::optional<int32_t> length = std::nullopt)
+        : Name(std::move(name)), Data(std::move(data)), Position(position), Length(length)
+    {
+    }
+
     std::string Name; // cut or zero-padded to 56 bytes
     std::vector<uint8_t> Data;
     std::optional<int32_t> Position;

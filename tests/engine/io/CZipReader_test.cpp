@@ -170,8 +170,9 @@ TEST_F(ZipReaderTest, TruncationKeepsCompleteEntriesAndReadsToTheEnd)
         mount(std::vector<uint8_t>(whole.begin(), whole.begin() + c.Cut), false, false);
         EXPECT_EQ(content("one"), "first") << c.Cut;
         EXPECT_EQ(Reader->findFile("two") != -1, c.TwoListed) << c.Cut;
-        if (c.TwoListed)
+        if (c.TwoListed) {
             EXPECT_EQ(content("two"), c.TwoReads) << c.Cut;
+        }
         Reader->drop();
         Reader = nullptr;
     }
@@ -224,8 +225,8 @@ TEST_F(ZipReaderTest, StoredWindowIsTheSmallerSizeAndShortStreamsEndInZeros)
 {
     test::SZipEntry wide{"wide", test::bytesOf("abcdef"), 0};
     wide.UncompressedSize = 3;
-    test::SZipEntry narrow{"narrow", test::bytesOf("abcdef"), 0};
-    narrow.CompressedSize = 2;
+    test::SZipEntry narrow{"narrow", test::bytesOf("ab"), 0};
+    narrow.UncompressedSize = 6;
     test::SZipEntry padded{"padded", test::bytesOf("xyz"), 8};
     padded.UncompressedSize = 6;
     mount(test::ZipBuilder().add(wide).add(narrow).add(padded).build(), false, false);
