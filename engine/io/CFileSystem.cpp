@@ -8,6 +8,7 @@
 #include "engine/io/CFileList.h"
 #include "engine/io/CPakReader.h"
 #include "engine/io/CUnZipReader.h"
+#include "engine/io/CXMLWriter.h"
 #include "engine/io/CZipReader.h"
 #include "engine/io/IWriteFile.h"
 
@@ -30,7 +31,8 @@ s32 lastSeparator(const core::stringc& name)
 
 } // namespace
 
-CFileSystem::CFileSystem() {}
+CFileSystem::CFileSystem()
+{}
 
 CFileSystem::~CFileSystem()
 {
@@ -130,8 +132,7 @@ core::stringc CFileSystem::getFileDir(const core::stringc& filename) const
     return filename.subString(0, sep);
 }
 
-core::stringc CFileSystem::getFileBasename(const core::stringc& filename,
-                                           bool keepExtension) const
+core::stringc CFileSystem::getFileBasename(const core::stringc& filename, bool keepExtension) const
 {
     const s32 len = static_cast<s32>(filename.size());
     const s32 sep = lastSeparator(filename);
@@ -179,34 +180,49 @@ bool CFileSystem::existFile(const core::stringc& filename)
     return existFile(filename.c_str());
 }
 
-IVizXMLReader<wchar_t, IReferenceCounted>* CFileSystem::createXMLReader(const c8* filename)
+IXMLReader* CFileSystem::createXMLReader(const c8* filename)
 {
-    return nullptr;
+    IReadFile* file = createAndOpenFile(filename);
+    if (!file)
+        return nullptr;
+    IXMLReader* reader = createIXMLReader(file);
+    file->drop();
+    return reader;
 }
 
-IVizXMLReader<wchar_t, IReferenceCounted>* CFileSystem::createXMLReader(IReadFile* file)
+IXMLReader* CFileSystem::createXMLReader(IReadFile* file)
 {
-    return nullptr;
+    return file ? createIXMLReader(file) : nullptr;
 }
 
-IVizXMLReader<c8, IReferenceCounted>* CFileSystem::createXMLReaderUTF8(const c8* filename)
+IXMLReaderUTF8* CFileSystem::createXMLReaderUTF8(const c8* filename)
 {
-    return nullptr;
+    IReadFile* file = createAndOpenFile(filename);
+    if (!file)
+        return nullptr;
+    IXMLReaderUTF8* reader = createIXMLReaderUTF8(file);
+    file->drop();
+    return reader;
 }
 
-IVizXMLReader<c8, IReferenceCounted>* CFileSystem::createXMLReaderUTF8(IReadFile* file)
+IXMLReaderUTF8* CFileSystem::createXMLReaderUTF8(IReadFile* file)
 {
-    return nullptr;
+    return file ? createIXMLReaderUTF8(file) : nullptr;
 }
 
 IXMLWriter* CFileSystem::createXMLWriter(const c8* filename)
 {
-    return nullptr;
+    IWriteFile* file = createAndWriteFile(filename, false);
+    if (!file)
+        return nullptr;
+    IXMLWriter* writer = createXMLWriter(file);
+    file->drop();
+    return writer;
 }
 
 IXMLWriter* CFileSystem::createXMLWriter(IWriteFile* file)
 {
-    return nullptr;
+    return VIZ_NEW CXMLWriter(file);
 }
 
 IAttributes* CFileSystem::createEmptyAttributes(video::IVideoDriver* driver)

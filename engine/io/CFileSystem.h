@@ -35,17 +35,16 @@ public:
     bool changeWorkingDirectoryTo(const c8* newDirectory) override;
     core::stringc getAbsolutePath(const core::stringc& filename) const override;
     core::stringc getFileDir(const core::stringc& filename) const override;
-    core::stringc getFileBasename(const core::stringc& filename,
-                                  bool keepExtension) const override;
+    core::stringc getFileBasename(const core::stringc& filename, bool keepExtension) const override;
     IFileList* createFileList() override;
 
     bool existFile(const c8* filename) override;
     bool existFile(const core::stringc& filename) override;
 
-    IVizXMLReader<wchar_t, IReferenceCounted>* createXMLReader(const c8* filename) override;
-    IVizXMLReader<wchar_t, IReferenceCounted>* createXMLReader(IReadFile* file) override;
-    IVizXMLReader<c8, IReferenceCounted>* createXMLReaderUTF8(const c8* filename) override;
-    IVizXMLReader<c8, IReferenceCounted>* createXMLReaderUTF8(IReadFile* file) override;
+    IXMLReader* createXMLReader(const c8* filename) override;
+    IXMLReader* createXMLReader(IReadFile* file) override;
+    IXMLReaderUTF8* createXMLReaderUTF8(const c8* filename) override;
+    IXMLReaderUTF8* createXMLReaderUTF8(IReadFile* file) override;
     IXMLWriter* createXMLWriter(const c8* filename) override;
     IXMLWriter* createXMLWriter(IWriteFile* file) override;
 

@@ -7,8 +7,7 @@ namespace io
 
 CUnzipReadFile::CUnzipReadFile(const c8* realName, const c8* requestedName)
     : CReadFile(realName), RequestedName(requestedName)
-{
-}
+{}
 
 } // namespace io
 } // namespace viz

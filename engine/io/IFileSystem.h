@@ -2,6 +2,8 @@
 
 #include "engine/IReferenceCounted.h"
 #include "engine/core/vizString.h"
+#include "engine/io/IVizXMLReader.h"
+#include "engine/io/IXMLWriter.h"
 #include "engine/vizTypes.h"
 
 namespace viz
@@ -18,8 +20,6 @@ class IReadFile;
 class IWriteFile;
 class IFileList;
 class IAttributes;
-class IXMLWriter;
-template <class char_type, class super_class> class IVizXMLReader;
 
 //! The engine's virtual file system: names resolve through the mounted ZIP
 //! archives in mount order, then PAK archives, then folders, then the disk.
@@ -35,12 +35,9 @@ public:
 
     //! False only when the archive file does not open; any file that opens
     //! mounts, a file that is not an archive with no entries.
-    virtual bool addZipFileArchive(const c8* filename, bool ignoreCase,
-                                   bool ignorePaths) = 0;
-    virtual bool addFolderFileArchive(const c8* filename, bool ignoreCase,
-                                      bool ignorePaths) = 0;
-    virtual bool addPakFileArchive(const c8* filename, bool ignoreCase,
-                                   bool ignorePaths) = 0;
+    virtual bool addZipFileArchive(const c8* filename, bool ignoreCase, bool ignorePaths) = 0;
+    virtual bool addFolderFileArchive(const c8* filename, bool ignoreCase, bool ignorePaths) = 0;
+    virtual bool addPakFileArchive(const c8* filename, bool ignoreCase, bool ignorePaths) = 0;
 
     //! The process's working directory in a buffer shared by every call;
     //! empty when it cannot be read.
@@ -59,11 +56,14 @@ public:
     virtual bool existFile(const c8* filename) = 0;
     virtual bool existFile(const core::stringc& filename) = 0;
 
-    virtual IVizXMLReader<wchar_t, IReferenceCounted>* createXMLReader(const c8* filename) = 0;
-    virtual IVizXMLReader<wchar_t, IReferenceCounted>* createXMLReader(IReadFile* file) = 0;
-    virtual IVizXMLReader<c8, IReferenceCounted>* createXMLReaderUTF8(const c8* filename) = 0;
-    virtual IVizXMLReader<c8, IReferenceCounted>* createXMLReaderUTF8(IReadFile* file) = 0;
+    //! Null when the file does not open (or is null).
+    virtual IXMLReader* createXMLReader(const c8* filename) = 0;
+    virtual IXMLReader* createXMLReader(IReadFile* file) = 0;
+    virtual IXMLReaderUTF8* createXMLReaderUTF8(const c8* filename) = 0;
+    virtual IXMLReaderUTF8* createXMLReaderUTF8(IReadFile* file) = 0;
+    //! Null when the file cannot be created.
     virtual IXMLWriter* createXMLWriter(const c8* filename) = 0;
+    //! A writer also for a null file.
     virtual IXMLWriter* createXMLWriter(IWriteFile* file) = 0;
 
     //! A new empty attribute list bound to the driver, which may be null.

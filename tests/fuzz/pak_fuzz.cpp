@@ -25,8 +25,8 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    IReadFile* file = createMemoryReadFile(const_cast<uint8_t*>(data), static_cast<s32>(size),
-                                           "fuzz.pak", false);
+    IReadFile* file =
+        createMemoryReadFile(const_cast<uint8_t*>(data), static_cast<s32>(size), "fuzz.pak", false);
     for (int mode = 0; mode < 2; ++mode) {
         PakProbe* pak = new PakProbe(file, mode == 0, mode == 1);
         for (u32 i = 0; i < pak->count(); ++i) {

@@ -36,8 +36,8 @@ void readWhole(IReadFile* file)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    IReadFile* file = createMemoryReadFile(const_cast<uint8_t*>(data), static_cast<s32>(size),
-                                           "fuzz.zip", false);
+    IReadFile* file =
+        createMemoryReadFile(const_cast<uint8_t*>(data), static_cast<s32>(size), "fuzz.zip", false);
     for (int mode = 0; mode < 2; ++mode) {
         ZipProbe* zip = new ZipProbe(file, mode == 0, mode == 1);
         for (u32 i = 0; i < zip->count(); ++i) {

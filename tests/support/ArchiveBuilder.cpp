@@ -73,8 +73,8 @@ std::vector<uint8_t> ZipBuilder::build() const
     std::vector<std::vector<uint8_t>> payloads;
     for (const SZipEntry& e : Entries) {
         std::vector<uint8_t> payload = e.Method == 8 && !e.RawData ? rawDeflate(e.Data) : e.Data;
-        const uint32_t crc = static_cast<uint32_t>(
-            crc32(0, e.Data.data(), static_cast<uInt>(e.Data.size())));
+        const uint32_t crc =
+            static_cast<uint32_t>(crc32(0, e.Data.data(), static_cast<uInt>(e.Data.size())));
         const uint32_t csize = e.CompressedSize.value_or(static_cast<uint32_t>(payload.size()));
         const uint32_t usize = e.UncompressedSize.value_or(static_cast<uint32_t>(e.Data.size()));
         offsets.push_back(static_cast<uint32_t>(w.size()));

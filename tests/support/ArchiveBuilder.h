@@ -20,13 +20,13 @@ struct SZipEntry
     SZipEntry(std::string name, std::vector<uint8_t> data, uint16_t method = 0,
               bool descriptor = false)
         : Name(std::move(name)), Data(std::move(data)), Method(method), Descriptor(descriptor)
-    {
-    }
+    {}
 
     std::string Name;
     std::vector<uint8_t> Data; // the entry's content, before compression
     uint16_t Method = 0;       // 0 stored, 8 raw-deflated; any other is written as stored
-    bool Descriptor = false;   // flag bit 3: zero sizes in the header, the real ones after the extra field
+    bool Descriptor =
+        false; // flag bit 3: zero sizes in the header, the real ones after the extra field
     std::vector<uint8_t> Extra;
     bool RawData = false; // Data written as it is, whatever the method
     // Written in place of the true sizes, for hostile archives.
@@ -64,8 +64,7 @@ struct SPakEntry
               std::optional<int32_t> position = std::nullopt,
               std::optional<int32_t> length = std::nullopt)
         : Name(std::move(name)), Data(std::move(data)), Position(position), Length(length)
-    {
-    }
+    {}
 
     std::string Name; // cut or zero-padded to 56 bytes
     std::vector<uint8_t> Data;

@@ -48,9 +48,16 @@ TEST_F(FileListTest, DirectoriesFirstThenFoldedSignedByteOrder)
     ASSERT_EQ(chdir(Dir.c_str()), 0);
 
     const std::vector<SListed> expected = {
-        {"..", true},        {"adir", true}, {"b", true},    {"Zdir", true},
-        {"\xC3\xA9t\xC3\xA9", false},        {"_x", false},  {"A.txt", false},
-        {"ab", false},       {"abc", false}, {"b.txt", false},
+        {"..", true},
+        {"adir", true},
+        {"b", true},
+        {"Zdir", true},
+        {"\xC3\xA9t\xC3\xA9", false},
+        {"_x", false},
+        {"A.txt", false},
+        {"ab", false},
+        {"abc", false},
+        {"b.txt", false},
     };
     const std::vector<SListed> got = list();
     ASSERT_EQ(got.size(), expected.size());

@@ -117,7 +117,8 @@ TEST_F(FileSystemTest, MountingAcceptsAnyFileThatOpens)
     test::writeFile("notes.txt", "not an archive");
     const std::vector<uint8_t> inner = test::PakBuilder().add("inner.txt", "nested").build();
     test::SZipEntry innerPak{"inner.pak", test::PakBuilder().add("in-pak.txt", "pak").build(), 0};
-    test::SZipEntry innerZip{"inner.zip", test::ZipBuilder().stored("in-zip.txt", "zip").build(), 8};
+    test::SZipEntry innerZip{"inner.zip", test::ZipBuilder().stored("in-zip.txt", "zip").build(),
+                             8};
     test::writeFile("outer.zip", test::ZipBuilder().add(innerPak).add(innerZip).build());
 
     EXPECT_TRUE(Fs->addZipFileArchive("notes.txt", true, false));
@@ -169,6 +170,39 @@ TEST_F(FileSystemTest, FactoriesCreateFilesAsAsked)
     ASSERT_NE(mem, nullptr);
     EXPECT_EQ(test::readAll(mem), "mem!");
     mem->drop();
+}
+
+TEST_F(FileSystemTest, XmlFactoriesOpenThroughTheFileSystem)
+{
+    test::writeFile("x.zip", test::ZipBuilder().deflated("cfg.xml", "<cfg a=\"1\"/>").build());
+    ASSERT_TRUE(Fs->addZipFileArchive("x.zip", true, false));
+
+    IXMLReaderUTF8* narrow = Fs->createXMLReaderUTF8("CFG.xml");
+    ASSERT_NE(narrow, nullptr);
+    ASSERT_TRUE(narrow->read());
+    EXPECT_STREQ(narrow->getNodeName(), "cfg");
+    narrow->drop();
+    IXMLReader* wide = Fs->createXMLReader("cfg.xml");
+    ASSERT_NE(wide, nullptr);
+    ASSERT_TRUE(wide->read());
+    EXPECT_STREQ(wide->getAttributeValue(L"a"), L"1");
+    wide->drop();
+
+    EXPECT_EQ(Fs->createXMLReader("missing.xml"), nullptr);
+    EXPECT_EQ(Fs->createXMLReaderUTF8("missing.xml"), nullptr);
+    EXPECT_EQ(Fs->createXMLReader(static_cast<IReadFile*>(nullptr)), nullptr);
+    EXPECT_EQ(Fs->createXMLWriter("no-such-dir/out.xml"), nullptr);
+
+    IXMLWriter* writer = Fs->createXMLWriter("out.xml");
+    ASSERT_NE(writer, nullptr);
+    writer->writeText(L"hi");
+    writer->drop();
+    EXPECT_EQ(content("out.xml"), std::string("h\0\0\0i\0\0\0", 8));
+
+    IXMLWriter* detached = Fs->createXMLWriter(static_cast<IWriteFile*>(nullptr));
+    ASSERT_NE(detached, nullptr);
+    detached->writeText(L"ignored");
+    detached->drop();
 }
 
 TEST(FileSystemPaths, DirectoryAndBaseNames)

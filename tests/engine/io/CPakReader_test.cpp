@@ -58,8 +58,9 @@ TEST_F(PakReaderTest, NamesAreFoldedAndStrippedAsAsked)
         const char* Lookup;
         const char* WindowName;
     };
-    for (const Case& c : {Case{false, "textures/wall.png", "textures/wall.png"},
-                          Case{true, "Wall.PNG", "wall.png"}, Case{true, "x\\wall.png", "wall.png"}}) {
+    for (const Case& c :
+         {Case{false, "textures/wall.png", "textures/wall.png"}, Case{true, "Wall.PNG", "wall.png"},
+          Case{true, "x\\wall.png", "wall.png"}}) {
         mount(test::PakBuilder().add("Textures/Wall.png", "bricks").add("other", "-").build(), true,
               c.IgnorePaths);
         IReadFile* file = Reader->openFile(c.Lookup);

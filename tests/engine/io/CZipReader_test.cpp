@@ -140,8 +140,8 @@ TEST_F(ZipReaderTest, OnlyAHeaderRightAfterThe25BytePrefixStartsTheScan)
 {
     // Any prefix content reads; a header at offset 0 is looked at from
     // inside, at offset 25, and gives nothing.
-    mount(test::ZipBuilder().prefix(std::vector<uint8_t>(25, 0xFF)).stored("a", "1").build(),
-          false, false);
+    mount(test::ZipBuilder().prefix(std::vector<uint8_t>(25, 0xFF)).stored("a", "1").build(), false,
+          false);
     EXPECT_EQ(content("a"), "1");
     Reader->drop();
     mount(test::ZipBuilder().prefix({}).stored("a", "1").build(), false, false);
@@ -150,9 +150,11 @@ TEST_F(ZipReaderTest, OnlyAHeaderRightAfterThe25BytePrefixStartsTheScan)
 
 TEST_F(ZipReaderTest, TruncationKeepsCompleteEntriesAndReadsToTheEnd)
 {
-    const std::vector<uint8_t> whole =
-        test::ZipBuilder().centralDirectory(false).stored("one", "first").stored("two", "0123456789")
-            .build();
+    const std::vector<uint8_t> whole = test::ZipBuilder()
+                                           .centralDirectory(false)
+                                           .stored("one", "first")
+                                           .stored("two", "0123456789")
+                                           .build();
     const size_t twoHeader = 25 + 30 + 3 + 5;
     struct Case
     {
@@ -161,10 +163,10 @@ TEST_F(ZipReaderTest, TruncationKeepsCompleteEntriesAndReadsToTheEnd)
         std::string TwoReads;
     };
     const std::vector<Case> cases = {
-        {whole.size() - 4, true, "012345"},   // inside the data
-        {twoHeader + 30 + 3, true, ""},       // right after the name
-        {twoHeader + 30 + 1, false, ""},      // inside the name
-        {twoHeader + 12, false, ""},          // inside the header
+        {whole.size() - 4, true, "012345"}, // inside the data
+        {twoHeader + 30 + 3, true, ""},     // right after the name
+        {twoHeader + 30 + 1, false, ""},    // inside the name
+        {twoHeader + 12, false, ""},        // inside the header
     };
     for (const Case& c : cases) {
         mount(std::vector<uint8_t>(whole.begin(), whole.begin() + c.Cut), false, false);
@@ -238,7 +240,10 @@ TEST_F(ZipReaderTest, StoredWindowIsTheSmallerSizeAndShortStreamsEndInZeros)
 TEST_F(ZipReaderTest, OverlongNameIsCutAndTheRestSkipped)
 {
     const std::string name(1500, 'n');
-    mount(test::ZipBuilder().stored(name, "long").stored("next", "after").stored("", "nameless")
+    mount(test::ZipBuilder()
+              .stored(name, "long")
+              .stored("next", "after")
+              .stored("", "nameless")
               .build(),
           false, false);
     EXPECT_EQ(content(name.substr(0, 1023).c_str()), "long");
