@@ -94,12 +94,17 @@ TEST_F(ZipReaderTest, StrippedPathsFindByNameAloneAndNameFilesByKind)
 TEST_F(ZipReaderTest, DeflatedEntryIsInflatedWholeIntoMemory)
 {
     const std::string text = pattern(100000);
-    mount(test::ZipBuilder().deflated("big.bin", text).build(), false, false);
+    mount(test::ZipBuilder().deflated("big.bin", text).deflated("empty", "").build(), false, false);
     IReadFile* file = Reader->openFile("big.bin");
     ASSERT_NE(file, nullptr);
     EXPECT_TRUE(file->isAllInMemory());
     ASSERT_EQ(file->getSize(), static_cast<s32>(text.size()));
     EXPECT_EQ(std::string(static_cast<const char*>(file->getBuffer()), text.size()), text);
+    file->drop();
+
+    file = Reader->openFile("empty");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->getSize(), 0);
     file->drop();
 }
 
