@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/IReferenceCounted.h"
+#include "engine/core/dimension2d.h"
+#include "engine/vizTypes.h"
+
+namespace viz
+{
+namespace video
+{
+
+//! The screen modes the device offers.
+class IVideoModeList : public virtual IReferenceCounted
+{
+public:
+    virtual s32 getVideoModeCount() const = 0;
+    //! (0, 0) for an index outside the list.
+    virtual core::dimension2d<s32> getVideoModeResolution(s32 modeNumber) const = 0;
+    //! Bits per pixel; 0 for an index outside the list.
+    virtual s32 getVideoModeDepth(s32 modeNumber) const = 0;
+    virtual const core::dimension2d<s32>& getDesktopResolution() const = 0;
+    virtual s32 getDesktopDepth() const = 0;
+
+    virtual ~IVideoModeList() {}
+};
+
+} // namespace video
+} // namespace viz

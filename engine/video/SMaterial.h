@@ -1,0 +1,83 @@
+#pragma once
+
+#include "engine/video/EMaterialFlags.h"
+#include "engine/video/EMaterialTypes.h"
+#include "engine/video/SColor.h"
+#include "engine/video/SMaterialLayer.h"
+#include "engine/vizTypes.h"
+
+namespace viz
+{
+namespace video
+{
+
+class ITexture;
+
+const u32 MATERIAL_MAX_TEXTURES = 4;
+
+//! Bits of SMaterial::DirtyFlags. Whoever writes a material field directly
+//! ORs the matching bit.
+enum E_MATERIAL_DIRTY
+{
+    //! Type or flag-word bits 1 to 4 changed (hash bits 24 to 31).
+    EMD_TYPE_AND_FLAGS = 0x1,
+    //! A layer texture changed (hash bits 12 to 23).
+    EMD_TEXTURES = 0x2,
+    //! Another hashed field changed (hash bits 1 to 11).
+    EMD_OTHER = 0x4,
+    EMD_DIFFUSE = 0x8,
+    EMD_TEXTURE_MATRIX = 0x10
+};
+
+//! How a mesh buffer is drawn. Carries a 32-bit sort hash, recomputed lazily
+//! part by part from the dirty bits, that orders materials by type and main
+//! flags first, then by textures, then by everything else.
+class SMaterial
+{
+public:
+    SMaterial();
+    SMaterial(const SMaterial& other);
+    SMaterial& operator=(const SMaterial& other);
+
+    //! Holds one reference to the layer's texture; layers from
+    //! MATERIAL_MAX_TEXTURES on are ignored.
+    void setTexture(u32 layer, ITexture* texture);
+
+    void setFlag(E_MATERIAL_FLAG flag, bool value);
+
+    //! Recomputes the hash parts the dirty bits mark and clears those bits.
+    void updateHashValue() const;
+
+    //! Hash in bits 1 to 31; bit 0 is the colour-material request.
+    mutable u32 HashValue;
+    //! Index into the driver's material renderers (E_MATERIAL_TYPE or later).
+    s32 MaterialType;
+    SMaterialLayer TextureLayer[MATERIAL_MAX_TEXTURES];
+    //! E_MATERIAL_FLAG masks, bit 0x4 being EMF_COLOR_MATERIAL_IN_USE.
+    u32 Flags;
+    //! Bits 0 to 2: the depth comparison, 0 never to 7 always (3 less or
+    //! equal). The other bits are kept, copied and hashed.
+    u32 ZBufferFunc;
+    SColor AmbientColor;
+    SColor EmissiveColor;
+    SColor SpecularColor;
+    //! A specular colour applies only while the shininess is not 0.
+    f32 Shininess;
+    //! Point size and line width.
+    f32 Thickness;
+    //! Parameters whose meaning belongs to the material renderer.
+    f32 Param1;
+    f32 Param2;
+    u32 Spare1;
+    u32 Spare2;
+    //! The only setting outside the hash.
+    SColor DiffuseColor;
+    //! E_MATERIAL_DIRTY bits.
+    mutable u32 DirtyFlags;
+
+private:
+    void updateColorMaterialInUse();
+};
+
+} // namespace video
+} // namespace viz
