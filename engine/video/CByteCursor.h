@@ -20,7 +20,6 @@ public:
     size_t size() const { return Size; }
     size_t position() const { return Pos; }
     size_t remaining() const { return Size - Pos; }
-    bool atEnd() const { return Pos >= Size; }
 
     //! Moves to an absolute position; false (and no move) beyond the end.
     bool seek(u64 position)

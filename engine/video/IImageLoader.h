@@ -13,7 +13,7 @@ namespace video
 //! take more than MaxLoadedImageBytes: a few header bytes must never make
 //! them allocate gigabytes.
 const u32 MaxLoadedImageSide = 16384;
-const u32 MaxLoadedImageBytes = 128u << 20;
+const u32 MaxLoadedImageBytes = 64u << 20;
 
 //! True when an image of that size and pixel size is within the limits.
 inline bool isLoadableImageSize(u64 width, u64 height, u32 bytesPerPixel)

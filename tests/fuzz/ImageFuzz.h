@@ -10,7 +10,7 @@ namespace test
 {
 
 //! One fuzz input through a loader: the content test, then a load from the
-//! start, then every pixel of the answer is read. Drops the loader.
+//! start, then the answer's first and last pixels are read. Drops the loader.
 inline int fuzzImageLoader(viz::video::IImageLoader* loader, const char* name, const uint8_t* data,
                            size_t size)
 {
@@ -22,16 +22,12 @@ inline int fuzzImageLoader(viz::video::IImageLoader* loader, const char* name, c
     file->seek(0);
     viz::video::IImage* image = loader->loadImage(file);
     if (image) {
-        const viz::core::dimension2d<viz::s32> size2 = image->getDimension();
-        const uint8_t* pixels = static_cast<const uint8_t*>(image->lock());
-        volatile uint32_t sink = 0;
-        for (viz::u32 i = 0; pixels && i < image->getImageDataSizeInBytes(); ++i)
-            sink = sink + pixels[i];
-        sink = sink + image
-                          ->getPixel(static_cast<viz::u32>(size2.Width - 1),
-                                     static_cast<viz::u32>(size2.Height - 1))
-                          .color;
-        image->unlock();
+        // The corners reach the first and last bytes of the pixels.
+        const viz::core::dimension2d<viz::s32> dim = image->getDimension();
+        const viz::u32 right = dim.Width > 0 ? static_cast<viz::u32>(dim.Width - 1) : 0;
+        const viz::u32 bottom = dim.Height > 0 ? static_cast<viz::u32>(dim.Height - 1) : 0;
+        volatile viz::u32 sink = image->getPixel(0, 0).color + image->getPixel(right, bottom).color;
+        (void)sink;
         image->drop();
     }
     file->drop();

@@ -85,7 +85,10 @@ CCommonGLDriver::~CCommonGLDriver()
 {
     destroyDynamicBatch();
     deleteMaterialRenders();
-    // AppliedMaterial, the strings and the clip-plane lists free themselves.
+    // The last references to textures go while the driver they report their
+    // end to is still whole; the rest of the members free themselves.
+    for (u32 i = MATERIAL_MAX_TEXTURES; i-- > 0;)
+        AppliedMaterial.setTexture(i, nullptr);
 }
 
 bool CCommonGLDriver::initDriver(const core::dimension2d<s32>& screenSize, bool driverFlagA,

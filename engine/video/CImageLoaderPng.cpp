@@ -1,4 +1,4 @@
-#include "engine/video/CImageLoaderPNG.h"
+#include "engine/video/CImageLoaderPng.h"
 
 #include <png.h>
 
