@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/io/CAttributes.h"
+#include "engine/io/CFileSystem.h"
 
 using namespace viz;
 using namespace viz::io;
@@ -255,4 +256,15 @@ TEST_F(AttributeList, ClearEmptiesTheList)
     EXPECT_EQ(0u, list->getAttributeCount());
     list->addInt("a", 2);
     EXPECT_EQ(2, list->getAttributeAsInt("a"));
+}
+
+TEST(AttributeListCreation, FileSystemHandsOutEmptyLists)
+{
+    CFileSystem* fs = new CFileSystem();
+    IAttributes* list = fs->createEmptyAttributes(nullptr);
+    ASSERT_NE(nullptr, list);
+    EXPECT_EQ(0u, list->getAttributeCount());
+    EXPECT_EQ(1, list->getReferenceCount());
+    list->drop();
+    fs->drop();
 }
