@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "engine/VizMemory.h"
+#include "engine/io/CAttributes.h"
 #include "engine/io/CFileList.h"
 #include "engine/io/CPakReader.h"
 #include "engine/io/CUnZipReader.h"
@@ -227,7 +228,7 @@ IXMLWriter* CFileSystem::createXMLWriter(IWriteFile* file)
 
 IAttributes* CFileSystem::createEmptyAttributes(video::IVideoDriver* driver)
 {
-    return nullptr;
+    return VIZ_NEW CAttributes(driver);
 }
 
 } // namespace io

@@ -10,6 +10,7 @@
 #include "engine/scene/CMeshManipulator.h"
 #include "engine/scene/IMeshBuffer.h"
 #include "engine/video/CImage.h"
+#include "engine/video/CMaterialAttributes.h"
 #include "engine/video/CNullMaterialRenderer.h"
 #include "engine/video/CTextureManager.h"
 #include "engine/video/IImageLoader.h"
@@ -1207,12 +1208,14 @@ void CNullDriver::deleteMaterialRenders()
 
 io::IAttributes* CNullDriver::createAttributesFromMaterial(const SMaterial& material)
 {
-    return nullptr;
+    return video::createAttributesFromMaterial(this, material);
 }
 
 void CNullDriver::fillMaterialStructureFromAttributes(SMaterial& outMaterial,
                                                       io::IAttributes* attributes)
-{}
+{
+    video::fillMaterialStructureFromAttributes(this, outMaterial, attributes);
+}
 
 // Shader materials ---------------------------------------------------------
 
