@@ -267,6 +267,11 @@ public:
     //! False, with an error line, when the count exceeds
     //! getMaximalPrimitiveCount.
     bool checkPrimitiveCount(u32 primitiveCount) const;
+    //! Clips a destination rectangle to clipRect in place, moving the texture
+    //! rectangle and, when given, the corner colours (upper-left, lower-left,
+    //! lower-right, upper-right) with it; false when nothing is left.
+    static bool clip(core::rect<s32>& destRect, core::rect<f32>& textureRect,
+                     const core::rect<s32>& clipRect, SColor* colors);
     void printVersion();
 
 protected:

@@ -13,8 +13,9 @@ namespace video
 {
 
 //! Pixel layouts of images, in memory order; multi-byte pixels are
-//! little-endian words.
-enum ECOLOR_FORMAT
+//! little-endian words. Textures whose GL format has no such layout answer
+//! 10, so the type holds any int.
+enum ECOLOR_FORMAT : int
 {
     //! 16-bit word: alpha bit 15, red 10-14, green 5-9, blue 0-4.
     ECF_A1R5G5B5 = 0,

@@ -116,6 +116,69 @@ struct S3DVertexComponentArrays
         f32 Offset[3];
     };
 
+    //! Reads positions of one element type with their decoding: element i
+    //! is at Data + i * Stride and decodes as raw * Scale + Offset.
+    template <template <class> class TVector, class TElement> struct SAccessorEx
+    {
+        u32 Type;
+        u32 Stride;
+        const void* Data;
+        f32 Scale[3];
+        f32 Offset[3];
+
+        const TElement* element(u32 i) const
+        {
+            return reinterpret_cast<const TElement*>(static_cast<const u8*>(Data) + i * Stride);
+        }
+    };
+
+    //! Describes vertices of a layout; for EVT_COMPONENT_ARRAYS the pointer
+    //! is another S3DVertexComponentArrays, copied whole. Scales and offsets
+    //! stay as they were for the interleaved layouts.
+    void assign(const void* vertices, E_VERTEX_TYPE type)
+    {
+        if (type == EVT_COMPONENT_ARRAYS) {
+            *this = *static_cast<const S3DVertexComponentArrays*>(vertices);
+            return;
+        }
+        u8* base = static_cast<u8*>(const_cast<void*>(vertices));
+        const u32 stride = type == EVT_2TCOORDS ? 44 : type == EVT_TANGENTS ? 60 : 36;
+        Position = {EVCT_FLOAT, base, stride};
+        Normal = {EVCT_FLOAT, base + 12, stride};
+        Color = {EVCT_UNSIGNED_BYTE, base + 24, stride};
+        TexCoord[0].Type = EVCT_FLOAT;
+        TexCoord[0].Data = base + 28;
+        TexCoord[0].Stride = stride;
+        TexCoord[1].Type = EVCT_FLOAT;
+        TexCoord[1].Stride = stride;
+        // The standard vertex repeats its one set as the second.
+        TexCoord[1].Data =
+            type == EVT_2TCOORDS ? base + 36 : (type == EVT_TANGENTS ? nullptr : base + 28);
+        Extra = {EVCT_UNSIGNED_BYTE, nullptr, 0};
+    }
+
+    //! 0 and the accessor filled when positions are floats, else -1.
+    s32 getPositionAccessor(SAccessorEx<core::vector3d, f32>& accessor) const
+    {
+        if (!Position.Data || Position.Type != EVCT_FLOAT)
+            return -1;
+        accessor = {Position.Type, Position.Stride, Position.Data, {1.f, 1.f, 1.f}, {0.f, 0.f, 0.f}};
+        return 0;
+    }
+
+    //! 0 and the accessor filled when positions are signed 16-bit, else -1.
+    s32 getPositionAccessor(SAccessorEx<core::vector3d, s16>& accessor) const
+    {
+        if (!Position.Data || Position.Type != EVCT_SHORT)
+            return -1;
+        accessor = {Position.Type,
+                    Position.Stride,
+                    Position.Data,
+                    {PositionScale[0], PositionScale[1], PositionScale[2]},
+                    {PositionOffset[0], PositionOffset[1], PositionOffset[2]}};
+        return 0;
+    }
+
     SComponent Position;
     SComponent Normal;
     STexCoordComponent TexCoord[2];

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "engine/ProcessBuffer.h"
 #include "engine/core/CMatrix4.h"
 #include "engine/core/dimension2d.h"
 #include "engine/core/plane3d.h"
+#include "engine/core/vector2d.h"
 #include "engine/core/vizArray.h"
 #include "engine/core/vizString.h"
 #include "engine/video/CNullDriver.h"
+#include "engine/video/IBatchBinding.h"
 #include "engine/video/IMaterialRendererServices.h"
 #include "engine/video/SMaterial.h"
+#include "engine/video/SProcessBufferBindingBase.h"
 #include "engine/video/gles/CCommonGLExtensionHandler.h"
 #include "platform/gl/GLDispatch.h"
 
@@ -216,10 +220,114 @@ public:
     void flushDevice();
 
     // --- 2-D mode, drawing, hardware buffers and batching ---------------------
-    // (declared by the drawing code)
+
+    //! A mesh buffer's GL buffer objects. The GL names are deleted by
+    //! deleteHardwareBuffer, not by the destructor.
+    struct SHWBufferLink_opengl : public SHWBufferLink
+    {
+        explicit SHWBufferLink_opengl(const scene::IMeshBuffer* meshBuffer)
+            : SHWBufferLink(meshBuffer), vbo_verticesID(0), vbo_indicesID(0), vbo_verticesSize(0),
+              vbo_indicesSize(0)
+        {}
+
+        GLuint vbo_verticesID;
+        GLuint vbo_indicesID;
+        //! Sizes in bytes given to the last glBufferData.
+        u32 vbo_verticesSize;
+        u32 vbo_indicesSize;
+    };
+
+    //! The driver's data on a mesh buffer: a bound process buffer and the
+    //! compiled geometry the buffer's draws went into.
+    struct SBinding : public SProcessBufferBindingBase<SBinding, IBatchBinding>
+    {
+        explicit SBinding(CCommonGLDriver* driver) : Driver(driver) {}
+        ~SBinding() override { releaseBuffer(Driver); }
+        E_VIDEO_DRIVER_KIND getDriverType() const override { return EDT_COMMON_GL; }
+
+        CCommonGLDriver* Driver;
+    };
+
+    bool beginScene2D() override;
+    bool endScene2D() override;
+    void set2DMaterial(SMaterial& material) override;
+    void set2DTexture(const ITexture* texture, bool useAlphaChannel) override;
+    void set2DUseVertexAlpha(bool useVertexAlpha) override;
+
+    using CNullDriver::draw2DImage;
+    void draw2DImage(const ITexture* texture, const core::position2d<s32>& destPos,
+                     const core::rect<s32>& sourceRect, const core::rect<s32>* clipRect,
+                     SColor color, bool useAlphaChannelOfTexture) override;
+    void draw2DImage(const ITexture* texture, const core::rect<s32>& destRect,
+                     const core::rect<s32>& sourceRect, const core::rect<s32>* clipRect,
+                     const SColor* colors, bool useAlphaChannelOfTexture) override;
+    void draw2DRectangle(SColor color, const core::rect<s32>& pos,
+                         const core::rect<s32>* clip) override;
+    //! Corner colours: upper-left a, lower-left b, upper-right c, lower-right d.
+    void draw2DRectangle(const core::rect<s32>& pos, SColor a, SColor b, SColor c, SColor d,
+                         const core::rect<s32>* clip) override;
+    //! The quad of destRect with texture coordinates from sourceRect (texture
+    //! pixels) on the 2-D texture; colors upper-left, lower-left,
+    //! lower-right, upper-right (white when null).
+    void draw2DRectangle(const core::rect<s32>& destRect, const core::rect<s32>& sourceRect,
+                         const SColor* colors, const core::rect<s32>* clip) override;
+    //! Flushes the batch first, so that the line lies over what came before.
+    void draw2DLine(const core::position2d<s32>& start, const core::position2d<s32>& end,
+                    SColor color) override;
+
+    //! Batches the draw when it is small enough, else draws it at once.
+    void drawVertexPrimitiveList(const void* vertices, const void* indexList, u32 vertexStart,
+                                 u32 vertexEnd, u32 primitiveCount, E_VERTEX_TYPE vType,
+                                 scene::E_PRIMITIVE_TYPE pType, E_INDEX_TYPE iType,
+                                 IDriverBinding** binding) override;
+    //! Draws at once; with fromHardwareBuffer the vertex pointers are read as
+    //! offsets into the bound GL vertex buffer.
+    void drawVertexPrimitiveList(const void* vertices, const void* indexList, u32 vertexStart,
+                                 u32 vertexEnd, u32 primitiveCount, E_VERTEX_TYPE vType,
+                                 scene::E_PRIMITIVE_TYPE pType, E_INDEX_TYPE iType,
+                                 bool fromHardwareBuffer);
+    void drawMeshBuffer(const scene::IMeshBuffer* mb) override;
+    void draw3DLine(const core::vector3d<f32>& start, const core::vector3d<f32>& end,
+                    SColor color) override;
+    //! Brings the GL client-array enables in line with a component mask.
+    void setupArrayEnables(u32 mask);
+    //! Points the GL client arrays at the components of mask; answers the
+    //! components actually bound. texMatrixPushed, when given, tells whether
+    //! a texture matrix was pushed to decode texture coordinates.
+    u32 setupArrays(u32 mask, const S3DVertexComponentArrays& arrays, bool fromHardwareBuffer,
+                    bool* texMatrixPushed);
+
+    bool updateHardwareBuffer(SHWBufferLink* hwBuffer) override;
+    SHWBufferLink* createHardwareBuffer(const scene::IMeshBuffer* mb) override;
+    void drawHardwareBuffer(SHWBufferLink* hwBuffer) override;
+    void deleteHardwareBuffer(SHWBufferLink* hwBuffer) override;
+    bool updateVertexHardwareBuffer(SHWBufferLink_opengl* hwBuffer);
+    bool updateIndexHardwareBuffer(SHWBufferLink_opengl* hwBuffer);
+    void beginCompile(ICompileData* data) override;
+    void endCompile() override;
+
+    IDriverBinding* createBinding() override;
+    //! The largest vertex count a draw may have to be batched.
+    u32 getBatchThreshold() const { return BatchThreshold; }
+    scene::CBatchBuffer* getBatchBuffer() const { return BatchBuffer; }
 
     // --- Scratch heap, process buffers and texture generation -----------------
-    // (declared by the texture code)
+
+    //! Storage for the vertex components of vertices [start, end): the
+    //! pointers are biased so that vertex i is at pointer + i × stride.
+    //! Answers an E_PROCESS_BUFFER_RESULT.
+    u32 getProcessBuffer(u32 start, u32 end, u32 components, E_PROCESS_BUFFER_TYPE type,
+                         S3DVertexComponentArrays& arrays, IDriverBinding** binding,
+                         bool create) override;
+    //! Type EPBT_TEMPORARY: buffer is the biased position pointer handed out
+    //! for start and stride. EPBT_BOUND: buffer is the binding, whose storage goes.
+    void releaseProcessBuffer(E_PROCESS_BUFFER_TYPE type, void* buffer, u32 start,
+                              u32 stride) override;
+    //! Generates the texture coordinates of the units in the mask (bit 1 <<
+    //! unit) by their generation modes into scratch blocks held by out (four
+    //! entries) and points the coordinate sets of the arrays at them.
+    void softTexGen(u32 units, SScopedProcessArray<core::vector2d<f32>>* out,
+                    S3DVertexComponentArrays& arrays, u32 start, u32 end);
 
     // --- Batch access used by the material and frame state --------------------
 
@@ -258,8 +366,13 @@ public:
     static void setTextureIsRenderTarget(ITexture* texture, bool isRenderTarget);
 
     // New virtual operations, in slot order ------------------------------------
-    // (the drawing code's draw2DImage with source rectangles and no kerning
-    // width comes first)
+
+    //! Draws the source rectangles named by indices side by side from pos;
+    //! stops at an inverted rectangle.
+    virtual void draw2DImage(const ITexture* texture, const core::position2d<s32>& pos,
+                             const core::array<core::rect<s32>>& sourceRects,
+                             const core::array<s32>& indices, const core::rect<s32>* clipRect,
+                             SColor color, bool useAlphaChannelOfTexture);
 
     void setBasicRenderStates(const SMaterial& material, const SMaterial& lastMaterial,
                               bool resetAllRenderstates) override;
@@ -296,6 +409,46 @@ protected:
     void applyRenderStates(const SMaterial& material);
     void sendClipPlane(u32 index);
 
+    //! Four 2-D vertices (position, texture coordinate, colour; 24 bytes
+    //! each) and the component arrays over them.
+    struct S2DQuad
+    {
+        struct SVertex
+        {
+            f32 X, Y, Z;
+            f32 U, V;
+            SColor Color;
+        };
+
+        S2DQuad();
+        S2DQuad(const S2DQuad&) = delete;
+        S2DQuad& operator=(const S2DQuad&) = delete;
+
+        SVertex Vertices[4];
+        S3DVertexComponentArrays Arrays;
+    };
+    //! The two triangles of the quad.
+    static const u16 QuadIndices[6];
+
+    //! Appends a draw to the batch, flushing it first when the draw does not
+    //! fit; false when the draw does not fit even the empty batch.
+    bool appendToBatch(const void* vertices, const u16* indices, u32 vertexStart, u32 vertexEnd,
+                       u32 primitiveCount, E_VERTEX_TYPE vType, scene::E_PRIMITIVE_TYPE pType,
+                       IDriverBinding** binding);
+    //! Hands the batch scratch-heap storage of these sizes (0: none).
+    void attachBatchStorage(u32 vertexSize, u32 indexSize);
+    //! Makes unit the client active texture unit, through the cache.
+    void setClientActiveTexture(GLenum unit);
+    //! Draws the quad's two triangles.
+    void drawQuads();
+    //! Buffer bindings through the cache.
+    void bindArrayBuffer(GLuint name);
+    void bindElementArrayBuffer(GLuint name);
+    //! Uploads data into a GL buffer object, creating or growing it; false
+    //! when GL refuses.
+    bool uploadBuffer(GLenum target, GLuint& name, u32& storedSize, u32 size, const void* data,
+                      scene::E_HARDWARE_MAPPING mapping);
+
     core::string<wchar_t> DriverName;
     core::CMatrix4<f32> TransformMatrices[ETS_COUNT];
     u16 TransformDirty;
@@ -315,10 +468,26 @@ protected:
     bool FlushStateApplied;
     //! The dynamic batch, owned.
     scene::CBatchBuffer* BatchBuffer;
-    // (batching thresholds, compile state and per-frame batch sizes of the
-    // drawing code)
+    //! The largest vertex count a draw may have to be batched, and its cap.
+    u32 BatchThreshold = 16;
+    u32 BatchThresholdCap = 16;
+    //! Scratch-heap storage the batch takes each frame, in bytes.
+    u32 FrameBatchVertexSize = 0x8000;
+    u32 FrameBatchIndexSize = 0x1000;
+    //! The compile request in progress, or null.
+    ICompileData* CompileData = nullptr;
+    s32 CompileBatchId = -1;
+    s32 CompileRangeHandle = -1;
+    //! Whether the mesh buffer being drawn went into the compiled batch.
+    bool CompileDrawBatched = false;
+    //! What beginCompile replaced, for endCompile.
+    u32 CompileSavedVertexSize = 0;
+    u32 CompileSavedIndexSize = 0;
+    bool CompileSavedDynamicBatching = false;
+    u32 CompileSavedThresholdCap = 16;
     SMaterial AppliedMaterial;
-    // (enabled client arrays of the drawing code)
+    //! The components whose GL client arrays are enabled.
+    u32 EnabledArrays = EVCM_POSITION;
     //! Not held: a target must live while it is current.
     ITexture* CurrentRenderTarget;
     //! Not held: a texture must live while it is bound.
@@ -337,10 +506,16 @@ protected:
     SColor SentSpecular;
     SColor SentEmission;
     f32 SentShininess;
-    // (GL buffer bindings of the drawing code)
+    //! Buffer names bound to GL_ARRAY_BUFFER and GL_ELEMENT_ARRAY_BUFFER.
+    GLuint BoundArrayBuffer = 0;
+    GLuint BoundElementArrayBuffer = 0;
     bool ColorMaterialEnabled;
     bool DepthMaskEnabled;
-    // (quad vertices and scratch arrays of the drawing code)
+    //! The quad every 2-D rectangle is drawn as.
+    S2DQuad Quad;
+    //! Describes vertices of the interleaved types, and the offsets of a
+    //! hardware-buffer draw.
+    S3DVertexComponentArrays ScratchArrays = {};
     u32 TextureGenMode[MATERIAL_MAX_TEXTURES];
     u32 TextureGenStages;
     ECOLOR_FORMAT ScreenColorFormat;

@@ -33,35 +33,6 @@ bool COpenGLESDriver::swapBuffers(s32 clearFlags)
     return true;
 }
 
-// Stencil shadows and the texture factories come with the OpenGL ES texture
-// class and the shadow drawing; until then they make nothing.
-
-void COpenGLESDriver::drawStencilShadowVolume(const core::vector3d<f32>* triangles, s32 count,
-                                              bool zfail)
-{}
-
-void COpenGLESDriver::drawStencilShadow(bool clearStencilBuffer, SColor leftUpEdge,
-                                        SColor rightUpEdge, SColor leftDownEdge,
-                                        SColor rightDownEdge)
-{}
-
-ITexture* COpenGLESDriver::createDeviceDependentTexture(IImage* surface, const c8* name)
-{
-    return nullptr;
-}
-
-ITexture* COpenGLESDriver::createDeviceDependentNativeTextureFromFile(io::IReadFile* file,
-                                                                      const c8* name, bool flag)
-{
-    return nullptr;
-}
-
-ITexture* COpenGLESDriver::createDeviceDependentRTTexture(const core::dimension2d<s32>& size,
-                                                          const c8* name, bool flagA, bool flagB)
-{
-    return nullptr;
-}
-
 void COpenGLESDriver::createMaterialRenderers()
 {
     addAndDropMaterialRenderer(VIZ_NEW CCommonGLMaterialRenderer_SOLID(this));

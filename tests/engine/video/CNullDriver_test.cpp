@@ -878,3 +878,104 @@ TEST_F(NullDriverFiles, TextureFilesTheBaseCannotTurnIntoTexturesAreReported)
     EXPECT_EQ(driver->getTextureCount(), 0u);
     driver->drop();
 }
+
+namespace
+{
+
+// A driver base that records the 2-D images and lines the base forms draw.
+struct Recording2DDriver : CNullDriver
+{
+    Recording2DDriver() : CNullDriver(nullptr, Screen) {}
+    void draw2DImage(const ITexture* texture, const core::position2d<s32>& destPos,
+                     const core::rect<s32>& sourceRect, const core::rect<s32>* clipRect,
+                     SColor color, bool useAlpha) override
+    {
+        Images.push_back({destPos, sourceRect});
+    }
+    void draw2DLine(const core::position2d<s32>& start, const core::position2d<s32>& end,
+                    SColor color) override
+    {
+        Lines.push_back({start, end});
+    }
+    using CNullDriver::draw2DImage;
+
+    struct SImage
+    {
+        core::position2d<s32> Pos;
+        core::rect<s32> Source;
+    };
+    std::vector<SImage> Images;
+    std::vector<std::pair<core::position2d<s32>, core::position2d<s32>>> Lines;
+};
+
+} // namespace
+
+TEST(NullDriver, ClippingMovesTheTextureRectangleAndCornerColours)
+{
+    struct Case
+    {
+        core::rect<s32> Clip;
+        bool Visible;
+        core::rect<s32> Dest;
+        core::rect<f32> Texture;
+    };
+    const std::vector<Case> cases = {
+        {{50, 0, 200, 100}, true, {50, 0, 100, 100}, {0.5f, 0, 1, 1}},
+        {{0, 0, 50, 25}, true, {0, 0, 50, 25}, {0, 0, 0.5f, 0.25f}},
+        {{100, 100, 200, 200}, true, {100, 100, 100, 100}, {1, 1, 1, 1}},
+        {{101, 0, 200, 100}, false, {0, 0, 100, 100}, {0, 0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        core::rect<s32> dest(0, 0, 100, 100);
+        core::rect<f32> texture(0, 0, 1, 1);
+        EXPECT_EQ(CNullDriver::clip(dest, texture, c.Clip, nullptr), c.Visible);
+        EXPECT_EQ(dest, c.Dest);
+        EXPECT_EQ(texture, c.Texture);
+    }
+
+    // Red on the left, blue on the right: the new right corners lie halfway.
+    const SColor red(255, 255, 0, 0), blue(255, 0, 0, 255);
+    SColor colors[4] = {red, red, blue, blue};
+    core::rect<s32> dest(0, 0, 100, 100);
+    core::rect<f32> texture(0, 0, 1, 1);
+    ASSERT_TRUE(CNullDriver::clip(dest, texture, core::rect<s32>(0, 0, 50, 100), colors));
+    EXPECT_EQ(colors[0], red);
+    EXPECT_EQ(colors[2], SColor(255, 127, 0, 127));
+    EXPECT_EQ(colors[3], SColor(255, 127, 0, 127));
+}
+
+TEST(NullDriver, BaseTwoDimensionalFormsDrawThroughTheSingleOnes)
+{
+    Recording2DDriver* driver = new Recording2DDriver;
+    driver->draw2DPolygon(core::position2d<s32>(50, 50), 10.f, SColor(), 4);
+    using Point = core::position2d<s32>;
+    const std::vector<std::pair<Point, Point>> lines = {{Point(59, 50), Point(50, 60)},
+                                                        {Point(50, 41), Point(59, 50)},
+                                                        {Point(41, 50), Point(50, 41)},
+                                                        {Point(41, 50), Point(50, 60)}};
+    EXPECT_EQ(driver->Lines, lines);
+    driver->Lines.clear();
+    driver->draw2DPolygon(core::position2d<s32>(50, 50), 10.f, SColor(), 1);
+    EXPECT_TRUE(driver->Lines.empty());
+
+    // Text runs advance by each rectangle's width and the kerning width.
+    test::TestTexture texture("glyphs", ECF_A8R8G8B8, core::dimension2d<s32>(32, 16));
+    core::array<core::rect<s32>> rects;
+    rects.push_back(core::rect<s32>(0, 0, 8, 16));
+    rects.push_back(core::rect<s32>(8, 0, 20, 16));
+    core::array<s32> indices;
+    indices.push_back(1);
+    indices.push_back(0);
+    indices.push_back(7); // no such rectangle: the run ends
+    indices.push_back(0);
+    driver->draw2DImage(&texture, core::position2d<s32>(5, 6), rects, indices, 2, nullptr,
+                        SColor(), false);
+    ASSERT_EQ(driver->Images.size(), 2u);
+    EXPECT_EQ(driver->Images[1].Pos, core::position2d<s32>(19, 6));
+
+    driver->draw2DImage(&texture, core::position2d<s32>(1, 2));
+    driver->draw2DImage(nullptr, core::position2d<s32>(1, 2));
+    ASSERT_EQ(driver->Images.size(), 3u);
+    EXPECT_EQ(driver->Images[2].Source, core::rect<s32>(0, 0, 32, 16));
+    driver->drop();
+}
