@@ -149,7 +149,7 @@ bool CBTEXLoader::parse(const u8* data, size_t size, SBTEXTexture& texture)
         h = h / 2 > 0 ? h / 2 : 1;
     }
     // Bytes left after the last level mean the header and the data disagree.
-    if (!cursor.atEnd()) {
+    if (cursor.remaining() != 0) {
         texture = SBTEXTexture();
         return false;
     }
