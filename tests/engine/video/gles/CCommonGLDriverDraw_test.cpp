@@ -20,8 +20,8 @@ protected:
     {
         std::vector<S3DVertex> out;
         for (u32 i = 0; i < n; ++i)
-            out.push_back(S3DVertex(i % 2 ? 0.5f : -0.5f, i % 3 ? 0.5f : -0.5f, 0.f, 0.f, 0.f,
-                                    1.f, c, 0.f, 0.f));
+            out.push_back(S3DVertex(i % 2 ? 0.5f : -0.5f, i % 3 ? 0.5f : -0.5f, 0.f, 0.f, 0.f, 1.f,
+                                    c, 0.f, 0.f));
         return out;
     }
 };
@@ -41,10 +41,10 @@ TEST_F(CommonGLDriverDraw, TooManyPrimitivesOrNoneDrawNothing)
     EXPECT_EQ(log.count("Could not draw triangles, too many primitives(65536), maxium is 65535.",
                         ELL_ERROR),
               1u);
-    Driver->drawVertexPrimitiveList(v.data(), indices, 2, 2, 1, EVT_STANDARD,
-                                    scene::EPT_TRIANGLES, EIT_16BIT, nullptr);
-    Driver->drawVertexPrimitiveList(v.data(), indices, 0, 3, 0, EVT_STANDARD,
-                                    scene::EPT_TRIANGLES, EIT_16BIT, nullptr);
+    Driver->drawVertexPrimitiveList(v.data(), indices, 2, 2, 1, EVT_STANDARD, scene::EPT_TRIANGLES,
+                                    EIT_16BIT, nullptr);
+    Driver->drawVertexPrimitiveList(v.data(), indices, 0, 3, 0, EVT_STANDARD, scene::EPT_TRIANGLES,
+                                    EIT_16BIT, nullptr);
     EXPECT_TRUE(calls.Draws.empty());
 
     // The largest count passes the check.
@@ -70,9 +70,8 @@ TEST_F(CommonGLDriverDraw, SixteenBitPositionsAreScaledAndOffset)
         s16 X, Y, Z;
         u8 Color[4];
     };
-    const SRaw raw[3] = {{0, 0, 0, {255, 0, 0, 255}},
-                         {20, 0, 0, {255, 0, 0, 255}},
-                         {0, 20, 0, {255, 0, 0, 255}}};
+    const SRaw raw[3] = {
+        {0, 0, 0, {255, 0, 0, 255}}, {20, 0, 0, {255, 0, 0, 255}}, {0, 20, 0, {255, 0, 0, 255}}};
     S3DVertexComponentArrays arrays{};
     arrays.Position = {EVCT_SHORT, const_cast<SRaw*>(raw), sizeof(SRaw)};
     arrays.Color = {EVCT_UNSIGNED_BYTE, const_cast<u8*>(raw[0].Color), sizeof(SRaw)};
@@ -214,8 +213,8 @@ TEST_F(CommonGLDriverDraw, PrimitiveTypesBecomeTheirGLDraws)
         material.Flags |= c.MaterialFlag;
         Driver->setMaterial(material);
         test::GLCallRecorder calls;
-        Driver->drawVertexPrimitiveList(v.data(), indices, 0, 8, c.Primitives, EVT_STANDARD,
-                                        c.Type, EIT_16BIT, nullptr);
+        Driver->drawVertexPrimitiveList(v.data(), indices, 0, 8, c.Primitives, EVT_STANDARD, c.Type,
+                                        EIT_16BIT, nullptr);
         std::vector<GLenum> modes;
         std::vector<GLsizei> counts;
         for (const auto& draw : calls.Draws) {
@@ -264,8 +263,8 @@ TEST_F(CommonGLDriverDraw, ThreeDLinesDrawOverWhatIsBatched)
     const std::vector<S3DVertex> v = vertices(3);
     const u16 indices[3] = {0, 1, 2};
     test::GLCallRecorder calls;
-    Driver->drawVertexPrimitiveList(v.data(), indices, 0, 3, 1, EVT_STANDARD,
-                                    scene::EPT_TRIANGLES, EIT_16BIT, nullptr);
+    Driver->drawVertexPrimitiveList(v.data(), indices, 0, 3, 1, EVT_STANDARD, scene::EPT_TRIANGLES,
+                                    EIT_16BIT, nullptr);
     EXPECT_TRUE(calls.Draws.empty());
     Driver->draw3DLine(core::vector3d<f32>(-1, 0, 0), core::vector3d<f32>(1, 0, 0),
                        SColor(255, 0, 255, 0));
