@@ -119,7 +119,8 @@ u32 CBatchBuffer::getMaterialComponentMask(video::IVideoDriver* driver,
         driver && material.MaterialType >= 0
             ? driver->getMaterialRenderer(static_cast<u32>(material.MaterialType))
             : nullptr;
-    u32 mask = renderer ? renderer->getVertexAttributeMask() : u32(video::EVCM_POSITION);
+    // A type without a renderer needs nothing of the vertices.
+    u32 mask = renderer ? renderer->getVertexAttributeMask() : 0;
     if (material.Flags & video::EMF_LIGHTING) {
         mask |= video::EVCM_NORMAL;
         if (!(material.Flags & video::EMF_COLOR_MATERIAL_IN_USE))

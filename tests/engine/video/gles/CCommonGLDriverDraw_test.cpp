@@ -58,6 +58,37 @@ TEST_F(CommonGLDriverDraw, TooManyPrimitivesOrNoneDrawNothing)
     EXPECT_EQ(Driver->getPrimitiveCountDrawn(), 65535u);
 }
 
+TEST_F(CommonGLDriverDraw, EveryVertexFormatDraws)
+{
+    const SColor red(255, 255, 0, 0);
+    const u16 indices[3] = {0, 1, 2};
+    auto place = [&](S3DVertex& v, int i) {
+        v = S3DVertex(i == 1 ? 3.f : -1.f, i == 2 ? 3.f : -1.f, 0, 0, 0, 1, red, 0, 0);
+    };
+    S3DVertex standard[3];
+    S3DVertex2TCoords twoCoords[3];
+    S3DVertexTangents tangents[3];
+    for (int i = 0; i < 3; ++i) {
+        place(standard[i], i);
+        place(twoCoords[i], i);
+        place(tangents[i], i);
+    }
+    S3DVertexComponentArrays arrays{};
+    arrays.assign(standard, EVT_STANDARD);
+
+    const std::vector<std::pair<const void*, E_VERTEX_TYPE>> formats = {
+        {standard, EVT_STANDARD},
+        {twoCoords, EVT_2TCOORDS},
+        {tangents, EVT_TANGENTS},
+        {&arrays, EVT_COMPONENT_ARRAYS}};
+    for (const auto& format : formats) {
+        clearScreen();
+        Driver->drawVertexPrimitiveList(format.first, indices, 0, 3, 1, format.second,
+                                        scene::EPT_TRIANGLES, EIT_16BIT, nullptr);
+        EXPECT_EQ(readPixel(Width / 2, Height / 2), Red) << format.second;
+    }
+}
+
 TEST_F(CommonGLDriverDraw, SixteenBitPositionsAreScaledAndOffset)
 {
     // One projection unit a pixel, origin at the screen centre.
