@@ -335,6 +335,21 @@ void CCommonGLDriver::drawVertexPrimitiveList(const void* vertices, const void* 
     if (points)
         mask &= ~POINT_UNUSED_COMPONENTS;
 
+    // Coordinates generated in software live until the draw is done.
+    SScopedProcessArray<core::vector2d<f32>> generated[MATERIAL_MAX_TEXTURES];
+    const u32 generatedUnits = getTextureGenStages() & (mask >> 4) & 0xF;
+    if (generatedUnits) {
+        if (fromHardwareBuffer) {
+            os::Printer::log("CCommonGLDriver::drawVertexPrimitiveList",
+                             "software texgen from VBO not supported", ELL_WARNING);
+        } else {
+            if (arrays != &ScratchArrays)
+                ScratchArrays = *arrays;
+            softTexGen(generatedUnits, generated, ScratchArrays, vertexStart, vertexEnd);
+            arrays = &ScratchArrays;
+        }
+    }
+
     bool texMatrixPushed = false;
     const u32 bound = setupArrays(mask, *arrays, fromHardwareBuffer, &texMatrixPushed);
 

@@ -5,6 +5,7 @@
 #include "tests/support/GLCallRecorder.h"
 #include "tests/support/GLDrawTest.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestMeshBuffer.h"
 
 using namespace viz;
 using namespace viz::video;
@@ -27,6 +28,23 @@ protected:
 };
 
 const test::SPixel Black{0, 0, 0, 0};
+
+// The texture coordinates GL was last pointed at, read at the call when they
+// are in client memory.
+decltype(platform::gl.glTexCoordPointer) RealTexCoordPointer = nullptr;
+GLsizei TexCoordStride = 0;
+std::vector<GLfloat> TexCoords;
+void GL_APIENTRY captureTexCoordPointer(GLint size, GLenum type, GLsizei stride,
+                                        const void* pointer)
+{
+    GLint arrayBuffer = 0;
+    platform::gl.glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+    TexCoordStride = stride;
+    const GLfloat* p = static_cast<const GLfloat*>(pointer);
+    if (!arrayBuffer && p && type == GL_FLOAT)
+        TexCoords.assign(p, p + 2);
+    RealTexCoordPointer(size, type, stride, pointer);
+}
 const test::SPixel Red{255, 0, 0, 255};
 
 TEST_F(CommonGLDriverDraw, TooManyPrimitivesOrNoneDrawNothing)
@@ -286,6 +304,43 @@ TEST_F(CommonGLDriverDraw, WireframeReadsIndicesInTheirOwnType)
         EXPECT_EQ(calls.Draws[1].Indices, (std::vector<GLuint>{5, 3}));
         EXPECT_EQ(calls.Draws[3].Indices, (std::vector<GLuint>{5, 1}));
     }
+}
+
+TEST_F(CommonGLDriverDraw, SphereMapCoordinatesAreGeneratedForClientMemoryOnly)
+{
+    auto* texture = new test::FakeGLTexture;
+    SMaterial material = flatMaterial();
+    material.setTexture(0, texture);
+    texture->drop();
+    Driver->setMaterial(material);
+    Driver->setTextureGenMode(0, CCommonGLDriver::ETGM_SIMPLE_SPHERE_MAP);
+    const std::vector<S3DVertex> v = vertices(3);
+    const u16 indices[3] = {0, 1, 2};
+
+    RealTexCoordPointer = platform::gl.glTexCoordPointer;
+    platform::gl.glTexCoordPointer = captureTexCoordPointer;
+    TexCoords.clear();
+    Driver->drawVertexPrimitiveList(v.data(), indices, 0, 3, 1, EVT_STANDARD, scene::EPT_TRIANGLES,
+                                    EIT_16BIT, nullptr);
+    EXPECT_EQ(TexCoordStride, 8);
+    EXPECT_EQ(TexCoords, (std::vector<GLfloat>{0.5f, 0.5f}));
+
+    // From a buffer object the coordinates stay as they are.
+    test::LogCapture log;
+    test::TestMeshBuffer* mb = test::TestMeshBuffer::quad(-1, -1, 1, 1, 0, SColor());
+    mb->VertexHint = scene::EHM_STATIC;
+    Driver->drawMeshBuffer(mb);
+    platform::gl.glTexCoordPointer = RealTexCoordPointer;
+    EXPECT_EQ(TexCoordStride, 36);
+    ASSERT_EQ(log.count("CCommonGLDriver::drawVertexPrimitiveList", ELL_WARNING), 1u);
+    for (const auto& line : log.lines()) {
+        if (line.Text == "CCommonGLDriver::drawVertexPrimitiveList") {
+            EXPECT_EQ(line.Hint, "software texgen from VBO not supported");
+        }
+    }
+    Driver->removeHardwareBuffer(mb);
+    mb->drop();
+    Driver->setTextureGenMode(0, CCommonGLDriver::ETGM_NONE);
 }
 
 TEST_F(CommonGLDriverDraw, ThreeDLinesDrawOverWhatIsBatched)
