@@ -58,10 +58,9 @@ template <class T> core::vector3d<f32> readScaled3(const u8* p, f32 scale)
 } // namespace
 
 CBatchBuffer::CBatchBuffer(video::IVideoDriver* driver)
-    : Driver(driver), ComponentMask(video::EVCM_POSITION), VertexBegin(nullptr),
-      VertexEnd(nullptr), VertexLimit(nullptr), IndexBegin(nullptr), IndexEnd(nullptr),
-      IndexLimit(nullptr), OwnsVertices(false), OwnsIndices(false), ChangedID_Vertex(0),
-      MappingHint(EHM_NEVER)
+    : Driver(driver), ComponentMask(video::EVCM_POSITION), VertexBegin(nullptr), VertexEnd(nullptr),
+      VertexLimit(nullptr), IndexBegin(nullptr), IndexEnd(nullptr), IndexLimit(nullptr),
+      OwnsVertices(false), OwnsIndices(false), ChangedID_Vertex(0), MappingHint(EHM_NEVER)
 {
     std::memset(&Vertices, 0, sizeof(Vertices));
     Vertices.Position.Type = video::EVCT_FLOAT;
@@ -120,7 +119,8 @@ u32 CBatchBuffer::getMaterialComponentMask(video::IVideoDriver* driver,
         driver && material.MaterialType >= 0
             ? driver->getMaterialRenderer(static_cast<u32>(material.MaterialType))
             : nullptr;
-    u32 mask = renderer ? renderer->getVertexAttributeMask() : u32(video::EVCM_POSITION);
+    // A type without a renderer needs nothing of the vertices.
+    u32 mask = renderer ? renderer->getVertexAttributeMask() : 0;
     if (material.Flags & video::EMF_LIGHTING) {
         mask |= video::EVCM_NORMAL;
         if (!(material.Flags & video::EMF_COLOR_MATERIAL_IN_USE))
@@ -128,7 +128,8 @@ u32 CBatchBuffer::getMaterialComponentMask(video::IVideoDriver* driver,
     }
     for (u32 j = 0; j < 28; ++j) {
         const u32 bit = u32(video::EVCM_TCOORD0) << j;
-        if ((mask & bit) && (j >= video::MATERIAL_MAX_TEXTURES || !material.TextureLayer[j].Texture))
+        if ((mask & bit) &&
+            (j >= video::MATERIAL_MAX_TEXTURES || !material.TextureLayer[j].Texture))
             mask &= ~bit;
     }
     return mask;
@@ -319,8 +320,7 @@ void CBatchBuffer::appendTriangles(const u16* indices, u32 indexCount)
         append(indices, 0, indexCount / 3, EPT_TRIANGLES);
 }
 
-void CBatchBuffer::append(const void* vertices, u32 numVertices, const u16* indices,
-                          u32 numIndices)
+void CBatchBuffer::append(const void* vertices, u32 numVertices, const u16* indices, u32 numIndices)
 {
     if (!vertices || numVertices > getFreeVertexCount() ||
         (indices ? numIndices / 3 * 3 : 0) > getFreeIndexCount())
@@ -463,10 +463,9 @@ void CBatchBuffer::overwrite(const video::S3DVertexComponentArrays& src, u32 fir
                     std::memcpy(out, in, 12);
                     continue;
                 }
-                core::vector3d<f32> n = c.Type == video::EVCT_FLOAT ? readVector3(in)
-                                        : c.Type == video::EVCT_SHORT
-                                            ? readScaled3<s16>(in, scale)
-                                            : readScaled3<s8>(in, scale);
+                core::vector3d<f32> n = c.Type == video::EVCT_FLOAT   ? readVector3(in)
+                                        : c.Type == video::EVCT_SHORT ? readScaled3<s16>(in, scale)
+                                                                      : readScaled3<s8>(in, scale);
                 if (!worldIdentity)
                     world.rotateVect(n);
                 writeVector3(out, n);
@@ -479,8 +478,8 @@ void CBatchBuffer::overwrite(const video::S3DVertexComponentArrays& src, u32 fir
     if (mask & video::EVCM_COLOR) {
         const video::SMaterial* colorMaterial = material ? material : &Material;
         const auto& c = src.Color;
-        if (c.Data && (!(colorMaterial->Flags & video::EMF_LIGHTING) ||
-                       (colorMaterial->HashValue & 1))) {
+        if (c.Data &&
+            (!(colorMaterial->Flags & video::EMF_LIGHTING) || (colorMaterial->HashValue & 1))) {
             for (u32 i = 0; i < count; ++i)
                 std::memcpy(dest + static_cast<size_t>(i) * stride + layout.Color,
                             elementAt(c.Data, c.Stride, first + i), 4);

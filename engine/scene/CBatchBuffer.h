@@ -60,8 +60,7 @@ public:
     core::vector2d<f32>& getTCoords(u32 i, u32 set) override;
     //! The vertices are an S3DVertexComponentArrays; the indices, when
     //! given, a triangle list. Nothing is appended when it does not fit.
-    void append(const void* vertices, u32 numVertices, const u16* indices,
-                u32 numIndices) override;
+    void append(const void* vertices, u32 numVertices, const u16* indices, u32 numIndices) override;
     void append(const IMeshBuffer* other) override;
     E_HARDWARE_MAPPING getHardwareMappingHint_Vertex() const override { return MappingHint; }
     E_HARDWARE_MAPPING getHardwareMappingHint_Index() const override { return EHM_NEVER; }

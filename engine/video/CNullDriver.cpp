@@ -781,8 +781,8 @@ bool CNullDriver::clip(core::rect<s32>& destRect, core::rect<f32>& textureRect,
     auto move = [](SColor& a, const SColor& b, f32 t) {
         const f32 s = core::clamp(1.f - t, 0.f, 1.f);
         auto channel = [s](u32 from, u32 to) {
-            const f32 v = static_cast<f32>(to) +
-                          s * (static_cast<f32>(from) - static_cast<f32>(to));
+            const f32 v =
+                static_cast<f32>(to) + s * (static_cast<f32>(from) - static_cast<f32>(to));
             return static_cast<u32>(core::clamp(v, 0.f, 255.f));
         };
         a = SColor(channel(a.getAlpha(), b.getAlpha()), channel(a.getRed(), b.getRed()),

@@ -162,7 +162,8 @@ struct S3DVertexComponentArrays
     {
         if (!Position.Data || Position.Type != EVCT_FLOAT)
             return -1;
-        accessor = {Position.Type, Position.Stride, Position.Data, {1.f, 1.f, 1.f}, {0.f, 0.f, 0.f}};
+        accessor = {
+            Position.Type, Position.Stride, Position.Data, {1.f, 1.f, 1.f}, {0.f, 0.f, 0.f}};
         return 0;
     }
 

@@ -209,9 +209,9 @@ void CCommonGLDriver::draw2DRectangle(const core::rect<s32>& destRect,
         const core::dimension2d<s32>& size = texture->getOriginalSize();
         const f32 w = static_cast<f32>(size.Width);
         const f32 h = static_cast<f32>(size.Height);
-        tcoords = core::rect<f32>(sourceRect.UpperLeftCorner.X / w, sourceRect.UpperLeftCorner.Y / h,
-                                  sourceRect.LowerRightCorner.X / w,
-                                  sourceRect.LowerRightCorner.Y / h);
+        tcoords =
+            core::rect<f32>(sourceRect.UpperLeftCorner.X / w, sourceRect.UpperLeftCorner.Y / h,
+                            sourceRect.LowerRightCorner.X / w, sourceRect.LowerRightCorner.Y / h);
         // Render targets hold their rows bottom up.
         if (texture->getTextureState() & ETSW_RENDER_TARGET) {
             tcoords.UpperLeftCorner.Y = 1.f - tcoords.UpperLeftCorner.Y;

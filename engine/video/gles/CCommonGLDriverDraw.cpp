@@ -136,13 +136,12 @@ u32 CCommonGLDriver::setupArrays(u32 mask, const S3DVertexComponentArrays& sourc
     if (position.Type != EVCT_FLOAT) {
         const f32* s = arrays->PositionScale;
         const f32* o = arrays->PositionOffset;
-        const GLfloat decode[16] = {s[0], 0.f, 0.f, 0.f, 0.f,  s[1], 0.f,  0.f,
+        const GLfloat decode[16] = {s[0], 0.f, 0.f,  0.f, 0.f,  s[1], 0.f,  0.f,
                                     0.f,  0.f, s[2], 0.f, o[0], o[1], o[2], 1.f};
         platform::gl.glPushMatrix();
         platform::gl.glMultMatrixf(decode);
     }
-    platform::gl.glVertexPointer(3, glComponentType(position.Type), position.Stride,
-                                 position.Data);
+    platform::gl.glVertexPointer(3, glComponentType(position.Type), position.Stride, position.Data);
 
     if (mask & EVCM_NORMAL) {
         const auto& normal = arrays->Normal;
@@ -189,9 +188,10 @@ u32 CCommonGLDriver::setupArrays(u32 mask, const S3DVertexComponentArrays& sourc
                 textureMatrixMode = true;
             }
             setActiveTexture(GL_TEXTURE0 + j);
-            const GLfloat decode[16] = {set->Scale[0],  0.f, 0.f, 0.f, 0.f, set->Scale[1], 0.f,
-                                        0.f,            0.f, 0.f, 1.f, 0.f, set->Offset[0],
-                                        set->Offset[1], 0.f, 1.f};
+            const GLfloat decode[16] = {
+                set->Scale[0], 0.f, 0.f, 0.f, 0.f, set->Scale[1],  0.f,
+                0.f,           0.f, 0.f, 1.f, 0.f, set->Offset[0], set->Offset[1],
+                0.f,           1.f};
             platform::gl.glPushMatrix();
             platform::gl.glMultMatrixf(decode);
         }
@@ -268,8 +268,7 @@ bool CCommonGLDriver::appendToBatch(const void* vertices, const u16* indices, u3
             return false;
     }
 
-    const S3DVertexComponentArrays* arrays =
-        static_cast<const S3DVertexComponentArrays*>(vertices);
+    const S3DVertexComponentArrays* arrays = static_cast<const S3DVertexComponentArrays*>(vertices);
     if (vType != EVT_COMPONENT_ARRAYS) {
         ScratchArrays.assign(vertices, vType);
         arrays = &ScratchArrays;
@@ -326,8 +325,7 @@ void CCommonGLDriver::drawVertexPrimitiveList(const void* vertices, const void* 
         setRenderStates3DMode();
     }
 
-    const S3DVertexComponentArrays* arrays =
-        static_cast<const S3DVertexComponentArrays*>(vertices);
+    const S3DVertexComponentArrays* arrays = static_cast<const S3DVertexComponentArrays*>(vertices);
     if (vType != EVT_COMPONENT_ARRAYS) {
         ScratchArrays.assign(vertices, vType);
         arrays = &ScratchArrays;
@@ -336,6 +334,21 @@ void CCommonGLDriver::drawVertexPrimitiveList(const void* vertices, const void* 
     u32 mask = getBatchComponentMask();
     if (points)
         mask &= ~POINT_UNUSED_COMPONENTS;
+
+    // Coordinates generated in software live until the draw is done.
+    SScopedProcessArray<core::vector2d<f32>> generated[MATERIAL_MAX_TEXTURES];
+    const u32 generatedUnits = getTextureGenStages() & (mask >> 4) & 0xF;
+    if (generatedUnits) {
+        if (fromHardwareBuffer) {
+            os::Printer::log("CCommonGLDriver::drawVertexPrimitiveList",
+                             "software texgen from VBO not supported", ELL_WARNING);
+        } else {
+            if (arrays != &ScratchArrays)
+                ScratchArrays = *arrays;
+            softTexGen(generatedUnits, generated, ScratchArrays, vertexStart, vertexEnd);
+            arrays = &ScratchArrays;
+        }
+    }
 
     bool texMatrixPushed = false;
     const u32 bound = setupArrays(mask, *arrays, fromHardwareBuffer, &texMatrixPushed);
@@ -357,9 +370,9 @@ void CCommonGLDriver::drawVertexPrimitiveList(const void* vertices, const void* 
     switch (pType) {
     case scene::EPT_POINTS:
     case scene::EPT_POINT_SPRITES: {
-        const bool sprites = pType == scene::EPT_POINT_SPRITES &&
-                             (queryOpenGLFeature(EOGLF_ARB_point_sprite) ||
-                              queryOpenGLFeature(EOGLF_OES_point_sprite));
+        const bool sprites =
+            pType == scene::EPT_POINT_SPRITES && (queryOpenGLFeature(EOGLF_ARB_point_sprite) ||
+                                                  queryOpenGLFeature(EOGLF_OES_point_sprite));
         if (sprites) {
             platform::gl.glEnable(GL_POINT_SPRITE_OES);
             platform::gl.glTexEnvf(GL_POINT_SPRITE_OES, GL_COORD_REPLACE_OES, 1.f);

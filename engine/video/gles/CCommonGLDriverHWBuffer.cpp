@@ -141,8 +141,8 @@ bool CCommonGLDriver::updateVertexHardwareBuffer(SHWBufferLink_opengl* hwBuffer)
     }
     // The whole interleaved block that starts at the positions.
     const u32 size = arrays->Position.Stride * mb->getVertexCount();
-    return uploadBuffer(GL_ARRAY_BUFFER, hwBuffer->vbo_verticesID, hwBuffer->vbo_verticesSize,
-                        size, arrays->Position.Data, hwBuffer->Mapped_Vertex);
+    return uploadBuffer(GL_ARRAY_BUFFER, hwBuffer->vbo_verticesID, hwBuffer->vbo_verticesSize, size,
+                        arrays->Position.Data, hwBuffer->Mapped_Vertex);
 }
 
 bool CCommonGLDriver::updateIndexHardwareBuffer(SHWBufferLink_opengl* hwBuffer)
@@ -151,8 +151,8 @@ bool CCommonGLDriver::updateIndexHardwareBuffer(SHWBufferLink_opengl* hwBuffer)
         return false;
     const scene::IMeshBuffer* mb = hwBuffer->MeshBuffer;
     const u32 size = mb->getIndexCount() * IndexTypeSize[mb->getIndexType() == EIT_32BIT ? 1 : 0];
-    return uploadBuffer(GL_ELEMENT_ARRAY_BUFFER, hwBuffer->vbo_indicesID,
-                        hwBuffer->vbo_indicesSize, size, mb->getIndices(), hwBuffer->Mapped_Index);
+    return uploadBuffer(GL_ELEMENT_ARRAY_BUFFER, hwBuffer->vbo_indicesID, hwBuffer->vbo_indicesSize,
+                        size, mb->getIndices(), hwBuffer->Mapped_Index);
 }
 
 void CCommonGLDriver::drawHardwareBuffer(SHWBufferLink* hwBuffer)

@@ -968,8 +968,8 @@ TEST(NullDriver, BaseTwoDimensionalFormsDrawThroughTheSingleOnes)
     indices.push_back(0);
     indices.push_back(7); // no such rectangle: the run ends
     indices.push_back(0);
-    driver->draw2DImage(&texture, core::position2d<s32>(5, 6), rects, indices, 2, nullptr,
-                        SColor(), false);
+    driver->draw2DImage(&texture, core::position2d<s32>(5, 6), rects, indices, 2, nullptr, SColor(),
+                        false);
     ASSERT_EQ(driver->Images.size(), 2u);
     EXPECT_EQ(driver->Images[1].Pos, core::position2d<s32>(19, 6));
 

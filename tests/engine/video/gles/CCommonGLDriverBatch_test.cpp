@@ -58,8 +58,7 @@ TEST_F(CommonGLDriverBatch, ImagesSharingATextureGoOutInOneDraw)
     ASSERT_EQ(calls.Draws.size(), 1u);
     EXPECT_EQ(calls.Draws[0].Mode, GLenum(GL_TRIANGLES));
     EXPECT_EQ(calls.Draws[0].Count, 12);
-    EXPECT_EQ(calls.Draws[0].Indices,
-              (std::vector<GLuint>{0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7}));
+    EXPECT_EQ(calls.Draws[0].Indices, (std::vector<GLuint>{0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7}));
 
     // A texture change draws what came before it first.
     calls.clear();
@@ -96,8 +95,7 @@ TEST_F(CommonGLDriverBatch, WorldTransformsAreBakedIntoTheBatch)
     core::CMatrix4<f32> world;
     world.setTranslation(core::vector3d<f32>(-0.5f, -0.5f, 0));
     Driver->setTransform(ETS_WORLD, world);
-    drawTriangles(triangle(0, 0, 0.4f, SColor(255, 255, 0, 0)), {0, 1, 2}, scene::EPT_TRIANGLES,
-                  1);
+    drawTriangles(triangle(0, 0, 0.4f, SColor(255, 255, 0, 0)), {0, 1, 2}, scene::EPT_TRIANGLES, 1);
     EXPECT_EQ(Driver->getBatchBuffer()->getPosition(0), core::vector3d<f32>(-0.5f, -0.5f, 0));
 
     // A world matrix set afterwards neither flushes nor moves what is batched.

@@ -5,6 +5,7 @@
 #include "tests/support/GLCallRecorder.h"
 #include "tests/support/GLDrawTest.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestMeshBuffer.h"
 
 using namespace viz;
 using namespace viz::video;
@@ -20,13 +21,30 @@ protected:
     {
         std::vector<S3DVertex> out;
         for (u32 i = 0; i < n; ++i)
-            out.push_back(S3DVertex(i % 2 ? 0.5f : -0.5f, i % 3 ? 0.5f : -0.5f, 0.f, 0.f, 0.f,
-                                    1.f, c, 0.f, 0.f));
+            out.push_back(S3DVertex(i % 2 ? 0.5f : -0.5f, i % 3 ? 0.5f : -0.5f, 0.f, 0.f, 0.f, 1.f,
+                                    c, 0.f, 0.f));
         return out;
     }
 };
 
 const test::SPixel Black{0, 0, 0, 0};
+
+// The texture coordinates GL was last pointed at, read at the call when they
+// are in client memory.
+decltype(platform::gl.glTexCoordPointer) RealTexCoordPointer = nullptr;
+GLsizei TexCoordStride = 0;
+std::vector<GLfloat> TexCoords;
+void GL_APIENTRY captureTexCoordPointer(GLint size, GLenum type, GLsizei stride,
+                                        const void* pointer)
+{
+    GLint arrayBuffer = 0;
+    platform::gl.glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+    TexCoordStride = stride;
+    const GLfloat* p = static_cast<const GLfloat*>(pointer);
+    if (!arrayBuffer && p && type == GL_FLOAT)
+        TexCoords.assign(p, p + 2);
+    RealTexCoordPointer(size, type, stride, pointer);
+}
 const test::SPixel Red{255, 0, 0, 255};
 
 TEST_F(CommonGLDriverDraw, TooManyPrimitivesOrNoneDrawNothing)
@@ -41,10 +59,10 @@ TEST_F(CommonGLDriverDraw, TooManyPrimitivesOrNoneDrawNothing)
     EXPECT_EQ(log.count("Could not draw triangles, too many primitives(65536), maxium is 65535.",
                         ELL_ERROR),
               1u);
-    Driver->drawVertexPrimitiveList(v.data(), indices, 2, 2, 1, EVT_STANDARD,
-                                    scene::EPT_TRIANGLES, EIT_16BIT, nullptr);
-    Driver->drawVertexPrimitiveList(v.data(), indices, 0, 3, 0, EVT_STANDARD,
-                                    scene::EPT_TRIANGLES, EIT_16BIT, nullptr);
+    Driver->drawVertexPrimitiveList(v.data(), indices, 2, 2, 1, EVT_STANDARD, scene::EPT_TRIANGLES,
+                                    EIT_16BIT, nullptr);
+    Driver->drawVertexPrimitiveList(v.data(), indices, 0, 3, 0, EVT_STANDARD, scene::EPT_TRIANGLES,
+                                    EIT_16BIT, nullptr);
     EXPECT_TRUE(calls.Draws.empty());
 
     // The largest count passes the check.
@@ -56,6 +74,37 @@ TEST_F(CommonGLDriverDraw, TooManyPrimitivesOrNoneDrawNothing)
     Driver->endScene();
     EXPECT_EQ(Driver->getDrawCallCount(), 1u);
     EXPECT_EQ(Driver->getPrimitiveCountDrawn(), 65535u);
+}
+
+TEST_F(CommonGLDriverDraw, EveryVertexFormatDraws)
+{
+    const SColor red(255, 255, 0, 0);
+    const u16 indices[3] = {0, 1, 2};
+    auto place = [&](S3DVertex& v, int i) {
+        v = S3DVertex(i == 1 ? 3.f : -1.f, i == 2 ? 3.f : -1.f, 0, 0, 0, 1, red, 0, 0);
+    };
+    S3DVertex standard[3];
+    S3DVertex2TCoords twoCoords[3];
+    S3DVertexTangents tangents[3];
+    for (int i = 0; i < 3; ++i) {
+        place(standard[i], i);
+        place(twoCoords[i], i);
+        place(tangents[i], i);
+    }
+    S3DVertexComponentArrays arrays{};
+    arrays.assign(standard, EVT_STANDARD);
+
+    const std::vector<std::pair<const void*, E_VERTEX_TYPE>> formats = {
+        {standard, EVT_STANDARD},
+        {twoCoords, EVT_2TCOORDS},
+        {tangents, EVT_TANGENTS},
+        {&arrays, EVT_COMPONENT_ARRAYS}};
+    for (const auto& format : formats) {
+        clearScreen();
+        Driver->drawVertexPrimitiveList(format.first, indices, 0, 3, 1, format.second,
+                                        scene::EPT_TRIANGLES, EIT_16BIT, nullptr);
+        EXPECT_EQ(readPixel(Width / 2, Height / 2), Red) << format.second;
+    }
 }
 
 TEST_F(CommonGLDriverDraw, SixteenBitPositionsAreScaledAndOffset)
@@ -70,9 +119,8 @@ TEST_F(CommonGLDriverDraw, SixteenBitPositionsAreScaledAndOffset)
         s16 X, Y, Z;
         u8 Color[4];
     };
-    const SRaw raw[3] = {{0, 0, 0, {255, 0, 0, 255}},
-                         {20, 0, 0, {255, 0, 0, 255}},
-                         {0, 20, 0, {255, 0, 0, 255}}};
+    const SRaw raw[3] = {
+        {0, 0, 0, {255, 0, 0, 255}}, {20, 0, 0, {255, 0, 0, 255}}, {0, 20, 0, {255, 0, 0, 255}}};
     S3DVertexComponentArrays arrays{};
     arrays.Position = {EVCT_SHORT, const_cast<SRaw*>(raw), sizeof(SRaw)};
     arrays.Color = {EVCT_UNSIGNED_BYTE, const_cast<u8*>(raw[0].Color), sizeof(SRaw)};
@@ -214,8 +262,8 @@ TEST_F(CommonGLDriverDraw, PrimitiveTypesBecomeTheirGLDraws)
         material.Flags |= c.MaterialFlag;
         Driver->setMaterial(material);
         test::GLCallRecorder calls;
-        Driver->drawVertexPrimitiveList(v.data(), indices, 0, 8, c.Primitives, EVT_STANDARD,
-                                        c.Type, EIT_16BIT, nullptr);
+        Driver->drawVertexPrimitiveList(v.data(), indices, 0, 8, c.Primitives, EVT_STANDARD, c.Type,
+                                        EIT_16BIT, nullptr);
         std::vector<GLenum> modes;
         std::vector<GLsizei> counts;
         for (const auto& draw : calls.Draws) {
@@ -258,14 +306,51 @@ TEST_F(CommonGLDriverDraw, WireframeReadsIndicesInTheirOwnType)
     }
 }
 
+TEST_F(CommonGLDriverDraw, SphereMapCoordinatesAreGeneratedForClientMemoryOnly)
+{
+    auto* texture = new test::FakeGLTexture;
+    SMaterial material = flatMaterial();
+    material.setTexture(0, texture);
+    texture->drop();
+    Driver->setMaterial(material);
+    Driver->setTextureGenMode(0, CCommonGLDriver::ETGM_SIMPLE_SPHERE_MAP);
+    const std::vector<S3DVertex> v = vertices(3);
+    const u16 indices[3] = {0, 1, 2};
+
+    RealTexCoordPointer = platform::gl.glTexCoordPointer;
+    platform::gl.glTexCoordPointer = captureTexCoordPointer;
+    TexCoords.clear();
+    Driver->drawVertexPrimitiveList(v.data(), indices, 0, 3, 1, EVT_STANDARD, scene::EPT_TRIANGLES,
+                                    EIT_16BIT, nullptr);
+    EXPECT_EQ(TexCoordStride, 8);
+    EXPECT_EQ(TexCoords, (std::vector<GLfloat>{0.5f, 0.5f}));
+
+    // From a buffer object the coordinates stay as they are.
+    test::LogCapture log;
+    test::TestMeshBuffer* mb = test::TestMeshBuffer::quad(-1, -1, 1, 1, 0, SColor());
+    mb->VertexHint = scene::EHM_STATIC;
+    Driver->drawMeshBuffer(mb);
+    platform::gl.glTexCoordPointer = RealTexCoordPointer;
+    EXPECT_EQ(TexCoordStride, 36);
+    ASSERT_EQ(log.count("CCommonGLDriver::drawVertexPrimitiveList", ELL_WARNING), 1u);
+    for (const auto& line : log.lines()) {
+        if (line.Text == "CCommonGLDriver::drawVertexPrimitiveList") {
+            EXPECT_EQ(line.Hint, "software texgen from VBO not supported");
+        }
+    }
+    Driver->removeHardwareBuffer(mb);
+    mb->drop();
+    Driver->setTextureGenMode(0, CCommonGLDriver::ETGM_NONE);
+}
+
 TEST_F(CommonGLDriverDraw, ThreeDLinesDrawOverWhatIsBatched)
 {
     Driver->setOption(EVDO_DYNAMIC_BATCHING, true);
     const std::vector<S3DVertex> v = vertices(3);
     const u16 indices[3] = {0, 1, 2};
     test::GLCallRecorder calls;
-    Driver->drawVertexPrimitiveList(v.data(), indices, 0, 3, 1, EVT_STANDARD,
-                                    scene::EPT_TRIANGLES, EIT_16BIT, nullptr);
+    Driver->drawVertexPrimitiveList(v.data(), indices, 0, 3, 1, EVT_STANDARD, scene::EPT_TRIANGLES,
+                                    EIT_16BIT, nullptr);
     EXPECT_TRUE(calls.Draws.empty());
     Driver->draw3DLine(core::vector3d<f32>(-1, 0, 0), core::vector3d<f32>(1, 0, 0),
                        SColor(255, 0, 255, 0));
