@@ -11,6 +11,7 @@
 #include "engine/IEventReceiver.h"
 #include "engine/IOSOperator.h"
 #include "engine/ITimer.h"
+#include "engine/ProcessBuffer.h"
 #include "engine/SEvent.h"
 #include "engine/VizMemory.h"
 #include "engine/collada/CResFileManager.h"
@@ -518,4 +519,72 @@ TEST(DeviceCursor, ReferenceRectIsMadeEvenAndDividesWithoutItsCorner)
     EXPECT_EQ(cursor.getRelativePosition(), core::position2d<f32>(0.1f, 0.5f));
     cursor.setReferenceRect(nullptr);
     EXPECT_FLOAT_EQ(cursor.getRelativePosition().X, 10.f / 320.f);
+}
+
+// Scratch heap ---------------------------------------------------------------------
+
+namespace
+{
+
+const char* const HeapInUse = "Failed to free process buffer heap due to the following allocated "
+                              "blocks:";
+
+// While a block is held, a heap of 64 KiB answers 0 to its own size and
+// refuses any other; without a heap the block came from the general
+// allocator and a new size is simply taken.
+bool heapIs64KiBWithBlocks()
+{
+    return setProcessBufferHeapSize(0x10000) == 0 && setProcessBufferHeapSize(8) == 1;
+}
+
+} // namespace
+
+TEST(DeviceScratchHeap, DevicesAliveAtOnceShareOneHeapFreedByTheLast)
+{
+    test::LogCapture log;
+    ViriroreDevice* first = createDeviceEx(nullDeviceParams());
+    ViriroreDevice* second = createDeviceEx(nullDeviceParams());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+
+    void* block = allocProcessBuffer(16);
+    EXPECT_TRUE(heapIs64KiBWithBlocks());
+
+    first->drop();
+    EXPECT_TRUE(heapIs64KiBWithBlocks());
+    EXPECT_EQ(log.count(HeapInUse), 0u);
+
+    // The last device cannot free a heap in use: it says so and lists the block.
+    log.clear();
+    second->drop();
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[0].Text, HeapInUse);
+    EXPECT_EQ(log.lines()[0].Level, ELL_ERROR);
+    EXPECT_NE(log.lines()[1].Text.find(":       16"), std::string::npos) << log.lines()[1].Text;
+    EXPECT_EQ(log.lines()[1].Level, ELL_ERROR);
+    EXPECT_TRUE(heapIs64KiBWithBlocks());
+
+    releaseProcessBuffer(block);
+    EXPECT_EQ(setProcessBufferHeapSize(0), 0);
+}
+
+TEST(DeviceScratchHeap, DeviceAfterAllOthersAreGoneSizesTheHeapAgain)
+{
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        test::LogCapture log;
+        ViriroreDevice* device = createDeviceEx(nullDeviceParams());
+        ASSERT_NE(device, nullptr);
+        void* block = allocProcessBuffer(16);
+        EXPECT_TRUE(heapIs64KiBWithBlocks());
+        releaseProcessBuffer(block);
+        device->drop();
+        EXPECT_EQ(log.count(HeapInUse), 0u);
+
+        // Gone: a new block comes from the general allocator.
+        block = allocProcessBuffer(16);
+        EXPECT_EQ(setProcessBufferHeapSize(8), 0);
+        releaseProcessBuffer(block);
+        EXPECT_EQ(setProcessBufferHeapSize(0), 0);
+    }
 }
