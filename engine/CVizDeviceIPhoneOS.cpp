@@ -9,6 +9,7 @@
 #include "engine/os.h"
 #include "engine/video/CNullDriver.h"
 #include "engine/video/EDriverTypes.h"
+#include "engine/video/gles/COpenGLESDriver.h"
 #include "engine/viz.h"
 
 namespace viz
@@ -43,6 +44,9 @@ void CVizDeviceIPhoneOS::createDriver()
     switch (CreationParams.DriverType) {
     case video::EDT_NULL:
         VideoDriver = video::createNullDriver(FileSystem, CreationParams.WindowSize);
+        break;
+    case video::EDT_OGLES1:
+        VideoDriver = video::createOpenGLES1Driver(CreationParams, FileSystem, this);
         break;
     case 16:
     case 24:

@@ -21,6 +21,7 @@
 #include "engine/scene/CSceneManager.h"
 #include "engine/video/IVideoDriver.h"
 #include "engine/viz.h"
+#include "tests/support/GLTest.h"
 #include "tests/support/LogCapture.h"
 
 using namespace viz;
@@ -116,6 +117,32 @@ TEST(DeviceCreation, NullDriverKindGivesDeviceWithEveryComponent)
 
     device->drop();
     EXPECT_EQ(collada::CResFileManager::s_Inst, nullptr);
+}
+
+class DeviceCreationGL : public test::GLTest
+{
+};
+
+TEST_F(DeviceCreationGL, ViewParametersGiveTheOpenGLESDriver)
+{
+    test::LogCapture log;
+    ViriroreDevice* device = createDeviceEx(SViriroreCreationParameters()); // the view's record
+    ASSERT_NE(device, nullptr);
+    ASSERT_NE(device->getVideoDriver(), nullptr);
+    EXPECT_EQ(device->getVideoDriver()->getDriverType(), video::EDT_OGLES1_DRIVER);
+    EXPECT_EQ(device->getVideoDriver()->getScreenSize(), core::dimension2d<s32>(320, 480));
+    EXPECT_EQ(log.count(VersionLine, ELL_INFORMATION), 1u);
+    size_t problems = 0;
+    for (const test::LogCapture::SLine& line : log.lines())
+        problems += line.Level != ELL_INFORMATION;
+    EXPECT_EQ(problems, 0u);
+
+    // A frame as the view runs it; swapping reaches the device's empty flush.
+    EXPECT_TRUE(device->run());
+    EXPECT_TRUE(device->getVideoDriver()->beginScene());
+    EXPECT_TRUE(device->getVideoDriver()->endScene());
+    EXPECT_TRUE(device->getVideoDriver()->swapBuffers(0));
+    device->drop();
 }
 
 TEST(DeviceCreation, UnavailableDriverKindsGiveNullAfterOneErrorLine)
