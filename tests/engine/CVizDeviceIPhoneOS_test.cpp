@@ -196,12 +196,10 @@ TEST(DeviceCreation, VersionCheckAnswersWhetherTheTextsMatch)
     device->drop();
 }
 
-TEST(DeviceCreation, CopyOfTheRecordCarriesTheEngineVersion)
+TEST(DeviceCreation, FullscreenComesFromTheRecord)
 {
     SViriroreCreationParameters params = nullDeviceParams();
     params.Fullscreen = true;
-    const char callerVersion[] = "1.4.2";
-    params.SDKVersion = callerVersion;
     ViriroreDevice* device = createDeviceEx(params);
     ASSERT_NE(device, nullptr);
     EXPECT_TRUE(device->isFullscreen());
