@@ -8,8 +8,12 @@ namespace viz
 
 class IEventReceiver;
 
-//! What a device is created with; the device keeps a copy. The defaults are
-//! what the application's view passes.
+//! The engine's version text; a device compares the caller's against it.
+constexpr const c8* VIRIRORE_SDK_VERSION = "1.4.2";
+
+//! What a device is created with; the device keeps a copy whose SDKVersion
+//! is the engine's own text. The defaults are what the application's view
+//! passes.
 struct SViriroreCreationParameters
 {
     //! 0 the driver base alone, 9 the OpenGL ES 1.x driver.
@@ -28,11 +32,13 @@ struct SViriroreCreationParameters
     bool ExtraFlagA = false;
     bool ExtraFlagB = false;
     bool ExtraFlagC = false;
+    //! The user's receiver; the device neither grabs nor releases it.
     IEventReceiver* EventReceiver = nullptr;
     void* ExtraHandle = nullptr;
     s32 ExtraIdA = -1;
     s32 ExtraIdB = -1;
-    const c8* SDKVersion = "1.4.2";
+    //! The version the application was built against.
+    const c8* SDKVersion = VIRIRORE_SDK_VERSION;
 };
 
 } // namespace viz

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "engine/VizMemory.h"
+#include "engine/io/CFileSystem.h"
 
 namespace viz
 {
@@ -15,7 +16,7 @@ CReadFile::CReadFile(const c8* fileName)
         Filename = fileName;
     if (Filename.size() == 0)
         return;
-    File = std::fopen(Filename.c_str(), "rb");
+    File = CFileSystem::open(Filename.c_str(), "rb");
     if (!File)
         return;
     std::fseek(File, 0, SEEK_END);

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "engine/VizMemory.h"
+#include "engine/io/CFileSystem.h"
 
 namespace viz
 {
@@ -15,7 +16,7 @@ CWriteFile::CWriteFile(const c8* fileName, bool append)
         Filename = fileName;
     if (Filename.size() == 0)
         return;
-    File = std::fopen(Filename.c_str(), append ? "ab" : "wb");
+    File = CFileSystem::open(Filename.c_str(), append ? "ab" : "wb");
 }
 
 CWriteFile::~CWriteFile()

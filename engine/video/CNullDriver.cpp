@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/CVizFactory.h"
 #include "engine/VizMemory.h"
 #include "engine/io/IFileSystem.h"
 #include "engine/io/IReadFile.h"
@@ -34,11 +35,11 @@ const u32 EXCLUSIVE_TEXTURE_OPTIONS = EVDO_TEXTURE_ALWAYS_16BIT | EVDO_TEXTURE_A
 // A hardware copy not drawn for more frames than this is deleted.
 const u32 MAX_IDLE_FRAMES = 20000;
 
-// The one place the driver gets its texture manager from, so that the
-// engine factory can take over its creation.
+// The engine factory creates the texture manager, so that an application
+// can put in its own.
 CTextureManager* createTextureManager(CNullDriver* driver)
 {
-    return VIZ_NEW CTextureManager(driver);
+    return CVizFactory::getInstance()->createTextureManager(driver);
 }
 
 // Reads an open file whole into a new zero-terminated buffer (delete[]);

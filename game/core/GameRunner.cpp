@@ -8,12 +8,15 @@
 
 #include "engine/VizMemory.h"
 #include "engine/io/IWriteFile.h"
+#include "engine/os.h"
 #include "engine/video/CImage.h"
+#include "engine/video/EDriverTypes.h"
 #include "engine/video/IImageWriter.h"
+#include "engine/video/IVideoDriver.h"
+#include "engine/viz.h"
 #include "platform/CFrameClock.h"
 #include "platform/CHeadlessView.h"
 #include "platform/CWindowView.h"
-#include "platform/gl/GLDispatch.h"
 
 namespace
 {
@@ -23,34 +26,54 @@ constexpr int ScreenHeight = 480;
 
 volatile std::sig_atomic_t Interrupted = 0;
 
-// The view hands its pixels as red, green, blue, alpha bytes; the engine's
-// 32-bit images keep them as blue, green, red, alpha.
-bool writePNG(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height)
+// The engine clock reads real time from the frame clock, so a headless run
+// steps virtual time one frame interval per frame.
+const platform::CFrameClock* FrameClock = nullptr;
+
+viz::u32 frameClockTime()
 {
-    viz::video::CImage* image = new (viz::EMH_DEFAULT) viz::video::CImage(
-        viz::video::ECF_A8R8G8B8, viz::core::dimension2d<viz::s32>(width, height));
-    uint8_t* pixels = image ? static_cast<uint8_t*>(image->lock()) : nullptr;
-    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
-    bool ok = pixels && rgba.size() >= bytes;
-    if (ok) {
-        for (size_t i = 0; i < bytes; i += 4) {
-            pixels[i] = rgba[i + 2];
-            pixels[i + 1] = rgba[i + 1];
-            pixels[i + 2] = rgba[i];
-            pixels[i + 3] = rgba[i + 3];
-        }
-        image->unlock();
-        viz::video::IImageWriter* writer = viz::video::createImageWriterPNG();
-        viz::io::IWriteFile* file = viz::io::createWriteFile(path.c_str(), false);
-        ok = writer && file && writer->writeImage(file, image);
-        if (file)
-            file->drop();
-        if (writer)
-            writer->drop();
+    return FrameClock ? FrameClock->milliseconds() : 0;
+}
+
+// The device the way the phone's view creates it.
+viz::ViriroreDevice* createDevice()
+{
+    viz::SViriroreCreationParameters params;
+    params.DriverType = viz::video::EDT_OGLES1;
+    params.WindowSize = viz::core::dimension2d<viz::s32>(ScreenWidth, ScreenHeight);
+    params.ColorBits = 16;
+    params.DepthBits = 24;
+    params.DriverFlagA = true;
+    params.DriverFlagB = false;
+    params.EventReceiver = nullptr;
+    params.ExtraIdA = -1;
+    params.ExtraIdB = -1;
+    params.SDKVersion = "1.4.2";
+    return viz::createDeviceEx(params);
+}
+
+// The game turns its landscape picture a quarter turn into the portrait
+// screen: landscape (x, y) sits at portrait (width - 1 - y, x).
+viz::video::IImage* turnToLandscape(viz::video::IImage* portrait)
+{
+    const viz::core::dimension2d<viz::s32> size = portrait->getDimension();
+    viz::video::CImage* landscape = new (viz::EMH_DEFAULT) viz::video::CImage(
+        viz::video::ECF_R8G8B8, viz::core::dimension2d<viz::s32>(size.Height, size.Width));
+    if (!landscape)
+        return nullptr;
+    const uint8_t* from = static_cast<const uint8_t*>(portrait->lock());
+    uint8_t* to = static_cast<uint8_t*>(landscape->lock());
+    if (from && to) {
+        const size_t fromPitch = portrait->getPitch();
+        const size_t toPitch = landscape->getPitch();
+        for (viz::s32 y = 0; y < size.Width; ++y)
+            for (viz::s32 x = 0; x < size.Height; ++x)
+                std::memcpy(&to[y * toPitch + x * 3u],
+                            &from[x * fromPitch + (size.Width - 1 - y) * 3u], 3);
     }
-    if (image)
-        image->drop();
-    return ok;
+    landscape->unlock();
+    portrait->unlock();
+    return landscape;
 }
 
 std::unique_ptr<platform::IGLView> openView(bool headless)
@@ -94,32 +117,73 @@ void GameRunner::interrupt()
     Interrupted = 1;
 }
 
+// The driver's screenshot is a portrait R8G8B8 image with its top row first.
+bool GameRunner::writeScreenshot(viz::video::IVideoDriver* driver, const std::string& path)
+{
+    viz::video::IImage* portrait = driver ? driver->createScreenShot() : nullptr;
+    if (!portrait || portrait->getColorFormat() != viz::video::ECF_R8G8B8) {
+        if (portrait)
+            portrait->drop();
+        return false;
+    }
+    viz::video::IImage* landscape = turnToLandscape(portrait);
+    portrait->drop();
+    viz::video::IImageWriter* writer = viz::video::createImageWriterPNG();
+    viz::io::IWriteFile* file = viz::io::createWriteFile(path.c_str(), false);
+    const bool ok = landscape && writer && file && writer->writeImage(file, landscape);
+    if (file)
+        file->drop();
+    if (writer)
+        writer->drop();
+    if (landscape)
+        landscape->drop();
+    return ok;
+}
+
 int GameRunner::run(const SOptions& options)
 {
     std::unique_ptr<platform::IGLView> view = openView(options.Headless);
-    if (!view) {
+    if (!view || !view->makeCurrent()) {
         std::fprintf(stderr, "cookgame: cannot create an OpenGL ES 1.1 view\n");
         return 1;
     }
     platform::CFrameClock clock(view->isHeadless(), 60);
-    using platform::gl;
+    FrameClock = &clock;
+    viz::os::Timer::setRealTimeSource(frameClockTime);
+
+    viz::ViriroreDevice* device = createDevice();
+    if (!device) {
+        std::fprintf(stderr, "cookgame: cannot create the engine device\n");
+        viz::os::Timer::setRealTimeSource(nullptr);
+        FrameClock = nullptr;
+        return 1;
+    }
+    viz::video::IVideoDriver* driver = device->getVideoDriver();
 
     while (!Interrupted && (options.Frames == 0 || clock.frameCount() < uint64_t(options.Frames))) {
-        if (!view->pumpEvents())
+        if (!view->pumpEvents() || !device->run())
             break;
         view->makeCurrent();
-        gl.glClearColor(0.125f, 0.25f, 0.5f, 1.0f);
-        gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        driver->clearBuffers(3); // colour and depth
+        driver->beginScene();
+        driver->endScene();
         view->present();
         clock.endFrame();
     }
 
+    int status = 0;
     if (!options.Screenshot.empty()) {
-        const std::vector<uint8_t> picture = view->readLandscape();
-        if (!writePNG(options.Screenshot, picture, view->height(), view->width())) {
+        view->makeCurrent();
+        if (!writeScreenshot(driver, options.Screenshot)) {
             std::fprintf(stderr, "cookgame: cannot write %s\n", options.Screenshot.c_str());
-            return 1;
+            status = 1;
         }
     }
-    return 0;
+
+    // The driver lets go of its GL objects while the context is current.
+    view->makeCurrent();
+    device->drop();
+    viz::os::Timer::setRealTimeSource(nullptr);
+    FrameClock = nullptr;
+    return status;
 }

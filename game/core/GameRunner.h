@@ -7,6 +7,10 @@ namespace platform
 {
 class IGLView;
 }
+namespace viz::video
+{
+class IVideoDriver;
+}
 
 //! Runs the game the way the command line asks: opens the view (a window
 //! where a display exists, headless otherwise), runs the frame loop at 60
@@ -31,4 +35,8 @@ public:
 
     //! Set from a signal handler to end the frame loop.
     static void interrupt();
+
+    //! Writes the driver's screenshot as a PNG, turned the way a person
+    //! holding the phone in landscape sees it; false when it cannot.
+    static bool writeScreenshot(viz::video::IVideoDriver* driver, const std::string& path);
 };

@@ -30,20 +30,26 @@ bool readPNG(const std::string& path, SImage& image)
 
 } // namespace
 
-TEST(Cookgame, HeadlessRunWritesLandscapeScreenshot)
+// The engine device's frame clears to the driver's clear colour, which the
+// OpenGL ES driver starts with all zero.
+TEST(Cookgame, HeadlessRunWritesTheDriversLandscapeScreenshot)
 {
     const std::string shot = ::testing::TempDir() + "cookgame-shot.png";
     std::remove(shot.c_str());
     const std::string command =
-        std::string(COOKGAME_EXE) + " --headless --frames 60 --screenshot " + shot;
+        std::string(COOKGAME_EXE) + " --headless --frames 120 --screenshot " + shot;
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     SImage image;
     ASSERT_TRUE(readPNG(shot, image));
     EXPECT_EQ(image.Width, 480u);
     EXPECT_EQ(image.Height, 320u);
-    for (size_t i = 0; i < image.RGBA.size(); i += 4)
+    for (size_t i = 0; i < image.RGBA.size(); i += 4) {
+        ASSERT_EQ(image.RGBA[i], 0) << "pixel " << i / 4;
+        ASSERT_EQ(image.RGBA[i + 1], 0) << "pixel " << i / 4;
+        ASSERT_EQ(image.RGBA[i + 2], 0) << "pixel " << i / 4;
         ASSERT_EQ(image.RGBA[i + 3], 255) << "pixel " << i / 4;
+    }
     std::remove(shot.c_str());
 }
 
