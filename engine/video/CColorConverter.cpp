@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/video/PixelAccess.h"
+
 namespace viz
 {
 namespace video
@@ -10,41 +12,10 @@ namespace video
 namespace
 {
 
-// Pixels go through memcpy: file data and foreign memory need not be aligned.
-inline u16 load16(const void* p)
-{
-    u16 v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-
-inline void store16(void* p, u16 v)
-{
-    std::memcpy(p, &v, 2);
-}
-
-inline u32 load32(const void* p)
-{
-    u32 v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-inline void store32(void* p, u32 v)
-{
-    std::memcpy(p, &v, 4);
-}
-
 inline u16 paletteTo16(u32 c)
 {
     return static_cast<u16>(0x8000 | ((c >> 19) & 0x1F) << 10 | ((c >> 11) & 0x1F) << 5 |
                             ((c >> 3) & 0x1F));
-}
-
-inline u16 argbTo16(u32 c)
-{
-    return static_cast<u16>((c >> 24 >= 128 ? 0x8000 : 0) | ((c >> 19) & 0x1F) << 10 |
-                            ((c >> 11) & 0x1F) << 5 | ((c >> 3) & 0x1F));
 }
 
 inline u16 argbTo565(u32 c)

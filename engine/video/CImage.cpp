@@ -6,6 +6,7 @@
 
 #include "engine/VizMemory.h"
 #include "engine/video/CColorConverter.h"
+#include "engine/video/PixelAccess.h"
 
 namespace viz
 {
@@ -15,40 +16,9 @@ namespace video
 namespace
 {
 
-inline u16 load16(const void* p)
-{
-    u16 v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-
-inline void store16(void* p, u16 v)
-{
-    std::memcpy(p, &v, 2);
-}
-
-inline u32 load32(const void* p)
-{
-    u32 v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-inline void store32(void* p, u32 v)
-{
-    std::memcpy(p, &v, 4);
-}
-
 inline u32 toARGB(const SColor& c)
 {
     return c.getAlpha() << 24 | c.getRed() << 16 | c.getGreen() << 8 | c.getBlue();
-}
-
-// ARGB to A1R5G5B5: the alpha bit is set from alpha 128 on.
-inline u16 argbTo16(u32 c)
-{
-    return static_cast<u16>((c >> 24 >= 128 ? 0x8000 : 0) | ((c >> 19) & 0x1F) << 10 |
-                            ((c >> 11) & 0x1F) << 5 | ((c >> 3) & 0x1F));
 }
 
 inline u32 extendAlpha(u32 a)
@@ -86,6 +56,9 @@ struct SBlitJob
     ECOLOR_FORMAT dstFormat = ECF_A1R5G5B5;
     u32 srcPixelSize = 0;
     u32 dstPixelSize = 0;
+
+    const u8* srcRow(u32 y) const { return src + static_cast<size_t>(y) * srcPitch; }
+    u8* dstRow(u32 y) const { return dst + static_cast<size_t>(y) * dstPitch; }
 };
 
 typedef void (*BlitKernel)(const SBlitJob& job);
@@ -94,7 +67,7 @@ void executeBlit_Color_16_to_16(const SBlitJob& job)
 {
     const u16 c = argbTo16(job.argb);
     for (u32 y = 0; y < job.height; ++y) {
-        u8* d = job.dst + static_cast<size_t>(y) * job.dstPitch;
+        u8* d = job.dstRow(y);
         for (u32 x = 0; x < job.width; ++x)
             store16(d + 2 * x, c);
     }
@@ -103,7 +76,7 @@ void executeBlit_Color_16_to_16(const SBlitJob& job)
 void executeBlit_Color_32_to_32(const SBlitJob& job)
 {
     for (u32 y = 0; y < job.height; ++y) {
-        u8* d = job.dst + static_cast<size_t>(y) * job.dstPitch;
+        u8* d = job.dstRow(y);
         for (u32 x = 0; x < job.width; ++x)
             store32(d + 4 * x, job.argb);
     }
@@ -114,7 +87,7 @@ void executeBlit_ColorAlpha_16_to_16(const SBlitJob& job)
     const u32 a = extendAlpha(job.argb >> 24) >> 3;
     const u32 c = argbTo16(job.argb);
     for (u32 y = 0; y < job.height; ++y) {
-        u8* row = job.dst + static_cast<size_t>(y) * job.dstPitch;
+        u8* row = job.dstRow(y);
         for (u32 x = 0; x < job.width; ++x) {
             const u32 d = load16(row + 2 * x);
             const u32 rb = ((d & 0x7C1F) + ((((c & 0x7C1F) - (d & 0x7C1F)) * a) >> 5)) & 0x7C1F;
@@ -128,7 +101,7 @@ void executeBlit_ColorAlpha_32_to_32(const SBlitJob& job)
 {
     const u32 a = extendAlpha(job.argb >> 24);
     for (u32 y = 0; y < job.height; ++y) {
-        u8* row = job.dst + static_cast<size_t>(y) * job.dstPitch;
+        u8* row = job.dstRow(y);
         for (u32 x = 0; x < job.width; ++x)
             store32(row + 4 * x, blend32(load32(row + 4 * x), job.argb, a));
     }
@@ -138,15 +111,14 @@ void executeBlit_TextureCopy_x_to_x(const SBlitJob& job)
 {
     const size_t rowBytes = static_cast<size_t>(job.width) * job.dstPixelSize;
     for (u32 y = 0; y < job.height; ++y)
-        std::memmove(job.dst + static_cast<size_t>(y) * job.dstPitch,
-                     job.src + static_cast<size_t>(y) * job.srcPitch, rowBytes);
+        std::memmove(job.dstRow(y), job.srcRow(y), rowBytes);
 }
 
 void executeBlit_TextureCopy_32_to_16(const SBlitJob& job)
 {
     for (u32 y = 0; y < job.height; ++y) {
-        const u8* s = job.src + static_cast<size_t>(y) * job.srcPitch;
-        u8* d = job.dst + static_cast<size_t>(y) * job.dstPitch;
+        const u8* s = job.srcRow(y);
+        u8* d = job.dstRow(y);
         for (u32 x = 0; x < job.width; ++x) {
             const u32 p = load32(s + 4 * x) | 0xFF000000u;
             const u32 a = extendAlpha(load32(s + 4 * x) >> 24);
@@ -160,8 +132,8 @@ void executeBlit_TextureCopy_32_to_16(const SBlitJob& job)
 void executeBlit_TextureCopy_24_to_16(const SBlitJob& job)
 {
     for (u32 y = 0; y < job.height; ++y) {
-        const u8* s = job.src + static_cast<size_t>(y) * job.srcPitch;
-        u8* d = job.dst + static_cast<size_t>(y) * job.dstPitch;
+        const u8* s = job.srcRow(y);
+        u8* d = job.dstRow(y);
         for (u32 x = 0; x < job.width; ++x, s += 3)
             store16(d + 2 * x,
                     static_cast<u16>(0x8000 | (s[0] >> 3) << 10 | (s[1] >> 3) << 5 | s[2] >> 3));
@@ -171,16 +143,15 @@ void executeBlit_TextureCopy_24_to_16(const SBlitJob& job)
 void executeBlit_TextureCopy_16_to_32(const SBlitJob& job)
 {
     for (u32 y = 0; y < job.height; ++y)
-        CColorConverter::convert_A1R5G5B5toA8R8G8B8(
-            job.src + static_cast<size_t>(y) * job.srcPitch, static_cast<s32>(job.width),
-            job.dst + static_cast<size_t>(y) * job.dstPitch);
+        CColorConverter::convert_A1R5G5B5toA8R8G8B8(job.srcRow(y), static_cast<s32>(job.width),
+                                                    job.dstRow(y));
 }
 
 void executeBlit_TextureCopy_16_to_32_RGBA(const SBlitJob& job)
 {
     executeBlit_TextureCopy_16_to_32(job);
     for (u32 y = 0; y < job.height; ++y) {
-        u8* d = job.dst + static_cast<size_t>(y) * job.dstPitch;
+        u8* d = job.dstRow(y);
         for (u32 x = 0; x < job.width; ++x) {
             const u32 v = load32(d + 4 * x);
             store32(d + 4 * x, v << 8 | v >> 24);
@@ -191,16 +162,15 @@ void executeBlit_TextureCopy_16_to_32_RGBA(const SBlitJob& job)
 void executeBlit_TextureCopy_24_to_32(const SBlitJob& job)
 {
     for (u32 y = 0; y < job.height; ++y)
-        CColorConverter::convert_R8G8B8toA8R8G8B8(job.src + static_cast<size_t>(y) * job.srcPitch,
-                                                  static_cast<s32>(job.width),
-                                                  job.dst + static_cast<size_t>(y) * job.dstPitch);
+        CColorConverter::convert_R8G8B8toA8R8G8B8(job.srcRow(y), static_cast<s32>(job.width),
+                                                  job.dstRow(y));
 }
 
 void executeBlit_TextureCopy_32_to_32_RGBA(const SBlitJob& job)
 {
     for (u32 y = 0; y < job.height; ++y) {
-        const u8* s = job.src + static_cast<size_t>(y) * job.srcPitch;
-        u8* d = job.dst + static_cast<size_t>(y) * job.dstPitch;
+        const u8* s = job.srcRow(y);
+        u8* d = job.dstRow(y);
         for (u32 x = 0; x < job.width; ++x) {
             const u32 v = load32(s + 4 * x);
             store32(d + 4 * x, v << 8 | v >> 24);
@@ -212,9 +182,8 @@ void executeBlit_TextureCopy_32_to_32_RGBA(const SBlitJob& job)
 void executeBlit_TextureCopy_viaFormat(const SBlitJob& job)
 {
     for (u32 y = 0; y < job.height; ++y)
-        CColorConverter::convert_viaFormat(job.src + static_cast<size_t>(y) * job.srcPitch,
-                                           job.srcFormat, static_cast<s32>(job.width),
-                                           job.dst + static_cast<size_t>(y) * job.dstPitch,
+        CColorConverter::convert_viaFormat(job.srcRow(y), job.srcFormat,
+                                           static_cast<s32>(job.width), job.dstRow(y),
                                            job.dstFormat);
 }
 
@@ -238,8 +207,8 @@ inline void blendPixel32(u8* d, u32 s)
 void executeBlit_TextureBlend_16_to_16(const SBlitJob& job)
 {
     for (u32 y = 0; y < job.height; ++y) {
-        const u8* s = job.src + static_cast<size_t>(y) * job.srcPitch;
-        u8* d = job.dst + static_cast<size_t>(y) * job.dstPitch;
+        const u8* s = job.srcRow(y);
+        u8* d = job.dstRow(y);
         for (u32 x = 0; x < job.width; ++x)
             blendPixel16(d + 2 * x, load16(s + 2 * x));
     }
@@ -248,8 +217,8 @@ void executeBlit_TextureBlend_16_to_16(const SBlitJob& job)
 void executeBlit_TextureBlend_32_to_32(const SBlitJob& job)
 {
     for (u32 y = 0; y < job.height; ++y) {
-        const u8* s = job.src + static_cast<size_t>(y) * job.srcPitch;
-        u8* d = job.dst + static_cast<size_t>(y) * job.dstPitch;
+        const u8* s = job.srcRow(y);
+        u8* d = job.dstRow(y);
         for (u32 x = 0; x < job.width; ++x)
             blendPixel32(d + 4 * x, load32(s + 4 * x));
     }
@@ -259,8 +228,8 @@ void executeBlit_TextureBlendColor_16_to_16(const SBlitJob& job)
 {
     const u32 c = argbTo16(job.argb);
     for (u32 y = 0; y < job.height; ++y) {
-        const u8* s = job.src + static_cast<size_t>(y) * job.srcPitch;
-        u8* d = job.dst + static_cast<size_t>(y) * job.dstPitch;
+        const u8* s = job.srcRow(y);
+        u8* d = job.dstRow(y);
         for (u32 x = 0; x < job.width; ++x) {
             const u32 p = load16(s + 2 * x);
             const u32 m = (p & c & 0x8000) |
@@ -276,8 +245,8 @@ void executeBlit_TextureBlendColor_32_to_32(const SBlitJob& job)
 {
     const u32 c = job.argb;
     for (u32 y = 0; y < job.height; ++y) {
-        const u8* s = job.src + static_cast<size_t>(y) * job.srcPitch;
-        u8* d = job.dst + static_cast<size_t>(y) * job.dstPitch;
+        const u8* s = job.srcRow(y);
+        u8* d = job.dstRow(y);
         for (u32 x = 0; x < job.width; ++x) {
             const u32 p = load32(s + 4 * x);
             u32 m = 0;
