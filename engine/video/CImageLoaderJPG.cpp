@@ -1,16 +1,10 @@
 #include "engine/video/CImageLoaderJPG.h"
 
-#include <csetjmp>
-#include <cstdio>
 #include <cstring>
 
-// libjpeg's header needs the standard I/O declarations first.
-#include <jerror.h>
-#include <jpeglib.h>
-
 #include "engine/VizMemory.h"
-#include "engine/os.h"
 #include "engine/video/CImage.h"
+#include "engine/video/JpegError.h"
 
 namespace viz
 {
@@ -19,27 +13,6 @@ namespace video
 
 namespace
 {
-
-struct SJpegError
-{
-    jpeg_error_mgr Manager;
-    jmp_buf ReturnPoint;
-};
-
-void output_message(j_common_ptr cinfo)
-{
-    char message[JMSG_LENGTH_MAX];
-    (*cinfo->err->format_message)(cinfo, message);
-    os::Printer::log("JPEG FATAL ERROR", message, ELL_ERROR);
-}
-
-// libjpeg's own error exit ends the process; this one reports the error and
-// returns to the loader, which answers null.
-void error_exit(j_common_ptr cinfo)
-{
-    (*cinfo->err->output_message)(cinfo);
-    longjmp(reinterpret_cast<SJpegError*>(cinfo->err)->ReturnPoint, 1);
-}
 
 void init_source(j_decompress_ptr)
 {}
@@ -83,9 +56,7 @@ struct SJpegLoad
 bool decode(const u8* input, size_t size, SJpegLoad& load, s32& width, s32& height)
 {
     jpeg_decompress_struct& cinfo = load.Info;
-    cinfo.err = jpeg_std_error(&load.Error.Manager);
-    load.Error.Manager.error_exit = error_exit;
-    load.Error.Manager.output_message = output_message;
+    cinfo.err = initJpegError(load.Error);
     if (setjmp(load.Error.ReturnPoint))
         return false;
 

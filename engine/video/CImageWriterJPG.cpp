@@ -1,15 +1,10 @@
 #include "engine/video/CImageWriterJPG.h"
 
-#include <csetjmp>
-#include <cstdio>
 #include <cstring>
 
-#include <jerror.h>
-#include <jpeglib.h>
-
 #include "engine/VizMemory.h"
-#include "engine/os.h"
 #include "engine/video/CColorConverter.h"
+#include "engine/video/JpegError.h"
 
 namespace viz
 {
@@ -20,27 +15,6 @@ namespace
 {
 
 const size_t OutputBufferSize = 4096;
-
-struct SJpegError
-{
-    jpeg_error_mgr Manager;
-    jmp_buf ReturnPoint;
-};
-
-void output_message(j_common_ptr cinfo)
-{
-    char message[JMSG_LENGTH_MAX];
-    (*cinfo->err->format_message)(cinfo, message);
-    os::Printer::log("JPEG FATAL ERROR", message, ELL_ERROR);
-}
-
-// libjpeg's own error exit ends the process; this one returns to the writer,
-// which answers false.
-void error_exit(j_common_ptr cinfo)
-{
-    (*cinfo->err->output_message)(cinfo);
-    longjmp(reinterpret_cast<SJpegError*>(cinfo->err)->ReturnPoint, 1);
-}
 
 struct SJpegDestination
 {
@@ -89,9 +63,7 @@ bool encode(io::IWriteFile* file, IImage* image, u32 quality, RowConverter conve
             SJpegWrite& write)
 {
     jpeg_compress_struct& cinfo = write.Info;
-    cinfo.err = jpeg_std_error(&write.Error.Manager);
-    write.Error.Manager.error_exit = error_exit;
-    write.Error.Manager.output_message = output_message;
+    cinfo.err = initJpegError(write.Error);
     if (setjmp(write.Error.ReturnPoint))
         return false;
 
