@@ -1,13 +1,11 @@
 #include "engine/video/CImageLoaderPng.h"
 
-#include <png.h>
-
-#include <csetjmp>
 #include <cstring>
 
 #include "engine/VizMemory.h"
 #include "engine/os.h"
 #include "engine/video/CImage.h"
+#include "engine/video/PngError.h"
 
 namespace viz
 {
@@ -16,14 +14,6 @@ namespace video
 
 namespace
 {
-
-// libpng reports errors here and never gets control back: the jump returns
-// to the loader, which cleans up and answers null.
-void png_cpexcept_error(png_structp png, png_const_charp message)
-{
-    os::Printer::log("PNG FATAL ERROR", message, ELL_ERROR);
-    longjmp(png_jmpbuf(png), 1);
-}
 
 void user_read_data_fcn(png_structp png, png_bytep data, png_size_t length)
 {

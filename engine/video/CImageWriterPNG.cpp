@@ -1,13 +1,11 @@
 #include "engine/video/CImageWriterPNG.h"
 
-#include <png.h>
-
-#include <csetjmp>
 #include <cstring>
 
 #include "engine/VizMemory.h"
 #include "engine/os.h"
 #include "engine/video/CColorConverter.h"
+#include "engine/video/PngError.h"
 
 namespace viz
 {
@@ -16,12 +14,6 @@ namespace video
 
 namespace
 {
-
-void png_cpexcept_error(png_structp png, png_const_charp message)
-{
-    os::Printer::log("PNG FATAL ERROR", message, ELL_ERROR);
-    longjmp(png_jmpbuf(png), 1);
-}
 
 void user_write_data_fcn(png_structp png, png_bytep data, png_size_t length)
 {

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <png.h>
+
+#include <csetjmp>
+
+#include "engine/os.h"
+
+namespace viz
+{
+namespace video
+{
+
+//! libpng's error function for the PNG loader and writer: libpng never gets
+//! control back, so it logs the message and jumps to the png_jmpbuf set by
+//! the caller, which cleans up and answers failure.
+inline void png_cpexcept_error(png_structp png, png_const_charp message)
+{
+    os::Printer::log("PNG FATAL ERROR", message, ELL_ERROR);
+    longjmp(png_jmpbuf(png), 1);
+}
+
+} // namespace video
+} // namespace viz
