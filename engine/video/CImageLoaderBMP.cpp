@@ -8,6 +8,7 @@
 #include "engine/video/CColorConverter.h"
 #include "engine/video/CFileBytes.h"
 #include "engine/video/CImage.h"
+#include "engine/video/imageLoaderUtil.h"
 
 namespace viz
 {
@@ -274,11 +275,9 @@ IImage* CImageLoaderBMP::loadImage(io::IReadFile* file)
         pixels = expanded;
     }
 
-    CImage* image = new (EMH_DEFAULT) CImage(format, core::dimension2d<s32>(width, height));
-    void* target = image ? image->lock() : nullptr;
-    if (!target) {
-        if (image)
-            image->drop();
+    void* target = nullptr;
+    CImage* image = loader::createLockedImage(format, width, height, target);
+    if (!image) {
         delete[] expanded;
         os::Printer::log("BMP image size not supported.", file->getFileName(), ELL_ERROR);
         return nullptr;
@@ -296,17 +295,8 @@ IImage* CImageLoaderBMP::loadImage(io::IReadFile* file)
         CColorConverter::convert8BitTo16Bit(pixels, static_cast<s16*>(target), width, height,
                                             palette, pad, true);
         break;
-    case 16:
-        CColorConverter::convert16BitTo16Bit(reinterpret_cast<const s16*>(pixels),
-                                             static_cast<s16*>(target), width, height, pad, true);
-        break;
-    case 24:
-        CColorConverter::convert24BitTo24Bit(pixels, static_cast<u8*>(target), width, height, pad,
-                                             true, true);
-        break;
-    case 32:
-        CColorConverter::convert32BitTo32Bit(reinterpret_cast<const s32*>(pixels),
-                                             static_cast<s32*>(target), width, height, pad, true);
+    default:
+        loader::convertTrueColorRows(header.BPP, pixels, target, width, height, pad, true);
         break;
     }
     image->unlock();

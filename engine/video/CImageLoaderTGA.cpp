@@ -5,9 +5,9 @@
 #include "engine/VizMemory.h"
 #include "engine/os.h"
 #include "engine/video/CByteCursor.h"
-#include "engine/video/CColorConverter.h"
 #include "engine/video/CFileBytes.h"
 #include "engine/video/CImage.h"
+#include "engine/video/imageLoaderUtil.h"
 
 namespace viz
 {
@@ -151,30 +151,15 @@ IImage* CImageLoaderTGA::loadImage(io::IReadFile* file)
         data = expanded;
     }
 
-    CImage* image = new (EMH_DEFAULT) CImage(format, core::dimension2d<s32>(width, height));
-    void* target = image ? image->lock() : nullptr;
-    if (!target) {
-        if (image)
-            image->drop();
+    void* target = nullptr;
+    CImage* image = loader::createLockedImage(format, width, height, target);
+    if (!image) {
         delete[] expanded;
         os::Printer::log("TGA image size not supported.", file->getFileName(), ELL_ERROR);
         return nullptr;
     }
     const bool flip = (header.ImageDescriptor & 0x20) == 0;
-    switch (header.PixelDepth) {
-    case 16:
-        CColorConverter::convert16BitTo16Bit(reinterpret_cast<const s16*>(data),
-                                             static_cast<s16*>(target), width, height, 0, flip);
-        break;
-    case 24:
-        CColorConverter::convert24BitTo24Bit(data, static_cast<u8*>(target), width, height, 0, flip,
-                                             true);
-        break;
-    case 32:
-        CColorConverter::convert32BitTo32Bit(reinterpret_cast<const s32*>(data),
-                                             static_cast<s32*>(target), width, height, 0, flip);
-        break;
-    }
+    loader::convertTrueColorRows(header.PixelDepth, data, target, width, height, 0, flip);
     image->unlock();
     delete[] expanded;
     return image;
