@@ -1,9 +1,8 @@
 #include "engine/io/CReadFile.h"
 
-#include <climits>
-
 #include "engine/VizMemory.h"
 #include "engine/io/CFileSystem.h"
+#include "engine/io/streamUtil.h"
 
 namespace viz
 {
@@ -41,27 +40,17 @@ bool CReadFile::seek(s32 position, bool relative)
 {
     if (!isOpen())
         return false;
-    return std::fseek(File, position, relative ? SEEK_CUR : SEEK_SET) == 0;
+    return stream::seek(File, position, relative);
 }
 
-// Files over 2 GiB cannot be addressed by the engine's 32-bit positions;
-// their positions saturate.
 s32 CReadFile::getPos() const
 {
-    if (!File)
-        return 0;
-    const long pos = std::ftell(File);
-    return pos > INT_MAX ? INT_MAX : static_cast<s32>(pos);
+    return stream::tell(File);
 }
 
 IReadFile* createReadFile(const c8* fileName)
 {
-    CReadFile* file = VIZ_NEW CReadFile(fileName);
-    if (file && file->isOpen())
-        return file;
-    if (file)
-        file->drop();
-    return nullptr;
+    return stream::keepIfOpen(VIZ_NEW CReadFile(fileName));
 }
 
 } // namespace io

@@ -1,9 +1,8 @@
 #include "engine/io/CWriteFile.h"
 
-#include <climits>
-
 #include "engine/VizMemory.h"
 #include "engine/io/CFileSystem.h"
+#include "engine/io/streamUtil.h"
 
 namespace viz
 {
@@ -36,25 +35,17 @@ bool CWriteFile::seek(s32 position, bool relative)
 {
     if (!File)
         return false;
-    return std::fseek(File, position, relative ? SEEK_CUR : SEEK_SET) == 0;
+    return stream::seek(File, position, relative);
 }
 
 s32 CWriteFile::getPos() const
 {
-    if (!File)
-        return 0;
-    const long pos = std::ftell(File);
-    return pos > INT_MAX ? INT_MAX : static_cast<s32>(pos);
+    return stream::tell(File);
 }
 
 IWriteFile* createWriteFile(const c8* fileName, bool append)
 {
-    CWriteFile* file = VIZ_NEW CWriteFile(fileName, append);
-    if (file && file->isOpen())
-        return file;
-    if (file)
-        file->drop();
-    return nullptr;
+    return stream::keepIfOpen(VIZ_NEW CWriteFile(fileName, append));
 }
 
 } // namespace io
