@@ -5,24 +5,11 @@ namespace viz
 namespace io
 {
 
-namespace
-{
-
-struct SValues
-{
-    f32 Values[6];
-};
-
-SValues components(core::aabbox3df v)
-{
-    return SValues{{v.MinEdge.X, v.MinEdge.Y, v.MinEdge.Z, v.MaxEdge.X, v.MaxEdge.Y, v.MaxEdge.Z}};
-}
-
-} // namespace
-
 CBBoxAttribute::CBBoxAttribute(const c8* name, core::aabbox3df value)
-    : CNumbersAttribute(name, components(value).Values, 6)
-{}
+    : CNumbersAttribute(name, 6, true)
+{
+    CNumbersAttribute::setBBox(value);
+}
 
 E_ATTRIBUTE_VALUE_TYPE CBBoxAttribute::getType() const
 {

@@ -5,24 +5,11 @@ namespace viz
 namespace io
 {
 
-namespace
-{
-
-struct SValues
-{
-    f32 Values[4];
-};
-
-SValues components(core::line2df v)
-{
-    return SValues{{v.start.X, v.start.Y, v.end.X, v.end.Y}};
-}
-
-} // namespace
-
 CLine2dAttribute::CLine2dAttribute(const c8* name, core::line2df value)
-    : CNumbersAttribute(name, components(value).Values, 4)
-{}
+    : CNumbersAttribute(name, 4, true)
+{
+    CNumbersAttribute::setLine2d(value);
+}
 
 E_ATTRIBUTE_VALUE_TYPE CLine2dAttribute::getType() const
 {

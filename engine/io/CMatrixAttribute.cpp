@@ -7,27 +7,11 @@ namespace viz
 namespace io
 {
 
-namespace
-{
-
-struct SValues
-{
-    f32 Values[16];
-};
-
-SValues components(const core::CMatrix4<f32>& v)
-{
-    SValues s;
-    for (u32 i = 0; i < 16; ++i)
-        s.Values[i] = v[i];
-    return s;
-}
-
-} // namespace
-
 CMatrixAttribute::CMatrixAttribute(const c8* name, const core::CMatrix4<f32>& value)
-    : CNumbersAttribute(name, components(value).Values, 16)
-{}
+    : CNumbersAttribute(name, 16, true)
+{
+    CNumbersAttribute::setMatrix(value);
+}
 
 core::quaternion CMatrixAttribute::getQuaternion() const
 {

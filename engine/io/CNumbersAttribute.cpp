@@ -37,6 +37,15 @@ CNumbersAttribute::CNumbersAttribute(const c8* name, const s32* values, u32 coun
         ValueI.push_back(values[i]);
 }
 
+CNumbersAttribute::CNumbersAttribute(const c8* name, u32 count, bool isFloat)
+    : IAttribute(name), Count(count), IsFloat(isFloat)
+{
+    if (isFloat)
+        ValueF.set_used(count);
+    else
+        ValueI.set_used(count);
+}
+
 f32 CNumbersAttribute::valueF(u32 i) const
 {
     return IsFloat ? ValueF[i] : static_cast<f32>(ValueI[i]);

@@ -74,6 +74,10 @@ public:
     virtual bool isFloat() const;
 
 protected:
+    //! count values of the kind, all 0; the typed lists fill them with the
+    //! setter of their type, so each type's component order is written once.
+    CNumbersAttribute(const c8* name, u32 count, bool isFloat);
+
     //! Value i as the kind asked for; floats are truncated toward zero.
     f32 valueF(u32 i) const;
     s32 valueI(u32 i) const;

@@ -5,24 +5,11 @@ namespace viz
 namespace io
 {
 
-namespace
-{
-
-struct SValues
-{
-    s32 Values[2];
-};
-
-SValues components(core::position2di v)
-{
-    return SValues{{v.X, v.Y}};
-}
-
-} // namespace
-
 CPosition2DAttribute::CPosition2DAttribute(const c8* name, core::position2di value)
-    : CNumbersAttribute(name, components(value).Values, 2)
-{}
+    : CNumbersAttribute(name, 2, false)
+{
+    CNumbersAttribute::setPosition(value);
+}
 
 E_ATTRIBUTE_VALUE_TYPE CPosition2DAttribute::getType() const
 {

@@ -5,24 +5,11 @@ namespace viz
 namespace io
 {
 
-namespace
-{
-
-struct SValues
-{
-    f32 Values[4];
-};
-
-SValues components(core::quaternion v)
-{
-    return SValues{{v.X, v.Y, v.Z, v.W}};
-}
-
-} // namespace
-
 CQuaternionAttribute::CQuaternionAttribute(const c8* name, core::quaternion value)
-    : CNumbersAttribute(name, components(value).Values, 4)
-{}
+    : CNumbersAttribute(name, 4, true)
+{
+    CNumbersAttribute::setQuaternion(value);
+}
 
 core::CMatrix4<f32> CQuaternionAttribute::getMatrix() const
 {

@@ -7,25 +7,11 @@ namespace viz
 namespace io
 {
 
-namespace
-{
-
-struct SValues
-{
-    f32 Values[9];
-};
-
-SValues components(core::triangle3df v)
-{
-    return SValues{{v.pointA.X, v.pointA.Y, v.pointA.Z, v.pointB.X, v.pointB.Y, v.pointB.Z,
-                    v.pointC.X, v.pointC.Y, v.pointC.Z}};
-}
-
-} // namespace
-
 CTriangleAttribute::CTriangleAttribute(const c8* name, core::triangle3df value)
-    : CNumbersAttribute(name, components(value).Values, 9)
-{}
+    : CNumbersAttribute(name, 9, true)
+{
+    CNumbersAttribute::setTriangle(value);
+}
 
 core::plane3df CTriangleAttribute::getPlane() const
 {

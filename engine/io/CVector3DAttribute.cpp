@@ -5,24 +5,11 @@ namespace viz
 namespace io
 {
 
-namespace
-{
-
-struct SValues
-{
-    f32 Values[3];
-};
-
-SValues components(core::vector3df v)
-{
-    return SValues{{v.X, v.Y, v.Z}};
-}
-
-} // namespace
-
 CVector3DAttribute::CVector3DAttribute(const c8* name, core::vector3df value)
-    : CNumbersAttribute(name, components(value).Values, 3)
-{}
+    : CNumbersAttribute(name, 3, true)
+{
+    CNumbersAttribute::setVector(value);
+}
 
 core::CMatrix4<f32> CVector3DAttribute::getMatrix() const
 {
