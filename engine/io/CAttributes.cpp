@@ -47,17 +47,52 @@ bool sameName(const wchar_t* a, const wchar_t* b)
     return a && b && std::wcscmp(a, b) == 0;
 }
 
-template <typename T> void copyBounded(const T* text, u32 length, T* target, u32 targetSize)
+//! The whole text with its terminating zero.
+template <typename T> void copyWhole(const core::string<T>& text, T* target)
+{
+    if (target)
+        std::memcpy(target, text.c_str(), (text.size() + 1) * sizeof(T));
+}
+
+//! As much of the text as fits before a terminating zero in targetSize units.
+template <typename T> void copyBounded(const core::string<T>& text, T* target, u32 targetSize)
 {
     if (!target || targetSize == 0)
         return;
-    const u32 n = length < targetSize - 1 ? length : targetSize - 1;
+    const u32 n = text.size() < targetSize - 1 ? text.size() : targetSize - 1;
     for (u32 i = 0; i < n; ++i)
         target[i] = text[i];
     target[n] = 0;
 }
 
 } // namespace
+
+// Named forms find the index and take the indexed form, so that each value
+// type's default for a missing attribute is written once.
+template <class TValue, class TAdd>
+void CAttributes::setOrAdd(const c8* attributeName, const TValue& value, TAdd add)
+{
+    const s32 index = findAttribute(attributeName);
+    if (index >= 0)
+        setAttribute(index, value);
+    else
+        (this->*add)(attributeName, value, false);
+}
+
+// A null text removes the named value.
+template <class TChar>
+void CAttributes::setOrRemoveString(const c8* attributeName, const TChar* value)
+{
+    const s32 index = findAttribute(attributeName);
+    if (!value) {
+        if (index >= 0)
+            removeAt(static_cast<u32>(index));
+    } else if (index >= 0) {
+        setAttribute(index, value);
+    } else {
+        addString(attributeName, value, false);
+    }
+}
 
 CAttributes::CAttributes(video::IVideoDriver* driver) : Driver(driver)
 {
@@ -74,12 +109,7 @@ CAttributes::~CAttributes()
 
 IAttribute* CAttributes::getAttributeP(const c8* attributeName) const
 {
-    if (!attributeName)
-        return nullptr;
-    for (u32 i = 0; i < Attributes.size(); ++i)
-        if (std::strcmp(Attributes[i]->Name.c_str(), attributeName) == 0)
-            return Attributes[i];
-    return nullptr;
+    return getAttributeP(findAttribute(attributeName));
 }
 
 IAttribute* CAttributes::getAttributeP(s32 index) const
@@ -114,8 +144,7 @@ const c8* CAttributes::getAttributeName(s32 index) const
 
 E_ATTRIBUTE_VALUE_TYPE CAttributes::getAttributeType(const c8* attributeName) const
 {
-    IAttribute* att = getAttributeP(attributeName);
-    return att ? att->getType() : EAVT_UNKNOWN;
+    return getAttributeType(findAttribute(attributeName));
 }
 
 E_ATTRIBUTE_VALUE_TYPE CAttributes::getAttributeType(s32 index) const
@@ -126,8 +155,7 @@ E_ATTRIBUTE_VALUE_TYPE CAttributes::getAttributeType(s32 index) const
 
 const wchar_t* CAttributes::getAttributeTypeString(const c8* attributeName) const
 {
-    IAttribute* att = getAttributeP(attributeName);
-    return att ? att->getTypeString() : L"unknown";
+    return getAttributeTypeString(findAttribute(attributeName));
 }
 
 const wchar_t* CAttributes::getAttributeTypeString(s32 index) const
@@ -167,16 +195,12 @@ void CAttributes::addInt(const c8* attributeName, s32 value, bool)
 
 void CAttributes::setAttribute(const c8* attributeName, s32 value)
 {
-    if (IAttribute* att = getAttributeP(attributeName))
-        att->setInt(value);
-    else
-        addInt(attributeName, value, false);
+    setOrAdd(attributeName, value, &CAttributes::addInt);
 }
 
 s32 CAttributes::getAttributeAsInt(const c8* attributeName) const
 {
-    IAttribute* att = getAttributeP(attributeName);
-    return att ? att->getInt() : 0;
+    return getAttributeAsInt(findAttribute(attributeName));
 }
 
 s32 CAttributes::getAttributeAsInt(s32 index) const
@@ -200,16 +224,12 @@ void CAttributes::addFloat(const c8* attributeName, f32 value, bool)
 
 void CAttributes::setAttribute(const c8* attributeName, f32 value)
 {
-    if (IAttribute* att = getAttributeP(attributeName))
-        att->setFloat(value);
-    else
-        addFloat(attributeName, value, false);
+    setOrAdd(attributeName, value, &CAttributes::addFloat);
 }
 
 f32 CAttributes::getAttributeAsFloat(const c8* attributeName) const
 {
-    IAttribute* att = getAttributeP(attributeName);
-    return att ? att->getFloat() : 0.f;
+    return getAttributeAsFloat(findAttribute(attributeName));
 }
 
 f32 CAttributes::getAttributeAsFloat(s32 index) const
@@ -233,42 +253,22 @@ void CAttributes::addString(const c8* attributeName, const c8* value, bool)
 
 void CAttributes::setAttribute(const c8* attributeName, const c8* value)
 {
-    const s32 index = findAttribute(attributeName);
-    if (!value) {
-        if (index >= 0)
-            removeAt(static_cast<u32>(index));
-        return;
-    }
-    if (index >= 0)
-        Attributes[static_cast<u32>(index)]->setString(value);
-    else
-        addString(attributeName, value, false);
+    setOrRemoveString(attributeName, value);
 }
 
 core::stringc CAttributes::getAttributeAsString(const c8* attributeName) const
 {
-    IAttribute* att = getAttributeP(attributeName);
-    return att ? att->getString() : core::stringc();
+    return getAttributeAsString(findAttribute(attributeName));
 }
 
 void CAttributes::getAttributeAsString(const c8* attributeName, c8* target) const
 {
-    if (!target)
-        return;
-    IAttribute* att = getAttributeP(attributeName);
-    if (!att) {
-        target[0] = 0;
-        return;
-    }
-    const core::stringc text = att->getString();
-    std::memcpy(target, text.c_str(), text.size() + 1);
+    copyWhole(getAttributeAsString(attributeName), target);
 }
 
 void CAttributes::getAttributeAsString(const c8* attributeName, c8* target, u32 targetSize) const
 {
-    IAttribute* att = getAttributeP(attributeName);
-    const core::stringc text = att ? att->getString() : core::stringc();
-    copyBounded(text.c_str(), text.size(), target, targetSize);
+    copyBounded(getAttributeAsString(attributeName), target, targetSize);
 }
 
 core::stringc CAttributes::getAttributeAsString(s32 index) const
@@ -292,43 +292,23 @@ void CAttributes::addString(const c8* attributeName, const wchar_t* value, bool)
 
 void CAttributes::setAttribute(const c8* attributeName, const wchar_t* value)
 {
-    const s32 index = findAttribute(attributeName);
-    if (!value) {
-        if (index >= 0)
-            removeAt(static_cast<u32>(index));
-        return;
-    }
-    if (index >= 0)
-        Attributes[static_cast<u32>(index)]->setString(value);
-    else
-        addString(attributeName, value, false);
+    setOrRemoveString(attributeName, value);
 }
 
 core::stringw CAttributes::getAttributeAsStringW(const c8* attributeName) const
 {
-    IAttribute* att = getAttributeP(attributeName);
-    return att ? att->getStringW() : core::stringw();
+    return getAttributeAsStringW(findAttribute(attributeName));
 }
 
 void CAttributes::getAttributeAsStringW(const c8* attributeName, wchar_t* target) const
 {
-    if (!target)
-        return;
-    IAttribute* att = getAttributeP(attributeName);
-    if (!att) {
-        target[0] = 0;
-        return;
-    }
-    const core::stringw text = att->getStringW();
-    std::memcpy(target, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    copyWhole(getAttributeAsStringW(attributeName), target);
 }
 
 void CAttributes::getAttributeAsStringW(const c8* attributeName, wchar_t* target,
                                         u32 targetSize) const
 {
-    IAttribute* att = getAttributeP(attributeName);
-    const core::stringw text = att ? att->getStringW() : core::stringw();
-    copyBounded(text.c_str(), text.size(), target, targetSize);
+    copyBounded(getAttributeAsStringW(attributeName), target, targetSize);
 }
 
 core::stringw CAttributes::getAttributeAsStringW(s32 index) const
@@ -361,8 +341,7 @@ void CAttributes::setAttribute(const c8* attributeName, const void* data, s32 da
 void CAttributes::getAttributeAsBinaryData(const c8* attributeName, void* outData,
                                            s32 maxSizeInBytes) const
 {
-    if (IAttribute* att = getAttributeP(attributeName))
-        att->getBinary(outData, maxSizeInBytes);
+    getAttributeAsBinaryData(findAttribute(attributeName), outData, maxSizeInBytes);
 }
 
 void CAttributes::getAttributeAsBinaryData(s32 index, void* outData, s32 maxSizeInBytes) const
@@ -386,16 +365,12 @@ void CAttributes::addArray(const c8* attributeName, core::array<core::stringw> v
 
 void CAttributes::setAttribute(const c8* attributeName, core::array<core::stringw> value)
 {
-    if (IAttribute* att = getAttributeP(attributeName))
-        att->setArray(value);
-    else
-        addArray(attributeName, value, false);
+    setOrAdd(attributeName, value, &CAttributes::addArray);
 }
 
 core::array<core::stringw> CAttributes::getAttributeAsArray(const c8* attributeName) const
 {
-    IAttribute* att = getAttributeP(attributeName);
-    return att ? att->getArray() : core::array<core::stringw>();
+    return getAttributeAsArray(findAttribute(attributeName));
 }
 
 core::array<core::stringw> CAttributes::getAttributeAsArray(s32 index) const
@@ -419,16 +394,12 @@ void CAttributes::addBool(const c8* attributeName, bool value, bool)
 
 void CAttributes::setAttribute(const c8* attributeName, bool value)
 {
-    if (IAttribute* att = getAttributeP(attributeName))
-        att->setBool(value);
-    else
-        addBool(attributeName, value, false);
+    setOrAdd(attributeName, value, &CAttributes::addBool);
 }
 
 bool CAttributes::getAttributeAsBool(const c8* attributeName) const
 {
-    IAttribute* att = getAttributeP(attributeName);
-    return att ? att->getBool() : false;
+    return getAttributeAsBool(findAttribute(attributeName));
 }
 
 bool CAttributes::getAttributeAsBool(s32 index) const
@@ -471,8 +442,7 @@ void CAttributes::setAttribute(const c8* attributeName, const c8* enumValue,
 
 const c8* CAttributes::getAttributeAsEnumeration(const c8* attributeName) const
 {
-    IAttribute* att = getAttributeP(attributeName);
-    return att ? att->getEnum() : nullptr;
+    return getAttributeAsEnumeration(findAttribute(attributeName));
 }
 
 namespace
@@ -502,7 +472,7 @@ void copyLiterals(const IAttribute* att, core::array<core::stringc>& outLiterals
 s32 CAttributes::getAttributeAsEnumeration(const c8* attributeName,
                                            const c8* const* enumerationLiteralsToUse) const
 {
-    return literalIndex(getAttributeP(attributeName), enumerationLiteralsToUse);
+    return getAttributeAsEnumeration(findAttribute(attributeName), enumerationLiteralsToUse);
 }
 
 s32 CAttributes::getAttributeAsEnumeration(s32 index,
@@ -520,7 +490,7 @@ const c8* CAttributes::getAttributeAsEnumeration(s32 index) const
 void CAttributes::getAttributeEnumerationLiteralsOfEnumeration(
     const c8* attributeName, core::array<core::stringc>& outLiterals) const
 {
-    copyLiterals(getAttributeP(attributeName), outLiterals);
+    getAttributeEnumerationLiteralsOfEnumeration(findAttribute(attributeName), outLiterals);
 }
 
 void CAttributes::getAttributeEnumerationLiteralsOfEnumeration(
@@ -554,16 +524,12 @@ void CAttributes::addColor(const c8* attributeName, video::SColor value, bool)
 
 void CAttributes::setAttribute(const c8* attributeName, video::SColor value)
 {
-    if (IAttribute* att = getAttributeP(attributeName))
-        att->setColor(value);
-    else
-        addColor(attributeName, value, false);
+    setOrAdd(attributeName, value, &CAttributes::addColor);
 }
 
 video::SColor CAttributes::getAttributeAsColor(const c8* attributeName) const
 {
-    IAttribute* att = getAttributeP(attributeName);
-    return att ? att->getColor() : video::SColor(0, 0, 0, 0);
+    return getAttributeAsColor(findAttribute(attributeName));
 }
 
 video::SColor CAttributes::getAttributeAsColor(s32 index) const
@@ -587,16 +553,12 @@ void CAttributes::addColorf(const c8* attributeName, video::SColorf value, bool)
 
 void CAttributes::setAttribute(const c8* attributeName, video::SColorf value)
 {
-    if (IAttribute* att = getAttributeP(attributeName))
-        att->setColor(value);
-    else
-        addColorf(attributeName, value, false);
+    setOrAdd(attributeName, value, &CAttributes::addColorf);
 }
 
 video::SColorf CAttributes::getAttributeAsColorf(const c8* attributeName) const
 {
-    IAttribute* att = getAttributeP(attributeName);
-    return att ? att->getColorf() : video::SColorf(0.f, 0.f, 0.f, 1.f);
+    return getAttributeAsColorf(findAttribute(attributeName));
 }
 
 video::SColorf CAttributes::getAttributeAsColorf(s32 index) const
@@ -620,16 +582,12 @@ void CAttributes::addVector3d(const c8* attributeName, core::vector3df value, bo
 
 void CAttributes::setAttribute(const c8* attributeName, core::vector3df value)
 {
-    if (IAttribute* att = getAttributeP(attributeName))
-        att->setVector(value);
-    else
-        addVector3d(attributeName, value, false);
+    setOrAdd(attributeName, value, &CAttributes::addVector3d);
 }
 
 core::vector3df CAttributes::getAttributeAsVector3d(const c8* attributeName) const
 {
-    IAttribute* att = getAttributeP(attributeName);
-    return att ? att->getVector() : core::vector3df(0.f, 0.f, 0.f);
+    return getAttributeAsVector3d(findAttribute(attributeName));
 }
 
 core::vector3df CAttributes::getAttributeAsVector3d(s32 index) const
@@ -653,16 +611,12 @@ void CAttributes::addPosition2d(const c8* attributeName, core::position2di value
 
 void CAttributes::setAttribute(const c8* attributeName, core::position2di value)
 {
-    if (IAttribute* att = getAttributeP(attributeName))
-        att->setPosition(value);
-    else
-        addPosition2d(attributeName, value, false);
+    setOrAdd(attributeName, value, &CAttributes::addPosition2d);
 }
 
 core::position2di CAttributes::getAttributeAsPosition2d(const c8* attributeName) const
 {
-    IAttribute* att = getAttributeP(attributeName);
-    return att ? att->getPosition() : core::position2di(0, 0);
+    return getAttributeAsPosition2d(findAttribute(attributeName));
 }
 
 core::position2di CAttributes::getAttributeAsPosition2d(s32 index) const
@@ -686,16 +640,12 @@ void CAttributes::addRect(const c8* attributeName, core::rect<s32> value, bool)
 
 void CAttributes::setAttribute(const c8* attributeName, core::rect<s32> value)
 {
-    if (IAttribute* att = getAttributeP(attributeName))
-        att->setRect(value);
-    else
-        addRect(attributeName, value, false);
+    setOrAdd(attributeName, value, &CAttributes::addRect);
 }
 
 core::rect<s32> CAttributes::getAttributeAsRect(const c8* attributeName) const
 {
-    IAttribute* att = getAttributeP(attributeName);
-    return att ? att->getRect() : core::rect<s32>(0, 0, 0, 0);
+    return getAttributeAsRect(findAttribute(attributeName));
 }
 
 core::rect<s32> CAttributes::getAttributeAsRect(s32 index) const
@@ -719,16 +669,12 @@ void CAttributes::addMatrix(const c8* attributeName, const core::CMatrix4<f32>& 
 
 void CAttributes::setAttribute(const c8* attributeName, const core::CMatrix4<f32>& value)
 {
-    if (IAttribute* att = getAttributeP(attributeName))
-        att->setMatrix(value);
-    else
-        addMatrix(attributeName, value, false);
+    setOrAdd(attributeName, value, &CAttributes::addMatrix);
 }
 
 core::CMatrix4<f32> CAttributes::getAttributeAsMatrix(const c8* attributeName) const
 {
-    IAttribute* att = getAttributeP(attributeName);
-    return att ? att->getMatrix() : core::IdentityMatrix;
+    return getAttributeAsMatrix(findAttribute(attributeName));
 }
 
 core::CMatrix4<f32> CAttributes::getAttributeAsMatrix(s32 index) const
@@ -752,16 +698,12 @@ void CAttributes::addQuaternion(const c8* attributeName, core::quaternion value,
 
 void CAttributes::setAttribute(const c8* attributeName, core::quaternion value)
 {
-    if (IAttribute* att = getAttributeP(attributeName))
-        att->setQuaternion(value);
-    else
-        addQuaternion(attributeName, value, false);
+    setOrAdd(attributeName, value, &CAttributes::addQuaternion);
 }
 
 core::quaternion CAttributes::getAttributeAsQuaternion(const c8* attributeName) const
 {
-    IAttribute* att = getAttributeP(attributeName);
-    return att ? att->getQuaternion() : core::quaternion(0.f, 1.f, 0.f, 0.f);
+    return getAttributeAsQuaternion(findAttribute(attributeName));
 }
 
 core::quaternion CAttributes::getAttributeAsQuaternion(s32 index) const
@@ -785,16 +727,12 @@ void CAttributes::addBox3d(const c8* attributeName, core::aabbox3df value, bool)
 
 void CAttributes::setAttribute(const c8* attributeName, core::aabbox3df value)
 {
-    if (IAttribute* att = getAttributeP(attributeName))
-        att->setBBox(value);
-    else
-        addBox3d(attributeName, value, false);
+    setOrAdd(attributeName, value, &CAttributes::addBox3d);
 }
 
 core::aabbox3df CAttributes::getAttributeAsBox3d(const c8* attributeName) const
 {
-    IAttribute* att = getAttributeP(attributeName);
-    return att ? att->getBBox() : core::aabbox3df(0.f, 0.f, 0.f, 0.f, 0.f, 0.f);
+    return getAttributeAsBox3d(findAttribute(attributeName));
 }
 
 core::aabbox3df CAttributes::getAttributeAsBox3d(s32 index) const
@@ -818,16 +756,12 @@ void CAttributes::addPlane3d(const c8* attributeName, core::plane3df value, bool
 
 void CAttributes::setAttribute(const c8* attributeName, core::plane3df value)
 {
-    if (IAttribute* att = getAttributeP(attributeName))
-        att->setPlane(value);
-    else
-        addPlane3d(attributeName, value, false);
+    setOrAdd(attributeName, value, &CAttributes::addPlane3d);
 }
 
 core::plane3df CAttributes::getAttributeAsPlane3d(const c8* attributeName) const
 {
-    IAttribute* att = getAttributeP(attributeName);
-    return att ? att->getPlane() : core::plane3df(core::vector3df(0.f, 1.f, 0.f), -0.f);
+    return getAttributeAsPlane3d(findAttribute(attributeName));
 }
 
 core::plane3df CAttributes::getAttributeAsPlane3d(s32 index) const
@@ -851,16 +785,12 @@ void CAttributes::addTriangle3d(const c8* attributeName, core::triangle3df value
 
 void CAttributes::setAttribute(const c8* attributeName, core::triangle3df value)
 {
-    if (IAttribute* att = getAttributeP(attributeName))
-        att->setTriangle(value);
-    else
-        addTriangle3d(attributeName, value, false);
+    setOrAdd(attributeName, value, &CAttributes::addTriangle3d);
 }
 
 core::triangle3df CAttributes::getAttributeAsTriangle3d(const c8* attributeName) const
 {
-    IAttribute* att = getAttributeP(attributeName);
-    return att ? att->getTriangle() : core::triangle3df(zero3d(), zero3d(), zero3d());
+    return getAttributeAsTriangle3d(findAttribute(attributeName));
 }
 
 core::triangle3df CAttributes::getAttributeAsTriangle3d(s32 index) const
@@ -884,16 +814,12 @@ void CAttributes::addLine2d(const c8* attributeName, core::line2df value, bool)
 
 void CAttributes::setAttribute(const c8* attributeName, core::line2df value)
 {
-    if (IAttribute* att = getAttributeP(attributeName))
-        att->setLine2d(value);
-    else
-        addLine2d(attributeName, value, false);
+    setOrAdd(attributeName, value, &CAttributes::addLine2d);
 }
 
 core::line2df CAttributes::getAttributeAsLine2d(const c8* attributeName) const
 {
-    IAttribute* att = getAttributeP(attributeName);
-    return att ? att->getLine2d() : core::line2df(0.f, 0.f, 0.f, 0.f);
+    return getAttributeAsLine2d(findAttribute(attributeName));
 }
 
 core::line2df CAttributes::getAttributeAsLine2d(s32 index) const
@@ -917,16 +843,12 @@ void CAttributes::addLine3d(const c8* attributeName, core::line3df value, bool)
 
 void CAttributes::setAttribute(const c8* attributeName, core::line3df value)
 {
-    if (IAttribute* att = getAttributeP(attributeName))
-        att->setLine3d(value);
-    else
-        addLine3d(attributeName, value, false);
+    setOrAdd(attributeName, value, &CAttributes::addLine3d);
 }
 
 core::line3df CAttributes::getAttributeAsLine3d(const c8* attributeName) const
 {
-    IAttribute* att = getAttributeP(attributeName);
-    return att ? att->getLine3d() : core::line3df(0.f, 0.f, 0.f, 0.f, 0.f, 0.f);
+    return getAttributeAsLine3d(findAttribute(attributeName));
 }
 
 core::line3df CAttributes::getAttributeAsLine3d(s32 index) const
@@ -950,16 +872,12 @@ void CAttributes::addTexture(const c8* attributeName, video::ITexture* value, bo
 
 void CAttributes::setAttribute(const c8* attributeName, video::ITexture* value)
 {
-    if (IAttribute* att = getAttributeP(attributeName))
-        att->setTexture(value);
-    else
-        addTexture(attributeName, value, false);
+    setOrAdd(attributeName, value, &CAttributes::addTexture);
 }
 
 video::ITexture* CAttributes::getAttributeAsTexture(const c8* attributeName) const
 {
-    IAttribute* att = getAttributeP(attributeName);
-    return att ? att->getTexture() : nullptr;
+    return getAttributeAsTexture(findAttribute(attributeName));
 }
 
 video::ITexture* CAttributes::getAttributeAsTexture(s32 index) const
@@ -983,16 +901,12 @@ void CAttributes::addUserPointer(const c8* attributeName, void* value, bool)
 
 void CAttributes::setAttribute(const c8* attributeName, void* value)
 {
-    if (IAttribute* att = getAttributeP(attributeName))
-        att->setUserPointer(value);
-    else
-        addUserPointer(attributeName, value, false);
+    setOrAdd(attributeName, value, &CAttributes::addUserPointer);
 }
 
 void* CAttributes::getAttributeAsUserPointer(const c8* attributeName) const
 {
-    IAttribute* att = getAttributeP(attributeName);
-    return att ? att->getUserPointer() : nullptr;
+    return getAttributeAsUserPointer(findAttribute(attributeName));
 }
 
 void* CAttributes::getAttributeAsUserPointer(s32 index) const

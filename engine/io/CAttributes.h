@@ -180,6 +180,11 @@ private:
     //! Appends a value created by the caller; the list takes its reference.
     void append(IAttribute* attribute);
     void removeAt(u32 index);
+    //! Sets the named value through the indexed setter, or adds it with add
+    //! when the list has no value of that name.
+    template <class TValue, class TAdd>
+    void setOrAdd(const c8* attributeName, const TValue& value, TAdd add);
+    template <class TChar> void setOrRemoveString(const c8* attributeName, const TChar* value);
 
     core::array<IAttribute*> Attributes;
     video::IVideoDriver* Driver;
