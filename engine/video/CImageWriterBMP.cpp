@@ -4,6 +4,7 @@
 
 #include "engine/VizMemory.h"
 #include "engine/video/CColorConverter.h"
+#include "engine/video/imageWriterUtil.h"
 
 namespace viz
 {
@@ -40,12 +41,6 @@ void convert_R5G6B5toB8G8R8Bytes(const void* sP, s32 sN, void* dP)
     }
 }
 
-void convert_R8G8B8toB8G8R8Bytes(const void* sP, s32 sN, void* dP)
-{
-    CColorConverter::convert24BitTo24Bit(static_cast<const u8*>(sP), static_cast<u8*>(dP), sN, 1, 0,
-                                         false, true);
-}
-
 } // namespace
 
 bool CImageWriterBMP::isAWriteableFileExtension(const c8* fileName) const
@@ -57,8 +52,7 @@ bool CImageWriterBMP::writeImage(io::IWriteFile* file, IImage* image, u32 param)
 {
     if (!file || !image)
         return false;
-    typedef void (*RowConverter)(const void*, s32, void*);
-    RowConverter convert = nullptr;
+    writer::RowConverter convert = nullptr;
     switch (image->getColorFormat()) {
     case ECF_A1R5G5B5:
         convert = CColorConverter::convert_A1R5G5B5toR8G8B8;
@@ -67,7 +61,7 @@ bool CImageWriterBMP::writeImage(io::IWriteFile* file, IImage* image, u32 param)
         convert = convert_R5G6B5toB8G8R8Bytes;
         break;
     case ECF_R8G8B8:
-        convert = convert_R8G8B8toB8G8R8Bytes;
+        convert = writer::convert_R8G8B8toB8G8R8Bytes;
         break;
     case ECF_A8R8G8B8:
         convert = CColorConverter::convert_A8R8G8B8toB8G8R8;
@@ -98,25 +92,9 @@ bool CImageWriterBMP::writeImage(io::IWriteFile* file, IImage* image, u32 param)
     if (file->write(header, HeaderSize) != static_cast<s32>(HeaderSize))
         return false;
 
-    const u8* data = static_cast<const u8*>(image->lock());
-    if (!data)
-        return false;
-    // Cleared once: the pad bytes at the end of every row stay 0.
-    u8* row = new (EMH_DEFAULT) u8[static_cast<size_t>(rowSize)]();
-    if (!row) {
-        image->unlock();
-        return false;
-    }
-    const size_t pitch = image->getPitch();
-    s32 y = height - 1;
-    for (; y >= 0; --y) {
-        convert(data + static_cast<size_t>(y) * pitch, width, row);
-        if (file->write(row, static_cast<u32>(rowSize)) != static_cast<s32>(rowSize))
-            break;
-    }
-    delete[] row;
-    image->unlock();
-    return y < 0;
+    // Rows are stored bottom-up.
+    return writer::writeConvertedRows(file, image, convert, width, height,
+                                      static_cast<size_t>(rowSize), true) == height;
 }
 
 IImageWriter* createImageWriterBMP()

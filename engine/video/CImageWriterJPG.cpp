@@ -5,6 +5,7 @@
 #include "engine/VizMemory.h"
 #include "engine/video/CColorConverter.h"
 #include "engine/video/JpegError.h"
+#include "engine/video/imageWriterUtil.h"
 
 namespace viz
 {
@@ -57,9 +58,7 @@ struct SJpegWrite
     IImage* Locked = nullptr;
 };
 
-typedef void (*RowConverter)(const void*, s32, void*);
-
-bool encode(io::IWriteFile* file, IImage* image, u32 quality, RowConverter convert,
+bool encode(io::IWriteFile* file, IImage* image, u32 quality, writer::RowConverter convert,
             SJpegWrite& write)
 {
     jpeg_compress_struct& cinfo = write.Info;
@@ -121,7 +120,7 @@ bool CImageWriterJPG::writeImage(io::IWriteFile* file, IImage* image, u32 qualit
 {
     if (!file || !image)
         return false;
-    RowConverter convert = nullptr;
+    writer::RowConverter convert = nullptr;
     switch (image->getColorFormat()) {
     case ECF_A1R5G5B5:
         convert = CColorConverter::convert_A1R5G5B5toB8G8R8;

@@ -6,6 +6,7 @@
 #include "engine/os.h"
 #include "engine/video/CColorConverter.h"
 #include "engine/video/PngError.h"
+#include "engine/video/imageWriterUtil.h"
 
 namespace viz
 {
@@ -64,8 +65,7 @@ bool encode(io::IWriteFile* file, IImage* image, SPngWrite& write)
         image->unlock();
         png_error(write.Png, "Image has no pixels");
     }
-    typedef void (*RowConverter)(const void*, s32, void*);
-    RowConverter convert = nullptr;
+    writer::RowConverter convert = nullptr;
     switch (format) {
     case ECF_A1R5G5B5:
         convert = CColorConverter::convert_A1R5G5B5toA8R8G8B8;

@@ -4,6 +4,7 @@
 
 #include "engine/VizMemory.h"
 #include "engine/video/CColorConverter.h"
+#include "engine/video/imageWriterUtil.h"
 
 namespace viz
 {
@@ -16,12 +17,6 @@ namespace
 const u32 HeaderSize = 18;
 const u32 FooterSize = 26;
 
-void convert_R8G8B8toB8G8R8Bytes(const void* sP, s32 sN, void* dP)
-{
-    CColorConverter::convert24BitTo24Bit(static_cast<const u8*>(sP), static_cast<u8*>(dP), sN, 1, 0,
-                                         false, true);
-}
-
 } // namespace
 
 bool CImageWriterTGA::isAWriteableFileExtension(const c8* fileName) const
@@ -33,8 +28,7 @@ bool CImageWriterTGA::writeImage(io::IWriteFile* file, IImage* image, u32 param)
 {
     if (!file || !image)
         return false;
-    typedef void (*RowConverter)(const void*, s32, void*);
-    RowConverter convert = nullptr;
+    writer::RowConverter convert = nullptr;
     u8 bitsPerPixel = 0, descriptor = 0;
     switch (image->getColorFormat()) {
     case ECF_A1R5G5B5:
@@ -48,7 +42,7 @@ bool CImageWriterTGA::writeImage(io::IWriteFile* file, IImage* image, u32 param)
         descriptor = 0x21;
         break;
     case ECF_R8G8B8:
-        convert = convert_R8G8B8toB8G8R8Bytes;
+        convert = writer::convert_R8G8B8toB8G8R8Bytes;
         bitsPerPixel = 24;
         descriptor = 0x20;
         break;
@@ -78,31 +72,17 @@ bool CImageWriterTGA::writeImage(io::IWriteFile* file, IImage* image, u32 param)
     if (file->write(header, HeaderSize) != static_cast<s32>(HeaderSize))
         return false;
 
-    const u8* data = static_cast<const u8*>(image->lock());
-    if (!data)
+    const s32 rows = writer::writeConvertedRows(file, image, convert, size.Width, size.Height,
+                                                width * bitsPerPixel / 8, false);
+    if (rows < 0)
         return false;
-    const u32 rowSize = width * bitsPerPixel / 8;
-    u8* row = new (EMH_DEFAULT) u8[rowSize ? rowSize : 1];
-    if (!row) {
-        image->unlock();
-        return false;
-    }
-    const size_t pitch = image->getPitch();
-    u32 y = 0;
-    for (; y < height; ++y) {
-        convert(data + y * pitch, static_cast<s32>(width), row);
-        if (file->write(row, rowSize) != static_cast<s32>(rowSize))
-            break;
-    }
-    delete[] row;
-    image->unlock();
 
     static const u8 footer[FooterSize] = {0,   0,   0,   0,   0,   0,   0,   0,   'T',
                                           'R', 'U', 'E', 'V', 'I', 'S', 'I', 'O', 'N',
                                           '-', 'X', 'F', 'I', 'L', 'E', '.', 0};
     if (file->write(footer, FooterSize) != static_cast<s32>(FooterSize))
         return false;
-    return y == height;
+    return rows == size.Height;
 }
 
 IImageWriter* createImageWriterTGA()
