@@ -123,9 +123,7 @@ CNullDriver::~CNullDriver()
         SurfaceWriter[i]->drop();
 
     deleteMaterialRenders();
-
-    while (!HWBufferMap.empty())
-        deleteHardwareBuffer(HWBufferMap.begin()->second);
+    removeAllHardwareBuffers();
 }
 
 // Frame --------------------------------------------------------------------
@@ -1449,12 +1447,8 @@ IVideoDriver* createNullDriver(io::IFileSystem* io, const core::dimension2d<s32>
     CNullDriver* driver = VIZ_NEW CNullDriver(io, screenSize);
     if (!driver)
         return nullptr;
-    for (u32 i = 0; sBuiltInMaterialTypeNames[i]; ++i) {
-        IMaterialRenderer* renderer = VIZ_NEW CNullMaterialRenderer();
-        driver->addMaterialRenderer(renderer);
-        if (renderer)
-            renderer->drop();
-    }
+    for (u32 i = 0; sBuiltInMaterialTypeNames[i]; ++i)
+        driver->addAndDropMaterialRenderer(VIZ_NEW CNullMaterialRenderer());
     return driver;
 }
 
