@@ -33,6 +33,45 @@ void CCommonGLMaterialRenderer::bindTwoStages(const SMaterial& material)
     Driver->setTexture(0, material.TextureLayer[0].Texture);
 }
 
+bool CCommonGLMaterialRenderer::beginOneStage(const SMaterial& material,
+                                              const SMaterial& lastMaterial, bool reset)
+{
+    bindOneStage(material);
+    Driver->setBasicRenderStates(material, lastMaterial, reset);
+    return typeChanged(material, lastMaterial, reset);
+}
+
+bool CCommonGLMaterialRenderer::beginTwoStages(const SMaterial& material,
+                                               const SMaterial& lastMaterial, bool reset)
+{
+    bindTwoStages(material);
+    Driver->setBasicRenderStates(material, lastMaterial, reset);
+    return typeChanged(material, lastMaterial, reset);
+}
+
+void CCommonGLMaterialRenderer::interpolateStage1(GLint source0, GLint source1, GLint source2)
+{
+    selectUnit(1);
+    texEnv(GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    texEnv(GL_COMBINE_ALPHA, GL_REPLACE);
+    texEnv(GL_SRC0_ALPHA, GL_PRIMARY_COLOR);
+    texEnv(GL_COMBINE_RGB, GL_INTERPOLATE);
+    texEnv(GL_SRC0_RGB, source0);
+    texEnv(GL_SRC1_RGB, source1);
+    texEnv(GL_SRC2_RGB, source2);
+    texEnv(GL_OPERAND2_RGB, GL_SRC_ALPHA);
+}
+
+void CCommonGLMaterialRenderer::endStage1Interpolation()
+{
+    if (hasMultitexture()) {
+        selectUnit(1);
+        texEnv(GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        texEnv(GL_OPERAND2_RGB, GL_SRC_COLOR);
+        selectUnit(0);
+    }
+}
+
 bool CCommonGLMaterialRenderer::hasMultitexture() const
 {
     return Driver->queryFeature(EVDF_MULTITEXTURE);
@@ -60,9 +99,7 @@ void CCommonGLMaterialRenderer_SOLID::onSetMaterial(const SMaterial& material,
                                                     const SMaterial& lastMaterial, bool reset,
                                                     IMaterialRendererServices* services)
 {
-    bindOneStage(material);
-    Driver->setBasicRenderStates(material, lastMaterial, reset);
-    if (typeChanged(material, lastMaterial, reset)) {
+    if (beginOneStage(material, lastMaterial, reset)) {
         selectUnit(0);
         texEnv(GL_TEXTURE_ENV_MODE, GL_MODULATE);
     }
@@ -73,58 +110,26 @@ void CCommonGLMaterialRenderer_SOLID_2_LAYER::onSetMaterial(const SMaterial& mat
                                                             bool reset,
                                                             IMaterialRendererServices* services)
 {
-    bindTwoStages(material);
-    Driver->setBasicRenderStates(material, lastMaterial, reset);
-    if (typeChanged(material, lastMaterial, reset) && hasMultitexture()) {
-        selectUnit(1);
-        texEnv(GL_TEXTURE_ENV_MODE, GL_COMBINE);
-        texEnv(GL_COMBINE_ALPHA, GL_REPLACE);
-        texEnv(GL_SRC0_ALPHA, GL_PRIMARY_COLOR);
-        texEnv(GL_COMBINE_RGB, GL_INTERPOLATE);
-        texEnv(GL_SRC0_RGB, GL_PREVIOUS);
-        texEnv(GL_SRC1_RGB, GL_TEXTURE);
-        texEnv(GL_SRC2_RGB, GL_PRIMARY_COLOR);
-        texEnv(GL_OPERAND2_RGB, GL_SRC_ALPHA);
-    }
+    if (beginTwoStages(material, lastMaterial, reset) && hasMultitexture())
+        interpolateStage1(GL_PREVIOUS, GL_TEXTURE, GL_PRIMARY_COLOR);
 }
 
 void CCommonGLMaterialRenderer_SOLID_2_LAYER::onUnsetMaterial()
 {
-    if (hasMultitexture()) {
-        selectUnit(1);
-        texEnv(GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        texEnv(GL_OPERAND2_RGB, GL_SRC_COLOR);
-        selectUnit(0);
-    }
+    endStage1Interpolation();
 }
 
 void CCommonGLMaterialRenderer_SOLID_2_LAYER_DECAL::onSetMaterial(
     const SMaterial& material, const SMaterial& lastMaterial, bool reset,
     IMaterialRendererServices* services)
 {
-    bindTwoStages(material);
-    Driver->setBasicRenderStates(material, lastMaterial, reset);
-    if (typeChanged(material, lastMaterial, reset) && hasMultitexture()) {
-        selectUnit(1);
-        texEnv(GL_TEXTURE_ENV_MODE, GL_COMBINE);
-        texEnv(GL_COMBINE_ALPHA, GL_REPLACE);
-        texEnv(GL_SRC0_ALPHA, GL_PRIMARY_COLOR);
-        texEnv(GL_COMBINE_RGB, GL_INTERPOLATE);
-        texEnv(GL_SRC0_RGB, GL_TEXTURE);
-        texEnv(GL_SRC1_RGB, GL_PREVIOUS);
-        texEnv(GL_SRC2_RGB, GL_TEXTURE);
-        texEnv(GL_OPERAND2_RGB, GL_SRC_ALPHA);
-    }
+    if (beginTwoStages(material, lastMaterial, reset) && hasMultitexture())
+        interpolateStage1(GL_TEXTURE, GL_PREVIOUS, GL_TEXTURE);
 }
 
 void CCommonGLMaterialRenderer_SOLID_2_LAYER_DECAL::onUnsetMaterial()
 {
-    if (hasMultitexture()) {
-        selectUnit(1);
-        texEnv(GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        texEnv(GL_OPERAND2_RGB, GL_SRC_COLOR);
-        selectUnit(0);
-    }
+    endStage1Interpolation();
 }
 
 // Light maps and detail -----------------------------------------------------------
@@ -133,9 +138,7 @@ void CCommonGLMaterialRenderer_LIGHTMAP::onSetMaterial(const SMaterial& material
                                                        const SMaterial& lastMaterial, bool reset,
                                                        IMaterialRendererServices* services)
 {
-    bindTwoStages(material);
-    Driver->setBasicRenderStates(material, lastMaterial, reset);
-    if (!typeChanged(material, lastMaterial, reset))
+    if (!beginTwoStages(material, lastMaterial, reset))
         return;
 
     const s32 type = material.MaterialType;
@@ -176,9 +179,7 @@ void CCommonGLMaterialRenderer_DETAIL_MAP::onSetMaterial(const SMaterial& materi
                                                          const SMaterial& lastMaterial, bool reset,
                                                          IMaterialRendererServices* services)
 {
-    bindTwoStages(material);
-    Driver->setBasicRenderStates(material, lastMaterial, reset);
-    if (typeChanged(material, lastMaterial, reset) && hasMultitexture()) {
+    if (beginTwoStages(material, lastMaterial, reset) && hasMultitexture()) {
         selectUnit(1);
         texEnv(GL_TEXTURE_ENV_MODE, GL_COMBINE);
         texEnv(GL_COMBINE_RGB, GL_ADD_SIGNED);
@@ -201,9 +202,7 @@ void CCommonGLMaterialRenderer_SPHERE_MAP::onSetMaterial(const SMaterial& materi
                                                          const SMaterial& lastMaterial, bool reset,
                                                          IMaterialRendererServices* services)
 {
-    bindOneStage(material);
-    Driver->setBasicRenderStates(material, lastMaterial, reset);
-    if (typeChanged(material, lastMaterial, reset))
+    if (beginOneStage(material, lastMaterial, reset))
         Driver->setTextureGenMode(0, CCommonGLDriver::ETGM_SIMPLE_SPHERE_MAP);
 }
 
@@ -248,9 +247,7 @@ void CCommonGLMaterialRenderer_REFLECTION_2_LAYER::onSetMaterial(
     const SMaterial& material, const SMaterial& lastMaterial, bool reset,
     IMaterialRendererServices* services)
 {
-    bindTwoStages(material);
-    Driver->setBasicRenderStates(material, lastMaterial, reset);
-    if (typeChanged(material, lastMaterial, reset))
+    if (beginTwoStages(material, lastMaterial, reset))
         setReflection(Driver);
 }
 
@@ -263,9 +260,7 @@ void CCommonGLMaterialRenderer_TRANSPARENT_REFLECTION_2_LAYER::onSetMaterial(
     const SMaterial& material, const SMaterial& lastMaterial, bool reset,
     IMaterialRendererServices* services)
 {
-    bindTwoStages(material);
-    Driver->setBasicRenderStates(material, lastMaterial, reset);
-    if (typeChanged(material, lastMaterial, reset)) {
+    if (beginTwoStages(material, lastMaterial, reset)) {
         setReflection(Driver);
         platform::gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
         platform::gl.glEnable(GL_BLEND);
@@ -284,9 +279,7 @@ void CCommonGLMaterialRenderer_TRANSPARENT_ADD_COLOR::onSetMaterial(
     const SMaterial& material, const SMaterial& lastMaterial, bool reset,
     IMaterialRendererServices* services)
 {
-    bindOneStage(material);
-    Driver->setBasicRenderStates(material, lastMaterial, reset);
-    if (typeChanged(material, lastMaterial, reset)) {
+    if (beginOneStage(material, lastMaterial, reset)) {
         platform::gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         selectUnit(0);
         texEnv(GL_TEXTURE_ENV_MODE, GL_MODULATE);
@@ -322,9 +315,7 @@ void CCommonGLMaterialRenderer_TRANSPARENT_ALPHA_CHANNEL::onSetMaterial(
     const SMaterial& material, const SMaterial& lastMaterial, bool reset,
     IMaterialRendererServices* services)
 {
-    bindOneStage(material);
-    Driver->setBasicRenderStates(material, lastMaterial, reset);
-    if (typeChanged(material, lastMaterial, reset) || material.Param1 != lastMaterial.Param1) {
+    if (beginOneStage(material, lastMaterial, reset) || material.Param1 != lastMaterial.Param1) {
         setTextureAlphaCombine(Driver);
         platform::gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         platform::gl.glEnable(GL_BLEND);
@@ -340,9 +331,7 @@ void CCommonGLMaterialRenderer_TRANSPARENT_ALPHA_CHANNEL_REF::onSetMaterial(
     const SMaterial& material, const SMaterial& lastMaterial, bool reset,
     IMaterialRendererServices* services)
 {
-    bindOneStage(material);
-    Driver->setBasicRenderStates(material, lastMaterial, reset);
-    if (typeChanged(material, lastMaterial, reset)) {
+    if (beginOneStage(material, lastMaterial, reset)) {
         setTextureAlphaCombine(Driver);
         platform::gl.glEnable(GL_ALPHA_TEST);
     }
@@ -357,9 +346,7 @@ void CCommonGLMaterialRenderer_TRANSPARENT_VERTEX_ALPHA::onSetMaterial(
     const SMaterial& material, const SMaterial& lastMaterial, bool reset,
     IMaterialRendererServices* services)
 {
-    bindOneStage(material);
-    Driver->setBasicRenderStates(material, lastMaterial, reset);
-    if (typeChanged(material, lastMaterial, reset)) {
+    if (beginOneStage(material, lastMaterial, reset)) {
         selectUnit(0);
         texEnv(GL_TEXTURE_ENV_MODE, GL_COMBINE);
         texEnv(GL_COMBINE_ALPHA, GL_REPLACE);
@@ -388,9 +375,7 @@ void CCommonGLMaterialRenderer_TRANSPARENT_TEXTURE_VERTEX_ALPHA::onSetMaterial(
     const SMaterial& material, const SMaterial& lastMaterial, bool reset,
     IMaterialRendererServices* services)
 {
-    bindOneStage(material);
-    Driver->setBasicRenderStates(material, lastMaterial, reset);
-    if (typeChanged(material, lastMaterial, reset)) {
+    if (beginOneStage(material, lastMaterial, reset)) {
         selectUnit(0);
         texEnv(GL_TEXTURE_ENV_MODE, GL_MODULATE);
         platform::gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

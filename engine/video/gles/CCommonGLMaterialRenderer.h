@@ -27,6 +27,15 @@ protected:
     //! unit 0 ends active.
     void bindOneStage(const SMaterial& material);
     void bindTwoStages(const SMaterial& material);
+    //! Binds the layers and sets the driver's basic states; true when the
+    //! renderer's own state is to be applied.
+    bool beginOneStage(const SMaterial& material, const SMaterial& lastMaterial, bool reset);
+    bool beginTwoStages(const SMaterial& material, const SMaterial& lastMaterial, bool reset);
+    //! Stage 1 mixes source0 and source1 by the alpha of source2, its alpha
+    //! taken from the vertex colour; the end form returns stage 1 to
+    //! modulation, with unit 0 active.
+    void interpolateStage1(GLint source0, GLint source1, GLint source2);
+    void endStage1Interpolation();
     bool hasMultitexture() const;
     //! Makes unit GL_TEXTURE0 + index active, when units can be switched.
     void selectUnit(u32 index);
@@ -40,9 +49,7 @@ protected:
 class CCommonGLMaterialRenderer_SOLID : public CCommonGLMaterialRenderer
 {
 public:
-    explicit CCommonGLMaterialRenderer_SOLID(CCommonGLDriver* driver)
-        : CCommonGLMaterialRenderer(driver)
-    {}
+    using CCommonGLMaterialRenderer::CCommonGLMaterialRenderer;
 
     void onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial,
                        bool resetAllRenderstates, IMaterialRendererServices* services) override;
@@ -53,9 +60,7 @@ public:
 class CCommonGLMaterialRenderer_SOLID_2_LAYER : public CCommonGLMaterialRenderer
 {
 public:
-    explicit CCommonGLMaterialRenderer_SOLID_2_LAYER(CCommonGLDriver* driver)
-        : CCommonGLMaterialRenderer(driver)
-    {}
+    using CCommonGLMaterialRenderer::CCommonGLMaterialRenderer;
 
     void onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial,
                        bool resetAllRenderstates, IMaterialRendererServices* services) override;
@@ -67,9 +72,7 @@ public:
 class CCommonGLMaterialRenderer_SOLID_2_LAYER_DECAL : public CCommonGLMaterialRenderer
 {
 public:
-    explicit CCommonGLMaterialRenderer_SOLID_2_LAYER_DECAL(CCommonGLDriver* driver)
-        : CCommonGLMaterialRenderer(driver)
-    {}
+    using CCommonGLMaterialRenderer::CCommonGLMaterialRenderer;
 
     void onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial,
                        bool resetAllRenderstates, IMaterialRendererServices* services) override;
@@ -82,9 +85,7 @@ public:
 class CCommonGLMaterialRenderer_LIGHTMAP : public CCommonGLMaterialRenderer
 {
 public:
-    explicit CCommonGLMaterialRenderer_LIGHTMAP(CCommonGLDriver* driver)
-        : CCommonGLMaterialRenderer(driver)
-    {}
+    using CCommonGLMaterialRenderer::CCommonGLMaterialRenderer;
 
     void onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial,
                        bool resetAllRenderstates, IMaterialRendererServices* services) override;
@@ -96,9 +97,7 @@ public:
 class CCommonGLMaterialRenderer_DETAIL_MAP : public CCommonGLMaterialRenderer
 {
 public:
-    explicit CCommonGLMaterialRenderer_DETAIL_MAP(CCommonGLDriver* driver)
-        : CCommonGLMaterialRenderer(driver)
-    {}
+    using CCommonGLMaterialRenderer::CCommonGLMaterialRenderer;
 
     void onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial,
                        bool resetAllRenderstates, IMaterialRendererServices* services) override;
@@ -110,9 +109,7 @@ public:
 class CCommonGLMaterialRenderer_SPHERE_MAP : public CCommonGLMaterialRenderer
 {
 public:
-    explicit CCommonGLMaterialRenderer_SPHERE_MAP(CCommonGLDriver* driver)
-        : CCommonGLMaterialRenderer(driver)
-    {}
+    using CCommonGLMaterialRenderer::CCommonGLMaterialRenderer;
 
     void onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial,
                        bool resetAllRenderstates, IMaterialRendererServices* services) override;
@@ -124,9 +121,7 @@ public:
 class CCommonGLMaterialRenderer_REFLECTION_2_LAYER : public CCommonGLMaterialRenderer
 {
 public:
-    explicit CCommonGLMaterialRenderer_REFLECTION_2_LAYER(CCommonGLDriver* driver)
-        : CCommonGLMaterialRenderer(driver)
-    {}
+    using CCommonGLMaterialRenderer::CCommonGLMaterialRenderer;
 
     void onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial,
                        bool resetAllRenderstates, IMaterialRendererServices* services) override;
@@ -138,9 +133,7 @@ public:
 class CCommonGLMaterialRenderer_TRANSPARENT_ADD_COLOR : public CCommonGLMaterialRenderer
 {
 public:
-    explicit CCommonGLMaterialRenderer_TRANSPARENT_ADD_COLOR(CCommonGLDriver* driver)
-        : CCommonGLMaterialRenderer(driver)
-    {}
+    using CCommonGLMaterialRenderer::CCommonGLMaterialRenderer;
 
     void onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial,
                        bool resetAllRenderstates, IMaterialRendererServices* services) override;
@@ -153,9 +146,7 @@ public:
 class CCommonGLMaterialRenderer_TRANSPARENT_ALPHA_CHANNEL : public CCommonGLMaterialRenderer
 {
 public:
-    explicit CCommonGLMaterialRenderer_TRANSPARENT_ALPHA_CHANNEL(CCommonGLDriver* driver)
-        : CCommonGLMaterialRenderer(driver)
-    {}
+    using CCommonGLMaterialRenderer::CCommonGLMaterialRenderer;
 
     void onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial,
                        bool resetAllRenderstates, IMaterialRendererServices* services) override;
@@ -168,9 +159,7 @@ public:
 class CCommonGLMaterialRenderer_TRANSPARENT_ALPHA_CHANNEL_REF : public CCommonGLMaterialRenderer
 {
 public:
-    explicit CCommonGLMaterialRenderer_TRANSPARENT_ALPHA_CHANNEL_REF(CCommonGLDriver* driver)
-        : CCommonGLMaterialRenderer(driver)
-    {}
+    using CCommonGLMaterialRenderer::CCommonGLMaterialRenderer;
 
     void onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial,
                        bool resetAllRenderstates, IMaterialRendererServices* services) override;
@@ -182,9 +171,7 @@ public:
 class CCommonGLMaterialRenderer_TRANSPARENT_VERTEX_ALPHA : public CCommonGLMaterialRenderer
 {
 public:
-    explicit CCommonGLMaterialRenderer_TRANSPARENT_VERTEX_ALPHA(CCommonGLDriver* driver)
-        : CCommonGLMaterialRenderer(driver)
-    {}
+    using CCommonGLMaterialRenderer::CCommonGLMaterialRenderer;
 
     void onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial,
                        bool resetAllRenderstates, IMaterialRendererServices* services) override;
@@ -197,9 +184,7 @@ public:
 class CCommonGLMaterialRenderer_TRANSPARENT_REFLECTION_2_LAYER : public CCommonGLMaterialRenderer
 {
 public:
-    explicit CCommonGLMaterialRenderer_TRANSPARENT_REFLECTION_2_LAYER(CCommonGLDriver* driver)
-        : CCommonGLMaterialRenderer(driver)
-    {}
+    using CCommonGLMaterialRenderer::CCommonGLMaterialRenderer;
 
     void onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial,
                        bool resetAllRenderstates, IMaterialRendererServices* services) override;
@@ -213,9 +198,7 @@ public:
 class CCommonGLMaterialRenderer_UNSUPPORTED : public CCommonGLMaterialRenderer
 {
 public:
-    explicit CCommonGLMaterialRenderer_UNSUPPORTED(CCommonGLDriver* driver)
-        : CCommonGLMaterialRenderer(driver)
-    {}
+    using CCommonGLMaterialRenderer::CCommonGLMaterialRenderer;
 
     void onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial,
                        bool resetAllRenderstates, IMaterialRendererServices* services) override;
@@ -227,9 +210,7 @@ public:
 class CCommonGLMaterialRenderer_ONETEXTURE_BLEND : public CCommonGLMaterialRenderer
 {
 public:
-    explicit CCommonGLMaterialRenderer_ONETEXTURE_BLEND(CCommonGLDriver* driver)
-        : CCommonGLMaterialRenderer(driver)
-    {}
+    using CCommonGLMaterialRenderer::CCommonGLMaterialRenderer;
 
     void onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial,
                        bool resetAllRenderstates, IMaterialRendererServices* services) override;
@@ -241,9 +222,7 @@ public:
 class CCommonGLMaterialRenderer_TRANSPARENT_TEXTURE_VERTEX_ALPHA : public CCommonGLMaterialRenderer
 {
 public:
-    explicit CCommonGLMaterialRenderer_TRANSPARENT_TEXTURE_VERTEX_ALPHA(CCommonGLDriver* driver)
-        : CCommonGLMaterialRenderer(driver)
-    {}
+    using CCommonGLMaterialRenderer::CCommonGLMaterialRenderer;
 
     void onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial,
                        bool resetAllRenderstates, IMaterialRendererServices* services) override;
@@ -256,9 +235,7 @@ public:
 class CCommonGLMaterialRenderer_2D_ALPHA : public CCommonGLMaterialRenderer
 {
 public:
-    explicit CCommonGLMaterialRenderer_2D_ALPHA(CCommonGLDriver* driver)
-        : CCommonGLMaterialRenderer(driver)
-    {}
+    using CCommonGLMaterialRenderer::CCommonGLMaterialRenderer;
 
     void onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial,
                        bool resetAllRenderstates, IMaterialRendererServices* services) override;
