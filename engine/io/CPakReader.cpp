@@ -89,10 +89,7 @@ void CPakReader::extractFilename(SPakFileEntry* entry)
 
 s32 CPakReader::findFile(const c8* filename) const
 {
-    if (!filename)
-        return -1;
-    const core::stringc key = archive::lookupKey(filename, IgnoreCase, IgnorePaths);
-    return archive::findSorted(FileList, key.c_str());
+    return archive::findEntry(FileList, filename, IgnoreCase, IgnorePaths);
 }
 
 IReadFile* CPakReader::openFile(const c8* filename)
@@ -101,11 +98,7 @@ IReadFile* CPakReader::openFile(const c8* filename)
     if (index == -1)
         return nullptr;
     const SPakFileEntry& entry = FileList[index];
-    // A window made where the seek failed would read from wherever the
-    // archive file stood.
-    if (!File->seek(entry.Pos, false))
-        return nullptr;
-    return createLimitReadFile(entry.LookupName.c_str(), File, entry.Length);
+    return archive::openWindow(File, entry.LookupName.c_str(), entry.Pos, entry.Length);
 }
 
 } // namespace io

@@ -119,10 +119,7 @@ IReadFile* CZipReader::openFile(const c8* filename)
 
 s32 CZipReader::findFile(const c8* filename) const
 {
-    if (!filename)
-        return -1;
-    const core::stringc key = archive::lookupKey(filename, IgnoreCase, IgnorePaths);
-    return archive::findSorted(FileList, key.c_str());
+    return archive::findEntry(FileList, filename, IgnoreCase, IgnorePaths);
 }
 
 IReadFile* CZipReader::openFile(s32 index)
@@ -139,9 +136,8 @@ IReadFile* CZipReader::openFile(s32 index)
                        : entry.Header.UncompressedSize;
         if (size > MaxFileSize - static_cast<u32>(entry.DataOffset))
             size = MaxFileSize - static_cast<u32>(entry.DataOffset);
-        if (!File->seek(entry.DataOffset, false))
-            return nullptr;
-        return createLimitReadFile(entry.LookupName.c_str(), File, static_cast<s32>(size));
+        return archive::openWindow(File, entry.LookupName.c_str(), entry.DataOffset,
+                                   static_cast<s32>(size));
     }
     case 8:
         return inflateEntry(entry);

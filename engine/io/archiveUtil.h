@@ -7,7 +7,8 @@
 
 // Pieces shared by the archive readers: a cursor that keeps every read and
 // skip inside the archive file, little-endian decoding, and the name rules
-// (case folding, path splitting, ordering, bisection).
+// (case folding, path splitting, ordering, bisection, lookup), and the
+// window that opens an entry stored as it is.
 namespace viz
 {
 namespace io
@@ -145,6 +146,26 @@ template <class TEntry> s32 findSorted(const core::array<TEntry>& entries, const
             left = m + 1;
     } while (order != 0 && left <= right);
     return order == 0 ? m : -1;
+}
+
+//! Index of the entry the name looks up, or -1 (also for a null name).
+template <class TEntry>
+s32 findEntry(const core::array<TEntry>& entries, const c8* name, bool ignoreCase, bool ignorePaths)
+{
+    if (!name)
+        return -1;
+    const core::stringc key = lookupKey(name, ignoreCase, ignorePaths);
+    return findSorted(entries, key.c_str());
+}
+
+//! A window of size bytes onto the archive file from position, or null when
+//! the file cannot move there: a window made after a failed seek would read
+//! from wherever the archive file stood.
+inline IReadFile* openWindow(IReadFile* file, const c8* name, s32 position, s32 size)
+{
+    if (!file->seek(position, false))
+        return nullptr;
+    return createLimitReadFile(name, file, size);
 }
 
 } // namespace archive
