@@ -14,41 +14,7 @@ using namespace viz::io;
 namespace
 {
 
-class PakReaderTest : public ::testing::Test
-{
-protected:
-    CPakReader* mount(const std::vector<uint8_t>& bytes, bool ignoreCase = false,
-                      bool ignorePaths = false)
-    {
-        if (Reader)
-            Reader->drop();
-        Bytes = bytes;
-        IReadFile* file =
-            createMemoryReadFile(Bytes.data(), static_cast<s32>(Bytes.size()), "a.pak", false);
-        Reader = new CPakReader(file, ignoreCase, ignorePaths);
-        file->drop();
-        return Reader;
-    }
-
-    std::string content(const char* name)
-    {
-        IReadFile* file = Reader->openFile(name);
-        if (!file)
-            return "<null>";
-        const std::string out = test::readAll(file);
-        file->drop();
-        return out;
-    }
-
-    void TearDown() override
-    {
-        if (Reader)
-            Reader->drop();
-    }
-
-    std::vector<uint8_t> Bytes;
-    CPakReader* Reader = nullptr;
-};
+using PakReaderTest = test::ArchiveReaderTest<CPakReader>;
 
 TEST_F(PakReaderTest, NamesAreFoldedAndStrippedAsAsked)
 {

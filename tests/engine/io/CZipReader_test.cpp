@@ -14,40 +14,7 @@ using namespace viz::io;
 namespace
 {
 
-// Mounts archive bytes from memory; the bytes outlive the reader.
-class ZipReaderTest : public ::testing::Test
-{
-protected:
-    CZipReader* mount(const std::vector<uint8_t>& bytes, bool ignoreCase, bool ignorePaths)
-    {
-        Bytes = bytes;
-        IReadFile* file = createMemoryReadFile(Bytes.data(), static_cast<s32>(Bytes.size()),
-                                               "archive.zip", false);
-        Reader = new CZipReader(file, ignoreCase, ignorePaths);
-        file->drop();
-        return Reader;
-    }
-
-    //! The entry's whole content, or "<null>" when it does not open.
-    std::string content(const char* name)
-    {
-        IReadFile* file = Reader->openFile(name);
-        if (!file)
-            return "<null>";
-        const std::string out = test::readAll(file);
-        file->drop();
-        return out;
-    }
-
-    void TearDown() override
-    {
-        if (Reader)
-            Reader->drop();
-    }
-
-    std::vector<uint8_t> Bytes;
-    CZipReader* Reader = nullptr;
-};
+using ZipReaderTest = test::ArchiveReaderTest<CZipReader>;
 
 std::string pattern(size_t size)
 {
@@ -148,7 +115,6 @@ TEST_F(ZipReaderTest, OnlyAHeaderRightAfterThe25BytePrefixStartsTheScan)
     mount(test::ZipBuilder().prefix(std::vector<uint8_t>(25, 0xFF)).stored("a", "1").build(), false,
           false);
     EXPECT_EQ(content("a"), "1");
-    Reader->drop();
     mount(test::ZipBuilder().prefix({}).stored("a", "1").build(), false, false);
     EXPECT_EQ(Reader->findFile("a"), -1);
 }
@@ -180,8 +146,6 @@ TEST_F(ZipReaderTest, TruncationKeepsCompleteEntriesAndReadsToTheEnd)
         if (c.TwoListed) {
             EXPECT_EQ(content("two"), c.TwoReads) << c.Cut;
         }
-        Reader->drop();
-        Reader = nullptr;
     }
 }
 
@@ -197,7 +161,6 @@ TEST_F(ZipReaderTest, HugeSizesGiveFailureAnswers)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(test::readAll(window).substr(0, 10), "tail bytes");
     window->drop();
-    Reader->drop();
 
     test::SZipEntry deflated{"deflated", test::bytesOf(pattern(500)), 8};
     deflated.UncompressedSize = 0x80000000u;

@@ -70,4 +70,43 @@ protected:
     std::string SavedCwd;
 };
 
+//! Mounts archive bytes from memory as a TReader (CZipReader, CPakReader);
+//! the bytes outlive the reader, and mounting again replaces it.
+template <class TReader> class ArchiveReaderTest : public ::testing::Test
+{
+protected:
+    TReader* mount(const std::vector<uint8_t>& bytes, bool ignoreCase = false,
+                   bool ignorePaths = false)
+    {
+        if (Reader)
+            Reader->drop();
+        Bytes = bytes;
+        viz::io::IReadFile* file = viz::io::createMemoryReadFile(
+            Bytes.data(), static_cast<viz::s32>(Bytes.size()), "archive", false);
+        Reader = new TReader(file, ignoreCase, ignorePaths);
+        file->drop();
+        return Reader;
+    }
+
+    //! The entry's whole content, or "<null>" when it does not open.
+    std::string content(const char* name)
+    {
+        viz::io::IReadFile* file = Reader->openFile(name);
+        if (!file)
+            return "<null>";
+        const std::string out = readAll(file);
+        file->drop();
+        return out;
+    }
+
+    void TearDown() override
+    {
+        if (Reader)
+            Reader->drop();
+    }
+
+    std::vector<uint8_t> Bytes;
+    TReader* Reader = nullptr;
+};
+
 } // namespace test
