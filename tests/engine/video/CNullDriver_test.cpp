@@ -19,6 +19,7 @@
 #include "tests/engine/io/IoTestUtil.h"
 #include "tests/support/ImageBuilder.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestMeshBuffer.h"
 #include "tests/support/TestTexture.h"
 
 using namespace viz;
@@ -618,54 +619,13 @@ TEST(NullDriver, LoadedTexturesJoinTheCacheOnce)
 namespace
 {
 
-// A mesh buffer with nothing in it but its counts and hints.
-class HintedMeshBuffer : public scene::IMeshBuffer
+// A quad of two triangles whose vertices ask for the hint.
+test::TestMeshBuffer* hintedQuad(scene::E_HARDWARE_MAPPING hint)
 {
-public:
-    explicit HintedMeshBuffer(scene::E_HARDWARE_MAPPING hint) : Hint(hint) {}
-
-    scene::E_PRIMITIVE_TYPE getPrimitiveType() const override { return scene::EPT_TRIANGLES; }
-    SMaterial& getMaterial() override { return Material; }
-    const SMaterial& getMaterial() const override { return Material; }
-    E_VERTEX_TYPE getVertexType() const override { return EVT_STANDARD; }
-    const void* getVertices() const override { return Vertices; }
-    void* getVertices() override { return Vertices; }
-    u32 getVertexCount() const override { return 4; }
-    E_INDEX_TYPE getIndexType() const override { return EIT_16BIT; }
-    const u16* getIndices() const override { return Indices; }
-    u16* getIndices() override { return Indices; }
-    u32 getIndexCount() const override { return 6; }
-    const core::aabbox3d<f32>& getBoundingBox() const override { return Box; }
-    void setBoundingBox(const core::aabbox3d<f32>& box) override { Box = box; }
-    void recalculateBoundingBox() override {}
-    const core::vector3d<f32>& getPosition(u32 i) const override { return Vertices[i].Pos; }
-    core::vector3d<f32>& getPosition(u32 i) override { return Vertices[i].Pos; }
-    const core::vector3d<f32>& getNormal(u32 i) const override { return Vertices[i].Normal; }
-    core::vector3d<f32>& getNormal(u32 i) override { return Vertices[i].Normal; }
-    const core::vector2d<f32>& getTCoords(u32 i, u32) const override { return Vertices[i].TCoords; }
-    core::vector2d<f32>& getTCoords(u32 i, u32) override { return Vertices[i].TCoords; }
-    void append(const void*, u32, const u16*, u32) override {}
-    void append(const IMeshBuffer*) override {}
-    scene::E_HARDWARE_MAPPING getHardwareMappingHint_Vertex() const override { return Hint; }
-    scene::E_HARDWARE_MAPPING getHardwareMappingHint_Index() const override
-    {
-        return scene::EHM_NEVER;
-    }
-    void setHardwareMappingHint(scene::E_HARDWARE_MAPPING hint, scene::E_BUFFER_TYPE) override
-    {
-        Hint = hint;
-    }
-    void setDirty(scene::E_BUFFER_TYPE) override {}
-    u32 getChangedID_Vertex() const override { return 0; }
-    u32 getChangedID_Index() const override { return 0; }
-
-private:
-    scene::E_HARDWARE_MAPPING Hint;
-    SMaterial Material;
-    S3DVertex Vertices[4];
-    u16 Indices[6] = {0, 1, 2, 0, 2, 3};
-    core::aabbox3d<f32> Box;
-};
+    test::TestMeshBuffer* mb = test::TestMeshBuffer::quad(0, 0, 1, 1, 0, SColor());
+    mb->VertexHint = hint;
+    return mb;
+}
 
 // A driver base that keeps a link for every buffer asking for one.
 struct LinkingDriver : CNullDriver
@@ -691,7 +651,7 @@ TEST(NullDriver, MeshBuffersDrawFromClientMemoryUnlessALinkExists)
 {
     NullDriver driver;
     FakeClock clock;
-    HintedMeshBuffer* mb = new HintedMeshBuffer(scene::EHM_STATIC);
+    test::TestMeshBuffer* mb = hintedQuad(scene::EHM_STATIC);
     driver->beginScene();
     driver->drawMeshBuffer(mb);
     driver->drawMeshBuffer(nullptr);
@@ -711,8 +671,8 @@ TEST(NullDriver, MeshBuffersDrawFromClientMemoryUnlessALinkExists)
 TEST(NullDriver, IdleHardwareLinksGoAfterTwentyThousandFrames)
 {
     LinkingDriver* driver = new LinkingDriver();
-    HintedMeshBuffer* kept = new HintedMeshBuffer(scene::EHM_DYNAMIC);
-    HintedMeshBuffer* never = new HintedMeshBuffer(scene::EHM_NEVER);
+    test::TestMeshBuffer* kept = hintedQuad(scene::EHM_DYNAMIC);
+    test::TestMeshBuffer* never = hintedQuad(scene::EHM_NEVER);
     driver->drawMeshBuffer(kept);
     driver->drawMeshBuffer(never);
     EXPECT_EQ(driver->getBufferLink(never), nullptr);

@@ -9,6 +9,7 @@
 #include "engine/video/ProcessBufferLayout.h"
 #include "tests/support/GLDriverTest.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestMeshBuffer.h"
 
 using namespace viz;
 using namespace viz::video;
@@ -36,56 +37,12 @@ protected:
     S3DVertexComponentArrays Arrays;
 };
 
-// A mesh buffer of four standard vertices, to stand for compiled geometry.
-class FourVertices : public scene::IMeshBuffer
-{
-public:
-    scene::E_PRIMITIVE_TYPE getPrimitiveType() const override { return scene::EPT_TRIANGLES; }
-    SMaterial& getMaterial() override { return Material; }
-    const SMaterial& getMaterial() const override { return Material; }
-    E_VERTEX_TYPE getVertexType() const override { return EVT_STANDARD; }
-    const void* getVertices() const override { return Vertices; }
-    void* getVertices() override { return Vertices; }
-    u32 getVertexCount() const override { return 4; }
-    E_INDEX_TYPE getIndexType() const override { return EIT_16BIT; }
-    const u16* getIndices() const override { return nullptr; }
-    u16* getIndices() override { return nullptr; }
-    u32 getIndexCount() const override { return 0; }
-    const core::aabbox3d<f32>& getBoundingBox() const override { return Box; }
-    void setBoundingBox(const core::aabbox3d<f32>& box) override { Box = box; }
-    void recalculateBoundingBox() override {}
-    const core::vector3d<f32>& getPosition(u32 i) const override { return Vertices[i].Pos; }
-    core::vector3d<f32>& getPosition(u32 i) override { return Vertices[i].Pos; }
-    const core::vector3d<f32>& getNormal(u32 i) const override { return Vertices[i].Normal; }
-    core::vector3d<f32>& getNormal(u32 i) override { return Vertices[i].Normal; }
-    const core::vector2d<f32>& getTCoords(u32 i, u32) const override { return Vertices[i].TCoords; }
-    core::vector2d<f32>& getTCoords(u32 i, u32) override { return Vertices[i].TCoords; }
-    void append(const void*, u32, const u16*, u32) override {}
-    void append(const IMeshBuffer*) override {}
-    scene::E_HARDWARE_MAPPING getHardwareMappingHint_Vertex() const override
-    {
-        return scene::EHM_NEVER;
-    }
-    scene::E_HARDWARE_MAPPING getHardwareMappingHint_Index() const override
-    {
-        return scene::EHM_NEVER;
-    }
-    void setHardwareMappingHint(scene::E_HARDWARE_MAPPING, scene::E_BUFFER_TYPE) override {}
-    void setDirty(scene::E_BUFFER_TYPE) override {}
-    u32 getChangedID_Vertex() const override { return 0; }
-    u32 getChangedID_Index() const override { return 0; }
-
-    S3DVertex Vertices[4];
-
-private:
-    SMaterial Material;
-    core::aabbox3d<f32> Box;
-};
-
 // Holds one batch whose draw range starts at vertex 2.
 class OneBatch : public ICompileCollector
 {
 public:
+    OneBatch() { Buffer.Vertices.resize(4); }
+
     s32 newBatch() override { return 0; }
     s32 addRange(s32, u16, u16, u32, u32) override { return 0; }
     void setBatchBuffer(s32, scene::CBatchBuffer*) override {}
@@ -98,7 +55,8 @@ public:
     }
     void addMeshBuffer(s32, s32, const scene::IMeshBuffer**) override {}
 
-    FourVertices Buffer;
+    // Four vertices without indices, to stand for compiled geometry.
+    test::TestMeshBuffer Buffer;
 };
 
 } // namespace
