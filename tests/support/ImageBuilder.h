@@ -8,22 +8,12 @@
 #include "engine/IReferenceCounted.h"
 #include "engine/io/IReadFile.h"
 #include "engine/video/IImage.h"
+#include "tests/support/Ref.h"
 
 namespace test
 {
 
 typedef std::vector<uint8_t> Bytes;
-
-//! Owns one reference to an engine object and drops it.
-struct SDrop
-{
-    void operator()(const viz::IReferenceCounted* object) const
-    {
-        if (object)
-            object->drop();
-    }
-};
-template <class T> using Ref = std::unique_ptr<T, SDrop>;
 
 //! A copy of an image's pixel bytes (pitch × height).
 Bytes pixelBytes(viz::video::IImage* image);

@@ -14,20 +14,13 @@
 #include "engine/io/CRectAttribute.h"
 #include "engine/io/CTriangleAttribute.h"
 #include "engine/io/CVector3DAttribute.h"
+#include "tests/support/Ref.h"
 
 using namespace viz;
 using namespace viz::io;
 
 namespace
 {
-
-template <typename T> struct Held
-{
-    T* p;
-    explicit Held(T* value) : p(value) {}
-    ~Held() { p->drop(); }
-    T* operator->() const { return p; }
-};
 
 std::string narrow(const core::stringc& s)
 {
@@ -59,7 +52,7 @@ TEST(NumberAttributes, TextReadsOneNumberPerValue)
         {"none", 0.f, 0.f, 0.f},
         {"", 0.f, 0.f, 0.f},
     };
-    Held<CVector3DAttribute> value(new CVector3DAttribute("v", v3(9.f, 9.f, 9.f)));
+    test::Ref<CVector3DAttribute> value(new CVector3DAttribute("v", v3(9.f, 9.f, 9.f)));
     for (const Case& c : cases) {
         value->setVector(v3(9.f, 9.f, 9.f));
         value->setString(c.text);
@@ -75,16 +68,16 @@ TEST(NumberAttributes, TextReadsOneNumberPerValue)
 
 TEST(NumberAttributes, TextJoinsValuesWithCommas)
 {
-    Held<CVector3DAttribute> vector(new CVector3DAttribute("v", v3(1.5f, -2.f, 0.f)));
+    test::Ref<CVector3DAttribute> vector(new CVector3DAttribute("v", v3(1.5f, -2.f, 0.f)));
     EXPECT_EQ("1.500000, -2.000000, 0.000000", narrow(vector->getString()));
-    Held<CRectAttribute> rect(new CRectAttribute("r", core::rect<s32>(0, 0, 320, 480)));
+    test::Ref<CRectAttribute> rect(new CRectAttribute("r", core::rect<s32>(0, 0, 320, 480)));
     EXPECT_EQ("0, 0, 320, 480", narrow(rect->getString()));
     EXPECT_EQ(L"0, 0, 320, 480", std::wstring(rect->getStringW().c_str()));
 }
 
 TEST(NumberAttributes, PositionTakesIntegersTowardZero)
 {
-    Held<CPosition2DAttribute> pos(new CPosition2DAttribute("p", core::position2di(0, 0)));
+    test::Ref<CPosition2DAttribute> pos(new CPosition2DAttribute("p", core::position2di(0, 0)));
     pos->setString("x=12 y=-7");
     EXPECT_EQ(12, pos->getPosition().X);
     EXPECT_EQ(-7, pos->getPosition().Y);
@@ -107,7 +100,7 @@ TEST(NumberAttributes, PositionTakesIntegersTowardZero)
 
 TEST(NumberAttributes, ColourChannelsSurviveEveryTextForm)
 {
-    Held<CColorAttribute> color(new CColorAttribute("c", video::SColor(40, 10, 20, 30)));
+    test::Ref<CColorAttribute> color(new CColorAttribute("c", video::SColor(40, 10, 20, 30)));
     video::SColor c = color->getColor();
     EXPECT_EQ(10u, c.getRed());
     EXPECT_EQ(20u, c.getGreen());
@@ -132,7 +125,8 @@ TEST(NumberAttributes, ColourChannelsSurviveEveryTextForm)
     EXPECT_EQ(static_cast<s32>(0xff0000ff), color->getInt());
 
     // The floating-point colour reads the number list, shares of 1.
-    Held<CColorfAttribute> colorf(new CColorfAttribute("f", video::SColorf(0.f, 0.f, 0.f, 1.f)));
+    test::Ref<CColorfAttribute> colorf(
+        new CColorfAttribute("f", video::SColorf(0.f, 0.f, 0.f, 1.f)));
     colorf->setString("0.5, 1, 0, 0.25");
     const video::SColorf f = colorf->getColorf();
     EXPECT_FLOAT_EQ(0.5f, f.r);
@@ -146,7 +140,7 @@ TEST(NumberAttributes, EveryColourChannelRoundTrips)
 {
     for (u32 v = 0; v < 256; ++v) {
         const video::SColor in(v, 255 - v, v, (v * 7) & 0xFF);
-        Held<CColorAttribute> color(new CColorAttribute("c", in));
+        test::Ref<CColorAttribute> color(new CColorAttribute("c", in));
         const video::SColor out = color->getColor();
         ASSERT_EQ(in.getRed(), out.getRed()) << v;
         ASSERT_EQ(in.getGreen(), out.getGreen()) << v;
@@ -161,7 +155,7 @@ TEST(NumberAttributes, EveryColourChannelRoundTrips)
 
 TEST(NumberAttributes, ColourIntegersAndBools)
 {
-    Held<CColorAttribute> color(new CColorAttribute("c", video::SColor(0, 0, 0, 0)));
+    test::Ref<CColorAttribute> color(new CColorAttribute("c", video::SColor(0, 0, 0, 0)));
     color->setInt(static_cast<s32>(0x80FF0000));
     const video::SColor c = color->getColor();
     EXPECT_EQ(255u, c.getRed());
@@ -174,7 +168,8 @@ TEST(NumberAttributes, ColourIntegersAndBools)
     EXPECT_EQ(1u, color->getColor().getBlue());
 
     // Out-of-range shares: toward zero into 32 bits, then the low byte.
-    Held<CColorfAttribute> colorf(new CColorfAttribute("f", video::SColorf(1.5f, -0.5f, 1.f, 0.f)));
+    test::Ref<CColorfAttribute> colorf(
+        new CColorfAttribute("f", video::SColorf(1.5f, -0.5f, 1.f, 0.f)));
     EXPECT_EQ((382u & 0xFF), colorf->getColor().getRed());
     EXPECT_EQ(0u, colorf->getColor().getGreen());
     EXPECT_EQ(255u, colorf->getColor().getBlue());
@@ -182,7 +177,7 @@ TEST(NumberAttributes, ColourIntegersAndBools)
 
 TEST(NumberAttributes, IntegerListsScaleColours)
 {
-    Held<CRectAttribute> rect(new CRectAttribute("r", core::rect<s32>(0, 0, 0, 0)));
+    test::Ref<CRectAttribute> rect(new CRectAttribute("r", core::rect<s32>(0, 0, 0, 0)));
     rect->setColor(video::SColor(4, 1, 2, 3));
     EXPECT_EQ("1, 2, 3, 4", narrow(rect->getString()));
     rect->setColor(video::SColorf(0.5f, 1.f, 0.f, 0.999f));
@@ -194,7 +189,7 @@ TEST(NumberAttributes, IntegerListsScaleColours)
 
 TEST(NumberAttributes, TriangleReadsAsThePlaneThroughItsCorners)
 {
-    Held<CTriangleAttribute> tri(new CTriangleAttribute(
+    test::Ref<CTriangleAttribute> tri(new CTriangleAttribute(
         "t", core::triangle3df(v3(0.f, 0.f, 0.f), v3(1.f, 0.f, 0.f), v3(0.f, 1.f, 0.f))));
     core::plane3df p = tri->getPlane();
     EXPECT_FLOAT_EQ(0.f, p.Normal.X);
@@ -224,7 +219,7 @@ TEST(NumberAttributes, TriangleReadsAsThePlaneThroughItsCorners)
 
 TEST(NumberAttributes, RotationsConvertBetweenQuaternionAndMatrix)
 {
-    Held<CQuaternionAttribute> q(new CQuaternionAttribute("q", core::quaternion(0, 0, 0, 1)));
+    test::Ref<CQuaternionAttribute> q(new CQuaternionAttribute("q", core::quaternion(0, 0, 0, 1)));
     core::CMatrix4<f32> m = q->getMatrix();
     EXPECT_FALSE(m.getDefinitelyIdentityMatrix());
     for (u32 i = 0; i < 16; ++i)
@@ -236,7 +231,7 @@ TEST(NumberAttributes, RotationsConvertBetweenQuaternionAndMatrix)
     m = q->getMatrix();
     EXPECT_NEAR(-1.f, m[1], 1e-6f);
     EXPECT_NEAR(1.f, m[4], 1e-6f);
-    Held<CMatrixAttribute> mat(new CMatrixAttribute("m", m));
+    test::Ref<CMatrixAttribute> mat(new CMatrixAttribute("m", m));
     const core::quaternion back = mat->getQuaternion();
     EXPECT_NEAR(0.f, back.X, 1e-6f);
     EXPECT_NEAR(s, back.Z, 1e-6f);
@@ -255,7 +250,7 @@ TEST(NumberAttributes, RotationsConvertBetweenQuaternionAndMatrix)
 
 TEST(NumberAttributes, MatricesKeepTheirElementsButNotTheIdentityMark)
 {
-    Held<CMatrixAttribute> mat(new CMatrixAttribute("m", core::IdentityMatrix));
+    test::Ref<CMatrixAttribute> mat(new CMatrixAttribute("m", core::IdentityMatrix));
     core::CMatrix4<f32> m = mat->getMatrix();
     EXPECT_FALSE(m.getDefinitelyIdentityMatrix());
     EXPECT_TRUE(m.isIdentity());
@@ -268,7 +263,7 @@ TEST(NumberAttributes, MatricesKeepTheirElementsButNotTheIdentityMark)
     for (u32 i = 0; i < 16; ++i)
         EXPECT_FLOAT_EQ(in[i], m[i]);
 
-    Held<CVector3DAttribute> vec(new CVector3DAttribute("v", v3(1.f, 2.f, 3.f)));
+    test::Ref<CVector3DAttribute> vec(new CVector3DAttribute("v", v3(1.f, 2.f, 3.f)));
     m = vec->getMatrix();
     EXPECT_FALSE(m.getDefinitelyIdentityMatrix());
     EXPECT_FLOAT_EQ(1.f, m[12]);
@@ -279,7 +274,7 @@ TEST(NumberAttributes, MatricesKeepTheirElementsButNotTheIdentityMark)
     EXPECT_FLOAT_EQ(0.f, m[1]);
 
     // A plain list shorter than sixteen fills the first elements only.
-    Held<CBBoxAttribute> box(new CBBoxAttribute("b", core::aabbox3df(1, 2, 3, 4, 5, 6)));
+    test::Ref<CBBoxAttribute> box(new CBBoxAttribute("b", core::aabbox3df(1, 2, 3, 4, 5, 6)));
     m = box->getMatrix();
     EXPECT_FLOAT_EQ(6.f, m[5]);
     EXPECT_FLOAT_EQ(1.f, m[10]);
@@ -287,20 +282,21 @@ TEST(NumberAttributes, MatricesKeepTheirElementsButNotTheIdentityMark)
 
 TEST(NumberAttributes, CoreValuesFitTheListsCount)
 {
-    Held<CVector3DAttribute> vec(new CVector3DAttribute("v", v3(0.f, 0.f, 0.f)));
+    test::Ref<CVector3DAttribute> vec(new CVector3DAttribute("v", v3(0.f, 0.f, 0.f)));
     vec->setBBox(core::aabbox3df(1, 2, 3, 4, 5, 6));
     EXPECT_EQ("1.000000, 2.000000, 3.000000", narrow(vec->getString()));
     vec->setVector2d(core::vector2df(7.f, 8.f));
     EXPECT_EQ("7.000000, 8.000000, 0.000000", narrow(vec->getString()));
 
-    Held<CLine3dAttribute> line(new CLine3dAttribute("l", core::line3df(0, 0, 0, 0, 0, 0)));
+    test::Ref<CLine3dAttribute> line(new CLine3dAttribute("l", core::line3df(0, 0, 0, 0, 0, 0)));
     line->setLine3d(core::line3df(1, 2, 3, 4, 5, 6));
     EXPECT_FLOAT_EQ(6.f, line->getLine3d().end.Z);
     line->setDimension2d(core::dimension2di(3, 4));
     EXPECT_EQ("3.000000, 4.000000, 0.000000, 0.000000, 0.000000, 0.000000",
               narrow(line->getString()));
 
-    Held<CPlaneAttribute> plane(new CPlaneAttribute("p", core::plane3df(v3(0.f, 1.f, 0.f), 2.f)));
+    test::Ref<CPlaneAttribute> plane(
+        new CPlaneAttribute("p", core::plane3df(v3(0.f, 1.f, 0.f), 2.f)));
     const core::plane3df p = plane->getPlane();
     EXPECT_FLOAT_EQ(1.f, p.Normal.Y);
     EXPECT_FLOAT_EQ(2.f, p.D);
@@ -317,9 +313,9 @@ TEST(NumberAttributes, CoreValuesFitTheListsCount)
 
 TEST(NumberAttributes, TypeCodesAndNames)
 {
-    Held<CColorAttribute> color(new CColorAttribute("c", video::SColor(0, 0, 0, 0)));
-    Held<CPosition2DAttribute> pos(new CPosition2DAttribute("p", core::position2di(0, 0)));
-    Held<CTriangleAttribute> tri(
+    test::Ref<CColorAttribute> color(new CColorAttribute("c", video::SColor(0, 0, 0, 0)));
+    test::Ref<CPosition2DAttribute> pos(new CPosition2DAttribute("p", core::position2di(0, 0)));
+    test::Ref<CTriangleAttribute> tri(
         new CTriangleAttribute("t", core::triangle3df(v3(0, 0, 0), v3(0, 0, 0), v3(0, 0, 0))));
     EXPECT_EQ(EAVT_COLOR, color->getType());
     EXPECT_STREQ(L"color", color->getTypeString());

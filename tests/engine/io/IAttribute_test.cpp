@@ -13,21 +13,13 @@
 #include "engine/io/CStringAttribute.h"
 #include "engine/io/CStringWArrayAttribute.h"
 #include "engine/io/CUserPointerAttribute.h"
+#include "tests/support/Ref.h"
 
 using namespace viz;
 using namespace viz::io;
 
 namespace
 {
-
-// Values are reference counted; tests hold them through this.
-template <typename T> struct Held
-{
-    T* p;
-    explicit Held(T* value) : p(value) {}
-    ~Held() { p->drop(); }
-    T* operator->() const { return p; }
-};
 
 std::string narrow(const core::stringc& s)
 {
@@ -62,7 +54,7 @@ TEST(AttributeValues, IntegerFromTextReadsLeadingDigitsOnly)
         {"99999999999", 2147483647},
         {"-99999999999", -2147483647 - 1},
     };
-    Held<CIntAttribute> value(new CIntAttribute("i", 9));
+    test::Ref<CIntAttribute> value(new CIntAttribute("i", 9));
     for (const Case& c : cases) {
         value->setString(c.text);
         EXPECT_EQ(c.expected, value->getInt()) << c.text;
@@ -73,7 +65,7 @@ TEST(AttributeValues, IntegerFromTextReadsLeadingDigitsOnly)
 
 TEST(AttributeValues, IntegerConvertsToOtherKinds)
 {
-    Held<CIntAttribute> value(new CIntAttribute("i", -7));
+    test::Ref<CIntAttribute> value(new CIntAttribute("i", -7));
     EXPECT_EQ("-7", narrow(value->getString()));
     EXPECT_EQ(L"-7", wide(value->getStringW()));
     EXPECT_FLOAT_EQ(-7.f, value->getFloat());
@@ -98,8 +90,8 @@ TEST(AttributeValues, FloatToIntegerTruncatesSaturatesAndMapsNaNToZero)
         {std::numeric_limits<f32>::infinity(), 2147483647},
         {std::numeric_limits<f32>::quiet_NaN(), 0},
     };
-    Held<CIntAttribute> integer(new CIntAttribute("i", 5));
-    Held<CFloatAttribute> real(new CFloatAttribute("f", 0.f));
+    test::Ref<CIntAttribute> integer(new CIntAttribute("i", 5));
+    test::Ref<CFloatAttribute> real(new CFloatAttribute("f", 0.f));
     for (const Case& c : cases) {
         integer->setFloat(c.in);
         EXPECT_EQ(c.expected, integer->getInt()) << c.in;
@@ -119,7 +111,7 @@ TEST(AttributeValues, FloatFromTextFollowsTheDecimalReader)
         {"1.5e2", 150.f}, {"1e5", 1.f},         {" 1.5", 0.f}, {"-.5", -0.5f},
         {"2.", 2.f},      {"3.25e-2", 0.0325f}, {"abc", 0.f},  {"-7", -7.f},
     };
-    Held<CFloatAttribute> value(new CFloatAttribute("f", 9.f));
+    test::Ref<CFloatAttribute> value(new CFloatAttribute("f", 9.f));
     for (const Case& c : cases) {
         value->setString(c.text);
         EXPECT_FLOAT_EQ(c.expected, value->getFloat()) << c.text;
@@ -138,7 +130,7 @@ TEST(AttributeValues, FloatTextHasSixDecimals)
                           {100.f, "100.000000"},
                           {0.0000001f, "0.000000"},
                           {-0.0000001f, "-0.000000"}};
-    Held<CFloatAttribute> value(new CFloatAttribute("f", 0.f));
+    test::Ref<CFloatAttribute> value(new CFloatAttribute("f", 0.f));
     for (const Case& c : cases) {
         value->setFloat(c.in);
         EXPECT_EQ(c.text, narrow(value->getString()));
@@ -154,7 +146,7 @@ TEST(AttributeValues, BoolTextIsExactlyTrue)
     };
     const Case cases[] = {{"true", true}, {"True", false},  {"TRUE", false},
                           {"1", false},   {"true ", false}, {"", false}};
-    Held<CBoolAttribute> value(new CBoolAttribute("b", false));
+    test::Ref<CBoolAttribute> value(new CBoolAttribute("b", false));
     for (const Case& c : cases) {
         value->setBool(!c.expected);
         value->setString(c.text);
@@ -171,9 +163,9 @@ TEST(AttributeValues, BoolTextIsExactlyTrue)
 
 TEST(AttributeValues, StringReadsAsBoolIgnoringCaseInBothWidths)
 {
-    Held<CStringAttribute> w(new CStringAttribute("w", L"TRUE"));
-    Held<CStringAttribute> n(new CStringAttribute("n", "tRuE"));
-    Held<CStringAttribute> other(new CStringAttribute("o", "truex"));
+    test::Ref<CStringAttribute> w(new CStringAttribute("w", L"TRUE"));
+    test::Ref<CStringAttribute> n(new CStringAttribute("n", "tRuE"));
+    test::Ref<CStringAttribute> other(new CStringAttribute("o", "truex"));
     EXPECT_TRUE(w->getBool());
     EXPECT_TRUE(n->getBool());
     EXPECT_FALSE(other->getBool());
@@ -181,7 +173,7 @@ TEST(AttributeValues, StringReadsAsBoolIgnoringCaseInBothWidths)
 
 TEST(AttributeValues, StringKeepsItsWidth)
 {
-    Held<CStringAttribute> n(new CStringAttribute("n", "x"));
+    test::Ref<CStringAttribute> n(new CStringAttribute("n", "x"));
     n->setInt(-7);
     EXPECT_EQ("-7", narrow(n->getString()));
     n->setFloat(0.25f);
@@ -189,7 +181,7 @@ TEST(AttributeValues, StringKeepsItsWidth)
     EXPECT_FLOAT_EQ(0.25f, n->getFloat());
 
     // Bytes above 127 widen as signed values; narrowing keeps the low 8 bits.
-    Held<CStringAttribute> w(new CStringAttribute("w", L""));
+    test::Ref<CStringAttribute> w(new CStringAttribute("w", L""));
     w->setString("\xE9t\xE9");
     EXPECT_EQ(static_cast<wchar_t>(-23), w->getStringW()[0]);
     EXPECT_EQ("\xE9t\xE9", narrow(w->getString()));
@@ -204,17 +196,17 @@ TEST(AttributeValues, StringKeepsItsWidth)
 
 TEST(AttributeValues, NullTextIsEmptyText)
 {
-    Held<CStringAttribute> n(new CStringAttribute("n", "x"));
+    test::Ref<CStringAttribute> n(new CStringAttribute("n", "x"));
     n->setString(static_cast<const wchar_t*>(nullptr));
     EXPECT_EQ("", narrow(n->getString()));
-    Held<CStringAttribute> none(new CStringAttribute("n", static_cast<const c8*>(nullptr)));
+    test::Ref<CStringAttribute> none(new CStringAttribute("n", static_cast<const c8*>(nullptr)));
     EXPECT_EQ(0u, none->getString().size());
 }
 
 TEST(AttributeValues, BinaryIsLowerCaseHexadecimal)
 {
     const u8 bytes[] = {0x0F, 0xA0};
-    Held<CBinaryAttribute> value(new CBinaryAttribute("b", bytes, 2));
+    test::Ref<CBinaryAttribute> value(new CBinaryAttribute("b", bytes, 2));
     EXPECT_EQ("0fa0", narrow(value->getString()));
     EXPECT_EQ(EAVT_BINARY, value->getType());
     EXPECT_STREQ(L"binary", value->getTypeString());
@@ -247,7 +239,7 @@ TEST(AttributeValues, BinaryIsLowerCaseHexadecimal)
 TEST(AttributeValues, WideStringEncodesBinaryInItsNarrowText)
 {
     const u8 bytes[] = {0x12, 0x34};
-    Held<CStringAttribute> w(new CStringAttribute("w", L"keep"));
+    test::Ref<CStringAttribute> w(new CStringAttribute("w", L"keep"));
     w->setBinary(bytes, 2);
     u8 out[2] = {};
     w->getBinary(out, 2);
@@ -259,7 +251,7 @@ TEST(AttributeValues, WideStringEncodesBinaryInItsNarrowText)
 TEST(AttributeValues, EnumerationMatchesLiteralsIgnoringCase)
 {
     const c8* const literals[] = {"one", "two", nullptr};
-    Held<CEnumAttribute> value(new CEnumAttribute("e", "TWO", literals));
+    test::Ref<CEnumAttribute> value(new CEnumAttribute("e", "TWO", literals));
     EXPECT_EQ(1, value->getInt());
     EXPECT_FLOAT_EQ(1.f, value->getFloat());
     EXPECT_STREQ("TWO", value->getEnum());
@@ -280,7 +272,7 @@ TEST(AttributeValues, EnumerationLiteralsAccumulateOverSetEnum)
 {
     const c8* const first[] = {"a", "b", "c", nullptr};
     const c8* const second[] = {"x", "y", nullptr};
-    Held<CEnumAttribute> value(new CEnumAttribute("e", "b", first));
+    test::Ref<CEnumAttribute> value(new CEnumAttribute("e", "b", first));
     ASSERT_EQ(3u, value->getLiterals().size());
     // The earlier literals are cut to the new count and the new ones follow.
     value->setEnum("y", second);
@@ -295,14 +287,14 @@ TEST(AttributeValues, EnumerationLiteralsAccumulateOverSetEnum)
     EXPECT_EQ(4u, value->getLiterals().size());
     EXPECT_STREQ("q", value->getEnum());
 
-    Held<CEnumAttribute> empty(new CEnumAttribute("e", nullptr, nullptr));
+    test::Ref<CEnumAttribute> empty(new CEnumAttribute("e", nullptr, nullptr));
     EXPECT_EQ(-1, empty->getInt());
     EXPECT_STREQ("", empty->getEnum());
 }
 
 TEST(AttributeValues, UserPointerTextIsPointerWide)
 {
-    Held<CUserPointerAttribute> value(new CUserPointerAttribute("p", nullptr));
+    test::Ref<CUserPointerAttribute> value(new CUserPointerAttribute("p", nullptr));
     value->setString("0x1f");
     EXPECT_EQ(reinterpret_cast<void*>(0x1f), value->getUserPointer());
     value->setString("1f");
@@ -326,7 +318,7 @@ TEST(AttributeValues, StringArrayHasNoTextForm)
     core::array<core::stringw> strings;
     strings.push_back(core::stringw(L"a"));
     strings.push_back(core::stringw(L"b"));
-    Held<CStringWArrayAttribute> value(new CStringWArrayAttribute("s", strings));
+    test::Ref<CStringWArrayAttribute> value(new CStringWArrayAttribute("s", strings));
     strings.push_back(core::stringw(L"c"));
     EXPECT_EQ(2u, value->getArray().size());
     value->setString("x");
@@ -338,7 +330,7 @@ TEST(AttributeValues, StringArrayHasNoTextForm)
 
 TEST(AttributeValues, UnconvertibleKindsGiveTheDefaults)
 {
-    Held<CBoolAttribute> b(new CBoolAttribute("b", true));
+    test::Ref<CBoolAttribute> b(new CBoolAttribute("b", true));
     EXPECT_TRUE(b->getMatrix().getDefinitelyIdentityMatrix());
     const video::SColor c = b->getColor();
     EXPECT_EQ(255u, c.getRed());
@@ -349,7 +341,7 @@ TEST(AttributeValues, UnconvertibleKindsGiveTheDefaults)
     EXPECT_EQ(nullptr, b->getEnum());
     EXPECT_EQ(nullptr, b->getTexture());
 
-    Held<CStringAttribute> s(new CStringAttribute("s", "1, 2, 3, 4, 5, 6"));
+    test::Ref<CStringAttribute> s(new CStringAttribute("s", "1, 2, 3, 4, 5, 6"));
     const core::aabbox3df box = s->getBBox();
     EXPECT_FLOAT_EQ(-1.f, box.MinEdge.X);
     EXPECT_FLOAT_EQ(1.f, box.MaxEdge.Z);
