@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "engine/ProcessBuffer.h"
 #include "engine/VizMemory.h"
 #include "engine/os.h"
 #include "engine/video/CImage.h"
@@ -9,11 +10,6 @@
 
 namespace viz
 {
-
-// The scratch heap, with the process buffers.
-void* allocProcessBuffer(s32 size);
-void releaseProcessBuffer(void* buffer);
-
 namespace video
 {
 
