@@ -706,7 +706,7 @@ void CNullDriver::draw2DRectangle(SColor color, const core::rect<s32>& pos,
 }
 
 void CNullDriver::draw2DRectangle(const core::rect<s32>& pos, SColor colorLeftUp,
-                                  SColor colorRightUp, SColor colorLeftDown, SColor colorRightDown,
+                                  SColor colorLeftDown, SColor colorRightUp, SColor colorRightDown,
                                   const core::rect<s32>* clip)
 {}
 

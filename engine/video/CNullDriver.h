@@ -116,8 +116,8 @@ public:
                      const SColor* colors, bool useAlphaChannelOfTexture) override;
     void draw2DRectangle(SColor color, const core::rect<s32>& pos,
                          const core::rect<s32>* clip) override;
-    void draw2DRectangle(const core::rect<s32>& pos, SColor colorLeftUp, SColor colorRightUp,
-                         SColor colorLeftDown, SColor colorRightDown,
+    void draw2DRectangle(const core::rect<s32>& pos, SColor colorLeftUp, SColor colorLeftDown,
+                         SColor colorRightUp, SColor colorRightDown,
                          const core::rect<s32>* clip) override;
     void draw2DLine(const core::position2d<s32>& start, const core::position2d<s32>& end,
                     SColor color) override;

@@ -187,7 +187,7 @@ public:
     virtual void draw2DRectangle(SColor color, const core::rect<s32>& pos,
                                  const core::rect<s32>* clip) = 0;
     virtual void draw2DRectangle(const core::rect<s32>& pos, SColor colorLeftUp,
-                                 SColor colorRightUp, SColor colorLeftDown, SColor colorRightDown,
+                                 SColor colorLeftDown, SColor colorRightUp, SColor colorRightDown,
                                  const core::rect<s32>* clip) = 0;
     virtual void draw2DLine(const core::position2d<s32>& start, const core::position2d<s32>& end,
                             SColor color) = 0;

@@ -263,8 +263,8 @@ public:
                      const SColor* colors, bool useAlphaChannelOfTexture) override;
     void draw2DRectangle(SColor color, const core::rect<s32>& pos,
                          const core::rect<s32>* clip) override;
-    //! Corner colours: upper-left a, lower-left b, upper-right c, lower-right d.
-    void draw2DRectangle(const core::rect<s32>& pos, SColor a, SColor b, SColor c, SColor d,
+    void draw2DRectangle(const core::rect<s32>& pos, SColor colorLeftUp, SColor colorLeftDown,
+                         SColor colorRightUp, SColor colorRightDown,
                          const core::rect<s32>* clip) override;
     //! The quad of destRect with texture coordinates from sourceRect (texture
     //! pixels) on the 2-D texture; colors upper-left, lower-left,

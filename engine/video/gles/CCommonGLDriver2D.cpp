@@ -302,11 +302,13 @@ void CCommonGLDriver::draw2DRectangle(SColor color, const core::rect<s32>& pos,
     draw2DRectangle(pos, core::rect<s32>(0, 0, 0, 0), colors, clip);
 }
 
-void CCommonGLDriver::draw2DRectangle(const core::rect<s32>& pos, SColor a, SColor b, SColor c,
-                                      SColor d, const core::rect<s32>* clip)
+void CCommonGLDriver::draw2DRectangle(const core::rect<s32>& pos, SColor colorLeftUp,
+                                      SColor colorLeftDown, SColor colorRightUp,
+                                      SColor colorRightDown, const core::rect<s32>* clip)
 {
     set2DTexture(nullptr, false);
-    const SColor colors[4] = {a, b, d, c};
+    // The textured form takes its corners round the rectangle.
+    const SColor colors[4] = {colorLeftUp, colorLeftDown, colorRightDown, colorRightUp};
     draw2DRectangle(pos, core::rect<s32>(0, 0, 0, 0), colors, clip);
 }
 
