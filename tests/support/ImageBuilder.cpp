@@ -5,8 +5,13 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <jpeglib.h>
+
+#include <gtest/gtest.h>
+
+#include "engine/VizMemory.h"
 
 namespace test
 {
@@ -179,10 +184,36 @@ Bytes pixelBytes(viz::video::IImage* image)
     return out;
 }
 
+Ref<viz::video::CImage> imageOf(viz::video::ECOLOR_FORMAT format, viz::s32 width, viz::s32 height,
+                                const Bytes& pixels)
+{
+    Ref<viz::video::CImage> image(
+        VIZ_NEW viz::video::CImage(format, viz::core::dimension2d<viz::s32>(width, height)));
+    EXPECT_EQ(pixels.size(), image->getImageDataSizeInBytes());
+    std::memcpy(image->lock(), pixels.data(), pixels.size());
+    return image;
+}
+
+Bytes words(std::initializer_list<uint32_t> values)
+{
+    Bytes out;
+    for (uint32_t v : values)
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    return out;
+}
+
 viz::io::IReadFile* readFileOver(const Bytes& bytes, const char* name)
 {
     return viz::io::createMemoryReadFile(const_cast<uint8_t*>(bytes.data()),
                                          static_cast<viz::s32>(bytes.size()), name, false);
+}
+
+Ref<viz::video::IImage> loadWith(viz::video::IImageLoader* loader, const Bytes& bytes,
+                                 const char* name)
+{
+    Ref<viz::io::IReadFile> file(readFileOver(bytes, name));
+    return Ref<viz::video::IImage>(loader->loadImage(file.get()));
 }
 
 Bytes gradientRgb(uint32_t width, uint32_t height)

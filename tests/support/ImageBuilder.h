@@ -1,13 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/IReferenceCounted.h"
 #include "engine/io/IReadFile.h"
+#include "engine/video/CImage.h"
 #include "engine/video/IImage.h"
+#include "engine/video/IImageLoader.h"
 #include "tests/support/Ref.h"
 
 namespace test
@@ -17,6 +20,13 @@ typedef std::vector<uint8_t> Bytes;
 
 //! A copy of an image's pixel bytes (pitch × height).
 Bytes pixelBytes(viz::video::IImage* image);
+
+//! An image of the format and size holding exactly the given pixel bytes.
+Ref<viz::video::CImage> imageOf(viz::video::ECOLOR_FORMAT format, viz::s32 width, viz::s32 height,
+                                const Bytes& pixels);
+
+//! 32-bit words as little-endian bytes, as A8R8G8B8 pixels lie in memory.
+Bytes words(std::initializer_list<uint32_t> values);
 
 //! A Windows bitmap laid out byte by byte: the 54-byte header, the palette
 //! (4-byte entries blue, green, red, 0 given as 0x00RRGGBB) and the pixel data
@@ -83,5 +93,9 @@ Bytes gradientRgb(uint32_t width, uint32_t height);
 //! An engine memory file over the bytes, which are not copied and must
 //! outlive it.
 viz::io::IReadFile* readFileOver(const Bytes& bytes, const char* name);
+
+//! The loader's image of the bytes, read through a memory file of the name.
+Ref<viz::video::IImage> loadWith(viz::video::IImageLoader* loader, const Bytes& bytes,
+                                 const char* name = "test");
 
 } // namespace test

@@ -9,7 +9,9 @@
 using namespace viz;
 using namespace viz::video;
 using test::Bytes;
+using test::imageOf;
 using test::Ref;
+using test::words;
 
 namespace
 {
@@ -17,23 +19,6 @@ namespace
 typedef core::dimension2d<s32> Size;
 typedef core::position2d<s32> Pos;
 typedef core::rect<s32> Rect;
-
-Ref<CImage> imageOf(ECOLOR_FORMAT format, s32 width, s32 height, const Bytes& pixels)
-{
-    Ref<CImage> image(VIZ_NEW CImage(format, Size(width, height)));
-    EXPECT_EQ(pixels.size(), image->getImageDataSizeInBytes());
-    std::memcpy(image->lock(), pixels.data(), pixels.size());
-    return image;
-}
-
-Bytes words(std::initializer_list<u32> values)
-{
-    Bytes out;
-    for (u32 v : values)
-        for (int i = 0; i < 4; ++i)
-            out.push_back(static_cast<u8>(v >> (8 * i)));
-    return out;
-}
 
 ::testing::AssertionResult sameColor(SColor actual, u32 a, u32 r, u32 g, u32 b)
 {

@@ -11,18 +11,13 @@
 using namespace viz;
 using namespace viz::video;
 using test::Bytes;
+using test::loadWith;
 using test::Ref;
 
 namespace
 {
 
 typedef core::dimension2d<s32> Size;
-
-Ref<IImage> loadWith(IImageLoader* loader, const Bytes& bytes, const char* name = "test")
-{
-    Ref<io::IReadFile> file(test::readFileOver(bytes, name));
-    return Ref<IImage>(loader->loadImage(file.get()));
-}
 
 bool contentAccepted(IImageLoader* loader, const Bytes& bytes)
 {

@@ -15,7 +15,10 @@
 using namespace viz;
 using namespace viz::video;
 using test::Bytes;
+using test::imageOf;
+using test::loadWith;
 using test::Ref;
+using test::words;
 
 namespace
 {
@@ -38,13 +41,6 @@ private:
     size_t Budget;
 };
 
-Ref<CImage> imageOf(ECOLOR_FORMAT format, s32 width, s32 height, const Bytes& pixels)
-{
-    Ref<CImage> image(VIZ_NEW CImage(format, Size(width, height)));
-    std::memcpy(image->lock(), pixels.data(), pixels.size());
-    return image;
-}
-
 Bytes written(IImageWriter* writer, IImage* image, u32 param = 0, bool* ok = nullptr)
 {
     Ref<test::MemoryWriteFile> file(new test::MemoryWriteFile("out"));
@@ -54,11 +50,6 @@ Bytes written(IImageWriter* writer, IImage* image, u32 param = 0, bool* ok = nul
     else
         EXPECT_TRUE(result);
     return file->bytes();
-}
-
-Bytes le32(u32 v)
-{
-    return {u8(v), u8(v >> 8), u8(v >> 16), u8(v >> 24)};
 }
 
 Bytes concat(std::initializer_list<Bytes> parts)
@@ -71,12 +62,6 @@ Bytes concat(std::initializer_list<Bytes> parts)
 
 const Bytes TgaFooter = {0,   0,   0,   0,   0,   0,   0,   0,   'T', 'R', 'U', 'E', 'V',
                          'I', 'S', 'I', 'O', 'N', '-', 'X', 'F', 'I', 'L', 'E', '.', 0};
-
-Ref<IImage> loadWith(IImageLoader* loader, const Bytes& bytes, const char* name)
-{
-    Ref<io::IReadFile> file(test::readFileOver(bytes, name));
-    return Ref<IImage>(loader->loadImage(file.get()));
-}
 
 } // namespace
 
@@ -125,7 +110,7 @@ TEST(ImageWriter, BmpIs24BitBottomUpWithPaddedRows)
     const SCase formats[] = {
         {ECF_R5G6B5, {0x00, 0xF8}, {0x00, 0x00, 0xF8, 0}},
         {ECF_A1R5G5B5, {0x1F, 0x00}, {0xF8, 0x00, 0x00, 0}},
-        {ECF_A8R8G8B8, le32(0x80102030), {0x30, 0x20, 0x10, 0}},
+        {ECF_A8R8G8B8, words({0x80102030}), {0x30, 0x20, 0x10, 0}},
     };
     for (const SCase& f : formats) {
         Ref<CImage> one = imageOf(f.Format, 1, 1, f.Pixel);
@@ -147,9 +132,10 @@ TEST(ImageWriter, TgaIsUncompressedTopDownWithFooter)
 {
     Ref<IImageWriter> tga(createImageWriterTGA());
     const Bytes argbHeader = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 32, 0x28};
-    Ref<CImage> argb = imageOf(ECF_A8R8G8B8, 2, 1, concat({le32(0x80112233), le32(0xFF445566)}));
+    Ref<CImage> argb =
+        imageOf(ECF_A8R8G8B8, 2, 1, concat({words({0x80112233}), words({0xFF445566})}));
     EXPECT_EQ(written(tga.get(), argb.get()),
-              concat({argbHeader, le32(0x80112233), le32(0xFF445566), TgaFooter}));
+              concat({argbHeader, words({0x80112233}), words({0xFF445566}), TgaFooter}));
 
     const Bytes rgbHeader = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 2, 0, 24, 0x20};
     Ref<CImage> rgb = imageOf(ECF_R8G8B8, 1, 2, {1, 2, 3, 4, 5, 6});
