@@ -266,21 +266,22 @@ private:
     const ITexture* Bound;
 };
 
-CCommonGLTexture::CCommonGLTexture(IImage* image, const c8* name, CCommonGLDriver* driver)
+CCommonGLTexture::CCommonGLTexture(const c8* name, CCommonGLDriver* driver)
     : ITexture(name), ImageSize(0, 0), Driver(driver), Image(nullptr), TextureName(0),
       InternalFormat(GL_RGBA), PixelFormat(GLBgra), PixelType(GL_UNSIGNED_BYTE),
       ColorFrameBuffer(0), DepthRenderBuffer(0), StencilRenderBuffer(0), SavedFrameBuffer(0),
       HasGLMipMaps(false), ReadOnlyLock(false)
+{}
+
+CCommonGLTexture::CCommonGLTexture(IImage* image, const c8* name, CCommonGLDriver* driver)
+    : CCommonGLTexture(name, driver)
 {
     const CBindingKeeper keeper(Driver);
     initFromImage(image);
 }
 
 CCommonGLTexture::CCommonGLTexture(io::IReadFile* file, const c8* name, CCommonGLDriver* driver)
-    : ITexture(name), ImageSize(0, 0), Driver(driver), Image(nullptr), TextureName(0),
-      InternalFormat(GL_RGBA), PixelFormat(GLBgra), PixelType(GL_UNSIGNED_BYTE),
-      ColorFrameBuffer(0), DepthRenderBuffer(0), StencilRenderBuffer(0), SavedFrameBuffer(0),
-      HasGLMipMaps(false), ReadOnlyLock(false)
+    : CCommonGLTexture(name, driver)
 {
     const CBindingKeeper keeper(Driver);
     initFromFile(file);
@@ -288,10 +289,7 @@ CCommonGLTexture::CCommonGLTexture(io::IReadFile* file, const c8* name, CCommonG
 
 CCommonGLTexture::CCommonGLTexture(const core::dimension2d<s32>& size, const c8* name,
                                    CCommonGLDriver* driver)
-    : ITexture(name), ImageSize(0, 0), Driver(driver), Image(nullptr), TextureName(0),
-      InternalFormat(GL_RGBA), PixelFormat(GLBgra), PixelType(GL_UNSIGNED_BYTE),
-      ColorFrameBuffer(0), DepthRenderBuffer(0), StencilRenderBuffer(0), SavedFrameBuffer(0),
-      HasGLMipMaps(false), ReadOnlyLock(false)
+    : CCommonGLTexture(name, driver)
 {
     const CBindingKeeper keeper(Driver);
     initRenderTarget(size);

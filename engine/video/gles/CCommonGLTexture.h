@@ -89,6 +89,9 @@ protected:
     bool ReadOnlyLock;
 
 private:
+    //! The fields every constructor starts from: no GL objects yet.
+    CCommonGLTexture(const c8* name, CCommonGLDriver* driver);
+
     //! What every constructor does around its own work: the texture the
     //! driver had bound on its active unit is bound again afterwards.
     class CBindingKeeper;
