@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstring>
 
+#include "engine/ProcessBuffer.h"
 #include "engine/vizTypes.h"
 
 namespace viz
@@ -40,6 +42,23 @@ inline u16 argbTo16(u32 c)
 {
     return static_cast<u16>((c >> 24 >= 128 ? 0x8000 : 0) | ((c >> 19) & 0x1F) << 10 |
                             ((c >> 11) & 0x1F) << 5 | ((c >> 3) & 0x1F));
+}
+
+//! Turns height rows of pitch bytes upside down in place, through one
+//! scratch row; nothing moves when the scratch heap has no room.
+inline void flipRowsInPlace(u8* pixels, u32 pitch, s32 height)
+{
+    u8* row = static_cast<u8*>(allocProcessBuffer(static_cast<s32>(pitch)));
+    if (!row)
+        return;
+    for (s32 i = 0; 2 * i < height; ++i) {
+        u8* a = pixels + static_cast<size_t>(i) * pitch;
+        u8* b = pixels + static_cast<size_t>(height - 1 - i) * pitch;
+        std::memcpy(row, a, pitch);
+        std::memcpy(a, b, pitch);
+        std::memcpy(b, row, pitch);
+    }
+    releaseProcessBuffer(row);
 }
 
 } // namespace video

@@ -1,10 +1,10 @@
 #include <cstring>
 
-#include "engine/ProcessBuffer.h"
 #include "engine/VizMemory.h"
 #include "engine/os.h"
 #include "engine/video/CImage.h"
 #include "engine/video/ITexture.h"
+#include "engine/video/PixelAccess.h"
 #include "engine/video/SLight.h"
 #include "engine/video/gles/CCommonGLDriver.h"
 
@@ -408,18 +408,7 @@ IImage* CCommonGLDriver::createScreenShot()
     platform::gl.glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
 
     // GL reads bottom-up; row 0 of the image is the top of the screen.
-    const u32 pitch = image->getPitch();
-    const s32 height = ScreenSize.Height;
-    if (u8* row = static_cast<u8*>(viz::allocProcessBuffer(static_cast<s32>(pitch)))) {
-        for (s32 k = 0; 2 * k < height; ++k) {
-            u8* a = pixels + static_cast<u32>(k) * pitch;
-            u8* b = pixels + static_cast<u32>(height - 1 - k) * pitch;
-            std::memcpy(row, a, pitch);
-            std::memcpy(a, b, pitch);
-            std::memcpy(b, row, pitch);
-        }
-        viz::releaseProcessBuffer(row);
-    }
+    flipRowsInPlace(pixels, image->getPitch(), ScreenSize.Height);
 
     image->unlock();
     return image;

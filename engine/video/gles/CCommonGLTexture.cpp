@@ -11,6 +11,7 @@
 #include "engine/video/CFileBytes.h"
 #include "engine/video/CImage.h"
 #include "engine/video/CPVRTCDecoder.h"
+#include "engine/video/PixelAccess.h"
 #include "engine/video/gles/CCommonGLDriver.h"
 
 namespace viz
@@ -576,18 +577,7 @@ void* CCommonGLTexture::lock(bool readOnly)
     GLint saved = 0;
     platform::gl.glGetIntegerv(GL_TEXTURE_BINDING_2D, &saved);
     platform::gl.glBindTexture(GL_TEXTURE_2D, TextureName);
-    const u32 pitch = Image->getPitch();
-    const s32 height = Image->getDimension().Height;
-    if (u8* row = static_cast<u8*>(allocProcessBuffer(static_cast<s32>(pitch)))) {
-        for (s32 i = 0; 2 * i < height; ++i) {
-            u8* a = pixels + static_cast<size_t>(i) * pitch;
-            u8* b = pixels + static_cast<size_t>(height - 1 - i) * pitch;
-            std::memcpy(row, a, pitch);
-            std::memcpy(a, b, pitch);
-            std::memcpy(b, row, pitch);
-        }
-        releaseProcessBuffer(row);
-    }
+    flipRowsInPlace(pixels, Image->getPitch(), Image->getDimension().Height);
     Image->unlock();
     platform::gl.glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(saved));
     return Image->lock();
