@@ -83,28 +83,6 @@ SMaterial::SMaterial(const SMaterial& other) : SMaterial()
     *this = other;
 }
 
-SMaterial& SMaterial::operator=(const SMaterial& other)
-{
-    HashValue = other.HashValue;
-    MaterialType = other.MaterialType;
-    for (u32 i = 0; i < MATERIAL_MAX_TEXTURES; ++i)
-        TextureLayer[i] = other.TextureLayer[i];
-    Flags = other.Flags;
-    ZBufferFunc = other.ZBufferFunc;
-    AmbientColor = other.AmbientColor;
-    EmissiveColor = other.EmissiveColor;
-    SpecularColor = other.SpecularColor;
-    Shininess = other.Shininess;
-    Thickness = other.Thickness;
-    Param1 = other.Param1;
-    Param2 = other.Param2;
-    Spare1 = other.Spare1;
-    Spare2 = other.Spare2;
-    DiffuseColor = other.DiffuseColor;
-    DirtyFlags = other.DirtyFlags;
-    return *this;
-}
-
 void SMaterial::setTexture(u32 layer, ITexture* texture)
 {
     if (layer >= MATERIAL_MAX_TEXTURES)

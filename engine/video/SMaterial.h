@@ -37,7 +37,8 @@ class SMaterial
 public:
     SMaterial();
     SMaterial(const SMaterial& other);
-    SMaterial& operator=(const SMaterial& other);
+    //! Copies every field, the layers through their own assignment.
+    SMaterial& operator=(const SMaterial& other) = default;
 
     //! Holds one reference to the layer's texture; layers from
     //! MATERIAL_MAX_TEXTURES on are ignored.
