@@ -345,10 +345,29 @@ bool CNullDriver::setRenderTarget(ITexture* texture, s32 clearFlags)
 namespace
 {
 
-bool isKeyableFormat(ECOLOR_FORMAT format)
+// The effects handle A1R5G5B5 and A8R8G8B8 only; any other format is
+// logged with the effect's message.
+bool hasEffectFormat(ITexture* texture, const c8* unsupported)
 {
-    return format == ECF_A1R5G5B5 || format == ECF_A8R8G8B8;
+    const ECOLOR_FORMAT format = texture->getColorFormat();
+    if (format == ECF_A1R5G5B5 || format == ECF_A8R8G8B8)
+        return true;
+    os::Printer::log(unsupported, ELL_ERROR);
+    return false;
 }
+
+// The texture's pixels, or null with the effect's message logged.
+void* lockForEffect(ITexture* texture, const c8* unlockable)
+{
+    void* data = texture->lock(false);
+    if (!data)
+        os::Printer::log(unlockable, ELL_ERROR);
+    return data;
+}
+
+const c8* const ColorKeyFormatError =
+    "Error: Unsupported texture color format for making color key channel.";
+const c8* const ColorKeyLockError = "Could not lock texture for making color key channel.";
 
 // Pixels with the key's colour become transparent black, all others opaque.
 void applyColorKey(void* data, ECOLOR_FORMAT format, u32 pitch, s32 height, u32 key)
@@ -378,19 +397,12 @@ void applyColorKey(void* data, ECOLOR_FORMAT format, u32 pitch, s32 height, u32 
 
 void CNullDriver::makeColorKeyTexture(ITexture* texture, SColor color)
 {
-    if (!texture)
+    if (!texture || !hasEffectFormat(texture, ColorKeyFormatError))
+        return;
+    void* data = lockForEffect(texture, ColorKeyLockError);
+    if (!data)
         return;
     const ECOLOR_FORMAT format = texture->getColorFormat();
-    if (!isKeyableFormat(format)) {
-        os::Printer::log("Error: Unsupported texture color format for making color key channel.",
-                         ELL_ERROR);
-        return;
-    }
-    void* data = texture->lock(false);
-    if (!data) {
-        os::Printer::log("Could not lock texture for making color key channel.", ELL_ERROR);
-        return;
-    }
 
     u32 key;
     if (format == ECF_A8R8G8B8)
@@ -405,16 +417,11 @@ void CNullDriver::makeColorKeyTexture(ITexture* texture, SColor color)
 
 void CNullDriver::makeColorKeyTexture(ITexture* texture, core::position2d<s32> colorKeyPixelPos)
 {
-    if (!texture)
+    if (!texture || !hasEffectFormat(texture, ColorKeyFormatError))
         return;
-    const ECOLOR_FORMAT format = texture->getColorFormat();
-    if (!isKeyableFormat(format)) {
-        os::Printer::log("Error: Unsupported texture color format for making color key channel.",
-                         ELL_ERROR);
-        return;
-    }
 
     // The key pixel must lie inside the locked pixels.
+    const ECOLOR_FORMAT format = texture->getColorFormat();
     const core::dimension2d<s32>& size = texture->getSize();
     const u32 bytesPerPixel = format == ECF_A8R8G8B8 ? 4 : 2;
     const u32 rowPixels = texture->getPitch() / bytesPerPixel;
@@ -427,11 +434,9 @@ void CNullDriver::makeColorKeyTexture(ITexture* texture, core::position2d<s32> c
         return;
     }
 
-    void* data = texture->lock(false);
-    if (!data) {
-        os::Printer::log("Could not lock texture for making color key channel.", ELL_ERROR);
+    void* data = lockForEffect(texture, ColorKeyLockError);
+    if (!data)
         return;
-    }
 
     const u32 index = static_cast<u32>(x) + static_cast<u32>(y) * static_cast<u32>(size.Width);
     const u32 key =
@@ -443,21 +448,14 @@ void CNullDriver::makeColorKeyTexture(ITexture* texture, core::position2d<s32> c
 
 void CNullDriver::makeNormalMapTexture(ITexture* texture, f32 amplitude)
 {
-    if (!texture)
+    if (!texture ||
+        !hasEffectFormat(texture, "Error: Unsupported texture color format for making normal map."))
         return;
-    const ECOLOR_FORMAT format = texture->getColorFormat();
-    if (!isKeyableFormat(format)) {
-        os::Printer::log("Error: Unsupported texture color format for making normal map.",
-                         ELL_ERROR);
+    void* data = lockForEffect(texture, "Could not lock texture for making normal map.");
+    if (!data)
         return;
-    }
-    void* data = texture->lock(false);
-    if (!data) {
-        os::Printer::log("Could not lock texture for making normal map.", ELL_ERROR);
-        return;
-    }
 
-    const bool argb = format == ECF_A8R8G8B8;
+    const bool argb = texture->getColorFormat() == ECF_A8R8G8B8;
     const core::dimension2d<s32>& size = texture->getSize();
     const s32 h = size.Height;
     const s32 pitchPixels = static_cast<s32>(texture->getPitch() / (argb ? 4 : 2));
