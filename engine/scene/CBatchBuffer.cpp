@@ -26,6 +26,17 @@ const u8* elementAt(const void* data, u32 stride, u32 i)
     return static_cast<const u8*>(data) + static_cast<size_t>(i) * stride;
 }
 
+// Element i of a float component in place, or none when the batch holds the
+// component in another type or not at all.
+template <class TVector, class TComponent>
+TVector& floatElement(const TComponent& component, u32 i, TVector& none)
+{
+    if (!component.Data || component.Type != video::EVCT_FLOAT)
+        return none;
+    return *reinterpret_cast<TVector*>(
+        const_cast<u8*>(elementAt(component.Data, component.Stride, i)));
+}
+
 core::vector3d<f32> readVector3(const u8* p)
 {
     core::vector3d<f32> v;
@@ -269,10 +280,7 @@ const core::vector3d<f32>& CBatchBuffer::getPosition(u32 i) const
 
 core::vector3d<f32>& CBatchBuffer::getPosition(u32 i)
 {
-    if (!Vertices.Position.Data || Vertices.Position.Type != video::EVCT_FLOAT)
-        return NoVector3;
-    return *reinterpret_cast<core::vector3d<f32>*>(
-        const_cast<u8*>(elementAt(Vertices.Position.Data, Vertices.Position.Stride, i)));
+    return floatElement(Vertices.Position, i, NoVector3);
 }
 
 const core::vector3d<f32>& CBatchBuffer::getNormal(u32 i) const
@@ -282,10 +290,7 @@ const core::vector3d<f32>& CBatchBuffer::getNormal(u32 i) const
 
 core::vector3d<f32>& CBatchBuffer::getNormal(u32 i)
 {
-    if (!Vertices.Normal.Data || Vertices.Normal.Type != video::EVCT_FLOAT)
-        return NoVector3;
-    return *reinterpret_cast<core::vector3d<f32>*>(
-        const_cast<u8*>(elementAt(Vertices.Normal.Data, Vertices.Normal.Stride, i)));
+    return floatElement(Vertices.Normal, i, NoVector3);
 }
 
 const core::vector2d<f32>& CBatchBuffer::getTCoords(u32 i, u32 set) const
@@ -295,11 +300,7 @@ const core::vector2d<f32>& CBatchBuffer::getTCoords(u32 i, u32 set) const
 
 core::vector2d<f32>& CBatchBuffer::getTCoords(u32 i, u32 set)
 {
-    if (set > 1 || !Vertices.TexCoord[set].Data || Vertices.TexCoord[set].Type != video::EVCT_FLOAT)
-        return NoVector2;
-    const auto& component = Vertices.TexCoord[set];
-    return *reinterpret_cast<core::vector2d<f32>*>(
-        const_cast<u8*>(elementAt(component.Data, component.Stride, i)));
+    return set > 1 ? NoVector2 : floatElement(Vertices.TexCoord[set], i, NoVector2);
 }
 
 void CBatchBuffer::setHardwareMappingHint(E_HARDWARE_MAPPING newMappingHint, E_BUFFER_TYPE buffer)
