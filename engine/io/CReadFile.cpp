@@ -1,7 +1,6 @@
 #include "engine/io/CReadFile.h"
 
 #include "engine/VizMemory.h"
-#include "engine/io/CFileSystem.h"
 #include "engine/io/streamUtil.h"
 
 namespace viz
@@ -11,11 +10,7 @@ namespace io
 
 CReadFile::CReadFile(const c8* fileName)
 {
-    if (fileName)
-        Filename = fileName;
-    if (Filename.size() == 0)
-        return;
-    File = CFileSystem::open(Filename.c_str(), "rb");
+    File = stream::openNamed(fileName, Filename, "rb");
     if (!File)
         return;
     std::fseek(File, 0, SEEK_END);

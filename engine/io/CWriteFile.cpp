@@ -1,7 +1,6 @@
 #include "engine/io/CWriteFile.h"
 
 #include "engine/VizMemory.h"
-#include "engine/io/CFileSystem.h"
 #include "engine/io/streamUtil.h"
 
 namespace viz
@@ -11,11 +10,7 @@ namespace io
 
 CWriteFile::CWriteFile(const c8* fileName, bool append)
 {
-    if (fileName)
-        Filename = fileName;
-    if (Filename.size() == 0)
-        return;
-    File = CFileSystem::open(Filename.c_str(), append ? "ab" : "wb");
+    File = stream::openNamed(fileName, Filename, append ? "ab" : "wb");
 }
 
 CWriteFile::~CWriteFile()

@@ -3,6 +3,8 @@
 #include <climits>
 #include <cstdio>
 
+#include "engine/core/vizString.h"
+#include "engine/io/CFileSystem.h"
 #include "engine/vizTypes.h"
 
 // Pieces shared by the disk files that read and write through C streams.
@@ -12,6 +14,15 @@ namespace io
 {
 namespace stream
 {
+
+//! Takes the name (null gives the empty string) and opens it in mode
+//! through the file system; null for an empty name or a failed open.
+inline FILE* openNamed(const c8* fileName, core::stringc& name, const c8* mode)
+{
+    if (fileName)
+        name = fileName;
+    return name.size() ? CFileSystem::open(name.c_str(), mode) : nullptr;
+}
 
 //! From the current position when relative, else from the start; true only
 //! when the stream moved.
