@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/LandscapeTurn.h"
 #include "platform/gl/GLDispatch.h"
 
 namespace platform
@@ -23,18 +24,15 @@ std::vector<uint8_t> IGLView::readPortrait()
     return rows;
 }
 
-// The game turns its landscape picture a quarter turn into the portrait
-// framebuffer: landscape (x, y) sits at portrait (W - 1 - y, x).
 std::vector<uint8_t> IGLView::readLandscape()
 {
     const int w = width();
     const int h = height();
     const std::vector<uint8_t> portrait = readPortrait();
     std::vector<uint8_t> landscape(portrait.size(), 0);
-    for (int y = 0; y < w; ++y)
-        for (int x = 0; x < h; ++x)
-            std::memcpy(&landscape[(static_cast<size_t>(y) * h + x) * 4],
-                        &portrait[(static_cast<size_t>(x) * w + (w - 1 - y)) * 4], 4);
+    if (w > 0 && h > 0)
+        turnToLandscape(portrait.data(), static_cast<size_t>(w) * 4, w, h, 4, landscape.data(),
+                        static_cast<size_t>(h) * 4);
     return landscape;
 }
 

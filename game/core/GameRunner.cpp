@@ -17,6 +17,7 @@
 #include "platform/CFrameClock.h"
 #include "platform/CHeadlessView.h"
 #include "platform/CWindowView.h"
+#include "platform/LandscapeTurn.h"
 
 namespace
 {
@@ -52,9 +53,8 @@ viz::ViriroreDevice* createDevice()
     return viz::createDeviceEx(params);
 }
 
-// The game turns its landscape picture a quarter turn into the portrait
-// screen: landscape (x, y) sits at portrait (width - 1 - y, x).
-viz::video::IImage* turnToLandscape(viz::video::IImage* portrait)
+// The landscape picture a person sees, from the driver's portrait screenshot.
+viz::video::IImage* landscapeOf(viz::video::IImage* portrait)
 {
     const viz::core::dimension2d<viz::s32> size = portrait->getDimension();
     viz::video::CImage* landscape = new (viz::EMH_DEFAULT) viz::video::CImage(
@@ -63,14 +63,9 @@ viz::video::IImage* turnToLandscape(viz::video::IImage* portrait)
         return nullptr;
     const uint8_t* from = static_cast<const uint8_t*>(portrait->lock());
     uint8_t* to = static_cast<uint8_t*>(landscape->lock());
-    if (from && to) {
-        const size_t fromPitch = portrait->getPitch();
-        const size_t toPitch = landscape->getPitch();
-        for (viz::s32 y = 0; y < size.Width; ++y)
-            for (viz::s32 x = 0; x < size.Height; ++x)
-                std::memcpy(&to[y * toPitch + x * 3u],
-                            &from[x * fromPitch + (size.Width - 1 - y) * 3u], 3);
-    }
+    if (from && to)
+        platform::turnToLandscape(from, portrait->getPitch(), size.Width, size.Height, 3, to,
+                                  landscape->getPitch());
     landscape->unlock();
     portrait->unlock();
     return landscape;
@@ -126,7 +121,7 @@ bool GameRunner::writeScreenshot(viz::video::IVideoDriver* driver, const std::st
             portrait->drop();
         return false;
     }
-    viz::video::IImage* landscape = turnToLandscape(portrait);
+    viz::video::IImage* landscape = landscapeOf(portrait);
     portrait->drop();
     viz::video::IImageWriter* writer = viz::video::createImageWriterPNG();
     viz::io::IWriteFile* file = viz::io::createWriteFile(path.c_str(), false);
