@@ -1,0 +1,97 @@
+#include "tools/swf/Timeline.h"
+
+namespace tools::swf
+{
+
+Timeline& Timeline::place(uint16_t characterId, uint16_t depth, const Matrix& m,
+                          const std::string& name)
+{
+    PlaceObject p;
+    p.Depth = depth;
+    p.CharacterId = characterId;
+    p.Transform = m;
+    if (!name.empty())
+        p.Name = name;
+    return place(p);
+}
+
+Timeline& Timeline::move(uint16_t depth, const Matrix& m)
+{
+    PlaceObject p;
+    p.Depth = depth;
+    p.Move = true;
+    p.Transform = m;
+    return place(p);
+}
+
+Timeline& Timeline::replace(uint16_t characterId, uint16_t depth, const Matrix& m)
+{
+    PlaceObject p;
+    p.Depth = depth;
+    p.CharacterId = characterId;
+    p.Move = true;
+    p.Transform = m;
+    return place(p);
+}
+
+Timeline& Timeline::place(const PlaceObject& p)
+{
+    BitWriter body;
+    p.write(body, Version);
+    return tag(p.tagType(), body.take());
+}
+
+Timeline& Timeline::placeObject1(uint16_t characterId, uint16_t depth, const Matrix& m,
+                                 const std::optional<ColorTransform>& c)
+{
+    BitWriter body;
+    body.u16(characterId).u16(depth).matrix(m);
+    if (c)
+        body.cxform(*c, false);
+    return tag(ET_PLACE_OBJECT, body.take());
+}
+
+Timeline& Timeline::remove(uint16_t depth)
+{
+    return tag(ET_REMOVE_OBJECT2, BitWriter().u16(depth).take());
+}
+
+Timeline& Timeline::removeObject(uint16_t characterId, uint16_t depth)
+{
+    return tag(ET_REMOVE_OBJECT, BitWriter().u16(characterId).u16(depth).take());
+}
+
+Timeline& Timeline::doAction(const ActionAssembler& code)
+{
+    return tag(ET_DO_ACTION, code.code());
+}
+
+Timeline& Timeline::frameLabel(const std::string& label)
+{
+    return tag(ET_FRAME_LABEL, BitWriter().string(label).take());
+}
+
+Timeline& Timeline::backgroundColor(const Rgba& color)
+{
+    return tag(ET_SET_BACKGROUND_COLOR, BitWriter().rgb(color).take());
+}
+
+Timeline& Timeline::showFrame()
+{
+    ++Frames;
+    return tag(ET_SHOW_FRAME, {});
+}
+
+Timeline& Timeline::end()
+{
+    Ended = true;
+    return tag(ET_END, {});
+}
+
+Timeline& Timeline::tag(uint16_t code, const std::vector<uint8_t>& body, bool longHeader)
+{
+    Tags.tag(code, body, longHeader);
+    return *this;
+}
+
+} // namespace tools::swf
