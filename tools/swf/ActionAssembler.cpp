@@ -276,28 +276,37 @@ ActionAssembler& ActionAssembler::setTarget(const std::string& target)
     return *this;
 }
 
+std::string ActionAssembler::error() const
+{
+    return resolve(nullptr);
+}
+
 std::vector<uint8_t> ActionAssembler::code() const
 {
     std::vector<uint8_t> out = Code;
-    std::string error = Error;
-    for (const Fixup& f : Fixups) {
-        const auto it = Labels.find(f.Label);
-        if (it == Labels.end()) {
-            error = "label '" + f.Label + "' is not defined";
-            break;
-        }
-        const long offset = static_cast<long>(it->second) - static_cast<long>(f.Field + 2);
-        if (offset < INT16_MIN || offset > INT16_MAX) {
-            error = "label '" + f.Label + "' is out of reach";
-            break;
-        }
-        out[f.Field] = static_cast<uint8_t>(offset);
-        out[f.Field + 1] = static_cast<uint8_t>(static_cast<uint16_t>(offset) >> 8);
-    }
-    if (!error.empty())
+    if (!resolve(&out).empty())
         out.clear();
     out.push_back(static_cast<uint8_t>(ActionCode::End));
     return out;
+}
+
+std::string ActionAssembler::resolve(std::vector<uint8_t>* code) const
+{
+    if (!Error.empty())
+        return Error;
+    for (const Fixup& f : Fixups) {
+        const auto it = Labels.find(f.Label);
+        if (it == Labels.end())
+            return "label '" + f.Label + "' is not defined";
+        const long offset = static_cast<long>(it->second) - static_cast<long>(f.Field + 2);
+        if (offset < INT16_MIN || offset > INT16_MAX)
+            return "label '" + f.Label + "' is out of reach";
+        if (code) {
+            (*code)[f.Field] = static_cast<uint8_t>(offset);
+            (*code)[f.Field + 1] = static_cast<uint8_t>(static_cast<uint16_t>(offset) >> 8);
+        }
+    }
+    return {};
 }
 
 size_t ActionAssembler::beginRecord(ActionCode code)

@@ -174,8 +174,8 @@ public:
 
     //! False after a label was missing, defined twice, or out of jump reach,
     //! or a body outgrew its 16-bit size; error() says which.
-    bool ok() const { return Error.empty(); }
-    const std::string& error() const { return Error; }
+    bool ok() const { return error().empty(); }
+    std::string error() const;
     //! The records followed by End; just End when the assembler failed.
     std::vector<uint8_t> code() const;
     //! Bytes written so far, without End or resolved jumps.
@@ -196,6 +196,8 @@ private:
     void string(const std::string& s);
     void branch(ActionCode code, const std::string& label);
     void fail(const std::string& message);
+    //! Patches the jump offsets into the code; the first fault, or empty.
+    std::string resolve(std::vector<uint8_t>* code) const;
 
     std::vector<uint8_t> Code;
     std::vector<std::string> Pool;

@@ -118,6 +118,7 @@ TEST(ActionAssembler, LabelFaultsLeaveOnlyEnd)
 {
     ActionAssembler missing;
     missing.jump("nowhere");
+    EXPECT_EQ(missing.error(), "label 'nowhere' is not defined");
     EXPECT_EQ(missing.code(), (Bytes{0x00}));
 
     ActionAssembler twice;
@@ -129,6 +130,7 @@ TEST(ActionAssembler, LabelFaultsLeaveOnlyEnd)
     far.label("start");
     far.push(std::string(40000, 'a')).push(std::string(40000, 'b'));
     far.jump("start");
+    EXPECT_FALSE(far.ok());
     EXPECT_EQ(far.code(), (Bytes{0x00}));
 
     ActionAssembler huge;
