@@ -144,9 +144,8 @@ public:
     //! DefineFunction; an empty name pushes the function instead of naming it.
     ActionAssembler& defineFunction(const std::string& name, const std::vector<std::string>& params,
                                     const Body& body);
-    ActionAssembler& defineFunction2(const std::string& name, uint8_t registerCount,
-                                     uint16_t flags, const std::vector<FunctionParam>& params,
-                                     const Body& body);
+    ActionAssembler& defineFunction2(const std::string& name, uint8_t registerCount, uint16_t flags,
+                                     const std::vector<FunctionParam>& params, const Body& body);
     //! With over the object on top of the stack, for the block the body writes.
     ActionAssembler& with(const Body& body);
 

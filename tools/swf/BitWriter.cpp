@@ -85,8 +85,8 @@ BitWriter& BitWriter::bytes(const void* data, size_t size)
 
 BitWriter& BitWriter::rect(const Rect& r)
 {
-    const unsigned n = std::max({signedBits(r.XMin), signedBits(r.XMax), signedBits(r.YMin),
-                                 signedBits(r.YMax)});
+    const unsigned n =
+        std::max({signedBits(r.XMin), signedBits(r.XMax), signedBits(r.YMin), signedBits(r.YMax)});
     align();
     ub(5, n);
     sb(n, r.XMin).sb(n, r.XMax).sb(n, r.YMin).sb(n, r.YMax);

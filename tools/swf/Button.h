@@ -57,8 +57,8 @@ public:
         std::vector<uint8_t> Code;
     };
 
-    Button& addRecord(uint8_t states, uint16_t characterId, uint16_t depth,
-                      const Matrix& m = {}, const ColorTransform& c = {});
+    Button& addRecord(uint8_t states, uint16_t characterId, uint16_t depth, const Matrix& m = {},
+                      const ColorTransform& c = {});
     Button& addAction(uint16_t conditions, const ActionAssembler& code);
 
     uint16_t TagType = 34;

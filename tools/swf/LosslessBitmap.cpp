@@ -30,8 +30,8 @@ LosslessBitmap LosslessBitmap::pixels(uint16_t width, uint16_t height,
     for (size_t i = 0; i < size_t(width) * height; ++i) {
         const Rgba c = i < pixels.size() ? pixels[i] : Rgba{};
         if (withAlpha)
-            data.insert(data.end(), {c.A, premultiply(c.R, c.A), premultiply(c.G, c.A),
-                                     premultiply(c.B, c.A)});
+            data.insert(data.end(),
+                        {c.A, premultiply(c.R, c.A), premultiply(c.G, c.A), premultiply(c.B, c.A)});
         else
             data.insert(data.end(), {0, c.R, c.G, c.B});
     }
@@ -56,8 +56,7 @@ LosslessBitmap LosslessBitmap::colorMapped(uint16_t width, uint16_t height,
             const size_t i = y * width + x;
             data.push_back(x < width && i < indices.size() ? indices[i] : 0);
         }
-    return raw(withAlpha, EF_COLOR_MAPPED, width, height, data,
-               static_cast<uint8_t>(entries - 1));
+    return raw(withAlpha, EF_COLOR_MAPPED, width, height, data, static_cast<uint8_t>(entries - 1));
 }
 
 LosslessBitmap LosslessBitmap::rgb15(uint16_t width, uint16_t height,
@@ -77,9 +76,8 @@ LosslessBitmap LosslessBitmap::rgb15(uint16_t width, uint16_t height,
     return raw(withAlpha, EF_RGB15, width, height, data);
 }
 
-LosslessBitmap LosslessBitmap::raw(bool withAlpha, uint8_t format, uint16_t width,
-                                   uint16_t height, const std::vector<uint8_t>& data,
-                                   uint8_t tableSizeMinusOne)
+LosslessBitmap LosslessBitmap::raw(bool withAlpha, uint8_t format, uint16_t width, uint16_t height,
+                                   const std::vector<uint8_t>& data, uint8_t tableSizeMinusOne)
 {
     LosslessBitmap b;
     b.Alpha = withAlpha;

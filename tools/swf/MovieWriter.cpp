@@ -9,8 +9,7 @@ namespace tools::swf
 
 MovieWriter::MovieWriter(const Rect& frameSize, double frameRate, uint8_t version)
     : Timeline(version), FrameSize(frameSize), FrameRate(frameRate)
-{
-}
+{}
 
 uint16_t MovieWriter::defineShape(const Shape& s)
 {

@@ -14,7 +14,7 @@ void PlaceObject::write(BitWriter& out, uint8_t version) const
     out.ub(1, Ratio.has_value()).ub(1, Color.has_value()).ub(1, Transform.has_value());
     out.ub(1, CharacterId.has_value()).ub(1, Move);
     if (tagType() == 70)
-        out.ub(5, 0).ub(1, BlendMode.has_value()).ub(1, Filters.has_value());
+        out.ub(6, 0).ub(1, BlendMode.has_value()).ub(1, Filters.has_value());
     out.u16(Depth);
     if (CharacterId)
         out.u16(*CharacterId);

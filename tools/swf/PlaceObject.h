@@ -41,8 +41,7 @@ struct ClipAction
 {
     ClipAction(uint32_t events, const ActionAssembler& code, uint8_t keyCode = 0)
         : Events(events), KeyCode(keyCode), Code(code.code())
-    {
-    }
+    {}
 
     uint32_t Events;
     //! Written only with ECE_KEY_PRESS.

@@ -57,8 +57,7 @@ int Shape::radialGradient(const Matrix& m, const std::vector<GradientStop>& stop
     return addFill(f);
 }
 
-int Shape::focalGradient(const Matrix& m, const std::vector<GradientStop>& stops,
-                         double focalPoint)
+int Shape::focalGradient(const Matrix& m, const std::vector<GradientStop>& stops, double focalPoint)
 {
     FillStyle f;
     f.Type = EFT_FOCAL_GRADIENT;
@@ -356,8 +355,8 @@ void Shape::writeRecords(BitWriter& out, bool withStyles) const
             const unsigned flags = withStyles ? r.Flags : r.Flags & ~NEW_STYLES;
             out.ub(1, 0).ub(5, flags);
             if (flags & MOVE_TO) {
-                const unsigned n = std::max(
-                    {1u, BitWriter::signedBits(r.X), BitWriter::signedBits(r.Y)});
+                const unsigned n =
+                    std::max({1u, BitWriter::signedBits(r.X), BitWriter::signedBits(r.Y)});
                 out.ub(5, n).sb(n, r.X).sb(n, r.Y);
             }
             if (flags & FILL0)
@@ -375,9 +374,8 @@ void Shape::writeRecords(BitWriter& out, bool withStyles) const
         }
         case Kind::Straight: {
             const bool general = r.Dx != 0 && r.Dy != 0;
-            const unsigned n = std::max(
-                {2u, general || r.Dx ? BitWriter::signedBits(r.Dx) : 0u,
-                 general || r.Dy ? BitWriter::signedBits(r.Dy) : 0u});
+            const unsigned n = std::max({2u, general || r.Dx ? BitWriter::signedBits(r.Dx) : 0u,
+                                         general || r.Dy ? BitWriter::signedBits(r.Dy) : 0u});
             out.ub(1, 1).ub(1, 1).ub(4, n - 2).ub(1, general);
             if (general)
                 out.sb(n, r.Dx).sb(n, r.Dy);

@@ -26,8 +26,17 @@ TEST(BitWriter, BitCountsAreTheFewestThatHoldTheValue)
         int32_t Value;
         unsigned Signed;
     };
-    for (const Case& c : {Case{0, 0}, {1, 2}, {-1, 1}, {-2, 2}, {20, 6}, {-20, 6}, {11000, 15},
-                          {32768, 17}, {-32768, 16}, {INT32_MIN, 32}, {INT32_MAX, 32}})
+    for (const Case& c : {Case{0, 0},
+                          {1, 2},
+                          {-1, 1},
+                          {-2, 2},
+                          {20, 6},
+                          {-20, 6},
+                          {11000, 15},
+                          {32768, 17},
+                          {-32768, 16},
+                          {INT32_MIN, 32},
+                          {INT32_MAX, 32}})
         EXPECT_EQ(BitWriter::signedBits(c.Value), c.Signed) << c.Value;
     EXPECT_EQ(BitWriter::unsignedBits(0), 0u);
     EXPECT_EQ(BitWriter::unsignedBits(4), 3u);
@@ -97,8 +106,7 @@ TEST(BitWriter, ColourTransformsWriteOnlyTheTermsTheyNeed)
     BitWriter w;
     // 1 1 1010, multipliers 128 256 256 256, offsets 10 0 0 0 in 10 bits each.
     w.cxform(both, true);
-    EXPECT_EQ(w.take(),
-              (Bytes{0xE8, 0x80, 0x40, 0x10, 0x04, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(w.take(), (Bytes{0xE8, 0x80, 0x40, 0x10, 0x04, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x00}));
     // 1 0 0010 01 11 00.
     w.cxform(offsets, false);
     EXPECT_EQ(w.take(), (Bytes{0x89, 0xC0}));

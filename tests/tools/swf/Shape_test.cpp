@@ -31,13 +31,29 @@ TEST(Shape, FilledSquareMatchesHandPackedRecords)
     Shape s(2);
     s.setFill0(s.solidFill({255, 0, 0})).rectangle({0, 20, 0, 20});
     EXPECT_EQ(body(s), (Bytes{
-                           0x30, 0x0A, 0x00, 0xA0,       // bounds 0..20 by 0..20
-                           0x01, 0x00, 0xFF, 0x00, 0x00, // one solid RGB fill
-                           0x00,                         // no line styles
-                           0x10,                         // 1 fill bit, 0 line bits
+                           0x30,
+                           0x0A,
+                           0x00,
+                           0xA0, // bounds 0..20 by 0..20
+                           0x01,
+                           0x00,
+                           0xFF,
+                           0x00,
+                           0x00, // one solid RGB fill
+                           0x00, // no line styles
+                           0x10, // 1 fill bit, 0 line bits
                            // move-to (0, 0) with fill 0 = 1; edges +20 across, +20
                            // down, -20 across, -20 up (6-bit fields); end record.
-                           0x0C, 0x27, 0x41, 0x4D, 0x15, 0x34, 0x2C, 0xD1, 0xB0, 0x00,
+                           0x0C,
+                           0x27,
+                           0x41,
+                           0x4D,
+                           0x15,
+                           0x34,
+                           0x2C,
+                           0xD1,
+                           0xB0,
+                           0x00,
                        }));
 }
 
@@ -50,23 +66,23 @@ TEST(Shape, StylesOfEveryKindFollowTheirTagType)
     s.focalGradient({}, {{0, {1, 1, 1, 1}}}, 0.5);
     s.lineStyle(20, {9, 8, 7, 6});
     EXPECT_EQ(body(s), (Bytes{
-                           0x00,                                    // empty bounds
-                           0x04,                                    // fill count
-                           0x00, 1, 2, 3, 4,                        // solid RGBA
-                           0x10, 0x00, 0x02, 0x00, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00,
-                           0xFF, 0x80,                              // linear, 2 stops
-                           0x41, 0x07, 0x00, 0x00,                  // clipped bitmap 7
-                           0x13, 0x00, 0x01, 0x00, 1, 1, 1, 1, 0x80, 0x00, // focal 0.5
-                           0x01, 0x14, 0x00, 9, 8, 7, 6,            // line 20 twips RGBA
-                           0x31,                                    // 3 fill bits, 1 line bit
-                           0x00,                                    // end record
+                           0x00,                      // empty bounds
+                           0x04,                      // fill count
+                           0x00, 1,    2,    3,    4, // solid RGBA
+                           0x10, 0x00, 0x02, 0x00, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00,
+                           0x00, 0xFF, 0x80,       // linear, 2 stops
+                           0x41, 0x07, 0x00, 0x00, // clipped bitmap 7
+                           0x13, 0x00, 0x01, 0x00, 1,    1,    1,    1,    0x80, 0x00, // focal 0.5
+                           0x01, 0x14, 0x00, 9,    8,    7,    6, // line 20 twips RGBA
+                           0x31,                                  // 3 fill bits, 1 line bit
+                           0x00,                                  // end record
                        }));
 
     Shape rgb(22);
     rgb.linearGradient({}, {{0, {1, 2, 3, 4}}});
     rgb.lineStyle(1, {5, 6, 7, 8});
-    EXPECT_EQ(body(rgb), (Bytes{0x00, 0x01, 0x10, 0x00, 0x01, 0x00, 1, 2, 3, 0x01, 0x01, 0x00, 5,
-                                6, 7, 0x11, 0x00}));
+    EXPECT_EQ(body(rgb), (Bytes{0x00, 0x01, 0x10, 0x00, 0x01, 0x00, 1, 2, 3, 0x01, 0x01, 0x00, 5, 6,
+                                7, 0x11, 0x00}));
 }
 
 TEST(Shape, StyleCountsFrom255TakeTheExtendedFormAfterDefineShape)
@@ -92,13 +108,36 @@ TEST(Shape, NewStylesStartAGroupWhoseIndicesCountAgain)
     s.newStyles();
     s.setFill0(s.solidFill({0, 0, 255})).lineTo(20, 20);
     EXPECT_EQ(body(s), (Bytes{
-                           0x30, 0x0A, 0x00, 0xA0, 0x01, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x10,
+                           0x30,
+                           0x0A,
+                           0x00,
+                           0xA0,
+                           0x01,
+                           0x00,
+                           0xFF,
+                           0x00,
+                           0x00,
+                           0x00,
+                           0x10,
                            // move-to with fill 0 = 1, edge +20 across, new-styles flag
-                           0x0C, 0x27, 0x41, 0x44, 0x00,
+                           0x0C,
+                           0x27,
+                           0x41,
+                           0x44,
+                           0x00,
                            // the new group: one blue fill, no lines, 1 fill bit
-                           0x01, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x10,
+                           0x01,
+                           0x00,
+                           0x00,
+                           0x00,
+                           0xFF,
+                           0x00,
+                           0x10,
                            // fill 0 = 1 of the new group, edge +20 down, end record
-                           0x0B, 0xA2, 0xA0, 0x00,
+                           0x0B,
+                           0xA2,
+                           0xA0,
+                           0x00,
                        }));
 }
 
