@@ -69,6 +69,13 @@ BitWriter& BitWriter::f32(float v)
     return u32(bits);
 }
 
+BitWriter& BitWriter::vu32(uint32_t v)
+{
+    for (; v >= 0x80; v >>= 7)
+        u8(static_cast<uint8_t>(v | 0x80));
+    return u8(static_cast<uint8_t>(v));
+}
+
 BitWriter& BitWriter::string(const std::string& s)
 {
     bytes(s.data(), s.size());

@@ -28,6 +28,9 @@ public:
     BitWriter& s16(int16_t v) { return u16(static_cast<uint16_t>(v)); }
     BitWriter& u32(uint32_t v);
     BitWriter& f32(float v);
+    //! Variable-length 32-bit value: 7 bits a byte, low bits first, the top
+    //! bit set on every byte but the last.
+    BitWriter& vu32(uint32_t v);
     //! Zero-terminated string.
     BitWriter& string(const std::string& s);
     BitWriter& bytes(const void* data, size_t size);

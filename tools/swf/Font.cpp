@@ -11,14 +11,32 @@ Font& Font::addGlyph(uint16_t code, const Shape& outline, int16_t advance)
     return *this;
 }
 
+bool Font::wideCodes() const
+{
+    bool wide = ForceWideCodes || TagType == 75;
+    for (const Glyph& g : Glyphs)
+        wide = wide || g.Code > 0xFF;
+    for (const Kerning& k : KerningPairs)
+        wide = wide || k.First > 0xFF || k.Second > 0xFF;
+    return wide;
+}
+
+void Font::writeName(BitWriter& out) const
+{
+    const size_t size = std::min<size_t>(Name.size(), 0xFF);
+    out.u8(static_cast<uint8_t>(size)).bytes(Name.data(), size);
+}
+
+void Font::writeCode(BitWriter& out, uint16_t code, bool wide)
+{
+    if (wide)
+        out.u16(code);
+    else
+        out.u8(static_cast<uint8_t>(code));
+}
+
 void Font::write(BitWriter& out) const
 {
-    bool wideCodes = ForceWideCodes || TagType == 75;
-    for (const Glyph& g : Glyphs)
-        wideCodes = wideCodes || g.Code > 0xFF;
-    for (const Kerning& k : KerningPairs)
-        wideCodes = wideCodes || k.First > 0xFF || k.Second > 0xFF;
-
     std::vector<std::vector<uint8_t>> outlines;
     size_t total = 0;
     for (const Glyph& g : Glyphs) {
@@ -27,18 +45,27 @@ void Font::write(BitWriter& out) const
         outlines.push_back(w.take());
         total += outlines.back().size();
     }
+    if (TagType == 10) {
+        size_t offset = Glyphs.size() * 2;
+        for (const std::vector<uint8_t>& o : outlines) {
+            out.u16(static_cast<uint16_t>(offset));
+            offset += o.size();
+        }
+        for (const std::vector<uint8_t>& o : outlines)
+            out.bytes(o);
+        return;
+    }
+
+    const bool wide = wideCodes();
     const size_t entries = Glyphs.size() + 1;
     const bool wideOffsets = entries * 2 + total > 0xFFFF;
-    const size_t offsetSize = wideOffsets ? 4 : 2;
-
     out.ub(1, HasLayout).ub(1, ShiftJis).ub(1, SmallText).ub(1, Ansi);
-    out.ub(1, wideOffsets).ub(1, wideCodes).ub(1, Italic).ub(1, Bold);
+    out.ub(1, wideOffsets).ub(1, wide).ub(1, Italic).ub(1, Bold);
     out.u8(Language);
-    const size_t nameSize = std::min<size_t>(Name.size(), 0xFF);
-    out.u8(static_cast<uint8_t>(nameSize)).bytes(Name.data(), nameSize);
+    writeName(out);
     out.u16(static_cast<uint16_t>(Glyphs.size()));
 
-    size_t offset = entries * offsetSize;
+    size_t offset = entries * (wideOffsets ? 4 : 2);
     auto writeOffset = [&](size_t v) {
         if (wideOffsets)
             out.u32(static_cast<uint32_t>(v));
@@ -53,14 +80,8 @@ void Font::write(BitWriter& out) const
     for (const std::vector<uint8_t>& o : outlines)
         out.bytes(o);
 
-    auto writeCode = [&](uint16_t code) {
-        if (wideCodes)
-            out.u16(code);
-        else
-            out.u8(static_cast<uint8_t>(code));
-    };
     for (const Glyph& g : Glyphs)
-        writeCode(g.Code);
+        writeCode(out, g.Code, wide);
     if (!HasLayout)
         return;
     out.s16(Ascent).s16(Descent).s16(Leading);
@@ -70,10 +91,22 @@ void Font::write(BitWriter& out) const
         out.rect(g.Bounds);
     out.u16(static_cast<uint16_t>(KerningPairs.size()));
     for (const Kerning& k : KerningPairs) {
-        writeCode(k.First);
-        writeCode(k.Second);
+        writeCode(out, k.First, wide);
+        writeCode(out, k.Second, wide);
         out.s16(k.Adjustment);
     }
+}
+
+void Font::writeInfo(BitWriter& out, uint16_t tagType) const
+{
+    const bool wide = wideCodes() || tagType == 62;
+    writeName(out);
+    out.ub(2, 0).ub(1, SmallText).ub(1, ShiftJis).ub(1, Ansi).ub(1, Italic).ub(1, Bold);
+    out.ub(1, wide);
+    if (tagType == 62)
+        out.u8(Language);
+    for (const Glyph& g : Glyphs)
+        writeCode(out, g.Code, wide);
 }
 
 } // namespace tools::swf

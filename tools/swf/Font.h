@@ -14,7 +14,8 @@ namespace tools::swf
 //! A font for DefineFont2 (tag 48) or DefineFont3 (tag 75): glyph outlines
 //! with their codes and, when `HasLayout`, the metrics and kerning pairs.
 //! Offsets and codes take 32 and 16 bits when they need them (DefineFont3
-//! always has wide codes).
+//! always has wide codes). As DefineFont (tag 10) it holds the outlines
+//! only; its name and codes go into a DefineFontInfo tag.
 //!
 //!     Font f;
 //!     f.Name = "Menu";
@@ -58,6 +59,13 @@ public:
 
     //! The tag body after the font id.
     void write(BitWriter& out) const;
+    //! The body of DefineFontInfo (13) or DefineFontInfo2 (62) after the id.
+    void writeInfo(BitWriter& out, uint16_t tagType) const;
+
+private:
+    bool wideCodes() const;
+    void writeName(BitWriter& out) const;
+    static void writeCode(BitWriter& out, uint16_t code, bool wide);
 };
 
 } // namespace tools::swf

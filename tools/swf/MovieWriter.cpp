@@ -55,6 +55,15 @@ uint16_t MovieWriter::defineFont(const Font& f)
     return define(f.TagType, body);
 }
 
+MovieWriter& MovieWriter::defineFontInfo(uint16_t fontId, const Font& f, uint16_t tagType)
+{
+    BitWriter body;
+    body.u16(fontId);
+    f.writeInfo(body, tagType);
+    tag(tagType, body.take());
+    return *this;
+}
+
 uint16_t MovieWriter::defineEditText(const EditText& t)
 {
     BitWriter body;
@@ -96,6 +105,18 @@ MovieWriter& MovieWriter::doInitAction(uint16_t spriteId, const ActionAssembler&
     BitWriter body;
     body.u16(spriteId).bytes(code.code());
     tag(ET_DO_INIT_ACTION, body.take());
+    return *this;
+}
+
+MovieWriter& MovieWriter::sceneAndFrameLabels(const FrameNames& scenes, const FrameNames& labels)
+{
+    BitWriter body;
+    for (const FrameNames* list : {&scenes, &labels}) {
+        body.vu32(static_cast<uint32_t>(list->size()));
+        for (const auto& [frame, name] : *list)
+            body.vu32(frame).string(name);
+    }
+    tag(ET_SCENE_AND_FRAME_LABELS, body.take());
     return *this;
 }
 

@@ -29,6 +29,7 @@ class MovieWriter : public Timeline
 {
 public:
     using Symbols = std::vector<std::pair<uint16_t, std::string>>;
+    using FrameNames = std::vector<std::pair<uint32_t, std::string>>;
 
     explicit MovieWriter(const Rect& frameSize = Rect::pixels(550, 400), double frameRate = 24,
                          uint8_t version = 6);
@@ -42,6 +43,8 @@ public:
     //! DefineSprite of the timeline's tags; its End tag is added when missing.
     uint16_t defineSprite(const Timeline& sprite);
     uint16_t defineFont(const Font& f);
+    //! DefineFontInfo (13) or DefineFontInfo2 (62) naming the font's codes.
+    MovieWriter& defineFontInfo(uint16_t fontId, const Font& f, uint16_t tagType = 13);
     uint16_t defineEditText(const EditText& t);
     uint16_t defineButton(const Button& b);
     //! The next free character id, taken for a definition written with tag().
@@ -50,6 +53,8 @@ public:
     MovieWriter& exportAssets(const Symbols& symbols);
     MovieWriter& importAssets(const std::string& url, const Symbols& symbols);
     MovieWriter& doInitAction(uint16_t spriteId, const ActionAssembler& code);
+    //! DefineSceneAndFrameLabelData: scenes by first frame, labels by frame.
+    MovieWriter& sceneAndFrameLabels(const FrameNames& scenes, const FrameNames& labels);
 
     //! Header frame count in place of the count of ShowFrame tags.
     MovieWriter& setHeaderFrameCount(uint16_t count);

@@ -19,6 +19,13 @@ TEST(BitWriter, FieldsPackMostSignificantBitFirstAndAlignedValuesAreLittleEndian
     EXPECT_EQ(w.take(), (Bytes{0xBF, 0xB0, 0x34, 0x12, 0xDD, 0xCC, 0xBB, 0xAA, 0xFE, 0xFF}));
 }
 
+TEST(BitWriter, VariableLengthValuesTakeSevenBitsAByte)
+{
+    BitWriter w;
+    w.vu32(0x7F).vu32(128).vu32(0xFFFFFFFF);
+    EXPECT_EQ(w.take(), (Bytes{0x7F, 0x80, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F}));
+}
+
 TEST(BitWriter, BitCountsAreTheFewestThatHoldTheValue)
 {
     struct Case

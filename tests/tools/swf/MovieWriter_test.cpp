@@ -315,6 +315,31 @@ TEST(MovieWriter, FontsWriteOffsetsCodesAndLayout)
                                      }));
 }
 
+TEST(MovieWriter, FirstFontFormKeepsItsCodesInFontInfo)
+{
+    Font f;
+    f.TagType = 10;
+    f.Name = "F";
+    f.Italic = true;
+    f.addGlyph('a', Shape(), 0).addGlyph('b', Shape(), 0);
+    MovieWriter movie;
+    const uint16_t id = movie.defineFont(f);
+    movie.defineFontInfo(id, f).defineFontInfo(id, f, 62);
+    const Bytes file = movie.bytes();
+    EXPECT_EQ(bodyOf(file, 10),
+              (Bytes{0x01, 0x00, 0x04, 0x00, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(bodyOf(file, 13), (Bytes{0x01, 0x00, 0x01, 'F', 0x04, 'a', 'b'}));
+    EXPECT_EQ(bodyOf(file, 62), (Bytes{0x01, 0x00, 0x01, 'F', 0x05, 0x00, 'a', 0x00, 'b', 0x00}));
+}
+
+TEST(MovieWriter, SceneAndLabelDataUseVariableLengthNumbers)
+{
+    MovieWriter movie;
+    movie.sceneAndFrameLabels({{0, "S"}}, {{200, "L"}, {1, "M"}});
+    EXPECT_EQ(bodyOf(movie.bytes(), 86),
+              (Bytes{0x01, 0x00, 'S', 0x00, 0x02, 0xC8, 0x01, 'L', 0x00, 0x01, 'M', 0x00}));
+}
+
 TEST(MovieWriter, EditTextWritesFlaggedPartsOnly)
 {
     EditText label;
