@@ -102,21 +102,20 @@ BitWriter& BitWriter::rect(const Rect& r)
 
 BitWriter& BitWriter::matrix(const Matrix& m)
 {
+    // Scale and rotate pairs are written behind a flag, only when they
+    // differ from the identity's.
+    auto pair = [this](double a, double b, int32_t identity) {
+        const int32_t fa = fixed(a, 65536), fb = fixed(b, 65536);
+        const bool has = fa != identity || fb != identity;
+        ub(1, has);
+        if (has) {
+            const unsigned n = std::max(signedBits(fa), signedBits(fb));
+            ub(5, n).sb(n, fa).sb(n, fb);
+        }
+    };
     align();
-    const int32_t sx = fixed(m.ScaleX, 65536), sy = fixed(m.ScaleY, 65536);
-    const bool hasScale = sx != 65536 || sy != 65536;
-    ub(1, hasScale);
-    if (hasScale) {
-        const unsigned n = std::max(signedBits(sx), signedBits(sy));
-        ub(5, n).sb(n, sx).sb(n, sy);
-    }
-    const int32_t r0 = fixed(m.Skew0, 65536), r1 = fixed(m.Skew1, 65536);
-    const bool hasRotate = r0 != 0 || r1 != 0;
-    ub(1, hasRotate);
-    if (hasRotate) {
-        const unsigned n = std::max(signedBits(r0), signedBits(r1));
-        ub(5, n).sb(n, r0).sb(n, r1);
-    }
+    pair(m.ScaleX, m.ScaleY, 65536);
+    pair(m.Skew0, m.Skew1, 0);
     const unsigned n = std::max(signedBits(m.TranslateX), signedBits(m.TranslateY));
     ub(5, n);
     if (n > 0)

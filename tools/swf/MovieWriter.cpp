@@ -13,46 +13,36 @@ MovieWriter::MovieWriter(const Rect& frameSize, double frameRate, uint8_t versio
 
 uint16_t MovieWriter::defineShape(const Shape& s)
 {
-    BitWriter body;
-    const uint16_t id = NextId;
-    body.u16(id);
-    s.write(body);
-    return define(s.tagType(), body);
+    return define(s.tagType(), [&](BitWriter& body) { s.write(body); });
 }
 
 uint16_t MovieWriter::defineBitmap(const LosslessBitmap& b)
 {
-    BitWriter body;
-    body.u16(NextId);
-    b.write(body);
-    return define(b.tagType(), body);
+    return define(b.tagType(), [&](BitWriter& body) { b.write(body); });
 }
 
 uint16_t MovieWriter::defineNativeImage(uint16_t width, uint16_t height,
                                         const std::vector<uint8_t>& file, bool compressed)
 {
-    BitWriter body;
-    body.u16(NextId).u16(width).u16(height).u8(compressed ? 1 : 0);
-    body.u32(static_cast<uint32_t>(file.size()));
-    body.bytes(compressed ? deflateZlib(file) : file);
-    return define(ET_NATIVE_IMAGE, body);
+    return define(ET_NATIVE_IMAGE, [&](BitWriter& body) {
+        body.u16(width).u16(height).u8(compressed ? 1 : 0);
+        body.u32(static_cast<uint32_t>(file.size()));
+        body.bytes(compressed ? deflateZlib(file) : file);
+    });
 }
 
 uint16_t MovieWriter::defineSprite(const Timeline& sprite)
 {
-    BitWriter body;
-    body.u16(NextId).u16(sprite.frameCount()).bytes(sprite.tags());
-    if (!sprite.ended())
-        body.tag(ET_END, {});
-    return define(ET_DEFINE_SPRITE, body);
+    return define(ET_DEFINE_SPRITE, [&](BitWriter& body) {
+        body.u16(sprite.frameCount()).bytes(sprite.tags());
+        if (!sprite.ended())
+            body.tag(ET_END, {});
+    });
 }
 
 uint16_t MovieWriter::defineFont(const Font& f)
 {
-    BitWriter body;
-    body.u16(NextId);
-    f.write(body);
-    return define(f.TagType, body);
+    return define(f.TagType, [&](BitWriter& body) { f.write(body); });
 }
 
 MovieWriter& MovieWriter::defineFontInfo(uint16_t fontId, const Font& f, uint16_t tagType)
@@ -66,18 +56,12 @@ MovieWriter& MovieWriter::defineFontInfo(uint16_t fontId, const Font& f, uint16_
 
 uint16_t MovieWriter::defineEditText(const EditText& t)
 {
-    BitWriter body;
-    body.u16(NextId);
-    t.write(body);
-    return define(ET_DEFINE_EDIT_TEXT, body);
+    return define(ET_DEFINE_EDIT_TEXT, [&](BitWriter& body) { t.write(body); });
 }
 
 uint16_t MovieWriter::defineButton(const Button& b)
 {
-    BitWriter body;
-    body.u16(NextId);
-    b.write(body);
-    return define(b.TagType, body);
+    return define(b.TagType, [&](BitWriter& body) { b.write(body); });
 }
 
 MovieWriter& MovieWriter::exportAssets(const Symbols& symbols)
@@ -144,8 +128,11 @@ std::vector<uint8_t> MovieWriter::bytes(bool compressed) const
     return file.take();
 }
 
-uint16_t MovieWriter::define(uint16_t code, BitWriter& body)
+uint16_t MovieWriter::define(uint16_t code, const std::function<void(BitWriter&)>& writeBody)
 {
+    BitWriter body;
+    body.u16(NextId);
+    writeBody(body);
     tag(code, body.take());
     return NextId++;
 }

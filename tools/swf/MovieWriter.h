@@ -10,6 +10,7 @@
 #include "tools/swf/Timeline.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -64,7 +65,8 @@ public:
     std::vector<uint8_t> bytes(bool compressed = false) const;
 
 private:
-    uint16_t define(uint16_t code, BitWriter& body);
+    //! Writes the tag of the next character id, the body following the id.
+    uint16_t define(uint16_t code, const std::function<void(BitWriter&)>& writeBody);
 
     Rect FrameSize;
     double FrameRate;

@@ -41,30 +41,17 @@ int Shape::solidFill(const Rgba& color)
 
 int Shape::linearGradient(const Matrix& m, const std::vector<GradientStop>& stops)
 {
-    FillStyle f;
-    f.Type = EFT_LINEAR_GRADIENT;
-    f.Transform = m;
-    f.Stops = stops;
-    return addFill(f);
+    return gradientFill(EFT_LINEAR_GRADIENT, m, stops, 0);
 }
 
 int Shape::radialGradient(const Matrix& m, const std::vector<GradientStop>& stops)
 {
-    FillStyle f;
-    f.Type = EFT_RADIAL_GRADIENT;
-    f.Transform = m;
-    f.Stops = stops;
-    return addFill(f);
+    return gradientFill(EFT_RADIAL_GRADIENT, m, stops, 0);
 }
 
 int Shape::focalGradient(const Matrix& m, const std::vector<GradientStop>& stops, double focalPoint)
 {
-    FillStyle f;
-    f.Type = EFT_FOCAL_GRADIENT;
-    f.Transform = m;
-    f.Stops = stops;
-    f.Focal = focalPoint;
-    return addFill(f);
+    return gradientFill(EFT_FOCAL_GRADIENT, m, stops, focalPoint);
 }
 
 int Shape::bitmapFill(uint16_t bitmapId, const Matrix& m, uint8_t type)
@@ -189,6 +176,17 @@ void Shape::writeOutline(BitWriter& out) const
     out.align();
     out.ub(4, groups[0].FillBits).ub(4, groups[0].LineBits);
     writeRecords(out, false);
+}
+
+int Shape::gradientFill(uint8_t type, const Matrix& m, const std::vector<GradientStop>& stops,
+                        double focalPoint)
+{
+    FillStyle f;
+    f.Type = type;
+    f.Transform = m;
+    f.Stops = stops;
+    f.Focal = focalPoint;
+    return addFill(f);
 }
 
 Shape::Record Shape::newStyleChange() const

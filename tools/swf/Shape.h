@@ -118,6 +118,8 @@ private:
     };
 
     int addFill(const FillStyle& f);
+    int gradientFill(uint8_t type, const Matrix& m, const std::vector<GradientStop>& stops,
+                     double focalPoint);
     Record newStyleChange() const;
     Record& styleChange(unsigned flag);
     void straight(int32_t dx, int32_t dy);

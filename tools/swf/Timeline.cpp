@@ -6,10 +6,7 @@ namespace tools::swf
 Timeline& Timeline::place(uint16_t characterId, uint16_t depth, const Matrix& m,
                           const std::string& name)
 {
-    PlaceObject p;
-    p.Depth = depth;
-    p.CharacterId = characterId;
-    p.Transform = m;
+    PlaceObject p = placement(depth, characterId, false, m);
     if (!name.empty())
         p.Name = name;
     return place(p);
@@ -17,21 +14,23 @@ Timeline& Timeline::place(uint16_t characterId, uint16_t depth, const Matrix& m,
 
 Timeline& Timeline::move(uint16_t depth, const Matrix& m)
 {
-    PlaceObject p;
-    p.Depth = depth;
-    p.Move = true;
-    p.Transform = m;
-    return place(p);
+    return place(placement(depth, std::nullopt, true, m));
 }
 
 Timeline& Timeline::replace(uint16_t characterId, uint16_t depth, const Matrix& m)
 {
+    return place(placement(depth, characterId, true, m));
+}
+
+PlaceObject Timeline::placement(uint16_t depth, std::optional<uint16_t> characterId, bool move,
+                                const Matrix& m)
+{
     PlaceObject p;
     p.Depth = depth;
     p.CharacterId = characterId;
-    p.Move = true;
+    p.Move = move;
     p.Transform = m;
-    return place(p);
+    return p;
 }
 
 Timeline& Timeline::place(const PlaceObject& p)

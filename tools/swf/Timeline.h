@@ -82,6 +82,9 @@ public:
     const std::vector<uint8_t>& tags() const { return Tags.data(); }
 
 private:
+    static PlaceObject placement(uint16_t depth, std::optional<uint16_t> characterId, bool move,
+                                 const Matrix& m);
+
     uint8_t Version;
     BitWriter Tags;
     uint16_t Frames = 0;
