@@ -33,11 +33,8 @@ uint16_t MovieWriter::defineNativeImage(uint16_t width, uint16_t height,
 
 uint16_t MovieWriter::defineSprite(const Timeline& sprite)
 {
-    return define(ET_DEFINE_SPRITE, [&](BitWriter& body) {
-        body.u16(sprite.frameCount()).bytes(sprite.tags());
-        if (!sprite.ended())
-            body.tag(ET_END, {});
-    });
+    nestSprite(NextId, sprite);
+    return NextId++;
 }
 
 uint16_t MovieWriter::defineFont(const Font& f)

@@ -48,7 +48,9 @@ public:
     MovieWriter& defineFontInfo(uint16_t fontId, const Font& f, uint16_t tagType = 13);
     uint16_t defineEditText(const EditText& t);
     uint16_t defineButton(const Button& b);
-    //! The next free character id, taken for a definition written with tag().
+    //! The id the next definition gets, for one that names itself.
+    uint16_t nextId() const { return NextId; }
+    //! Takes the next id for a definition written with tag() or nestSprite().
     uint16_t reserveId() { return NextId++; }
 
     MovieWriter& exportAssets(const Symbols& symbols);

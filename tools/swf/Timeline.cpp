@@ -87,6 +87,15 @@ Timeline& Timeline::end()
     return tag(ET_END, {});
 }
 
+Timeline& Timeline::nestSprite(uint16_t id, const Timeline& sprite)
+{
+    BitWriter body;
+    body.u16(id).u16(sprite.frameCount()).bytes(sprite.tags());
+    if (!sprite.ended())
+        body.tag(ET_END, {});
+    return tag(ET_DEFINE_SPRITE, body.take());
+}
+
 Timeline& Timeline::tag(uint16_t code, const std::vector<uint8_t>& body, bool longHeader)
 {
     Tags.tag(code, body, longHeader);

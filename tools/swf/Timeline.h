@@ -71,6 +71,11 @@ public:
     Timeline& showFrame();
     //! End tag; written by the owner when the timeline has none.
     Timeline& end();
+    //! A DefineSprite tag of the given id inside this timeline, its End tag
+    //! added when missing. Movies define sprites at their top level
+    //! (MovieWriter::defineSprite); a sprite inside a sprite is for files
+    //! that test how deep a reader nests.
+    Timeline& nestSprite(uint16_t id, const Timeline& sprite);
     //! Any tag with the body as given.
     Timeline& tag(uint16_t code, const std::vector<uint8_t>& body, bool longHeader = false);
 

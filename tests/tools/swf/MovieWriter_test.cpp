@@ -212,6 +212,37 @@ TEST(MovieWriter, SpritesHoldTheirOwnFramesAndEnd)
               }));
 }
 
+TEST(MovieWriter, SpritesCanNameThemselvesAndNest)
+{
+    MovieWriter movie;
+    const uint16_t self = movie.nextId();
+    Timeline loop(movie.version());
+    loop.place(self, 1).showFrame();
+    EXPECT_EQ(movie.defineSprite(loop), self);
+
+    const uint16_t outer = movie.reserveId();
+    const uint16_t inner = movie.reserveId();
+    Timeline innermost;
+    Timeline middle;
+    middle.nestSprite(inner, innermost).showFrame();
+    movie.nestSprite(outer, middle);
+    EXPECT_EQ(movie.nextId(), 4);
+
+    std::vector<Bytes> sprites;
+    for (const Tag& t : tagsOf(movie.bytes()))
+        if (t.Code == 39)
+            sprites.push_back(t.Body);
+    ASSERT_EQ(sprites.size(), 2u);
+    EXPECT_EQ(Bytes(sprites[0].begin(), sprites[0].begin() + 10),
+              (Bytes{0x01, 0x00, 0x01, 0x00, 0x86, 0x06, 0x06, 0x01, 0x00, 0x01}));
+    EXPECT_EQ(sprites[1], (Bytes{
+                              0x02, 0x00, 0x01, 0x00,             // outer sprite, one frame
+                              0xC6, 0x09, 0x03, 0x00, 0x00, 0x00, // inner sprite, no frames
+                              0x00, 0x00,                         // its End
+                              0x40, 0x00, 0x00, 0x00,             // ShowFrame, End
+                          }));
+}
+
 TEST(MovieWriter, LosslessBitmapsCompressTheirPixelRows)
 {
     struct Case
