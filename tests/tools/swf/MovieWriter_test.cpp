@@ -118,6 +118,13 @@ TEST(MovieWriter, PlacementAndRemovalTagsMatchHandAssembly)
     blended.Depth = 4;
     blended.CharacterId = 5;
     blended.BlendMode = 12;
+    PlaceObject mask;
+    mask.Depth = 7;
+    mask.CharacterId = 8;
+    mask.Color = ColorTransform{};
+    mask.Color->AddA = -1;
+    mask.Ratio = 0x1234;
+    mask.ClipDepth = 5;
 
     MovieWriter movie;
     movie.place(1, 1, Matrix::translate(100, -20), "a");
@@ -125,10 +132,11 @@ TEST(MovieWriter, PlacementAndRemovalTagsMatchHandAssembly)
     movie.replace(2, 1, {});
     movie.placeObject1(3, 2, Matrix::translate(100, -20), offsets);
     movie.place(blended);
+    movie.place(mask);
     movie.remove(3);
     movie.removeObject(3, 2);
     const std::vector<Tag> tags = tagsOf(movie.bytes());
-    ASSERT_EQ(tags.size(), 8u);
+    ASSERT_EQ(tags.size(), 9u);
     const std::vector<Tag> expected = {
         // name, matrix and character: 0 0 1 0 0 1 1 0
         {26, {0x26, 0x01, 0x00, 0x01, 0x00, 0x10, 0xC9, 0xD8, 'a', 0x00}},
@@ -136,6 +144,8 @@ TEST(MovieWriter, PlacementAndRemovalTagsMatchHandAssembly)
         {26, {0x07, 0x01, 0x00, 0x02, 0x00, 0x00}},
         {4, {0x03, 0x00, 0x02, 0x00, 0x10, 0xC9, 0xD8, 0x89, 0xC0}},
         {70, {0x02, 0x02, 0x04, 0x00, 0x05, 0x00, 0x0C}},
+        // clip depth, ratio, colour transform (1 0 0001 0 0 0 1) and character
+        {26, {0x5A, 0x07, 0x00, 0x08, 0x00, 0x84, 0x40, 0x34, 0x12, 0x05, 0x00}},
         {28, {0x03, 0x00}},
         {5, {0x03, 0x00, 0x02, 0x00}},
         {0, {}},
