@@ -165,6 +165,14 @@ void Shape::write(BitWriter& out) const
 {
     const std::vector<Group> groups = groupsWithBits();
     out.rect(bounds());
+    if (TagType == 83) {
+        // Edge bounds leave the lines out; strokes scale with the shape.
+        out.rect(HasPoints ? Extent : Rect{});
+        bool lines = false;
+        for (const Group& g : groups)
+            lines = lines || !g.Lines.empty();
+        out.u8(lines ? 0x01 : 0x00);
+    }
     writeStyles(out, groups[0]);
     out.ub(4, groups[0].FillBits).ub(4, groups[0].LineBits);
     writeRecords(out, true);
@@ -338,6 +346,9 @@ void Shape::writeStyles(BitWriter& out, const Group& g) const
     count(g.Lines.size(), true);
     for (const LineStyle& l : g.Lines) {
         out.u16(l.Width);
+        // LINESTYLE2: round caps and joins, no fill, no flags.
+        if (TagType == 83)
+            out.u16(0);
         color(l.Color);
     }
 }

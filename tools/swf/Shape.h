@@ -40,7 +40,8 @@ enum E_FILL_TYPE : uint8_t
 class Shape
 {
 public:
-    //! DefineShape tag type: 2, 22 or 32 (RGB colours up to 22, RGBA above).
+    //! DefineShape tag type: 2, 22, 32 or 83 (RGB colours up to 22, RGBA
+    //! above; 83 adds edge bounds and the second line style form).
     explicit Shape(uint16_t tagType = 32) : TagType(tagType) {}
 
     int solidFill(const Rgba& color);

@@ -85,6 +85,40 @@ TEST(Shape, StylesOfEveryKindFollowTheirTagType)
                                 7, 0x11, 0x00}));
 }
 
+TEST(Shape, FourthFormAddsEdgeBoundsAndLineFlags)
+{
+    Shape s(83);
+    s.setLine(s.lineStyle(20, {1, 2, 3, 4})).moveTo(0, 0).lineTo(20, 0);
+    EXPECT_EQ(body(s), (Bytes{
+                           0x36,
+                           0xCF,
+                           0x6C,
+                           0x50, // bounds -10..30 by -10..10
+                           0x30,
+                           0x0A,
+                           0x00,
+                           0x00, // edge bounds 0..20 by 0..0
+                           0x01, // scaling strokes
+                           0x00, // no fills
+                           0x01,
+                           0x14,
+                           0x00,
+                           0x00,
+                           0x00,
+                           1,
+                           2,
+                           3,
+                           4,    // LINESTYLE2
+                           0x01, // 0 fill bits, 1 line bit
+                           // move-to (0, 0) with line 1, edge +20 across, end record
+                           0x24,
+                           0x27,
+                           0x41,
+                           0x40,
+                           0x00,
+                       }));
+}
+
 TEST(Shape, StyleCountsFrom255TakeTheExtendedFormAfterDefineShape)
 {
     Shape many(22);
