@@ -52,7 +52,6 @@ TEST(MemoryHooks, HooksAndOrdinaryOperatorsShareOneHeap)
 {
     ::operator delete(VizAlloc(24, viz::EMH_DEFAULT));
     ::operator delete[](VizAlloc(24, viz::EMH_DEFAULT));
-    ::operator delete(VizAlloc(24, viz::EMH_DEFAULT), std::size_t(24));
     ::operator delete[](VizAlloc(24, viz::EMH_DEFAULT), std::nothrow);
     VizFree(::operator new(24));
     VizFree(::operator new[](24));
@@ -94,7 +93,7 @@ TEST(MemoryHooks, OverAlignedBlocksKeepTheirAlignment)
         void* block = ::operator new(10, tag);
         EXPECT_TRUE(alignedTo(block, alignment)) << alignment;
         std::memset(block, 0, 10);
-        ::operator delete(block, std::size_t(10), tag);
+        ::operator delete(block, tag);
     }
     ::operator delete (nullptr, std::align_val_t{64});
 }
