@@ -11,7 +11,10 @@
 #include "engine/io/IFileSystem.h"
 #include "engine/io/IReadFile.h"
 #include "engine/os.h"
-#include "engine/scene/ICameraSceneNode.h"
+#include "engine/scene/CCameraSceneNode.h"
+#include "engine/scene/CDummyTransformationSceneNode.h"
+#include "engine/scene/CEmptySceneNode.h"
+#include "engine/scene/CLightSceneNode.h"
 #include "engine/scene/IMeshCache.h"
 #include "engine/scene/ISceneNodeAnimator.h"
 #include "engine/video/IMaterialRenderer.h"
@@ -238,7 +241,13 @@ ISceneNode* CSceneManager::loadColladaScene(io::IReadFile* file)
     return root;
 }
 
-// Creation operations of the node and animator types built elsewhere --------
+// Creation -------------------------------------------------------------------
+
+void CSceneManager::adopt(ISceneNode* parent, ISceneNode* node)
+{
+    (parent ? parent : this)->addChild(node);
+    node->drop();
+}
 
 ISceneNode* CSceneManager::addVolumeLightSceneNode(ISceneNode*, s32, u32, u32, video::SColor,
                                                    video::SColor, const core::vector3df&,
@@ -292,10 +301,14 @@ ISceneNode* CSceneManager::addOctTreeSceneNode(IMesh*, ISceneNode*, s32, s32, bo
     return nullptr;
 }
 
-ICameraSceneNode* CSceneManager::addCameraSceneNode(ISceneNode*, const core::vector3df&,
-                                                    const core::vector3df&, s32)
+ICameraSceneNode* CSceneManager::addCameraSceneNode(ISceneNode* parent,
+                                                    const core::vector3df& position,
+                                                    const core::vector3df& lookat, s32 id)
 {
-    return nullptr;
+    CCameraSceneNode* camera = new CCameraSceneNode(id, position, lookat);
+    adopt(parent, camera);
+    setActiveCamera(camera);
+    return camera;
 }
 
 ICameraSceneNode* CSceneManager::addCameraSceneNodeTargetTraker(ISceneNode*, const core::vector3df&,
@@ -315,10 +328,13 @@ ICameraSceneNode* CSceneManager::addCameraSceneNodeFPS(ISceneNode*, f32, f32, s3
     return nullptr;
 }
 
-ILightSceneNode* CSceneManager::addLightSceneNode(ISceneNode*, const core::vector3df&,
-                                                  video::SColorf, f32, s32)
+ILightSceneNode* CSceneManager::addLightSceneNode(ISceneNode* parent,
+                                                  const core::vector3df& position,
+                                                  video::SColorf color, f32 radius, s32 id)
 {
-    return nullptr;
+    CLightSceneNode* light = new CLightSceneNode(id, position, color, radius);
+    adopt(parent, light);
+    return light;
 }
 
 IBillboardSceneNode* CSceneManager::addBillboardSceneNode(ISceneNode*,
@@ -374,14 +390,19 @@ IMeshSceneNode* CSceneManager::addQuake3SceneNode(IMeshBuffer*, const quake3::SS
     return nullptr;
 }
 
-ISceneNode* CSceneManager::addEmptySceneNode(ISceneNode*, s32)
+ISceneNode* CSceneManager::addEmptySceneNode(ISceneNode* parent, s32 id)
 {
-    return nullptr;
+    CEmptySceneNode* node = new CEmptySceneNode(id);
+    adopt(parent, node);
+    return node;
 }
 
-IDummyTransformationSceneNode* CSceneManager::addDummyTransformationSceneNode(ISceneNode*, s32)
+IDummyTransformationSceneNode* CSceneManager::addDummyTransformationSceneNode(ISceneNode* parent,
+                                                                              s32 id)
 {
-    return nullptr;
+    CDummyTransformationSceneNode* node = new CDummyTransformationSceneNode(id);
+    adopt(parent, node);
+    return node;
 }
 
 ITextSceneNode* CSceneManager::addTextSceneNode(gui::IGUIFont*, const wchar_t*, video::SColor,

@@ -318,6 +318,8 @@ private:
         s32 Layer;
     };
 
+    //! Hangs a new node under parent (the root when null) and drops the creation reference.
+    void adopt(ISceneNode* parent, ISceneNode* node);
     void appendSolid(ISceneNode* node, void* renderData, video::SMaterial* material, s32 layer);
     void appendTransparent(ISceneNode* node, void* renderData, video::SMaterial* material,
                            const core::vector3df* position, s32 layer);

@@ -218,9 +218,7 @@ void ISceneNode::setTransformFromMatrix(const core::matrix4& m)
 {
     setPosition(core::vector3df(m[12], m[13], m[14]));
     setRotation(core::quaternion(m));
-    setScale(core::vector3df(std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]),
-                             std::sqrt(m[4] * m[4] + m[5] * m[5] + m[6] * m[6]),
-                             std::sqrt(m[8] * m[8] + m[9] * m[9] + m[10] * m[10])));
+    setScale(m.getScale());
 }
 
 void ISceneNode::setIsAnimated(u32 flags, bool animated)
