@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 
+#include "engine/VizMemory.h"
 #include "engine/gui/ICursorControl.h"
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/io/CAttributes.h"
@@ -15,6 +16,15 @@
 #include "engine/scene/CDummyTransformationSceneNode.h"
 #include "engine/scene/CEmptySceneNode.h"
 #include "engine/scene/CLightSceneNode.h"
+#include "engine/scene/CMetaTriangleSelector.h"
+#include "engine/scene/CSceneCollisionManager.h"
+#include "engine/scene/CSceneNodeAnimatorDelete.h"
+#include "engine/scene/CSceneNodeAnimatorFlyCircle.h"
+#include "engine/scene/CSceneNodeAnimatorFlyStraight.h"
+#include "engine/scene/CSceneNodeAnimatorFollowSpline.h"
+#include "engine/scene/CSceneNodeAnimatorRotation.h"
+#include "engine/scene/CSceneNodeAnimatorTexture.h"
+#include "engine/scene/CTriangleBBSelector.h"
 #include "engine/scene/IMeshCache.h"
 #include "engine/scene/ISceneNodeAnimator.h"
 #include "engine/video/IMaterialRenderer.h"
@@ -152,8 +162,9 @@ CSceneManager::CSceneManager(video::IVideoDriver* driver, io::IFileSystem* fs,
                                                                                        nullptr, 0},
       ActiveCamera(nullptr), CamWorldPos(0, 0, 0), ShadowColor(150, 0, 0, 0),
       AmbientLight(0.0f, 0.0f, 0.0f, 0.0f), Parameters(new io::CAttributes(nullptr)),
-      MeshCache(cache), CurrentRenderPass(ESNRP_NONE), CullingEnabled(true), SceneTime(0.0f),
-      TransparentAsSolid(false), Box(core::vector3df(0, 0, 0))
+      MeshCache(cache), CollisionManager(nullptr), CurrentRenderPass(ESNRP_NONE),
+      CullingEnabled(true), SceneTime(0.0f), TransparentAsSolid(false),
+      Box(core::vector3df(0, 0, 0))
 {
     ISceneNode::SceneManager = this;
     grabIf(Driver);
@@ -161,6 +172,7 @@ CSceneManager::CSceneManager(video::IVideoDriver* driver, io::IFileSystem* fs,
     grabIf(CursorControl);
     grabIf(GUIEnvironment);
     grabIf(MeshCache);
+    CollisionManager = VIZ_NEW CSceneCollisionManager(this, Driver);
 }
 
 CSceneManager::~CSceneManager()
@@ -168,6 +180,7 @@ CSceneManager::~CSceneManager()
     clearDeletionList();
     dropIf(FileSystem);
     dropIf(CursorControl);
+    dropIf(CollisionManager);
     dropIf(GUIEnvironment);
     dropIf(ActiveCamera);
     ActiveCamera = nullptr;
@@ -446,32 +459,37 @@ IAnimatedMesh* CSceneManager::addSphereMesh(const c8*, f32, u32, u32)
     return nullptr;
 }
 
-ISceneNodeAnimator* CSceneManager::createRotationAnimator(const core::vector3df&)
+ISceneNodeAnimator* CSceneManager::createRotationAnimator(const core::vector3df& rotation)
 {
-    return nullptr;
+    return VIZ_NEW CSceneNodeAnimatorRotation(os::Timer::getTime(), core::quaternion(rotation));
 }
 
-ISceneNodeAnimator* CSceneManager::createFlyCircleAnimator(const core::vector3df&, f32, f32,
-                                                           const core::vector3df&)
+ISceneNodeAnimator* CSceneManager::createFlyCircleAnimator(const core::vector3df& center,
+                                                           f32 radius, f32 speed,
+                                                           const core::vector3df& direction)
 {
-    return nullptr;
+    return VIZ_NEW CSceneNodeAnimatorFlyCircle(os::Timer::getTime(), center, radius, speed,
+                                               direction);
 }
 
-ISceneNodeAnimator* CSceneManager::createFlyStraightAnimator(const core::vector3df&,
-                                                             const core::vector3df&, u32, bool)
+ISceneNodeAnimator* CSceneManager::createFlyStraightAnimator(const core::vector3df& startPoint,
+                                                             const core::vector3df& endPoint,
+                                                             u32 timeForWay, bool loop)
 {
-    return nullptr;
+    return VIZ_NEW CSceneNodeAnimatorFlyStraight(startPoint, endPoint, timeForWay, loop,
+                                                 os::Timer::getTime());
 }
 
-ISceneNodeAnimator* CSceneManager::createTextureAnimator(const core::array<video::ITexture*>&, s32,
-                                                         bool)
+ISceneNodeAnimator*
+CSceneManager::createTextureAnimator(const core::array<video::ITexture*>& textures,
+                                     s32 timePerFrame, bool loop)
 {
-    return nullptr;
+    return VIZ_NEW CSceneNodeAnimatorTexture(textures, timePerFrame, loop, os::Timer::getTime());
 }
 
-ISceneNodeAnimator* CSceneManager::createDeleteAnimator(u32)
+ISceneNodeAnimator* CSceneManager::createDeleteAnimator(u32 timeMs)
 {
-    return nullptr;
+    return VIZ_NEW CSceneNodeAnimatorDelete(this, os::Timer::getTime() + timeMs);
 }
 
 ISceneNodeAnimatorCollisionResponse*
@@ -483,19 +501,25 @@ CSceneManager::createCollisionResponseAnimator(ITriangleSelector*, ISceneNode*,
 }
 
 ISceneNodeAnimator*
-CSceneManager::createFollowSplineAnimator(s32, const core::array<core::vector3df>&, f32, f32)
+CSceneManager::createFollowSplineAnimator(s32 startTime, const core::array<core::vector3df>& points,
+                                          f32 speed, f32 tightness)
 {
-    return nullptr;
+    return VIZ_NEW CSceneNodeAnimatorFollowSpline(static_cast<u32>(startTime), points, speed,
+                                                  tightness);
 }
 
-ITriangleSelector* CSceneManager::createTriangleSelector(IMesh*, ISceneNode*)
+ITriangleSelector* CSceneManager::createTriangleSelector(IMesh* mesh, ISceneNode* node)
 {
-    return nullptr;
+    if (!mesh || !node)
+        return nullptr;
+    return VIZ_NEW CTriangleSelector(mesh, node);
 }
 
-ITriangleSelector* CSceneManager::createTriangleSelectorFromBoundingBox(ISceneNode*)
+ITriangleSelector* CSceneManager::createTriangleSelectorFromBoundingBox(ISceneNode* node)
 {
-    return nullptr;
+    if (!node)
+        return nullptr;
+    return VIZ_NEW CTriangleBBSelector(node);
 }
 
 ITriangleSelector* CSceneManager::createOctTreeTriangleSelector(IMesh*, ISceneNode*, s32)
@@ -505,7 +529,7 @@ ITriangleSelector* CSceneManager::createOctTreeTriangleSelector(IMesh*, ISceneNo
 
 IMetaTriangleSelector* CSceneManager::createMetaTriangleSelector()
 {
-    return nullptr;
+    return VIZ_NEW CMetaTriangleSelector();
 }
 
 ITriangleSelector* CSceneManager::createTerrainTriangleSelector(ITerrainSceneNode*, s32)

@@ -248,7 +248,7 @@ public:
 
     void addExternalMeshLoader(IMeshLoader* externalLoader) override;
 
-    ISceneCollisionManager* getSceneCollisionManager() override { return nullptr; }
+    ISceneCollisionManager* getSceneCollisionManager() override { return CollisionManager; }
     IMeshManipulator* getMeshManipulator() override;
 
     void addToDeletionQueue(ISceneNode* node) override;
@@ -351,6 +351,7 @@ private:
     video::SColorf AmbientLight;
     io::CAttributes* Parameters;
     IMeshCache* MeshCache;
+    ISceneCollisionManager* CollisionManager;
     E_SCENE_NODE_RENDER_PASS CurrentRenderPass;
     bool CullingEnabled;
     f32 SceneTime;
