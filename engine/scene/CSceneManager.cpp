@@ -17,6 +17,7 @@
 #include "engine/scene/CEmptySceneNode.h"
 #include "engine/scene/CLightSceneNode.h"
 #include "engine/scene/CMetaTriangleSelector.h"
+#include "engine/scene/COctTreeTriangleSelector.h"
 #include "engine/scene/CSceneCollisionManager.h"
 #include "engine/scene/CSceneNodeAnimatorDelete.h"
 #include "engine/scene/CSceneNodeAnimatorFlyCircle.h"
@@ -24,6 +25,7 @@
 #include "engine/scene/CSceneNodeAnimatorFollowSpline.h"
 #include "engine/scene/CSceneNodeAnimatorRotation.h"
 #include "engine/scene/CSceneNodeAnimatorTexture.h"
+#include "engine/scene/CTerrainTriangleSelector.h"
 #include "engine/scene/CTriangleBBSelector.h"
 #include "engine/scene/IMeshCache.h"
 #include "engine/scene/ISceneNodeAnimator.h"
@@ -522,9 +524,12 @@ ITriangleSelector* CSceneManager::createTriangleSelectorFromBoundingBox(ISceneNo
     return VIZ_NEW CTriangleBBSelector(node);
 }
 
-ITriangleSelector* CSceneManager::createOctTreeTriangleSelector(IMesh*, ISceneNode*, s32)
+ITriangleSelector* CSceneManager::createOctTreeTriangleSelector(IMesh* mesh, ISceneNode* node,
+                                                                s32 minimalPolysPerNode)
 {
-    return nullptr;
+    if (!mesh || !node)
+        return nullptr;
+    return VIZ_NEW COctTreeTriangleSelector(mesh, node, minimalPolysPerNode);
 }
 
 IMetaTriangleSelector* CSceneManager::createMetaTriangleSelector()
@@ -532,9 +537,9 @@ IMetaTriangleSelector* CSceneManager::createMetaTriangleSelector()
     return VIZ_NEW CMetaTriangleSelector();
 }
 
-ITriangleSelector* CSceneManager::createTerrainTriangleSelector(ITerrainSceneNode*, s32)
+ITriangleSelector* CSceneManager::createTerrainTriangleSelector(ITerrainSceneNode* node, s32 LOD)
 {
-    return nullptr;
+    return VIZ_NEW CTerrainTriangleSelector(node, LOD);
 }
 
 void CSceneManager::registerSceneNodeFactory(ISceneNodeFactory*)
