@@ -19,6 +19,7 @@
 #include "engine/scene/CMetaTriangleSelector.h"
 #include "engine/scene/COctTreeTriangleSelector.h"
 #include "engine/scene/CSceneCollisionManager.h"
+#include "engine/scene/CSceneNodeAnimatorCollisionResponse.h"
 #include "engine/scene/CSceneNodeAnimatorDelete.h"
 #include "engine/scene/CSceneNodeAnimatorFlyCircle.h"
 #include "engine/scene/CSceneNodeAnimatorFlyStraight.h"
@@ -494,12 +495,14 @@ ISceneNodeAnimator* CSceneManager::createDeleteAnimator(u32 timeMs)
     return VIZ_NEW CSceneNodeAnimatorDelete(this, os::Timer::getTime() + timeMs);
 }
 
-ISceneNodeAnimatorCollisionResponse*
-CSceneManager::createCollisionResponseAnimator(ITriangleSelector*, ISceneNode*,
-                                               const core::vector3df&, const core::vector3df&,
-                                               const core::vector3df&, f32)
+ISceneNodeAnimatorCollisionResponse* CSceneManager::createCollisionResponseAnimator(
+    ITriangleSelector* world, ISceneNode* sceneNode, const core::vector3df& ellipsoidRadius,
+    const core::vector3df& gravityPerSecond, const core::vector3df& ellipsoidTranslation,
+    f32 slidingValue)
 {
-    return nullptr;
+    return VIZ_NEW CSceneNodeAnimatorCollisionResponse(this, world, sceneNode, ellipsoidRadius,
+                                                       gravityPerSecond, ellipsoidTranslation,
+                                                       slidingValue);
 }
 
 ISceneNodeAnimator*
