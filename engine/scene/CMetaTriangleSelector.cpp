@@ -48,15 +48,16 @@ s32 CMetaTriangleSelector::getTriangleCount() const
     return count;
 }
 
-template <class Query>
+template <class... Shape>
 void CMetaTriangleSelector::collect(core::triangle3df* triangles, s32 arraySize,
-                                    s32& outTriangleCount, const Query& query) const
+                                    s32& outTriangleCount, const core::matrix4* transform,
+                                    const Shape&... shape) const
 {
     s32 written = 0;
     for (u32 i = 0; i < TriangleSelectors.size(); ++i) {
         const s32 room = arraySize > written ? arraySize - written : 0;
         s32 count = 0;
-        query(TriangleSelectors[i], triangles + written, room, count);
+        TriangleSelectors[i]->getTriangles(triangles + written, room, count, shape..., transform);
         // A selector may answer more than the room it was given; never trust it past that.
         if (count > 0)
             written += count < room ? count : room;
@@ -68,30 +69,21 @@ void CMetaTriangleSelector::getTriangles(core::triangle3df* triangles, s32 array
                                          s32& outTriangleCount,
                                          const core::matrix4* transform) const
 {
-    collect(triangles, arraySize, outTriangleCount,
-            [transform](ITriangleSelector* s, core::triangle3df* out, s32 room, s32& count) {
-                s->getTriangles(out, room, count, transform);
-            });
+    collect(triangles, arraySize, outTriangleCount, transform);
 }
 
 void CMetaTriangleSelector::getTriangles(core::triangle3df* triangles, s32 arraySize,
                                          s32& outTriangleCount, const core::aabbox3df& box,
                                          const core::matrix4* transform) const
 {
-    collect(triangles, arraySize, outTriangleCount,
-            [&box, transform](ITriangleSelector* s, core::triangle3df* out, s32 room, s32& count) {
-                s->getTriangles(out, room, count, box, transform);
-            });
+    collect(triangles, arraySize, outTriangleCount, transform, box);
 }
 
 void CMetaTriangleSelector::getTriangles(core::triangle3df* triangles, s32 arraySize,
                                          s32& outTriangleCount, const core::line3df& line,
                                          const core::matrix4* transform) const
 {
-    collect(triangles, arraySize, outTriangleCount,
-            [&line, transform](ITriangleSelector* s, core::triangle3df* out, s32 room, s32& count) {
-                s->getTriangles(out, room, count, line, transform);
-            });
+    collect(triangles, arraySize, outTriangleCount, transform, line);
 }
 
 } // namespace scene

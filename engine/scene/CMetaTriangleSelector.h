@@ -30,10 +30,10 @@ public:
     void removeAllTriangleSelectors() override;
 
 private:
-    //! Runs query(selector, array, room, written) on each listed selector in turn.
-    template <class Query>
+    //! Asks each listed selector in turn with the same box or segment, if any.
+    template <class... Shape>
     void collect(core::triangle3df* triangles, s32 arraySize, s32& outTriangleCount,
-                 const Query& query) const;
+                 const core::matrix4* transform, const Shape&... shape) const;
 
     core::array<ITriangleSelector*> TriangleSelectors;
 };

@@ -23,22 +23,14 @@ using test::Ref;
 namespace
 {
 
-std::vector<triangle3df> inBox(const ITriangleSelector* selector, const aabbox3df& box,
-                               s32 room = 10000)
+// The triangles near a box or a segment, with room for room of them.
+template <class Shape>
+std::vector<triangle3df> near(const ITriangleSelector* selector, const Shape& shape,
+                              s32 room = 10000)
 {
     std::vector<triangle3df> out(room);
     s32 count = -5;
-    selector->getTriangles(out.data(), room, count, box);
-    out.resize(count);
-    return out;
-}
-
-std::vector<triangle3df> onLine(const ITriangleSelector* selector, const line3df& line,
-                                s32 room = 10000)
-{
-    std::vector<triangle3df> out(room);
-    s32 count = -5;
-    selector->getTriangles(out.data(), room, count, line);
+    selector->getTriangles(out.data(), room, count, shape);
     out.resize(count);
     return out;
 }
@@ -77,8 +69,8 @@ TEST(OctTreeSelector, AMeshWithoutTrianglesBuildsNothingAndAnswersNothing)
     Ref<COctTreeTriangleSelector> selector(new COctTreeTriangleSelector(empty.get(), nullptr, 4));
     EXPECT_EQ(selector->getTriangleCount(), 0);
     EXPECT_TRUE(log.lines().empty());
-    EXPECT_TRUE(inBox(selector.get(), aabbox3df(-1e6f, -1e6f, -1e6f, 1e6f, 1e6f, 1e6f)).empty());
-    EXPECT_TRUE(onLine(selector.get(), line3df(-10, -10, -10, 10, 10, 10)).empty());
+    EXPECT_TRUE(near(selector.get(), aabbox3df(-1e6f, -1e6f, -1e6f, 1e6f, 1e6f, 1e6f)).empty());
+    EXPECT_TRUE(near(selector.get(), line3df(-10, -10, -10, 10, 10, 10)).empty());
 }
 
 TEST(OctTreeSelector, SmallOrCollapsedMeshesStayOneNode)
@@ -119,13 +111,13 @@ TEST(OctTreeSelector, ATriangleOnASharedFaceGoesToTheLowerOctant)
 
     // Only octant 0's box (0..1 on every axis) reaches this side of the plane.
     const std::vector<triangle3df> t =
-        inBox(selector.get(), aabbox3df(0.5f, 0.5f, 0.5f, 0.9f, 0.9f, 0.9f));
+        near(selector.get(), aabbox3df(0.5f, 0.5f, 0.5f, 0.9f, 0.9f, 0.9f));
     ASSERT_EQ(t.size(), 2u);
     EXPECT_TRUE(contains(t, shared));
     EXPECT_TRUE(contains(t, low));
 
     // A box that only touches a node's box still gets its triangles.
-    const std::vector<triangle3df> touching = inBox(selector.get(), aabbox3df(2, 2, 2, 3, 3, 3));
+    const std::vector<triangle3df> touching = near(selector.get(), aabbox3df(2, 2, 2, 3, 3, 3));
     ASSERT_EQ(touching.size(), 1u);
     EXPECT_EQ(touching[0], high);
 }
@@ -135,7 +127,7 @@ TEST(OctTreeSelector, QueriesVisitOnlyTheNodesTheyTouch)
     Ref<SMesh> floor(test::floorMesh(32, 32, 1.0f, 0.0f));
     Ref<COctTreeTriangleSelector> octree(new COctTreeTriangleSelector(floor.get(), nullptr, 16));
     Ref<CTriangleSelector> plain(new CTriangleSelector(floor.get(), nullptr));
-    const std::vector<triangle3df> all = inBox(plain.get(), aabbox3df());
+    const std::vector<triangle3df> all = near(plain.get(), aabbox3df());
 
     struct Case
     {
@@ -146,7 +138,7 @@ TEST(OctTreeSelector, QueriesVisitOnlyTheNodesTheyTouch)
                           {"the middle", aabbox3df(15.5f, -1, 15.5f, 16.5f, 1, 16.5f)},
                           {"a strip", aabbox3df(-5, -1, 10.5f, 40, 1, 10.7f)}};
     for (const Case& c : cases) {
-        const std::vector<triangle3df> found = inBox(octree.get(), c.Box);
+        const std::vector<triangle3df> found = near(octree.get(), c.Box);
         EXPECT_LT(found.size(), all.size() / 4) << c.Name;
         // Every triangle that reaches into the box is among them.
         for (const triangle3df& t : all) {
@@ -158,13 +150,13 @@ TEST(OctTreeSelector, QueriesVisitOnlyTheNodesTheyTouch)
             }
         }
     }
-    EXPECT_TRUE(inBox(octree.get(), aabbox3df(50, 50, 50, 60, 60, 60)).empty());
+    EXPECT_TRUE(near(octree.get(), aabbox3df(50, 50, 50, 60, 60, 60)).empty());
 
     const std::vector<triangle3df> crossing =
-        onLine(octree.get(), line3df(3.5f, 5, 3.5f, 3.5f, -5, 3.5f));
+        near(octree.get(), line3df(3.5f, 5, 3.5f, 3.5f, -5, 3.5f));
     EXPECT_FALSE(crossing.empty());
     EXPECT_LT(crossing.size(), all.size() / 4);
-    EXPECT_TRUE(onLine(octree.get(), line3df(3.5f, 5, 3.5f, 3.5f, 1, 3.5f)).empty());
+    EXPECT_TRUE(near(octree.get(), line3df(3.5f, 5, 3.5f, 3.5f, 1, 3.5f)).empty());
 }
 
 TEST(OctTreeSelector, TheNodeCarriesQueriesInAndTrianglesOut)
@@ -178,15 +170,15 @@ TEST(OctTreeSelector, TheNodeCarriesQueriesInAndTrianglesOut)
 
     // World (100..102, 0..2) is the first cell of the floor.
     const std::vector<triangle3df> t =
-        inBox(selector.get(), aabbox3df(100.2f, -1, 0.2f, 101.8f, 1, 1.8f));
+        near(selector.get(), aabbox3df(100.2f, -1, 0.2f, 101.8f, 1, 1.8f));
     ASSERT_FALSE(t.empty());
     EXPECT_LT(t.size(), 128u);
     for (const triangle3df& triangle : t)
         EXPECT_GE(triangle.pointA.X, 100.0f);
     EXPECT_TRUE(
         contains(t, triangle3df(vector3df(102, 0, 0), vector3df(100, 0, 2), vector3df(100, 0, 0))));
-    EXPECT_TRUE(inBox(selector.get(), aabbox3df(0.2f, -1, 0.2f, 1.8f, 1, 1.8f)).empty());
-    EXPECT_FALSE(onLine(selector.get(), line3df(101, 5, 1, 101, -5, 1)).empty());
+    EXPECT_TRUE(near(selector.get(), aabbox3df(0.2f, -1, 0.2f, 1.8f, 1, 1.8f)).empty());
+    EXPECT_FALSE(near(selector.get(), line3df(101, 5, 1, 101, -5, 1)).empty());
 }
 
 TEST(OctTreeSelector, ASegmentQueryCountsTheTrianglesItConsiders)
@@ -199,11 +191,11 @@ TEST(OctTreeSelector, ASegmentQueryCountsTheTrianglesItConsiders)
                                vector3df(-1, 0, -1), vector3df(1, 0, -1), vector3df(0, 0, 2)}));
     Ref<COctTreeTriangleSelector> selector(new COctTreeTriangleSelector(mesh.get(), nullptr, 100));
     const line3df down(0, 5, 0, 0, -5, 0);
-    EXPECT_EQ(onLine(selector.get(), down, 2).size(), 1u);
-    EXPECT_EQ(onLine(selector.get(), down, 3).size(), 2u);
-    EXPECT_EQ(onLine(selector.get(), down, 0).size(), 0u);
+    EXPECT_EQ(near(selector.get(), down, 2).size(), 1u);
+    EXPECT_EQ(near(selector.get(), down, 3).size(), 2u);
+    EXPECT_EQ(near(selector.get(), down, 0).size(), 0u);
     // The box form copies without looking at single triangles.
-    EXPECT_EQ(inBox(selector.get(), aabbox3df(-1, -1, -1, 1, 1, 1), 2).size(), 2u);
+    EXPECT_EQ(near(selector.get(), aabbox3df(-1, -1, -1, 1, 1, 1), 2).size(), 2u);
 }
 
 TEST(OctTreeSelector, TheSceneManagerBuildsOneOnlyForAMeshAndANode)

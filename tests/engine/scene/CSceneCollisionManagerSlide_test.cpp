@@ -109,6 +109,12 @@ TEST_F(SlideTest, AZeroRadiusOrNoWorldLeavesEverythingAsItWas)
     }
     EXPECT_EQ(slide(nullptr, vector3df(0, 5, 0), Unit, vector3df(0, -10, 0)), vector3df(0, 5, 0));
     EXPECT_TRUE(Falling);
+
+    // Resting on the floor's corner without a move: the sweeps have no square term and
+    // find nothing, so the ellipsoid stays where it is.
+    const vector3df still = slide(floor.get(), vector3df(-10, 0.5f, -10), Unit, vector3df());
+    EXPECT_EQ(still, vector3df(-10, 0.5f, -10));
+    EXPECT_FALSE(Falling);
 }
 
 TEST_F(SlideTest, AnEllipsoidInsideABoxStaysInsideWhateverItsMove)
