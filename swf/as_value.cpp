@@ -43,13 +43,13 @@ as_value::as_value(double val) : as_value()
 as_value::as_value(const char* str) : as_value()
 {
     m_type = STRING;
-    m_text = str;
+    text() = str;
 }
 
 as_value::as_value(const bq_string& str) : as_value()
 {
     m_type = STRING;
-    m_text = str;
+    text() = str;
 }
 
 as_value::as_value(const bq_string* str) : as_value()
@@ -165,7 +165,7 @@ void as_value::set_as_object(as_object* obj)
 void as_value::set_string(const char* str)
 {
     if (str)
-        m_text = str;
+        text() = str;
     drop_refs();
     m_type = STRING;
 }
@@ -173,7 +173,7 @@ void as_value::set_string(const char* str)
 void as_value::set_bq_string(const bq_string& str)
 {
     if (&str != &m_text)
-        m_text = str;
+        text() = str;
     drop_refs();
     m_type = STRING;
 }
@@ -306,35 +306,35 @@ const bq_string& as_value::to_bq_string() const
 {
     switch (m_type) {
     case UNDEFINED:
-        m_text = "undefined";
+        text() = "undefined";
         break;
     case BOOLEAN:
-        m_text = m_bool ? "true" : "false";
+        text() = m_bool ? "true" : "false";
         break;
     case NUMBER:
         if (std::isnan(m_number)) {
-            m_text = "NaN";
+            text() = "NaN";
         } else {
             char buffer[50];
             snprintf(buffer, sizeof(buffer), "%.14g", m_number);
-            m_text = buffer;
+            text() = buffer;
         }
         break;
     case STRING_REF:
         return *m_string_ref;
     case OBJECT:
         if (!m_object) {
-            m_text = "null";
+            text() = "null";
         } else {
-            const char* text = m_object->to_string();
-            if (text)
-                m_text = text;
+            const char* object_text = m_object->to_string();
+            if (object_text)
+                text() = object_text;
         }
         break;
     case PROPERTY: {
         as_value current;
         read_property(&current);
-        m_text = current.to_bq_string();
+        text() = current.to_bq_string();
         break;
     }
     default:
@@ -346,7 +346,7 @@ const bq_string& as_value::to_bq_string() const
 const bq_stringi& as_value::to_bq_stringi() const
 {
     if (m_type == STRING_REF) {
-        m_text = *m_string_ref;
+        text() = *m_string_ref;
         return m_text;
     }
     to_bq_string();

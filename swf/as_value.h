@@ -94,6 +94,10 @@ public:
     bool is_instance_of(const as_function* func) const;
 
 private:
+    //! The text field as a plain string, so that assignments into it copy
+    //! without a case-insensitive temporary.
+    bq_string& text() const { return m_text; }
+
     //! The current value of a property: its getter's result with its target.
     void read_property(as_value* out) const;
 
