@@ -53,4 +53,21 @@ std::vector<scene::E_SCENE_NODE_RENDER_PASS> RegistrationRecorder::passes() cons
     return out;
 }
 
+MeshSceneTest::MeshSceneTest()
+    : Driver(new MeshDrawRecorder), Smgr(new RegistrationRecorder(Driver)), Scene(Smgr)
+{}
+
+MeshSceneTest::~MeshSceneTest()
+{
+    Smgr->drop();
+    Driver->drop();
+}
+
+void MeshSceneTest::frame()
+{
+    Smgr->Registrations.clear();
+    Driver->Draws.clear();
+    Smgr->drawAll();
+}
+
 } // namespace test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <vector>
 
 #include "engine/scene/CSceneManager.h"
@@ -59,6 +61,22 @@ public:
     std::vector<viz::scene::E_SCENE_NODE_RENDER_PASS> passes() const;
 
     std::vector<SRegistration> Registrations;
+};
+
+//! A scene manager over a mesh draw recorder, for node tests.
+class MeshSceneTest : public ::testing::Test
+{
+protected:
+    MeshSceneTest();
+    ~MeshSceneTest() override;
+
+    //! One drawAll with the registrations and draws of earlier frames forgotten.
+    void frame();
+
+    MeshDrawRecorder* Driver;
+    RegistrationRecorder* Smgr;
+    //! The same manager through its interface, where the defaults are.
+    viz::scene::ISceneManager* Scene;
 };
 
 } // namespace test

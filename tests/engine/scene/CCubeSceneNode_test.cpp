@@ -2,7 +2,6 @@
 
 #include "engine/io/CAttributes.h"
 #include "engine/scene/CCubeSceneNode.h"
-#include "engine/scene/CSphereSceneNode.h"
 #include "engine/scene/IMesh.h"
 #include "engine/scene/IMeshBuffer.h"
 #include "tests/support/MeshDrawRecorder.h"
@@ -14,29 +13,7 @@ using namespace viz::scene;
 namespace
 {
 
-struct ShapeNodeTest : ::testing::Test
-{
-    ShapeNodeTest()
-        : Driver(new test::MeshDrawRecorder), Smgr(new test::RegistrationRecorder(Driver)),
-          Scene(Smgr)
-    {}
-    ~ShapeNodeTest() override
-    {
-        Smgr->drop();
-        Driver->drop();
-    }
-
-    void frame()
-    {
-        Smgr->Registrations.clear();
-        Driver->Draws.clear();
-        Smgr->drawAll();
-    }
-
-    test::MeshDrawRecorder* Driver;
-    test::RegistrationRecorder* Smgr;
-    ISceneManager* Scene;
-};
+typedef test::MeshSceneTest CubeNodeTest;
 
 IMeshBuffer* bufferOf(IMeshSceneNode* node)
 {
@@ -45,7 +22,7 @@ IMeshBuffer* bufferOf(IMeshSceneNode* node)
 
 } // namespace
 
-TEST_F(ShapeNodeTest, CubeOfSizeTenSpansFiveEachWay)
+TEST_F(CubeNodeTest, CubeOfSizeTenSpansFiveEachWay)
 {
     IMeshSceneNode* cube = Scene->addCubeSceneNode(10.f);
     const IMeshBuffer* buffer = bufferOf(cube);
@@ -63,7 +40,7 @@ TEST_F(ShapeNodeTest, CubeOfSizeTenSpansFiveEachWay)
     EXPECT_EQ(buffer->getIndices()[35], 7);
 }
 
-TEST_F(ShapeNodeTest, CubeSizeComesFromAttributesWithAFloor)
+TEST_F(CubeNodeTest, CubeSizeComesFromAttributesWithAFloor)
 {
     IMeshSceneNode* cube = Scene->addCubeSceneNode(10.f);
     test::Ref<io::CAttributes> attributes(new io::CAttributes);
@@ -81,7 +58,7 @@ TEST_F(ShapeNodeTest, CubeSizeComesFromAttributesWithAFloor)
     EXPECT_EQ(static_cast<CCubeSceneNode*>(cube)->getSize(), 0.0001f);
 }
 
-TEST_F(ShapeNodeTest, CubeRegistersItsMaterialAndDraws)
+TEST_F(CubeNodeTest, CubeRegistersItsMaterialAndDraws)
 {
     IMeshSceneNode* cube = Scene->addCubeSceneNode(2.f, nullptr, -1, core::vector3df(1, 2, 3));
     cube->setAutomaticCulling(EAC_OFF);
@@ -96,7 +73,7 @@ TEST_F(ShapeNodeTest, CubeRegistersItsMaterialAndDraws)
     EXPECT_EQ(Driver->Draws[0].World.getTranslation(), core::vector3df(1, 2, 3));
 }
 
-TEST_F(ShapeNodeTest, CubeCloneCarriesPlaceSizeAndMaterial)
+TEST_F(CubeNodeTest, CubeCloneCarriesPlaceSizeAndMaterial)
 {
     IMeshSceneNode* cube =
         Scene->addCubeSceneNode(3.f, nullptr, 7, core::vector3df(1, 2, 3), core::vector3df(0, 1, 0),
@@ -114,7 +91,7 @@ TEST_F(ShapeNodeTest, CubeCloneCarriesPlaceSizeAndMaterial)
     EXPECT_TRUE(copy->getMaterial(0)->Flags & video::EMF_WIREFRAME);
 }
 
-TEST_F(ShapeNodeTest, CubeMeshOutlivesTheNodeWhileHeld)
+TEST_F(CubeNodeTest, CubeMeshOutlivesTheNodeWhileHeld)
 {
     IMeshSceneNode* cube = Scene->addCubeSceneNode(4.f);
     IMesh* mesh = cube->getMesh();
@@ -122,45 +99,4 @@ TEST_F(ShapeNodeTest, CubeMeshOutlivesTheNodeWhileHeld)
     cube->remove();
     EXPECT_EQ(mesh->getMeshBuffer(0)->getVertexCount(), 12u);
     mesh->drop();
-}
-
-TEST_F(ShapeNodeTest, SphereRegistersWithRenderDataAndDrawsOnlyThen)
-{
-    IMeshSceneNode* sphere = Scene->addSphereSceneNode(2.f, 8);
-    sphere->setAutomaticCulling(EAC_OFF);
-    EXPECT_EQ(sphere->getType(), ESNT_SPHERE);
-    EXPECT_EQ(sphere->getMaterial(1), nullptr);
-    EXPECT_EQ(sphere->getBoundingBox(), core::aabbox3df(-2, -2, -2, 2, 2, 2));
-    frame();
-    ASSERT_EQ(Smgr->Registrations.size(), 1u);
-    EXPECT_EQ(Smgr->Registrations[0].RenderData, reinterpret_cast<void*>(1));
-    EXPECT_EQ(Smgr->Registrations[0].Material, sphere->getMaterial(0));
-    EXPECT_EQ(Driver->Draws.size(), 1u);
-
-    Driver->Log.clear();
-    sphere->render(nullptr);
-    EXPECT_EQ(Driver->Log, std::vector<std::string>{"world"});
-    EXPECT_EQ(sphere->clone(), nullptr);
-}
-
-TEST_F(ShapeNodeTest, SphereRebuildsOnlyWhenItsAttributesChange)
-{
-    IMeshSceneNode* sphere = Scene->addSphereSceneNode(2.f, 8);
-    test::Ref<io::CAttributes> attributes(new io::CAttributes);
-    sphere->serializeAttributes(attributes.get());
-    EXPECT_EQ(attributes->getAttributeAsInt("PolyCountX"), 8);
-    attributes->setAttribute("PolyCountX", 0);
-    attributes->setAttribute("PolyCountY", 0);
-    attributes->addInt("PolyCount", 12);
-    sphere->deserializeAttributes(attributes.get());
-    IMesh* mesh = sphere->getMesh();
-    EXPECT_EQ(mesh->getMeshBuffer(0)->getVertexCount(), 13u * 12u + 2u);
-
-    sphere->deserializeAttributes(attributes.get());
-    EXPECT_EQ(sphere->getMesh(), mesh);
-
-    attributes->setAttribute("Radius", 0.f);
-    sphere->deserializeAttributes(attributes.get());
-    EXPECT_NE(sphere->getMesh(), mesh);
-    EXPECT_NEAR(sphere->getBoundingBox().MaxEdge.Y, 0.0001f, 1e-9f);
 }

@@ -50,18 +50,8 @@ template <class T> void addBuffer(SMesh* mesh, s32 type, u32 vertices = 3)
     buffer->drop();
 }
 
-struct MeshNodeTest : ::testing::Test
+struct MeshNodeTest : test::MeshSceneTest
 {
-    MeshNodeTest()
-        : Driver(new test::MeshDrawRecorder), Smgr(new test::RegistrationRecorder(Driver)),
-          Scene(Smgr)
-    {}
-    ~MeshNodeTest() override
-    {
-        Smgr->drop();
-        Driver->drop();
-    }
-
     // A mesh of standard buffers with the material types given.
     template <class M = SMesh> test::Ref<M> meshOf(std::initializer_list<s32> types)
     {
@@ -78,17 +68,6 @@ struct MeshNodeTest : ::testing::Test
         node->setAutomaticCulling(EAC_OFF);
         return node;
     }
-
-    void frame()
-    {
-        Smgr->Registrations.clear();
-        Driver->Draws.clear();
-        Smgr->drawAll();
-    }
-
-    test::MeshDrawRecorder* Driver;
-    test::RegistrationRecorder* Smgr;
-    ISceneManager* Scene;
 };
 
 } // namespace

@@ -35,18 +35,9 @@ SMesh* twoPointMesh()
     return mesh;
 }
 
-struct WaterTest : ::testing::Test
+struct WaterTest : test::MeshSceneTest
 {
-    WaterTest()
-        : Driver(new test::MeshDrawRecorder), Smgr(new test::RegistrationRecorder(Driver)),
-          Scene(Smgr), Source(twoPointMesh())
-    {}
-    ~WaterTest() override
-    {
-        Smgr->drop();
-        Driver->drop();
-        os::Timer::reset();
-    }
+    ~WaterTest() override { os::Timer::reset(); }
 
     CWaterSurfaceSceneNode* water(f32 height = 2.f, f32 speed = 300.f, f32 length = 10.f)
     {
@@ -62,10 +53,7 @@ struct WaterTest : ::testing::Test
         return node->getMesh()->getMeshBuffer(0)->getPosition(vertex).Y;
     }
 
-    test::MeshDrawRecorder* Driver;
-    test::RegistrationRecorder* Smgr;
-    ISceneManager* Scene;
-    test::Ref<SMesh> Source;
+    test::Ref<SMesh> Source{twoPointMesh()};
 };
 
 } // namespace
