@@ -94,9 +94,12 @@ template <class Entry> bool materialSortsBefore(const Entry& a, const Entry& b)
     }
     const video::SMaterial& ma = *a.Material;
     const video::SMaterial& mb = *b.Material;
-    ma.updateHashValue();
-    mb.updateHashValue();
-    if (materialsEqual(ma, mb))
+    // Entries of one shared material, the common case, need no hash.
+    if (a.Material != b.Material) {
+        ma.updateHashValue();
+        mb.updateHashValue();
+    }
+    if (a.Material == b.Material || materialsEqual(ma, mb))
         return a.Node->getRenderVertexCount(a.RenderData) <
                b.Node->getRenderVertexCount(b.RenderData);
     if (ma.HashValue != mb.HashValue)

@@ -65,6 +65,13 @@ s32 cullingIndex(E_CULLING_TYPE value)
 template <class F> void forEachAnimator(const core::array<ISceneNodeAnimator*>& list, F fn)
 {
     const u32 count = list.size();
+    if (count == 1) {
+        ISceneNodeAnimator* animator = list[0];
+        animator->grab();
+        fn(animator);
+        animator->drop();
+        return;
+    }
     if (count == 0)
         return;
     ISceneNodeAnimator* local[8];
