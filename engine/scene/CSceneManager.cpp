@@ -242,6 +242,15 @@ IAnimatedMesh* CSceneManager::loadMesh(io::IReadFile* file, const c8* name)
             mesh->drop();
         }
     }
+    // The scene loader, oldest of all: it hangs the file's scene under the
+    // root and gives no mesh.
+    if (!mesh && SceneConstructor && lowered.find(".bdae") >= 0) {
+        file->seek(0);
+        if (ISceneNode* root = SceneConstructor(file, true)) {
+            addChild(root);
+            root->drop();
+        }
+    }
     if (mesh)
         os::Printer::log("Loaded mesh", name, ELL_INFORMATION);
     else
