@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/ProcessBuffer.h"
-#include "engine/SViriroreCreationParameters.h"
 #include "engine/scene/CSceneManager.h"
 #include "engine/scene/ICameraSceneNode.h"
 #include "engine/scene/IMesh.h"
@@ -16,6 +14,7 @@
 #include "engine/scene/IMeshSceneNode.h"
 #include "engine/video/SMaterial.h"
 #include "engine/video/gles/COpenGLESDriver.h"
+#include "tests/support/DeviceGLDriver.h"
 #include "tests/support/GLTest.h"
 
 using namespace viz;
@@ -29,8 +28,7 @@ const int Rows = 20;
 
 bool makeContextCurrent(benchmark::State& state)
 {
-    platform::CHeadlessView* view = test::GLTest::sharedView();
-    if (!view || !view->makeCurrent()) {
+    if (!test::makeSharedContextCurrent()) {
         state.SkipWithError("no headless OpenGL ES 1.1 context");
         return false;
     }
@@ -42,9 +40,6 @@ struct SScene
 {
     SScene()
     {
-        setProcessBufferHeapSize(0x10000);
-        Driver = static_cast<video::COpenGLESDriver*>(
-            video::createOpenGLES1Driver(SViriroreCreationParameters(), nullptr, nullptr));
         Manager = new CSceneManager(Driver, nullptr, nullptr, nullptr, nullptr);
         ISceneManager* scene = Manager;
         Camera = scene->addCameraSceneNode(nullptr, core::vector3df(0, 0, -60),
@@ -63,12 +58,7 @@ struct SScene
         }
         Manager->update(0.0f);
     }
-    ~SScene()
-    {
-        Manager->drop();
-        Driver->drop();
-        setProcessBufferHeapSize(0);
-    }
+    ~SScene() { Manager->drop(); }
 
     void frame()
     {
@@ -79,7 +69,8 @@ struct SScene
         platform::gl.glFinish();
     }
 
-    video::COpenGLESDriver* Driver;
+    test::DeviceGLDriver Device;
+    video::COpenGLESDriver* Driver = Device.Driver;
     CSceneManager* Manager;
     ICameraSceneNode* Camera;
     std::vector<IMeshSceneNode*> Nodes;
