@@ -1,7 +1,5 @@
 #include "engine/scene/CSceneManager.h"
 
-#include <strings.h>
-
 #include <cstring>
 #include <functional>
 
@@ -129,11 +127,6 @@ s32 layerOf(const CSceneManager::SDefaultNodeEntry& e)
 s32 layerOf(const CSceneManager::STransparentNodeEntry& e)
 {
     return e.Layer;
-}
-
-bool namesEqual(const c8* a, const c8* b)
-{
-    return a && b && strcasecmp(a, b) == 0;
 }
 
 } // namespace
@@ -691,15 +684,7 @@ IMeshWriter* CSceneManager::createMeshWriter(EMESH_WRITER_TYPE)
 
 ISceneNode* CSceneManager::getSceneNodeFromId(s32 id, ISceneNode* start)
 {
-    if (!start)
-        start = this;
-    if (start->getID() == id)
-        return start;
-    const core::array<ISceneNode*>& children = start->getChildren();
-    for (u32 i = 0; i < children.size(); ++i)
-        if (ISceneNode* found = getSceneNodeFromId(id, children[i]))
-            return found;
-    return nullptr;
+    return (start ? start : this)->findFirst([id](ISceneNode* n) { return n->getID() == id; });
 }
 
 ISceneNode* CSceneManager::getSceneNodeFromUID(const c8* uid, ISceneNode* start)
@@ -709,40 +694,18 @@ ISceneNode* CSceneManager::getSceneNodeFromUID(const c8* uid, ISceneNode* start)
 
 ISceneNode* CSceneManager::getSceneNodeFromName(const c8* name, ISceneNode* start)
 {
-    if (!start)
-        start = this;
-    if (namesEqual(start->getName(), name))
-        return start;
-    const core::array<ISceneNode*>& children = start->getChildren();
-    for (u32 i = 0; i < children.size(); ++i)
-        if (ISceneNode* found = getSceneNodeFromName(name, children[i]))
-            return found;
-    return nullptr;
+    return (start ? start : this)->ISceneNode::getSceneNodeFromName(name);
 }
 
 ISceneNode* CSceneManager::getSceneNodeFromType(ESCENE_NODE_TYPE type, ISceneNode* start)
 {
-    if (!start)
-        start = this;
-    if (type == ESNT_ANY || start->getType() == type)
-        return start;
-    const core::array<ISceneNode*>& children = start->getChildren();
-    for (u32 i = 0; i < children.size(); ++i)
-        if (ISceneNode* found = getSceneNodeFromType(type, children[i]))
-            return found;
-    return nullptr;
+    return (start ? start : this)->ISceneNode::getSceneNodeFromType(type);
 }
 
 void CSceneManager::getSceneNodesFromType(ESCENE_NODE_TYPE type, core::array<ISceneNode*>& outNodes,
                                           ISceneNode* start)
 {
-    if (!start)
-        start = this;
-    if (type == ESNT_ANY || start->getType() == type)
-        outNodes.push_back(start);
-    const core::array<ISceneNode*>& children = start->getChildren();
-    for (u32 i = 0; i < children.size(); ++i)
-        getSceneNodesFromType(type, outNodes, children[i]);
+    (start ? start : this)->ISceneNode::getSceneNodesFromType(type, outNodes);
 }
 
 void CSceneManager::setActiveCamera(ICameraSceneNode* camera)

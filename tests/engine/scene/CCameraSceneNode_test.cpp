@@ -7,8 +7,8 @@
 #include "engine/io/CAttributes.h"
 #include "engine/scene/CCameraSceneNode.h"
 #include "engine/scene/CSceneManager.h"
-#include "tests/support/RecordingVideoDriver.h"
 #include "tests/support/Ref.h"
+#include "tests/support/SceneTest.h"
 #include "tests/support/TestSceneNode.h"
 
 using namespace viz;
@@ -42,19 +42,8 @@ void expectMatrixNear(const core::matrix4& actual, const core::matrix4& expected
         EXPECT_NEAR(actual[i], expected[i], 1e-5f) << "element " << i;
 }
 
-struct CameraTest : ::testing::Test
+struct CameraTest : test::SceneTest
 {
-    void SetUp() override
-    {
-        Driver = new test::RecordingVideoDriver();
-        Manager = new CSceneManager(Driver, nullptr, nullptr, nullptr, nullptr);
-    }
-    void TearDown() override
-    {
-        Manager->drop();
-        Driver->drop();
-    }
-
     //! A camera attached to the scene, not made active.
     CCameraSceneNode* attached(const core::vector3df& position, const core::vector3df& target)
     {
@@ -63,9 +52,6 @@ struct CameraTest : ::testing::Test
         camera->drop();
         return camera;
     }
-
-    test::RecordingVideoDriver* Driver = nullptr;
-    CSceneManager* Manager = nullptr;
 };
 
 } // namespace

@@ -7,8 +7,8 @@
 #include "engine/io/CAttributes.h"
 #include "engine/scene/CLightSceneNode.h"
 #include "engine/scene/CSceneManager.h"
-#include "tests/support/RecordingVideoDriver.h"
 #include "tests/support/Ref.h"
+#include "tests/support/SceneTest.h"
 
 using namespace viz;
 using namespace viz::scene;
@@ -17,24 +17,12 @@ using test::Ref;
 namespace
 {
 
-struct LightTest : ::testing::Test
+struct LightTest : test::SceneTest
 {
-    void SetUp() override
-    {
-        Driver = new test::RecordingVideoDriver();
-        Manager = new CSceneManager(Driver, nullptr, nullptr, nullptr, nullptr);
-    }
-    void TearDown() override
-    {
-        Manager->drop();
-        Driver->drop();
-    }
-
     ILightSceneNode* addLight(const core::vector3df& position, video::SColorf color, f32 radius,
                               ISceneNode* parent = nullptr)
     {
-        return static_cast<ISceneManager*>(Manager)->addLightSceneNode(parent, position, color,
-                                                                       radius);
+        return scene()->addLightSceneNode(parent, position, color, radius);
     }
 
     //! Animates and draws one frame.
@@ -44,9 +32,6 @@ struct LightTest : ::testing::Test
         Driver->Log.clear();
         Manager->drawAll();
     }
-
-    test::RecordingVideoDriver* Driver = nullptr;
-    CSceneManager* Manager = nullptr;
 };
 
 void expectNear(const core::vector3df& v, f32 x, f32 y, f32 z)
@@ -88,7 +73,7 @@ TEST_F(LightTest, APointLightFollowsItsNodeAndReachesTheDriver)
 
 TEST_F(LightTest, ADirectionalLightPointsAlongItsNodesTurnedZAxis)
 {
-    ISceneNode* parent = static_cast<ISceneManager*>(Manager)->addEmptySceneNode();
+    ISceneNode* parent = scene()->addEmptySceneNode();
     parent->setRotation(core::quaternion(0, 0.7071068f, 0, 0.7071068f));
     ILightSceneNode* light =
         addLight(core::vector3df(0, 0, 0), video::SColorf(1, 1, 1), 100, parent);

@@ -3,8 +3,8 @@
 #include "engine/io/IAttributes.h"
 #include "engine/scene/CSceneManager.h"
 #include "engine/scene/ICameraSceneNode.h"
-#include "tests/support/RecordingVideoDriver.h"
 #include "tests/support/Ref.h"
+#include "tests/support/SceneTest.h"
 #include "tests/support/TestSceneNode.h"
 
 using namespace viz;
@@ -48,24 +48,17 @@ struct CullingCase
     bool Culled;
 };
 
-class Culling : public ::testing::TestWithParam<CullingCase>
+class Culling : public test::SceneTest, public ::testing::WithParamInterface<CullingCase>
 {
 protected:
     void SetUp() override
     {
-        Driver = new test::RecordingVideoDriver();
-        Manager = new CSceneManager(Driver, nullptr, nullptr, nullptr, nullptr);
-        Camera = static_cast<ISceneManager*>(Manager)->addCameraSceneNode(
-            nullptr, core::vector3df(0, 0, 0), core::vector3df(0, 0, 100));
+        SceneTest::SetUp();
+        Camera = scene()->addCameraSceneNode(nullptr, core::vector3df(0, 0, 0),
+                                             core::vector3df(0, 0, 100));
         // One frame builds the camera's frustum.
         Manager->drawAll();
     }
-    void TearDown() override
-    {
-        Manager->drop();
-        Driver->drop();
-    }
-
     TestSceneNode* nodeAt(EPlace place, E_CULLING_TYPE type)
     {
         TestSceneNode* node = new TestSceneNode("n", positionOf(place));
@@ -75,8 +68,6 @@ protected:
         return node;
     }
 
-    test::RecordingVideoDriver* Driver = nullptr;
-    CSceneManager* Manager = nullptr;
     ICameraSceneNode* Camera = nullptr;
 };
 

@@ -7,8 +7,8 @@
 #include "engine/scene/CSceneManager.h"
 #include "engine/scene/ICameraSceneNode.h"
 #include "engine/video/SMaterial.h"
-#include "tests/support/RecordingVideoDriver.h"
 #include "tests/support/Ref.h"
+#include "tests/support/SceneTest.h"
 #include "tests/support/TestSceneNode.h"
 #include "tests/support/TestTexture.h"
 
@@ -23,22 +23,8 @@ namespace
 
 // A scene whose camera at the origin looks along +z; every node and the
 // driver write to the driver's log.
-struct DrawingTest : ::testing::Test
+struct DrawingTest : test::SceneTest
 {
-    void SetUp() override
-    {
-        CSceneManager::resetRenderStats();
-        Driver = new test::RecordingVideoDriver();
-        Manager = new CSceneManager(Driver, nullptr, nullptr, nullptr, nullptr);
-    }
-    void TearDown() override
-    {
-        Manager->drop();
-        Driver->drop();
-    }
-
-    ISceneManager* scene() { return Manager; }
-
     ICameraSceneNode* addCamera()
     {
         return scene()->addCameraSceneNode(nullptr, core::vector3df(0, 0, 0),
@@ -68,9 +54,6 @@ struct DrawingTest : ::testing::Test
     }
 
     s32 parameter(const char* name) { return Manager->getParameters()->getAttributeAsInt(name); }
-
-    test::RecordingVideoDriver* Driver = nullptr;
-    CSceneManager* Manager = nullptr;
 };
 
 } // namespace

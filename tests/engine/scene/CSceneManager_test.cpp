@@ -12,8 +12,8 @@
 #include "engine/scene/CCameraSceneNode.h"
 #include "engine/scene/CSceneManager.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/RecordingVideoDriver.h"
 #include "tests/support/Ref.h"
+#include "tests/support/SceneTest.h"
 #include "tests/support/TestSceneNode.h"
 
 using namespace viz;
@@ -25,22 +25,13 @@ using test::TestSceneNode;
 namespace
 {
 
-struct SceneManagerTest : ::testing::Test
+struct SceneManagerTest : test::SceneTest
 {
-    void SetUp() override
-    {
-        Driver = new test::RecordingVideoDriver();
-        Manager = new CSceneManager(Driver, nullptr, nullptr, nullptr, nullptr);
-    }
     void TearDown() override
     {
-        Manager->drop();
-        Driver->drop();
         CSceneManager::setColladaSceneConstructor(nullptr);
+        SceneTest::TearDown();
     }
-
-    //! The interface, with its default arguments.
-    ISceneManager* scene() { return Manager; }
 
     TestSceneNode* add(const char* name, ISceneNode* parent = nullptr)
     {
@@ -49,9 +40,6 @@ struct SceneManagerTest : ::testing::Test
         node->drop();
         return node;
     }
-
-    test::RecordingVideoDriver* Driver = nullptr;
-    CSceneManager* Manager = nullptr;
 };
 
 // A file of the given name holding nothing.
