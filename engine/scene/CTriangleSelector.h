@@ -47,10 +47,14 @@ protected:
     core::array<core::triangle3df> Triangles;
 };
 
-//! Each corner of a triangle mapped as a point.
+//! Each corner of a triangle mapped as a point; a known identity copies.
 inline void transformTriangle(const core::matrix4& matrix, const core::triangle3df& in,
                               core::triangle3df& out)
 {
+    if (matrix.getDefinitelyIdentityMatrix()) {
+        out = in;
+        return;
+    }
     matrix.transformVect(out.pointA, in.pointA);
     matrix.transformVect(out.pointB, in.pointB);
     matrix.transformVect(out.pointC, in.pointC);

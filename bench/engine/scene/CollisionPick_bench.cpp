@@ -62,7 +62,16 @@ void pick(benchmark::State& state, ITriangleSelector* selector, const core::aabb
                 ++hits;
         benchmark::DoNotOptimize(hits);
     }
+    // How many triangles the selector hands out for a ray, on average.
+    std::vector<core::triangle3df> scratch(selector->getTriangleCount());
+    double handedOut = 0;
+    for (const core::line3df& line : lines) {
+        s32 count = 0;
+        selector->getTriangles(scratch.data(), selector->getTriangleCount(), count, line);
+        handedOut += count;
+    }
     state.counters["triangles"] = selector->getTriangleCount();
+    state.counters["per_ray"] = handedOut / lines.size();
     state.counters["hits"] = hits;
     state.counters["us_per_pick"] = benchmark::Counter(
         static_cast<double>(Picks) * 1e-6,
