@@ -813,6 +813,8 @@ bool CSceneManager::registerNodeForRendering(ISceneNode* node, video::SMaterial*
 {
     ++Stats.Calls;
     bool accepted = false;
+    if (!node)
+        pass = ESNRP_NONE;
     switch (pass) {
     case ESNRP_CAMERA: {
         accepted = true;

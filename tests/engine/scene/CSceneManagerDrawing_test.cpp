@@ -88,6 +88,7 @@ TEST_F(DrawingTest, TheActiveCameraRegistersOnceAFrame)
     EXPECT_EQ(parameter("calls"), 2);
     EXPECT_EQ(parameter("culled"), 1);
     EXPECT_FALSE(Manager->registerNodeForRendering(camera, nullptr, nullptr, ESNRP_NONE));
+    EXPECT_FALSE(Manager->registerNodeForRendering(nullptr, nullptr, nullptr, ESNRP_LIGHT));
 }
 
 TEST_F(DrawingTest, TheCameraOffsetCountsInTheTransparentDistance)
