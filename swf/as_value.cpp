@@ -52,6 +52,12 @@ as_value::as_value(const bq_string& str) : as_value()
     text() = str;
 }
 
+as_value::as_value(const uint16_t* wide) : as_value()
+{
+    m_type = STRING;
+    bq_string::encode_utf8_from_wchar(&text(), wide);
+}
+
 as_value::as_value(const bq_string* str) : as_value()
 {
     m_type = STRING_REF;

@@ -45,6 +45,8 @@ public:
     as_value(double val);
     as_value(const char* str);
     as_value(const bq_string& str);
+    //! A string from zero-terminated 16-bit character codes, as UTF-8.
+    as_value(const uint16_t* wide);
     as_value(const bq_string* str);
     as_value(as_object* obj);
     as_value(as_c_function_ptr func);

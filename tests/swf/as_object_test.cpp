@@ -9,6 +9,7 @@
 #include "swf/as_object.h"
 #include "swf/base/log.h"
 #include "swf/character.h"
+#include "swf/character_def.h"
 #include "swf/event_id.h"
 #include "swf/fn_call.h"
 #include "swf/player.h"
@@ -339,6 +340,62 @@ TEST_F(AsObject, OnEventCallsTheHandlerWithItsArguments)
     clear_standard_fnames();
     EXPECT_STREQ("onKeyUp", event_id(event_id::KEY_UP).get_function_name().c_str());
     clear_standard_fnames();
+}
+
+namespace
+{
+
+// A clip whose movie exports one symbol, "Hero".
+class exporting_clip : public character
+{
+public:
+    explicit exporting_clip(player* owner) : character(owner, nullptr, 1) {}
+    character_def* find_exported_resource(const bq_string& name) override
+    {
+        return name == "Hero" ? &hero : nullptr;
+    }
+    character_def hero;
+};
+
+} // namespace
+
+TEST_F(AsObject, RegisterClassBindsAnExportedSymbol)
+{
+    register_log_callback(record_error);
+    smart_ptr<exporting_clip> movie = SWF_NEW exporting_clip(&owner);
+    smart_ptr<as_c_function> ctor = SWF_NEW as_c_function(&owner, handler_record);
+    auto register_class = [&](std::vector<as_value> args, as_environment* env) {
+        for (int i = static_cast<int>(args.size()) - 1; i >= 0; --i)
+            env->push(args[i]);
+        as_value result(true);
+        as_object_registerclass(fn_call(&result, nullptr, nullptr, env,
+                                        static_cast<int>(args.size()), env->get_top_index()));
+        return result.to_bool();
+    };
+    as_environment env(&owner);
+    EXPECT_FALSE(register_class({as_value("Hero"), as_value(ctor.get_ptr())}, &env));
+    env.set_target(movie.get_ptr());
+    EXPECT_FALSE(register_class({as_value("Villain"), as_value(ctor.get_ptr())}, &env));
+    EXPECT_EQ(std::vector<std::string>{"can't find exported resource 'Villain'\n"}, s_errors);
+    EXPECT_FALSE(register_class({as_value("Hero"), as_value(1)}, &env));
+    EXPECT_EQ(nullptr, movie->hero.get_registered_class_constructor());
+    EXPECT_TRUE(register_class({as_value("Hero"), as_value(ctor.get_ptr())}, &env));
+    EXPECT_EQ(ctor.get_ptr(), movie->hero.get_registered_class_constructor());
+    movie->hero.set_registered_class_constructor(nullptr);
+}
+
+TEST_F(AsObject, DumpListsMembersAndThePrototype)
+{
+    obj->set_member("n", as_value(1));
+    obj->set_member("f", as_value(SWF_NEW as_c_function(&owner, handler_record)));
+    obj->create_proto(as_value());
+    testing::internal::CaptureStdout();
+    obj->dump();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(0u, out.find("  *** object 0x"));
+    EXPECT_NE(std::string::npos, out.find("  n: 1\n"));
+    EXPECT_NE(std::string::npos, out.find("  f: <as_c_function 0x"));
+    EXPECT_NE(std::string::npos, out.find("    *** object 0x"));
 }
 
 TEST(AsObjectCollection, UnreachableCyclesAreCutAndReachableOnesKept)

@@ -93,6 +93,9 @@ TEST(AsValue, ConvertsToTextAndType)
         EXPECT_STREQ(c.type, c.value._typeof());
     }
 
+    const uint16_t wide[] = {'e', 0x20AC, 0};
+    EXPECT_STREQ("e\xE2\x82\xAC", as_value(wide).to_string());
+
     bq_string pooled("pooled");
     as_value ref(&pooled);
     EXPECT_EQ(as_value::STRING_REF, ref.get_type());
