@@ -14,7 +14,6 @@
 #include "swf/as_value.h"
 #include "swf/base/bq_loadlib.h"
 #include "swf/base/bq_random.h"
-#include "swf/base/bq_timer.h"
 #include "swf/base/log.h"
 #include "swf/base/stream.h"
 #include "swf/base/swf_memory.h"
@@ -616,7 +615,7 @@ void action_run::do_short(uint8_t code)
     }
     case 0x34: {
         player* p = m_env->get_player();
-        const uint64_t now = bq_timer::get_ticks();
+        const uint64_t now = player::get_ticks();
         push(as_value(p ? static_cast<double>(now - p->get_start_ticks()) : 0.0));
         break;
     }
