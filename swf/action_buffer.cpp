@@ -229,12 +229,9 @@ void action_run::run(int start, int length, const array<with_stack_entry>& initi
         while (m_with_stack.size() > 0 && m_pc >= m_with_stack[m_with_stack.size() - 1].block_end)
             m_with_stack.resize(m_with_stack.size() - 1);
 
-        if (s_instruction_budget >= 0) {
-            if (s_instruction_budget == 0) {
-                log_error("error: instruction budget used up; script stopped\n");
-                break;
-            }
-            --s_instruction_budget;
+        if (!action_buffer::use_budget(1)) {
+            log_error("error: instruction budget used up; script stopped\n");
+            break;
         }
 
         const uint8_t action = code[m_pc];
@@ -274,6 +271,10 @@ void action_run::run(int start, int length, const array<with_stack_entry>& initi
 void action_run::do_push(record_reader data)
 {
     while (!data.at_end()) {
+        // Every value pushed counts as work, so one record cannot fill the
+        // memory with a few bytes of items.
+        if (!action_buffer::use_budget(1))
+            return;
         const uint8_t type = data.u8();
         switch (type) {
         case 0:
@@ -508,7 +509,7 @@ void action_run::do_short(uint8_t code)
     case 0x21: {
         need(2);
         bq_string s = S(1).to_bq_string();
-        s += S(0).to_bq_string();
+        action_buffer::append_text(s, S(0).to_bq_string());
         S(1).set_bq_string(s);
         drop(1);
         break;
@@ -690,15 +691,20 @@ void action_run::do_short(uint8_t code)
     }
     case 0x43: {
         need(1);
-        const int n = count_operand(S(0).to_number(), 1);
+        int n = count_operand(S(0).to_number(), 1);
         drop(1);
+        // Each member takes a name and a value from the stack.
+        if (n > depth() / 2)
+            n = depth() / 2;
         player* p = m_env->get_player();
         smart_ptr<as_object> obj(SWF_NEW as_object(p));
         if (p)
             p->set_alive(obj.get_ptr());
         for (int i = 0; i < n; ++i) {
-            obj->builtin_member(bq_stringi(S(1).to_bq_string()), S(0));
+            const bq_stringi name(S(1).to_bq_string());
+            const as_value value = S(0);
             drop(2);
+            obj->builtin_member(name, value);
         }
         push(as_value(obj.get_ptr()));
         break;
@@ -720,7 +726,7 @@ void action_run::do_short(uint8_t code)
         need(2);
         if (S(0).is_string() || S(1).is_string()) {
             bq_string s = S(1).to_bq_string();
-            s += S(0).to_bq_string();
+            action_buffer::append_text(s, S(0).to_bq_string());
             S(1).set_bq_string(s);
         } else {
             S(1).set_double(S(0).to_number() + S(1).to_number());
@@ -1349,7 +1355,8 @@ void action_buffer::process_decl_dict(int start, int stop) const
     m_decl_dict_processed_at = start;
     const uint8_t* code = get_code();
     array<bq_string>& dict = m_block->dictionary;
-    const int count = code[start + 3] | (code[start + 4] << 8);
+    // A record too short for its count holds no strings.
+    const int count = stop >= start + 5 ? code[start + 3] | (code[start + 4] << 8) : 0;
     dict.resize(count);
     int i = start + 5;
     for (int entry = 0; entry < count; ++entry) {
@@ -1408,6 +1415,34 @@ as_object* action_buffer::load_as_plugin(player* p, const bq_string& class_name,
     typedef as_object* (*module_init)(player*, const array<as_value>&);
     module_init init = reinterpret_cast<module_init>(lib->get_function("swfplayer_module_init"));
     return init ? init(p, args) : nullptr;
+}
+
+bool action_buffer::use_budget(long n)
+{
+    if (s_instruction_budget < 0)
+        return true;
+    if (s_instruction_budget < n) {
+        s_instruction_budget = 0;
+        return false;
+    }
+    s_instruction_budget -= n;
+    return true;
+}
+
+void action_buffer::append_text(bq_string& s, const bq_string& tail)
+{
+    if (s.length() + tail.length() <= s_max_string_length) {
+        s += tail;
+        return;
+    }
+    log_error("error: text of more than %d bytes cut\n", s_max_string_length);
+    const int keep = s_max_string_length - s.length();
+    if (keep > 0) {
+        bq_string part;
+        part.resize(keep);
+        std::memcpy(part.data(), tail.c_str(), keep);
+        s += part;
+    }
 }
 
 void action_buffer::set_instruction_budget(long budget)

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "swf/action_buffer.h"
 #include "swf/as_array.h"
 #include "swf/as_number.h"
 #include "swf/as_value.h"
@@ -76,7 +77,7 @@ void string_concat(const fn_call& fn)
 {
     bq_string s = this_text(fn);
     for (int i = 0; i < fn.nargs; ++i)
-        s += fn.arg(i).to_bq_string();
+        action_buffer::append_text(s, fn.arg(i).to_bq_string());
     fn.result->set_bq_string(s);
 }
 
@@ -240,7 +241,7 @@ void string_split(const fn_call& fn)
         arr->set_member(bq_stringi(as_value(n).to_bq_string()), as_value(piece));
         ++n;
     };
-    while (n < limit) {
+    while (n < limit && action_buffer::use_budget(1)) {
         if (sep_len == 0) {
             const char* next = cur;
             if (!decode_next_unicode_character(&next))
