@@ -242,8 +242,20 @@ void as_environment::set_local_frame_size(int size)
     m_local_frames.resize(size);
 }
 
+as_value& as_environment::get_register(int i)
+{
+    const int index = m_local_register.size() - 1 - i;
+    if (i < 0 || index < 0) {
+        m_no_register.set_undefined();
+        return m_no_register;
+    }
+    return m_local_register[index];
+}
+
 as_value as_environment::pop()
 {
+    if (m_stack.size() == 0)
+        return as_value();
     as_value val = m_stack[m_stack.size() - 1];
     m_stack.resize(m_stack.size() - 1);
     return val;

@@ -83,8 +83,10 @@ public:
     const frame_slot& get_local_slot(int index) const { return m_local_frames[index]; }
     frame_slot& get_local_slot(int index) { return m_local_frames[index]; }
 
-    //! Register i of the innermost DefineFunction2 call.
-    as_value& get_register(int i) { return m_local_register[m_local_register.size() - 1 - i]; }
+    //! Register i of the innermost DefineFunction2 call. Register numbers come
+    //! from the movie: one outside the registers reads as undefined and takes
+    //! no value.
+    as_value& get_register(int i);
     void set_register(int i, const as_value& val) { get_register(i) = val; }
     as_value& global_register(int i) { return m_global_register[i]; }
     int get_local_register_count() const { return m_local_register.size(); }
@@ -92,10 +94,11 @@ public:
 
     // The value stack; its top is the last element.
     void push(const as_value& val) { m_stack.push_back(val); }
+    //! The top value, removed; undefined on an empty stack.
     as_value pop();
     as_value& top(int dist) { return m_stack[m_stack.size() - 1 - dist]; }
     as_value& bottom(int index) { return m_stack[index]; }
-    void drop(int count) { m_stack.resize(m_stack.size() - count); }
+    void drop(int count) { m_stack.resize(count < m_stack.size() ? m_stack.size() - count : 0); }
     int get_top_index() const { return m_stack.size() - 1; }
     int get_stack_size() const { return m_stack.size(); }
     void set_stack_size(int size) { m_stack.resize(size); }
@@ -116,6 +119,7 @@ private:
     smart_ptr<as_object> m_target;
     array<frame_slot> m_local_frames;
     weak_ptr<player> m_player;
+    as_value m_no_register;
 };
 
 //! The url alone when it is absolute, else the base followed by it.

@@ -29,10 +29,10 @@ as_s_function::as_s_function(player* owner, const action_buffer* block, int star
 
 void as_s_function::add_arg(int arg_register, const char* name)
 {
-    arg_spec spec;
-    spec.m_register = arg_register;
-    spec.m_name = name;
-    m_args.push_back(spec);
+    arg_record record;
+    record.m_register = arg_register;
+    record.m_name = name;
+    m_args.push_back(record);
 }
 
 bool as_s_function::get_member(const bq_stringi& name, as_value* val)

@@ -13,7 +13,7 @@ class as_s_function : public as_function
 {
 public:
     //! One declared argument; register 0 means a named local variable.
-    struct arg_spec
+    struct arg_record
     {
         int m_register = 0;
         bq_string m_name;
@@ -69,7 +69,7 @@ private:
     array<with_stack_entry> m_with_stack;
     int m_start_pc;
     int m_length;
-    array<arg_spec> m_args;
+    array<arg_record> m_args;
     bool m_is_function2;
     unsigned char m_local_register_count;
     unsigned short m_function2_flags;

@@ -125,9 +125,7 @@ as_value& as_value::operator=(const as_value& v)
         break;
     case PROPERTY:
         if (v.m_prop.target) {
-            as_value current;
-            v.read_property(&current);
-            *this = current;
+            *this = v.current_property_value();
         } else {
             as_property* prop = v.m_prop.property;
             if (prop)
@@ -254,10 +252,12 @@ as_object* as_value::get_property_target() const
     return m_type == PROPERTY ? m_prop.target : nullptr;
 }
 
-void as_value::read_property(as_value* out) const
+as_value as_value::current_property_value() const
 {
+    as_value current;
     if (m_prop.property)
-        m_prop.property->get(m_prop.target, out);
+        m_prop.property->get(m_prop.target, &current);
+    return current;
 }
 
 double as_value::to_number() const
@@ -276,11 +276,8 @@ double as_value::to_number() const
     }
     case OBJECT:
         return m_object ? m_object->to_number() : 0.0;
-    case PROPERTY: {
-        as_value current;
-        read_property(&current);
-        return current.to_number();
-    }
+    case PROPERTY:
+        return current_property_value().to_number();
     default:
         return NAN;
     }
@@ -298,11 +295,8 @@ bool as_value::to_bool() const
         return to_bq_string().length() > 0;
     case OBJECT:
         return m_object ? m_object->to_bool() : false;
-    case PROPERTY: {
-        as_value current;
-        read_property(&current);
-        return current.to_bool();
-    }
+    case PROPERTY:
+        return current_property_value().to_bool();
     default:
         return false;
     }
@@ -337,12 +331,9 @@ const bq_string& as_value::to_bq_string() const
                 text() = object_text;
         }
         break;
-    case PROPERTY: {
-        as_value current;
-        read_property(&current);
-        text() = current.to_bq_string();
+    case PROPERTY:
+        text() = current_property_value().to_bq_string();
         break;
-    }
     default:
         break;
     }
@@ -376,11 +367,8 @@ const char* as_value::_typeof() const
         return "string";
     case OBJECT:
         return m_object ? m_object->_typeof() : "null";
-    case PROPERTY: {
-        as_value current;
-        read_property(&current);
-        return current._typeof();
-    }
+    case PROPERTY:
+        return current_property_value()._typeof();
     default:
         return "undefined";
     }
@@ -389,11 +377,8 @@ const char* as_value::_typeof() const
 bool as_value::operator==(const as_value& v) const
 {
     if (!is_string() && !v.is_string()) {
-        if (m_type == PROPERTY) {
-            as_value current;
-            read_property(&current);
-            return current == v;
-        }
+        if (m_type == PROPERTY)
+            return current_property_value() == v;
         if (v.m_type != PROPERTY && m_type != v.m_type)
             return false;
     }
@@ -409,11 +394,8 @@ bool as_value::operator==(const as_value& v) const
         return strcmp(to_string(), v.to_string()) == 0;
     case OBJECT:
         return m_object == v.to_object();
-    default: {
-        as_value current;
-        read_property(&current);
-        return current == v;
-    }
+    default:
+        return current_property_value() == v;
     }
 }
 

@@ -101,7 +101,7 @@ private:
     bq_string& text() const { return m_text; }
 
     //! The current value of a property: its getter's result with its target.
-    void read_property(as_value* out) const;
+    as_value current_property_value() const;
 
     struct property_payload
     {

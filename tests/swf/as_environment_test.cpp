@@ -216,6 +216,15 @@ TEST_F(AsEnvironment, RegistersCountFromTheTopOfTheCallBlock)
     EXPECT_STREQ("inner1", env.get_register(1).to_string());
     env.set_local_register_count(2);
     EXPECT_STREQ("outer0", env.get_register(0).to_string());
+
+    env.set_register(2, as_value("lost"));
+    env.set_register(-1, as_value("lost"));
+    EXPECT_TRUE(env.get_register(2).is_undefined());
+    EXPECT_TRUE(env.get_register(-1).is_undefined());
+    EXPECT_TRUE(env.pop().is_undefined());
+    env.push(as_value(1));
+    env.drop(3);
+    EXPECT_EQ(0, env.get_stack_size());
 }
 
 TEST_F(AsEnvironment, ClearRefsCutsEveryHoldOfADyingObject)

@@ -82,6 +82,24 @@ TEST(Hash, KeyWithTheReservedHashIsStoredAndFound)
     EXPECT_EQ(0, h.size());
 }
 
+TEST(Hash, NameWhoseHashIsTheReservedValue)
+{
+    // "aaoqwfqws" folds and hashes to 0xFFFFFFFF, which marks tombstones.
+    const bq_stringi name("aaoqwfqws");
+    EXPECT_EQ(0xFFFFFFFFu, name.get_hash());
+    EXPECT_EQ(-1, name.get_cached_hash()); // hashed again at each use
+
+    hash<bq_stringi, int, stringi_hash_functor<bq_stringi>> members;
+    members.add("other", 1);
+    members.add(name, 2);
+    const int slot = members.find("AAOQWFQWS");
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(0xFFFF7FFFu, members.entry_at(slot).hash_value);
+    members.erase("AaOqWfQwS");
+    EXPECT_EQ(-1, members.find(name));
+    EXPECT_GE(members.find("OTHER"), 0);
+}
+
 TEST(Hash, ChainsThroughTheTableAndReusesTombstones)
 {
     chosen_hash h;
