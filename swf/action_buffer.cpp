@@ -105,9 +105,20 @@ private:
     as_value& S(int i) { return m_env->top(i); }
     //! Makes sure n operands exist; missing ones are undefined values below
     //! the present ones.
-    void need(int n);
+    void need(int n)
+    {
+        if (depth() < n)
+            pad(n);
+    }
+    void pad(int n);
     void drop(int n);
     void push(as_value v) { m_env->push(v); }
+    //! A new undefined value on top of the stack.
+    as_value& push_slot()
+    {
+        m_env->set_stack_size(depth() + 1);
+        return S(0);
+    }
     //! A count operand, limited to the values that are on the stack.
     int count_operand(double v, int used);
 
@@ -144,11 +155,9 @@ private:
     bool m_stopped = false; // End: leave without restoring the target
 };
 
-void action_run::need(int n)
+void action_run::pad(int n)
 {
     const int have = depth();
-    if (have >= n)
-        return;
     const int missing = n - have;
     m_env->set_stack_size(n);
     for (int i = n - 1; i >= missing; --i)
@@ -229,7 +238,7 @@ void action_run::run(int start, int length, const array<with_stack_entry>& initi
         while (m_with_stack.size() > 0 && m_pc >= m_with_stack[m_with_stack.size() - 1].block_end)
             m_with_stack.resize(m_with_stack.size() - 1);
 
-        if (!action_buffer::use_budget(1)) {
+        if (s_instruction_budget >= 0 && !action_buffer::use_budget(1)) {
             log_error("error: instruction budget used up; script stopped\n");
             break;
         }
@@ -276,36 +285,37 @@ void action_run::do_push(record_reader data)
         if (!action_buffer::use_budget(1))
             return;
         const uint8_t type = data.u8();
+        if (type > 9)
+            continue;
+        // The value is made in its new stack slot.
+        as_value& slot = push_slot();
         switch (type) {
         case 0:
-            push(as_value(data.str()));
+            slot.set_bq_string(data.str());
             break;
         case 1: {
             const uint32_t bits = data.u32();
             float f;
             std::memcpy(&f, &bits, 4);
-            push(as_value(static_cast<double>(f)));
+            slot.set_double(f);
             break;
         }
         case 2:
-            push(as_value(static_cast<as_object*>(nullptr)));
+            slot.set_as_object(nullptr);
             break;
         case 3:
-            push(as_value());
             break;
         case 4: {
             const int r = data.u8();
             if (as_value* reg = find_register(r)) {
-                push(*reg);
-            } else {
-                if (!m_function2)
-                    log_error("push register[%d] -- register out of bounds!\n", r);
-                push(as_value());
+                slot = *reg;
+            } else if (!m_function2) {
+                log_error("push register[%d] -- register out of bounds!\n", r);
             }
             break;
         }
         case 5:
-            push(as_value(data.u8() != 0));
+            slot.set_bool(data.u8() != 0);
             break;
         case 6: {
             const uint64_t hi = data.u32();
@@ -313,28 +323,25 @@ void action_run::do_push(record_reader data)
             const uint64_t bits = (hi << 32) | lo;
             double d;
             std::memcpy(&d, &bits, 8);
-            push(as_value(d));
+            slot.set_double(d);
             break;
         }
         case 7:
-            push(as_value(static_cast<double>(static_cast<int32_t>(data.u32()))));
+            slot.set_double(static_cast<int32_t>(data.u32()));
             break;
-        case 8:
-        case 9: {
+        default: {
             const int i = type == 8 ? data.u8() : data.u16();
             const array<bq_string>& dict = m_buffer.get_dictionary();
             if (i < dict.size()) {
                 // A copy: a borrowed reference could outlive the block in a
                 // variable or member. The entry's cached hash comes along.
-                push(as_value(dict[i]));
+                slot.set_bq_string(dict[i]);
             } else {
                 log_error("error: dict_lookup(%d) is out of bounds!\n", i);
-                push(as_value(0));
+                slot.set_double(0);
             }
             break;
         }
-        default:
-            break;
         }
     }
 }
@@ -1120,13 +1127,16 @@ void action_run::do_call_function()
 void action_run::do_call_method()
 {
     need(3);
-    const bq_string name = S(0).to_bq_string();
     const as_value obj_value = S(1);
     const int n = count_operand(S(2).to_number(), 3);
     const int first = depth() - 4;
     as_value result;
     as_value method;
-    if (obj_value.get_member(name, &method)) {
+    const bool found = obj_value.is_object() && obj_value.to_object()
+                           ? obj_value.to_object()->get_member(S(0).to_bq_stringi(), &method)
+                           : obj_value.get_member(S(0).to_bq_string(), &method);
+    const bq_string& name = S(0).to_bq_string();
+    if (found) {
         if (method.is_property()) {
             as_value read;
             method.get_property(obj_value, &read);
@@ -1230,26 +1240,35 @@ void action_run::do_new_method()
 void action_run::do_get_member()
 {
     need(2);
-    const bq_stringi name(S(0).to_bq_string());
-    const as_value target = S(1);
-    as_value result;
-    if (as_object* o = target.to_object()) {
+    if (as_object* o = S(1).to_object()) {
         smart_ptr<as_object> hold(o);
-        if (!o->get_member(name, &result)) {
+        // Looked up straight into S1; S0's text is the name.
+        as_value& out = S(1);
+        out.set_undefined();
+        if (o->get_member(S(0).to_bq_stringi(), &out)) {
+            if (out.is_property()) {
+                const as_value read = out;
+                out = read;
+            }
+        } else {
             as_value resolve;
             if (o->get_member(bq_stringi("__resolve"), &resolve) && resolve.is_function()) {
                 // The name is the one argument, on top of the stack.
-                result = call(resolve, target, 1, depth() - 1);
+                const as_value result = call(resolve, as_value(o), 1, depth() - 1);
+                S(1) = result;
             }
         }
-    } else {
-        as_value member;
-        if (target.get_member(name, &member)) {
-            if (member.is_property())
-                member.get_property(target, &result);
-            else
-                result = member;
-        }
+        drop(1);
+        return;
+    }
+    const as_value target = S(1);
+    as_value result;
+    as_value member;
+    if (target.get_member(S(0).to_bq_string(), &member)) {
+        if (member.is_property())
+            member.get_property(target, &result);
+        else
+            result = member;
     }
     S(1) = result;
     drop(1);
