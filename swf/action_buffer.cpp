@@ -1151,8 +1151,7 @@ void action_run::do_call_method()
         as_value ctor;
         if (constructing && o->get_ctor(&ctor)) {
             o->create_proto(ctor);
-            const as_value this_value(constructing);
-            result = call(ctor, this_value, n, first);
+            result = call(ctor, obj_value, n, first);
         } else {
             log_error("error: call_method can't call constructor 0x%p.%s\n", static_cast<void*>(o),
                       name.c_str());

@@ -371,8 +371,14 @@ TEST(ActionBuffer, ObjectActionsLogTheirFaultsAndKeepTheStackBalanced)
     a.pushInt(7).pushInt(1).pushString("five").op(0x3D);
     // NewObject of a class that no variable names, twice.
     a.pushInt(0).pushString("Foo").op(0x40).pushInt(0).pushString("Foo").op(0x40);
+    // The super-constructor form on an object under no construction.
+    a.pushInt(0).pushInt(0).op(0x43).pushString("").op(0x52).op(0x17);
     a.end();
     r.run(a.bytes());
+    int constructor_lines = 0;
+    for (const std::string& line : r.log())
+        constructor_lines += line.rfind("error: call_method can't call constructor 0x", 0) == 0;
+    EXPECT_EQ(1, constructor_lines);
     EXPECT_EQ(1, r.logged("error in call_function: 'five' is not a function\n"));
     EXPECT_EQ(2, r.logged("can't create object with unknown class 'Foo'\n"));
     ASSERT_EQ(3, r.env().get_stack_size());
