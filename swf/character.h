@@ -5,6 +5,7 @@
 namespace swfplayer
 {
 
+class action_buffer;
 class character;
 class character_def;
 class movie_definition;
@@ -57,6 +58,8 @@ public:
     virtual void call_frame_actions(const as_value& frame) {}
     virtual character* clone_display_object(const bq_string& name, int depth) { return nullptr; }
     virtual void set_drag_state(const drag_state& state) {}
+    //! Queues a frame's actions; sprites run them after the frame's tags.
+    virtual void add_action_buffer(const action_buffer* buf) {}
     virtual void stop_drag() {}
 
     virtual void remove_display_object(character* ch) {}

@@ -6,6 +6,8 @@
 #include "swf/action_buffer.h"
 #include "swf/as_object.h"
 #include "swf/base/stream.h"
+#include "swf/do_action.h"
+#include "swf/movie_definition.h"
 #include "swf/player.h"
 #include "tests/support/ActionBuilder.h"
 #include "tests/support/ByteWriter.h"
@@ -447,4 +449,55 @@ TEST(ActionBuffer, ReadStopsAtTheEndOfItsTag)
     EXPECT_EQ(1, buffer.get_length());
     buffer.execute(&r.env());
     EXPECT_EQ(0, r.env().get_stack_size());
+}
+
+namespace
+{
+
+// Keeps what the loaders hand a movie being read.
+class RecordingMovie : public swfplayer::movie_definition_sub
+{
+public:
+    ~RecordingMovie() override
+    {
+        for (swfplayer::execute_tag* t : tags)
+            delete t;
+    }
+    void add_execute_tag(swfplayer::execute_tag* tag) override { tags.push_back(tag); }
+    void add_init_action(int sprite_id, swfplayer::execute_tag* tag) override
+    {
+        init_sprite = sprite_id;
+        tags.push_back(tag);
+    }
+    std::vector<swfplayer::execute_tag*> tags;
+    int init_sprite = -1;
+};
+
+} // namespace
+
+TEST(DoAction, LoadersReadTheirTagsIntoActionTags)
+{
+    test::ByteWriter w;
+    const std::vector<uint8_t> code = ActionBuilder().pushInt(1).end().bytes();
+    w.u16(static_cast<uint16_t>((12 << 6) | code.size())).bytes(code);
+    w.u16(static_cast<uint16_t>((59 << 6) | (code.size() + 2))).u16(7).bytes(code);
+    test::MemoryBqFile file(w.take());
+    swfplayer::stream in(file.file());
+    swfplayer::smart_ptr<RecordingMovie> movie(new RecordingMovie);
+    ASSERT_EQ(12, in.open_tag());
+    swfplayer::do_action_loader(&in, 12, movie.get_ptr());
+    in.close_tag();
+    ASSERT_EQ(59, in.open_tag());
+    swfplayer::do_init_action_loader(&in, 59, movie.get_ptr());
+    in.close_tag();
+    ASSERT_EQ(2u, movie->tags.size());
+    EXPECT_EQ(7, movie->init_sprite);
+    for (swfplayer::execute_tag* t : movie->tags) {
+        EXPECT_TRUE(t->is_action_tag());
+        EXPECT_EQ(static_cast<int>(code.size()),
+                  static_cast<swfplayer::do_action*>(t)->get_buffer().get_length());
+    }
+    // The first action's offset in the file: after the header (and the id).
+    EXPECT_EQ(2, movie->tags[0]->get_action_offset());
+    EXPECT_EQ(2 + static_cast<int>(code.size()) + 4, movie->tags[1]->get_action_offset());
 }
