@@ -501,3 +501,20 @@ TEST(DoAction, LoadersReadTheirTagsIntoActionTags)
     EXPECT_EQ(2, movie->tags[0]->get_action_offset());
     EXPECT_EQ(2 + static_cast<int>(code.size()) + 4, movie->tags[1]->get_action_offset());
 }
+
+TEST(ActionBuffer, PropertiesAreReadThroughTheirGetters)
+{
+    ScriptRunner r;
+    ActionBuilder a;
+    a.pushInt(0).op(0x43);
+    storeTo(a, "o");
+    // o.addProperty("p", function() { return 41; }, null)
+    a.pushNull();
+    a.defineFunction("", {}, ActionBuilder().pushInt(41).op(0x3E));
+    a.pushString("p").pushInt(3).pushString("o").op(0x1C).pushString("addProperty").op(0x52);
+    a.op(0x17);
+    a.pushString("o").op(0x1C).pushString("p").op(0x4E).op(0x50);
+    storeTo(a, "v").end();
+    r.run(a.bytes());
+    EXPECT_EQ(42, r.number("v"));
+}
