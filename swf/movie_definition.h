@@ -5,9 +5,15 @@
 namespace swfplayer
 {
 
+class root;
+
 //! A parsed movie or timeline, as the player keeps it in its library.
 class movie_definition : public character_def
 {
+public:
+    //! A new root playing the movie, with frame 0 executed; null when the
+    //! movie cannot be played.
+    virtual root* create_instance() = 0;
 };
 
 class execute_tag;

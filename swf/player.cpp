@@ -353,6 +353,21 @@ movie_definition* player::create_movie(const char* path)
     return nullptr;
 }
 
+smart_ptr<root> player::load_file(const char* path)
+{
+    movie_definition* def = create_movie(path);
+    if (!def) {
+        std::fprintf(stderr, "error: can't create a movie from '%s'\n", path);
+        return nullptr;
+    }
+    smart_ptr<root> instance = def->create_instance();
+    if (!instance) {
+        std::fprintf(stderr, "error: can't create movie instance\n");
+        return nullptr;
+    }
+    return instance;
+}
+
 void player::clear_library()
 {
     for (auto it = m_movie_library.begin(); it != m_movie_library.end(); ++it) {

@@ -463,6 +463,7 @@ public:
         for (swfplayer::execute_tag* t : tags)
             delete t;
     }
+    swfplayer::root* create_instance() override { return nullptr; }
     void add_execute_tag(swfplayer::execute_tag* tag) override { tags.push_back(tag); }
     void add_init_action(int sprite_id, swfplayer::execute_tag* tag) override
     {
