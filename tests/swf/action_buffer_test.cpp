@@ -187,6 +187,10 @@ std::vector<ValueCase> valueCases()
          "1,2,3"},
         {"UnderflowReadsUndefined", B().op(0x0A).bytes(), "NaN"},
         {"CountBeyondTheStack", B().pushInt(1).pushInt(1000000).op(0x42).bytes(), "1"},
+        {"ArgumentCountBeyondTheStack",
+         B().pushInt(5).pushInt(1000000).pushString("String").op(0x3D).bytes(), "5"},
+        {"InitObjectPairsBeyondTheStack",
+         B().pushString("a").pushInt(1).pushInt(9).op(0x43).pushString("a").op(0x4E).bytes(), "1"},
     };
 }
 
