@@ -182,6 +182,11 @@ TEST(ArrayMethods, SortNamesAndPrint)
     EXPECT_EQ("undefined", text(callOn(r, a, "pop", {})));
     EXPECT_EQ("0", text(callOn(r, a, "length", {})));
 
+    // An array that holds itself prints as empty where it holds itself.
+    as_value self = callGlobal(r, "Array", {as_value(1)});
+    callOn(r, self, "push", {self});
+    EXPECT_EQ("undefined,", text(self));
+
     // length has no setter: assigning it stores an ordinary member.
     a.to_object()->set_member("length", as_value(5));
     a.to_object()->set_member("0", as_value("x"));
