@@ -13,8 +13,8 @@
 #include "swf/base/stream.h"
 #include "swf/base/zlib_adapter.h"
 #include "tests/support/ArchiveBuilder.h"
-#include "tests/support/BitWriter.h"
 #include "tests/support/MemoryBqFile.h"
+#include "tools/swf/BitWriter.h"
 
 using namespace swfplayer;
 
@@ -89,30 +89,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 std::vector<std::vector<uint8_t>> fuzzSeeds()
 {
-    using test::BitWriter;
-    const std::vector<uint8_t> rectBody = BitWriter()
-                                              .bits(15, 5)
-                                              .sbits(-300, 15)
-                                              .sbits(300, 15)
-                                              .sbits(-20, 15)
-                                              .sbits(4000, 15)
-                                              .take();
+    using tools::swf::BitWriter;
+    const std::vector<uint8_t> rectBody =
+        BitWriter().ub(5, 15).sb(15, -300).sb(15, 300).sb(15, -20).sb(15, 4000).take();
     const std::vector<uint8_t> sprite = BitWriter()
                                             .u16(5)
                                             .u16(2)
                                             .tag(6, rectBody)
                                             .tag(1, {})
-                                            .tag(13, BitWriter().text("label").take())
+                                            .tag(13, BitWriter().string("label").take())
                                             .tag(0, {})
                                             .take();
     const std::vector<uint8_t> tags =
         BitWriter()
             .tag(6, rectBody)
             .tag(39, sprite)
-            .tag(14, BitWriter().u8(5).text("hello", false).take())
+            .tag(14, BitWriter().u8(5).bytes(std::string("hello")).take())
             .tag(15, BitWriter().u16(0x3C00).u32(0x18000).u32(0).u32(0x40040000).take(), true)
             .tag(16, BitWriter().u8(1).u8(0x80).u8(1).u8(0).take())
-            .tag(17, BitWriter().u16(3).text("abc", false).take())
+            .tag(17, BitWriter().u16(3).bytes(std::string("abc")).take())
             .tag(0, {})
             .take();
     std::vector<uint8_t> compressed{'C'};

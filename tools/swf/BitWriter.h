@@ -35,6 +35,8 @@ public:
     BitWriter& string(const std::string& s);
     BitWriter& bytes(const void* data, size_t size);
     BitWriter& bytes(const std::vector<uint8_t>& data) { return bytes(data.data(), data.size()); }
+    //! The characters alone, without a terminator.
+    BitWriter& bytes(const std::string& s) { return bytes(s.data(), s.size()); }
 
     //! RECT with the fewest bits that hold all four values.
     BitWriter& rect(const Rect& r);

@@ -9,12 +9,12 @@
 #include "swf/base/rect.h"
 #include "swf/base/rgba.h"
 #include "swf/base/stream.h"
-#include "tests/support/BitWriter.h"
 #include "tests/support/ByteStream.h"
+#include "tools/swf/BitWriter.h"
 
 using namespace swfplayer;
-using test::BitWriter;
 using test::ByteStream;
+using tools::swf::BitWriter;
 
 namespace
 {
@@ -34,27 +34,27 @@ matrix scaleTranslate(float sx, float sy, float tx, float ty)
 TEST(Geometry, ReadsRectAndMatrixRecords)
 {
     ByteStream s(BitWriter()
-                     .bits(12, 5)
-                     .sbits(-100, 12)
-                     .sbits(200, 12)
-                     .sbits(-5, 12)
-                     .sbits(1000, 12)
+                     .ub(5, 12)
+                     .sb(12, -100)
+                     .sb(12, 200)
+                     .sb(12, -5)
+                     .sb(12, 1000)
                      .align()
-                     .bits(0, 1)
-                     .bits(0, 1)
-                     .bits(0, 5) // no scale, no rotation, no translation
+                     .ub(1, 0)
+                     .ub(1, 0)
+                     .ub(5, 0) // no scale, no rotation, no translation
                      .align()
-                     .bits(1, 1)
-                     .bits(19, 5)
-                     .sbits(2 << 16, 19)
-                     .sbits(-(1 << 15), 19) // scale 2, -0.5
-                     .bits(1, 1)
-                     .bits(17, 5)
-                     .sbits(1 << 14, 17)
-                     .sbits(-(1 << 14), 17) // skews
-                     .bits(8, 5)
-                     .sbits(-20, 8)
-                     .sbits(100, 8)
+                     .ub(1, 1)
+                     .ub(5, 19)
+                     .sb(19, 2 << 16)
+                     .sb(19, -(1 << 15)) // scale 2, -0.5
+                     .ub(1, 1)
+                     .ub(5, 17)
+                     .sb(17, 1 << 14)
+                     .sb(17, -(1 << 14)) // skews
+                     .ub(5, 8)
+                     .sb(8, -20)
+                     .sb(8, 100)
                      .take());
     rect r;
     r.read(&s.In);
@@ -97,36 +97,36 @@ TEST(Geometry, ReadsColourTransformRecords)
 {
     ByteStream s(BitWriter()
                      // CXFORMWITHALPHA, both groups, 11 bits: multipliers 1, 0.5, 2, 0.25
-                     .bits(1, 1)
-                     .bits(1, 1)
-                     .bits(11, 4)
-                     .sbits(256, 11)
-                     .sbits(128, 11)
-                     .sbits(512, 11)
-                     .sbits(64, 11)
-                     .sbits(-10, 11)
-                     .sbits(20, 11)
-                     .sbits(30, 11)
-                     .sbits(-255, 11)
+                     .ub(1, 1)
+                     .ub(1, 1)
+                     .ub(4, 11)
+                     .sb(11, 256)
+                     .sb(11, 128)
+                     .sb(11, 512)
+                     .sb(11, 64)
+                     .sb(11, -10)
+                     .sb(11, 20)
+                     .sb(11, 30)
+                     .sb(11, -255)
                      .align()
                      // CXFORM, both groups, 9 bits: alpha never read
-                     .bits(1, 1)
-                     .bits(1, 1)
-                     .bits(9, 4)
-                     .sbits(128, 9)
-                     .sbits(128, 9)
-                     .sbits(128, 9)
-                     .sbits(5, 9)
-                     .sbits(6, 9)
-                     .sbits(7, 9)
+                     .ub(1, 1)
+                     .ub(1, 1)
+                     .ub(4, 9)
+                     .sb(9, 128)
+                     .sb(9, 128)
+                     .sb(9, 128)
+                     .sb(9, 5)
+                     .sb(9, 6)
+                     .sb(9, 7)
                      .align()
                      // CXFORM with offsets only
-                     .bits(1, 1)
-                     .bits(0, 1)
-                     .bits(4, 4)
-                     .sbits(-3, 4)
-                     .sbits(3, 4)
-                     .sbits(1, 4)
+                     .ub(1, 1)
+                     .ub(1, 0)
+                     .ub(4, 4)
+                     .sb(4, -3)
+                     .sb(4, 3)
+                     .sb(4, 1)
                      .take());
     cxform a;
     a.read_rgba(&s.In);

@@ -7,12 +7,12 @@
 
 #include "swf/base/bq_string.h"
 #include "swf/base/stream.h"
-#include "tests/support/BitWriter.h"
 #include "tests/support/ByteStream.h"
+#include "tools/swf/BitWriter.h"
 
 using namespace swfplayer;
-using test::BitWriter;
 using test::ByteStream;
+using tools::swf::BitWriter;
 
 namespace
 {
@@ -27,14 +27,14 @@ std::vector<uint8_t> filler(size_t n)
 TEST(Stream, ReadsBitFieldsMostSignificantFirst)
 {
     ByteStream s(BitWriter()
-                     .bits(0b101, 3)
-                     .bits(0b11111, 5)
-                     .bits(0b101, 3)
-                     .bits(1, 1)
-                     .bits(0, 4)
-                     .bits(0xDEADBEEF, 32)
-                     .bits(0x80000000, 32)
-                     .bits(0b10, 2)
+                     .ub(3, 0b101)
+                     .ub(5, 0b11111)
+                     .ub(3, 0b101)
+                     .ub(1, 1)
+                     .ub(4, 0)
+                     .ub(32, 0xDEADBEEF)
+                     .ub(32, 0x80000000)
+                     .ub(2, 0b10)
                      .take());
     EXPECT_EQ(5u, s.In.read_uint(3));
     EXPECT_EQ(31u, s.In.read_uint(5));
@@ -53,7 +53,7 @@ TEST(Stream, ReadsBitFieldsMostSignificantFirst)
 TEST(Stream, AlignedReadsStartAtTheNextByte)
 {
     ByteStream s(BitWriter()
-                     .bits(0b111, 3)
+                     .ub(3, 0b111)
                      .u8(0x42)
                      .u16(0xFFFE)
                      .u32(0x00018000)
@@ -228,12 +228,12 @@ TEST(Stream, ReadsStrings)
 {
     const std::string longText(300, 'w');
     ByteStream s(BitWriter()
-                     .bits(1, 1)
-                     .text("frame_label")
+                     .ub(1, 1)
+                     .string("frame_label")
                      .u8(5)
-                     .text(std::string("ab\0cd", 5), false)
-                     .text(std::string("x\0y", 3), false)
-                     .text(longText)
+                     .bytes(std::string("ab\0cd", 5))
+                     .bytes(std::string("x\0y", 3))
+                     .string(longText)
                      .take());
     bq_string out;
     s.In.read_uint(1);
