@@ -1033,9 +1033,9 @@ void action_run::do_define_function(uint8_t code, record_reader data)
         register_count = data.u8();
         flags = data.u16();
     }
-    array<as_s_function::arg_spec> args;
+    array<as_s_function::arg_record> args;
     for (int i = 0; i < nargs && !data.at_end(); ++i) {
-        as_s_function::arg_spec a;
+        as_s_function::arg_record a;
         a.m_register = function2 ? data.u8() : 0;
         a.m_name = data.str();
         args.push_back(a);

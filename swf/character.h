@@ -162,12 +162,12 @@ public:
     {
         return nullptr;
     }
-    virtual void move_display_object(int depth, const cxform* cx, const matrix* m,
-                                     const effect* e, float ratio, uint16_t clip_depth)
+    virtual void move_display_object(int depth, const cxform* cx, const matrix* m, const effect* e,
+                                     float ratio, uint16_t clip_depth)
     {}
-    virtual void replace_display_object(uint16_t id, const char* name, int depth,
-                                        const cxform* cx, const matrix* m, const effect* e,
-                                        float ratio, uint16_t clip_depth)
+    virtual void replace_display_object(uint16_t id, const char* name, int depth, const cxform* cx,
+                                        const matrix* m, const effect* e, float ratio,
+                                        uint16_t clip_depth)
     {}
     virtual void remove_display_object(int depth, int id) {}
     virtual void execute_frame_tags(int frame, bool state_only) {}

@@ -5,8 +5,7 @@
 namespace swfplayer
 {
 
-generic_character::generic_character(player* owner, character_def* def, character* parent,
-                                     int id)
+generic_character::generic_character(player* owner, character_def* def, character* parent, int id)
     : character(owner, parent, id), m_def(def)
 {
     set_need_advance(false);

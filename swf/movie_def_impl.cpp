@@ -37,11 +37,10 @@ uint32_t read_le32(bq_file* in)
 
 } // namespace
 
-movie_def_impl::movie_def_impl(player* owner, create_bitmaps_flag cbf,
-                               create_font_shapes_flag cfs)
+movie_def_impl::movie_def_impl(player* owner, create_bitmaps_flag cbf, create_font_shapes_flag cfs)
     : movie_definition_sub(owner), m_create_bitmaps(cbf), m_create_font_shapes(cfs),
-      m_frame_rate(30.0f), m_version(0), m_loaded_bytes(0), m_jpeg_loader(nullptr),
-      m_file_end(0), m_loaded(false), m_has_init_actions(false)
+      m_frame_rate(30.0f), m_version(0), m_loaded_bytes(0), m_jpeg_loader(nullptr), m_file_end(0),
+      m_loaded(false), m_has_init_actions(false)
 {}
 
 movie_def_impl::~movie_def_impl()
@@ -165,8 +164,7 @@ character_def* movie_def_impl::get_character_def(int id)
 {
     for (int i = 0; i < m_imports.size(); ++i)
         if (m_imports[i].m_character_id == id) {
-            log_error("get_character_def(): character_id %d is still waiting to be imported\n",
-                      id);
+            log_error("get_character_def(): character_id %d is still waiting to be imported\n", id);
             break;
         }
     smart_ptr<character_def> def;

@@ -99,10 +99,7 @@ public:
     {
         return m_frame_labels.get(frame, name);
     }
-    bool get_symbol_class(int id, bq_string* name) const
-    {
-        return m_symbol_classes.get(id, name);
-    }
+    bool get_symbol_class(int id, bq_string* name) const { return m_symbol_classes.get(id, name); }
 
 private:
     typedef hash<int, smart_ptr<character_def>> character_hash;

@@ -9,8 +9,7 @@ namespace swfplayer
 
 movie_definition_sub::movie_definition_sub(player* owner)
     : movie_definition(owner), m_stream_sound_id(-1), m_stream_sound_format(0),
-      m_stream_sound_start_frame(-1), m_frame_count(0), m_loading_frame(0),
-      m_break_loading(false)
+      m_stream_sound_start_frame(-1), m_frame_count(0), m_loading_frame(0), m_break_loading(false)
 {}
 
 movie_definition_sub::~movie_definition_sub()
