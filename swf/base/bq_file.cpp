@@ -13,19 +13,15 @@ bq_file::bq_file(void* data, read_func read, write_func write, seek_func seek,
       m_tell(tell), m_get_eof(get_eof), m_close(close)
 {}
 
-bq_file::bq_file(const char* path, const char* mode) : m_opener(fs_open_func), m_error(OPEN_ERROR)
+bq_file::bq_file(const char* path, const char* mode)
+    : bq_file(fs_open_func(path, mode), fs_read_func, fs_write_func, fs_seek_func,
+              fs_seek_to_end_func, fs_tell_func, fs_get_eof_func, fs_close_func)
 {
-    m_data = fs_open_func(path, mode);
-    if (!m_data)
-        return;
-    m_read = fs_read_func;
-    m_write = fs_write_func;
-    m_seek = fs_seek_func;
-    m_seek_to_end = fs_seek_to_end_func;
-    m_tell = fs_tell_func;
-    m_get_eof = fs_get_eof_func;
-    m_close = fs_close_func;
-    m_error = NO_ERROR;
+    m_opener = fs_open_func;
+    if (!m_data) {
+        clear_callbacks();
+        m_error = OPEN_ERROR;
+    }
 }
 
 bq_file::~bq_file()
@@ -33,10 +29,17 @@ bq_file::~bq_file()
     if (m_close)
         m_close(m_data);
     m_data = nullptr;
+    clear_callbacks();
+}
+
+void bq_file::clear_callbacks()
+{
     m_read = nullptr;
     m_write = nullptr;
     m_seek = nullptr;
+    m_seek_to_end = nullptr;
     m_tell = nullptr;
+    m_get_eof = nullptr;
     m_close = nullptr;
 }
 

@@ -54,6 +54,8 @@ public:
     void read_fully(membuf& buffer, int count = -1);
 
 private:
+    void clear_callbacks();
+
     void* m_data = nullptr;
     open_func m_opener = nullptr;
     read_func m_read = nullptr;

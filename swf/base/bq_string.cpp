@@ -17,7 +17,8 @@ bq_string::bq_string() : m_hash(-1)
 
 bq_string::bq_string(const char* text) : bq_string()
 {
-    assign(text, static_cast<int>(std::strlen(text)));
+    if (text)
+        assign(text, static_cast<int>(std::strlen(text)));
 }
 
 bq_string::bq_string(const bq_string& other) : bq_string()
@@ -35,6 +36,8 @@ bq_string::~bq_string()
 
 bq_string& bq_string::operator=(const char* text)
 {
+    if (!text)
+        text = "";
     assign(text, static_cast<int>(std::strlen(text)));
     m_hash = -1;
     return *this;

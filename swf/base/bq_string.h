@@ -14,6 +14,7 @@ class bq_string
 {
 public:
     bq_string();
+    //! A null text gives the empty string.
     bq_string(const char* text);
     bq_string(const bq_string& other);
     ~bq_string();

@@ -10,12 +10,12 @@ namespace swfplayer
 namespace
 {
 
-std::tm local_fields(int64_t t)
+int local_field(int64_t t, int std::tm::*field)
 {
     const time_t seconds = static_cast<time_t>(t);
     std::tm fields = {};
     localtime_r(&seconds, &fields);
-    return fields;
+    return fields.*field;
 }
 
 } // namespace
@@ -39,42 +39,42 @@ int64_t bq_timer::get_systime()
 
 int bq_timer::get_year(int64_t t)
 {
-    return local_fields(t).tm_year;
+    return local_field(t, &std::tm::tm_year);
 }
 
 int bq_timer::get_fullyear(int64_t t)
 {
-    return local_fields(t).tm_year + 1900;
+    return local_field(t, &std::tm::tm_year) + 1900;
 }
 
 int bq_timer::get_month(int64_t t)
 {
-    return local_fields(t).tm_mon;
+    return local_field(t, &std::tm::tm_mon);
 }
 
 int bq_timer::get_date(int64_t t)
 {
-    return local_fields(t).tm_mday;
+    return local_field(t, &std::tm::tm_mday);
 }
 
 int bq_timer::get_day(int64_t t)
 {
-    return local_fields(t).tm_wday;
+    return local_field(t, &std::tm::tm_wday);
 }
 
 int bq_timer::get_hours(int64_t t)
 {
-    return local_fields(t).tm_hour;
+    return local_field(t, &std::tm::tm_hour);
 }
 
 int bq_timer::get_minutes(int64_t t)
 {
-    return local_fields(t).tm_min;
+    return local_field(t, &std::tm::tm_min);
 }
 
 int bq_timer::get_seconds(int64_t t)
 {
-    return local_fields(t).tm_sec;
+    return local_field(t, &std::tm::tm_sec);
 }
 
 } // namespace swfplayer

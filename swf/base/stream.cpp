@@ -125,40 +125,41 @@ int32_t stream::read_sint(int bits)
     return static_cast<int32_t>(value);
 }
 
-uint8_t stream::read_u8()
+uint32_t stream::read_le(int n)
 {
     align();
-    uint8_t b = 0;
-    return read_checked(&b, 1) ? b : 0;
+    uint8_t b[4];
+    if (!read_checked(b, n))
+        return 0;
+    uint32_t value = 0;
+    for (int i = n - 1; i >= 0; --i)
+        value = (value << 8) | b[i];
+    return value;
+}
+
+uint8_t stream::read_u8()
+{
+    return static_cast<uint8_t>(read_le(1));
 }
 
 int8_t stream::read_s8()
 {
-    return static_cast<int8_t>(read_u8());
+    return static_cast<int8_t>(read_le(1));
 }
 
 uint16_t stream::read_u16()
 {
-    align();
-    uint8_t b[2];
-    if (!read_checked(b, 2))
-        return 0;
-    return static_cast<uint16_t>(b[0] | (b[1] << 8));
+    return static_cast<uint16_t>(read_le(2));
 }
 
 int16_t stream::read_s16()
 {
-    return static_cast<int16_t>(read_u16());
+    return static_cast<int16_t>(read_le(2));
 }
 
 uint32_t stream::read_u32()
 {
-    align();
-    uint8_t b[4];
-    if (!read_checked(b, 4))
-        return 0;
-    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-           (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+    return read_le(4);
 }
 
 int32_t stream::read_s32()

@@ -75,6 +75,8 @@ public:
     bool has_failed() const { return m_failed; }
 
 private:
+    //! An aligned little-endian value of n (1 to 4) bytes, 0 past the end.
+    uint32_t read_le(int n);
     //! Reads n bytes within the limits, or fails and answers false.
     bool read_checked(void* destination, int n);
     //! Moves the input to position; answers false when it ended first.

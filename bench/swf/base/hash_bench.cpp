@@ -92,13 +92,24 @@ SNames& names()
     return n;
 }
 
+void fill(member_table& table)
+{
+    for (int i = 0; i < NameCount; ++i)
+        table.add(names().Keys[i], i);
+}
+
+void fill(std_table& table)
+{
+    for (int i = 0; i < NameCount; ++i)
+        table.emplace(names().Names[i], i);
+}
+
 void BM_HashInsertMembers(benchmark::State& state)
 {
-    SNames& n = names();
+    names();
     for (auto _ : state) {
         member_table table;
-        for (int i = 0; i < NameCount; ++i)
-            table.add(n.Keys[i], i);
+        fill(table);
         benchmark::DoNotOptimize(table.size());
     }
     state.SetItemsProcessed(state.iterations() * NameCount);
@@ -107,11 +118,10 @@ BENCHMARK(BM_HashInsertMembers)->Unit(benchmark::kMillisecond);
 
 void BM_StdUnorderedMapInsertMembers(benchmark::State& state)
 {
-    SNames& n = names();
+    names();
     for (auto _ : state) {
         std_table table;
-        for (int i = 0; i < NameCount; ++i)
-            table.emplace(n.Names[i], i);
+        fill(table);
         benchmark::DoNotOptimize(table.size());
     }
     state.SetItemsProcessed(state.iterations() * NameCount);
@@ -123,8 +133,7 @@ void BM_HashFindMembersOtherCase(benchmark::State& state)
 {
     SNames& n = names();
     member_table table;
-    for (int i = 0; i < NameCount; ++i)
-        table.add(n.Keys[i], i);
+    fill(table);
     for (auto _ : state) {
         long sum = 0;
         for (const bq_stringi& key : n.LookupKeys)
@@ -140,8 +149,7 @@ void BM_HashFindMembersOtherCaseUncached(benchmark::State& state)
 {
     SNames& n = names();
     member_table table;
-    for (int i = 0; i < NameCount; ++i)
-        table.add(n.Keys[i], i);
+    fill(table);
     for (auto _ : state) {
         long sum = 0;
         for (bq_stringi& key : n.LookupKeys) {
@@ -158,8 +166,7 @@ void BM_StdUnorderedMapFindMembersOtherCase(benchmark::State& state)
 {
     SNames& n = names();
     std_table table;
-    for (int i = 0; i < NameCount; ++i)
-        table.emplace(n.Names[i], i);
+    fill(table);
     for (auto _ : state) {
         long sum = 0;
         for (const std::string& key : n.Lookups)

@@ -22,6 +22,7 @@ TEST(BqString, MovesBetweenInlineAndHeapFormsAtFifteenCharacters)
     bq_string s;
     EXPECT_EQ(0, s.length());
     EXPECT_STREQ("", s.c_str());
+    EXPECT_STREQ("", bq_string(nullptr).c_str());
 
     s.resize(14);
     EXPECT_EQ(15, s.capacity()); // inside the object

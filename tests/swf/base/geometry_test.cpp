@@ -10,20 +10,14 @@
 #include "swf/base/rgba.h"
 #include "swf/base/stream.h"
 #include "tests/support/BitWriter.h"
-#include "tests/support/MemoryBqFile.h"
+#include "tests/support/ByteStream.h"
 
 using namespace swfplayer;
 using test::BitWriter;
+using test::ByteStream;
 
 namespace
 {
-
-struct SStream
-{
-    explicit SStream(std::vector<uint8_t> bytes) : File(std::move(bytes)), In(File.file()) {}
-    test::MemoryBqFile File;
-    stream In;
-};
 
 matrix scaleTranslate(float sx, float sy, float tx, float ty)
 {
@@ -39,29 +33,29 @@ matrix scaleTranslate(float sx, float sy, float tx, float ty)
 
 TEST(Geometry, ReadsRectAndMatrixRecords)
 {
-    SStream s(BitWriter()
-                  .bits(12, 5)
-                  .sbits(-100, 12)
-                  .sbits(200, 12)
-                  .sbits(-5, 12)
-                  .sbits(1000, 12)
-                  .align()
-                  .bits(0, 1)
-                  .bits(0, 1)
-                  .bits(0, 5) // no scale, no rotation, no translation
-                  .align()
-                  .bits(1, 1)
-                  .bits(19, 5)
-                  .sbits(2 << 16, 19)
-                  .sbits(-(1 << 15), 19) // scale 2, -0.5
-                  .bits(1, 1)
-                  .bits(17, 5)
-                  .sbits(1 << 14, 17)
-                  .sbits(-(1 << 14), 17) // skews
-                  .bits(8, 5)
-                  .sbits(-20, 8)
-                  .sbits(100, 8)
-                  .take());
+    ByteStream s(BitWriter()
+                     .bits(12, 5)
+                     .sbits(-100, 12)
+                     .sbits(200, 12)
+                     .sbits(-5, 12)
+                     .sbits(1000, 12)
+                     .align()
+                     .bits(0, 1)
+                     .bits(0, 1)
+                     .bits(0, 5) // no scale, no rotation, no translation
+                     .align()
+                     .bits(1, 1)
+                     .bits(19, 5)
+                     .sbits(2 << 16, 19)
+                     .sbits(-(1 << 15), 19) // scale 2, -0.5
+                     .bits(1, 1)
+                     .bits(17, 5)
+                     .sbits(1 << 14, 17)
+                     .sbits(-(1 << 14), 17) // skews
+                     .bits(8, 5)
+                     .sbits(-20, 8)
+                     .sbits(100, 8)
+                     .take());
     rect r;
     r.read(&s.In);
     EXPECT_EQ(-100, r.x_min);
@@ -87,7 +81,7 @@ TEST(Geometry, ReadsRectAndMatrixRecords)
 
 TEST(Geometry, ReadsColoursByTagType)
 {
-    SStream s(BitWriter().u8(1).u8(2).u8(3).u8(10).u8(20).u8(30).u8(40).take());
+    ByteStream s(BitWriter().u8(1).u8(2).u8(3).u8(10).u8(20).u8(30).u8(40).take());
     rgba c(0, 0, 0, 0);
     c.read(&s.In, 22);
     EXPECT_EQ(rgba(1, 2, 3, 255), c);
@@ -101,39 +95,39 @@ TEST(Geometry, ReadsColoursByTagType)
 
 TEST(Geometry, ReadsColourTransformRecords)
 {
-    SStream s(BitWriter()
-                  // CXFORMWITHALPHA, both groups, 11 bits: multipliers 1, 0.5, 2, 0.25
-                  .bits(1, 1)
-                  .bits(1, 1)
-                  .bits(11, 4)
-                  .sbits(256, 11)
-                  .sbits(128, 11)
-                  .sbits(512, 11)
-                  .sbits(64, 11)
-                  .sbits(-10, 11)
-                  .sbits(20, 11)
-                  .sbits(30, 11)
-                  .sbits(-255, 11)
-                  .align()
-                  // CXFORM, both groups, 9 bits: alpha never read
-                  .bits(1, 1)
-                  .bits(1, 1)
-                  .bits(9, 4)
-                  .sbits(128, 9)
-                  .sbits(128, 9)
-                  .sbits(128, 9)
-                  .sbits(5, 9)
-                  .sbits(6, 9)
-                  .sbits(7, 9)
-                  .align()
-                  // CXFORM with offsets only
-                  .bits(1, 1)
-                  .bits(0, 1)
-                  .bits(4, 4)
-                  .sbits(-3, 4)
-                  .sbits(3, 4)
-                  .sbits(1, 4)
-                  .take());
+    ByteStream s(BitWriter()
+                     // CXFORMWITHALPHA, both groups, 11 bits: multipliers 1, 0.5, 2, 0.25
+                     .bits(1, 1)
+                     .bits(1, 1)
+                     .bits(11, 4)
+                     .sbits(256, 11)
+                     .sbits(128, 11)
+                     .sbits(512, 11)
+                     .sbits(64, 11)
+                     .sbits(-10, 11)
+                     .sbits(20, 11)
+                     .sbits(30, 11)
+                     .sbits(-255, 11)
+                     .align()
+                     // CXFORM, both groups, 9 bits: alpha never read
+                     .bits(1, 1)
+                     .bits(1, 1)
+                     .bits(9, 4)
+                     .sbits(128, 9)
+                     .sbits(128, 9)
+                     .sbits(128, 9)
+                     .sbits(5, 9)
+                     .sbits(6, 9)
+                     .sbits(7, 9)
+                     .align()
+                     // CXFORM with offsets only
+                     .bits(1, 1)
+                     .bits(0, 1)
+                     .bits(4, 4)
+                     .sbits(-3, 4)
+                     .sbits(3, 4)
+                     .sbits(1, 4)
+                     .take());
     cxform a;
     a.read_rgba(&s.In);
     EXPECT_FLOAT_EQ(1.0f, a.m[0][0]);

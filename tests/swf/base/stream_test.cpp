@@ -8,21 +8,14 @@
 #include "swf/base/bq_string.h"
 #include "swf/base/stream.h"
 #include "tests/support/BitWriter.h"
-#include "tests/support/MemoryBqFile.h"
+#include "tests/support/ByteStream.h"
 
 using namespace swfplayer;
 using test::BitWriter;
+using test::ByteStream;
 
 namespace
 {
-
-// A stream over bytes, the file kept alive beside it.
-struct SStream
-{
-    explicit SStream(std::vector<uint8_t> bytes) : File(std::move(bytes)), In(File.file()) {}
-    test::MemoryBqFile File;
-    stream In;
-};
 
 std::vector<uint8_t> filler(size_t n)
 {
@@ -33,16 +26,16 @@ std::vector<uint8_t> filler(size_t n)
 
 TEST(Stream, ReadsBitFieldsMostSignificantFirst)
 {
-    SStream s(BitWriter()
-                  .bits(0b101, 3)
-                  .bits(0b11111, 5)
-                  .bits(0b101, 3)
-                  .bits(1, 1)
-                  .bits(0, 4)
-                  .bits(0xDEADBEEF, 32)
-                  .bits(0x80000000, 32)
-                  .bits(0b10, 2)
-                  .take());
+    ByteStream s(BitWriter()
+                     .bits(0b101, 3)
+                     .bits(0b11111, 5)
+                     .bits(0b101, 3)
+                     .bits(1, 1)
+                     .bits(0, 4)
+                     .bits(0xDEADBEEF, 32)
+                     .bits(0x80000000, 32)
+                     .bits(0b10, 2)
+                     .take());
     EXPECT_EQ(5u, s.In.read_uint(3));
     EXPECT_EQ(31u, s.In.read_uint(5));
     EXPECT_EQ(-3, s.In.read_sint(3));
@@ -59,16 +52,16 @@ TEST(Stream, ReadsBitFieldsMostSignificantFirst)
 
 TEST(Stream, AlignedReadsStartAtTheNextByte)
 {
-    SStream s(BitWriter()
-                  .bits(0b111, 3)
-                  .u8(0x42)
-                  .u16(0xFFFE)
-                  .u32(0x00018000)
-                  .u32(0x3FC00000)
-                  .u32(0)          // the low word of 2.5 ...
-                  .u32(0x40040000) // ... and its high word
-                  .u8(0x80)
-                  .take());
+    ByteStream s(BitWriter()
+                     .bits(0b111, 3)
+                     .u8(0x42)
+                     .u16(0xFFFE)
+                     .u32(0x00018000)
+                     .u32(0x3FC00000)
+                     .u32(0)          // the low word of 2.5 ...
+                     .u32(0x40040000) // ... and its high word
+                     .u8(0x80)
+                     .take());
     EXPECT_EQ(7u, s.In.read_uint(3));
     EXPECT_EQ(0x42, s.In.read_u8());
     EXPECT_EQ(-2, s.In.read_s16());
@@ -91,7 +84,7 @@ TEST(Stream, HalfFloatsUseBiasSixteen)
         {0x0000, 0.0f},
     };
     for (const auto& c : cases) {
-        SStream s(BitWriter().u16(c.first).take());
+        ByteStream s(BitWriter().u16(c.first).take());
         EXPECT_EQ(c.second, s.In.read_float16()) << std::hex << c.first;
     }
 }
@@ -105,7 +98,7 @@ TEST(Stream, VariableLengthIntegers)
         {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, 0xFFFFFFFF}, // the fifth byte ends it
     };
     for (const auto& c : cases) {
-        SStream s(c.first);
+        ByteStream s(c.first);
         EXPECT_EQ(c.second, s.In.read_vu32());
         EXPECT_EQ(std::min<int>(5, static_cast<int>(c.first.size())), s.In.get_position());
     }
@@ -113,13 +106,13 @@ TEST(Stream, VariableLengthIntegers)
 
 TEST(Stream, ReadsShortAndLongTagHeaders)
 {
-    SStream s(BitWriter()
-                  .u16(0x0400)                // type 16, empty
-                  .tag(9, {1, 2, 3})          // SetBackgroundColor
-                  .tag(0, filler(1000), true) // long form
-                  .tag(39, filler(100))       // long form needed
-                  .u16(0)
-                  .take());
+    ByteStream s(BitWriter()
+                     .u16(0x0400)                // type 16, empty
+                     .tag(9, {1, 2, 3})          // SetBackgroundColor
+                     .tag(0, filler(1000), true) // long form
+                     .tag(39, filler(100))       // long form needed
+                     .u16(0)
+                     .take());
     EXPECT_EQ(16, s.In.open_tag());
     EXPECT_EQ(2, s.In.get_tag_end_position());
     s.In.close_tag();
@@ -150,7 +143,7 @@ TEST(Stream, NestedTagsEndWithinTheirParent)
                                            .u32(0x7FFFFFF0) // claims far more than its parent
                                            .u8(5)
                                            .take();
-    SStream s(BitWriter().tag(39, inner).u8(0x77).take());
+    ByteStream s(BitWriter().tag(39, inner).u8(0x77).take());
     EXPECT_EQ(39, s.In.open_tag());
     const int spriteEnd = s.In.get_tag_end_position();
     EXPECT_EQ(1, s.In.open_tag());
@@ -167,7 +160,7 @@ TEST(Stream, NestedTagsEndWithinTheirParent)
 
 TEST(Stream, ReadsPastTheTagEndAnswerZeroAndStopAtTheEnd)
 {
-    SStream s(BitWriter().tag(2, {0xFF, 0x7F, 0xAA}).tag(1, {}).take());
+    ByteStream s(BitWriter().tag(2, {0xFF, 0x7F, 0xAA}).tag(1, {}).take());
     EXPECT_EQ(2, s.In.open_tag());
     EXPECT_EQ(0x7FFF, s.In.read_u16());
     EXPECT_EQ(0u, s.In.read_u32()); // one byte left
@@ -185,13 +178,13 @@ TEST(Stream, ReadsPastTheTagEndAnswerZeroAndStopAtTheEnd)
 
 TEST(Stream, ReadsPastTheInputAnswerZero)
 {
-    SStream s(BitWriter().u8(0x12).take());
+    ByteStream s(BitWriter().u8(0x12).take());
     EXPECT_EQ(0u, s.In.read_u32());
     EXPECT_TRUE(s.In.has_failed());
 
     // A truncated tag: it ends where the input does, and closing it does not
     // move; the tag loop then reads the end tag.
-    SStream cut(BitWriter().u16(12 << 6 | 40).u8(1).u8(2).take());
+    ByteStream cut(BitWriter().u16(12 << 6 | 40).u8(1).u8(2).take());
     EXPECT_EQ(12, cut.In.open_tag());
     EXPECT_EQ(0x0201u, cut.In.read_u16());
     EXPECT_EQ(0u, cut.In.read_u8());
@@ -202,14 +195,14 @@ TEST(Stream, ReadsPastTheInputAnswerZero)
     cut.In.close_tag();
 
     // A header cut inside its long length reads as the end tag.
-    SStream header(BitWriter().u16(7 << 6 | 0x3F).u16(1).take());
+    ByteStream header(BitWriter().u16(7 << 6 | 0x3F).u16(1).take());
     EXPECT_EQ(0, header.In.open_tag());
     header.In.close_tag();
 }
 
 TEST(Stream, TagLengthCannotOverflowTheEnd)
 {
-    SStream s(BitWriter().u8(0).u16(6 << 6 | 0x3F).u32(0xFFFFFFFF).bytes(filler(10)).take());
+    ByteStream s(BitWriter().u8(0).u16(6 << 6 | 0x3F).u32(0xFFFFFFFF).bytes(filler(10)).take());
     s.In.read_u8();
     EXPECT_EQ(6, s.In.open_tag());
     EXPECT_EQ(INT_MAX, s.In.get_tag_end_position());
@@ -222,7 +215,7 @@ TEST(Stream, TagLengthCannotOverflowTheEnd)
 
 TEST(Stream, ClosingATagNeverMovesBackwards)
 {
-    SStream s(BitWriter().tag(5, filler(10)).bytes(filler(20)).take());
+    ByteStream s(BitWriter().tag(5, filler(10)).bytes(filler(20)).take());
     EXPECT_EQ(5, s.In.open_tag());
     s.In.set_position(25); // a loader that wandered past the end
     s.In.close_tag();
@@ -234,14 +227,14 @@ TEST(Stream, ClosingATagNeverMovesBackwards)
 TEST(Stream, ReadsStrings)
 {
     const std::string longText(300, 'w');
-    SStream s(BitWriter()
-                  .bits(1, 1)
-                  .text("frame_label")
-                  .u8(5)
-                  .text(std::string("ab\0cd", 5), false)
-                  .text(std::string("x\0y", 3), false)
-                  .text(longText)
-                  .take());
+    ByteStream s(BitWriter()
+                     .bits(1, 1)
+                     .text("frame_label")
+                     .u8(5)
+                     .text(std::string("ab\0cd", 5), false)
+                     .text(std::string("x\0y", 3), false)
+                     .text(longText)
+                     .take());
     bq_string out;
     s.In.read_uint(1);
     s.In.read_string(out);
@@ -258,7 +251,7 @@ TEST(Stream, ReadsStrings)
 
 TEST(Stream, StringLengthBeyondTheTagReadsNothing)
 {
-    SStream s(BitWriter().tag(11, {200, 'a', 'b'}).tag(1, {}).take());
+    ByteStream s(BitWriter().tag(11, {200, 'a', 'b'}).tag(1, {}).take());
     EXPECT_EQ(11, s.In.open_tag());
     bq_string out("kept?");
     s.In.read_string_with_length(out);
