@@ -44,7 +44,7 @@ struct SMovie
             Timeline t;
             for (int f = 0; f < SpriteFrames; ++f) {
                 // Every frame sets a variable to a long text and counts.
-                const std::string text(760, static_cast<char>('a' + (s + f) % 26));
+                const std::string text(800, static_cast<char>('a' + (s + f) % 26));
                 ActionAssembler a;
                 a.setVariable("t" + std::to_string(f), PushValue::literal(text));
                 a.push({"n"}).getVariable("n").increment().setVariable();
