@@ -175,6 +175,12 @@ void define_bits_lossless_2_loader(stream* in, int tag_type, movie_definition_su
         add_bitmap(m, id, render::create_bitmap_info_empty());
         return;
     }
+    if (format < 3 || format > 5) {
+        // No pixels of other formats are known: the image would be made of nothing.
+        log_error("define_bits_lossless_2_loader: bitmap %d has unknown format %d\n", id, format);
+        add_bitmap(m, id, render::create_bitmap_info_empty());
+        return;
+    }
     const int table_size = format == 3 ? in->read_u8() + 1 : 0;
     const int64_t data_size = lossless_data_size(format, table_size, alpha, width, height);
     if (!image_size_is_valid(width, height, 4) || !fits_compressed(data_size, in)) {
