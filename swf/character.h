@@ -188,7 +188,9 @@ public:
     virtual void* get_userdata() { return nullptr; }
     virtual void set_userdata(void* data) {}
     virtual void set_variable(const char* path, const char* value) {}
+    virtual void set_variable(const char* path, const wchar_t* value) {}
     virtual const char* get_variable(const char* path) const { return ""; }
+    virtual void attach_display_callback(const char* path, void (*callback)(void*), void* user) {}
     virtual void update_world_matrix();
     virtual void update_world_cxform();
     virtual void display() {}

@@ -133,6 +133,30 @@ void root::set_variable(const char* path, const char* value)
     m_root_movie->set_variable(path, value);
 }
 
+void root::set_variable(const char* path, const wchar_t* value)
+{
+    m_root_movie->set_variable(path, value);
+}
+
+const char* root::call_method(const char* name, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const char* result = call_method_args(name, format, args);
+    va_end(args);
+    return result;
+}
+
+const char* root::call_method_args(const char* name, const char* format, va_list args)
+{
+    return m_root_movie->call_method_args(name, format, args);
+}
+
+void root::attach_display_callback(const char* path, void (*callback)(void*), void* user)
+{
+    m_root_movie->attach_display_callback(path, callback, user);
+}
+
 const char* root::get_variable(const char* path) const
 {
     return m_root_movie->get_variable(path);

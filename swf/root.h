@@ -46,11 +46,15 @@ public:
     virtual void set_play_state(character::play_state state);
     virtual character::play_state get_play_state() const;
     virtual void set_variable(const char* path, const char* value);
+    virtual void set_variable(const char* path, const wchar_t* value);
     virtual const char* get_variable(const char* path) const;
+    const char* call_method(const char* name, const char* format, ...);
+    virtual const char* call_method_args(const char* name, const char* format, va_list args);
     virtual bq_string call_method(const char* name, const as_value* args, int count);
     virtual void set_visible(bool visible);
     virtual bool get_visible() const;
     virtual void* get_userdata() { return m_userdata; }
+    virtual void attach_display_callback(const char* path, void (*callback)(void*), void* user);
     virtual void set_userdata(void* data) { m_userdata = data; }
     //! The SWF version of the movie.
     virtual int get_movie_version();

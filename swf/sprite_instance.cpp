@@ -793,6 +793,31 @@ void sprite_instance::set_variable(const char* path, const char* value)
     get_environment()->set_variable(path, as_value(value), array<with_stack_entry>());
 }
 
+void sprite_instance::set_variable(const char* path, const wchar_t* value)
+{
+    if (!path) {
+        log_error("error: NULL path_to_var passed to set_variable()\n");
+        return;
+    }
+    if (!value) {
+        log_error("error: NULL passed to set_variable('%s', NULL)\n", path);
+        return;
+    }
+    bq_string text;
+    for (const wchar_t* c = value; *c; ++c)
+        text.append_wide_char(static_cast<uint32_t>(*c));
+    get_environment()->set_variable(path, as_value(text), array<with_stack_entry>());
+}
+
+void sprite_instance::attach_display_callback(const char* path, display_callback callback,
+                                              void* user_data)
+{
+    as_value target = get_environment()->get_variable(path, array<with_stack_entry>());
+    as_object* obj = target.to_object();
+    if (obj && obj->is(AS_CHARACTER))
+        static_cast<character*>(obj)->set_display_callback(callback, user_data);
+}
+
 const char* sprite_instance::get_variable(const char* path) const
 {
     static bq_string s_value;

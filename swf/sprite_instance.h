@@ -88,6 +88,11 @@ public:
     void set_background_color(const rgba& color) override;
     float get_background_alpha() const override;
     void set_variable(const char* path, const char* value) override;
+    void set_variable(const char* path, const wchar_t* value) override;
+    using character::attach_display_callback;
+    //! Gives the character that the variable path names the display callback.
+    virtual void attach_display_callback(const char* path, display_callback callback,
+                                         void* user_data);
     const char* get_variable(const char* path) const override;
     void update_world_matrix() override;
     void update_world_cxform() override;

@@ -231,3 +231,22 @@ TEST_F(SpriteInstance, ASpriteThatPlacesItselfIsNotNestedInItself)
     ASSERT_NE(nullptr, outer);
     EXPECT_EQ(0, outer->get_display_list().size());
 }
+
+TEST_F(SpriteInstance, TheHostSetsVariablesAndCallsMethodsThroughTheRoot)
+{
+    MovieWriter m;
+    ActionAssembler a;
+    a.defineFunction("twice", {"x"}, [](ActionAssembler& body) {
+        body.getVariable("x").push(2).multiply().returnValue();
+    });
+    m.doAction(a).showFrame();
+    play(m);
+    step();
+    movie->set_variable("w", L"\u00e9t\u00e9");
+    EXPECT_EQ("\xc3\xa9t\xc3\xa9", var("w"));
+    const as_value args[] = {as_value(21)};
+    EXPECT_STREQ("42", movie->call_method("twice", args, 1).c_str());
+    EXPECT_STREQ("8", movie->call_method("twice", "%d", 4));
+    movie->set_variable(nullptr, "x");
+    EXPECT_EQ(1, files.logged("error: NULL path_to_var passed to set_variable()\n"));
+}
