@@ -59,10 +59,10 @@ root::root(player* owner)
 
 root::~root()
 {
-    // Sprites' environments refer to their sprites: without that loop the
-    // display tree dies with the root.
+    // Sprites' environments and members may refer back to them: without
+    // those loops the display tree dies with the root.
     if (m_root_movie && m_root_movie->is(AS_SPRITE))
-        static_cast<sprite_instance*>(m_root_movie.get_ptr())->detach_environments();
+        static_cast<sprite_instance*>(m_root_movie.get_ptr())->tear_down();
 }
 
 void root::get_mouse_state(int* x, int* y, int* buttons)

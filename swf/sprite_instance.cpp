@@ -72,6 +72,24 @@ as_environment* sprite_instance::get_environment()
     return m_environment;
 }
 
+void sprite_instance::tear_down()
+{
+    for (int i = 0; i < m_display_list.size(); ++i) {
+        character* ch = m_display_list.get_character(i);
+        if (ch->is(AS_SPRITE))
+            static_cast<sprite_instance*>(ch)->tear_down();
+        else if (as_object::member_hash* members = ch->get_members())
+            members->clear();
+    }
+    delete m_environment;
+    m_environment = nullptr;
+    delete m_frame_scripts;
+    m_frame_scripts = nullptr;
+    m_pending_frame_script = nullptr;
+    if (member_hash* members = get_members())
+        members->clear();
+}
+
 void sprite_instance::detach_environments()
 {
     if (m_environment && m_environment->get_target() == this)

@@ -127,6 +127,9 @@ public:
     //! of the display tree can die; the environment takes its sprite again
     //! when next asked for.
     void detach_environments();
+    //! Breaks every reference cycle through this sprite and those below it
+    //! (environments, members, frame scripts) when their movie goes away.
+    void tear_down();
 
     //! Sprites placed inside sprites at most this deep.
     static const int s_max_nesting = 64;

@@ -250,3 +250,24 @@ TEST_F(SpriteInstance, TheHostSetsVariablesAndCallsMethodsThroughTheRoot)
     movie->set_variable(nullptr, "x");
     EXPECT_EQ(1, files.logged("error: NULL path_to_var passed to set_variable()\n"));
 }
+
+TEST_F(SpriteInstance, ClipsThatReferToThemselvesAreCollectedAfterTheirRoot)
+{
+    MovieWriter m;
+    Timeline body;
+    body.doAction(ActionAssembler().push({"me"}).getVariable("this").setVariable()).showFrame();
+    const uint16_t c = m.defineSprite(body);
+    m.place(c, 1, {}, "c");
+    m.doAction(ActionAssembler().push({"me", "c"}).getVariable().setVariable()).showFrame();
+    play(m);
+    step();
+    weak_ptr<character> child = clip()->get_display_list().get_character_by_name("c");
+    weak_ptr<character> top = clip();
+    ASSERT_TRUE(child.get_ptr() != nullptr);
+    movie = nullptr;
+    // The player's heap lets them go at the next collection.
+    owner->set_as_garbage();
+    owner->clear_garbage();
+    EXPECT_EQ(nullptr, child.get_ptr());
+    EXPECT_EQ(nullptr, top.get_ptr());
+}
