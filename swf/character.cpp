@@ -93,25 +93,26 @@ void character::set_effect(const effect& e)
     m_effect = &own->m_effect;
 }
 
+character* character::topmost_dirty(bool character::*dirty)
+{
+    character* topmost = nullptr;
+    for (character* ch = this; ch; ch = ch->get_parent())
+        if (ch->*dirty)
+            topmost = ch;
+    return topmost;
+}
+
 const matrix& character::get_world_matrix()
 {
-    character* topmost_dirty = nullptr;
-    for (character* ch = this; ch; ch = ch->get_parent())
-        if (ch->m_world_matrix_dirty)
-            topmost_dirty = ch;
-    if (topmost_dirty)
-        topmost_dirty->update_world_matrix();
+    if (character* dirty = topmost_dirty(&character::m_world_matrix_dirty))
+        dirty->update_world_matrix();
     return m_world_matrix;
 }
 
 const cxform& character::get_world_cxform()
 {
-    character* topmost_dirty = nullptr;
-    for (character* ch = this; ch; ch = ch->get_parent())
-        if (ch->m_world_cxform_dirty)
-            topmost_dirty = ch;
-    if (topmost_dirty)
-        topmost_dirty->update_world_cxform();
+    if (character* dirty = topmost_dirty(&character::m_world_cxform_dirty))
+        dirty->update_world_cxform();
     return m_world_cxform;
 }
 

@@ -227,6 +227,8 @@ private:
     };
 
     own_state* get_own_state();
+    //! The topmost of this character and its ancestors whose flag is set.
+    character* topmost_dirty(bool character::*dirty);
     //! The signed length of the first matrix row: the x scale.
     static float signed_x_scale(const matrix& m);
     static float y_scale(const matrix& m);

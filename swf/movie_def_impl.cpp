@@ -20,14 +20,6 @@ namespace swfplayer
 namespace
 {
 
-void delete_tags(array<movie_definition_sub::frame_tags>& frames)
-{
-    for (int f = 0; f < frames.size(); ++f)
-        for (int i = 0; i < frames[f].size(); ++i)
-            delete frames[f][i];
-    frames.clear();
-}
-
 uint32_t read_le32(bq_file* in)
 {
     uint8_t b[4] = {0, 0, 0, 0};
@@ -221,22 +213,13 @@ void movie_def_impl::add_font(int id, character_def* font)
 
 void movie_def_impl::add_execute_tag(execute_tag* tag)
 {
-    // Tags after the last announced frame have no frame to run in.
-    if (m_loading_frame >= m_playlist.size()) {
-        delete tag;
-        return;
-    }
-    m_playlist[m_loading_frame].push_back(tag);
+    add_to_loading_frame(m_playlist, tag);
 }
 
 void movie_def_impl::add_init_action(int sprite_id, execute_tag* tag)
 {
-    if (m_loading_frame >= m_init_actions.size()) {
-        delete tag;
-        return;
-    }
-    m_init_actions[m_loading_frame].push_back(tag);
-    m_has_init_actions = true;
+    if (add_to_loading_frame(m_init_actions, tag))
+        m_has_init_actions = true;
 }
 
 void movie_def_impl::add_frame_name(const char* name)

@@ -104,6 +104,8 @@ public:
 private:
     typedef hash<int, smart_ptr<character_def>> character_hash;
 
+    bool is_waiting_for_import(int id) const;
+
     array<frame_tags> m_playlist;
     array<frame_tags> m_init_actions;
     character_hash m_characters;

@@ -2,6 +2,7 @@
 
 #include "swf/base/log.h"
 #include "swf/base/stream.h"
+#include "swf/execute_tag.h"
 #include "swf/tag_loaders.h"
 
 namespace swfplayer
@@ -22,6 +23,24 @@ void movie_definition_sub::show_frame()
     // Frames beyond the announced count have no playlist to land in.
     if (m_loading_frame < m_frame_count)
         ++m_loading_frame;
+}
+
+bool movie_definition_sub::add_to_loading_frame(array<frame_tags>& frames, execute_tag* tag)
+{
+    if (m_loading_frame >= frames.size()) {
+        delete tag;
+        return false;
+    }
+    frames[m_loading_frame].push_back(tag);
+    return true;
+}
+
+void movie_definition_sub::delete_tags(array<frame_tags>& frames)
+{
+    for (int f = 0; f < frames.size(); ++f)
+        for (int i = 0; i < frames[f].size(); ++i)
+            delete frames[f][i];
+    frames.clear();
 }
 
 const matrix* movie_definition_sub::get_depth_matrix(int depth) const

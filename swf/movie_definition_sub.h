@@ -86,6 +86,13 @@ public:
     void set_stream_sound_start_frame(int frame) { m_stream_sound_start_frame = frame; }
 
 protected:
+    //! Appends the tag to the loading frame's list, which it owns from then
+    //! on; tags after the last announced frame have no frame to run in and
+    //! are dropped. Whether it was kept.
+    bool add_to_loading_frame(array<frame_tags>& frames, execute_tag* tag);
+    //! Deletes every tag of every frame and empties the frames.
+    static void delete_tags(array<frame_tags>& frames);
+
     //! The tag loop of a timeline: every tag up to the end position, the
     //! End tag included, through the registry. Answers false after an End
     //! tag that came before the end.

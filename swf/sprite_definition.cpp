@@ -22,9 +22,7 @@ sprite_definition::sprite_definition(player* owner, movie_definition_sub* m)
 sprite_definition::~sprite_definition()
 {
     m_break_loading = true;
-    for (int f = 0; f < m_playlist.size(); ++f)
-        for (int i = 0; i < m_playlist[f].size(); ++i)
-            delete m_playlist[f][i];
+    delete_tags(m_playlist);
     delete m_named_frames;
 }
 
@@ -69,12 +67,7 @@ void sprite_definition::add_font(int id, character_def* font)
 
 void sprite_definition::add_execute_tag(execute_tag* tag)
 {
-    // Tags after the last announced frame have no frame to run in.
-    if (m_loading_frame >= m_playlist.size()) {
-        delete tag;
-        return;
-    }
-    m_playlist[m_loading_frame].push_back(tag);
+    add_to_loading_frame(m_playlist, tag);
 }
 
 void sprite_definition::add_init_action(int sprite_id, execute_tag* tag)

@@ -813,18 +813,14 @@ void sprite_instance::set_variable(const char* path, const char* value)
 
 void sprite_instance::set_variable(const char* path, const wchar_t* value)
 {
-    if (!path) {
-        log_error("error: NULL path_to_var passed to set_variable()\n");
-        return;
-    }
     if (!value) {
-        log_error("error: NULL passed to set_variable('%s', NULL)\n", path);
+        set_variable(path, static_cast<const char*>(nullptr));
         return;
     }
     bq_string text;
     for (const wchar_t* c = value; *c; ++c)
         text.append_wide_char(static_cast<uint32_t>(*c));
-    get_environment()->set_variable(path, as_value(text), array<with_stack_entry>());
+    set_variable(path, text.c_str());
 }
 
 void sprite_instance::attach_display_callback(const char* path, display_callback callback,
