@@ -80,6 +80,8 @@ public:
     void get_drag_state(drag_state* state) const { *state = m_drag; }
     void set_drag_state(const drag_state& state) { m_drag = state; }
     void set_active_entity(character* ch) { m_active_entity = ch; }
+    //! The root of a movie loaded in place of this one's root movie.
+    void set_successor(root* r) { m_successor = r; }
     character* get_active_entity() const { return m_active_entity.get_ptr(); }
     //! "name=value,name=value": members of the root movie.
     void set_flash_vars(const bq_string& vars);
@@ -119,6 +121,7 @@ private:
     listener m_frame_listeners;
     weak_ptr<player> m_player;
     int m_movie_version = 0;
+    smart_ptr<root> m_successor;
 };
 
 } // namespace swfplayer

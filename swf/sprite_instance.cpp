@@ -456,28 +456,43 @@ sprite_instance* sprite_instance::add_empty_movieclip(const char* name, int dept
     return clip.get_ptr();
 }
 
+character* sprite_instance::take_my_place(character* ch)
+{
+    smart_ptr<character> hold = ch;
+    sprite_instance* parent = static_cast<sprite_instance*>(get_parent());
+    ch->set_name(get_name().c_str());
+    // Null transforms: the newcomer inherits this sprite's own.
+    parent->m_display_list.replace_display_object(ch, get_depth(), nullptr, nullptr, nullptr,
+                                                  get_ratio(),
+                                                  static_cast<uint16_t>(get_clip_depth()));
+    return ch;
+}
+
 character* sprite_instance::replace_me(character_def* def)
 {
     character* parent = get_parent();
-    if (!parent) {
+    if (!parent || !parent->is(AS_SPRITE)) {
         log_error("character can't replace _root\n");
         return nullptr;
     }
-    return def->create_character_instance(parent, 0);
+    return take_my_place(def->create_character_instance(parent, 0));
 }
 
 character* sprite_instance::replace_me(movie_definition* def)
 {
     character* parent = get_parent();
-    if (parent) {
+    if (parent && parent->is(AS_SPRITE)) {
         if (!def->is(AS_MOVIE_DEF_IMPL))
             return nullptr;
-        return SWF_NEW sprite_instance(get_player(), static_cast<movie_def_impl*>(def), m_root,
-                                       parent, -1);
+        return take_my_place(SWF_NEW sprite_instance(
+            get_player(), static_cast<movie_def_impl*>(def), m_root, parent, -1));
     }
     root* new_root = def->create_instance();
     if (!new_root)
         return nullptr;
+    // The player refers to its root weakly: the root it replaces keeps it.
+    if (m_root)
+        m_root->set_successor(new_root);
     if (player* owner = get_player())
         owner->set_root(new_root);
     return new_root->get_root_movie();

@@ -135,6 +135,9 @@ public:
     static const int s_max_nesting = 64;
 
 private:
+    //! Puts the character at this sprite's depth in the parent's list, under
+    //! this sprite's name and with its transforms.
+    character* take_my_place(character* ch);
     //! Whether placing def here would nest a sprite inside itself.
     bool would_nest_itself(const character_def* def) const;
 

@@ -9,6 +9,7 @@
 #include "swf/bitmap_loaders.h"
 #include "swf/do_action.h"
 #include "swf/movie_def_impl.h"
+#include "swf/movie_folder.h"
 #include "swf/place_object_2.h"
 #include "swf/player.h"
 #include "swf/remove_object_2.h"
@@ -175,7 +176,7 @@ void import_loader(stream* in, int tag_type, movie_definition_sub* m)
     for (int i = 0; i < running.size() && !recursive; ++i)
         recursive = running[i] == bq_stringi(url);
     movie_definition* source = nullptr;
-    if (owner && !recursive && url.length() > 0) {
+    if (owner && !recursive && stays_in_movie_folder(url.c_str())) {
         running.push_back(url);
         source = owner->create_movie(url.c_str());
         const bq_string workdir(owner->get_workdir());

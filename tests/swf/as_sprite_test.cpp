@@ -110,3 +110,17 @@ TEST_F(AsSprite, ClipsAreDuplicatedAndAttachedByScript)
     EXPECT_EQ("e", var("attName"));
     EXPECT_EQ(1, files.logged("attachMovie needs 3 or 4 args\n"));
 }
+
+TEST_F(AsSprite, LoadMovieReplacesAClipWithinTheMovieFolder)
+{
+    MovieWriter loaded;
+    loaded.doAction(ActionAssembler().setVariable("fromB", 1)).showFrame();
+    files.add("b.swf", loaded.bytes());
+    ActionAssembler a;
+    a.callMethod("c", "loadMovie", {"b.swf"}).pop();
+    a.callMethod("_root", "loadMovie", {"../b.swf"}).pop();
+    run(a);
+    movie->advance(1.0f / movie->get_movie_fps(), false);
+    EXPECT_EQ("1", var("c.fromB"));
+    EXPECT_EQ(1, files.logged("can't load '../b.swf': it lies outside the movie's folder\n"));
+}

@@ -163,6 +163,11 @@ TEST_F(MovieDefImpl, ImportsResolveAndRecursiveImportsEnd)
     EXPECT_NE(nullptr, load("ping.swf", ping.bytes()));
     EXPECT_EQ(1, files.logged("can't import movie from url ping.swf\n"));
 
+    MovieWriter outside;
+    outside.importAssets("../lib.swf", {{1, "Clip"}}).showFrame();
+    EXPECT_EQ(nullptr, load("outside.swf", outside.bytes())->get_character_def(1));
+    EXPECT_EQ(1, files.logged("can't import movie from url ../lib.swf\n"));
+
     MovieWriter lost;
     lost.importAssets("nowhere.swf", {{1, "Clip"}}).showFrame();
     EXPECT_EQ(nullptr, load("lost.swf", lost.bytes())->get_character_def(1));
