@@ -105,10 +105,21 @@ private:
     as_value& S(int i) { return m_env->top(i); }
     //! Makes sure n operands exist; missing ones are undefined values below
     //! the present ones.
+    //! Makes the top n operands plain values: missing ones read as
+    //! undefined, and a property is read here, before an action holds
+    //! references into a stack that its getter might move.
     void need(int n)
     {
         if (depth() < n)
             pad(n);
+        for (int i = 0; i < n; ++i)
+            if (S(i).is_property())
+                read_property(i);
+    }
+    void read_property(int i)
+    {
+        const as_value v = S(i);
+        S(i) = v;
     }
     void pad(int n);
     void drop(int n);

@@ -51,6 +51,9 @@ int as_array::size()
 
 const char* as_array::to_string()
 {
+    if (m_printing)
+        return "";
+    m_printing = true;
     array<bq_stringi> names;
     if (member_hash* members = get_members())
         for (member_hash::iterator it = members->begin(); it != members->end(); ++it)
@@ -75,6 +78,7 @@ const char* as_array::to_string()
         if (i + 1 < n)
             m_string_value += ",";
     }
+    m_printing = false;
     return m_string_value.c_str();
 }
 

@@ -28,6 +28,7 @@ public:
 
 private:
     bq_string m_string_value;
+    bool m_printing = false; // an array that holds itself prints as empty inside
 };
 
 void as_global_array_ctor(const fn_call& fn);

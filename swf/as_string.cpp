@@ -236,11 +236,11 @@ void string_split(const fn_call& fn)
     const int sep_len = sep.length();
     int n = 0;
     const auto store = [&](const char* from, const char* to) {
-        bq_string piece;
-        piece.resize(static_cast<int>(to - from));
+        bq_string element;
+        element.resize(static_cast<int>(to - from));
         if (to > from)
-            std::memcpy(piece.data(), from, to - from);
-        arr->set_member(bq_stringi(as_value(n).to_bq_string()), as_value(piece));
+            std::memcpy(element.data(), from, to - from);
+        arr->set_member(bq_stringi(as_value(n).to_bq_string()), as_value(element));
         ++n;
     };
     while (n < limit && action_buffer::use_budget(1)) {

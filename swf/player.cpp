@@ -373,12 +373,12 @@ smart_ptr<root> player::load_file(const char* path)
         std::fprintf(stderr, "error: can't create a movie from '%s'\n", path);
         return nullptr;
     }
-    smart_ptr<root> movie_root = def->create_instance();
-    if (!movie_root) {
+    smart_ptr<root> instance = def->create_instance();
+    if (!instance) {
         std::fprintf(stderr, "error: can't create movie instance\n");
         return nullptr;
     }
-    return movie_root;
+    return instance;
 }
 
 void player::clear_library()

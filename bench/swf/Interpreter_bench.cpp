@@ -78,6 +78,29 @@ std::vector<uint8_t> avm1Program()
     return program.bytes();
 }
 
+//! The counting loop alone: a register incremented, compared and branched on.
+std::vector<uint8_t> avm1CountingProgram()
+{
+    test::ActionBuilder body;
+    body.pushRaw(items({num(0)})).storeRegister(1).op(0x17);
+    body.label("top").pushRaw(items({reg(1)})).op(0x50).storeRegister(1);
+    body.pushRaw(items({num(Iterations)})).op(0x48).branchIf("top");
+    body.pushRaw(items({reg(1)})).op(0x3E);
+    test::ActionBuilder program;
+    program.defineFunction2("loop", 2, 0, {}, body);
+    program.pushRaw(items({num(0)})).pushString("loop").op(0x3D);
+    program.end();
+    return program.bytes();
+}
+const int CountingRecordsPerIteration = 6;
+
+const char* const LuaCountingProgram = "local i = 0\n"
+                                       "while true do\n"
+                                       "  i = i + 1\n"
+                                       "  if not (i < 1000000) then break end\n"
+                                       "end\n"
+                                       "return i\n";
+
 const char* const LuaProgram = "local obj = { x = 0 }\n"
                                "local m = math\n"
                                "local i = 0\n"
@@ -89,10 +112,9 @@ const char* const LuaProgram = "local obj = { x = 0 }\n"
                                "end\n"
                                "return obj.x\n";
 
-void Avm1Loop(benchmark::State& state)
+void runAvm1(benchmark::State& state, const std::vector<uint8_t>& code, int records)
 {
     test::ScriptRunner runner;
-    const std::vector<uint8_t> code = avm1Program();
     swfplayer::action_buffer buffer;
     buffer.append(code.data(), static_cast<int>(code.size()));
     for (auto _ : state) {
@@ -101,17 +123,16 @@ void Avm1Loop(benchmark::State& state)
         if (runner.env().top(0).to_number() != Iterations)
             std::abort();
     }
-    state.counters["records/s"] = benchmark::Counter(static_cast<double>(RecordsPerIteration) *
-                                                         Iterations * state.iterations(),
-                                                     benchmark::Counter::kIsRate);
+    state.counters["records/s"] =
+        benchmark::Counter(static_cast<double>(records) * Iterations * state.iterations(),
+                           benchmark::Counter::kIsRate);
 }
-BENCHMARK(Avm1Loop)->Unit(benchmark::kMillisecond);
 
-void Lua51Loop(benchmark::State& state)
+void runLua(benchmark::State& state, const char* program)
 {
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
-    if (luaL_loadstring(L, LuaProgram) != 0)
+    if (luaL_loadstring(L, program) != 0)
         std::abort();
     const int chunk = luaL_ref(L, LUA_REGISTRYINDEX);
     for (auto _ : state) {
@@ -122,6 +143,29 @@ void Lua51Loop(benchmark::State& state)
     }
     lua_close(L);
 }
+
+void Avm1Loop(benchmark::State& state)
+{
+    runAvm1(state, avm1Program(), RecordsPerIteration);
+}
+BENCHMARK(Avm1Loop)->Unit(benchmark::kMillisecond);
+
+void Lua51Loop(benchmark::State& state)
+{
+    runLua(state, LuaProgram);
+}
 BENCHMARK(Lua51Loop)->Unit(benchmark::kMillisecond);
+
+void Avm1CountingLoop(benchmark::State& state)
+{
+    runAvm1(state, avm1CountingProgram(), CountingRecordsPerIteration);
+}
+BENCHMARK(Avm1CountingLoop)->Unit(benchmark::kMillisecond);
+
+void Lua51CountingLoop(benchmark::State& state)
+{
+    runLua(state, LuaCountingProgram);
+}
+BENCHMARK(Lua51CountingLoop)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -187,6 +187,10 @@ std::vector<ValueCase> valueCases()
          "1,2,3"},
         {"UnderflowReadsUndefined", B().op(0x0A).bytes(), "NaN"},
         {"CountBeyondTheStack", B().pushInt(1).pushInt(1000000).op(0x42).bytes(), "1"},
+        {"ArgumentCountBeyondTheStack",
+         B().pushInt(5).pushInt(1000000).pushString("String").op(0x3D).bytes(), "5"},
+        {"InitObjectPairsBeyondTheStack",
+         B().pushString("a").pushInt(1).pushInt(9).op(0x43).pushString("a").op(0x4E).bytes(), "1"},
     };
 }
 
@@ -464,6 +468,7 @@ public:
         for (swfplayer::execute_tag* t : tags)
             delete t;
     }
+    swfplayer::root* create_instance() override { return nullptr; }
     void add_execute_tag(swfplayer::execute_tag* tag) override { tags.push_back(tag); }
     void add_init_action(int sprite_id, swfplayer::execute_tag* tag) override
     {
@@ -501,4 +506,21 @@ TEST(DoAction, LoadersReadTheirTagsIntoActionTags)
     // The first action's offset in the file: after the header (and the id).
     EXPECT_EQ(2, movie->tags[0]->get_action_offset());
     EXPECT_EQ(2 + static_cast<int>(code.size()) + 4, movie->tags[1]->get_action_offset());
+}
+
+TEST(ActionBuffer, PropertiesAreReadThroughTheirGetters)
+{
+    ScriptRunner r;
+    ActionBuilder a;
+    a.pushInt(0).op(0x43);
+    storeTo(a, "o");
+    // o.addProperty("p", function() { return 41; }, null)
+    a.pushNull();
+    a.defineFunction("", {}, ActionBuilder().pushInt(41).op(0x3E));
+    a.pushString("p").pushInt(3).pushString("o").op(0x1C).pushString("addProperty").op(0x52);
+    a.op(0x17);
+    a.pushString("o").op(0x1C).pushString("p").op(0x4E).op(0x50);
+    storeTo(a, "v").end();
+    r.run(a.bytes());
+    EXPECT_EQ(42, r.number("v"));
 }

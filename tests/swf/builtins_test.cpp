@@ -182,6 +182,11 @@ TEST(ArrayMethods, SortNamesAndPrint)
     EXPECT_EQ("undefined", text(callOn(r, a, "pop", {})));
     EXPECT_EQ("0", text(callOn(r, a, "length", {})));
 
+    // An array that holds itself prints as empty where it holds itself.
+    as_value self = callGlobal(r, "Array", {as_value(1)});
+    callOn(r, self, "push", {self});
+    EXPECT_EQ("undefined,", text(self));
+
     // length has no setter: assigning it stores an ordinary member.
     a.to_object()->set_member("length", as_value(5));
     a.to_object()->set_member("0", as_value("x"));
@@ -363,4 +368,24 @@ TEST(CallMethodParsed, BuildsArgumentsFromTheFormat)
     EXPECT_EQ("1.5|y", parsed("%x%f %s", 1.5, "y"));
     EXPECT_EQ(1, r.logged("call_method_parsed('f','%x%f %s') -- invalid fmt '%x'\n"));
     EXPECT_EQ("undefined", std::string(call_method(&r.env(), r.movie(), "missing", {}, 0).c_str()));
+    EXPECT_EQ(0, r.env().get_stack_size());
+
+    // A name with a path reaches the member of the object it names.
+    r.run(ActionBuilder()
+              .pushString("holder")
+              .pushInt(0)
+              .op(0x43)
+              .op(0x1D)
+              .pushString("holder")
+              .op(0x1C)
+              .pushString("f")
+              .pushString("f")
+              .op(0x1C)
+              .op(0x4F)
+              .end()
+              .bytes());
+    array<as_value> args;
+    args.push_back(as_value("p"));
+    args.push_back(as_value("q"));
+    EXPECT_EQ("p|q", std::string(call_method(&r.env(), r.movie(), "holder.f", args, 2).c_str()));
 }

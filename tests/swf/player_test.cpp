@@ -242,3 +242,13 @@ TEST(Player, RootReferenceIsWeak)
     r = nullptr;
     EXPECT_EQ(nullptr, owner.get_root());
 }
+
+TEST(Player, LoadFileReportsWhatCannotBeLoaded)
+{
+    register_file_opener_callback(nullptr);
+    player owner;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(nullptr, owner.load_file("menu.swf").get_ptr());
+    EXPECT_EQ("error: can't create a movie from 'menu.swf'\n",
+              testing::internal::GetCapturedStderr());
+}
