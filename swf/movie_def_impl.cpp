@@ -61,7 +61,10 @@ void movie_def_impl::read(bq_file* in)
     const int64_t end = compressed ? int64_t(length) - 8 : int64_t(start) + length;
     m_file_end = static_cast<int>(end < 0 ? 0 : (end > INT32_MAX ? INT32_MAX : end));
 
-    bq_file* data = compressed ? zlib_adapter::make_inflater(in) : get_buffered_file(in);
+    // The stream reads byte by byte: a read-ahead buffer stands between it
+    // and the inflater too.
+    bq_file* inflater = compressed ? zlib_adapter::make_inflater(in) : nullptr;
+    bq_file* data = get_buffered_file(inflater ? inflater : in);
     stream* str = SWF_NEW stream(data);
     if (!compressed)
         str->set_position(start + 8);
@@ -82,6 +85,7 @@ void movie_def_impl::read(bq_file* in)
     m_loaded_bytes = str->get_position();
 
     delete data;
+    delete inflater;
     delete str;
     delete in;
     m_loaded = true;
