@@ -5,11 +5,8 @@
 #include "tests/fuzz/FuzzTarget.h"
 
 #include "swf/action_buffer.h"
-#include "swf/base/swf_memory.h"
-#include "swf/player.h"
 #include "swf/root.h"
-#include "swf/standard_members.h"
-#include "tests/support/MovieFiles.h"
+#include "tests/support/MovieRunner.h"
 #include "tests/support/RecordingRenderHandler.h"
 #include "tools/swf/MovieWriter.h"
 
@@ -17,15 +14,11 @@ using namespace swfplayer;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    test::MovieFiles files;
-    files.add("fuzz.swf", std::vector<uint8_t>(data, data + size));
     test::RecordingRenderHandler handler;
-    standard_method_map_init();
     action_buffer::set_instruction_budget(20000);
     {
-        smart_ptr<player> owner = SWF_NEW player(nullptr);
-        smart_ptr<root> movie = owner->load_file("fuzz.swf");
-        if (movie) {
+        test::MovieRunner runner;
+        if (root* movie = runner.play(std::vector<uint8_t>(data, data + size))) {
             for (int frame = 0; frame < 4; ++frame) {
                 movie->advance(0.05f, true);
                 movie->display();
@@ -34,7 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     action_buffer::set_instruction_budget(-1);
-    clear_standard_method_map();
     return 0;
 }
 

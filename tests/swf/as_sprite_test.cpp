@@ -5,7 +5,7 @@
 #include "swf/root.h"
 #include "swf/sprite_instance.h"
 #include "swf/standard_members.h"
-#include "tests/support/MovieFiles.h"
+#include "tests/support/MovieRunner.h"
 #include "tools/swf/MovieWriter.h"
 
 using namespace swfplayer;
@@ -17,17 +17,9 @@ using tools::swf::Timeline;
 namespace
 {
 
-class AsSprite : public ::testing::Test
+class AsSprite : public ::testing::Test, protected test::MovieRunner
 {
 protected:
-    AsSprite() : owner(SWF_NEW player(nullptr)) { standard_method_map_init(); }
-    ~AsSprite() override
-    {
-        movie = nullptr;
-        owner = nullptr;
-        clear_standard_method_map();
-    }
-
     //! Plays a movie whose first frame holds a clip "c" at depth 1, exports it
     //! as "Clip", has the label "last" on its third frame and runs the code.
     void run(const ActionAssembler& code)
@@ -39,16 +31,9 @@ protected:
         m.exportAssets({{clip, "Clip"}});
         m.place(clip, 1, {}, "c").doAction(code).showFrame().showFrame();
         m.frameLabel("last").showFrame();
-        files.add("m" + std::to_string(++loads) + ".swf", m.bytes());
-        movie = owner->load_file(("m" + std::to_string(loads) + ".swf").c_str());
-        movie->advance(1.0f / movie->get_movie_fps(), false);
+        play(m.bytes());
+        step();
     }
-    std::string var(const char* name) { return movie->get_variable(name); }
-
-    test::MovieFiles files;
-    smart_ptr<player> owner;
-    smart_ptr<root> movie;
-    int loads = 0;
 };
 
 //! r = target.method(args)
@@ -78,10 +63,10 @@ TEST_F(AsSprite, DepthsAreScriptDepths)
     EXPECT_EQ("0", var("next"));
     EXPECT_EQ("a", var("found"));
     EXPECT_EQ("undefined", var("none"));
-    EXPECT_EQ(1, files.logged("createEmptyMovieClip needs 2 args\n"));
-    sprite_instance* root_clip = static_cast<sprite_instance*>(movie->get_root_movie());
+    EXPECT_EQ(1, Files.logged("createEmptyMovieClip needs 2 args\n"));
+    sprite_instance* root_clip = static_cast<sprite_instance*>(Movie->get_root_movie());
     EXPECT_NE(nullptr, root_clip->get_display_list().get_character_at_depth(16384 + 9));
-    EXPECT_EQ(1, files.logged("can't do _root.swapDepths\n"));
+    EXPECT_EQ(1, Files.logged("can't do _root.swapDepths\n"));
 }
 
 TEST_F(AsSprite, GotoMethodsMoveThePlayhead)
@@ -92,8 +77,8 @@ TEST_F(AsSprite, GotoMethodsMoveThePlayhead)
     a.callMethod("_root", "gotoAndStop", {"last"}).pop();
     run(a);
     EXPECT_EQ("1", var("after"));
-    EXPECT_EQ(2, movie->get_root_movie()->get_current_frame());
-    EXPECT_EQ(character::STOP, movie->get_root_movie()->get_play_state());
+    EXPECT_EQ(2, Movie->get_root_movie()->get_current_frame());
+    EXPECT_EQ(character::STOP, Movie->get_root_movie()->get_play_state());
 }
 
 TEST_F(AsSprite, ClipsAreDuplicatedAndAttachedByScript)
@@ -108,19 +93,19 @@ TEST_F(AsSprite, ClipsAreDuplicatedAndAttachedByScript)
     run(a);
     EXPECT_EQ("m", var("dupMark"));
     EXPECT_EQ("e", var("attName"));
-    EXPECT_EQ(1, files.logged("attachMovie needs 3 or 4 args\n"));
+    EXPECT_EQ(1, Files.logged("attachMovie needs 3 or 4 args\n"));
 }
 
 TEST_F(AsSprite, LoadMovieReplacesAClipWithinTheMovieFolder)
 {
     MovieWriter loaded;
     loaded.doAction(ActionAssembler().setVariable("fromB", 1)).showFrame();
-    files.add("b.swf", loaded.bytes());
+    Files.add("b.swf", loaded.bytes());
     ActionAssembler a;
     a.callMethod("c", "loadMovie", {"b.swf"}).pop();
     a.callMethod("_root", "loadMovie", {"../b.swf"}).pop();
     run(a);
-    movie->advance(1.0f / movie->get_movie_fps(), false);
+    Movie->advance(1.0f / Movie->get_movie_fps(), false);
     EXPECT_EQ("1", var("c.fromB"));
-    EXPECT_EQ(1, files.logged("can't load '../b.swf': it lies outside the movie's folder\n"));
+    EXPECT_EQ(1, Files.logged("can't load '../b.swf': it lies outside the movie's folder\n"));
 }

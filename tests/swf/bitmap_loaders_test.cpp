@@ -5,7 +5,7 @@
 #include "swf/movie_def_impl.h"
 #include "swf/player.h"
 #include "swf/render.h"
-#include "tests/support/MovieFiles.h"
+#include "tests/support/MovieRunner.h"
 #include "tests/support/RecordingRenderHandler.h"
 #include "tools/swf/MovieWriter.h"
 
@@ -16,31 +16,22 @@ using tools::swf::MovieWriter;
 namespace
 {
 
-class BitmapLoaders : public ::testing::Test
+class BitmapLoaders : public ::testing::Test, protected test::MovieRunner
 {
 protected:
-    BitmapLoaders() : owner(SWF_NEW player(nullptr)) {}
-
     //! The pixels the handler was given for the one bitmap of the movie.
     const test::RecordingRenderHandler::Bitmap& loadOne(const LosslessBitmap& b)
     {
         MovieWriter movie;
         const uint16_t id = movie.defineBitmap(b);
         movie.showFrame();
-        // The player keeps every movie by path: each load takes a new one.
-        const std::string path = "bitmap" + std::to_string(++loads) + ".swf";
-        files.add(path, movie.bytes());
-        movie_definition_sub* def =
-            static_cast<movie_definition_sub*>(owner->create_movie(path.c_str()));
+        movie_definition_sub* def = static_cast<movie_definition_sub*>(loadNew(movie.bytes()));
         EXPECT_NE(nullptr, def->get_bitmap_character(id));
         EXPECT_EQ(1, def->get_bitmap_info_count());
         return handler.Bitmaps.back();
     }
 
-    test::MovieFiles files;
     test::RecordingRenderHandler handler;
-    smart_ptr<player> owner;
-    int loads = 0;
 };
 
 } // namespace
@@ -93,10 +84,7 @@ TEST_F(BitmapLoaders, NativeImageTakesExactlyItsBytes)
         MovieWriter movie;
         movie.defineNativeImage(32, 16, image, compressed);
         movie.frameLabel("after").showFrame();
-        const std::string path = compressed ? "z.swf" : "n.swf";
-        files.add(path, movie.bytes());
-        movie_definition_sub* def =
-            static_cast<movie_definition_sub*>(owner->create_movie(path.c_str()));
+        movie_definition_sub* def = static_cast<movie_definition_sub*>(loadNew(movie.bytes()));
         EXPECT_EQ(image, handler.Bitmaps.back().Native);
         EXPECT_EQ(32, handler.Bitmaps.back().Width);
         EXPECT_TRUE(def->get_labeled_frame("after", nullptr));
@@ -106,9 +94,8 @@ TEST_F(BitmapLoaders, NativeImageTakesExactlyItsBytes)
     MovieWriter movie;
     movie.tag(200, {1, 0, 2, 0, 2, 0, 0, 0xFF, 0xFF, 0, 0, 1, 2});
     movie.showFrame();
-    files.add("long.swf", movie.bytes());
     const size_t before = handler.Bitmaps.size();
-    owner->create_movie("long.swf");
+    loadNew(movie.bytes());
     EXPECT_EQ(before, handler.Bitmaps.size());
 }
 

@@ -7,7 +7,7 @@
 #include "swf/root.h"
 #include "swf/standard_members.h"
 #include "swf/tag_loaders.h"
-#include "tests/support/MovieFiles.h"
+#include "tests/support/MovieRunner.h"
 #include "tools/swf/MovieWriter.h"
 
 using namespace swfplayer;
@@ -18,25 +18,14 @@ using tools::swf::Timeline;
 namespace
 {
 
-class MovieDefImpl : public ::testing::Test
+class MovieDefImpl : public ::testing::Test, protected test::MovieRunner
 {
 protected:
-    MovieDefImpl() : owner(SWF_NEW player(nullptr)) { standard_method_map_init(); }
-    ~MovieDefImpl() override
-    {
-        owner = nullptr;
-        clear_standard_method_map();
-    }
-
     movie_def_impl* load(const std::string& path, const std::vector<uint8_t>& bytes)
     {
-        files.add(path, bytes);
-        movie_definition* def = owner->create_movie(path.c_str());
+        movie_definition* def = MovieRunner::load(path, bytes);
         return def && def->is(AS_MOVIE_DEF_IMPL) ? static_cast<movie_def_impl*>(def) : nullptr;
     }
-
-    test::MovieFiles files;
-    smart_ptr<player> owner;
 };
 
 } // namespace
@@ -75,7 +64,7 @@ TEST_F(MovieDefImpl, FileWithoutSignatureHasNoFrames)
     movie_def_impl* def = load("bad.swf", bytes);
     ASSERT_NE(nullptr, def);
     EXPECT_EQ(0, def->get_frame_count());
-    EXPECT_EQ(1, files.logged("swfplayer::movie_def_impl::read() -- file does not start with "
+    EXPECT_EQ(1, Files.logged("swfplayer::movie_def_impl::read() -- file does not start with "
                               "a SWF header!\n"));
 }
 
@@ -106,7 +95,7 @@ TEST_F(MovieDefImpl, UnknownTagIsLoggedAndSkipped)
     MovieWriter movie;
     movie.tag(150, {1, 2, 3}).frameLabel("after").showFrame();
     movie_def_impl* def = load("unknown.swf", movie.bytes());
-    EXPECT_EQ(1, files.logged("*** no tag loader for type 150\n"));
+    EXPECT_EQ(1, Files.logged("*** no tag loader for type 150\n"));
     EXPECT_TRUE(def->get_labeled_frame("after", nullptr));
 }
 
@@ -115,7 +104,7 @@ TEST_F(MovieDefImpl, EndTagBeforeTheEndStopsReading)
     MovieWriter movie;
     movie.showFrame().end().frameLabel("lost").showFrame();
     movie_def_impl* def = load("early.swf", movie.bytes());
-    EXPECT_EQ(1, files.logged("warning: hit stream-end tag, but not at the end of the file yet; "
+    EXPECT_EQ(1, Files.logged("warning: hit stream-end tag, but not at the end of the file yet; "
                               "stopping for safety\n"));
     EXPECT_FALSE(def->get_labeled_frame("lost", nullptr));
 }
@@ -133,7 +122,7 @@ TEST_F(MovieDefImpl, ExportsAreCaseInsensitiveAndTheLastWins)
     array<smart_ptr<character_def>> all;
     def->get_all_exported_resource(all);
     EXPECT_EQ(1, all.size());
-    EXPECT_EQ(1, files.logged("export error: don't know how to export resource 'ghost'\n"));
+    EXPECT_EQ(1, Files.logged("export error: don't know how to export resource 'ghost'\n"));
 }
 
 TEST_F(MovieDefImpl, ImportsResolveAndRecursiveImportsEnd)
@@ -142,7 +131,7 @@ TEST_F(MovieDefImpl, ImportsResolveAndRecursiveImportsEnd)
     Timeline clip;
     clip.showFrame();
     library.exportAssets({{library.defineSprite(clip), "Clip"}}).showFrame();
-    files.add("lib.swf", library.bytes());
+    Files.add("lib.swf", library.bytes());
 
     MovieWriter user;
     user.importAssets("lib.swf", {{7, "Clip"}, {8, "Missing"}}).showFrame();
@@ -154,24 +143,24 @@ TEST_F(MovieDefImpl, ImportsResolveAndRecursiveImportsEnd)
     MovieWriter self;
     self.importAssets("self.swf", {{1, "Clip"}}).showFrame();
     EXPECT_NE(nullptr, load("self.swf", self.bytes()));
-    EXPECT_EQ(1, files.logged("can't import movie from url self.swf\n"));
+    EXPECT_EQ(1, Files.logged("can't import movie from url self.swf\n"));
 
     MovieWriter ping, pong;
     ping.importAssets("pong.swf", {{1, "Clip"}}).showFrame();
     pong.importAssets("ping.swf", {{1, "Clip"}}).showFrame();
-    files.add("pong.swf", pong.bytes());
+    Files.add("pong.swf", pong.bytes());
     EXPECT_NE(nullptr, load("ping.swf", ping.bytes()));
-    EXPECT_EQ(1, files.logged("can't import movie from url ping.swf\n"));
+    EXPECT_EQ(1, Files.logged("can't import movie from url ping.swf\n"));
 
     MovieWriter outside;
     outside.importAssets("../lib.swf", {{1, "Clip"}}).showFrame();
     EXPECT_EQ(nullptr, load("outside.swf", outside.bytes())->get_character_def(1));
-    EXPECT_EQ(1, files.logged("can't import movie from url ../lib.swf\n"));
+    EXPECT_EQ(1, Files.logged("can't import movie from url ../lib.swf\n"));
 
     MovieWriter lost;
     lost.importAssets("nowhere.swf", {{1, "Clip"}}).showFrame();
     EXPECT_EQ(nullptr, load("lost.swf", lost.bytes())->get_character_def(1));
-    EXPECT_EQ(1, files.logged("can't import movie from url nowhere.swf\n"));
+    EXPECT_EQ(1, Files.logged("can't import movie from url nowhere.swf\n"));
 }
 
 TEST_F(MovieDefImpl, SpritesNestOnlySoDeep)

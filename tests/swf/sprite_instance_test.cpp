@@ -6,7 +6,7 @@
 #include "swf/root.h"
 #include "swf/sprite_instance.h"
 #include "swf/standard_members.h"
-#include "tests/support/MovieFiles.h"
+#include "tests/support/MovieRunner.h"
 #include "tests/support/RecordingRenderHandler.h"
 #include "tools/swf/MovieWriter.h"
 
@@ -21,34 +21,11 @@ using tools::swf::Timeline;
 namespace
 {
 
-class SpriteInstance : public ::testing::Test
+class SpriteInstance : public ::testing::Test, protected test::MovieRunner
 {
 protected:
-    SpriteInstance() : owner(SWF_NEW player(nullptr)) { standard_method_map_init(); }
-    ~SpriteInstance() override
-    {
-        movie = nullptr;
-        owner = nullptr;
-        clear_standard_method_map();
-    }
-
-    //! Loads the movie and keeps its root.
-    root* play(const MovieWriter& m)
-    {
-        const std::string path = "movie" + std::to_string(++loads) + ".swf";
-        files.add(path, m.bytes());
-        movie = owner->load_file(path.c_str());
-        return movie.get_ptr();
-    }
-    sprite_instance* clip() { return static_cast<sprite_instance*>(movie->get_root_movie()); }
-    std::string var(const char* name) { return movie->get_variable(name); }
-    //! Steps exactly one frame.
-    void step() { movie->advance(1.0f / movie->get_movie_fps(), false); }
-
-    test::MovieFiles files;
-    smart_ptr<player> owner;
-    smart_ptr<root> movie;
-    int loads = 0;
+    root* play(const MovieWriter& m) { return MovieRunner::play(m.bytes()); }
+    sprite_instance* clip() { return static_cast<sprite_instance*>(Movie->get_root_movie()); }
 };
 
 //! A sprite of one empty frame.
@@ -78,13 +55,13 @@ TEST_F(SpriteInstance, LabelledFrameIsReachedAndItsActionsRunOnTheNextAdvance)
     m.showFrame().showFrame();
     play(m);
     step();
-    EXPECT_TRUE(movie->goto_labeled_frame("END"));
+    EXPECT_TRUE(Movie->goto_labeled_frame("END"));
     EXPECT_EQ(1, clip()->get_current_frame());
     EXPECT_EQ(character::STOP, clip()->get_play_state());
     EXPECT_EQ("undefined", var("at"));
     step();
     EXPECT_EQ("end", var("at"));
-    EXPECT_FALSE(movie->goto_labeled_frame("nowhere"));
+    EXPECT_FALSE(Movie->goto_labeled_frame("nowhere"));
 }
 
 TEST_F(SpriteInstance, FramesStepAtTheMovieRateWithCatchUp)
@@ -96,22 +73,22 @@ TEST_F(SpriteInstance, FramesStepAtTheMovieRateWithCatchUp)
     play(m);
     // The remainder starts at a whole second: the first call steps at once
     // (the creating advance, which stays on frame 0).
-    movie->advance(0.05f, false);
+    Movie->advance(0.05f, false);
     EXPECT_EQ(0, clip()->get_current_frame());
-    movie->advance(0.05f, false);
-    movie->advance(0.05f, false);
+    Movie->advance(0.05f, false);
+    Movie->advance(0.05f, false);
     EXPECT_EQ(1, clip()->get_current_frame());
     // Without catch-up one frame, the rest dropped; with it every period.
-    movie->advance(0.5f, false);
+    Movie->advance(0.5f, false);
     EXPECT_EQ(2, clip()->get_current_frame());
-    movie->advance(0.5f, true);
+    Movie->advance(0.5f, true);
     EXPECT_EQ(6, clip()->get_current_frame());
 
     play(m);
-    movie->advance(0.0f, true);
+    Movie->advance(0.0f, true);
     EXPECT_EQ(7, clip()->get_current_frame());
-    movie->set_frame_rate(121);
-    EXPECT_FLOAT_EQ(8.0f, movie->get_movie_fps());
+    Movie->set_frame_rate(121);
+    EXPECT_FLOAT_EQ(8.0f, Movie->get_movie_fps());
 }
 
 TEST_F(SpriteInstance, BackwardGotoUndoesAMove)
@@ -151,7 +128,7 @@ TEST_F(SpriteInstance, ClipDepthMasksTheDepthsBelowIt)
     play(m);
     step();
     test::RecordingRenderHandler handler;
-    movie->display();
+    Movie->display();
     const std::vector<std::string> expected = {"blend 0",           "begin_display 550x400",
                                                "begin_submit_mask", "end_submit_mask",
                                                "disable_mask",      "end_display"};
@@ -242,13 +219,13 @@ TEST_F(SpriteInstance, TheHostSetsVariablesAndCallsMethodsThroughTheRoot)
     m.doAction(a).showFrame();
     play(m);
     step();
-    movie->set_variable("w", L"\u00e9t\u00e9");
+    Movie->set_variable("w", L"\u00e9t\u00e9");
     EXPECT_EQ("\xc3\xa9t\xc3\xa9", var("w"));
     const as_value args[] = {as_value(21)};
-    EXPECT_STREQ("42", movie->call_method("twice", args, 1).c_str());
-    EXPECT_STREQ("8", movie->call_method("twice", "%d", 4));
-    movie->set_variable(nullptr, "x");
-    EXPECT_EQ(1, files.logged("error: NULL path_to_var passed to set_variable()\n"));
+    EXPECT_STREQ("42", Movie->call_method("twice", args, 1).c_str());
+    EXPECT_STREQ("8", Movie->call_method("twice", "%d", 4));
+    Movie->set_variable(nullptr, "x");
+    EXPECT_EQ(1, Files.logged("error: NULL path_to_var passed to set_variable()\n"));
 }
 
 TEST_F(SpriteInstance, ClipsThatReferToThemselvesAreCollectedAfterTheirRoot)
@@ -264,10 +241,10 @@ TEST_F(SpriteInstance, ClipsThatReferToThemselvesAreCollectedAfterTheirRoot)
     weak_ptr<character> child = clip()->get_display_list().get_character_by_name("c");
     weak_ptr<character> top = clip();
     ASSERT_TRUE(child.get_ptr() != nullptr);
-    movie = nullptr;
+    Movie = nullptr;
     // The player's heap lets them go at the next collection.
-    owner->set_as_garbage();
-    owner->clear_garbage();
+    Owner->set_as_garbage();
+    Owner->clear_garbage();
     EXPECT_EQ(nullptr, child.get_ptr());
     EXPECT_EQ(nullptr, top.get_ptr());
 }
