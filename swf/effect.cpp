@@ -19,6 +19,16 @@ uint32_t read_argb(stream* in)
     return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
+//! The strength byte and the three flags; answers the five bits after them.
+int read_strength_and_flags(stream* in, filter& f)
+{
+    f.m_strength = in->read_s8();
+    f.m_inner = static_cast<uint8_t>(in->read_uint(1));
+    f.m_knockout = static_cast<uint8_t>(in->read_uint(1));
+    f.m_composite = static_cast<uint8_t>(in->read_uint(1));
+    return static_cast<int>(in->read_uint(5));
+}
+
 void skip(stream* in, int bytes)
 {
     for (int i = 0; i < bytes && !in->has_failed(); ++i)
@@ -49,11 +59,7 @@ void read_filter_list(stream* in, effect& e)
             f.m_blur_y = in->read_fixed();
             f.m_angle = in->read_fixed();
             f.m_distance = in->read_fixed();
-            f.m_strength = in->read_s8();
-            f.m_inner = static_cast<uint8_t>(in->read_uint(1));
-            f.m_knockout = static_cast<uint8_t>(in->read_uint(1));
-            f.m_composite = static_cast<uint8_t>(in->read_uint(1));
-            f.m_passes = static_cast<int>(in->read_uint(5));
+            f.m_passes = read_strength_and_flags(in, f);
             f.m_glow_level = in->read_u8();
             e.m_filters.push_back(f);
             break;
@@ -70,11 +76,7 @@ void read_filter_list(stream* in, effect& e)
             f.m_color = read_argb(in);
             f.m_blur_x = in->read_fixed();
             f.m_blur_y = in->read_fixed();
-            f.m_strength = in->read_s8();
-            f.m_inner = static_cast<uint8_t>(in->read_uint(1));
-            f.m_knockout = static_cast<uint8_t>(in->read_uint(1));
-            f.m_composite = static_cast<uint8_t>(in->read_uint(1));
-            f.m_glow_level = static_cast<int>(in->read_uint(5));
+            f.m_glow_level = read_strength_and_flags(in, f);
             in->read_u8();
             f.m_extra = 1;
             e.m_filters.push_back(f);
