@@ -248,3 +248,33 @@ TEST_F(SpriteInstance, ClipsThatReferToThemselvesAreCollectedAfterTheirRoot)
     EXPECT_EQ(nullptr, child.get_ptr());
     EXPECT_EQ(nullptr, top.get_ptr());
 }
+
+TEST_F(SpriteInstance, ChildrenUnloadBeforeTheirParent)
+{
+    auto unload = [](const char* mark) {
+        return ClipAction(tools::swf::ECE_UNLOAD, ActionAssembler()
+                                                      .push({"_root.order"})
+                                                      .getVariable("_root.order")
+                                                      .push(mark)
+                                                      .stringAdd()
+                                                      .setVariable());
+    };
+    MovieWriter m;
+    const uint16_t c = emptyClip(m);
+    PlaceObject child;
+    child.Depth = 1;
+    child.CharacterId = c;
+    child.ClipActions = {unload("c")};
+    Timeline body;
+    body.place(child).showFrame();
+    PlaceObject parent;
+    parent.Depth = 1;
+    parent.CharacterId = m.defineSprite(body);
+    parent.ClipActions = {unload("p")};
+    m.place(parent).showFrame();
+    m.remove(1).doAction(ActionAssembler().stop()).showFrame();
+    play(m);
+    step();
+    step();
+    EXPECT_EQ("undefinedcp", var("order"));
+}
