@@ -4,6 +4,7 @@
 
 #include "swf/base/log.h"
 #include "swf/character.h"
+#include "swf/movie_folder.h"
 #include "swf/player.h"
 #include "swf/root.h"
 #include "swf/standard_members.h"
@@ -304,6 +305,10 @@ void as_environment::load_file(const char* url, const as_value& target)
     player* owner = get_player();
     if (!owner)
         return;
+    if (!stays_in_movie_folder(url)) {
+        log_error("can't load '%s': it lies outside the movie's folder\n", url);
+        return;
+    }
     bq_string full_url = get_full_url(owner->get_workdir(), url);
     switch (get_file_type(full_url.c_str())) {
     case 1: {

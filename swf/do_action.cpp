@@ -3,7 +3,7 @@
 #include "swf/base/stream.h"
 #include "swf/base/swf_memory.h"
 #include "swf/character.h"
-#include "swf/movie_definition.h"
+#include "swf/movie_definition_sub.h"
 
 namespace swfplayer
 {

@@ -5,31 +5,41 @@
 namespace swfplayer
 {
 
+class bitmap_info;
 class root;
 
-//! A parsed movie or timeline, as the player keeps it in its library.
+//! A parsed movie or timeline, read-only once loaded and shared by every
+//! instance.
 class movie_definition : public character_def
 {
 public:
-    //! A new root playing the movie, with frame 0 executed; null when the
-    //! movie cannot be played.
-    virtual root* create_instance() = 0;
-};
+    //! Called once for each movie a definition imports from.
+    class import_visitor
+    {
+    public:
+        virtual ~import_visitor() {}
+        virtual void visit(const char* source_url) = 0;
+    };
 
-class execute_tag;
+    explicit movie_definition(player* owner) : character_def(owner) {}
 
-//! A movie or timeline being read: the tag loaders hand it the control tags
-//! of the frame being loaded, which it owns from then on.
-class movie_definition_sub : public movie_definition
-{
-public:
     bool is(int class_id) const override
     {
-        return class_id == AS_MOVIE_DEFINITION_SUB || movie_definition::is(class_id);
+        return class_id == AS_MOVIE_DEFINITION_SUB || character_def::is(class_id);
     }
+    void output_cached_data(bq_file* out, const cache_options& options) override = 0;
+    void input_cached_data(bq_file* in) override = 0;
 
-    virtual void add_execute_tag(execute_tag* tag) = 0;
-    virtual void add_init_action(int sprite_id, execute_tag* tag) = 0;
+    virtual int get_version() const = 0;
+    virtual float get_width_pixels() const = 0;
+    virtual float get_height_pixels() const = 0;
+    virtual int get_frame_count() const = 0;
+    virtual float get_frame_rate() const = 0;
+    //! A root over the movie with frame 0 executed; null for a sprite.
+    virtual root* create_instance() = 0;
+    virtual void visit_imported_movies(import_visitor* visitor) = 0;
+    virtual int get_bitmap_info_count() const = 0;
+    virtual bitmap_info* get_bitmap_info(int index) const = 0;
 };
 
 } // namespace swfplayer

@@ -11,6 +11,7 @@
 #include "swf/as_math.h"
 #include "swf/as_number.h"
 #include "swf/as_object.h"
+#include "swf/as_sprite.h"
 #include "swf/base/bq_file.h"
 #include "swf/base/bq_loadlib.h"
 #include "swf/base/bq_random.h"
@@ -18,9 +19,10 @@
 #include "swf/base/log.h"
 #include "swf/base/swf_memory.h"
 #include "swf/builtin_helpers.h"
-#include "swf/movie_definition.h"
+#include "swf/movie_def_impl.h"
 #include "swf/player_context.h"
 #include "swf/root.h"
+#include "swf/tag_loaders.h"
 
 namespace swfplayer
 {
@@ -330,8 +332,14 @@ movie_definition* player::create_movie(const char* path)
 {
     if (s_use_cached_movie_def) {
         smart_ptr<movie_definition> def;
-        if (m_movie_library.get(bq_stringi(path), &def))
+        if (m_movie_library.get(bq_stringi(path), &def)) {
+            // A movie still being read (one that imports itself, directly or
+            // through another) is not handed out.
+            if (def->is(AS_MOVIE_DEF_IMPL) &&
+                !static_cast<movie_def_impl*>(def.get_ptr())->is_multithread())
+                return nullptr;
             return def->is(AS_CHARACTER_DEF) ? def.get_ptr() : nullptr;
+        }
     }
     if (!s_opener_function) {
         log_error("error: no file opener function; can't create movie.\t"
@@ -348,9 +356,14 @@ movie_definition* player::create_movie(const char* path)
         delete in;
         return nullptr;
     }
-    // The movie reader takes the file from here.
-    delete in;
-    return nullptr;
+    ensure_loaders_registered();
+    smart_ptr<movie_def_impl> def =
+        SWF_NEW movie_def_impl(this, DO_LOAD_BITMAPS, DO_LOAD_FONT_SHAPES);
+    // Entered before reading, so that imports of this movie find it unfinished.
+    if (s_use_cached_movie_def)
+        m_movie_library.set(bq_stringi(path), def.get_ptr());
+    def->read(in);
+    return def.get_ptr();
 }
 
 smart_ptr<root> player::load_file(const char* path)
@@ -413,10 +426,12 @@ void player::action_init()
         {"parseFloat", as_value(as_global_parse_float)},
         {"parseInt", as_value(as_global_parse_int)},
         {"isNaN", as_value(as_global_isnan)},
+        {"MovieClip", as_value(as_global_movieclip_ctor)},
         {"$version", as_value("swfPlayer")},
     };
     for (const auto& g : globals)
         global->builtin_member(g.name, g.value);
+    global->get_member("MovieClip", &m_movieclip_constructor);
 }
 
 } // namespace swfplayer

@@ -5,6 +5,7 @@
 #include "swf/as_number.h"
 #include "swf/as_object.h"
 #include "swf/as_s_function.h"
+#include "swf/as_sprite.h"
 #include "swf/as_string.h"
 #include "swf/base/hash.h"
 #include "swf/base/log.h"
@@ -186,6 +187,7 @@ void standard_method_map_init()
         {BUILTIN_ARRAY, "pop", as_array_pop},
         {BUILTIN_ARRAY, "length", as_array_length, true},
     };
+    sprite_builtins_init();
     for (const auto& m : methods)
         add_builtin(m.kind, m.name, m.is_getter ? getter(m.native) : as_value(m.native));
 }

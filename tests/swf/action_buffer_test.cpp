@@ -7,7 +7,7 @@
 #include "swf/as_object.h"
 #include "swf/base/stream.h"
 #include "swf/do_action.h"
-#include "swf/movie_definition.h"
+#include "swf/sprite_definition.h"
 #include "swf/player.h"
 #include "tests/support/ActionBuilder.h"
 #include "tests/support/ByteWriter.h"
@@ -459,9 +459,10 @@ namespace
 {
 
 // Keeps what the loaders hand a movie being read.
-class RecordingMovie : public swfplayer::movie_definition_sub
+class RecordingMovie : public swfplayer::sprite_definition
 {
 public:
+    RecordingMovie() : swfplayer::sprite_definition(nullptr, nullptr) {}
     ~RecordingMovie() override
     {
         for (swfplayer::execute_tag* t : tags)

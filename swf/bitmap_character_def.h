@@ -1,0 +1,27 @@
+#pragma once
+
+#include "swf/base/smart_ptr.h"
+#include "swf/bitmap_info.h"
+#include "swf/character_def.h"
+
+namespace swfplayer
+{
+
+//! A bitmap of the dictionary: the render handler's picture of an image tag.
+class bitmap_character_def : public character_def
+{
+public:
+    bitmap_character_def(player* owner, bitmap_info* bi) : character_def(owner), m_bitmap_info(bi)
+    {}
+
+    bool is(int class_id) const override
+    {
+        return class_id == AS_BITMAP_CHARACTER || character_def::is(class_id);
+    }
+    bitmap_info* get_bitmap_info() const { return m_bitmap_info.get_ptr(); }
+
+private:
+    smart_ptr<bitmap_info> m_bitmap_info;
+};
+
+} // namespace swfplayer
