@@ -1,0 +1,87 @@
+#pragma once
+
+#include "swf/base/array.h"
+#include "swf/base/rect.h"
+#include "swf/character_def.h"
+#include "swf/fill_style.h"
+#include "swf/line_style.h"
+#include "swf/tesselate.h"
+
+namespace swfplayer
+{
+
+class cxform;
+class matrix;
+class mesh_set;
+
+//! A straight (control equal to anchor) or quadratic curve edge, twips.
+struct edge
+{
+    edge() {}
+    //! Values that are NaN or infinite are stored as 0.
+    edge(float cx, float cy, float ax, float ay);
+    bool is_straight() const { return cx == ax && cy == ay; }
+
+    float cx = 0;
+    float cy = 0;
+    float ax = 0;
+    float ay = 0;
+};
+
+//! One path of an outline: its styles (1-based, 0 none), start and edges.
+struct path
+{
+    path() {}
+    path(float x, float y, int fill_0, int fill_1, int line_style)
+        : fill0(fill_0), fill1(fill_1), line(line_style), ax(x), ay(y)
+    {}
+    //! Even-odd crossing test of a ray towards +x, this path alone.
+    bool point_test(float x, float y) const;
+
+    int fill0 = 0;
+    int fill1 = 0;
+    int line = 0;
+    float ax = 0;
+    float ay = 0;
+    array<edge> edges;
+    //! A separator: the tessellator starts a new shape here.
+    bool new_shape = false;
+};
+
+//! A vector shape: styles, outline paths in twips (y down) and its
+//! tessellated forms cached per curve tolerance.
+class shape_character_def : public character_def, public tesselate::tesselating_shape
+{
+public:
+    shape_character_def();
+    ~shape_character_def() override;
+    shape_character_def(const shape_character_def&) = delete;
+    //! Copies styles, paths and bounds; the cached meshes stay.
+    shape_character_def& operator=(const shape_character_def& other);
+
+    //! Draws with the given transform and styles from a mesh set fit for the
+    //! scale, building one when none is; a matrix of no scale or a curve
+    //! tolerance that is not finite and positive draws and builds nothing.
+    void display(const matrix& m, const cxform& cx, float pixel_scale,
+                 const array<fill_style>& fill_styles, const array<line_style>& line_styles) const;
+    //! Hit test in the shape's own space.
+    bool point_test_local(float x, float y);
+    void get_bound(rect* bound) { *bound = this->bound; }
+    void tesselate(float error_tolerance, tesselate::trapezoid_accepter* accepter) const override;
+    void flush_cache();
+
+    const array<mesh_set*>& get_cached_meshes() const { return cached_meshes; }
+
+    array<fill_style> fill_styles;
+    array<line_style> line_styles;
+    array<path> paths;
+    rect bound;
+    rect edge_bound;
+    bool uses_non_scaling_strokes = false;
+    bool uses_scaling_strokes = false;
+
+protected:
+    mutable array<mesh_set*> cached_meshes;
+};
+
+} // namespace swfplayer
