@@ -1,38 +1,72 @@
 #pragma once
 
+#include <cstdint>
+
 #include "swf/base/array.h"
-#include "swf/base/ref_counted.h"
-#include "swf/base/smart_ptr.h"
+#include "swf/base/bq_string.h"
 
 namespace swfplayer
 {
 
 class as_environment;
+class as_object;
 class as_value;
+class player;
+class stream;
 struct with_stack_entry;
 
-//! A handle on a shared, counted block of version-1 bytecode: copies share
-//! the block, the last one frees it.
+//! A block of version-1 bytecode: the action records of one DoAction or
+//! DoInitAction tag, a button condition or a clip event, shared with the
+//! script functions defined in it, and the strings of its constant pool.
 class action_buffer
 {
 public:
     action_buffer();
+    action_buffer(const action_buffer& other);
+    ~action_buffer();
+    action_buffer& operator=(const action_buffer& other);
 
-    //! Runs the whole block in the environment.
+    //! Appends records from the stream up to and including the End code.
+    void read(stream* in);
+    //! Takes the records from memory (movies embed them the same way).
+    void append(const uint8_t* data, int size);
+
+    //! Fills the dictionary from the ConstantPool record at start, whose next
+    //! record is at stop.
+    void process_decl_dict(int start, int stop) const;
+
+    //! Runs the records in [start, start + length).
+    void execute(as_environment* env, int start, int length, as_value* result,
+                 const array<with_stack_entry>& initial_with_stack, bool is_function2) const;
+    //! Runs the whole buffer.
     void execute(as_environment* env) const;
-    //! Runs exec_bytes bytes from start_pc; a Return writes into retval.
-    void execute(as_environment* env, int start_pc, int exec_bytes, as_value* retval,
-                 const array<with_stack_entry>& with_stack, bool is_function2) const;
 
-    int get_length() const { return m_block->m_buffer.size(); }
+    //! Pushes the for-in marker and the object's enumerable member names.
+    static void enumerate(as_environment* env, as_object* object);
+    //! An object of a class that no variable names, from an extension library.
+    static as_object* load_as_plugin(player* p, const bq_string& class_name,
+                                     const array<as_value>& args);
+
+    int get_length() const;
+    const uint8_t* get_code() const;
+    int get_first_action_offset() const { return m_first_action_offset; }
+    bool shares_code_with(const action_buffer& other) const { return m_block == other.m_block; }
+    //! The dictionary entries of the processed constant pool.
+    const array<bq_string>& get_dictionary() const;
+
+    //! Nested runs of execute allowed at once; deeper calls end with a log line.
+    static const int s_max_call_depth = 200;
+    //! Records that may still run in this process; negative means no limit.
+    //! Tests and the fuzzer bound runaway scripts with it.
+    static void set_instruction_budget(long budget);
+    static long get_instruction_budget();
 
 private:
-    struct block : public ref_counted
-    {
-        array<unsigned char> m_buffer;
-    };
+    struct code_block;
 
-    smart_ptr<block> m_block;
+    code_block* m_block;
+    mutable int m_decl_dict_processed_at;
+    int m_first_action_offset;
 };
 
 } // namespace swfplayer

@@ -81,6 +81,7 @@ public:
     //! Removes every local slot from index size on.
     void set_local_frame_size(int size);
     const frame_slot& get_local_slot(int index) const { return m_local_frames[index]; }
+    frame_slot& get_local_slot(int index) { return m_local_frames[index]; }
 
     //! Register i of the innermost DefineFunction2 call. Register numbers come
     //! from the movie: one outside the registers reads as undefined and takes

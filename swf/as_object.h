@@ -63,6 +63,7 @@ public:
     void builtin_member(const bq_stringi& name, const as_value& val);
 
     void set_ctor(const as_value& ctor) { m_ctor = ctor; }
+    void set_proto(as_object* proto) { m_proto = proto; }
     bool get_ctor(as_value* ctor) const;
 
     as_object* create_proto(const as_value& ctor);

@@ -52,6 +52,9 @@ public:
     void add_arg(int arg_register, const char* name);
     void set_length(int length) { m_length = length; }
 
+    const action_buffer& get_action_buffer() const { return m_action_buffer; }
+    int get_start_pc() const { return m_start_pc; }
+
 protected:
     //! Runs the body in the prepared environment.
     virtual void execute_body(as_environment* env, as_value* result);

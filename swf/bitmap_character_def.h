@@ -1,18 +1,27 @@
 #pragma once
 
+#include "swf/base/smart_ptr.h"
+#include "swf/bitmap_info.h"
 #include "swf/character_def.h"
 
 namespace swfplayer
 {
 
-class bitmap_info;
-
-//! A character definition that stands for one bitmap: bitmap fills and
-//! placed bitmaps draw it through its bitmap.
+//! A bitmap of the dictionary: the render handler's picture of an image tag.
 class bitmap_character_def : public character_def
 {
 public:
-    virtual bitmap_info* get_bitmap_info() = 0;
+    bitmap_character_def(player* owner, bitmap_info* bi) : character_def(owner), m_bitmap_info(bi)
+    {}
+
+    bool is(int class_id) const override
+    {
+        return class_id == AS_BITMAP_CHARACTER || character_def::is(class_id);
+    }
+    bitmap_info* get_bitmap_info() const { return m_bitmap_info.get_ptr(); }
+
+private:
+    smart_ptr<bitmap_info> m_bitmap_info;
 };
 
 } // namespace swfplayer

@@ -75,14 +75,12 @@ public:
 
     virtual bitmap_info* create_bitmap_info_empty() = 0;
     //! width × height alpha bytes, rows packed; the handler copies them.
-    virtual bitmap_info* create_bitmap_info_alpha(int width, int height,
-                                                  unsigned char* data) = 0;
+    virtual bitmap_info* create_bitmap_info_alpha(int width, int height, unsigned char* data) = 0;
     virtual bitmap_info* create_bitmap_info_rgb(image_rgb* image) = 0;
     virtual bitmap_info* create_bitmap_info_rgba(image_rgba* image) = 0;
     virtual bitmap_info* create_bitmap_info_texture(viz::video::ITexture* texture) = 0;
     //! An encoded image file, decoded when the bitmap is laid out.
-    virtual bitmap_info* create_bitmap_info_native(int width, int height,
-                                                   const membuf* data) = 0;
+    virtual bitmap_info* create_bitmap_info_native(int width, int height, const membuf* data) = 0;
     virtual bitmap_info* create_bitmap_info_target(int width, int height) = 0;
     virtual void* create_video_handler() = 0;
 

@@ -6,6 +6,8 @@
 namespace swfplayer
 {
 
+class as_object;
+
 //! Ids of the member names that characters, text fields and the environment
 //! answer themselves; -1 for any other name.
 enum as_standard_member
@@ -79,5 +81,14 @@ void add_builtin(builtin_object kind, const bq_stringi& name, const as_value& va
 //! Looks a name up in the map of a kind; out receives the value when found.
 bool get_builtin(builtin_object kind, const bq_stringi& name, as_value* val);
 void clear_standard_method_map();
+
+//! The member named by an AVM1 property number (0 to 21), read through the
+//! object's member lookup; undefined, with a log line, for other numbers.
+as_value get_property(as_object* obj, int prop_number);
+void set_property(as_object* obj, int prop_number, const as_value& val);
+
+//! Fills the method maps of the built-in kinds; the menu layer calls it once
+//! at start-up.
+void standard_method_map_init();
 
 } // namespace swfplayer

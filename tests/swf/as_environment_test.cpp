@@ -39,6 +39,7 @@ class AsEnvironment : public testing::Test
 protected:
     AsEnvironment() : movie_root(&owner), env(&owner)
     {
+        s_log.clear();
         movie = SWF_NEW recording_clip(&owner, nullptr);
         movie_root.set_root_movie(movie.get_ptr());
         owner.set_root(&movie_root);

@@ -1,0 +1,39 @@
+#pragma once
+
+namespace viz::video
+{
+class ITexture;
+}
+
+namespace swfplayer
+{
+
+class bitmap_character_def;
+class bq_string;
+class movie_definition_sub;
+class stream;
+
+//! The embedder's loader of an engine texture for an exported bitmap; it
+//! writes the path it used into the path buffer.
+typedef viz::video::ITexture* (*texture_loader_callback)(const char* name, int width, int height,
+                                                         char* path);
+
+void register_texture_loader_callback(texture_loader_callback callback);
+
+void define_bits_jpeg_loader(stream* in, int tag_type, movie_definition_sub* m);
+void define_bits_jpeg2_loader(stream* in, int tag_type, movie_definition_sub* m);
+void define_bits_jpeg3_loader(stream* in, int tag_type, movie_definition_sub* m);
+void define_bits_lossless_2_loader(stream* in, int tag_type, movie_definition_sub* m);
+void define_native_image_loader(stream* in, int tag_type, movie_definition_sub* m);
+
+//! Inflates a zlib stream read from the rest of the current tag into the
+//! buffer; stops at the stream's end, a zlib error or the end of the tag.
+//! Answers the bytes written.
+int inflate_wrapper(stream* in, void* buffer, int size);
+
+//! Offers an exported bitmap to the texture loader, which may give it an
+//! engine texture found by the export name.
+void substitute_bitmap_character(const bq_string& name, bitmap_character_def* def,
+                                 movie_definition_sub* m);
+
+} // namespace swfplayer
