@@ -2,12 +2,72 @@
 
 #include <cmath>
 
+#include "swf/base/finite.h"
 #include "swf/base/image_rgba.h"
+#include "swf/base/stream.h"
+#include "swf/movie_definition_sub.h"
 #include "swf/render.h"
 #include "swf/render_handler.h"
 
 namespace swfplayer
 {
+
+void gradient_record::read(stream* in, int tag_type)
+{
+    ratio = in->read_u8();
+    color.read(in, tag_type);
+}
+
+void fill_style::read(stream* in, int tag_type, movie_definition_sub* m)
+{
+    type = in->read_u8();
+    if (type == SOLID) {
+        color.read(in, tag_type);
+    } else if (type == LINEAR_GRADIENT || type == RADIAL_GRADIENT) {
+        matrix swf_matrix;
+        swf_matrix.read(in);
+        // Takes the gradient square (-16384 to 16384) onto the picture.
+        matrix normalise;
+        if (type == LINEAR_GRADIENT) {
+            normalise.m[0][0] = normalise.m[1][1] = 1 / 128.0f;
+            normalise.m[0][2] = 128;
+        } else {
+            normalise.m[0][0] = normalise.m[1][1] = 1 / 512.0f;
+            normalise.m[0][2] = normalise.m[1][2] = 32;
+        }
+        matrix inverse;
+        inverse.set_inverse(swf_matrix);
+        gradient_matrix = normalise;
+        gradient_matrix.concatenate(inverse);
+        const int count = in->read_u8() & 0x0F;
+        gradients.resize(count);
+        for (int i = 0; i < count; ++i)
+            gradients[i].read(in, tag_type);
+        if (count > 0)
+            color = gradients[0].color;
+        if (!m->get_create_bitmaps())
+            gradient_bitmap = create_gradient_bitmap();
+        else
+            gradient_bitmap = render::create_bitmap_info_empty();
+        m->add_bitmap_info(gradient_bitmap.get_ptr());
+    } else if (type == FOCAL_GRADIENT) {
+        matrix ignored;
+        ignored.read(in);
+        const int count = in->read_u8() & 0x0F;
+        for (int i = 0; i < count; ++i) {
+            in->read_u8();
+            rgba c;
+            c.read_rgba(in);
+        }
+        in->read_s16();
+    } else if (type >= BITMAP_REPEAT && type <= BITMAP_CLIP_HARD) {
+        const int id = in->read_u16();
+        bitmap_character = m->get_bitmap_character(id);
+        matrix swf_matrix;
+        swf_matrix.read(in);
+        bitmap_matrix.set_inverse(swf_matrix);
+    }
+}
 
 rgba fill_style::sample_gradient(int r) const
 {

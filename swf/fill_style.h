@@ -12,9 +12,15 @@
 namespace swfplayer
 {
 
+class movie_definition_sub;
+class stream;
+
 //! One stop of a gradient: its position 0 to 255 and its colour.
 struct gradient_record
 {
+    //! The ratio byte, then RGB up to DefineShape2 and RGBA after.
+    void read(stream* in, int tag_type);
+
     uint8_t ratio = 0;
     rgba color;
 };
@@ -44,6 +50,9 @@ public:
         BITMAP_CLIP_HARD = 0x43
     };
 
+    //! One FILLSTYLE record; bitmaps are looked up in and gradient pictures
+    //! registered with the definition.
+    void read(stream* in, int tag_type, movie_definition_sub* m);
     void apply(int fill_side, float ratio) const override;
     //! The gradient picture: 256 × 8 for linear gradients, 64 × 64 for
     //! radial ones; with no records it is transparent.

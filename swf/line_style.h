@@ -20,6 +20,8 @@ public:
 class line_style : public base_line_style
 {
 public:
+    //! One LINESTYLE, or LINESTYLE2 in DefineShape4.
+    void read(stream* in, int tag_type, movie_definition_sub* m);
     //! Selects the colour and the width (twips) on the render handler.
     void apply(float ratio) const override;
 

@@ -4,9 +4,13 @@
 #include <cstdlib>
 
 #include "swf/base/finite.h"
+#include "swf/base/log.h"
 #include "swf/base/matrix.h"
+#include "swf/base/stream.h"
 #include "swf/base/swf_memory.h"
+#include "swf/character.h"
 #include "swf/mesh_set.h"
+#include "swf/movie_definition_sub.h"
 
 namespace swfplayer
 {
@@ -74,8 +78,7 @@ bool path::point_test(float x, float y) const
     return (crossings & 1) != 0;
 }
 
-shape_character_def::shape_character_def()
-{}
+shape_character_def::shape_character_def(player* owner) : character_def(owner) {}
 
 shape_character_def::~shape_character_def()
 {
@@ -94,6 +97,149 @@ shape_character_def& shape_character_def::operator=(const shape_character_def& o
     uses_non_scaling_strokes = other.uses_non_scaling_strokes;
     uses_scaling_strokes = other.uses_scaling_strokes;
     return *this;
+}
+
+bool shape_character_def::read_styles(stream* in, int tag_type, movie_definition_sub* m)
+{
+    int fill_count = in->read_u8();
+    if (fill_count == 0xFF && tag_type > 2)
+        fill_count = in->read_u16();
+    // Every style takes at least a byte: a count beyond the tag is garbage.
+    if (in->has_failed() || fill_count > in->get_bytes_left()) {
+        log_error("shape_character_def::read: %d fill styles do not fit the tag\n", fill_count);
+        return false;
+    }
+    for (int i = 0; i < fill_count && !in->has_failed(); ++i) {
+        fill_styles.resize(fill_styles.size() + 1);
+        fill_styles.back().read(in, tag_type, m);
+    }
+    int line_count = in->read_u8();
+    if (line_count == 0xFF)
+        line_count = in->read_u16();
+    if (in->has_failed() || line_count > in->get_bytes_left()) {
+        log_error("shape_character_def::read: %d line styles do not fit the tag\n", line_count);
+        return false;
+    }
+    for (int i = 0; i < line_count && !in->has_failed(); ++i) {
+        line_styles.resize(line_styles.size() + 1);
+        line_styles.back().read(in, tag_type, m);
+    }
+    return !in->has_failed();
+}
+
+void shape_character_def::read(stream* in, int tag_type, bool with_style, movie_definition_sub* m)
+{
+    if (with_style) {
+        bound.read(in);
+        if (tag_type == 83) {
+            edge_bound.read(in);
+            const int flags = in->read_u8();
+            uses_scaling_strokes = (flags & 1) != 0;
+            uses_non_scaling_strokes = (flags & 2) != 0;
+        }
+        if (!read_styles(in, tag_type, m))
+            return;
+    }
+    int fill_bits = static_cast<int>(in->read_uint(4));
+    int line_bits = static_cast<int>(in->read_uint(4));
+    path current;
+    float x = 0;
+    float y = 0;
+    int fill_base = 0;
+    int line_base = 0;
+    auto flush = [&]() {
+        if (current.edges.size() > 0) {
+            paths.push_back(current);
+            current.edges.clear();
+            current.ax = x;
+            current.ay = y;
+        }
+    };
+
+    while (!in->has_failed()) {
+        if (!in->read_bool()) {
+            const int flags = static_cast<int>(in->read_uint(5));
+            if (flags == 0) {
+                flush();
+                return;
+            }
+            if (flags & 0x01) {
+                flush();
+                const int bits = static_cast<int>(in->read_uint(5));
+                x = static_cast<float>(in->read_sint(bits));
+                y = static_cast<float>(in->read_sint(bits));
+                current.ax = x;
+                current.ay = y;
+            }
+            if ((flags & 0x02) && fill_bits > 0) {
+                flush();
+                int v = static_cast<int>(in->read_uint(fill_bits));
+                current.fill0 = v > 0 ? v + fill_base : v;
+            }
+            if ((flags & 0x04) && fill_bits > 0) {
+                flush();
+                int v = static_cast<int>(in->read_uint(fill_bits));
+                current.fill1 = v > 0 ? v + fill_base : v;
+            }
+            if ((flags & 0x08) && line_bits > 0) {
+                flush();
+                int v = static_cast<int>(in->read_uint(line_bits));
+                current.line = v > 0 ? v + line_base : v;
+            }
+            if (flags & 0x10) {
+                if (current.edges.size() > 0) {
+                    paths.push_back(current);
+                    current.edges.clear();
+                    current.fill0 = -1;
+                    current.fill1 = -1;
+                    current.line = -1;
+                }
+                path separator;
+                separator.new_shape = true;
+                paths.push_back(separator);
+                fill_base = fill_styles.size();
+                line_base = line_styles.size();
+                if (!read_styles(in, tag_type, m))
+                    return;
+                fill_bits = static_cast<int>(in->read_uint(4));
+                line_bits = static_cast<int>(in->read_uint(4));
+            }
+        } else if (in->read_bool()) {
+            const int bits = static_cast<int>(in->read_uint(4)) + 2;
+            float dx = 0;
+            float dy = 0;
+            if (in->read_bool()) {
+                dx = static_cast<float>(in->read_sint(bits));
+                dy = static_cast<float>(in->read_sint(bits));
+            } else if (in->read_bool()) {
+                dy = static_cast<float>(in->read_sint(bits));
+            } else {
+                dx = static_cast<float>(in->read_sint(bits));
+            }
+            x += dx;
+            y += dy;
+            current.edges.push_back(edge(x, y, x, y));
+        } else {
+            const int bits = static_cast<int>(in->read_uint(4)) + 2;
+            const float cx = x + static_cast<float>(in->read_sint(bits));
+            const float cy = y + static_cast<float>(in->read_sint(bits));
+            const float ax = cx + static_cast<float>(in->read_sint(bits));
+            const float ay = cy + static_cast<float>(in->read_sint(bits));
+            current.edges.push_back(edge(cx, cy, ax, ay));
+            x = ax;
+            y = ay;
+        }
+    }
+    // The input ran out before the end record: keep what was read.
+    flush();
+}
+
+void shape_character_def::display(character* instance)
+{
+    character* parent = instance->get_parent();
+    const float pixel_scale = parent ? parent->get_pixel_scale() : 1.0f;
+    display(instance->get_world_matrix(), instance->get_world_cxform(), pixel_scale, fill_styles,
+            line_styles);
 }
 
 void shape_character_def::flush_cache()
@@ -160,6 +306,14 @@ void shape_character_def::tesselate(float error_tolerance,
         tesselate::end_path();
     }
     tesselate::end_shape();
+}
+
+void define_shape_loader(stream* in, int tag_type, movie_definition_sub* m)
+{
+    const int id = in->read_u16();
+    smart_ptr<shape_character_def> shape = SWF_NEW shape_character_def(m->get_player());
+    shape->read(in, tag_type, true, m);
+    m->add_character(id, shape.get_ptr());
 }
 
 } // namespace swfplayer

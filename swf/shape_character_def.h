@@ -10,9 +10,13 @@
 namespace swfplayer
 {
 
+class character;
 class cxform;
 class matrix;
 class mesh_set;
+class movie_definition_sub;
+class player;
+class stream;
 
 //! A straight (control equal to anchor) or quadratic curve edge, twips.
 struct edge
@@ -53,20 +57,27 @@ struct path
 class shape_character_def : public character_def, public tesselate::tesselating_shape
 {
 public:
-    shape_character_def();
+    explicit shape_character_def(player* owner = nullptr);
     ~shape_character_def() override;
     shape_character_def(const shape_character_def&) = delete;
     //! Copies styles, paths and bounds; the cached meshes stay.
     shape_character_def& operator=(const shape_character_def& other);
 
+    //! Reads a DefineShape record, or a glyph outline without styles. Reading
+    //! stops at the first read past the tag; style counts larger than the
+    //! bytes left are refused.
+    void read(stream* in, int tag_type, bool with_style, movie_definition_sub* m);
+    //! Draws for an instance with its world transforms and its parent's
+    //! pixel scale.
+    void display(character* instance) override;
     //! Draws with the given transform and styles from a mesh set fit for the
     //! scale, building one when none is; a matrix of no scale or a curve
     //! tolerance that is not finite and positive draws and builds nothing.
     void display(const matrix& m, const cxform& cx, float pixel_scale,
                  const array<fill_style>& fill_styles, const array<line_style>& line_styles) const;
     //! Hit test in the shape's own space.
-    bool point_test_local(float x, float y);
-    void get_bound(rect* bound) { *bound = this->bound; }
+    bool point_test_local(float x, float y) override;
+    void get_bound(rect* out) override { *out = bound; }
     void tesselate(float error_tolerance, tesselate::trapezoid_accepter* accepter) const override;
     void flush_cache();
 
@@ -81,7 +92,13 @@ public:
     bool uses_scaling_strokes = false;
 
 protected:
+    //! A fill and a line style array; false when the input ran out.
+    bool read_styles(stream* in, int tag_type, movie_definition_sub* m);
+
     mutable array<mesh_set*> cached_meshes;
 };
+
+//! DefineShape, DefineShape2, 3 and 4: a shape registered under its id.
+void define_shape_loader(stream* in, int tag_type, movie_definition_sub* m);
 
 } // namespace swfplayer

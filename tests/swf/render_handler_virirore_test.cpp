@@ -6,12 +6,23 @@
 #include "swf/base/image_rgba.h"
 #include "swf/base/rect.h"
 #include "swf/base/smart_ptr.h"
+#include "swf/base/swf_memory.h"
 #include "swf/bitmap_info.h"
+#include "swf/movie_definition.h"
+#include "swf/player.h"
+#include "swf/root.h"
+#include "swf/standard_members.h"
 #include "tests/support/GLCallRecorder.h"
 #include "tests/support/GLDrawTest.h"
+#include "tests/support/MovieFiles.h"
+#include "tools/swf/MovieWriter.h"
+#include "tools/swf/Shape.h"
 
 using namespace swfplayer;
 using test::SPixel;
+using tools::swf::MovieWriter;
+using tools::swf::Rect;
+using tools::swf::Shape;
 
 namespace
 {
@@ -332,4 +343,89 @@ TEST_F(RenderHandler, IsVisibleCountsTheFrameEdges)
     r.x_max = -1;
     EXPECT_FALSE(Handler->is_visible(r));
     Handler->end_display();
+}
+
+namespace
+{
+
+//! Movies written by the tool, loaded and shown through the handler.
+class MovieOnScreen : public RenderHandler
+{
+protected:
+    void SetUp() override
+    {
+        RenderHandler::SetUp();
+        if (HasFatalFailure())
+            return;
+        owner = SWF_NEW player(nullptr);
+        standard_method_map_init();
+        s_render_handler = Handler;
+    }
+    void TearDown() override
+    {
+        s_render_handler = nullptr;
+        shown = nullptr;
+        owner = nullptr;
+        clear_standard_method_map();
+        RenderHandler::TearDown();
+    }
+    void show(const MovieWriter& movie)
+    {
+        static int count = 0;
+        const std::string path = "movie" + std::to_string(++count) + ".swf";
+        files.add(path, movie.bytes());
+        movie_definition* def = owner->create_movie(path.c_str());
+        ASSERT_NE(def, nullptr);
+        shown = def->create_instance();
+        ASSERT_NE(shown.get_ptr(), nullptr);
+        shown->set_display_viewport(0, 0, Width, Height);
+        shown->display();
+    }
+    test::MovieFiles files;
+    smart_ptr<player> owner;
+    smart_ptr<root> shown;
+};
+
+} // namespace
+
+TEST_F(MovieOnScreen, SolidRectangleAtItsPlace)
+{
+    MovieWriter movie(Rect::pixels(Width, Height));
+    movie.place(movie.defineShape(Shape::filledRect({2000, 4000, 4000, 6000}, {255, 0, 0})), 1)
+        .showFrame();
+    show(movie);
+    EXPECT_EQ(readPixel(150, 250), Red);
+    EXPECT_EQ(readPixel(90, 250), Clear);
+    EXPECT_EQ(readPixel(150, 310), Clear);
+}
+
+TEST_F(MovieOnScreen, LinearGradientShowsItsEndColours)
+{
+    // The gradient square (-16384 to 16384) stretched over the movie's width.
+    tools::swf::Matrix m;
+    m.ScaleX = Width * 20 / 32768.0;
+    m.ScaleY = 1;
+    m.TranslateX = Width * 10;
+    Shape s;
+    s.setFill0(s.linearGradient(m, {{0, {255, 0, 0}}, {255, {0, 0, 255}}}))
+        .rectangle({0, Width * 20, 0, 2000});
+    MovieWriter movie(Rect::pixels(Width, Height));
+    movie.place(movie.defineShape(s), 1).showFrame();
+    show(movie);
+    EXPECT_TRUE(near(readPixel(1, 50), Red));
+    EXPECT_TRUE(near(readPixel(Width - 2, 50), Blue));
+    const SPixel mid = readPixel(Width / 2, 50);
+    EXPECT_TRUE(mid.R > 100 && mid.B > 100) << mid;
+}
+
+TEST_F(MovieOnScreen, OnePixelLine)
+{
+    Shape s;
+    s.setLine(s.lineStyle(20, {255, 255, 255})).moveTo(0, 2010).lineTo(Width * 20, 2010);
+    MovieWriter movie(Rect::pixels(Width, Height));
+    movie.place(movie.defineShape(s), 1).showFrame();
+    show(movie);
+    EXPECT_EQ(readPixel(160, 100), White);
+    EXPECT_EQ(readPixel(160, 98), Clear);
+    EXPECT_EQ(readPixel(160, 102), Clear);
 }
