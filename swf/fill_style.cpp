@@ -45,11 +45,13 @@ void fill_style::read(stream* in, int tag_type, movie_definition_sub* m)
             gradients[i].read(in, tag_type);
         if (count > 0)
             color = gradients[0].color;
-        if (!m->get_create_bitmaps())
+        // Glyph and test readers pass no definition: the picture is built.
+        if (!m || !m->get_create_bitmaps())
             gradient_bitmap = create_gradient_bitmap();
         else
             gradient_bitmap = render::create_bitmap_info_empty();
-        m->add_bitmap_info(gradient_bitmap.get_ptr());
+        if (m)
+            m->add_bitmap_info(gradient_bitmap.get_ptr());
     } else if (type == FOCAL_GRADIENT) {
         matrix ignored;
         ignored.read(in);
@@ -62,7 +64,7 @@ void fill_style::read(stream* in, int tag_type, movie_definition_sub* m)
         in->read_s16();
     } else if (type >= BITMAP_REPEAT && type <= BITMAP_CLIP_HARD) {
         const int id = in->read_u16();
-        bitmap_character = m->get_bitmap_character(id);
+        bitmap_character = m ? m->get_bitmap_character(id) : nullptr;
         matrix swf_matrix;
         swf_matrix.read(in);
         bitmap_matrix.set_inverse(swf_matrix);
