@@ -15,8 +15,11 @@
 #include "tests/support/GLCallRecorder.h"
 #include "tests/support/GLDrawTest.h"
 #include "tests/support/MovieFiles.h"
+#include "tools/swf/LosslessBitmap.h"
 #include "tools/swf/MovieWriter.h"
+#include "tools/swf/PlaceObject.h"
 #include "tools/swf/Shape.h"
+#include "tools/swf/Timeline.h"
 
 using namespace swfplayer;
 using test::SPixel;
@@ -428,4 +431,84 @@ TEST_F(MovieOnScreen, OnePixelLine)
     EXPECT_EQ(readPixel(160, 100), White);
     EXPECT_EQ(readPixel(160, 98), Clear);
     EXPECT_EQ(readPixel(160, 102), Clear);
+}
+
+TEST_F(MovieOnScreen, BitmapFillScaledUpRepeatsOrClamps)
+{
+    using tools::swf::LosslessBitmap;
+    for (uint8_t type : {tools::swf::EFT_REPEATING_HARD_BITMAP, tools::swf::EFT_CLIPPED_BITMAP}) {
+        MovieWriter movie(Rect::pixels(Width, Height));
+        const uint16_t bitmap = movie.defineBitmap(LosslessBitmap::pixels(
+            2, 2, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}}, false));
+        // One texel every 40 pixels; the shape is twice as wide as the picture.
+        Shape s;
+        s.setFill0(s.bitmapFill(bitmap, tools::swf::Matrix::scale(800, 800), type))
+            .rectangle({0, 3200, 0, 1600});
+        movie.place(movie.defineShape(s), 1).showFrame();
+        platform::gl.glClear(GL_COLOR_BUFFER_BIT);
+        show(movie);
+        EXPECT_TRUE(near(readPixel(20, 20), Red));
+        EXPECT_TRUE(near(readPixel(60, 60), White));
+        EXPECT_TRUE(
+            near(readPixel(100, 20), type == tools::swf::EFT_REPEATING_HARD_BITMAP ? Red : Green))
+            << int(type);
+        EXPECT_EQ(readPixel(170, 20), Clear);
+    }
+}
+
+TEST_F(MovieOnScreen, PlacementColourTransformReachesSolidsAndBitmaps)
+{
+    using tools::swf::LosslessBitmap;
+    MovieWriter movie(Rect::pixels(Width, Height));
+    const uint16_t bitmap =
+        movie.defineBitmap(LosslessBitmap::pixels(1, 1, {{255, 255, 255}}, false));
+    Shape picture;
+    picture.setFill0(picture.bitmapFill(bitmap, tools::swf::Matrix::scale(20, 20)))
+        .rectangle({2000, 4000, 0, 2000});
+    const uint16_t solid =
+        movie.defineShape(Shape::filledRect({0, 2000, 0, 2000}, {255, 255, 255}));
+    const uint16_t textured = movie.defineShape(picture);
+    tools::swf::ColorTransform cx;
+    cx.MultR = 0;
+    cx.AddB = -255;
+    tools::swf::PlaceObject a;
+    a.Depth = 1;
+    a.CharacterId = solid;
+    a.Color = cx;
+    tools::swf::PlaceObject b = a;
+    b.Depth = 2;
+    b.CharacterId = textured;
+    movie.place(a).place(b).showFrame();
+    show(movie);
+    EXPECT_EQ(readPixel(50, 50), (SPixel{0, 255, 0, 255}));
+    // Only the multiply terms reach the bitmap: its blue stays.
+    EXPECT_TRUE(near(readPixel(150, 50), (SPixel{0, 255, 255, 255})));
+}
+
+TEST_F(MovieOnScreen, ClipDepthMasksAndNestedMasks)
+{
+    MovieWriter movie(Rect::pixels(Width, Height));
+    const uint16_t outer = movie.defineShape(Shape::filledRect({0, 4000, 0, 4000}, {}));
+    const uint16_t inner = movie.defineShape(Shape::filledRect({2000, 6000, 2000, 6000}, {}));
+    const uint16_t red =
+        movie.defineShape(Shape::filledRect({0, Width * 20, 0, Height * 20}, {255, 0, 0}));
+    const uint16_t green =
+        movie.defineShape(Shape::filledRect({0, Width * 20, 0, Height * 20}, {0, 255, 0}));
+    tools::swf::Timeline clip;
+    tools::swf::PlaceObject mask;
+    mask.Depth = 1;
+    mask.CharacterId = inner;
+    mask.ClipDepth = 5;
+    clip.place(mask).place(green, 2).showFrame();
+    const uint16_t sprite = movie.defineSprite(clip);
+    tools::swf::PlaceObject outerMask;
+    outerMask.Depth = 1;
+    outerMask.CharacterId = outer;
+    outerMask.ClipDepth = 10;
+    movie.place(outerMask).place(red, 2).place(sprite, 3).showFrame();
+    show(movie);
+    EXPECT_EQ(readPixel(150, 150), Green); // inside both masks
+    EXPECT_EQ(readPixel(50, 50), Red);     // the outer mask only
+    EXPECT_EQ(readPixel(250, 250), Clear); // the inner mask only
+    EXPECT_EQ(readPixel(250, 50), Clear);
 }
