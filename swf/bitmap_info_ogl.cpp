@@ -45,43 +45,32 @@ bitmap_info_ogl::bitmap_info_ogl(video::IVideoDriver* driver) : m_driver(driver)
 
 bitmap_info_ogl::bitmap_info_ogl(video::IVideoDriver* driver, image_rgb* image) : m_driver(driver)
 {
-    if (!image || !image->m_data)
-        return;
-    m_width = image->m_width;
-    m_height = image->m_height;
-    m_pixels = create_image(driver, video::ECF_A8R8G8B8, m_width, m_height);
-    if (!m_pixels)
-        return;
-    unsigned char* out = static_cast<unsigned char*>(m_pixels->lock());
-    for (int y = 0; y < m_height; ++y) {
-        const unsigned char* in = scanline(image, y);
-        for (int x = 0; x < m_width; ++x, out += 4, in += 3) {
-            out[0] = in[2];
-            out[1] = in[1];
-            out[2] = in[0];
-            out[3] = 255;
-        }
-    }
-    m_pixels->unlock();
+    copy_pixels(image, 3);
 }
 
 bitmap_info_ogl::bitmap_info_ogl(video::IVideoDriver* driver, image_rgba* image) : m_driver(driver)
+{
+    copy_pixels(image, 4);
+}
+
+void bitmap_info_ogl::copy_pixels(const image_base* image, int bytes_per_pixel)
 {
     if (!image || !image->m_data)
         return;
     m_width = image->m_width;
     m_height = image->m_height;
-    m_pixels = create_image(driver, video::ECF_A8R8G8B8, m_width, m_height);
+    m_pixels = create_image(m_driver, video::ECF_A8R8G8B8, m_width, m_height);
     if (!m_pixels)
         return;
+    // The engine's 32-bit pixels are blue, green, red, alpha.
     unsigned char* out = static_cast<unsigned char*>(m_pixels->lock());
     for (int y = 0; y < m_height; ++y) {
         const unsigned char* in = scanline(image, y);
-        for (int x = 0; x < m_width; ++x, out += 4, in += 4) {
+        for (int x = 0; x < m_width; ++x, out += 4, in += bytes_per_pixel) {
             out[0] = in[2];
             out[1] = in[1];
             out[2] = in[0];
-            out[3] = in[3];
+            out[3] = bytes_per_pixel == 4 ? in[3] : 255;
         }
     }
     m_pixels->unlock();

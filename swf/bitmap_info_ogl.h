@@ -15,6 +15,7 @@ class IVideoDriver;
 namespace swfplayer
 {
 
+class image_base;
 class image_rgb;
 class image_rgba;
 class membuf;
@@ -58,6 +59,8 @@ public:
 
 private:
     void apply_filters();
+    //! 3 or 4 bytes a pixel into the waiting engine image.
+    void copy_pixels(const image_base* image, int bytes_per_pixel);
 
     bool m_owns_texture = false;
     viz::video::ITexture* m_texture = nullptr;

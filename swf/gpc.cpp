@@ -665,11 +665,37 @@ void boundary_vertex(int vclass, edge_shape* edge, p_shape** tlist, edge_shape*&
     }
 }
 
+//! The crossing point joins side of from's strip and the neighbour's x
+//! joins side nside of its strip; then to takes from's strip.
+void pass_strip(edge_shape* from, edge_shape* to, int side, edge_shape* neighbour, double nx,
+                int nside, double ix, double iy)
+{
+    vertex(from, ABOVE, side, ix, iy);
+    vertex(neighbour, ABOVE, nside, nx, iy);
+    to->outp[ABOVE] = from->outp[ABOVE];
+    from->outp[ABOVE] = nullptr;
+}
+
+//! The neighbours' points join their strips; a new strip starts at the left
+//! neighbour, which e1 takes, and one at e0, which the right neighbour takes.
+void split_at_crossing(edge_shape* prev_edge, double px, edge_shape* next_edge, double nx,
+                       edge_shape* e0, edge_shape* e1, p_shape** tlist, double ix, double iy)
+{
+    vertex(prev_edge, ABOVE, LEFT, px, iy);
+    vertex(next_edge, ABOVE, RIGHT, nx, iy);
+    new_tristrip(tlist, prev_edge, px, iy);
+    e1->outp[ABOVE] = prev_edge->outp[ABOVE];
+    vertex(e1, ABOVE, RIGHT, ix, iy);
+    new_tristrip(tlist, e0, ix, iy);
+    next_edge->outp[ABOVE] = e0->outp[ABOVE];
+    vertex(next_edge, ABOVE, RIGHT, nx, iy);
+}
+
 void crossing_vertex(int vclass, edge_shape* e0, edge_shape* e1, p_shape** tlist, double ix,
                      double iy)
 {
-    p_shape* p = e0->outp[ABOVE];
-    p_shape* q = e1->outp[ABOVE];
+    const bool p = e0->outp[ABOVE] != nullptr;
+    const bool q = e1->outp[ABOVE] != nullptr;
     double px = 0;
     double nx = 0;
     edge_shape* prev_edge = nullptr;
@@ -680,20 +706,20 @@ void crossing_vertex(int vclass, edge_shape* e0, edge_shape* e1, p_shape** tlist
         e0->outp[ABOVE] = e1->outp[ABOVE];
         break;
     case ERI:
-        if (p && (prev_edge = p_edge(e0, ABOVE, iy, &px))) {
-            vertex(prev_edge, ABOVE, LEFT, px, iy);
-            vertex(e0, ABOVE, RIGHT, ix, iy);
-            e1->outp[ABOVE] = e0->outp[ABOVE];
-            e0->outp[ABOVE] = nullptr;
-        }
+        if (p && (prev_edge = p_edge(e0, ABOVE, iy, &px)))
+            pass_strip(e0, e1, RIGHT, prev_edge, px, LEFT, ix, iy);
+        break;
+    case IRI:
+        if (q && (prev_edge = p_edge(e0, ABOVE, iy, &px)))
+            pass_strip(e1, e0, RIGHT, prev_edge, px, LEFT, ix, iy);
         break;
     case ELI:
-        if (q && (next_edge = n_edge(e1, ABOVE, iy, &nx))) {
-            vertex(e1, ABOVE, LEFT, ix, iy);
-            vertex(next_edge, ABOVE, RIGHT, nx, iy);
-            e0->outp[ABOVE] = e1->outp[ABOVE];
-            e1->outp[ABOVE] = nullptr;
-        }
+        if (q && (next_edge = n_edge(e1, ABOVE, iy, &nx)))
+            pass_strip(e1, e0, LEFT, next_edge, nx, RIGHT, ix, iy);
+        break;
+    case ILI:
+        if (p && (next_edge = n_edge(e1, ABOVE, iy, &nx)))
+            pass_strip(e0, e1, LEFT, next_edge, nx, RIGHT, ix, iy);
         break;
     case EMX:
         if (p && q) {
@@ -705,64 +731,29 @@ void crossing_vertex(int vclass, edge_shape* e0, edge_shape* e1, p_shape** tlist
     case IMN:
         prev_edge = p_edge(e0, ABOVE, iy, &px);
         next_edge = n_edge(e1, ABOVE, iy, &nx);
-        if (prev_edge && next_edge) {
-            vertex(prev_edge, ABOVE, LEFT, px, iy);
-            vertex(next_edge, ABOVE, RIGHT, nx, iy);
-            new_tristrip(tlist, prev_edge, px, iy);
-            e1->outp[ABOVE] = prev_edge->outp[ABOVE];
-            vertex(e1, ABOVE, RIGHT, ix, iy);
-            new_tristrip(tlist, e0, ix, iy);
-            next_edge->outp[ABOVE] = e0->outp[ABOVE];
-            vertex(next_edge, ABOVE, RIGHT, nx, iy);
-        }
-        break;
-    case ILI:
-        if (p && (next_edge = n_edge(e1, ABOVE, iy, &nx))) {
-            vertex(e0, ABOVE, LEFT, ix, iy);
-            vertex(next_edge, ABOVE, RIGHT, nx, iy);
-            e1->outp[ABOVE] = e0->outp[ABOVE];
-            e0->outp[ABOVE] = nullptr;
-        }
-        break;
-    case IRI:
-        if (q && (prev_edge = p_edge(e0, ABOVE, iy, &px))) {
-            vertex(e1, ABOVE, RIGHT, ix, iy);
-            vertex(prev_edge, ABOVE, LEFT, px, iy);
-            e0->outp[ABOVE] = e1->outp[ABOVE];
-            e1->outp[ABOVE] = nullptr;
-        }
+        if (prev_edge && next_edge)
+            split_at_crossing(prev_edge, px, next_edge, nx, e0, e1, tlist, ix, iy);
         break;
     case IMX:
-        if (p && q) {
-            vertex(e0, ABOVE, RIGHT, ix, iy);
-            vertex(e1, ABOVE, LEFT, ix, iy);
-            e0->outp[ABOVE] = nullptr;
-            e1->outp[ABOVE] = nullptr;
-            prev_edge = p_edge(e0, ABOVE, iy, &px);
-            next_edge = n_edge(e1, ABOVE, iy, &nx);
-            if (prev_edge && next_edge) {
-                vertex(prev_edge, ABOVE, LEFT, px, iy);
-                new_tristrip(tlist, prev_edge, px, iy);
-                vertex(next_edge, ABOVE, RIGHT, nx, iy);
-                next_edge->outp[ABOVE] = prev_edge->outp[ABOVE];
-                vertex(next_edge, ABOVE, RIGHT, nx, iy);
-            }
-        }
-        break;
     case IMM:
         if (p && q) {
             vertex(e0, ABOVE, RIGHT, ix, iy);
             vertex(e1, ABOVE, LEFT, ix, iy);
+            if (vclass == IMX) {
+                e0->outp[ABOVE] = nullptr;
+                e1->outp[ABOVE] = nullptr;
+            }
             prev_edge = p_edge(e0, ABOVE, iy, &px);
             next_edge = n_edge(e1, ABOVE, iy, &nx);
-            if (prev_edge && next_edge) {
+            if (!prev_edge || !next_edge)
+                break;
+            if (vclass == IMM) {
+                split_at_crossing(prev_edge, px, next_edge, nx, e0, e1, tlist, ix, iy);
+            } else {
                 vertex(prev_edge, ABOVE, LEFT, px, iy);
                 new_tristrip(tlist, prev_edge, px, iy);
                 vertex(next_edge, ABOVE, RIGHT, nx, iy);
-                e1->outp[ABOVE] = prev_edge->outp[ABOVE];
-                vertex(e1, ABOVE, RIGHT, ix, iy);
-                new_tristrip(tlist, e0, ix, iy);
-                next_edge->outp[ABOVE] = e0->outp[ABOVE];
+                next_edge->outp[ABOVE] = prev_edge->outp[ABOVE];
                 vertex(next_edge, ABOVE, RIGHT, nx, iy);
             }
         }

@@ -8,8 +8,6 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/ProcessBuffer.h"
-#include "engine/SViriroreCreationParameters.h"
 #include "engine/video/gles/CCommonGLTexture.h"
 #include "engine/video/gles/COpenGLESDriver.h"
 #include "swf/base/cxform.h"
@@ -22,7 +20,7 @@
 #include "swf/mesh_set.h"
 #include "swf/render_handler_virirore.h"
 #include "swf/shape_character_def.h"
-#include "tests/support/GLTest.h"
+#include "tests/support/BenchGLDriver.h"
 
 using namespace swfplayer;
 
@@ -33,33 +31,6 @@ const int Shapes = 200;
 const int Bitmaps = 20;
 const float MovieWidth = 480 * 20;
 const float MovieHeight = 320 * 20;
-
-bool makeContextCurrent(benchmark::State& state)
-{
-    platform::CHeadlessView* view = test::GLTest::sharedView();
-    if (!view || !view->makeCurrent()) {
-        state.SkipWithError("no headless OpenGL ES 1.1 context");
-        return false;
-    }
-    return true;
-}
-
-struct SDriver
-{
-    SDriver()
-    {
-        viz::setProcessBufferHeapSize(0x10000);
-        Driver = static_cast<viz::video::COpenGLESDriver*>(viz::video::createOpenGLES1Driver(
-            viz::SViriroreCreationParameters(), nullptr, nullptr));
-    }
-    ~SDriver()
-    {
-        if (Driver)
-            Driver->drop();
-        viz::setProcessBufferHeapSize(0);
-    }
-    viz::video::COpenGLESDriver* Driver = nullptr;
-};
 
 //! A rounded button: a rectangle with curved corners, one solid fill.
 shape_character_def* button(int i)
@@ -137,25 +108,38 @@ struct Menu
     rect uv;
 };
 
+//! The driver, the registered handler and the menu, its mesh sets and
+//! textures made by a first frame.
+struct MenuFixture
+{
+    MenuFixture() : handler(create_render_handler_virirore(d.Driver))
+    {
+        s_render_handler = handler;
+        menu = new Menu(handler);
+        menu->draw(handler);
+    }
+    ~MenuFixture()
+    {
+        delete menu;
+        s_render_handler = nullptr;
+        delete handler;
+    }
+    test::SBenchDriver d;
+    render_handler_virirore* handler;
+    Menu* menu;
+};
+
 void BM_MenuFrame_Handler(benchmark::State& state)
 {
-    if (!makeContextCurrent(state))
+    if (!test::makeBenchContextCurrent(state))
         return;
-    SDriver d;
-    render_handler_virirore* handler = create_render_handler_virirore(d.Driver);
-    s_render_handler = handler;
-    {
-        Menu menu(handler);
-        menu.draw(handler); // builds the mesh sets and the textures
-        for (auto _ : state) {
-            d.Driver->beginScene();
-            menu.draw(handler);
-            d.Driver->endScene();
-            platform::gl.glFinish();
-        }
+    MenuFixture f;
+    for (auto _ : state) {
+        f.d.Driver->beginScene();
+        f.menu->draw(f.handler);
+        f.d.Driver->endScene();
+        platform::gl.glFinish();
     }
-    s_render_handler = nullptr;
-    delete handler;
 }
 BENCHMARK(BM_MenuFrame_Handler)->Unit(benchmark::kMicrosecond);
 
@@ -163,14 +147,11 @@ BENCHMARK(BM_MenuFrame_Handler)->Unit(benchmark::kMicrosecond);
 // one texture, joined by degenerate triangles, and one draw per run.
 void BM_MenuFrame_RawGL(benchmark::State& state)
 {
-    if (!makeContextCurrent(state))
+    if (!test::makeBenchContextCurrent(state))
         return;
-    SDriver d;
-    render_handler_virirore* handler = create_render_handler_virirore(d.Driver);
-    s_render_handler = handler;
+    MenuFixture f;
+    const Menu& menu = *f.menu;
     {
-        Menu menu(handler);
-        menu.draw(handler);
         const auto& gl = platform::gl;
         std::vector<float> xyz;
         std::vector<float> st;
@@ -247,8 +228,6 @@ void BM_MenuFrame_RawGL(benchmark::State& state)
         platform::gl.glDisableClientState(GL_COLOR_ARRAY);
         platform::gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     }
-    s_render_handler = nullptr;
-    delete handler;
 }
 BENCHMARK(BM_MenuFrame_RawGL)->Unit(benchmark::kMicrosecond);
 

@@ -10,6 +10,7 @@
 #include "engine/SViriroreCreationParameters.h"
 #include "engine/video/SMaterial.h"
 #include "engine/video/gles/COpenGLESDriver.h"
+#include "tests/support/BenchGLDriver.h"
 #include "tests/support/GLDriverTest.h"
 #include "tests/support/TestMeshBuffer.h"
 
@@ -23,35 +24,6 @@ const int Images = 1000;
 const int MeshBuffers = 100;
 const int TrianglesPerBuffer = 1000;
 
-// The shared headless context, current; false when there is none.
-bool makeContextCurrent(benchmark::State& state)
-{
-    platform::CHeadlessView* view = test::GLTest::sharedView();
-    if (!view || !view->makeCurrent()) {
-        state.SkipWithError("no headless OpenGL ES 1.1 context");
-        return false;
-    }
-    return true;
-}
-
-// The driver the way the device makes it, with its 64 KiB scratch heap.
-struct SDriver
-{
-    SDriver()
-    {
-        setProcessBufferHeapSize(0x10000);
-        Driver = static_cast<COpenGLESDriver*>(
-            createOpenGLES1Driver(SViriroreCreationParameters(), nullptr, nullptr));
-    }
-    ~SDriver()
-    {
-        if (Driver)
-            Driver->drop();
-        setProcessBufferHeapSize(0);
-    }
-    COpenGLESDriver* Driver = nullptr;
-};
-
 core::position2d<s32> imagePosition(int i)
 {
     return core::position2d<s32>((i * 37) % 460, (i * 53) % 300);
@@ -59,9 +31,9 @@ core::position2d<s32> imagePosition(int i)
 
 void BM_Images2D_Driver(benchmark::State& state)
 {
-    if (!makeContextCurrent(state))
+    if (!test::makeBenchContextCurrent(state))
         return;
-    SDriver d;
+    test::SBenchDriver d;
     auto* texture = new test::FakeGLTexture(EDT_OGLES1_DRIVER, core::dimension2d<s32>(64, 64));
     const core::rect<s32> source(0, 0, 16, 16);
     d.Driver->setOrthoOrientation(EOO_270);
@@ -82,7 +54,7 @@ void BM_Images2D_Driver(benchmark::State& state)
 // The same quads written into one array each frame and drawn with one call.
 void BM_Images2D_RawGL(benchmark::State& state)
 {
-    if (!makeContextCurrent(state))
+    if (!test::makeBenchContextCurrent(state))
         return;
     struct SVertex
     {
@@ -158,9 +130,9 @@ test::TestMeshBuffer* meshBuffer(int index, scene::E_HARDWARE_MAPPING hint)
 
 void BM_MeshBuffers_Driver(benchmark::State& state)
 {
-    if (!makeContextCurrent(state))
+    if (!test::makeBenchContextCurrent(state))
         return;
-    SDriver d;
+    test::SBenchDriver d;
     const auto hint = static_cast<scene::E_HARDWARE_MAPPING>(state.range(0));
     std::vector<test::TestMeshBuffer*> buffers;
     for (int i = 0; i < MeshBuffers; ++i)
@@ -183,7 +155,7 @@ void BM_MeshBuffers_Driver(benchmark::State& state)
 // The same buffers drawn from client memory with GL's arrays set by hand.
 void BM_MeshBuffers_RawGL(benchmark::State& state)
 {
-    if (!makeContextCurrent(state))
+    if (!test::makeBenchContextCurrent(state))
         return;
     std::vector<test::TestMeshBuffer*> buffers;
     for (int i = 0; i < MeshBuffers; ++i)
