@@ -7,6 +7,7 @@
 #include "swf/event_id.h"
 #include "swf/render_handler.h"
 #include "swf/root.h"
+#include "swf/sprite_instance.h"
 
 namespace swfplayer
 {
@@ -120,6 +121,8 @@ void display_list::remove(int index)
     const int at = index < m_items.size() && m_items[index] == ch ? index : index_of(ch);
     if (at >= 0)
         m_items.remove_at(at);
+    if (ch->is(AS_SPRITE))
+        static_cast<sprite_instance*>(ch.get_ptr())->detach_environments();
 }
 
 void display_list::move_display_object(int depth, const cxform* cx, const matrix* m,

@@ -11,6 +11,7 @@
 #include "swf/as_math.h"
 #include "swf/as_number.h"
 #include "swf/as_object.h"
+#include "swf/as_sprite.h"
 #include "swf/base/bq_file.h"
 #include "swf/base/bq_loadlib.h"
 #include "swf/base/bq_random.h"
@@ -412,10 +413,12 @@ void player::action_init()
         {"parseFloat", as_value(as_global_parse_float)},
         {"parseInt", as_value(as_global_parse_int)},
         {"isNaN", as_value(as_global_isnan)},
+        {"MovieClip", as_value(as_global_movieclip_ctor)},
         {"$version", as_value("swfPlayer")},
     };
     for (const auto& g : globals)
         global->builtin_member(g.name, g.value);
+    global->get_member("MovieClip", &m_movieclip_constructor);
 }
 
 } // namespace swfplayer

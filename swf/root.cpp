@@ -8,6 +8,7 @@
 #include "swf/movie_def_impl.h"
 #include "swf/player.h"
 #include "swf/render_handler.h"
+#include "swf/sprite_instance.h"
 
 namespace swfplayer
 {
@@ -57,7 +58,12 @@ root::root(player* owner)
 {}
 
 root::~root()
-{}
+{
+    // Sprites' environments refer to their sprites: without that loop the
+    // display tree dies with the root.
+    if (m_root_movie && m_root_movie->is(AS_SPRITE))
+        static_cast<sprite_instance*>(m_root_movie.get_ptr())->detach_environments();
+}
 
 void root::get_mouse_state(int* x, int* y, int* buttons)
 {

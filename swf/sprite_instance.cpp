@@ -65,11 +65,22 @@ sprite_instance::~sprite_instance()
 
 as_environment* sprite_instance::get_environment()
 {
-    if (!m_environment) {
+    if (!m_environment)
         m_environment = SWF_NEW as_environment(get_player());
+    if (!m_environment->get_target())
         m_environment->set_target(this);
-    }
     return m_environment;
+}
+
+void sprite_instance::detach_environments()
+{
+    if (m_environment && m_environment->get_target() == this)
+        m_environment->set_target(nullptr);
+    for (int i = 0; i < m_display_list.size(); ++i) {
+        character* ch = m_display_list.get_character(i);
+        if (ch->is(AS_SPRITE))
+            static_cast<sprite_instance*>(ch)->detach_environments();
+    }
 }
 
 void sprite_instance::set_play_state(play_state state)

@@ -117,6 +117,12 @@ public:
     int get_loaded_bytes() const;
     int get_file_bytes() const;
 
+    //! Lets go of the reference that this sprite's environment, and those of
+    //! the sprites below it, hold on their own sprite, so that a sprite out
+    //! of the display tree can die; the environment takes its sprite again
+    //! when next asked for.
+    void detach_environments();
+
     //! Sprites placed inside sprites at most this deep.
     static const int s_max_nesting = 64;
 

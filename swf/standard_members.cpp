@@ -5,6 +5,7 @@
 #include "swf/as_number.h"
 #include "swf/as_object.h"
 #include "swf/as_s_function.h"
+#include "swf/as_sprite.h"
 #include "swf/as_string.h"
 #include "swf/base/hash.h"
 #include "swf/base/log.h"
@@ -185,6 +186,7 @@ void standard_method_map_init()
         {BUILTIN_ARRAY, "pop", as_array_pop},
         {BUILTIN_ARRAY, "length", nullptr},
     };
+    sprite_builtins_init();
     for (const auto& m : methods) {
         if (m.native) {
             add_builtin(m.kind, m.name, as_value(m.native));
