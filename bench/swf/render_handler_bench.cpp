@@ -244,7 +244,7 @@ public:
         for (int i = 1; i <= n; ++i) {
             const float a0 = 6.2831853f * (i - 0.5f) / n;
             const float a1 = 6.2831853f * i / n;
-            const float wave = (i % 2 ? 1.05f : 0.95f);
+            const float wave = (i % 2 ? 1.005f : 0.995f);
             p.edges.push_back(edge(r * wave * std::cos(a0), r * wave * std::sin(a0),
                                    r * std::cos(a1), r * std::sin(a1)));
         }
