@@ -7,7 +7,9 @@
 #include "swf/base/rect.h"
 #include "swf/base/smart_ptr.h"
 #include "swf/base/swf_memory.h"
+#include "swf/bitmap_character_def.h"
 #include "swf/bitmap_info.h"
+#include "swf/character.h"
 #include "swf/movie_definition.h"
 #include "swf/player.h"
 #include "swf/root.h"
@@ -511,4 +513,37 @@ TEST_F(MovieOnScreen, ClipDepthMasksAndNestedMasks)
     EXPECT_EQ(readPixel(50, 50), Red);     // the outer mask only
     EXPECT_EQ(readPixel(250, 250), Clear); // the inner mask only
     EXPECT_EQ(readPixel(250, 50), Clear);
+}
+
+TEST_F(MovieOnScreen, BitmapCharactersShowAtTheirSizeUnlessTransparent)
+{
+    image_rgba image(10, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 10; ++x)
+            image.set_pixel(x, y, 255, 0, 0, 255);
+    smart_ptr<bitmap_character_def> def =
+        SWF_NEW bitmap_character_def(owner.get_ptr(), Handler->create_bitmap_info_rgba(&image));
+    rect bound;
+    def->get_bound(&bound);
+    EXPECT_EQ(bound.x_max, 200);
+    EXPECT_EQ(bound.y_max, 100);
+    EXPECT_TRUE(def->point_test_local(200, 100));
+    EXPECT_FALSE(def->point_test_local(200.5f, 0));
+
+    smart_ptr<character> instance = def->create_character_instance(nullptr, 1);
+    matrix m;
+    m.m[0][2] = 400;
+    m.m[1][2] = 400;
+    instance->set_matrix(m);
+    for (float alpha : {1.0f, 0.0f}) {
+        cxform cx;
+        cx.m[3][0] = alpha;
+        instance->set_cxform(cx);
+        platform::gl.glClear(GL_COLOR_BUFFER_BIT);
+        begin();
+        instance->display();
+        Handler->end_display();
+        EXPECT_EQ(readPixel(25, 22), alpha > 0 ? Red : Clear) << alpha;
+        EXPECT_EQ(readPixel(31, 22), Clear);
+    }
 }
