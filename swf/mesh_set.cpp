@@ -1,5 +1,9 @@
 #include "swf/mesh_set.h"
 
+#include <cstdint>
+#include <cstring>
+
+#include "swf/base/bq_file.h"
 #include "swf/base/cxform.h"
 #include "swf/base/hash.h"
 #include "swf/base/matrix.h"
@@ -17,6 +21,68 @@ float s_curve_max_pixel_error = 1.0f;
 
 namespace
 {
+
+void write_u32(bq_file* out, uint32_t v)
+{
+    const unsigned char b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    out->write_bytes(b, 4);
+}
+
+void write_float(bq_file* out, float f)
+{
+    uint32_t v;
+    std::memcpy(&v, &f, 4);
+    write_u32(out, v);
+}
+
+bool read_u32(bq_file* in, uint32_t* v)
+{
+    unsigned char b[4];
+    if (in->read_bytes(b, 4) != 4)
+        return false;
+    *v = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    return true;
+}
+
+bool read_int(bq_file* in, int* v)
+{
+    uint32_t u;
+    if (!read_u32(in, &u))
+        return false;
+    *v = static_cast<int32_t>(u);
+    return true;
+}
+
+bool read_float(bq_file* in, float* f)
+{
+    uint32_t u;
+    if (!read_u32(in, &u))
+        return false;
+    std::memcpy(f, &u, 4);
+    return true;
+}
+
+void write_coord_array(bq_file* out, const array<float>& a)
+{
+    write_u32(out, static_cast<uint32_t>(a.size()));
+    for (int i = 0; i < a.size(); ++i)
+        write_float(out, a[i]);
+}
+
+bool read_coord_array(bq_file* in, array<float>& a)
+{
+    int n = 0;
+    if (!read_int(in, &n) || n < 0)
+        return false;
+    a.clear();
+    for (int i = 0; i < n; ++i) {
+        float f;
+        if (!read_float(in, &f))
+            return false;
+        a.push_back(f);
+    }
+    return true;
+}
 
 //! Joins the trapezoids of one style into triangle strips, continuing a
 //! strip wherever a trapezoid's top is the bottom of the strip's last one.
@@ -214,6 +280,65 @@ void mesh_set::display(const matrix& m, const cxform& cx, const array<fill_style
                 s_render_handler->draw_line_strip(strip.coords.begin(), strip.coords.size() / 2);
         }
     }
+}
+
+void mesh_set::output_cached_data(bq_file* out) const
+{
+    write_float(out, m_error_tolerance);
+    write_u32(out, static_cast<uint32_t>(m_layers.size()));
+    for (int l = 0; l < m_layers.size(); ++l) {
+        const layer& lay = *m_layers[l];
+        write_u32(out, static_cast<uint32_t>(lay.meshes.size()));
+        for (int i = 0; i < lay.meshes.size(); ++i) {
+            const unsigned char present = lay.meshes[i] ? 1 : 0;
+            out->write_bytes(&present, 1);
+            if (present) {
+                write_coord_array(out, lay.meshes[i]->triangle_strip);
+                write_coord_array(out, lay.meshes[i]->triangle_list);
+            }
+        }
+        write_u32(out, static_cast<uint32_t>(lay.line_strips.size()));
+        for (int i = 0; i < lay.line_strips.size(); ++i) {
+            write_u32(out, static_cast<uint32_t>(lay.line_strips[i]->style));
+            write_coord_array(out, lay.line_strips[i]->coords);
+        }
+    }
+}
+
+bool mesh_set::input_cached_data(bq_file* in)
+{
+    int layers = 0;
+    if (!read_float(in, &m_error_tolerance) || !read_int(in, &layers) || layers < 0)
+        return false;
+    for (int l = 0; l < layers; ++l) {
+        add_layer();
+        layer& lay = *m_layers.back();
+        int slots = 0;
+        if (!read_int(in, &slots) || slots < 0)
+            return false;
+        for (int i = 0; i < slots; ++i) {
+            unsigned char present = 0;
+            if (in->read_bytes(&present, 1) != 1)
+                return false;
+            lay.meshes.push_back(nullptr);
+            if (present) {
+                lay.meshes.back() = SWF_NEW mesh;
+                if (!read_coord_array(in, lay.meshes.back()->triangle_strip) ||
+                    !read_coord_array(in, lay.meshes.back()->triangle_list))
+                    return false;
+            }
+        }
+        int strips = 0;
+        if (!read_int(in, &strips) || strips < 0)
+            return false;
+        for (int i = 0; i < strips; ++i) {
+            lay.line_strips.push_back(SWF_NEW line_strip);
+            if (!read_int(in, &lay.line_strips.back()->style) ||
+                !read_coord_array(in, lay.line_strips.back()->coords))
+                return false;
+        }
+    }
+    return true;
 }
 
 int mesh_set::sort_by_decreasing_error(const void* a, const void* b)

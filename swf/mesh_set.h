@@ -5,6 +5,7 @@
 namespace swfplayer
 {
 
+class bq_file;
 class cxform;
 class fill_style;
 class line_style;
@@ -51,6 +52,8 @@ public:
 
     //! Tessellates the shape at the tolerance and collects the result.
     mesh_set(const tesselate::tesselating_shape* shape, float error_tolerance);
+    //! An empty set, to be filled from a cache file.
+    mesh_set() : m_error_tolerance(0) {}
     ~mesh_set();
     mesh_set(const mesh_set&) = delete;
     mesh_set& operator=(const mesh_set&) = delete;
@@ -59,6 +62,11 @@ public:
     //! arrays are skipped.
     void display(const matrix& m, const cxform& cx, const array<fill_style>& fill_styles,
                  const array<line_style>& line_styles) const;
+    //! The set in the cache layout: 32-bit little-endian integers and floats.
+    void output_cached_data(bq_file* out) const;
+    //! Reads the cache layout; false when the input ends early. Arrays grow
+    //! only as data arrives, whatever the counts claim.
+    bool input_cached_data(bq_file* in);
     //! Makes the last layer's mesh of a style exist.
     void expand_styles_to_include(int style);
 

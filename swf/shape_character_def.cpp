@@ -1,8 +1,10 @@
 #include "swf/shape_character_def.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
+#include "swf/base/bq_file.h"
 #include "swf/base/finite.h"
 #include "swf/base/log.h"
 #include "swf/base/matrix.h"
@@ -78,7 +80,8 @@ bool path::point_test(float x, float y) const
     return (crossings & 1) != 0;
 }
 
-shape_character_def::shape_character_def(player* owner) : character_def(owner) {}
+shape_character_def::shape_character_def(player* owner) : character_def(owner)
+{}
 
 shape_character_def::~shape_character_def()
 {
@@ -240,6 +243,32 @@ void shape_character_def::display(character* instance)
     const float pixel_scale = parent ? parent->get_pixel_scale() : 1.0f;
     display(instance->get_world_matrix(), instance->get_world_cxform(), pixel_scale, fill_styles,
             line_styles);
+}
+
+void shape_character_def::output_cached_data(bq_file* out, const cache_options& options)
+{
+    const int32_t count = cached_meshes.size();
+    const unsigned char b[4] = {uint8_t(count), uint8_t(count >> 8), uint8_t(count >> 16),
+                                uint8_t(count >> 24)};
+    out->write_bytes(b, 4);
+    for (int i = 0; i < cached_meshes.size(); ++i)
+        cached_meshes[i]->output_cached_data(out);
+}
+
+void shape_character_def::input_cached_data(bq_file* in)
+{
+    flush_cache();
+    unsigned char b[4];
+    if (in->read_bytes(b, 4) != 4)
+        return;
+    const int32_t count =
+        int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+    for (int i = 0; i < count; ++i) {
+        mesh_set* set = SWF_NEW mesh_set;
+        cached_meshes.push_back(set);
+        if (!set->input_cached_data(in))
+            return;
+    }
 }
 
 void shape_character_def::flush_cache()

@@ -10,6 +10,7 @@
 namespace swfplayer
 {
 
+class bq_file;
 class character;
 class cxform;
 class matrix;
@@ -80,6 +81,10 @@ public:
     void get_bound(rect* out) override { *out = bound; }
     void tesselate(float error_tolerance, tesselate::trapezoid_accepter* accepter) const override;
     void flush_cache();
+    //! The cached mesh sets in the cache-file layout.
+    void output_cached_data(bq_file* out, const cache_options& options) override;
+    //! Replaces the cache with the sets read, as many as the input holds.
+    void input_cached_data(bq_file* in) override;
 
     const array<mesh_set*>& get_cached_meshes() const { return cached_meshes; }
 

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "swf/base/bq_file.h"
 #include "swf/base/cxform.h"
 #include "swf/base/matrix.h"
 #include "swf/base/smart_ptr.h"
 #include "swf/shape_character_def.h"
+#include "tests/support/MemoryBqFile.h"
 
 using namespace swfplayer;
 
@@ -147,4 +149,49 @@ TEST(MeshSet, StylesOutsideTheArraysAreSkipped)
     s->display(matrix::identity, cxform::identity, 1, s->fill_styles, s->line_styles);
     ASSERT_EQ(s->get_cached_meshes().size(), 1u);
     EXPECT_EQ(s->get_cached_meshes()[0]->get_layer(0).meshes.size(), 7);
+}
+
+namespace
+{
+
+int append(const void* source, int bytes, void* data)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(source);
+    static_cast<std::vector<uint8_t>*>(data)->insert(
+        static_cast<std::vector<uint8_t>*>(data)->end(), p, p + bytes);
+    return bytes;
+}
+
+} // namespace
+
+TEST(MeshSet, CacheDataReadsBackAndStopsAtTheEnd)
+{
+    smart_ptr<shape_character_def> s = square();
+    s->line_styles.resize(1);
+    s->paths[0].line = 1;
+    s->display(matrix::identity, cxform::identity, 1, s->fill_styles, s->line_styles);
+    s->display(matrix::identity, cxform::identity, 3, s->fill_styles, s->line_styles);
+    std::vector<uint8_t> bytes;
+    {
+        bq_file out(&bytes, nullptr, append, nullptr, nullptr, nullptr, nullptr, nullptr);
+        s->output_cached_data(&out, cache_options());
+    }
+    smart_ptr<shape_character_def> copy = SWF_NEW shape_character_def;
+    {
+        test::MemoryBqFile in(bytes);
+        copy->input_cached_data(in.file());
+    }
+    ASSERT_EQ(tolerances(*copy), tolerances(*s));
+    const mesh_set::layer& a = s->get_cached_meshes()[1]->get_layer(0);
+    const mesh_set::layer& b = copy->get_cached_meshes()[1]->get_layer(0);
+    EXPECT_EQ(b.meshes[0]->triangle_strip.size(), a.meshes[0]->triangle_strip.size());
+    ASSERT_EQ(b.line_strips.size(), 1);
+    EXPECT_EQ(b.line_strips[0]->coords.size(), a.line_strips[0]->coords.size());
+
+    // Cut short, with counts claiming far more: only what arrives is kept.
+    std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + 30);
+    cut[4 + 4 + 4] = 0xFF; // a huge mesh slot count
+    test::MemoryBqFile in(cut);
+    copy->input_cached_data(in.file());
+    EXPECT_LE(copy->get_cached_meshes().size(), 1u);
 }
