@@ -44,15 +44,6 @@ bool read_u32(bq_file* in, uint32_t* v)
     return true;
 }
 
-bool read_int(bq_file* in, int* v)
-{
-    uint32_t u;
-    if (!read_u32(in, &u))
-        return false;
-    *v = static_cast<int32_t>(u);
-    return true;
-}
-
 bool read_float(bq_file* in, float* f)
 {
     uint32_t u;
@@ -72,7 +63,7 @@ void write_coord_array(bq_file* out, const array<float>& a)
 bool read_coord_array(bq_file* in, array<float>& a)
 {
     int n = 0;
-    if (!read_int(in, &n) || n < 0)
+    if (!mesh_set::read_int(in, &n) || n < 0)
         return false;
     a.clear();
     for (int i = 0; i < n; ++i) {
@@ -280,6 +271,20 @@ void mesh_set::display(const matrix& m, const cxform& cx, const array<fill_style
                 s_render_handler->draw_line_strip(strip.coords.begin(), strip.coords.size() / 2);
         }
     }
+}
+
+void mesh_set::write_int(bq_file* out, int v)
+{
+    write_u32(out, static_cast<uint32_t>(v));
+}
+
+bool mesh_set::read_int(bq_file* in, int* v)
+{
+    uint32_t u;
+    if (!read_u32(in, &u))
+        return false;
+    *v = static_cast<int32_t>(u);
+    return true;
 }
 
 void mesh_set::output_cached_data(bq_file* out) const

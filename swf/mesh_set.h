@@ -74,6 +74,10 @@ public:
     int get_layer_count() const { return m_layers.size(); }
     const layer& get_layer(int i) const { return *m_layers[i]; }
 
+    //! A 32-bit little-endian integer of the cache layout.
+    static void write_int(bq_file* out, int v);
+    static bool read_int(bq_file* in, int* v);
+
     //! For qsort over mesh_set pointers: the coarsest first.
     static int sort_by_decreasing_error(const void* a, const void* b);
 

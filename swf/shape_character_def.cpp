@@ -247,10 +247,7 @@ void shape_character_def::display(character* instance)
 
 void shape_character_def::output_cached_data(bq_file* out, const cache_options& options)
 {
-    const int32_t count = cached_meshes.size();
-    const unsigned char b[4] = {uint8_t(count), uint8_t(count >> 8), uint8_t(count >> 16),
-                                uint8_t(count >> 24)};
-    out->write_bytes(b, 4);
+    mesh_set::write_int(out, cached_meshes.size());
     for (int i = 0; i < cached_meshes.size(); ++i)
         cached_meshes[i]->output_cached_data(out);
 }
@@ -258,11 +255,9 @@ void shape_character_def::output_cached_data(bq_file* out, const cache_options& 
 void shape_character_def::input_cached_data(bq_file* in)
 {
     flush_cache();
-    unsigned char b[4];
-    if (in->read_bytes(b, 4) != 4)
+    int count = 0;
+    if (!mesh_set::read_int(in, &count))
         return;
-    const int32_t count =
-        int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
     for (int i = 0; i < count; ++i) {
         mesh_set* set = SWF_NEW mesh_set;
         cached_meshes.push_back(set);
