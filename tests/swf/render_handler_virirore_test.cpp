@@ -547,3 +547,31 @@ TEST_F(MovieOnScreen, BitmapCharactersShowAtTheirSizeUnlessTransparent)
         EXPECT_EQ(readPixel(31, 22), Clear);
     }
 }
+
+TEST_F(MovieOnScreen, MultiplyWithWhiteAndScreenWithBlackLeaveTheBackground)
+{
+    struct Case
+    {
+        uint8_t blend;
+        tools::swf::Rgba top;
+        SPixel expected;
+    };
+    const SPixel background{100, 150, 200, 255};
+    for (const Case& c : {Case{3, {255, 255, 255}, background}, Case{4, {0, 0, 0}, background},
+                          Case{3, {0, 0, 0}, SPixel{0, 0, 0, 255}}}) {
+        MovieWriter movie(Rect::pixels(Width, Height));
+        const uint16_t below =
+            movie.defineShape(Shape::filledRect({0, Width * 20, 0, Height * 20}, {100, 150, 200}));
+        const uint16_t above = movie.defineShape(Shape::filledRect({0, 4000, 0, 4000}, c.top));
+        tools::swf::Timeline clip;
+        clip.place(above, 1).showFrame();
+        tools::swf::PlaceObject p;
+        p.Depth = 2;
+        p.CharacterId = movie.defineSprite(clip);
+        p.BlendMode = c.blend;
+        movie.place(below, 1).place(p).showFrame();
+        show(movie);
+        EXPECT_EQ(readPixel(100, 100), c.expected) << int(c.blend);
+        EXPECT_EQ(readPixel(250, 300), background);
+    }
+}
