@@ -14,7 +14,6 @@
 #include "swf/as_value.h"
 #include "swf/base/bq_loadlib.h"
 #include "swf/base/bq_random.h"
-#include "swf/base/bq_timer.h"
 #include "swf/base/log.h"
 #include "swf/base/stream.h"
 #include "swf/base/swf_memory.h"
@@ -106,9 +105,20 @@ private:
     as_value& S(int i) { return m_env->top(i); }
     //! Makes sure n operands exist; missing ones are undefined values below
     //! the present ones.
-    void need(int n);
+    void need(int n)
+    {
+        if (depth() < n)
+            pad(n);
+    }
+    void pad(int n);
     void drop(int n);
     void push(as_value v) { m_env->push(v); }
+    //! A new undefined value on top of the stack.
+    as_value& push_slot()
+    {
+        m_env->set_stack_size(depth() + 1);
+        return S(0);
+    }
     //! A count operand, limited to the values that are on the stack.
     int count_operand(double v, int used);
 
@@ -145,11 +155,9 @@ private:
     bool m_stopped = false; // End: leave without restoring the target
 };
 
-void action_run::need(int n)
+void action_run::pad(int n)
 {
     const int have = depth();
-    if (have >= n)
-        return;
     const int missing = n - have;
     m_env->set_stack_size(n);
     for (int i = n - 1; i >= missing; --i)
@@ -230,12 +238,9 @@ void action_run::run(int start, int length, const array<with_stack_entry>& initi
         while (m_with_stack.size() > 0 && m_pc >= m_with_stack[m_with_stack.size() - 1].block_end)
             m_with_stack.resize(m_with_stack.size() - 1);
 
-        if (s_instruction_budget >= 0) {
-            if (s_instruction_budget == 0) {
-                log_error("error: instruction budget used up; script stopped\n");
-                break;
-            }
-            --s_instruction_budget;
+        if (s_instruction_budget >= 0 && !action_buffer::use_budget(1)) {
+            log_error("error: instruction budget used up; script stopped\n");
+            break;
         }
 
         const uint8_t action = code[m_pc];
@@ -275,37 +280,42 @@ void action_run::run(int start, int length, const array<with_stack_entry>& initi
 void action_run::do_push(record_reader data)
 {
     while (!data.at_end()) {
+        // Every value pushed counts as work, so one record cannot fill the
+        // memory with a few bytes of items.
+        if (!action_buffer::use_budget(1))
+            return;
         const uint8_t type = data.u8();
+        if (type > 9)
+            continue;
+        // The value is made in its new stack slot.
+        as_value& slot = push_slot();
         switch (type) {
         case 0:
-            push(as_value(data.str()));
+            slot.set_bq_string(data.str());
             break;
         case 1: {
             const uint32_t bits = data.u32();
             float f;
             std::memcpy(&f, &bits, 4);
-            push(as_value(static_cast<double>(f)));
+            slot.set_double(f);
             break;
         }
         case 2:
-            push(as_value(static_cast<as_object*>(nullptr)));
+            slot.set_as_object(nullptr);
             break;
         case 3:
-            push(as_value());
             break;
         case 4: {
             const int r = data.u8();
             if (as_value* reg = find_register(r)) {
-                push(*reg);
-            } else {
-                if (!m_function2)
-                    log_error("push register[%d] -- register out of bounds!\n", r);
-                push(as_value());
+                slot = *reg;
+            } else if (!m_function2) {
+                log_error("push register[%d] -- register out of bounds!\n", r);
             }
             break;
         }
         case 5:
-            push(as_value(data.u8() != 0));
+            slot.set_bool(data.u8() != 0);
             break;
         case 6: {
             const uint64_t hi = data.u32();
@@ -313,28 +323,25 @@ void action_run::do_push(record_reader data)
             const uint64_t bits = (hi << 32) | lo;
             double d;
             std::memcpy(&d, &bits, 8);
-            push(as_value(d));
+            slot.set_double(d);
             break;
         }
         case 7:
-            push(as_value(static_cast<double>(static_cast<int32_t>(data.u32()))));
+            slot.set_double(static_cast<int32_t>(data.u32()));
             break;
-        case 8:
-        case 9: {
+        default: {
             const int i = type == 8 ? data.u8() : data.u16();
             const array<bq_string>& dict = m_buffer.get_dictionary();
             if (i < dict.size()) {
                 // A copy: a borrowed reference could outlive the block in a
                 // variable or member. The entry's cached hash comes along.
-                push(as_value(dict[i]));
+                slot.set_bq_string(dict[i]);
             } else {
                 log_error("error: dict_lookup(%d) is out of bounds!\n", i);
-                push(as_value(0));
+                slot.set_double(0);
             }
             break;
         }
-        default:
-            break;
         }
     }
 }
@@ -509,7 +516,7 @@ void action_run::do_short(uint8_t code)
     case 0x21: {
         need(2);
         bq_string s = S(1).to_bq_string();
-        s += S(0).to_bq_string();
+        action_buffer::append_text(s, S(0).to_bq_string());
         S(1).set_bq_string(s);
         drop(1);
         break;
@@ -616,7 +623,7 @@ void action_run::do_short(uint8_t code)
     }
     case 0x34: {
         player* p = m_env->get_player();
-        const uint64_t now = bq_timer::get_ticks();
+        const uint64_t now = player::get_ticks();
         push(as_value(p ? static_cast<double>(now - p->get_start_ticks()) : 0.0));
         break;
     }
@@ -691,15 +698,20 @@ void action_run::do_short(uint8_t code)
     }
     case 0x43: {
         need(1);
-        const int n = count_operand(S(0).to_number(), 1);
+        int n = count_operand(S(0).to_number(), 1);
         drop(1);
+        // Each member takes a name and a value from the stack.
+        if (n > depth() / 2)
+            n = depth() / 2;
         player* p = m_env->get_player();
         smart_ptr<as_object> obj(SWF_NEW as_object(p));
         if (p)
             p->set_alive(obj.get_ptr());
         for (int i = 0; i < n; ++i) {
-            obj->builtin_member(bq_stringi(S(1).to_bq_string()), S(0));
+            const bq_stringi name(S(1).to_bq_string());
+            const as_value value = S(0);
             drop(2);
+            obj->builtin_member(name, value);
         }
         push(as_value(obj.get_ptr()));
         break;
@@ -721,7 +733,7 @@ void action_run::do_short(uint8_t code)
         need(2);
         if (S(0).is_string() || S(1).is_string()) {
             bq_string s = S(1).to_bq_string();
-            s += S(0).to_bq_string();
+            action_buffer::append_text(s, S(0).to_bq_string());
             S(1).set_bq_string(s);
         } else {
             S(1).set_double(S(0).to_number() + S(1).to_number());
@@ -1115,13 +1127,16 @@ void action_run::do_call_function()
 void action_run::do_call_method()
 {
     need(3);
-    const bq_string name = S(0).to_bq_string();
     const as_value obj_value = S(1);
     const int n = count_operand(S(2).to_number(), 3);
     const int first = depth() - 4;
     as_value result;
     as_value method;
-    if (obj_value.get_member(name, &method)) {
+    const bool found = obj_value.is_object() && obj_value.to_object()
+                           ? obj_value.to_object()->get_member(S(0).to_bq_stringi(), &method)
+                           : obj_value.get_member(S(0).to_bq_string(), &method);
+    const bq_string& name = S(0).to_bq_string();
+    if (found) {
         if (method.is_property()) {
             as_value read;
             method.get_property(obj_value, &read);
@@ -1136,8 +1151,7 @@ void action_run::do_call_method()
         as_value ctor;
         if (constructing && o->get_ctor(&ctor)) {
             o->create_proto(ctor);
-            const as_value this_value(constructing);
-            result = call(ctor, this_value, n, first);
+            result = call(ctor, obj_value, n, first);
         } else {
             log_error("error: call_method can't call constructor 0x%p.%s\n", static_cast<void*>(o),
                       name.c_str());
@@ -1225,26 +1239,35 @@ void action_run::do_new_method()
 void action_run::do_get_member()
 {
     need(2);
-    const bq_stringi name(S(0).to_bq_string());
-    const as_value target = S(1);
-    as_value result;
-    if (as_object* o = target.to_object()) {
+    if (as_object* o = S(1).to_object()) {
         smart_ptr<as_object> hold(o);
-        if (!o->get_member(name, &result)) {
+        // Looked up straight into S1; S0's text is the name.
+        as_value& out = S(1);
+        out.set_undefined();
+        if (o->get_member(S(0).to_bq_stringi(), &out)) {
+            if (out.is_property()) {
+                const as_value read = out;
+                out = read;
+            }
+        } else {
             as_value resolve;
             if (o->get_member(bq_stringi("__resolve"), &resolve) && resolve.is_function()) {
                 // The name is the one argument, on top of the stack.
-                result = call(resolve, target, 1, depth() - 1);
+                const as_value result = call(resolve, as_value(o), 1, depth() - 1);
+                S(1) = result;
             }
         }
-    } else {
-        as_value member;
-        if (target.get_member(name, &member)) {
-            if (member.is_property())
-                member.get_property(target, &result);
-            else
-                result = member;
-        }
+        drop(1);
+        return;
+    }
+    const as_value target = S(1);
+    as_value result;
+    as_value member;
+    if (target.get_member(S(0).to_bq_string(), &member)) {
+        if (member.is_property())
+            member.get_property(target, &result);
+        else
+            result = member;
     }
     S(1) = result;
     drop(1);
@@ -1350,7 +1373,8 @@ void action_buffer::process_decl_dict(int start, int stop) const
     m_decl_dict_processed_at = start;
     const uint8_t* code = get_code();
     array<bq_string>& dict = m_block->dictionary;
-    const int count = code[start + 3] | (code[start + 4] << 8);
+    // A record too short for its count holds no strings.
+    const int count = stop >= start + 5 ? code[start + 3] | (code[start + 4] << 8) : 0;
     dict.resize(count);
     int i = start + 5;
     for (int entry = 0; entry < count; ++entry) {
@@ -1409,6 +1433,34 @@ as_object* action_buffer::load_as_plugin(player* p, const bq_string& class_name,
     typedef as_object* (*module_init)(player*, const array<as_value>&);
     module_init init = reinterpret_cast<module_init>(lib->get_function("swfplayer_module_init"));
     return init ? init(p, args) : nullptr;
+}
+
+bool action_buffer::use_budget(long n)
+{
+    if (s_instruction_budget < 0)
+        return true;
+    if (s_instruction_budget < n) {
+        s_instruction_budget = 0;
+        return false;
+    }
+    s_instruction_budget -= n;
+    return true;
+}
+
+void action_buffer::append_text(bq_string& s, const bq_string& tail)
+{
+    if (s.length() + tail.length() <= s_max_string_length) {
+        s += tail;
+        return;
+    }
+    log_error("error: text of more than %d bytes cut\n", s_max_string_length);
+    const int keep = s_max_string_length - s.length();
+    if (keep > 0) {
+        bq_string part;
+        part.resize(keep);
+        std::memcpy(part.data(), tail.c_str(), keep);
+        s += part;
+    }
 }
 
 void action_buffer::set_instruction_budget(long budget)

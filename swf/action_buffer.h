@@ -60,6 +60,15 @@ public:
     //! Tests and the fuzzer bound runaway scripts with it.
     static void set_instruction_budget(long budget);
     static long get_instruction_budget();
+    //! Takes n units of work from the budget (records, pushed values,
+    //! elements built by natives); false when not enough was left, which
+    //! then ends the running scripts.
+    static bool use_budget(long n);
+
+    //! The longest text the string actions build; longer results are cut.
+    static const int s_max_string_length = 1 << 20;
+    //! Appends tail to s within that limit.
+    static void append_text(bq_string& s, const bq_string& tail);
 
 private:
     struct code_block;

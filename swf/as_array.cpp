@@ -1,5 +1,6 @@
 #include "swf/as_array.h"
 
+#include "swf/action_buffer.h"
 #include "swf/as_environment.h"
 #include "swf/as_number.h"
 #include "swf/base/array.h"
@@ -114,7 +115,7 @@ void as_global_array_ctor(const fn_call& fn)
                       s_max_length_form);
             n = s_max_length_form;
         }
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n && action_buffer::use_budget(1); ++i)
             arr->set_member(index_name(i), as_value());
     } else {
         for (int i = 0; i < fn.nargs; ++i)

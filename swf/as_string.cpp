@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "swf/action_buffer.h"
 #include "swf/as_array.h"
 #include "swf/as_number.h"
 #include "swf/as_value.h"
@@ -76,7 +77,7 @@ void string_concat(const fn_call& fn)
 {
     bq_string s = this_text(fn);
     for (int i = 0; i < fn.nargs; ++i)
-        s += fn.arg(i).to_bq_string();
+        action_buffer::append_text(s, fn.arg(i).to_bq_string());
     fn.result->set_bq_string(s);
 }
 
@@ -90,7 +91,12 @@ void string_to_lowercase(const fn_call& fn)
     fn.result->set_bq_string(this_text(fn).utf8_to_lower());
 }
 
-void string_index_of(const fn_call& fn)
+namespace
+{
+
+//! indexOf and lastIndexOf: the character index of the first (or last)
+//! occurrence of argument 0 from the start index on, or -1.
+void find_text(const fn_call& fn, bool last)
 {
     fn.result->set_double(-1);
     if (fn.nargs < 1)
@@ -100,32 +106,29 @@ void string_index_of(const fn_call& fn)
     const int from = search_start(fn, s);
     if (from < 0)
         return;
-    const char* hit = std::strstr(s.c_str() + from, needle.c_str());
-    if (hit)
-        fn.result->set_double(char_index(s, static_cast<int>(hit - s.c_str())));
+    // An empty needle matches everywhere; its last place is the end.
+    if (last && needle.length() == 0) {
+        fn.result->set_double(char_count(s));
+        return;
+    }
+    const char* found = nullptr;
+    for (const char* p = std::strstr(s.c_str() + from, needle.c_str()); p;
+         p = last ? std::strstr(p + 1, needle.c_str()) : nullptr)
+        found = p;
+    if (found)
+        fn.result->set_double(char_index(s, static_cast<int>(found - s.c_str())));
+}
+
+} // namespace
+
+void string_index_of(const fn_call& fn)
+{
+    find_text(fn, false);
 }
 
 void string_last_index_of(const fn_call& fn)
 {
-    fn.result->set_double(-1);
-    if (fn.nargs < 1)
-        return;
-    const bq_string s = this_text(fn);
-    const bq_string needle = fn.arg(0).to_bq_string();
-    const int from = search_start(fn, s);
-    if (from < 0)
-        return;
-    // An empty needle matches everywhere; the last place is the end.
-    if (needle.length() == 0) {
-        fn.result->set_double(char_count(s));
-        return;
-    }
-    const char* last = nullptr;
-    for (const char* p = std::strstr(s.c_str() + from, needle.c_str()); p;
-         p = std::strstr(p + 1, needle.c_str()))
-        last = p;
-    if (last)
-        fn.result->set_double(char_index(s, static_cast<int>(last - s.c_str())));
+    find_text(fn, true);
 }
 
 void string_char_at(const fn_call& fn)
@@ -240,7 +243,7 @@ void string_split(const fn_call& fn)
         arr->set_member(bq_stringi(as_value(n).to_bq_string()), as_value(piece));
         ++n;
     };
-    while (n < limit) {
+    while (n < limit && action_buffer::use_budget(1)) {
         if (sep_len == 0) {
             const char* next = cur;
             if (!decode_next_unicode_character(&next))

@@ -27,6 +27,9 @@ char s_texture_path[1024];
 //! what the tag still holds cannot come out of it.
 const int64_t s_max_inflate_ratio = 1032;
 
+//! Room made for inflated or copied data before it proves to be there.
+const int s_first_chunk = 64 * 1024;
+
 bool fits_compressed(int64_t size, stream* in)
 {
     return size <= int64_t(in->get_bytes_left()) * s_max_inflate_ratio + 1024;
@@ -98,18 +101,27 @@ void register_texture_loader_callback(texture_loader_callback callback)
     s_texture_loader = callback;
 }
 
-int inflate_wrapper(stream* in, void* buffer, int size)
+int inflate_wrapper(stream* in, membuf& out, int size)
 {
     z_stream z;
     std::memset(&z, 0, sizeof(z));
-    z.next_out = static_cast<Bytef*>(buffer);
-    z.avail_out = static_cast<uInt>(size);
     int err = inflateInit(&z);
     if (err != Z_OK) {
         log_error("error: inflate_wrapper() inflateInit() returned %d\n", err);
+        out.resize(0);
         return 0;
     }
-    while (in->get_bytes_left() > 0) {
+    // The buffer grows with what the data gives, so a size that the tag's
+    // bytes do not back costs nothing.
+    out.resize(size < s_first_chunk ? size : s_first_chunk);
+    while (in->get_bytes_left() > 0 && static_cast<int>(z.total_out) < size) {
+        const int produced = static_cast<int>(z.total_out);
+        if (produced == out.size()) {
+            const int64_t grown = int64_t(produced) * 2;
+            out.resize(grown < size ? static_cast<int>(grown) : size);
+        }
+        z.next_out = out.data() + produced;
+        z.avail_out = static_cast<uInt>(out.size() - produced);
         Bytef byte = in->read_u8();
         z.next_in = &byte;
         z.avail_in = 1;
@@ -122,6 +134,7 @@ int inflate_wrapper(stream* in, void* buffer, int size)
         }
     }
     const int written = static_cast<int>(z.total_out);
+    out.resize(written);
     err = inflateEnd(&z);
     if (err != Z_OK)
         log_error("error: inflate_wrapper() inflateEnd() return %d\n", err);
@@ -162,6 +175,12 @@ void define_bits_lossless_2_loader(stream* in, int tag_type, movie_definition_su
         add_bitmap(m, id, render::create_bitmap_info_empty());
         return;
     }
+    if (format < 3 || format > 5) {
+        // No pixels of other formats are known: the image would be made of nothing.
+        log_error("define_bits_lossless_2_loader: bitmap %d has unknown format %d\n", id, format);
+        add_bitmap(m, id, render::create_bitmap_info_empty());
+        return;
+    }
     const int table_size = format == 3 ? in->read_u8() + 1 : 0;
     const int64_t data_size = lossless_data_size(format, table_size, alpha, width, height);
     if (!image_size_is_valid(width, height, 4) || !fits_compressed(data_size, in)) {
@@ -171,10 +190,11 @@ void define_bits_lossless_2_loader(stream* in, int tag_type, movie_definition_su
         return;
     }
     membuf data;
-    data.resize(static_cast<int>(data_size));
-    if (data_size > 0) {
-        std::memset(data.data(), 0, static_cast<size_t>(data_size));
-        inflate_wrapper(in, data.data(), static_cast<int>(data_size));
+    if (inflate_wrapper(in, data, static_cast<int>(data_size)) < data_size) {
+        log_error("define_bits_lossless_2_loader: bitmap %d has %d of its %d bytes\n", id,
+                  data.size(), static_cast<int>(data_size));
+        add_bitmap(m, id, render::create_bitmap_info_empty());
+        return;
     }
     bitmap_info* bi = nullptr;
     if (alpha) {
@@ -205,17 +225,23 @@ void define_native_image_loader(stream* in, int tag_type, movie_definition_sub* 
                   length);
         return;
     }
-    membuf* data = SWF_NEW membuf;
-    data->resize(static_cast<int>(length));
+    membuf data;
     if (compressed) {
-        std::memset(data->data(), 0, length);
-        inflate_wrapper(in, data->data(), static_cast<int>(length));
+        inflate_wrapper(in, data, static_cast<int>(length));
     } else {
-        for (uint32_t i = 0; i < length; ++i)
-            data->data()[i] = in->read_u8();
+        // Read in growing steps: the bytes must be there before room is made.
+        int got = 0;
+        while (got < static_cast<int>(length) && in->get_bytes_left() > 0) {
+            const int step = got < s_first_chunk ? s_first_chunk : got;
+            const int wanted =
+                static_cast<int>(length) - got < step ? static_cast<int>(length) - got : step;
+            data.resize(got + wanted);
+            for (int i = 0; i < wanted && in->get_bytes_left() > 0; ++i)
+                data.data()[got++] = in->read_u8();
+        }
+        data.resize(got);
     }
-    add_bitmap(m, id, render::create_bitmap_info_native(width, height, data));
-    delete data;
+    add_bitmap(m, id, render::create_bitmap_info_native(width, height, &data));
 }
 
 void substitute_bitmap_character(const bq_string& name, bitmap_character_def* def,

@@ -10,6 +10,7 @@ namespace swfplayer
 
 class bitmap_character_def;
 class bq_string;
+class membuf;
 class movie_definition_sub;
 class stream;
 
@@ -27,9 +28,10 @@ void define_bits_lossless_2_loader(stream* in, int tag_type, movie_definition_su
 void define_native_image_loader(stream* in, int tag_type, movie_definition_sub* m);
 
 //! Inflates a zlib stream read from the rest of the current tag into the
-//! buffer; stops at the stream's end, a zlib error or the end of the tag.
-//! Answers the bytes written.
-int inflate_wrapper(stream* in, void* buffer, int size);
+//! buffer, at most size bytes; stops at the stream's end, a zlib error or the
+//! end of the tag. The buffer ends up holding what came out, which it
+//! answers.
+int inflate_wrapper(stream* in, membuf& out, int size);
 
 //! Offers an exported bitmap to the texture loader, which may give it an
 //! engine texture found by the export name.

@@ -5,21 +5,17 @@ namespace swfplayer
 
 class character;
 
-//! A control tag of a frame: executed against the sprite whose timeline holds
-//! it each time the sprite enters the frame, and undone when it goes back.
+//! A control tag of a frame, executed against the sprite or root movie
+//! whose timeline holds it, or undone when the timeline goes back.
 class execute_tag
 {
 public:
     virtual ~execute_tag() {}
-
     virtual void execute(character* target) {}
-    //! Executes only what changes the display state (no actions).
     virtual void execute_state(character* target) {}
-    //! Undoes the tag when the target goes back before the given frame.
     virtual void execute_state_reverse(character* target, int frame) { execute_state(target); }
     virtual bool is_remove_tag() const { return false; }
     virtual bool is_action_tag() const { return false; }
-    //! (depth << 16) | character id for a tag that adds or replaces; else -1.
     virtual int get_depth_id_of_replace_or_add_tag() const { return -1; }
     virtual int get_depth() const { return -1; }
     virtual int get_action_offset() const { return -1; }

@@ -34,6 +34,8 @@ file_opener_callback s_opener_function = nullptr;
 fscommand_callback s_fscommand_handler = nullptr;
 shared_lib_hash* s_shared_libs = nullptr;
 const bool s_use_cached_movie_def = true;
+uint64_t (*s_ticks)() = bq_timer::get_ticks;
+int64_t (*s_systime)() = bq_timer::get_systime;
 
 typedef hash<as_object*, int, fixed_size_hash<as_object*>> index_map;
 
@@ -157,6 +159,17 @@ void release_all(array<smart_ptr<as_object>>& dying)
 
 } // namespace
 
+void set_player_clock(uint64_t (*ticks)(), int64_t (*systime)())
+{
+    s_ticks = ticks ? ticks : bq_timer::get_ticks;
+    s_systime = systime ? systime : bq_timer::get_systime;
+}
+
+uint64_t player::get_ticks()
+{
+    return s_ticks();
+}
+
 void register_file_opener_callback(file_opener_callback opener)
 {
     s_opener_function = opener;
@@ -208,7 +221,7 @@ player::player(player_context* context)
     action_init();
     if (m_context)
         m_context->m_players.push_back(this);
-    const int discarded = static_cast<int>(bq_timer::get_systime() & 0xFF);
+    const int discarded = static_cast<int>(s_systime() & 0xFF);
     for (int i = 0; i < discarded; ++i)
         bq_random::next_random();
 }
@@ -384,7 +397,7 @@ void player::clear_library()
 
 void player::action_init()
 {
-    m_start_ticks = bq_timer::get_ticks();
+    m_start_ticks = s_ticks();
     as_object* global = m_global.get_ptr();
     set_alive(global);
     reserve_members(global, 32);

@@ -38,6 +38,11 @@ shared_lib_hash* get_shared_libs();
 //! Destroys every library and the table.
 void clear_shared_libs();
 
+//! The clock the players read: milliseconds for GetTime and whole seconds
+//! for the random draws discarded at construction. Tests fix it; null
+//! arguments put the system clock back.
+void set_player_clock(uint64_t (*ticks)(), int64_t (*systime)());
+
 //! One running SWF player: the global object with the built-in classes, the
 //! heap of every ActionScript object for the collector, the loaded movie
 //! definitions and the working directory.
@@ -57,6 +62,8 @@ public:
 
     player_context* get_context() const { return m_context; }
     uint64_t get_start_ticks() const { return m_start_ticks; }
+    //! Milliseconds of the players' clock.
+    static uint64_t get_ticks();
     const as_value& get_function_prototype() const { return m_function_prototype; }
     const as_value& get_movieclip_constructor() const { return m_movieclip_constructor; }
     void set_movieclip_constructor(const as_value& ctor) { m_movieclip_constructor = ctor; }

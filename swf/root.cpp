@@ -155,7 +155,7 @@ bool root::get_visible() const
 
 int root::get_movie_version()
 {
-    return m_def ? m_def->get_version() : 0;
+    return m_def ? m_def->get_version() : m_movie_version;
 }
 
 int root::get_movie_width()

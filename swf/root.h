@@ -54,6 +54,8 @@ public:
     virtual void set_userdata(void* data) { m_userdata = data; }
     //! The SWF version of the movie.
     virtual int get_movie_version();
+    //! The version a root without a movie answers.
+    void set_movie_version(int version) { m_movie_version = version; }
     virtual int get_movie_width();
     virtual int get_movie_height();
     virtual float get_movie_fps();
@@ -112,6 +114,7 @@ private:
     listener m_key_listeners;
     listener m_frame_listeners;
     weak_ptr<player> m_player;
+    int m_movie_version = 0;
 };
 
 } // namespace swfplayer

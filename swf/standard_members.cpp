@@ -78,7 +78,7 @@ bq_stringi* property_names()
     return names;
 }
 
-//! A "length" entry: a property whose getter is the native, without setter.
+//! A property whose getter is the native, without setter.
 as_value getter(as_c_function_ptr native)
 {
     return as_value(as_value(native), as_value());
@@ -153,6 +153,7 @@ void standard_method_map_init()
         builtin_object kind;
         const char* name;
         as_c_function_ptr native;
+        bool is_getter = false; // read through a property without setter
     } methods[] = {
         {BUILTIN_OBJECT, "addProperty", as_object_addproperty},
         {BUILTIN_OBJECT, "registerClass", as_object_registerclass},
@@ -177,25 +178,18 @@ void standard_method_map_init()
         {BUILTIN_STRING, "toLowerCase", string_to_lowercase},
         {BUILTIN_STRING, "toUpperCase", string_to_uppercase},
         {BUILTIN_STRING, "charAt", string_char_at},
-        {BUILTIN_STRING, "length", nullptr},
+        {BUILTIN_STRING, "length", string_length, true},
         {BUILTIN_SCRIPT_FUNCTION, "call", as_s_function_call},
         // The MovieClip map comes here and the text-field map after it,
         // filled by the classes that provide them.
         {BUILTIN_ARRAY, "toString", as_array_tostring},
         {BUILTIN_ARRAY, "push", as_array_push},
         {BUILTIN_ARRAY, "pop", as_array_pop},
-        {BUILTIN_ARRAY, "length", nullptr},
+        {BUILTIN_ARRAY, "length", as_array_length, true},
     };
     sprite_builtins_init();
-    for (const auto& m : methods) {
-        if (m.native) {
-            add_builtin(m.kind, m.name, as_value(m.native));
-        } else {
-            // The two "length" entries read through a getter.
-            add_builtin(m.kind, m.name,
-                        getter(m.kind == BUILTIN_STRING ? string_length : as_array_length));
-        }
-    }
+    for (const auto& m : methods)
+        add_builtin(m.kind, m.name, m.is_getter ? getter(m.native) : as_value(m.native));
 }
 
 } // namespace swfplayer

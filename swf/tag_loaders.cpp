@@ -316,19 +316,4 @@ void remove_object_2_loader(stream* in, int tag_type, movie_definition_sub* m)
     m->add_execute_tag(tag);
 }
 
-void do_action_loader(stream* in, int tag_type, movie_definition_sub* m)
-{
-    do_action* tag = SWF_NEW do_action;
-    tag->read(in);
-    m->add_execute_tag(tag);
-}
-
-void do_init_action_loader(stream* in, int tag_type, movie_definition_sub* m)
-{
-    const int sprite_id = in->read_u16();
-    do_action* tag = SWF_NEW do_action;
-    tag->read(in);
-    m->add_init_action(sprite_id, tag);
-}
-
 } // namespace swfplayer

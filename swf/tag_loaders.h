@@ -45,8 +45,6 @@ void define_scene_loader(stream* in, int tag_type, movie_definition_sub* m);
 void sprite_loader(stream* in, int tag_type, movie_definition_sub* m);
 void place_object_2_loader(stream* in, int tag_type, movie_definition_sub* m);
 void remove_object_2_loader(stream* in, int tag_type, movie_definition_sub* m);
-void do_action_loader(stream* in, int tag_type, movie_definition_sub* m);
-void do_init_action_loader(stream* in, int tag_type, movie_definition_sub* m);
 
 //! Nested DefineSprite tags read at most this deep.
 const int s_max_sprite_nesting = 16;

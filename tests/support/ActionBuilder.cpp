@@ -17,7 +17,8 @@ std::vector<uint8_t> zeroTerminated(const std::string& s)
 
 void append(std::vector<uint8_t>& to, const std::vector<uint8_t>& from)
 {
-    to.insert(to.end(), from.begin(), from.end());
+    for (uint8_t b : from)
+        to.push_back(b);
 }
 
 void appendU16(std::vector<uint8_t>& to, uint16_t v)

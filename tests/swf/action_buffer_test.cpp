@@ -5,8 +5,13 @@
 
 #include "swf/action_buffer.h"
 #include "swf/as_object.h"
+#include "swf/base/stream.h"
+#include "swf/do_action.h"
+#include "swf/sprite_definition.h"
 #include "swf/player.h"
 #include "tests/support/ActionBuilder.h"
+#include "tests/support/ByteWriter.h"
+#include "tests/support/MemoryBqFile.h"
 #include "tests/support/ScriptRunner.h"
 
 using test::ActionBuilder;
@@ -356,4 +361,144 @@ TEST(ActionBuffer, DefiningTheSameFunctionAgainKeepsTheObject)
     storeTo(a, "same").end();
     r.run(a.bytes());
     EXPECT_TRUE(r.get("same").to_bool());
+}
+
+TEST(ActionBuffer, ObjectActionsLogTheirFaultsAndKeepTheStackBalanced)
+{
+    ScriptRunner r;
+    ActionBuilder a;
+    // CallFunction of a name holding a number.
+    a.pushInt(5);
+    storeTo(a, "five");
+    a.pushInt(7).pushInt(1).pushString("five").op(0x3D);
+    // NewObject of a class that no variable names, twice.
+    a.pushInt(0).pushString("Foo").op(0x40).pushInt(0).pushString("Foo").op(0x40);
+    // The super-constructor form on an object under no construction.
+    a.pushInt(0).pushInt(0).op(0x43).pushString("").op(0x52).op(0x17);
+    a.end();
+    r.run(a.bytes());
+    int constructor_lines = 0;
+    for (const std::string& line : r.log())
+        constructor_lines += line.rfind("error: call_method can't call constructor 0x", 0) == 0;
+    EXPECT_EQ(1, constructor_lines);
+    EXPECT_EQ(1, r.logged("error in call_function: 'five' is not a function\n"));
+    EXPECT_EQ(2, r.logged("can't create object with unknown class 'Foo'\n"));
+    ASSERT_EQ(3, r.env().get_stack_size());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(r.env().top(i).is_undefined());
+    swfplayer::clear_shared_libs();
+}
+
+TEST(ActionBuffer, InitObjectMembersAreHiddenFromForIn)
+{
+    ScriptRunner r;
+    ActionBuilder a;
+    a.pushString("a").pushInt(1).pushString("b").pushInt(2).pushInt(2).op(0x43);
+    storeTo(a, "o");
+    a.pushString("o").op(0x1C).pushString("c").pushInt(3).op(0x4F);
+    a.pushString("o").op(0x46).end();
+    r.run(a.bytes());
+    // The marker and "c" only.
+    ASSERT_EQ(2, r.env().get_stack_size());
+    EXPECT_STREQ("c", r.env().top(0).to_string());
+    EXPECT_TRUE(r.env().top(1).to_object() == nullptr);
+}
+
+TEST(ActionBuffer, GetMemberFallsBackOnResolve)
+{
+    ScriptRunner r;
+    ActionBuilder resolver;
+    resolver.pushString("name").op(0x1C).pushString("!").op(0x47).op(0x3E);
+    ActionBuilder a;
+    a.pushInt(0).op(0x43);
+    storeTo(a, "o");
+    a.pushString("o").op(0x1C).pushString("__resolve");
+    a.defineFunction("", {"name"}, resolver).op(0x4F);
+    a.pushString("o").op(0x1C).pushString("missing").op(0x4E);
+    storeTo(a, "v").end();
+    r.run(a.bytes());
+    EXPECT_EQ("missing!", r.text("v"));
+}
+
+TEST(ActionBuffer, PropertyNumbersOutsideTheTableLog)
+{
+    ScriptRunner r;
+    ActionBuilder a;
+    a.pushString("").pushInt(19).op(0x22).pushString("").pushInt(22).op(0x22).end();
+    r.run(a.bytes());
+    EXPECT_EQ(1, r.logged("error: invalid property query, property number 22\n"));
+    ASSERT_EQ(2, r.env().get_stack_size());
+    EXPECT_TRUE(r.env().top(0).is_undefined());
+    EXPECT_TRUE(r.env().top(1).is_undefined());
+}
+
+TEST(ActionBuffer, ReadStopsAtTheEndOfItsTag)
+{
+    // A DoAction tag of 9 bytes whose Push record claims 64 bytes of data.
+    test::ByteWriter w;
+    w.u16(static_cast<uint16_t>((12 << 6) | 9));
+    w.u8(0x96).u16(64).u8(7).u32(1).u8(0);
+    w.u8(0x06).u8(0x07).u8(0); // bytes after the tag
+    test::MemoryBqFile file(w.take());
+    swfplayer::stream in(file.file());
+    ASSERT_EQ(12, in.open_tag());
+    ScriptRunner r;
+    swfplayer::action_buffer buffer;
+    buffer.read(&in);
+    EXPECT_EQ(1, r.logged("error: action record of 64 bytes runs past its tag\n"));
+    EXPECT_EQ(1, buffer.get_length());
+    buffer.execute(&r.env());
+    EXPECT_EQ(0, r.env().get_stack_size());
+}
+
+namespace
+{
+
+// Keeps what the loaders hand a movie being read.
+class RecordingMovie : public swfplayer::sprite_definition
+{
+public:
+    RecordingMovie() : swfplayer::sprite_definition(nullptr, nullptr) {}
+    ~RecordingMovie() override
+    {
+        for (swfplayer::execute_tag* t : tags)
+            delete t;
+    }
+    void add_execute_tag(swfplayer::execute_tag* tag) override { tags.push_back(tag); }
+    void add_init_action(int sprite_id, swfplayer::execute_tag* tag) override
+    {
+        init_sprite = sprite_id;
+        tags.push_back(tag);
+    }
+    std::vector<swfplayer::execute_tag*> tags;
+    int init_sprite = -1;
+};
+
+} // namespace
+
+TEST(DoAction, LoadersReadTheirTagsIntoActionTags)
+{
+    test::ByteWriter w;
+    const std::vector<uint8_t> code = ActionBuilder().pushInt(1).end().bytes();
+    w.u16(static_cast<uint16_t>((12 << 6) | code.size())).bytes(code);
+    w.u16(static_cast<uint16_t>((59 << 6) | (code.size() + 2))).u16(7).bytes(code);
+    test::MemoryBqFile file(w.take());
+    swfplayer::stream in(file.file());
+    swfplayer::smart_ptr<RecordingMovie> movie(new RecordingMovie);
+    ASSERT_EQ(12, in.open_tag());
+    swfplayer::do_action_loader(&in, 12, movie.get_ptr());
+    in.close_tag();
+    ASSERT_EQ(59, in.open_tag());
+    swfplayer::do_init_action_loader(&in, 59, movie.get_ptr());
+    in.close_tag();
+    ASSERT_EQ(2u, movie->tags.size());
+    EXPECT_EQ(7, movie->init_sprite);
+    for (swfplayer::execute_tag* t : movie->tags) {
+        EXPECT_TRUE(t->is_action_tag());
+        EXPECT_EQ(static_cast<int>(code.size()),
+                  static_cast<swfplayer::do_action*>(t)->get_buffer().get_length());
+    }
+    // The first action's offset in the file: after the header (and the id).
+    EXPECT_EQ(2, movie->tags[0]->get_action_offset());
+    EXPECT_EQ(2 + static_cast<int>(code.size()) + 4, movie->tags[1]->get_action_offset());
 }

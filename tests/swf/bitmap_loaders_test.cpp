@@ -79,6 +79,9 @@ TEST_F(BitmapLoaders, TagsWithoutDataOrBeyondTheirSizeGiveTheEmptyBitmap)
     // 60000 x 60000 pixels cannot come out of a few compressed bytes.
     const auto& huge = loadOne(LosslessBitmap::raw(true, 5, 60000, 60000, {1, 2, 3, 4}));
     EXPECT_EQ(2, huge.Width);
+    // Data that inflates to less than the image needs, and a format of no pixels.
+    EXPECT_EQ(2, loadOne(LosslessBitmap::raw(false, 5, 4, 4, {1, 2, 3, 4})).Width);
+    EXPECT_EQ(2, loadOne(LosslessBitmap::raw(false, 7, 4, 4, {1, 2, 3, 4})).Width);
 }
 
 TEST_F(BitmapLoaders, NativeImageTakesExactlyItsBytes)
