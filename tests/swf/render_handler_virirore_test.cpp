@@ -575,3 +575,24 @@ TEST_F(MovieOnScreen, MultiplyWithWhiteAndScreenWithBlackLeaveTheBackground)
         EXPECT_EQ(readPixel(250, 300), background);
     }
 }
+
+TEST_F(MovieOnScreen, CornerMarkerTurnsWithTheScreen)
+{
+    struct Case
+    {
+        viz::video::E_ORTHO_ORIENTATION orientation;
+        int x, y;
+    };
+    MovieWriter movie(Rect::pixels(Width, Height));
+    movie.place(movie.defineShape(Shape::filledRect({0, 800, 0, 800}, {255, 0, 0})), 1).showFrame();
+    for (const Case& c : {Case{viz::video::EOO_0, 5, 5}, Case{viz::video::EOO_90, 5, Height - 5},
+                          Case{viz::video::EOO_180, Width - 5, Height - 5},
+                          Case{viz::video::EOO_270, Width - 5, 5}}) {
+        platform::gl.glClear(GL_COLOR_BUFFER_BIT);
+        Driver->setOrthoOrientation(c.orientation);
+        show(movie);
+        EXPECT_EQ(readPixel(c.x, c.y), Red) << c.orientation;
+        EXPECT_EQ(readPixel(Width - 1 - c.x, Height - 1 - c.y), Clear) << c.orientation;
+    }
+    Driver->setOrthoOrientation(viz::video::EOO_0);
+}
