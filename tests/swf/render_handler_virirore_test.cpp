@@ -596,3 +596,21 @@ TEST_F(MovieOnScreen, CornerMarkerTurnsWithTheScreen)
     }
     Driver->setOrthoOrientation(viz::video::EOO_0);
 }
+
+TEST_F(MovieOnScreen, RadialGradientIsRedAtTheCentreAndBlueOutside)
+{
+    const tools::swf::Rect box{0, 4000, 0, 4000};
+    Shape s;
+    s.setFill0(s.radialGradient(tools::swf::Matrix::gradientBox(box),
+                                {{0, {255, 0, 0}}, {255, {0, 0, 255}}}))
+        .rectangle(box);
+    MovieWriter movie(Rect::pixels(Width, Height));
+    movie.place(movie.defineShape(s), 1).showFrame();
+    show(movie);
+    EXPECT_TRUE(near(readPixel(100, 100), Red)) << readPixel(100, 100);
+    EXPECT_TRUE(near(readPixel(2, 2), Blue)) << readPixel(2, 2);
+    EXPECT_TRUE(near(readPixel(197, 197), Blue));
+    // Symmetric about the centre.
+    EXPECT_TRUE(near(readPixel(60, 100), readPixel(140, 100)));
+    EXPECT_TRUE(near(readPixel(100, 60), readPixel(100, 140)));
+}
