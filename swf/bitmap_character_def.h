@@ -20,6 +20,13 @@ public:
     }
     bitmap_info* get_bitmap_info() const { return m_bitmap_info.get_ptr(); }
 
+    //! One quad of the bitmap's size in twips, under the instance's world
+    //! matrix and colour transform.
+    void display(character* instance) override;
+    //! Inside the bitmap's rectangle, edges included.
+    bool point_test_local(float x, float y) override;
+    void get_bound(rect* bound) override;
+
 private:
     smart_ptr<bitmap_info> m_bitmap_info;
 };

@@ -14,6 +14,7 @@
 #include "swf/player.h"
 #include "swf/remove_object_2.h"
 #include "swf/set_background_color.h"
+#include "swf/shape_character_def.h"
 #include "swf/sprite_definition.h"
 
 namespace swfplayer
@@ -72,6 +73,7 @@ void ensure_loaders_registered()
         return;
     s_loaders_registered = true;
     register_tag_loader(0, end_loader);
+    register_tag_loader(2, define_shape_loader);
     register_tag_loader(4, place_object_2_loader);
     register_tag_loader(5, remove_object_2_loader);
     register_tag_loader(6, define_bits_jpeg_loader);
@@ -80,9 +82,11 @@ void ensure_loaders_registered()
     register_tag_loader(12, do_action_loader);
     register_tag_loader(20, define_bits_lossless_2_loader);
     register_tag_loader(21, define_bits_jpeg2_loader);
+    register_tag_loader(22, define_shape_loader);
     register_tag_loader(24, null_loader);
     register_tag_loader(26, place_object_2_loader);
     register_tag_loader(28, remove_object_2_loader);
+    register_tag_loader(32, define_shape_loader);
     register_tag_loader(35, define_bits_jpeg3_loader);
     register_tag_loader(36, define_bits_lossless_2_loader);
     register_tag_loader(39, sprite_loader);
@@ -100,6 +104,7 @@ void ensure_loaders_registered()
     register_tag_loader(74, define_csm_textsetting_loader);
     register_tag_loader(76, symbol_class_loader);
     register_tag_loader(77, define_metadata_loader);
+    register_tag_loader(83, define_shape_loader);
     register_tag_loader(86, define_scene_loader);
     register_tag_loader(200, define_native_image_loader);
 }

@@ -49,7 +49,8 @@ public:
     //! Recomputes the hash parts the dirty bits mark and clears those bits.
     void updateHashValue() const;
 
-    //! Brings both hashes up to date, then compares every field and layer.
+    //! Equal when the hashes, then the type, flags, depth function, colours,
+    //! parameters and texture layers are equal. Brings both hashes up to date.
     bool operator==(const SMaterial& other) const;
     bool operator!=(const SMaterial& other) const { return !(*this == other); }
 

@@ -22,6 +22,10 @@ public:
     //! Takes the other layer's texture and a copy of its matrix; a matrix the
     //! other layer lacks is freed here.
     SMaterialLayer& operator=(const SMaterialLayer& other);
+    //! Same texture, and texture matrices that count as equal: the same
+    //! object, either one missing, both marked identity or all elements equal.
+    bool operator==(const SMaterialLayer& other) const;
+    bool operator!=(const SMaterialLayer& other) const { return !(*this == other); }
 
     ITexture* Texture;
     //! Null until a texture transform is needed; allocated with VIZ_NEW.

@@ -2,8 +2,8 @@
 
 #include "swf/base/stream.h"
 #include "swf/effect.h"
-#include "tests/support/BitWriter.h"
 #include "tests/support/MemoryBqFile.h"
+#include "tools/swf/BitWriter.h"
 
 using namespace swfplayer;
 
@@ -32,7 +32,7 @@ uint32_t fixed(int v)
 
 TEST(Effect, KeptFiltersAreReadAndOthersReadPast)
 {
-    test::BitWriter w;
+    tools::swf::BitWriter w;
     w.u8(4);
     // A bevel: two colours, four fixed, strength, flags and passes, one byte.
     w.u8(3).u32(0xFF0000FF).u32(0xFF00FF00).u32(0).u32(0).u32(0).u32(0).u8(1).u8(0x11).u8(0);
@@ -64,7 +64,7 @@ TEST(Effect, KeptFiltersAreReadAndOthersReadPast)
 
 TEST(Effect, DropShadowKeepsItsFieldsAndATruncatedListEnds)
 {
-    test::BitWriter w;
+    tools::swf::BitWriter w;
     w.u8(1).u8(0).u8(255).u8(0).u8(0).u8(128).u32(fixed(2)).u32(fixed(3)).u32(fixed(1)).u32(
         fixed(6));
     w.u8(0xFE).u8(0xA3).u8(7);

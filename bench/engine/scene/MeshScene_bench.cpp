@@ -14,7 +14,7 @@
 #include "engine/scene/IMeshSceneNode.h"
 #include "engine/video/SMaterial.h"
 #include "engine/video/gles/COpenGLESDriver.h"
-#include "tests/support/DeviceGLDriver.h"
+#include "tests/support/BenchContext.h"
 #include "tests/support/GLTest.h"
 
 using namespace viz;
@@ -25,15 +25,6 @@ namespace
 
 const int Columns = 25;
 const int Rows = 20;
-
-bool makeContextCurrent(benchmark::State& state)
-{
-    if (!test::makeSharedContextCurrent()) {
-        state.SkipWithError("no headless OpenGL ES 1.1 context");
-        return false;
-    }
-    return true;
-}
 
 // The driver the way the device makes it, and the 500 nodes in front of a camera.
 struct SScene
@@ -78,7 +69,7 @@ struct SScene
 
 void BM_MeshNodes_SceneManager(benchmark::State& state)
 {
-    if (!makeContextCurrent(state))
+    if (!test::makeBenchContextCurrent(state))
         return;
     SScene s;
     for (auto _ : state)
@@ -96,7 +87,7 @@ struct SRawDraw
 
 void BM_MeshNodes_RawGL(benchmark::State& state)
 {
-    if (!makeContextCurrent(state))
+    if (!test::makeBenchContextCurrent(state))
         return;
     SScene s;
     s.frame(); // lets the camera compute its matrices

@@ -10,7 +10,7 @@
 #include "engine/SViriroreCreationParameters.h"
 #include "engine/video/SMaterial.h"
 #include "engine/video/gles/COpenGLESDriver.h"
-#include "tests/support/DeviceGLDriver.h"
+#include "tests/support/BenchContext.h"
 #include "tests/support/GLDriverTest.h"
 #include "tests/support/TestMeshBuffer.h"
 
@@ -24,15 +24,6 @@ const int Images = 1000;
 const int MeshBuffers = 100;
 const int TrianglesPerBuffer = 1000;
 
-bool makeContextCurrent(benchmark::State& state)
-{
-    if (!test::makeSharedContextCurrent()) {
-        state.SkipWithError("no headless OpenGL ES 1.1 context");
-        return false;
-    }
-    return true;
-}
-
 typedef test::DeviceGLDriver SDriver;
 
 core::position2d<s32> imagePosition(int i)
@@ -42,7 +33,7 @@ core::position2d<s32> imagePosition(int i)
 
 void BM_Images2D_Driver(benchmark::State& state)
 {
-    if (!makeContextCurrent(state))
+    if (!test::makeBenchContextCurrent(state))
         return;
     SDriver d;
     auto* texture = new test::FakeGLTexture(EDT_OGLES1_DRIVER, core::dimension2d<s32>(64, 64));
@@ -65,7 +56,7 @@ void BM_Images2D_Driver(benchmark::State& state)
 // The same quads written into one array each frame and drawn with one call.
 void BM_Images2D_RawGL(benchmark::State& state)
 {
-    if (!makeContextCurrent(state))
+    if (!test::makeBenchContextCurrent(state))
         return;
     struct SVertex
     {
@@ -141,7 +132,7 @@ test::TestMeshBuffer* meshBuffer(int index, scene::E_HARDWARE_MAPPING hint)
 
 void BM_MeshBuffers_Driver(benchmark::State& state)
 {
-    if (!makeContextCurrent(state))
+    if (!test::makeBenchContextCurrent(state))
         return;
     SDriver d;
     const auto hint = static_cast<scene::E_HARDWARE_MAPPING>(state.range(0));
@@ -166,7 +157,7 @@ void BM_MeshBuffers_Driver(benchmark::State& state)
 // The same buffers drawn from client memory with GL's arrays set by hand.
 void BM_MeshBuffers_RawGL(benchmark::State& state)
 {
-    if (!makeContextCurrent(state))
+    if (!test::makeBenchContextCurrent(state))
         return;
     std::vector<test::TestMeshBuffer*> buffers;
     for (int i = 0; i < MeshBuffers; ++i)

@@ -1,3 +1,6 @@
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/video/SMaterial.h"
@@ -204,4 +207,50 @@ TEST(SMaterial, EqualityRefreshesHashesAndComparesFieldsAndLayers)
     b.TextureLayer[1].TextureMatrix = new core::CMatrix4<f32>;
     b.TextureLayer[1].TextureMatrix->setTextureTranslate(0.5f, 0);
     EXPECT_FALSE(a == b);
+}
+
+TEST(SMaterial, EqualityLooksAtEveryDrawnField)
+{
+    Texture t(3);
+    SMaterial base;
+    base.setTexture(0, t.T);
+    EXPECT_TRUE(base == SMaterial(base));
+
+    std::vector<std::function<void(SMaterial&)>> changes = {
+        [](SMaterial& m) { m.MaterialType = EMT_TRANSPARENT_ALPHA_CHANNEL; },
+        [](SMaterial& m) { m.setFlag(EMF_ZBUFFER, false); },
+        [](SMaterial& m) {
+            m.ZBufferFunc = 2;
+            m.DirtyFlags |= EMD_OTHER;
+        },
+        [](SMaterial& m) { m.DiffuseColor = SColor(1, 2, 3, 4); },
+        [](SMaterial& m) {
+            m.Thickness = 3.f;
+            m.DirtyFlags |= EMD_OTHER;
+        },
+        [](SMaterial& m) {
+            m.Param1 = 4.f;
+            m.DirtyFlags |= EMD_OTHER;
+        },
+        [](SMaterial& m) { m.setTexture(0, nullptr); },
+    };
+    for (size_t i = 0; i < changes.size(); ++i) {
+        SMaterial other(base);
+        changes[i](other);
+        EXPECT_TRUE(other != base) << i;
+    }
+}
+
+TEST(SMaterial, TextureMatricesCountEqualWhenMissingIdentityOrAlike)
+{
+    SMaterial a;
+    SMaterial b;
+    a.TextureLayer[0].TextureMatrix = new core::CMatrix4<f32>();
+    EXPECT_TRUE(a == b); // one missing
+    b.TextureLayer[0].TextureMatrix = new core::CMatrix4<f32>();
+    EXPECT_TRUE(a == b); // both identity
+    (*a.TextureLayer[0].TextureMatrix)[12] = 2.f;
+    EXPECT_TRUE(a != b);
+    (*b.TextureLayer[0].TextureMatrix)[12] = 2.f;
+    EXPECT_TRUE(a == b); // all elements equal
 }

@@ -1,0 +1,33 @@
+#include "game/menus/SwfTextureLoader.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/video/IVideoDriver.h"
+
+namespace
+{
+
+viz::video::IVideoDriver* s_driver = nullptr;
+
+} // namespace
+
+void setSwfTextureDriver(viz::video::IVideoDriver* driver)
+{
+    s_driver = driver;
+}
+
+viz::video::ITexture* SwfTextureLoader(const char* name, int width, int height, char* path)
+{
+    char buffer[256];
+    std::snprintf(buffer, sizeof(buffer), "data3/gfx/2d/Shared/Textures/%s", name ? name : "");
+    viz::video::ITexture* texture = nullptr;
+    if (s_driver) {
+        texture = s_driver->getTexture(buffer);
+        if (!texture && name)
+            texture = s_driver->findTexture(name);
+    }
+    if (path)
+        std::memcpy(path, buffer, std::strlen(buffer) + 1);
+    return texture;
+}
