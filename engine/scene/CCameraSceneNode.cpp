@@ -36,29 +36,6 @@ core::plane3df outwardPlane(f32 nx, f32 ny, f32 nz, f32 d)
     return core::plane3df(n * inv, d * inv);
 }
 
-// The common point of three planes, through the line the first two share;
-// false when they have none.
-bool intersectPlanes(const core::plane3df& p1, const core::plane3df& p2, const core::plane3df& p3,
-                     core::vector3df& out)
-{
-    const f32 a = p1.Normal.getLength();
-    const f32 b = p2.Normal.getLength();
-    const f32 c = p1.Normal.dotProduct(p2.Normal);
-    const f32 det = a * b - c * c;
-    if (std::fabs(static_cast<f64>(det)) < 0.00000001)
-        return false;
-    const f32 inv = 1.0f / det;
-    const core::vector3df point =
-        p1.Normal * ((c * p2.D - b * p1.D) * inv) + p2.Normal * ((c * p1.D - a * p2.D) * inv);
-    const core::vector3df direction = p1.Normal.crossProduct(p2.Normal);
-    const f32 along = p3.Normal.dotProduct(direction);
-    if (along == 0.0f)
-        return false;
-    const f32 t = -(p3.Normal.dotProduct(point) + p3.D) / along;
-    out = point + direction * t;
-    return true;
-}
-
 } // namespace
 
 CCameraSceneNode::CCameraSceneNode(s32 id, const core::vector3df& position,
@@ -219,17 +196,10 @@ void CCameraSceneNode::recalculateViewArea()
         outwardPlane(m[3] - m[1], m[7] - m[5], m[11] - m[9], m[15] - m[13]);
 
     ViewArea.boundingBox.reset(ViewArea.cameraPosition);
-    const core::plane3df& far = planes[SViewFrustum::VF_FAR_PLANE];
-    const u32 vertical[] = {SViewFrustum::VF_TOP_PLANE, SViewFrustum::VF_TOP_PLANE,
-                            SViewFrustum::VF_BOTTOM_PLANE, SViewFrustum::VF_BOTTOM_PLANE};
-    const u32 horizontal[] = {SViewFrustum::VF_LEFT_PLANE, SViewFrustum::VF_RIGHT_PLANE,
-                              SViewFrustum::VF_LEFT_PLANE, SViewFrustum::VF_RIGHT_PLANE};
-    for (u32 i = 0; i < 4; ++i) {
-        core::vector3df corner(0, 0, 0);
-        if (!intersectPlanes(far, planes[vertical[i]], planes[horizontal[i]], corner))
-            corner.set(0, 0, 0);
-        ViewArea.boundingBox.addInternalPoint(corner);
-    }
+    ViewArea.boundingBox.addInternalPoint(ViewArea.getFarLeftUp());
+    ViewArea.boundingBox.addInternalPoint(ViewArea.getFarRightUp());
+    ViewArea.boundingBox.addInternalPoint(ViewArea.getFarLeftDown());
+    ViewArea.boundingBox.addInternalPoint(ViewArea.getFarRightDown());
 }
 
 void CCameraSceneNode::render(void* /*renderData*/)

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 
+#include "engine/VizMemory.h"
 #include "engine/gui/ICursorControl.h"
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/io/CAttributes.h"
@@ -10,11 +11,31 @@
 #include "engine/io/IReadFile.h"
 #include "engine/os.h"
 #include "engine/scene/CCameraSceneNode.h"
+#include "engine/scene/CCubeSceneNode.h"
 #include "engine/scene/CDummyTransformationSceneNode.h"
 #include "engine/scene/CEmptySceneNode.h"
+#include "engine/scene/CGeometryCreator.h"
 #include "engine/scene/CLightSceneNode.h"
+#include "engine/scene/CMeshCache.h"
+#include "engine/scene/CMeshSceneNode.h"
+#include "engine/scene/CMetaTriangleSelector.h"
+#include "engine/scene/COctTreeTriangleSelector.h"
+#include "engine/scene/CSceneCollisionManager.h"
+#include "engine/scene/CSceneNodeAnimatorCollisionResponse.h"
+#include "engine/scene/CSceneNodeAnimatorDelete.h"
+#include "engine/scene/CSceneNodeAnimatorFlyCircle.h"
+#include "engine/scene/CSceneNodeAnimatorFlyStraight.h"
+#include "engine/scene/CSceneNodeAnimatorFollowSpline.h"
+#include "engine/scene/CSceneNodeAnimatorRotation.h"
+#include "engine/scene/CSceneNodeAnimatorTexture.h"
+#include "engine/scene/CSphereSceneNode.h"
+#include "engine/scene/CTerrainTriangleSelector.h"
+#include "engine/scene/CTriangleBBSelector.h"
+#include "engine/scene/CWaterSurfaceSceneNode.h"
 #include "engine/scene/IMeshCache.h"
+#include "engine/scene/IMeshLoader.h"
 #include "engine/scene/ISceneNodeAnimator.h"
+#include "engine/scene/SAnimatedMesh.h"
 #include "engine/video/IMaterialRenderer.h"
 #include "engine/video/IVideoDriver.h"
 #include "engine/video/SMaterial.h"
@@ -148,15 +169,20 @@ CSceneManager::CSceneManager(video::IVideoDriver* driver, io::IFileSystem* fs,
                                                                                        nullptr, 0},
       ActiveCamera(nullptr), CamWorldPos(0, 0, 0), ShadowColor(150, 0, 0, 0),
       AmbientLight(0.0f, 0.0f, 0.0f, 0.0f), Parameters(new io::CAttributes(nullptr)),
-      MeshCache(cache), CurrentRenderPass(ESNRP_NONE), CullingEnabled(true), SceneTime(0.0f),
-      TransparentAsSolid(false), Box(core::vector3df(0, 0, 0))
+      MeshCache(cache), CollisionManager(nullptr), CurrentRenderPass(ESNRP_NONE),
+      CullingEnabled(true), SceneTime(0.0f), TransparentAsSolid(false),
+      Box(core::vector3df(0, 0, 0))
 {
     ISceneNode::SceneManager = this;
     grabIf(Driver);
     grabIf(FileSystem);
     grabIf(CursorControl);
     grabIf(GUIEnvironment);
-    grabIf(MeshCache);
+    if (MeshCache)
+        MeshCache->grab();
+    else
+        MeshCache = new CMeshCache;
+    CollisionManager = VIZ_NEW CSceneCollisionManager(this, Driver);
 }
 
 CSceneManager::~CSceneManager()
@@ -164,9 +190,12 @@ CSceneManager::~CSceneManager()
     clearDeletionList();
     dropIf(FileSystem);
     dropIf(CursorControl);
+    dropIf(CollisionManager);
     dropIf(GUIEnvironment);
     dropIf(ActiveCamera);
     ActiveCamera = nullptr;
+    for (u32 i = 0; i < MeshLoaderList.size(); ++i)
+        MeshLoaderList[i]->drop();
     dropIf(MeshCache);
     ISceneNode::removeAll();
     setActiveCamera(nullptr);
@@ -184,18 +213,69 @@ void CSceneManager::setColladaSceneConstructor(ColladaSceneConstructor construct
 
 // Meshes ---------------------------------------------------------------------
 
-IAnimatedMesh* CSceneManager::getMesh(const c8* /*filename*/)
+IAnimatedMesh* CSceneManager::getMesh(const c8* filename)
 {
-    return nullptr;
+    if (IAnimatedMesh* cached = MeshCache->getMeshByFilename(filename))
+        return cached;
+    io::IReadFile* file = FileSystem ? FileSystem->createAndOpenFile(filename) : nullptr;
+    if (!file) {
+        os::Printer::log("Could not load mesh, because file could not be opened.", filename,
+                         ELL_ERROR);
+        return nullptr;
+    }
+    IAnimatedMesh* mesh = loadMesh(file, filename);
+    file->drop();
+    return mesh;
 }
 
-IAnimatedMesh* CSceneManager::getMesh(io::IReadFile* /*file*/)
+IAnimatedMesh* CSceneManager::getMesh(io::IReadFile* file)
 {
-    return nullptr;
+    if (!file)
+        return nullptr;
+    if (IAnimatedMesh* cached = MeshCache->getMeshByFilename(file->getFileName()))
+        return cached;
+    return loadMesh(file, file->getFileName());
 }
 
-void CSceneManager::addExternalMeshLoader(IMeshLoader* /*externalLoader*/)
-{}
+IAnimatedMesh* CSceneManager::loadMesh(io::IReadFile* file, const c8* name)
+{
+    core::stringc lowered(name ? name : "");
+    lowered.make_lower();
+    IAnimatedMesh* mesh = nullptr;
+    for (u32 i = MeshLoaderList.size(); i-- > 0 && !mesh;) {
+        if (!MeshLoaderList[i]->isALoadableFileExtension(lowered.c_str()))
+            continue;
+        file->seek(0);
+        mesh = MeshLoaderList[i]->createMesh(file);
+        if (mesh) {
+            MeshCache->addMesh(name, mesh);
+            mesh->drop();
+        }
+    }
+    // The scene loader, oldest of all: it hangs the file's scene under the
+    // root and gives no mesh.
+    if (!mesh && SceneConstructor && lowered.find(".bdae") >= 0) {
+        file->seek(0);
+        if (ISceneNode* root = SceneConstructor(file, true)) {
+            addChild(root);
+            root->drop();
+        }
+    }
+    if (mesh)
+        os::Printer::log("Loaded mesh", name, ELL_INFORMATION);
+    else
+        os::Printer::log("Could not load mesh, file format seems to be unsupported", name,
+                         ELL_ERROR);
+    return mesh;
+}
+
+void CSceneManager::addExternalMeshLoader(IMeshLoader* externalLoader)
+{
+    if (!externalLoader)
+        return;
+    externalLoader->grab();
+    MeshLoaderList.push_back(externalLoader);
+}
 
 IMeshManipulator* CSceneManager::getMeshManipulator()
 {
@@ -252,17 +332,26 @@ ISceneNode* CSceneManager::addVolumeLightSceneNode(ISceneNode*, s32, u32, u32, v
     return nullptr;
 }
 
-IMeshSceneNode* CSceneManager::addCubeSceneNode(f32, ISceneNode*, s32, const core::vector3df&,
-                                                const core::vector3df&, const core::vector3df&)
+IMeshSceneNode* CSceneManager::addCubeSceneNode(f32 size, ISceneNode* parent, s32 id,
+                                                const core::vector3df& position,
+                                                const core::vector3df& rotation,
+                                                const core::vector3df& scale)
 {
-    return nullptr;
+    CCubeSceneNode* node = new CCubeSceneNode(size, id, position, rotation, scale);
+    adopt(parent, node);
+    return node;
 }
 
-IMeshSceneNode* CSceneManager::addSphereSceneNode(f32, s32, ISceneNode*, s32,
-                                                  const core::vector3df&, const core::vector3df&,
-                                                  const core::vector3df&)
+IMeshSceneNode* CSceneManager::addSphereSceneNode(f32 radius, s32 polyCount, ISceneNode* parent,
+                                                  s32 id, const core::vector3df& position,
+                                                  const core::vector3df& rotation,
+                                                  const core::vector3df& scale)
 {
-    return nullptr;
+    CSphereSceneNode* node =
+        new CSphereSceneNode(radius, static_cast<u32>(polyCount), static_cast<u32>(polyCount),
+                             parent, this, id, position, rotation, scale);
+    adopt(parent, node);
+    return node;
 }
 
 IAnimatedMeshSceneNode* CSceneManager::addAnimatedMeshSceneNode(IAnimatedMesh*, ISceneNode*, s32,
@@ -273,18 +362,32 @@ IAnimatedMeshSceneNode* CSceneManager::addAnimatedMeshSceneNode(IAnimatedMesh*, 
     return nullptr;
 }
 
-IMeshSceneNode* CSceneManager::addMeshSceneNode(IMesh*, ISceneNode*, s32, const core::vector3df&,
-                                                const core::vector3df&, const core::vector3df&,
-                                                bool)
+IMeshSceneNode* CSceneManager::addMeshSceneNode(IMesh* mesh, ISceneNode* parent, s32 id,
+                                                const core::vector3df& position,
+                                                const core::vector3df& rotation,
+                                                const core::vector3df& scale,
+                                                bool alsoAddIfMeshPointerZero)
 {
-    return nullptr;
+    if (!mesh && !alsoAddIfMeshPointerZero)
+        return nullptr;
+    CMeshSceneNode* node =
+        new CMeshSceneNode(mesh, id, position, core::quaternion(rotation), scale);
+    adopt(parent, node);
+    return node;
 }
 
-ISceneNode* CSceneManager::addWaterSurfaceSceneNode(IMesh*, f32, f32, f32, ISceneNode*, s32,
-                                                    const core::vector3df&, const core::vector3df&,
-                                                    const core::vector3df&)
+ISceneNode* CSceneManager::addWaterSurfaceSceneNode(IMesh* mesh, f32 waveHeight, f32 waveSpeed,
+                                                    f32 waveLength, ISceneNode* parent, s32 id,
+                                                    const core::vector3df& position,
+                                                    const core::vector3df& rotation,
+                                                    const core::vector3df& scale)
 {
-    return nullptr;
+    if (!mesh)
+        return nullptr;
+    CWaterSurfaceSceneNode* node = new CWaterSurfaceSceneNode(
+        waveHeight, waveSpeed, waveLength, mesh, parent, this, id, position, rotation, scale);
+    adopt(parent, node);
+    return node;
 }
 
 ISceneNode* CSceneManager::addOctTreeSceneNode(IAnimatedMesh*, ISceneNode*, s32, s32, bool)
@@ -416,97 +519,147 @@ IBillboardSceneNode* CSceneManager::addBillboardTextSceneNode(gui::IGUIFont*, co
     return nullptr;
 }
 
-IAnimatedMesh* CSceneManager::addHillPlaneMesh(const c8*, const core::dimension2d<f32>&,
-                                               const core::dimension2d<u32>&, video::SMaterial*,
-                                               f32, const core::dimension2d<f32>&,
-                                               const core::dimension2d<f32>&)
+template <class Build> IAnimatedMesh* CSceneManager::addNamedMesh(const c8* name, Build&& build)
 {
-    return nullptr;
+    if (!name)
+        return nullptr;
+    if (MeshCache->isMeshLoaded(name))
+        return MeshCache->getMeshByFilename(name);
+    IMesh* mesh = build();
+    if (!mesh)
+        return nullptr;
+    SAnimatedMesh* animated = new SAnimatedMesh(mesh);
+    mesh->drop();
+    MeshCache->addMesh(name, animated);
+    animated->drop();
+    return animated;
 }
 
-IAnimatedMesh* CSceneManager::addTerrainMesh(const c8*, video::IImage*, video::IImage*,
-                                             const core::dimension2d<f32>&, f32,
-                                             const core::dimension2d<s32>&)
+IAnimatedMesh* CSceneManager::addHillPlaneMesh(const c8* name,
+                                               const core::dimension2d<f32>& tileSize,
+                                               const core::dimension2d<u32>& tileCount,
+                                               video::SMaterial* material, f32 hillHeight,
+                                               const core::dimension2d<f32>& countHills,
+                                               const core::dimension2d<f32>& textureRepeatCount)
 {
-    return nullptr;
+    return addNamedMesh(name, [&] {
+        return CGeometryCreator::createHillPlaneMesh(tileSize, tileCount, material, hillHeight,
+                                                     countHills, textureRepeatCount);
+    });
 }
 
-IAnimatedMesh* CSceneManager::addArrowMesh(const c8*, video::SColor, video::SColor, u32, u32, f32,
-                                           f32, f32, f32)
+IAnimatedMesh* CSceneManager::addTerrainMesh(const c8* name, video::IImage* texture,
+                                             video::IImage* heightmap,
+                                             const core::dimension2d<f32>& stretchSize,
+                                             f32 maxHeight,
+                                             const core::dimension2d<s32>& defaultVertexBlockSize)
 {
-    return nullptr;
+    return addNamedMesh(name, [&] {
+        return CGeometryCreator::createTerrainMesh(texture, heightmap, stretchSize, maxHeight,
+                                                   Driver, defaultVertexBlockSize, false);
+    });
 }
 
-IAnimatedMesh* CSceneManager::addSphereMesh(const c8*, f32, u32, u32)
+IAnimatedMesh* CSceneManager::addArrowMesh(const c8* name, video::SColor vtxColor0,
+                                           video::SColor vtxColor1, u32 tesselationCylinder,
+                                           u32 tesselationCone, f32 height, f32 cylinderHeight,
+                                           f32 width0, f32 width1)
 {
-    return nullptr;
+    return addNamedMesh(name, [&] {
+        return CGeometryCreator::createArrowMesh(tesselationCylinder, tesselationCone, height,
+                                                 cylinderHeight, width0, width1, vtxColor0,
+                                                 vtxColor1);
+    });
 }
 
-ISceneNodeAnimator* CSceneManager::createRotationAnimator(const core::vector3df&)
+IAnimatedMesh* CSceneManager::addSphereMesh(const c8* name, f32 radius, u32 polyCountX,
+                                            u32 polyCountY)
 {
-    return nullptr;
+    return addNamedMesh(
+        name, [&] { return CGeometryCreator::createSphereMesh(radius, polyCountX, polyCountY); });
 }
 
-ISceneNodeAnimator* CSceneManager::createFlyCircleAnimator(const core::vector3df&, f32, f32,
-                                                           const core::vector3df&)
+ISceneNodeAnimator* CSceneManager::createRotationAnimator(const core::vector3df& rotation)
 {
-    return nullptr;
+    return VIZ_NEW CSceneNodeAnimatorRotation(os::Timer::getTime(), core::quaternion(rotation));
 }
 
-ISceneNodeAnimator* CSceneManager::createFlyStraightAnimator(const core::vector3df&,
-                                                             const core::vector3df&, u32, bool)
+ISceneNodeAnimator* CSceneManager::createFlyCircleAnimator(const core::vector3df& center,
+                                                           f32 radius, f32 speed,
+                                                           const core::vector3df& direction)
 {
-    return nullptr;
+    return VIZ_NEW CSceneNodeAnimatorFlyCircle(os::Timer::getTime(), center, radius, speed,
+                                               direction);
 }
 
-ISceneNodeAnimator* CSceneManager::createTextureAnimator(const core::array<video::ITexture*>&, s32,
-                                                         bool)
+ISceneNodeAnimator* CSceneManager::createFlyStraightAnimator(const core::vector3df& startPoint,
+                                                             const core::vector3df& endPoint,
+                                                             u32 timeForWay, bool loop)
 {
-    return nullptr;
-}
-
-ISceneNodeAnimator* CSceneManager::createDeleteAnimator(u32)
-{
-    return nullptr;
-}
-
-ISceneNodeAnimatorCollisionResponse*
-CSceneManager::createCollisionResponseAnimator(ITriangleSelector*, ISceneNode*,
-                                               const core::vector3df&, const core::vector3df&,
-                                               const core::vector3df&, f32)
-{
-    return nullptr;
+    return VIZ_NEW CSceneNodeAnimatorFlyStraight(startPoint, endPoint, timeForWay, loop,
+                                                 os::Timer::getTime());
 }
 
 ISceneNodeAnimator*
-CSceneManager::createFollowSplineAnimator(s32, const core::array<core::vector3df>&, f32, f32)
+CSceneManager::createTextureAnimator(const core::array<video::ITexture*>& textures,
+                                     s32 timePerFrame, bool loop)
 {
-    return nullptr;
+    return VIZ_NEW CSceneNodeAnimatorTexture(textures, timePerFrame, loop, os::Timer::getTime());
 }
 
-ITriangleSelector* CSceneManager::createTriangleSelector(IMesh*, ISceneNode*)
+ISceneNodeAnimator* CSceneManager::createDeleteAnimator(u32 timeMs)
 {
-    return nullptr;
+    return VIZ_NEW CSceneNodeAnimatorDelete(this, os::Timer::getTime() + timeMs);
 }
 
-ITriangleSelector* CSceneManager::createTriangleSelectorFromBoundingBox(ISceneNode*)
+ISceneNodeAnimatorCollisionResponse* CSceneManager::createCollisionResponseAnimator(
+    ITriangleSelector* world, ISceneNode* sceneNode, const core::vector3df& ellipsoidRadius,
+    const core::vector3df& gravityPerSecond, const core::vector3df& ellipsoidTranslation,
+    f32 slidingValue)
 {
-    return nullptr;
+    return VIZ_NEW CSceneNodeAnimatorCollisionResponse(this, world, sceneNode, ellipsoidRadius,
+                                                       gravityPerSecond, ellipsoidTranslation,
+                                                       slidingValue);
 }
 
-ITriangleSelector* CSceneManager::createOctTreeTriangleSelector(IMesh*, ISceneNode*, s32)
+ISceneNodeAnimator*
+CSceneManager::createFollowSplineAnimator(s32 startTime, const core::array<core::vector3df>& points,
+                                          f32 speed, f32 tightness)
 {
-    return nullptr;
+    return VIZ_NEW CSceneNodeAnimatorFollowSpline(static_cast<u32>(startTime), points, speed,
+                                                  tightness);
+}
+
+ITriangleSelector* CSceneManager::createTriangleSelector(IMesh* mesh, ISceneNode* node)
+{
+    if (!mesh || !node)
+        return nullptr;
+    return VIZ_NEW CTriangleSelector(mesh, node);
+}
+
+ITriangleSelector* CSceneManager::createTriangleSelectorFromBoundingBox(ISceneNode* node)
+{
+    if (!node)
+        return nullptr;
+    return VIZ_NEW CTriangleBBSelector(node);
+}
+
+ITriangleSelector* CSceneManager::createOctTreeTriangleSelector(IMesh* mesh, ISceneNode* node,
+                                                                s32 minimalPolysPerNode)
+{
+    if (!mesh || !node)
+        return nullptr;
+    return VIZ_NEW COctTreeTriangleSelector(mesh, node, minimalPolysPerNode);
 }
 
 IMetaTriangleSelector* CSceneManager::createMetaTriangleSelector()
 {
-    return nullptr;
+    return VIZ_NEW CMetaTriangleSelector();
 }
 
-ITriangleSelector* CSceneManager::createTerrainTriangleSelector(ITerrainSceneNode*, s32)
+ITriangleSelector* CSceneManager::createTerrainTriangleSelector(ITerrainSceneNode* node, s32 LOD)
 {
-    return nullptr;
+    return VIZ_NEW CTerrainTriangleSelector(node, LOD);
 }
 
 void CSceneManager::registerSceneNodeFactory(ISceneNodeFactory*)

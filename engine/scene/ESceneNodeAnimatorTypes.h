@@ -25,5 +25,10 @@ enum ESCENE_NODE_ANIMATOR_TYPE
     ESNAT_UNKNOWN
 };
 
+//! The animator type names in code order, ended by a null entry.
+inline const c8* const SceneNodeAnimatorTypeNames[] = {
+    "flyCircle", "flyStraight",       "followSpline", "rotation",   "texture",
+    "deletion",  "collisionResponse", "cameraFPS",    "cameraMaya", nullptr};
+
 } // namespace scene
 } // namespace viz

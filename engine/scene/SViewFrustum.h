@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "engine/core/CMatrix4.h"
 #include "engine/core/aabbox3d.h"
 #include "engine/core/plane3d.h"
@@ -71,6 +73,37 @@ struct SViewFrustum
         default:
             break;
         }
+    }
+
+    /*! The common point of the far plane and two side planes, through the line the far
+        plane shares with the first; the origin when they have none. */
+    core::vector3df getFarCorner(VFPLANES vertical, VFPLANES horizontal) const
+    {
+        const core::plane3df& p1 = planes[VF_FAR_PLANE];
+        const core::plane3df& p2 = planes[vertical];
+        const core::plane3df& p3 = planes[horizontal];
+        const f32 a = p1.Normal.getLength();
+        const f32 b = p2.Normal.getLength();
+        const f32 c = p1.Normal.dotProduct(p2.Normal);
+        const f32 det = a * b - c * c;
+        if (std::fabs(static_cast<f64>(det)) < 0.00000001)
+            return core::vector3df(0, 0, 0);
+        const f32 inv = 1.0f / det;
+        const core::vector3df point =
+            p1.Normal * ((c * p2.D - b * p1.D) * inv) + p2.Normal * ((c * p1.D - a * p2.D) * inv);
+        const core::vector3df direction = p1.Normal.crossProduct(p2.Normal);
+        const f32 along = p3.Normal.dotProduct(direction);
+        if (along == 0.0f)
+            return core::vector3df(0, 0, 0);
+        const f32 t = -(p3.Normal.dotProduct(point) + p3.D) / along;
+        return point + direction * t;
+    }
+    core::vector3df getFarLeftUp() const { return getFarCorner(VF_TOP_PLANE, VF_LEFT_PLANE); }
+    core::vector3df getFarRightUp() const { return getFarCorner(VF_TOP_PLANE, VF_RIGHT_PLANE); }
+    core::vector3df getFarLeftDown() const { return getFarCorner(VF_BOTTOM_PLANE, VF_LEFT_PLANE); }
+    core::vector3df getFarRightDown() const
+    {
+        return getFarCorner(VF_BOTTOM_PLANE, VF_RIGHT_PLANE);
     }
 
     const core::matrix4& getTransform(video::E_TRANSFORMATION_STATE state) const

@@ -185,7 +185,8 @@ TEST_F(SceneManagerTest, ANewManagerSharesTheServicesAndMayCopyTheScene)
     const s32 driverRefs = Driver->getReferenceCount();
 
     Ref<ISceneManager> copy(Manager->createNewSceneManager(true));
-    EXPECT_EQ(Driver->getReferenceCount(), driverRefs + 1);
+    // One reference for the new manager, one for its collision manager.
+    EXPECT_EQ(Driver->getReferenceCount(), driverRefs + 2);
     ISceneNode* root = copy->getRootSceneNode();
     EXPECT_STREQ(root->getName(), "world");
     ASSERT_EQ(root->getChildren().size(), 1u);

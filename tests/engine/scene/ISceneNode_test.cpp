@@ -5,7 +5,7 @@
 
 #include "engine/io/CAttributes.h"
 #include "engine/scene/CSceneManager.h"
-#include "engine/scene/ITriangleSelector.h"
+#include "engine/scene/CMetaTriangleSelector.h"
 #include "engine/video/SMaterial.h"
 #include "tests/support/Ref.h"
 #include "tests/support/TestSceneNode.h"
@@ -46,9 +46,8 @@ public:
     video::SMaterial Materials[2];
 };
 
-class CountingSelector : public ITriangleSelector
-{
-};
+// Any selector serves to count references.
+using CountingSelector = CMetaTriangleSelector;
 
 } // namespace
 
