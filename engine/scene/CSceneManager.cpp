@@ -820,25 +820,22 @@ bool isEnd(io::IXMLReader* reader, const wchar_t* name)
     return reader->getNodeType() == io::EXN_ELEMENT_END && named(reader, name);
 }
 
-// A new attribute list holding the element the reader is on; empty for a
-// self-closing element.
+// A new attribute list holding the element the reader is on.
 io::IAttributes* readAttributeList(io::IXMLReader* reader, video::IVideoDriver* driver,
                                    bool currentElementOnly)
 {
     io::CAttributes* attributes = new io::CAttributes(driver);
-    if (!reader->isEmptyElement())
-        attributes->read(reader, currentElementOnly);
+    attributes->read(reader, currentElementOnly);
     return attributes;
 }
 
-// Reads past the end of the element the reader is on.
+// Reads past the end of the element the reader is on. The reader reports a
+// self-closing element's end as an end tag of its own.
 void skipElement(io::IXMLReader* reader)
 {
-    if (reader->isEmptyElement())
-        return;
     u32 open = 1;
     while (open && reader->read()) {
-        if (reader->getNodeType() == io::EXN_ELEMENT && !reader->isEmptyElement())
+        if (reader->getNodeType() == io::EXN_ELEMENT)
             ++open;
         else if (reader->getNodeType() == io::EXN_ELEMENT_END)
             --open;
@@ -1001,9 +998,8 @@ void CSceneManager::readSceneNode(io::IXMLReader* reader, ISceneNode* parent,
                              ELL_INFORMATION);
     }
 
-    // A self-closing element has no content and no end tag of its own.
-    const bool closed = reader->isEmptyElement();
-    while (!closed && reader->read()) {
+    // A self-closing element is closed by the end tag the reader reports for it.
+    while (reader->read()) {
         if (reader->getNodeType() == io::EXN_ELEMENT_END) {
             if (named(reader, NodeElement) || named(reader, SceneElement))
                 break;
@@ -1042,8 +1038,6 @@ void CSceneManager::readSceneNode(io::IXMLReader* reader, ISceneNode* parent,
 
 void CSceneManager::readMaterials(io::IXMLReader* reader, ISceneNode* node)
 {
-    if (reader->isEmptyElement())
-        return;
     u32 index = 0;
     while (reader->read()) {
         if (isEnd(reader, MaterialsElement))
@@ -1062,8 +1056,6 @@ void CSceneManager::readMaterials(io::IXMLReader* reader, ISceneNode* node)
 
 void CSceneManager::readAnimators(io::IXMLReader* reader, ISceneNode* node)
 {
-    if (reader->isEmptyElement())
-        return;
     while (reader->read()) {
         if (isEnd(reader, AnimatorsElement))
             return;
@@ -1088,8 +1080,6 @@ void CSceneManager::readAnimators(io::IXMLReader* reader, ISceneNode* node)
 void CSceneManager::readUserData(io::IXMLReader* reader, ISceneNode* node,
                                  ISceneUserDataSerializer* userDataSerializer)
 {
-    if (reader->isEmptyElement())
-        return;
     while (reader->read()) {
         if (isEnd(reader, UserDataElement))
             return;
