@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "engine/scene/CTriangleSelector.h"
 #include "engine/scene/ICameraSceneNode.h"
 #include "engine/scene/ISceneManager.h"
 #include "engine/scene/ISceneNode.h"
@@ -265,12 +266,8 @@ bool CSceneCollisionManager::getCollisionPoint(const core::line3df& ray,
 
     const core::vector3df direction = normalized(ray.getVector());
     const f32 lengthSQ = ray.getLengthSQ();
-    const core::vector3df minimum(core::min_(ray.start.X, ray.end.X),
-                                  core::min_(ray.start.Y, ray.end.Y),
-                                  core::min_(ray.start.Z, ray.end.Z));
-    const core::vector3df maximum(core::max_(ray.start.X, ray.end.X),
-                                  core::max_(ray.start.Y, ray.end.Y),
-                                  core::max_(ray.start.Z, ray.end.Z));
+    core::aabbox3df extent(ray.start);
+    extent.addInternalPoint(ray.end);
 
     f32 nearest = FLT_MAX;
     bool found = false;
@@ -280,12 +277,7 @@ bool CSceneCollisionManager::getCollisionPoint(const core::line3df& ray,
         const core::vector3df& b = triangle.pointB;
         const core::vector3df& c = triangle.pointC;
 
-        if ((a.X < minimum.X && b.X < minimum.X && c.X < minimum.X) ||
-            (a.X > maximum.X && b.X > maximum.X && c.X > maximum.X) ||
-            (a.Y < minimum.Y && b.Y < minimum.Y && c.Y < minimum.Y) ||
-            (a.Y > maximum.Y && b.Y > maximum.Y && c.Y > maximum.Y) ||
-            (a.Z < minimum.Z && b.Z < minimum.Z && c.Z < minimum.Z) ||
-            (a.Z > maximum.Z && b.Z > maximum.Z && c.Z > maximum.Z))
+        if (isTriangleOutside(extent, triangle))
             continue;
         if (ray.start.getDistanceFromSQ(a) >= nearest &&
             ray.start.getDistanceFromSQ(b) >= nearest && ray.start.getDistanceFromSQ(c) >= nearest)

@@ -77,30 +77,6 @@ void dropIf(const IReferenceCounted* object)
         object->drop();
 }
 
-bool layersEqual(const video::SMaterialLayer& a, const video::SMaterialLayer& b)
-{
-    if (a.Texture != b.Texture)
-        return false;
-    // A layer without a matrix counts as equal to any other.
-    return !a.TextureMatrix || !b.TextureMatrix || *a.TextureMatrix == *b.TextureMatrix;
-}
-
-// Every field the drawing depends on; the hashes are up to date.
-bool materialsEqual(const video::SMaterial& a, const video::SMaterial& b)
-{
-    if (a.HashValue != b.HashValue || a.MaterialType != b.MaterialType || a.Flags != b.Flags ||
-        a.ZBufferFunc != b.ZBufferFunc || a.AmbientColor != b.AmbientColor ||
-        a.EmissiveColor != b.EmissiveColor || a.SpecularColor != b.SpecularColor ||
-        a.DiffuseColor != b.DiffuseColor || a.Shininess != b.Shininess ||
-        a.Thickness != b.Thickness || a.Param1 != b.Param1 || a.Param2 != b.Param2 ||
-        a.Spare1 != b.Spare1 || a.Spare2 != b.Spare2)
-        return false;
-    for (u32 i = 0; i < video::MATERIAL_MAX_TEXTURES; ++i)
-        if (!layersEqual(a.TextureLayer[i], b.TextureLayer[i]))
-            return false;
-    return true;
-}
-
 s32 typeAndFlagsKey(const video::SMaterial& m)
 {
     return static_cast<s32>((m.Flags & 0x1F) | (static_cast<u32>(m.MaterialType) << 4));
@@ -118,12 +94,9 @@ template <class Entry> bool materialSortsBefore(const Entry& a, const Entry& b)
     }
     const video::SMaterial& ma = *a.Material;
     const video::SMaterial& mb = *b.Material;
-    // Entries of one shared material, the common case, need no hash.
-    if (a.Material != b.Material) {
-        ma.updateHashValue();
-        mb.updateHashValue();
-    }
-    if (a.Material == b.Material || materialsEqual(ma, mb))
+    // Entries of one shared material, the common case, need no hash; the
+    // comparison brings both hashes up to date.
+    if (a.Material == b.Material || ma == mb)
         return a.Node->getRenderVertexCount(a.RenderData) <
                b.Node->getRenderVertexCount(b.RenderData);
     if (ma.HashValue != mb.HashValue)

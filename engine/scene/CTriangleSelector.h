@@ -60,5 +60,19 @@ inline void transformTriangle(const core::matrix4& matrix, const core::triangle3
     matrix.transformVect(out.pointC, in.pointC);
 }
 
+//! Whether all three corners lie beyond the box on one axis (strictly below its minimum or
+//! strictly above its maximum).
+inline bool isTriangleOutside(const core::aabbox3df& box, const core::triangle3df& t)
+{
+    const core::vector3df& lo = box.MinEdge;
+    const core::vector3df& hi = box.MaxEdge;
+    return (t.pointA.X < lo.X && t.pointB.X < lo.X && t.pointC.X < lo.X) ||
+           (t.pointA.X > hi.X && t.pointB.X > hi.X && t.pointC.X > hi.X) ||
+           (t.pointA.Y < lo.Y && t.pointB.Y < lo.Y && t.pointC.Y < lo.Y) ||
+           (t.pointA.Y > hi.Y && t.pointB.Y > hi.Y && t.pointC.Y > hi.Y) ||
+           (t.pointA.Z < lo.Z && t.pointB.Z < lo.Z && t.pointC.Z < lo.Z) ||
+           (t.pointA.Z > hi.Z && t.pointB.Z > hi.Z && t.pointC.Z > hi.Z);
+}
+
 } // namespace scene
 } // namespace viz

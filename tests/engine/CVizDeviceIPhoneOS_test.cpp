@@ -213,8 +213,9 @@ TEST(DeviceCreation, ComponentsHoldOneReferenceEachAndGoWithTheDevice)
 {
     ViriroreDevice* device = createDeviceEx(nullDeviceParams());
     ASSERT_NE(device, nullptr);
-    // Driver: device, GUI, scene. File system: device, driver, GUI, scene.
-    EXPECT_EQ(device->getVideoDriver()->getReferenceCount(), 3);
+    // Driver: device, GUI, scene, the scene's collision manager. File system: device,
+    // driver, GUI, scene.
+    EXPECT_EQ(device->getVideoDriver()->getReferenceCount(), 4);
     EXPECT_EQ(device->getFileSystem()->getReferenceCount(), 4);
     EXPECT_EQ(device->getCursorControl()->getReferenceCount(), 2);
     EXPECT_EQ(device->getOSOperator()->getReferenceCount(), 2);

@@ -93,6 +93,20 @@ TEST_F(ManipulatorTest, AngleWeightedNormalsWeighEachCornerByItsAngle)
     b->drop();
 }
 
+TEST_F(ManipulatorTest, StraightCornersWhoseCosineRoundsPastMinusOneStayFinite)
+{
+    // The corner at vertex 1 computes a cosine of -1.00000036 in single precision.
+    SMeshBuffer* b = new SMeshBuffer;
+    const vector3d<f32> p[] = {{0, 0, 0}, {0.1f, 0, 0}, {0.1f + 0.56f, 0, 0}, {0.1f, 0, 1}};
+    for (const vector3d<f32>& pos : p)
+        b->Vertices.push_back(video::S3DVertex(pos, vector3d<f32>(), video::SColor(), {}));
+    for (u16 i : {0, 1, 2, 0, 3, 1})
+        b->Indices.push_back(i);
+    Manipulator.recalculateNormals(b, true, true);
+    expectNear(b->getNormal(1), vector3d<f32>(0, -1, 0));
+    b->drop();
+}
+
 TEST_F(ManipulatorTest, ColoursScaleAndTransform)
 {
     Manipulator.setVertexColorAlpha(Plane.get(), 0x1234);

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/io/CAttributes.h"
-#include "engine/scene/CSceneManager.h"
 #include "engine/scene/CMetaTriangleSelector.h"
+#include "engine/scene/CSceneManager.h"
 #include "engine/video/SMaterial.h"
 #include "tests/support/Ref.h"
 #include "tests/support/TestSceneNode.h"
