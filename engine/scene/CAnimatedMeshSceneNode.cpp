@@ -11,6 +11,7 @@
 #include "engine/scene/IMeshBuffer.h"
 #include "engine/scene/IMeshCache.h"
 #include "engine/scene/ISceneManager.h"
+#include "engine/scene/meshNodeUtil.h"
 #include "engine/video/IMaterialRenderer.h"
 #include "engine/video/IVideoDriver.h"
 
@@ -18,18 +19,6 @@ namespace viz
 {
 namespace scene
 {
-
-namespace
-{
-
-bool isTransparent(video::IVideoDriver* driver, const video::SMaterial& material)
-{
-    video::IMaterialRenderer* renderer =
-        driver ? driver->getMaterialRenderer(static_cast<u32>(material.MaterialType)) : nullptr;
-    return renderer && renderer->isTransparent();
-}
-
-} // namespace
 
 CAnimatedMeshSceneNode::CAnimatedMeshSceneNode(IAnimatedMesh* mesh, s32 id,
                                                const core::vector3df& position,
@@ -186,22 +175,9 @@ void CAnimatedMeshSceneNode::OnRegisterSceneNode()
     if (!IsVisible)
         return;
     PassCount = 0;
-    if (SceneManager && !Materials.empty()) {
-        video::IVideoDriver* driver = SceneManager->getVideoDriver();
-        u32 solid = 0, transparent = 0;
-        for (u32 i = 0; i < Materials.size() && !(solid && transparent); ++i) {
-            if (isTransparent(driver, Materials[i]))
-                ++transparent;
-            else
-                ++solid;
-        }
-        if (solid)
-            SceneManager->registerNodeForRendering(this, nullptr, nullptr, ESNRP_SOLID, nullptr,
-                                                   0x7FFFFFFF);
-        if (transparent)
-            SceneManager->registerNodeForRendering(this, nullptr, nullptr, ESNRP_TRANSPARENT,
-                                                   nullptr, 0x7FFFFFFF);
-    }
+    if (SceneManager && !Materials.empty())
+        registerByMaterials(SceneManager, this, Materials.size(),
+                            [this](u32 i) { return &Materials[i]; });
     ISceneNode::OnRegisterSceneNode();
 }
 
@@ -234,12 +210,9 @@ void CAnimatedMeshSceneNode::render(void*)
         if (halfTransparent) {
             if (PassCount != 1)
                 continue;
-            video::SMaterial additive = material;
-            additive.MaterialType = video::EMT_TRANSPARENT_ADD_COLOR;
-            additive.DirtyFlags |= video::EMD_TYPE_AND_FLAGS;
-            driver->setMaterial(additive);
+            driver->setMaterial(additiveCopy(material));
             driver->drawMeshBuffer(buffer);
-        } else if (isTransparent(driver, material) == transparentPass) {
+        } else if (isTransparentMaterial(driver, material) == transparentPass) {
             driver->setMaterial(material);
             driver->drawMeshBuffer(buffer);
         }
@@ -258,11 +231,8 @@ void CAnimatedMeshSceneNode::renderDebugViews(video::IVideoDriver* driver, IMesh
     driver->setMaterial(debugMaterial);
     if (DebugDataVisible & EDS_BBOX)
         driver->draw3DBox(Box, video::SColor(0xffffffff));
-    if (DebugDataVisible & EDS_BBOX_BUFFERS) {
-        for (u32 i = 0; i < frame->getMeshBufferCount(); ++i)
-            if (const IMeshBuffer* buffer = frame->getMeshBuffer(i))
-                driver->draw3DBox(buffer->getBoundingBox(), video::SColor(0xff8080be));
-    }
+    if (DebugDataVisible & EDS_BBOX_BUFFERS)
+        drawBufferBoxes(driver, frame);
     if (DebugDataVisible & EDS_MESH_WIRE_OVERLAY) {
         debugMaterial.setFlag(video::EMF_WIREFRAME, true);
         debugMaterial.setFlag(video::EMF_ZBUFFER, true);
@@ -374,9 +344,7 @@ void CAnimatedMeshSceneNode::serializeAttributes(io::IAttributes* out,
     if (!out)
         return;
     ISceneNode::serializeAttributes(out, options);
-    IMeshCache* cache = SceneManager ? SceneManager->getMeshCache() : nullptr;
-    const c8* name = cache && Mesh ? cache->getMeshFilename(Mesh) : nullptr;
-    out->addString("Mesh", name ? name : "");
+    out->addString("Mesh", cachedMeshName(SceneManager, Mesh).c_str());
     out->addBool("Looping", Looping);
     out->addBool("ReadOnlyMaterials", ReadOnlyMaterials);
     out->addFloat("FramesPerSecond", FramesPerMs);
@@ -388,9 +356,7 @@ void CAnimatedMeshSceneNode::deserializeAttributes(io::IAttributes* in,
     if (!in)
         return;
     ISceneNode::deserializeAttributes(in, options);
-    IMeshCache* cache = SceneManager ? SceneManager->getMeshCache() : nullptr;
-    const c8* current = cache && Mesh ? cache->getMeshFilename(Mesh) : nullptr;
-    const core::stringc oldName(current ? current : "");
+    const core::stringc oldName = cachedMeshName(SceneManager, Mesh);
     const core::stringc newName = in->getAttributeAsString("Mesh");
     Looping = in->getAttributeAsBool("Looping");
     ReadOnlyMaterials = in->getAttributeAsBool("ReadOnlyMaterials");
