@@ -228,3 +228,24 @@ TEST_F(AnimatedMeshTest, ClonesPlayOnWithTheSameMeshAndCallback)
     EXPECT_EQ(copy->getJointNode(0u), nullptr);
     EXPECT_EQ(log.count("Joint not loaded into node", ELL_WARNING), 1u);
 }
+
+TEST_F(AnimatedMeshTest, TheShadowFollowsTheLightsOfTheFrame)
+{
+    Driver->Stencil = true;
+    Scene->addCameraSceneNode(nullptr, vector3df(0, 0, -10), vector3df(0, 0, 0));
+    CAnimatedMeshSceneNode* n = node();
+    n->setAutomaticCulling(EAC_OFF);
+    n->addShadowVolumeSceneNode(nullptr, -1, false, 100.f);
+    Scene->addLightSceneNode(nullptr, vector3df(0, 0, -5), video::SColorf(1, 1, 1), 10.f);
+    Scene->addLightSceneNode(nullptr, vector3df(0, 0, 5), video::SColorf(1, 1, 1), 10.f);
+    Scene->addLightSceneNode(nullptr, vector3df(0, 0, 50), video::SColorf(1, 1, 1), 10.f);
+    frame();
+    ASSERT_EQ(Driver->Volumes.size(), 2u);
+    EXPECT_FALSE(Driver->Volumes[0].ZFail);
+    // The triangle faces +z: the first light, behind it, lights nothing; the second
+    // extrudes its edges away from itself, along -z, until the 15 places of a volume of
+    // three indices have fewer than six left.
+    EXPECT_TRUE(Driver->Volumes[0].Vertices.empty());
+    ASSERT_EQ(Driver->Volumes[1].Vertices.size(), 12u);
+    EXPECT_EQ(Driver->Volumes[1].Vertices[2].Z, -500.f);
+}
