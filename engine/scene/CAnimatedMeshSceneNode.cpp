@@ -227,6 +227,11 @@ void CAnimatedMeshSceneNode::renderDebugViews(video::IVideoDriver* driver, IMesh
 {
     video::SMaterial debugMaterial;
     debugMaterial.setFlag(video::EMF_LIGHTING, false);
+    driver->setMaterial(debugMaterial);
+    if (DebugDataVisible & EDS_NORMALS) {
+        drawNormalArrows(driver, SceneManager, frame, AbsoluteTransformation);
+        driver->setTransform(video::ETS_WORLD, AbsoluteTransformation);
+    }
     debugMaterial.setFlag(video::EMF_ZBUFFER, false);
     driver->setMaterial(debugMaterial);
     if (DebugDataVisible & EDS_BBOX)

@@ -109,29 +109,7 @@ void CMeshSceneNode::renderDebugViews(video::IVideoDriver* driver)
     if (DebugDataVisible & EDS_BBOX_BUFFERS)
         drawBufferBoxes(driver, Mesh);
     if (DebugDataVisible & EDS_NORMALS) {
-        IAnimatedMesh* arrow =
-            SceneManager->addArrowMesh("__debugnormal", video::SColor(0xff00ecec),
-                                       video::SColor(0xff009999), 4, 8, 1.f, 0.6f, 0.05f, 0.3f);
-        if (!arrow)
-            arrow = SceneManager->getMesh("__debugnormal");
-        IMesh* arrowMesh = arrow ? arrow->getMesh(0) : nullptr;
-        for (u32 i = 0; arrowMesh && i < Mesh->getMeshBufferCount(); ++i) {
-            const IMeshBuffer* buffer = Mesh->getMeshBuffer(i);
-            for (u32 v = 0; buffer && v < buffer->getVertexCount(); ++v) {
-                const core::vector3df& normal = buffer->getNormal(v);
-                core::quaternion q(normal.X, 0.f, -normal.X, 1.f + normal.Y);
-                // A normal straight down turns the arrow half a turn.
-                if (q.X == 0.f && q.W == 0.f)
-                    q = core::quaternion(1.f, 0.f, 0.f, 0.f);
-                q.normalize();
-                core::matrix4 m = q.getMatrix();
-                m.setTranslation(buffer->getPosition(v));
-                m *= AbsoluteTransformation;
-                driver->setTransform(video::ETS_WORLD, m);
-                for (u32 a = 0; a < arrowMesh->getMeshBufferCount(); ++a)
-                    driver->drawMeshBuffer(arrowMesh->getMeshBuffer(a));
-            }
-        }
+        drawNormalArrows(driver, SceneManager, Mesh, AbsoluteTransformation);
         driver->setTransform(video::ETS_WORLD, AbsoluteTransformation);
     }
     if (DebugDataVisible & EDS_MESH_WIRE_OVERLAY) {

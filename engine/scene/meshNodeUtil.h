@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/quaternion.h"
+#include "engine/scene/IAnimatedMesh.h"
 #include "engine/scene/IMesh.h"
 #include "engine/scene/IMeshBuffer.h"
 #include "engine/scene/IMeshCache.h"
@@ -69,6 +71,37 @@ inline void drawBufferBoxes(video::IVideoDriver* driver, const IMesh* mesh)
     for (u32 i = 0; i < mesh->getMeshBufferCount(); ++i)
         if (const IMeshBuffer* buffer = mesh->getMeshBuffer(i))
             driver->draw3DBox(buffer->getBoundingBox(), video::SColor(0xff8080be));
+}
+
+/*! An arrow along each vertex normal of the mesh, for the normals debug view: the
+    arrow mesh "__debugnormal", turned onto the normal, placed on the vertex and carried by
+    world. Leaves the world transformation set to the last arrow's. */
+inline void drawNormalArrows(video::IVideoDriver* driver, ISceneManager* manager, const IMesh* mesh,
+                             const core::matrix4& world)
+{
+    IAnimatedMesh* arrow =
+        manager->addArrowMesh("__debugnormal", video::SColor(0xff00ecec), video::SColor(0xff009999),
+                              4, 8, 1.f, 0.6f, 0.05f, 0.3f);
+    if (!arrow)
+        arrow = manager->getMesh("__debugnormal");
+    IMesh* arrowMesh = arrow ? arrow->getMesh(0) : nullptr;
+    for (u32 i = 0; arrowMesh && i < mesh->getMeshBufferCount(); ++i) {
+        const IMeshBuffer* buffer = mesh->getMeshBuffer(i);
+        for (u32 v = 0; buffer && v < buffer->getVertexCount(); ++v) {
+            const core::vector3df& normal = buffer->getNormal(v);
+            core::quaternion q(normal.X, 0.f, -normal.X, 1.f + normal.Y);
+            // A normal straight down turns the arrow half a turn.
+            if (q.X == 0.f && q.W == 0.f)
+                q = core::quaternion(1.f, 0.f, 0.f, 0.f);
+            q.normalize();
+            core::matrix4 m = q.getMatrix();
+            m.setTranslation(buffer->getPosition(v));
+            m *= world;
+            driver->setTransform(video::ETS_WORLD, m);
+            for (u32 a = 0; a < arrowMesh->getMeshBufferCount(); ++a)
+                driver->drawMeshBuffer(arrowMesh->getMeshBuffer(a));
+        }
+    }
 }
 
 } // namespace scene

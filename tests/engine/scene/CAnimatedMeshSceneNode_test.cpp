@@ -249,3 +249,20 @@ TEST_F(AnimatedMeshTest, TheShadowFollowsTheLightsOfTheFrame)
     ASSERT_EQ(Driver->Volumes[1].Vertices.size(), 12u);
     EXPECT_EQ(Driver->Volumes[1].Vertices[2].Z, -500.f);
 }
+
+TEST_F(AnimatedMeshTest, DebugViewsOfTheCurrentFrame)
+{
+    Scene->addCameraSceneNode(nullptr, vector3df(0, 0, -10), vector3df(0, 0, 0));
+    CAnimatedMeshSceneNode* n = node();
+    n->setAutomaticCulling(EAC_OFF);
+    n->setDebugDataVisible(EDS_BBOX | EDS_BBOX_BUFFERS | EDS_NORMALS | EDS_MESH_WIRE_OVERLAY);
+    Driver->Log.clear();
+    frame();
+    size_t boxes = 0;
+    for (const std::string& line : Driver->Log)
+        boxes += line.rfind("box", 0) == 0;
+    EXPECT_EQ(boxes, 2u);
+    // The frame, an arrow of two buffers on each of its three vertices, the wireframe.
+    EXPECT_EQ(Driver->Draws.size(), 1u + 3 * 2 + 1);
+    EXPECT_EQ(Driver->drawsOf(Mesh->getMesh(0)->getMeshBuffer(0)), 2u);
+}
