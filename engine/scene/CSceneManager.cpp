@@ -391,11 +391,17 @@ ISceneNode* CSceneManager::addWaterSurfaceSceneNode(IMesh* mesh, f32 waveHeight,
     return node;
 }
 
-ISceneNode* CSceneManager::addOctTreeSceneNode(IAnimatedMesh*, ISceneNode*, s32, s32, bool)
+ISceneNode* CSceneManager::addOctTreeSceneNode(IAnimatedMesh* mesh, ISceneNode* parent, s32 id,
+                                               s32 minimalPolysPerNode,
+                                               bool alsoAddIfMeshPointerZero)
 {
-    return nullptr;
+    if (!alsoAddIfMeshPointerZero && (!mesh || !mesh->getFrameCount()))
+        return nullptr;
+    return addOctTreeSceneNode(mesh ? mesh->getMesh(0, 255, -1, -1) : nullptr, parent, id,
+                               minimalPolysPerNode, alsoAddIfMeshPointerZero);
 }
 
+// Octree nodes are not part of this engine build.
 ISceneNode* CSceneManager::addOctTreeSceneNode(IMesh*, ISceneNode*, s32, s32, bool)
 {
     return nullptr;
