@@ -5,6 +5,7 @@
 #include "engine/scene/IMesh.h"
 #include "engine/scene/IMeshBuffer.h"
 #include "engine/scene/ISceneManager.h"
+#include "engine/scene/meshUtil.h"
 #include "engine/video/IVideoDriver.h"
 #include "engine/video/SLight.h"
 
@@ -64,10 +65,9 @@ void CShadowVolumeSceneNode::updateShadowVolumes()
         const IMeshBuffer* buffer = ShadowMesh->getMeshBuffer(i);
         if (!buffer)
             continue;
-        const u16* indices = buffer->getIndices();
         const u16 base = static_cast<u16>(VertexCount);
         for (u32 k = 0; k < buffer->getIndexCount(); ++k)
-            Indices[static_cast<u32>(IndexCount++)] = static_cast<u16>(indices[k] + base);
+            Indices[static_cast<u32>(IndexCount++)] = static_cast<u16>(indexAt(buffer, k) + base);
         for (u32 k = 0; k < buffer->getVertexCount(); ++k)
             Vertices[static_cast<u32>(VertexCount++)] = buffer->getPosition(k);
     }
