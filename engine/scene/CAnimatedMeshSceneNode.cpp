@@ -326,15 +326,15 @@ void CAnimatedMeshSceneNode::setAnimationEndCallback(IAnimationEndCallBack* call
 const SMD3QuaterionTag&
 CAnimatedMeshSceneNode::getMD3TagTransformation(const core::stringc& tagname)
 {
-    for (u32 i = 0; i < MD3SpecialTags.Container.size(); ++i)
-        if (MD3SpecialTags.Container[i].Name == tagname)
-            return MD3SpecialTags.Container[i];
+    for (u32 i = 0; i < AbsoluteTags.Container.size(); ++i)
+        if (AbsoluteTags.Container[i].Name == tagname)
+            return AbsoluteTags.Container[i];
     SMD3QuaterionTag tag(tagname);
     tag.position = AbsoluteTransformation.getTranslation();
     tag.rotation = core::quaternion(AbsoluteTransformation);
     tag.rotation.normalize();
-    MD3SpecialTags.Container.push_back(tag);
-    return MD3SpecialTags.Container.getLast();
+    AbsoluteTags.Container.push_back(tag);
+    return AbsoluteTags.Container.getLast();
 }
 
 void CAnimatedMeshSceneNode::updateAbsolutePosition(bool subtree)
@@ -394,8 +394,8 @@ ISceneNode* CAnimatedMeshSceneNode::clone()
     node->setAnimationEndCallback(LoopCallBack);
     node->PassCount = PassCount;
     node->RenderFromIdentity = RenderFromIdentity;
-    node->MD3Special = MD3Special;
-    node->MD3SpecialTags.Container = MD3SpecialTags.Container;
+    node->TagName = TagName;
+    node->AbsoluteTags.Container = AbsoluteTags.Container;
     // The shadow and the joint nodes belong to this node's subtree: the copy has none.
     return node;
 }

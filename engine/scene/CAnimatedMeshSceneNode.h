@@ -104,8 +104,8 @@ private:
     core::array<ISceneNode*> JointChildSceneNodes;
     core::array<core::matrix4> PretransitingSave;
     bool RenderFromIdentity;
-    core::stringc MD3Special;
-    SMD3QuaterionTagList MD3SpecialTags;
+    core::stringc TagName;
+    SMD3QuaterionTagList AbsoluteTags;
 };
 
 } // namespace scene
