@@ -266,3 +266,19 @@ TEST_F(AnimatedMeshTest, DebugViewsOfTheCurrentFrame)
     EXPECT_EQ(Driver->Draws.size(), 1u + 3 * 2 + 1);
     EXPECT_EQ(Driver->drawsOf(Mesh->getMesh(0)->getMeshBuffer(0)), 2u);
 }
+
+TEST_F(AnimatedMeshTest, TagsAskedForByNameAreKept)
+{
+    CAnimatedMeshSceneNode* n = node();
+    n->setPosition(vector3df(1, 2, 3));
+    n->setRotation(core::quaternion(vector3df(0, core::PI / 2, 0)));
+    n->updateAbsolutePosition();
+    const SMD3QuaterionTag& hand = n->getMD3TagTransformation("hand");
+    EXPECT_EQ(hand.Name, core::stringc("hand"));
+    EXPECT_EQ(hand.position, vector3df(1, 2, 3));
+    EXPECT_NEAR(fabsf(hand.rotation.Y), sinf(core::PI / 4), 1e-5f);
+    n->setPosition(vector3df(9, 9, 9));
+    n->updateAbsolutePosition();
+    EXPECT_EQ(&n->getMD3TagTransformation("hand"), &hand);
+    EXPECT_EQ(n->getMD3TagTransformation("hand").position, vector3df(1, 2, 3));
+}

@@ -133,6 +133,26 @@ TEST_F(XmlSceneTest, ElementsAsWritten)
     EXPECT_EQ(written.find("userData"), std::string::npos);
 }
 
+TEST_F(XmlSceneTest, ANodeWithoutAnythingIsItsTwoTags)
+{
+    //! Writes no attributes of its own.
+    struct Bare : test::TestSceneNode
+    {
+        void serializeAttributes(io::IAttributes*, io::SAttributeReadWriteOptions*) const override
+        {}
+    };
+    Bare* bare = new Bare;
+    Manager->addChild(bare);
+    bare->drop();
+    const std::string written = text(test::saveSceneBytes(Manager));
+    const size_t start = written.find("<node type=\"\">");
+    const size_t end = written.find("</node>");
+    ASSERT_NE(start, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    const std::string between = written.substr(start + 14, end - start - 14);
+    EXPECT_EQ(between.find_first_not_of("\r\n\t "), std::string::npos) << between;
+}
+
 TEST_F(XmlSceneTest, DebugObjectsAreLeftOutWithTheirChildren)
 {
     ISceneNode* debug = scene()->addEmptySceneNode();
