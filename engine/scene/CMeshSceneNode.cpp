@@ -5,6 +5,7 @@
 #include "engine/scene/IMeshBuffer.h"
 #include "engine/scene/IMeshCache.h"
 #include "engine/scene/ISceneManager.h"
+#include "engine/scene/meshNodeUtil.h"
 #include "engine/video/IMaterialRenderer.h"
 #include "engine/video/IVideoDriver.h"
 
@@ -29,9 +30,7 @@ CMeshSceneNode::~CMeshSceneNode()
 
 bool CMeshSceneNode::isTransparent(video::IVideoDriver* driver, const video::SMaterial& material)
 {
-    video::IMaterialRenderer* renderer =
-        driver ? driver->getMaterialRenderer(static_cast<u32>(material.MaterialType)) : nullptr;
-    return renderer && renderer->isTransparent();
+    return isTransparentMaterial(driver, material);
 }
 
 const video::SMaterial* CMeshSceneNode::drawingMaterial(u32 i, const IMeshBuffer* buffer) const
@@ -45,7 +44,6 @@ void CMeshSceneNode::OnRegisterSceneNode()
 {
     if (!IsVisible)
         return;
-    video::IVideoDriver* driver = SceneManager ? SceneManager->getVideoDriver() : nullptr;
     PassCount = 0;
     if (!SceneManager || (!Mesh && Materials.empty())) {
         ISceneNode::OnRegisterSceneNode();
@@ -54,21 +52,9 @@ void CMeshSceneNode::OnRegisterSceneNode()
 
     // Buffers past the copied materials draw with their own.
     const u32 count = Mesh ? Mesh->getMeshBufferCount() : Materials.size();
-    u32 solid = 0, transparent = 0;
-    for (u32 i = 0; i < count && !(solid && transparent); ++i) {
-        const video::SMaterial* material =
-            drawingMaterial(i, Mesh ? Mesh->getMeshBuffer(i) : nullptr);
-        if (material && isTransparent(driver, *material))
-            ++transparent;
-        else
-            ++solid;
-    }
-    if (solid)
-        SceneManager->registerNodeForRendering(this, nullptr, nullptr, ESNRP_SOLID, nullptr,
-                                               0x7FFFFFFF);
-    if (transparent)
-        SceneManager->registerNodeForRendering(this, nullptr, nullptr, ESNRP_TRANSPARENT, nullptr,
-                                               0x7FFFFFFF);
+    registerByMaterials(SceneManager, this, count, [this](u32 i) {
+        return drawingMaterial(i, Mesh ? Mesh->getMeshBuffer(i) : nullptr);
+    });
     ISceneNode::OnRegisterSceneNode();
 }
 
@@ -91,12 +77,7 @@ void CMeshSceneNode::render(void*)
                 i < Materials.size() ? &Materials[i] : (buffer ? &buffer->getMaterial() : nullptr);
             if (!buffer || !material)
                 continue;
-            video::SMaterial additive = *material;
-            if (additive.MaterialType != video::EMT_TRANSPARENT_ADD_COLOR) {
-                additive.MaterialType = video::EMT_TRANSPARENT_ADD_COLOR;
-                additive.DirtyFlags |= video::EMD_TYPE_AND_FLAGS;
-            }
-            driver->setMaterial(additive);
+            driver->setMaterial(additiveCopy(*material));
             driver->drawMeshBuffer(buffer);
         }
     } else {
@@ -125,35 +106,10 @@ void CMeshSceneNode::renderDebugViews(video::IVideoDriver* driver)
 
     if (DebugDataVisible & EDS_BBOX)
         driver->draw3DBox(Box, video::SColor(0xffffffff));
-    if (DebugDataVisible & EDS_BBOX_BUFFERS) {
-        for (u32 i = 0; i < Mesh->getMeshBufferCount(); ++i)
-            if (const IMeshBuffer* buffer = Mesh->getMeshBuffer(i))
-                driver->draw3DBox(buffer->getBoundingBox(), video::SColor(0xff8080be));
-    }
+    if (DebugDataVisible & EDS_BBOX_BUFFERS)
+        drawBufferBoxes(driver, Mesh);
     if (DebugDataVisible & EDS_NORMALS) {
-        IAnimatedMesh* arrow =
-            SceneManager->addArrowMesh("__debugnormal", video::SColor(0xff00ecec),
-                                       video::SColor(0xff009999), 4, 8, 1.f, 0.6f, 0.05f, 0.3f);
-        if (!arrow)
-            arrow = SceneManager->getMesh("__debugnormal");
-        IMesh* arrowMesh = arrow ? arrow->getMesh(0) : nullptr;
-        for (u32 i = 0; arrowMesh && i < Mesh->getMeshBufferCount(); ++i) {
-            const IMeshBuffer* buffer = Mesh->getMeshBuffer(i);
-            for (u32 v = 0; buffer && v < buffer->getVertexCount(); ++v) {
-                const core::vector3df& normal = buffer->getNormal(v);
-                core::quaternion q(normal.X, 0.f, -normal.X, 1.f + normal.Y);
-                // A normal straight down turns the arrow half a turn.
-                if (q.X == 0.f && q.W == 0.f)
-                    q = core::quaternion(1.f, 0.f, 0.f, 0.f);
-                q.normalize();
-                core::matrix4 m = q.getMatrix();
-                m.setTranslation(buffer->getPosition(v));
-                m *= AbsoluteTransformation;
-                driver->setTransform(video::ETS_WORLD, m);
-                for (u32 a = 0; a < arrowMesh->getMeshBufferCount(); ++a)
-                    driver->drawMeshBuffer(arrowMesh->getMeshBuffer(a));
-            }
-        }
+        drawNormalArrows(driver, SceneManager, Mesh, AbsoluteTransformation);
         driver->setTransform(video::ETS_WORLD, AbsoluteTransformation);
     }
     if (DebugDataVisible & EDS_MESH_WIRE_OVERLAY) {
@@ -219,9 +175,7 @@ void CMeshSceneNode::serializeAttributes(io::IAttributes* out,
     if (!out)
         return;
     ISceneNode::serializeAttributes(out, options);
-    IMeshCache* cache = SceneManager ? SceneManager->getMeshCache() : nullptr;
-    const c8* name = cache && Mesh ? cache->getMeshFilename(Mesh) : nullptr;
-    out->addString("Mesh", name ? name : "");
+    out->addString("Mesh", cachedMeshName(SceneManager, Mesh).c_str());
     out->addBool("ReadOnlyMaterials", ReadOnlyMaterials);
 }
 
@@ -230,9 +184,7 @@ void CMeshSceneNode::deserializeAttributes(io::IAttributes* in,
 {
     if (!in)
         return;
-    IMeshCache* cache = SceneManager ? SceneManager->getMeshCache() : nullptr;
-    const c8* current = cache && Mesh ? cache->getMeshFilename(Mesh) : nullptr;
-    const core::stringc oldName(current ? current : "");
+    const core::stringc oldName = cachedMeshName(SceneManager, Mesh);
     const core::stringc newName = in->getAttributeAsString("Mesh");
     ReadOnlyMaterials = in->getAttributeAsBool("ReadOnlyMaterials");
 

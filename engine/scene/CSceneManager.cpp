@@ -9,9 +9,17 @@
 #include "engine/io/CAttributes.h"
 #include "engine/io/IFileSystem.h"
 #include "engine/io/IReadFile.h"
+#include "engine/io/IWriteFile.h"
+#include "engine/io/IXMLWriter.h"
 #include "engine/os.h"
+#include "engine/scene/CAnimatedMeshSceneNode.h"
+#include "engine/scene/CBillboardSceneNode.h"
+#include "engine/scene/CBillboardTextSceneNode.h"
 #include "engine/scene/CCameraSceneNode.h"
+#include "engine/scene/CCameraTargetTrackerSceneNode.h"
 #include "engine/scene/CCubeSceneNode.h"
+#include "engine/scene/CDefaultSceneNodeAnimatorFactory.h"
+#include "engine/scene/CDefaultSceneNodeFactory.h"
 #include "engine/scene/CDummyTransformationSceneNode.h"
 #include "engine/scene/CEmptySceneNode.h"
 #include "engine/scene/CGeometryCreator.h"
@@ -28,13 +36,17 @@
 #include "engine/scene/CSceneNodeAnimatorFollowSpline.h"
 #include "engine/scene/CSceneNodeAnimatorRotation.h"
 #include "engine/scene/CSceneNodeAnimatorTexture.h"
+#include "engine/scene/CSkyBoxSceneNode.h"
+#include "engine/scene/CSkyDomeSceneNode.h"
 #include "engine/scene/CSphereSceneNode.h"
 #include "engine/scene/CTerrainTriangleSelector.h"
+#include "engine/scene/CTextSceneNode.h"
 #include "engine/scene/CTriangleBBSelector.h"
 #include "engine/scene/CWaterSurfaceSceneNode.h"
 #include "engine/scene/IMeshCache.h"
 #include "engine/scene/IMeshLoader.h"
 #include "engine/scene/ISceneNodeAnimator.h"
+#include "engine/scene/ISceneUserDataSerializer.h"
 #include "engine/scene/SAnimatedMesh.h"
 #include "engine/video/IMaterialRenderer.h"
 #include "engine/video/IVideoDriver.h"
@@ -156,6 +168,14 @@ CSceneManager::CSceneManager(video::IVideoDriver* driver, io::IFileSystem* fs,
     else
         MeshCache = new CMeshCache;
     CollisionManager = VIZ_NEW CSceneCollisionManager(this, Driver);
+
+    ISceneNodeFactory* nodeFactory = new CDefaultSceneNodeFactory(this);
+    registerSceneNodeFactory(nodeFactory);
+    nodeFactory->drop();
+    ISceneNodeAnimatorFactory* animatorFactory =
+        new CDefaultSceneNodeAnimatorFactory(this, CursorControl);
+    registerSceneNodeAnimatorFactory(animatorFactory);
+    animatorFactory->drop();
 }
 
 CSceneManager::~CSceneManager()
@@ -169,6 +189,10 @@ CSceneManager::~CSceneManager()
     ActiveCamera = nullptr;
     for (u32 i = 0; i < MeshLoaderList.size(); ++i)
         MeshLoaderList[i]->drop();
+    for (u32 i = 0; i < SceneNodeFactoryList.size(); ++i)
+        SceneNodeFactoryList[i]->drop();
+    for (u32 i = 0; i < SceneNodeAnimatorFactoryList.size(); ++i)
+        SceneNodeAnimatorFactoryList[i]->drop();
     dropIf(MeshCache);
     ISceneNode::removeAll();
     setActiveCamera(nullptr);
@@ -327,12 +351,16 @@ IMeshSceneNode* CSceneManager::addSphereSceneNode(f32 radius, s32 polyCount, ISc
     return node;
 }
 
-IAnimatedMeshSceneNode* CSceneManager::addAnimatedMeshSceneNode(IAnimatedMesh*, ISceneNode*, s32,
-                                                                const core::vector3df&,
-                                                                const core::vector3df&,
-                                                                const core::vector3df&, bool)
+IAnimatedMeshSceneNode* CSceneManager::addAnimatedMeshSceneNode(
+    IAnimatedMesh* mesh, ISceneNode* parent, s32 id, const core::vector3df& position,
+    const core::vector3df& rotation, const core::vector3df& scale, bool alsoAddIfMeshPointerZero)
 {
-    return nullptr;
+    if (!mesh && !alsoAddIfMeshPointerZero)
+        return nullptr;
+    CAnimatedMeshSceneNode* node =
+        new CAnimatedMeshSceneNode(mesh, id, position, core::quaternion(rotation), scale);
+    adopt(parent, node);
+    return node;
 }
 
 IMeshSceneNode* CSceneManager::addMeshSceneNode(IMesh* mesh, ISceneNode* parent, s32 id,
@@ -363,11 +391,17 @@ ISceneNode* CSceneManager::addWaterSurfaceSceneNode(IMesh* mesh, f32 waveHeight,
     return node;
 }
 
-ISceneNode* CSceneManager::addOctTreeSceneNode(IAnimatedMesh*, ISceneNode*, s32, s32, bool)
+ISceneNode* CSceneManager::addOctTreeSceneNode(IAnimatedMesh* mesh, ISceneNode* parent, s32 id,
+                                               s32 minimalPolysPerNode,
+                                               bool alsoAddIfMeshPointerZero)
 {
-    return nullptr;
+    if (!alsoAddIfMeshPointerZero && (!mesh || !mesh->getFrameCount()))
+        return nullptr;
+    return addOctTreeSceneNode(mesh ? mesh->getMesh(0, 255, -1, -1) : nullptr, parent, id,
+                               minimalPolysPerNode, alsoAddIfMeshPointerZero);
 }
 
+// Octree nodes are not part of this engine build.
 ISceneNode* CSceneManager::addOctTreeSceneNode(IMesh*, ISceneNode*, s32, s32, bool)
 {
     return nullptr;
@@ -383,21 +417,27 @@ ICameraSceneNode* CSceneManager::addCameraSceneNode(ISceneNode* parent,
     return camera;
 }
 
-ICameraSceneNode* CSceneManager::addCameraSceneNodeTargetTraker(ISceneNode*, const core::vector3df&,
-                                                                const ISceneNode*, s32)
+ICameraSceneNode* CSceneManager::addCameraSceneNodeTargetTraker(ISceneNode* parent,
+                                                                const core::vector3df& position,
+                                                                const ISceneNode* target, s32 id)
 {
-    return nullptr;
+    CCameraTargetTrackerSceneNode* camera = new CCameraTargetTrackerSceneNode(id, position, target);
+    adopt(parent, camera);
+    setActiveCamera(camera);
+    return camera;
 }
 
-ICameraSceneNode* CSceneManager::addCameraSceneNodeMaya(ISceneNode*, f32, f32, f32, s32)
+// The orbit and first-person cameras move by camera animators that this engine build
+// does not have; the cameras themselves are made and activated all the same.
+ICameraSceneNode* CSceneManager::addCameraSceneNodeMaya(ISceneNode* parent, f32, f32, f32, s32 id)
 {
-    return nullptr;
+    return addCameraSceneNode(parent, core::vector3df(0, 0, 0), core::vector3df(0, 0, 100), id);
 }
 
-ICameraSceneNode* CSceneManager::addCameraSceneNodeFPS(ISceneNode*, f32, f32, s32, SKeyMap*, s32,
-                                                       bool, f32)
+ICameraSceneNode* CSceneManager::addCameraSceneNodeFPS(ISceneNode* parent, f32, f32, s32 id,
+                                                       SKeyMap*, s32, bool, f32)
 {
-    return nullptr;
+    return addCameraSceneNode(parent, core::vector3df(0, 0, 0), core::vector3df(0, 0, 100), id);
 }
 
 ILightSceneNode* CSceneManager::addLightSceneNode(ISceneNode* parent,
@@ -409,25 +449,35 @@ ILightSceneNode* CSceneManager::addLightSceneNode(ISceneNode* parent,
     return light;
 }
 
-IBillboardSceneNode* CSceneManager::addBillboardSceneNode(ISceneNode*,
-                                                          const core::dimension2d<f32>&,
-                                                          const core::vector3df&, s32,
-                                                          video::SColor, video::SColor)
+IBillboardSceneNode* CSceneManager::addBillboardSceneNode(ISceneNode* parent,
+                                                          const core::dimension2d<f32>& size,
+                                                          const core::vector3df& position, s32 id,
+                                                          video::SColor colorTop,
+                                                          video::SColor colorBottom)
 {
-    return nullptr;
+    CBillboardSceneNode* node = new CBillboardSceneNode(id, position, size, colorTop, colorBottom);
+    adopt(parent, node);
+    return node;
 }
 
-ISceneNode* CSceneManager::addSkyBoxSceneNode(video::ITexture*, video::ITexture*, video::ITexture*,
-                                              video::ITexture*, video::ITexture*, video::ITexture*,
-                                              ISceneNode*, s32)
+ISceneNode* CSceneManager::addSkyBoxSceneNode(video::ITexture* top, video::ITexture* bottom,
+                                              video::ITexture* left, video::ITexture* right,
+                                              video::ITexture* front, video::ITexture* back,
+                                              ISceneNode* parent, s32 id)
 {
-    return nullptr;
+    CSkyBoxSceneNode* node = new CSkyBoxSceneNode(top, bottom, left, right, front, back, id);
+    adopt(parent, node);
+    return node;
 }
 
-ISceneNode* CSceneManager::addSkyDomeSceneNode(video::ITexture*, u32, u32, f64, f64, ISceneNode*,
-                                               s32)
+ISceneNode* CSceneManager::addSkyDomeSceneNode(video::ITexture* texture, u32 horiRes, u32 vertRes,
+                                               f64 texturePercentage, f64 spherePercentage,
+                                               ISceneNode* parent, s32 id)
 {
-    return nullptr;
+    CSkyDomeSceneNode* node =
+        new CSkyDomeSceneNode(texture, horiRes, vertRes, texturePercentage, spherePercentage, id);
+    adopt(parent, node);
+    return node;
 }
 
 IParticleSystemSceneNode* CSceneManager::addParticleSystemSceneNode(bool, ISceneNode*, s32,
@@ -438,21 +488,38 @@ IParticleSystemSceneNode* CSceneManager::addParticleSystemSceneNode(bool, IScene
     return nullptr;
 }
 
-ITerrainSceneNode* CSceneManager::addTerrainSceneNode(const c8*, ISceneNode*, s32,
-                                                      const core::vector3df&,
-                                                      const core::vector3df&,
-                                                      const core::vector3df&, video::SColor, s32,
-                                                      E_TERRAIN_PATCH_SIZE, s32, bool)
+ITerrainSceneNode* CSceneManager::addTerrainSceneNode(
+    const c8* heightMapFileName, ISceneNode* parent, s32 id, const core::vector3df& position,
+    const core::vector3df& rotation, const core::vector3df& scale, video::SColor vertexColor,
+    s32 maxLOD, E_TERRAIN_PATCH_SIZE patchSize, s32 smoothFactor, bool addAlsoIfHeightmapEmpty)
 {
-    return nullptr;
+    io::IReadFile* file = FileSystem && heightMapFileName
+                              ? FileSystem->createAndOpenFile(heightMapFileName)
+                              : nullptr;
+    if (!file && !addAlsoIfHeightmapEmpty) {
+        os::Printer::log("Could not load terrain, because file could not be opened.",
+                         heightMapFileName ? heightMapFileName : "", ELL_ERROR);
+        return nullptr;
+    }
+    ITerrainSceneNode* terrain =
+        addTerrainSceneNode(file, parent, id, position, rotation, scale, vertexColor, maxLOD,
+                            patchSize, smoothFactor, addAlsoIfHeightmapEmpty);
+    if (file)
+        file->drop();
+    return terrain;
 }
 
-ITerrainSceneNode* CSceneManager::addTerrainSceneNode(io::IReadFile*, ISceneNode*, s32,
-                                                      const core::vector3df&,
+// Terrain nodes are not part of this engine build: past the missing-file check no
+// terrain is made.
+ITerrainSceneNode* CSceneManager::addTerrainSceneNode(io::IReadFile* heightMapFile, ISceneNode*,
+                                                      s32, const core::vector3df&,
                                                       const core::vector3df&,
                                                       const core::vector3df&, video::SColor, s32,
-                                                      E_TERRAIN_PATCH_SIZE, s32, bool)
+                                                      E_TERRAIN_PATCH_SIZE, s32,
+                                                      bool addAlsoIfHeightmapEmpty)
 {
+    if (!heightMapFile && !addAlsoIfHeightmapEmpty)
+        os::Printer::log("Could not load terrain, because file could not be opened.", ELL_ERROR);
     return nullptr;
 }
 
@@ -477,19 +544,30 @@ IDummyTransformationSceneNode* CSceneManager::addDummyTransformationSceneNode(IS
     return node;
 }
 
-ITextSceneNode* CSceneManager::addTextSceneNode(gui::IGUIFont*, const wchar_t*, video::SColor,
-                                                ISceneNode*, const core::vector3df&, s32)
+ITextSceneNode* CSceneManager::addTextSceneNode(gui::IGUIFont* font, const wchar_t* text,
+                                                video::SColor color, ISceneNode* parent,
+                                                const core::vector3df& position, s32 id)
 {
-    return nullptr;
+    if (!font)
+        return nullptr;
+    CTextSceneNode* node = new CTextSceneNode(id, font, CollisionManager, position, text, color);
+    adopt(parent, node);
+    return node;
 }
 
-IBillboardSceneNode* CSceneManager::addBillboardTextSceneNode(gui::IGUIFont*, const wchar_t*,
-                                                              ISceneNode*,
-                                                              const core::dimension2d<f32>&,
-                                                              const core::vector3df&, s32,
-                                                              video::SColor, video::SColor)
+ITextSceneNode* CSceneManager::addBillboardTextSceneNode(gui::IGUIFont* font, const wchar_t* text,
+                                                         ISceneNode* parent,
+                                                         const core::dimension2d<f32>& size,
+                                                         const core::vector3df& position, s32 id,
+                                                         video::SColor colorTop,
+                                                         video::SColor colorBottom)
 {
-    return nullptr;
+    if (!font)
+        return nullptr;
+    CBillboardTextSceneNode* node =
+        new CBillboardTextSceneNode(id, font, text, position, size, colorTop, colorBottom);
+    adopt(parent, node);
+    return node;
 }
 
 template <class Build> IAnimatedMesh* CSceneManager::addNamedMesh(const c8* name, Build&& build)
@@ -632,53 +710,365 @@ IMetaTriangleSelector* CSceneManager::createMetaTriangleSelector()
 
 ITriangleSelector* CSceneManager::createTerrainTriangleSelector(ITerrainSceneNode* node, s32 LOD)
 {
+    if (!node)
+        return nullptr;
     return VIZ_NEW CTerrainTriangleSelector(node, LOD);
 }
 
-void CSceneManager::registerSceneNodeFactory(ISceneNodeFactory*)
-{}
+// Factories ------------------------------------------------------------------
 
-ISceneNodeFactory* CSceneManager::getSceneNodeFactory(u32)
+void CSceneManager::registerSceneNodeFactory(ISceneNodeFactory* factoryToAdd)
 {
+    if (!factoryToAdd)
+        return;
+    factoryToAdd->grab();
+    SceneNodeFactoryList.push_back(factoryToAdd);
+}
+
+ISceneNodeFactory* CSceneManager::getSceneNodeFactory(u32 index)
+{
+    return index < SceneNodeFactoryList.size() ? SceneNodeFactoryList[index] : nullptr;
+}
+
+void CSceneManager::registerSceneNodeAnimatorFactory(ISceneNodeAnimatorFactory* factoryToAdd)
+{
+    if (!factoryToAdd)
+        return;
+    factoryToAdd->grab();
+    SceneNodeAnimatorFactoryList.push_back(factoryToAdd);
+}
+
+ISceneNodeAnimatorFactory* CSceneManager::getSceneNodeAnimatorFactory(u32 index)
+{
+    return index < SceneNodeAnimatorFactoryList.size() ? SceneNodeAnimatorFactoryList[index]
+                                                       : nullptr;
+}
+
+const c8* CSceneManager::getSceneNodeTypeName(ESCENE_NODE_TYPE type)
+{
+    for (u32 i = SceneNodeFactoryList.size(); i-- > 0;)
+        if (const c8* name = SceneNodeFactoryList[i]->getCreateableSceneNodeTypeName(type))
+            return name;
     return nullptr;
 }
 
-void CSceneManager::registerSceneNodeAnimatorFactory(ISceneNodeAnimatorFactory*)
-{}
-
-ISceneNodeAnimatorFactory* CSceneManager::getSceneNodeAnimatorFactory(u32)
+ISceneNode* CSceneManager::addSceneNode(const char* sceneNodeTypeName, ISceneNode* parent)
 {
+    for (u32 i = SceneNodeFactoryList.size(); i-- > 0;)
+        if (ISceneNode* node = SceneNodeFactoryList[i]->addSceneNode(sceneNodeTypeName, parent))
+            return node;
     return nullptr;
 }
 
-const c8* CSceneManager::getSceneNodeTypeName(ESCENE_NODE_TYPE)
+const c8* CSceneManager::getAnimatorTypeName(ESCENE_NODE_ANIMATOR_TYPE type) const
 {
+    for (u32 i = 0; i < SceneNodeAnimatorFactoryList.size(); ++i)
+        if (const c8* name =
+                SceneNodeAnimatorFactoryList[i]->getCreateableSceneNodeAnimatorTypeName(type))
+            return name;
     return nullptr;
 }
 
-ISceneNode* CSceneManager::addSceneNode(const char*, ISceneNode*)
+// Scene files ----------------------------------------------------------------
+
+namespace
 {
-    return nullptr;
+
+const wchar_t* const SceneElement = L"viz_scene";
+const wchar_t* const NodeElement = L"node";
+const wchar_t* const AttributesElement = L"attributes";
+const wchar_t* const MaterialsElement = L"materials";
+const wchar_t* const AnimatorsElement = L"animators";
+const wchar_t* const UserDataElement = L"userData";
+// Deeper trees are skipped so that reading never runs out of stack.
+const u32 MaxSceneDepth = 256;
+
+bool named(io::IXMLReader* reader, const wchar_t* name)
+{
+    const wchar_t* nodeName = reader->getNodeName();
+    return nodeName && core::stringw(nodeName) == name;
 }
 
-bool CSceneManager::saveScene(const c8*, ISceneUserDataSerializer*)
+bool isStart(io::IXMLReader* reader, const wchar_t* name)
 {
-    return false;
+    return reader->getNodeType() == io::EXN_ELEMENT && named(reader, name);
 }
 
-bool CSceneManager::saveScene(io::IWriteFile*, ISceneUserDataSerializer*)
+bool isEnd(io::IXMLReader* reader, const wchar_t* name)
 {
-    return false;
+    return reader->getNodeType() == io::EXN_ELEMENT_END && named(reader, name);
 }
 
-bool CSceneManager::loadScene(const c8*, ISceneUserDataSerializer*)
+// A new attribute list holding the element the reader is on.
+io::IAttributes* readAttributeList(io::IXMLReader* reader, video::IVideoDriver* driver,
+                                   bool currentElementOnly)
 {
-    return false;
+    io::CAttributes* attributes = new io::CAttributes(driver);
+    attributes->read(reader, currentElementOnly);
+    return attributes;
 }
 
-bool CSceneManager::loadScene(io::IReadFile*, ISceneUserDataSerializer*)
+// Reads past the end of the element the reader is on. The reader reports a
+// self-closing element's end as an end tag of its own.
+void skipElement(io::IXMLReader* reader)
 {
-    return false;
+    u32 open = 1;
+    while (open && reader->read()) {
+        if (reader->getNodeType() == io::EXN_ELEMENT)
+            ++open;
+        else if (reader->getNodeType() == io::EXN_ELEMENT_END)
+            --open;
+    }
+}
+
+} // namespace
+
+bool CSceneManager::saveScene(const c8* filename, ISceneUserDataSerializer* userDataSerializer)
+{
+    io::IWriteFile* file = FileSystem ? FileSystem->createAndWriteFile(filename, false) : nullptr;
+    if (!file)
+        return false;
+    const bool written = saveScene(file, userDataSerializer);
+    file->drop();
+    return written;
+}
+
+bool CSceneManager::saveScene(io::IWriteFile* file, ISceneUserDataSerializer* userDataSerializer)
+{
+    io::IXMLWriter* writer = file && FileSystem ? FileSystem->createXMLWriter(file) : nullptr;
+    if (!writer)
+        return false;
+    writer->writeXMLHeader();
+    writeSceneNode(writer, this, userDataSerializer);
+    writer->drop();
+    return true;
+}
+
+void CSceneManager::writeSceneNode(io::IXMLWriter* writer, ISceneNode* node,
+                                   ISceneUserDataSerializer* userDataSerializer)
+{
+    if (!writer || !node || node->isDebugObject())
+        return;
+
+    const wchar_t* elementName = SceneElement;
+    if (node == this) {
+        writer->writeElement(elementName, false);
+    } else {
+        elementName = NodeElement;
+        const c8* typeName = getSceneNodeTypeName(node->getType());
+        const core::stringw type(typeName ? typeName : "");
+        writer->writeElement(elementName, false, L"type", type.c_str());
+    }
+    writer->writeLineBreak();
+    writer->writeLineBreak();
+
+    io::CAttributes* attributes = new io::CAttributes(Driver);
+    node->serializeAttributes(attributes);
+    if (attributes->getAttributeCount()) {
+        attributes->write(writer);
+        writer->writeLineBreak();
+    }
+
+    if (node->getMaterialCount() && Driver) {
+        writer->writeElement(MaterialsElement);
+        writer->writeLineBreak();
+        for (u32 i = 0; i < node->getMaterialCount(); ++i) {
+            const video::SMaterial* material = node->getMaterial(i);
+            io::IAttributes* list =
+                material ? Driver->createAttributesFromMaterial(*material) : nullptr;
+            if (list) {
+                list->write(writer);
+                list->drop();
+            }
+        }
+        writer->writeClosingTag(MaterialsElement);
+        writer->writeLineBreak();
+    }
+
+    const core::array<ISceneNodeAnimator*>& animators = node->getAnimators();
+    if (!animators.empty()) {
+        writer->writeElement(AnimatorsElement);
+        writer->writeLineBreak();
+        for (u32 i = 0; i < animators.size(); ++i) {
+            attributes->clear();
+            const c8* typeName = getAnimatorTypeName(animators[i]->getType());
+            attributes->addString("Type", typeName ? typeName : "");
+            animators[i]->serializeAttributes(attributes);
+            attributes->write(writer);
+        }
+        writer->writeClosingTag(AnimatorsElement);
+        writer->writeLineBreak();
+    }
+    attributes->drop();
+
+    if (userDataSerializer) {
+        if (io::IAttributes* userData = userDataSerializer->collectUserData(node)) {
+            writer->writeLineBreak();
+            writer->writeElement(UserDataElement);
+            writer->writeLineBreak();
+            userData->write(writer);
+            writer->writeClosingTag(UserDataElement);
+            writer->writeLineBreak();
+            writer->writeLineBreak();
+            userData->drop();
+        }
+    }
+
+    const core::array<ISceneNode*>& children = node->getChildren();
+    for (u32 i = 0; i < children.size(); ++i)
+        writeSceneNode(writer, children[i], userDataSerializer);
+
+    writer->writeClosingTag(elementName);
+    writer->writeLineBreak();
+    writer->writeLineBreak();
+}
+
+bool CSceneManager::loadScene(const c8* filename, ISceneUserDataSerializer* userDataSerializer)
+{
+    io::IReadFile* file =
+        FileSystem && filename ? FileSystem->createAndOpenFile(filename) : nullptr;
+    if (!file) {
+        os::Printer::log("Unable to open scene file", filename ? filename : "", ELL_ERROR);
+        return false;
+    }
+    const bool loaded = loadScene(file, userDataSerializer);
+    file->drop();
+    return loaded;
+}
+
+bool CSceneManager::loadScene(io::IReadFile* file, ISceneUserDataSerializer* userDataSerializer)
+{
+    if (!file) {
+        os::Printer::log("Unable to open scene file", ELL_ERROR);
+        return false;
+    }
+    io::IXMLReader* reader = FileSystem ? FileSystem->createXMLReader(file) : nullptr;
+    if (!reader) {
+        os::Printer::log("Scene is not a valid XML file", file->getFileName(), ELL_ERROR);
+        return false;
+    }
+
+    const bool createInstances = Parameters->getAttributeAsBool("COLLADA_CreateSceneInstances");
+    Parameters->setAttribute("COLLADA_CreateSceneInstances", false);
+    while (reader->read())
+        readSceneNode(reader, nullptr, userDataSerializer);
+    Parameters->setAttribute("COLLADA_CreateSceneInstances", createInstances);
+    reader->drop();
+    return true;
+}
+
+void CSceneManager::readSceneNode(io::IXMLReader* reader, ISceneNode* parent,
+                                  ISceneUserDataSerializer* userDataSerializer, u32 depth)
+{
+    // Only elements have content; text and the like between them is passed over.
+    if (!reader || reader->getNodeType() != io::EXN_ELEMENT)
+        return;
+
+    // The scene element stands for the root only at the top of the file.
+    ISceneNode* node = nullptr;
+    if (!parent && depth == 0 && named(reader, SceneElement)) {
+        node = this;
+    } else if (parent && named(reader, NodeElement)) {
+        const core::stringc type(reader->getAttributeValueSafe(L"type"));
+        for (u32 i = SceneNodeFactoryList.size(); i-- > 0 && !node;)
+            node = SceneNodeFactoryList[i]->addSceneNode(type.c_str(), parent);
+        if (!node)
+            os::Printer::log("Could not create scene node of unknown type", type.c_str(),
+                             ELL_INFORMATION);
+    }
+
+    // A self-closing element is closed by the end tag the reader reports for it.
+    while (reader->read()) {
+        if (reader->getNodeType() == io::EXN_ELEMENT_END) {
+            if (named(reader, NodeElement) || named(reader, SceneElement))
+                break;
+            continue;
+        }
+        if (reader->getNodeType() != io::EXN_ELEMENT)
+            continue;
+        if (named(reader, AttributesElement)) {
+            io::IAttributes* attributes = readAttributeList(reader, Driver, true);
+            if (node)
+                node->deserializeAttributes(attributes);
+            attributes->drop();
+        } else if (named(reader, MaterialsElement)) {
+            readMaterials(reader, node);
+        } else if (named(reader, AnimatorsElement)) {
+            readAnimators(reader, node);
+        } else if (named(reader, UserDataElement)) {
+            readUserData(reader, node, userDataSerializer);
+        } else if (named(reader, NodeElement) || named(reader, SceneElement)) {
+            if (depth < MaxSceneDepth) {
+                readSceneNode(reader, node, userDataSerializer, depth + 1);
+            } else {
+                os::Printer::log("Scene nodes nested too deeply, skipping a node", ELL_WARNING);
+                skipElement(reader);
+            }
+        } else {
+            const core::stringc name(reader->getNodeName());
+            os::Printer::log("Found unknown element in virirore scene file", name.c_str(),
+                             ELL_INFORMATION);
+        }
+    }
+
+    if (node && userDataSerializer)
+        userDataSerializer->notifyNodeLoaded(node);
+}
+
+void CSceneManager::readMaterials(io::IXMLReader* reader, ISceneNode* node)
+{
+    u32 index = 0;
+    while (reader->read()) {
+        if (isEnd(reader, MaterialsElement))
+            return;
+        if (!isStart(reader, AttributesElement))
+            continue;
+        io::IAttributes* attributes = readAttributeList(reader, Driver, false);
+        video::SMaterial* material =
+            node && index < node->getMaterialCount() ? node->getMaterial(index) : nullptr;
+        if (material && Driver)
+            Driver->fillMaterialStructureFromAttributes(*material, attributes);
+        attributes->drop();
+        ++index;
+    }
+}
+
+void CSceneManager::readAnimators(io::IXMLReader* reader, ISceneNode* node)
+{
+    while (reader->read()) {
+        if (isEnd(reader, AnimatorsElement))
+            return;
+        if (!isStart(reader, AttributesElement))
+            continue;
+        io::IAttributes* attributes = readAttributeList(reader, Driver, false);
+        if (node) {
+            const core::stringc type = attributes->getAttributeAsString("Type");
+            ISceneNodeAnimator* animator = nullptr;
+            for (u32 i = 0; i < SceneNodeAnimatorFactoryList.size() && !animator; ++i)
+                animator =
+                    SceneNodeAnimatorFactoryList[i]->createSceneNodeAnimator(type.c_str(), node);
+            if (animator) {
+                animator->deserializeAttributes(attributes);
+                animator->drop();
+            }
+        }
+        attributes->drop();
+    }
+}
+
+void CSceneManager::readUserData(io::IXMLReader* reader, ISceneNode* node,
+                                 ISceneUserDataSerializer* userDataSerializer)
+{
+    while (reader->read()) {
+        if (isEnd(reader, UserDataElement))
+            return;
+        if (!isStart(reader, AttributesElement))
+            continue;
+        io::IAttributes* attributes = readAttributeList(reader, Driver, false);
+        if (node && userDataSerializer)
+            userDataSerializer->applyLoadedUserData(node, attributes);
+        attributes->drop();
+    }
 }
 
 IMeshWriter* CSceneManager::createMeshWriter(EMESH_WRITER_TYPE)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/vizArray.h"
+#include "engine/io/IVizXMLReader.h"
 #include "engine/scene/ISceneManager.h"
 #include "engine/scene/ISceneNode.h"
 
@@ -15,6 +16,7 @@ namespace io
 {
 class CAttributes;
 class IFileSystem;
+class IXMLWriter;
 } // namespace io
 
 namespace scene
@@ -177,7 +179,7 @@ public:
     ITextSceneNode* addTextSceneNode(gui::IGUIFont* font, const wchar_t* text, video::SColor color,
                                      ISceneNode* parent, const core::vector3df& position,
                                      s32 id) override;
-    IBillboardSceneNode*
+    ITextSceneNode*
     addBillboardTextSceneNode(gui::IGUIFont* font, const wchar_t* text, ISceneNode* parent,
                               const core::dimension2d<f32>& size, const core::vector3df& position,
                               s32 id, video::SColor colorTop, video::SColor colorBottom) override;
@@ -258,16 +260,26 @@ public:
     E_SCENE_NODE_RENDER_PASS getSceneNodeRenderPass() const override { return CurrentRenderPass; }
     E_SCENE_NODE_RENDER_PASS setSceneNodeRenderPass(E_SCENE_NODE_RENDER_PASS pass) override;
 
-    ISceneNodeFactory* getDefaultSceneNodeFactory() override { return nullptr; }
+    ISceneNodeFactory* getDefaultSceneNodeFactory() override { return getSceneNodeFactory(0); }
     void registerSceneNodeFactory(ISceneNodeFactory* factoryToAdd) override;
-    u32 getRegisteredSceneNodeFactoryCount() const override { return 0; }
+    u32 getRegisteredSceneNodeFactoryCount() const override { return SceneNodeFactoryList.size(); }
     ISceneNodeFactory* getSceneNodeFactory(u32 index) override;
-    ISceneNodeAnimatorFactory* getDefaultSceneNodeAnimatorFactory() override { return nullptr; }
+    ISceneNodeAnimatorFactory* getDefaultSceneNodeAnimatorFactory() override
+    {
+        return getSceneNodeAnimatorFactory(0);
+    }
     void registerSceneNodeAnimatorFactory(ISceneNodeAnimatorFactory* factoryToAdd) override;
-    u32 getRegisteredSceneNodeAnimatorFactoryCount() const override { return 0; }
+    u32 getRegisteredSceneNodeAnimatorFactoryCount() const override
+    {
+        return SceneNodeAnimatorFactoryList.size();
+    }
     ISceneNodeAnimatorFactory* getSceneNodeAnimatorFactory(u32 index) override;
+    //! Asks the node factories from the newest to the oldest.
     const c8* getSceneNodeTypeName(ESCENE_NODE_TYPE type) override;
+    //! Asks the node factories from the newest to the oldest.
     ISceneNode* addSceneNode(const char* sceneNodeTypeName, ISceneNode* parent) override;
+    //! Asks the animator factories from the oldest to the newest.
+    virtual const c8* getAnimatorTypeName(ESCENE_NODE_ANIMATOR_TYPE type) const;
 
     ISceneManager* createNewSceneManager(bool cloneContent = false) override;
 
@@ -318,6 +330,17 @@ private:
         s32 Layer;
     };
 
+    //! Reads the element the reader is on and its content; nodes deeper than the nesting
+    //! limit are skipped whole.
+    void readSceneNode(io::IXMLReader* reader, ISceneNode* parent,
+                       ISceneUserDataSerializer* userDataSerializer, u32 depth = 0);
+    void readMaterials(io::IXMLReader* reader, ISceneNode* node);
+    void readAnimators(io::IXMLReader* reader, ISceneNode* node);
+    void readUserData(io::IXMLReader* reader, ISceneNode* node,
+                      ISceneUserDataSerializer* userDataSerializer);
+    void writeSceneNode(io::IXMLWriter* writer, ISceneNode* node,
+                        ISceneUserDataSerializer* userDataSerializer);
+
     //! Hangs a new node under parent (the root when null) and drops the creation reference.
     void adopt(ISceneNode* parent, ISceneNode* node);
     //! Asks the loaders, newest first, for a mesh of the open file and caches it under name.
@@ -357,6 +380,8 @@ private:
     IMeshCache* MeshCache;
     ISceneCollisionManager* CollisionManager;
     core::array<IMeshLoader*> MeshLoaderList;
+    core::array<ISceneNodeFactory*> SceneNodeFactoryList;
+    core::array<ISceneNodeAnimatorFactory*> SceneNodeAnimatorFactoryList;
     E_SCENE_NODE_RENDER_PASS CurrentRenderPass;
     bool CullingEnabled;
     f32 SceneTime;

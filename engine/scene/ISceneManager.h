@@ -214,7 +214,7 @@ public:
     addTextSceneNode(gui::IGUIFont* font, const wchar_t* text,
                      video::SColor color = video::SColor(0xC8C8C8C8), ISceneNode* parent = nullptr,
                      const core::vector3df& position = core::vector3df(0, 0, 0), s32 id = -1) = 0;
-    virtual IBillboardSceneNode* addBillboardTextSceneNode(
+    virtual ITextSceneNode* addBillboardTextSceneNode(
         gui::IGUIFont* font, const wchar_t* text, ISceneNode* parent = nullptr,
         const core::dimension2d<f32>& size = core::dimension2d<f32>(10.0f, 10.0f),
         const core::vector3df& position = core::vector3df(0, 0, 0), s32 id = -1,

@@ -214,10 +214,10 @@ TEST(DeviceCreation, ComponentsHoldOneReferenceEachAndGoWithTheDevice)
     ViriroreDevice* device = createDeviceEx(nullDeviceParams());
     ASSERT_NE(device, nullptr);
     // Driver: device, GUI, scene, the scene's collision manager. File system: device,
-    // driver, GUI, scene.
+    // driver, GUI, scene. Cursor control: device, scene, the scene's animator factory.
     EXPECT_EQ(device->getVideoDriver()->getReferenceCount(), 4);
     EXPECT_EQ(device->getFileSystem()->getReferenceCount(), 4);
-    EXPECT_EQ(device->getCursorControl()->getReferenceCount(), 2);
+    EXPECT_EQ(device->getCursorControl()->getReferenceCount(), 3);
     EXPECT_EQ(device->getOSOperator()->getReferenceCount(), 2);
     EXPECT_EQ(device->getGUIEnvironment()->getReferenceCount(), 2);
     EXPECT_EQ(device->getSceneManager()->getReferenceCount(), 1);
