@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstring>
+
+#include "engine/collada/SCollada.h"
+#include "engine/vizTypes.h"
+
+namespace viz
+{
+namespace collada
+{
+
+class CColladaFactory;
+class CResFile;
+
+//! The handle through which a cached ".bdae" file is looked into and built
+//! from: the file, held while the handle lives, and the factory that makes
+//! the built objects. Copies hold the file again; when the last outside
+//! holder lets go and auto-unload is on, the file leaves the cache.
+class CColladaDatabase
+{
+public:
+    CColladaDatabase();
+    //! Loads the file through the cache; a missing file leaves a handle
+    //! without a file, from which nothing is built.
+    CColladaDatabase(const c8* path, CColladaFactory* factory);
+    CColladaDatabase(CResFile* file, CColladaFactory* factory);
+    CColladaDatabase(const CColladaDatabase& other);
+    CColladaDatabase& operator=(const CColladaDatabase& other);
+    ~CColladaDatabase();
+
+    CResFile* getResFile() const { return File; }
+    CColladaFactory* getFactory() const { return Factory; }
+    //! The root record; null without a file.
+    SCollada getRoot() const;
+    const c8* getVersion() const;
+
+    SGeometry getGeometry(s32 i) const { return getRoot().getGeometries()[i]; }
+    SGeometry getGeometry(const c8* name) const
+    {
+        return findByName(getRoot().getGeometries(), name);
+    }
+    SMaterial getMaterial(const c8* name) const
+    {
+        return findByName(getRoot().getMaterials(), name);
+    }
+    SImage getImage(const c8* name) const { return findByName(getRoot().getImages(), name); }
+    SVisualScene getVisualScene(const c8* name) const
+    {
+        return findByName(getRoot().getVisualScenes(), name);
+    }
+    SCamera getCamera(const c8* name) const { return findByName(getRoot().getCameras(), name); }
+    SLight getLight(const c8* name) const { return findByName(getRoot().getLights(), name); }
+
+    //! The first record of the list whose name equals the text; null for
+    //! none or a null text.
+    template <class T> static T findByName(const res::vector<T>& list, const c8* name)
+    {
+        if (!name)
+            return T();
+        for (s32 i = 0; i < list.size(); ++i) {
+            const T record = list[i];
+            const c8* own = record.getName();
+            if (own && std::strcmp(own, name) == 0)
+                return record;
+        }
+        return T();
+    }
+    //! The record a URL ("#" and the name) names; an empty URL names none.
+    template <class T> static T findByUrl(const res::vector<T>& list, const c8* url)
+    {
+        return url && *url ? findByName(list, url + 1) : T();
+    }
+
+    //! 1 refuses files of another version; anything else loads them after
+    //! a warning.
+    static s32 VersionCheckBehavior;
+    static bool OptimizeSceneNodes;
+
+private:
+    void hold();
+    void release();
+
+    CResFile* File;
+    CColladaFactory* Factory;
+};
+
+} // namespace collada
+} // namespace viz
