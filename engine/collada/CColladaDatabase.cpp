@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/VizMemory.h"
+#include "engine/collada/CImage.h"
 #include "engine/collada/CResFile.h"
 #include "engine/collada/CResFileManager.h"
 
@@ -80,6 +82,16 @@ SCollada CColladaDatabase::getRoot() const
 const c8* CColladaDatabase::getVersion() const
 {
     return getRoot().getVersion();
+}
+
+CImage* CColladaDatabase::constructImage(const c8* name, IRootSceneNode*) const
+{
+    const SImage record = getImage(name);
+    if (!record)
+        return nullptr;
+    // Frames of animated images come with their animation; a still image
+    // shows the texture found at load.
+    return VIZ_NEW CImage(*this, record, record.isAnimated() ? nullptr : File->getTexture(record));
 }
 
 } // namespace collada

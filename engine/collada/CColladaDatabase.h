@@ -11,7 +11,9 @@ namespace collada
 {
 
 class CColladaFactory;
+class CImage;
 class CResFile;
+class IRootSceneNode;
 
 //! The handle through which a cached ".bdae" file is looked into and built
 //! from: the file, held while the handle lives, and the factory that makes
@@ -51,6 +53,10 @@ public:
     }
     SCamera getCamera(const c8* name) const { return findByName(getRoot().getCameras(), name); }
     SLight getLight(const c8* name) const { return findByName(getRoot().getLights(), name); }
+
+    //! A new image object for the image record of that name (the caller
+    //! owns its reference), or null.
+    CImage* constructImage(const c8* name, IRootSceneNode* root) const;
 
     //! The first record of the list whose name equals the text; null for
     //! none or a null text.
