@@ -1,18 +1,38 @@
 #include "engine/scene/CSceneManager.h"
 
+#include <strings.h>
+
+#include <cstring>
+#include <functional>
+
 #include "engine/gui/ICursorControl.h"
 #include "engine/gui/IGUIEnvironment.h"
+#include "engine/io/CAttributes.h"
 #include "engine/io/IFileSystem.h"
+#include "engine/io/IReadFile.h"
+#include "engine/os.h"
+#include "engine/scene/CCameraSceneNode.h"
+#include "engine/scene/CDummyTransformationSceneNode.h"
+#include "engine/scene/CEmptySceneNode.h"
+#include "engine/scene/CLightSceneNode.h"
 #include "engine/scene/IMeshCache.h"
+#include "engine/scene/ISceneNodeAnimator.h"
+#include "engine/video/IMaterialRenderer.h"
 #include "engine/video/IVideoDriver.h"
+#include "engine/video/SMaterial.h"
 
 namespace viz
 {
 namespace scene
 {
 
+CSceneManager::SRenderStats CSceneManager::Stats = {0, 0};
+CSceneManager::ColladaSceneConstructor CSceneManager::SceneConstructor = nullptr;
+
 namespace
 {
+
+const s32 OwnLayer = 0x7FFFFFFF;
 
 void grabIf(const IReferenceCounted* object)
 {
@@ -26,33 +46,913 @@ void dropIf(const IReferenceCounted* object)
         object->drop();
 }
 
+bool layersEqual(const video::SMaterialLayer& a, const video::SMaterialLayer& b)
+{
+    if (a.Texture != b.Texture)
+        return false;
+    // A layer without a matrix counts as equal to any other.
+    return !a.TextureMatrix || !b.TextureMatrix || *a.TextureMatrix == *b.TextureMatrix;
+}
+
+// Every field the drawing depends on; the hashes are up to date.
+bool materialsEqual(const video::SMaterial& a, const video::SMaterial& b)
+{
+    if (a.HashValue != b.HashValue || a.MaterialType != b.MaterialType || a.Flags != b.Flags ||
+        a.ZBufferFunc != b.ZBufferFunc || a.AmbientColor != b.AmbientColor ||
+        a.EmissiveColor != b.EmissiveColor || a.SpecularColor != b.SpecularColor ||
+        a.DiffuseColor != b.DiffuseColor || a.Shininess != b.Shininess ||
+        a.Thickness != b.Thickness || a.Param1 != b.Param1 || a.Param2 != b.Param2 ||
+        a.Spare1 != b.Spare1 || a.Spare2 != b.Spare2)
+        return false;
+    for (u32 i = 0; i < video::MATERIAL_MAX_TEXTURES; ++i)
+        if (!layersEqual(a.TextureLayer[i], b.TextureLayer[i]))
+            return false;
+    return true;
+}
+
+s32 typeAndFlagsKey(const video::SMaterial& m)
+{
+    return static_cast<s32>((m.Flags & 0x1F) | (static_cast<u32>(m.MaterialType) << 4));
+}
+
+// The material part of the solid ordering, for entries on one layer. It is
+// not a strict weak ordering (the texture step), so only the array's heap
+// sort may use it.
+template <class Entry> bool materialSortsBefore(const Entry& a, const Entry& b)
+{
+    if (!a.Material || !b.Material) {
+        if (!a.Material && !b.Material)
+            return std::less<const ISceneNode*>()(a.Node, b.Node);
+        return !a.Material;
+    }
+    const video::SMaterial& ma = *a.Material;
+    const video::SMaterial& mb = *b.Material;
+    ma.updateHashValue();
+    mb.updateHashValue();
+    if (materialsEqual(ma, mb))
+        return a.Node->getRenderVertexCount(a.RenderData) <
+               b.Node->getRenderVertexCount(b.RenderData);
+    if (ma.HashValue != mb.HashValue)
+        return ma.HashValue < mb.HashValue;
+    const s32 ka = typeAndFlagsKey(ma);
+    const s32 kb = typeAndFlagsKey(mb);
+    if (ka != kb)
+        return ka < kb;
+    for (u32 i = 0; i < video::MATERIAL_MAX_TEXTURES; ++i)
+        if (std::less<const video::ITexture*>()(ma.TextureLayer[i].Texture,
+                                                mb.TextureLayer[i].Texture))
+            return true;
+    // The bytes from the flag word to the diffuse colour, which is left out
+    // while the colour material is in use.
+    const size_t length = (ma.Flags & video::EMF_COLOR_MATERIAL_IN_USE) ? 44 : 48;
+    return std::memcmp(&ma.Flags, &mb.Flags, length) < 0;
+}
+
+template <class Entry> s32 layerOf(const Entry&)
+{
+    return 0;
+}
+s32 layerOf(const CSceneManager::SDefaultNodeEntry& e)
+{
+    return e.Layer;
+}
+s32 layerOf(const CSceneManager::STransparentNodeEntry& e)
+{
+    return e.Layer;
+}
+
+bool namesEqual(const c8* a, const c8* b)
+{
+    return a && b && strcasecmp(a, b) == 0;
+}
+
 } // namespace
+
+bool CSceneManager::SDefaultNodeEntry::operator<(const SDefaultNodeEntry& other) const
+{
+    if (Layer != other.Layer)
+        return Layer > other.Layer;
+    return materialSortsBefore(*this, other);
+}
+
+bool CSceneManager::STransparentNodeEntry::operator<(const STransparentNodeEntry& other) const
+{
+    if (Layer != other.Layer)
+        return Layer > other.Layer;
+    if (Distance != other.Distance)
+        return Distance > other.Distance;
+    return materialSortsBefore(*this, other);
+}
 
 CSceneManager::CSceneManager(video::IVideoDriver* driver, io::IFileSystem* fs,
                              gui::ICursorControl* cursorControl, IMeshCache* cache,
                              gui::IGUIEnvironment* gui)
-    : Driver(driver), FileSystem(fs), GUIEnvironment(gui), CursorControl(cursorControl),
-      MeshCache(cache)
+    : ISceneNode(nullptr, nullptr, -1), Driver(driver), FileSystem(fs), GUIEnvironment(gui),
+      CursorControl(cursorControl), CurrentRendered{nullptr, nullptr, 0}, NextRendered{nullptr,
+                                                                                       nullptr, 0},
+      ActiveCamera(nullptr), CamWorldPos(0, 0, 0), ShadowColor(150, 0, 0, 0),
+      AmbientLight(0.0f, 0.0f, 0.0f, 0.0f), Parameters(new io::CAttributes(nullptr)),
+      MeshCache(cache), CurrentRenderPass(ESNRP_NONE), CullingEnabled(true), SceneTime(0.0f),
+      TransparentAsSolid(false), Box(core::vector3df(0, 0, 0))
 {
+    ISceneNode::SceneManager = this;
     grabIf(Driver);
     grabIf(FileSystem);
-    grabIf(GUIEnvironment);
     grabIf(CursorControl);
+    grabIf(GUIEnvironment);
     grabIf(MeshCache);
 }
 
 CSceneManager::~CSceneManager()
 {
-    dropIf(MeshCache);
+    clearDeletionList();
+    dropIf(FileSystem);
     dropIf(CursorControl);
     dropIf(GUIEnvironment);
-    dropIf(FileSystem);
+    dropIf(ActiveCamera);
+    ActiveCamera = nullptr;
+    dropIf(MeshCache);
+    ISceneNode::removeAll();
+    setActiveCamera(nullptr);
+    removeAnimators();
+    removeBindedAnimators();
+    // The driver goes last, after every node that might still use it.
     dropIf(Driver);
+    Parameters->drop();
+}
+
+void CSceneManager::setColladaSceneConstructor(ColladaSceneConstructor constructor)
+{
+    SceneConstructor = constructor;
+}
+
+// Meshes ---------------------------------------------------------------------
+
+IAnimatedMesh* CSceneManager::getMesh(const c8* /*filename*/)
+{
+    return nullptr;
+}
+
+IAnimatedMesh* CSceneManager::getMesh(io::IReadFile* /*file*/)
+{
+    return nullptr;
+}
+
+void CSceneManager::addExternalMeshLoader(IMeshLoader* /*externalLoader*/)
+{}
+
+IMeshManipulator* CSceneManager::getMeshManipulator()
+{
+    return Driver ? Driver->getMeshManipulator() : nullptr;
+}
+
+ISceneNode* CSceneManager::loadColladaScene(const c8* filename)
+{
+    io::IReadFile* file = FileSystem ? FileSystem->createAndOpenFile(filename) : nullptr;
+    if (!file) {
+        os::Printer::log("Could not load mesh, because file could not be opened.", filename,
+                         ELL_ERROR);
+        return nullptr;
+    }
+    ISceneNode* root = loadColladaScene(file);
+    file->drop();
+    return root;
+}
+
+ISceneNode* CSceneManager::loadColladaScene(io::IReadFile* file)
+{
+    if (!file)
+        return nullptr;
+    const bool createInstances = Parameters->getAttributeAsBool("COLLADA_CreateSceneInstances");
+    Parameters->setAttribute("COLLADA_CreateSceneInstances", true);
+
+    core::stringc name = file->getFileName();
+    name.make_lower();
+    ISceneNode* root = nullptr;
+    if (name.find(".bdae") >= 0 && SceneConstructor)
+        root = SceneConstructor(file, true);
+    if (root)
+        os::Printer::log("Loaded mesh", file->getFileName(), ELL_INFORMATION);
+    else
+        os::Printer::log("Could not load mesh, file format seems to be unsupported",
+                         file->getFileName(), ELL_ERROR);
+
+    Parameters->setAttribute("COLLADA_CreateSceneInstances", createInstances);
+    return root;
+}
+
+// Creation -------------------------------------------------------------------
+
+void CSceneManager::adopt(ISceneNode* parent, ISceneNode* node)
+{
+    (parent ? parent : this)->addChild(node);
+    node->drop();
+}
+
+ISceneNode* CSceneManager::addVolumeLightSceneNode(ISceneNode*, s32, u32, u32, video::SColor,
+                                                   video::SColor, const core::vector3df&,
+                                                   const core::vector3df&, const core::vector3df&)
+{
+    return nullptr;
+}
+
+IMeshSceneNode* CSceneManager::addCubeSceneNode(f32, ISceneNode*, s32, const core::vector3df&,
+                                                const core::vector3df&, const core::vector3df&)
+{
+    return nullptr;
+}
+
+IMeshSceneNode* CSceneManager::addSphereSceneNode(f32, s32, ISceneNode*, s32,
+                                                  const core::vector3df&, const core::vector3df&,
+                                                  const core::vector3df&)
+{
+    return nullptr;
+}
+
+IAnimatedMeshSceneNode* CSceneManager::addAnimatedMeshSceneNode(IAnimatedMesh*, ISceneNode*, s32,
+                                                                const core::vector3df&,
+                                                                const core::vector3df&,
+                                                                const core::vector3df&, bool)
+{
+    return nullptr;
+}
+
+IMeshSceneNode* CSceneManager::addMeshSceneNode(IMesh*, ISceneNode*, s32, const core::vector3df&,
+                                                const core::vector3df&, const core::vector3df&,
+                                                bool)
+{
+    return nullptr;
+}
+
+ISceneNode* CSceneManager::addWaterSurfaceSceneNode(IMesh*, f32, f32, f32, ISceneNode*, s32,
+                                                    const core::vector3df&, const core::vector3df&,
+                                                    const core::vector3df&)
+{
+    return nullptr;
+}
+
+ISceneNode* CSceneManager::addOctTreeSceneNode(IAnimatedMesh*, ISceneNode*, s32, s32, bool)
+{
+    return nullptr;
+}
+
+ISceneNode* CSceneManager::addOctTreeSceneNode(IMesh*, ISceneNode*, s32, s32, bool)
+{
+    return nullptr;
+}
+
+ICameraSceneNode* CSceneManager::addCameraSceneNode(ISceneNode* parent,
+                                                    const core::vector3df& position,
+                                                    const core::vector3df& lookat, s32 id)
+{
+    CCameraSceneNode* camera = new CCameraSceneNode(id, position, lookat);
+    adopt(parent, camera);
+    setActiveCamera(camera);
+    return camera;
+}
+
+ICameraSceneNode* CSceneManager::addCameraSceneNodeTargetTraker(ISceneNode*, const core::vector3df&,
+                                                                const ISceneNode*, s32)
+{
+    return nullptr;
+}
+
+ICameraSceneNode* CSceneManager::addCameraSceneNodeMaya(ISceneNode*, f32, f32, f32, s32)
+{
+    return nullptr;
+}
+
+ICameraSceneNode* CSceneManager::addCameraSceneNodeFPS(ISceneNode*, f32, f32, s32, SKeyMap*, s32,
+                                                       bool, f32)
+{
+    return nullptr;
+}
+
+ILightSceneNode* CSceneManager::addLightSceneNode(ISceneNode* parent,
+                                                  const core::vector3df& position,
+                                                  video::SColorf color, f32 radius, s32 id)
+{
+    CLightSceneNode* light = new CLightSceneNode(id, position, color, radius);
+    adopt(parent, light);
+    return light;
+}
+
+IBillboardSceneNode* CSceneManager::addBillboardSceneNode(ISceneNode*,
+                                                          const core::dimension2d<f32>&,
+                                                          const core::vector3df&, s32,
+                                                          video::SColor, video::SColor)
+{
+    return nullptr;
+}
+
+ISceneNode* CSceneManager::addSkyBoxSceneNode(video::ITexture*, video::ITexture*, video::ITexture*,
+                                              video::ITexture*, video::ITexture*, video::ITexture*,
+                                              ISceneNode*, s32)
+{
+    return nullptr;
+}
+
+ISceneNode* CSceneManager::addSkyDomeSceneNode(video::ITexture*, u32, u32, f64, f64, ISceneNode*,
+                                               s32)
+{
+    return nullptr;
+}
+
+IParticleSystemSceneNode* CSceneManager::addParticleSystemSceneNode(bool, ISceneNode*, s32,
+                                                                    const core::vector3df&,
+                                                                    const core::vector3df&,
+                                                                    const core::vector3df&)
+{
+    return nullptr;
+}
+
+ITerrainSceneNode* CSceneManager::addTerrainSceneNode(const c8*, ISceneNode*, s32,
+                                                      const core::vector3df&,
+                                                      const core::vector3df&,
+                                                      const core::vector3df&, video::SColor, s32,
+                                                      E_TERRAIN_PATCH_SIZE, s32, bool)
+{
+    return nullptr;
+}
+
+ITerrainSceneNode* CSceneManager::addTerrainSceneNode(io::IReadFile*, ISceneNode*, s32,
+                                                      const core::vector3df&,
+                                                      const core::vector3df&,
+                                                      const core::vector3df&, video::SColor, s32,
+                                                      E_TERRAIN_PATCH_SIZE, s32, bool)
+{
+    return nullptr;
+}
+
+IMeshSceneNode* CSceneManager::addQuake3SceneNode(IMeshBuffer*, const quake3::SShader*, ISceneNode*,
+                                                  s32)
+{
+    return nullptr;
+}
+
+ISceneNode* CSceneManager::addEmptySceneNode(ISceneNode* parent, s32 id)
+{
+    CEmptySceneNode* node = new CEmptySceneNode(id);
+    adopt(parent, node);
+    return node;
+}
+
+IDummyTransformationSceneNode* CSceneManager::addDummyTransformationSceneNode(ISceneNode* parent,
+                                                                              s32 id)
+{
+    CDummyTransformationSceneNode* node = new CDummyTransformationSceneNode(id);
+    adopt(parent, node);
+    return node;
+}
+
+ITextSceneNode* CSceneManager::addTextSceneNode(gui::IGUIFont*, const wchar_t*, video::SColor,
+                                                ISceneNode*, const core::vector3df&, s32)
+{
+    return nullptr;
+}
+
+IBillboardSceneNode* CSceneManager::addBillboardTextSceneNode(gui::IGUIFont*, const wchar_t*,
+                                                              ISceneNode*,
+                                                              const core::dimension2d<f32>&,
+                                                              const core::vector3df&, s32,
+                                                              video::SColor, video::SColor)
+{
+    return nullptr;
+}
+
+IAnimatedMesh* CSceneManager::addHillPlaneMesh(const c8*, const core::dimension2d<f32>&,
+                                               const core::dimension2d<u32>&, video::SMaterial*,
+                                               f32, const core::dimension2d<f32>&,
+                                               const core::dimension2d<f32>&)
+{
+    return nullptr;
+}
+
+IAnimatedMesh* CSceneManager::addTerrainMesh(const c8*, video::IImage*, video::IImage*,
+                                             const core::dimension2d<f32>&, f32,
+                                             const core::dimension2d<s32>&)
+{
+    return nullptr;
+}
+
+IAnimatedMesh* CSceneManager::addArrowMesh(const c8*, video::SColor, video::SColor, u32, u32, f32,
+                                           f32, f32, f32)
+{
+    return nullptr;
+}
+
+IAnimatedMesh* CSceneManager::addSphereMesh(const c8*, f32, u32, u32)
+{
+    return nullptr;
+}
+
+ISceneNodeAnimator* CSceneManager::createRotationAnimator(const core::vector3df&)
+{
+    return nullptr;
+}
+
+ISceneNodeAnimator* CSceneManager::createFlyCircleAnimator(const core::vector3df&, f32, f32,
+                                                           const core::vector3df&)
+{
+    return nullptr;
+}
+
+ISceneNodeAnimator* CSceneManager::createFlyStraightAnimator(const core::vector3df&,
+                                                             const core::vector3df&, u32, bool)
+{
+    return nullptr;
+}
+
+ISceneNodeAnimator* CSceneManager::createTextureAnimator(const core::array<video::ITexture*>&, s32,
+                                                         bool)
+{
+    return nullptr;
+}
+
+ISceneNodeAnimator* CSceneManager::createDeleteAnimator(u32)
+{
+    return nullptr;
+}
+
+ISceneNodeAnimatorCollisionResponse*
+CSceneManager::createCollisionResponseAnimator(ITriangleSelector*, ISceneNode*,
+                                               const core::vector3df&, const core::vector3df&,
+                                               const core::vector3df&, f32)
+{
+    return nullptr;
+}
+
+ISceneNodeAnimator*
+CSceneManager::createFollowSplineAnimator(s32, const core::array<core::vector3df>&, f32, f32)
+{
+    return nullptr;
+}
+
+ITriangleSelector* CSceneManager::createTriangleSelector(IMesh*, ISceneNode*)
+{
+    return nullptr;
+}
+
+ITriangleSelector* CSceneManager::createTriangleSelectorFromBoundingBox(ISceneNode*)
+{
+    return nullptr;
+}
+
+ITriangleSelector* CSceneManager::createOctTreeTriangleSelector(IMesh*, ISceneNode*, s32)
+{
+    return nullptr;
+}
+
+IMetaTriangleSelector* CSceneManager::createMetaTriangleSelector()
+{
+    return nullptr;
+}
+
+ITriangleSelector* CSceneManager::createTerrainTriangleSelector(ITerrainSceneNode*, s32)
+{
+    return nullptr;
+}
+
+void CSceneManager::registerSceneNodeFactory(ISceneNodeFactory*)
+{}
+
+ISceneNodeFactory* CSceneManager::getSceneNodeFactory(u32)
+{
+    return nullptr;
+}
+
+void CSceneManager::registerSceneNodeAnimatorFactory(ISceneNodeAnimatorFactory*)
+{}
+
+ISceneNodeAnimatorFactory* CSceneManager::getSceneNodeAnimatorFactory(u32)
+{
+    return nullptr;
+}
+
+const c8* CSceneManager::getSceneNodeTypeName(ESCENE_NODE_TYPE)
+{
+    return nullptr;
+}
+
+ISceneNode* CSceneManager::addSceneNode(const char*, ISceneNode*)
+{
+    return nullptr;
+}
+
+bool CSceneManager::saveScene(const c8*, ISceneUserDataSerializer*)
+{
+    return false;
+}
+
+bool CSceneManager::saveScene(io::IWriteFile*, ISceneUserDataSerializer*)
+{
+    return false;
+}
+
+bool CSceneManager::loadScene(const c8*, ISceneUserDataSerializer*)
+{
+    return false;
+}
+
+bool CSceneManager::loadScene(io::IReadFile*, ISceneUserDataSerializer*)
+{
+    return false;
+}
+
+IMeshWriter* CSceneManager::createMeshWriter(EMESH_WRITER_TYPE)
+{
+    return nullptr;
+}
+
+// Tree, finds and state ------------------------------------------------------
+
+ISceneNode* CSceneManager::getSceneNodeFromId(s32 id, ISceneNode* start)
+{
+    if (!start)
+        start = this;
+    if (start->getID() == id)
+        return start;
+    const core::array<ISceneNode*>& children = start->getChildren();
+    for (u32 i = 0; i < children.size(); ++i)
+        if (ISceneNode* found = getSceneNodeFromId(id, children[i]))
+            return found;
+    return nullptr;
+}
+
+ISceneNode* CSceneManager::getSceneNodeFromUID(const c8* uid, ISceneNode* start)
+{
+    return (start ? start : this)->ISceneNode::getSceneNodeFromUID(uid);
+}
+
+ISceneNode* CSceneManager::getSceneNodeFromName(const c8* name, ISceneNode* start)
+{
+    if (!start)
+        start = this;
+    if (namesEqual(start->getName(), name))
+        return start;
+    const core::array<ISceneNode*>& children = start->getChildren();
+    for (u32 i = 0; i < children.size(); ++i)
+        if (ISceneNode* found = getSceneNodeFromName(name, children[i]))
+            return found;
+    return nullptr;
+}
+
+ISceneNode* CSceneManager::getSceneNodeFromType(ESCENE_NODE_TYPE type, ISceneNode* start)
+{
+    if (!start)
+        start = this;
+    if (type == ESNT_ANY || start->getType() == type)
+        return start;
+    const core::array<ISceneNode*>& children = start->getChildren();
+    for (u32 i = 0; i < children.size(); ++i)
+        if (ISceneNode* found = getSceneNodeFromType(type, children[i]))
+            return found;
+    return nullptr;
+}
+
+void CSceneManager::getSceneNodesFromType(ESCENE_NODE_TYPE type, core::array<ISceneNode*>& outNodes,
+                                          ISceneNode* start)
+{
+    if (!start)
+        start = this;
+    if (type == ESNT_ANY || start->getType() == type)
+        outNodes.push_back(start);
+    const core::array<ISceneNode*>& children = start->getChildren();
+    for (u32 i = 0; i < children.size(); ++i)
+        getSceneNodesFromType(type, outNodes, children[i]);
+}
+
+void CSceneManager::setActiveCamera(ICameraSceneNode* camera)
+{
+    grabIf(camera);
+    dropIf(ActiveCamera);
+    ActiveCamera = camera;
+}
+
+void CSceneManager::update(f32 timeStep, bool onlyUpdateTime)
+{
+    if (timeStep == -123456.0f)
+        SceneTime = static_cast<f32>(os::Timer::getTime());
+    else
+        SceneTime += timeStep;
+    // Times outside the clock's range saturate.
+    u32 time = 0;
+    if (SceneTime >= 4294967040.0f)
+        time = 0xFFFFFF00u;
+    else if (SceneTime > 0.0f)
+        time = static_cast<u32>(SceneTime);
+    if (onlyUpdateTime)
+        OnUpdateTime(time);
+    else
+        OnAnimate(time);
+}
+
+void CSceneManager::addToDeletionQueue(ISceneNode* node)
+{
+    if (!node)
+        return;
+    node->grab();
+    DeletionList.push_back(node);
+}
+
+void CSceneManager::clearDeletionList()
+{
+    if (DeletionList.empty())
+        return;
+    for (u32 i = 0; i < DeletionList.size(); ++i) {
+        DeletionList[i]->remove();
+        DeletionList[i]->drop();
+    }
+    DeletionList.clear();
 }
 
 bool CSceneManager::postEventFromUser(const SEvent& event)
 {
+    return ActiveCamera ? ActiveCamera->OnEvent(event) : false;
+}
+
+io::IAttributes* CSceneManager::getParameters()
+{
+    return Parameters;
+}
+
+E_SCENE_NODE_RENDER_PASS CSceneManager::setSceneNodeRenderPass(E_SCENE_NODE_RENDER_PASS pass)
+{
+    const E_SCENE_NODE_RENDER_PASS previous = CurrentRenderPass;
+    CurrentRenderPass = pass;
+    return previous;
+}
+
+void CSceneManager::removeAll()
+{
+    ISceneNode::removeAll();
+    setActiveCamera(nullptr);
+}
+
+ISceneManager* CSceneManager::createNewSceneManager(bool cloneContent)
+{
+    CSceneManager* manager =
+        new CSceneManager(Driver, FileSystem, CursorControl, MeshCache, GUIEnvironment);
+    if (cloneContent)
+        manager->cloneMembers(this);
+    return manager;
+}
+
+void CSceneManager::serializeAttributes(io::IAttributes* out,
+                                        io::SAttributeReadWriteOptions* /*options*/) const
+{
+    if (!out)
+        return;
+    out->addString("Name", Name.c_str());
+    out->addInt("Id", ID);
+    out->addColorf("AmbientLight", AmbientLight);
+}
+
+void CSceneManager::deserializeAttributes(io::IAttributes* in,
+                                          io::SAttributeReadWriteOptions* /*options*/)
+{
+    if (!in)
+        return;
+    setName(in->getAttributeAsString("Name").c_str());
+    setID(in->getAttributeAsInt("Id"));
+    AmbientLight = in->getAttributeAsColorf("AmbientLight");
+
+    setPosition(core::vector3df(0, 0, 0));
+    setRotation(core::quaternion());
+    setScale(core::vector3df(1, 1, 1));
+    IsVisible = 1;
+    AutomaticCullingState = EAC_BOX;
+    Flags &= ~static_cast<u32>(ESNF_DEBUG_OBJECT);
+    DebugDataVisible = 0;
+    updateAbsolutePosition(false);
+}
+
+// Registration and drawing ---------------------------------------------------
+
+void CSceneManager::appendSolid(ISceneNode* node, void* renderData, video::SMaterial* material,
+                                s32 layer)
+{
+    if (layer == OwnLayer)
+        layer = node->getRenderingLayer();
+    SolidNodeList.push_back(SDefaultNodeEntry{node, renderData, material, layer});
+}
+
+void CSceneManager::appendTransparent(ISceneNode* node, void* renderData,
+                                      video::SMaterial* material, const core::vector3df* position,
+                                      s32 layer)
+{
+    if (layer == OwnLayer)
+        layer = node->getRenderingLayer();
+    const core::vector3df at = position ? *position : node->getAbsolutePosition();
+    const f32 key = at.getDistanceFromSQ(CamWorldPos) + node->getCameraOffset();
+    TransparentNodeList.push_back(STransparentNodeEntry{node, renderData, material, layer, key});
+}
+
+bool CSceneManager::registerNodeForRendering(ISceneNode* node, video::SMaterial* material,
+                                             void* renderData, E_SCENE_NODE_RENDER_PASS pass,
+                                             const core::vector3df* position, s32 layer)
+{
+    ++Stats.Calls;
+    bool accepted = false;
+    switch (pass) {
+    case ESNRP_CAMERA: {
+        accepted = true;
+        for (u32 i = 0; i < CameraList.size(); ++i)
+            if (CameraList[i].Node == node)
+                accepted = false;
+        if (accepted)
+            CameraList.push_back(SUnsortedNodeEntry{node, renderData});
+        break;
+    }
+    case ESNRP_LIGHT: {
+        const core::vector3df d = node->getAbsolutePosition() - CamWorldPos;
+        const core::vector3df extent = node->getBoundingBox().getExtent();
+        const f64 distance =
+            static_cast<f64>(d.X) * d.X + static_cast<f64>(d.Y) * d.Y + static_cast<f64>(d.Z) * d.Z;
+        const f64 diagonal = static_cast<f64>(extent.X) * extent.X +
+                             static_cast<f64>(extent.Y) * extent.Y +
+                             static_cast<f64>(extent.Z) * extent.Z;
+        LightList.push_back(SDistanceNodeEntry{node, renderData, distance - diagonal * 0.5});
+        accepted = true;
+        break;
+    }
+    case ESNRP_SKY_BOX:
+        SkyBoxList.push_back(SUnsortedNodeEntry{node, renderData});
+        accepted = true;
+        break;
+    case ESNRP_AUTOMATIC:
+        if (isCulled(node))
+            break;
+        accepted = true;
+        if (material && !TransparentAsSolid && Driver) {
+            video::IMaterialRenderer* renderer =
+                Driver->getMaterialRenderer(static_cast<u32>(material->MaterialType));
+            if (renderer && renderer->isTransparent()) {
+                appendTransparent(node, renderData, material, position, layer);
+                break;
+            }
+        }
+        appendSolid(node, renderData, material, layer);
+        break;
+    case ESNRP_SOLID:
+        if (isCulled(node))
+            break;
+        appendSolid(node, renderData, material, layer);
+        accepted = true;
+        break;
+    case ESNRP_SHADOW:
+        if (isCulled(node))
+            break;
+        ShadowNodeList.push_back(SUnsortedNodeEntry{node, renderData});
+        accepted = true;
+        break;
+    case ESNRP_TRANSPARENT:
+        if (isCulled(node))
+            break;
+        if (TransparentAsSolid)
+            appendSolid(node, renderData, material, layer);
+        else
+            appendTransparent(node, renderData, material, position, layer);
+        accepted = true;
+        break;
+    default:
+        break;
+    }
+    if (!accepted)
+        ++Stats.Culled;
+    return accepted;
+}
+
+bool CSceneManager::isBoxCulled(const core::aabbox3df& box, s32 cullingType,
+                                bool withThreePlanes) const
+{
+    if (!ActiveCamera)
+        return false;
+    const SViewFrustum* frustum = ActiveCamera->getViewFrustum();
+    const bool boxTest = cullingType == EAC_BOX || cullingType == EAC_FRUSTUM_BOX ||
+                         (withThreePlanes && cullingType == EAC_FRUSTUM_BOX_3);
+    if (!boxTest)
+        return false;
+    if (!box.intersectsWithBox(frustum->boundingBox))
+        return true;
+    if (cullingType == EAC_BOX)
+        return false;
+
+    static const u32 allPlanes[] = {SViewFrustum::VF_FAR_PLANE,    SViewFrustum::VF_NEAR_PLANE,
+                                    SViewFrustum::VF_LEFT_PLANE,   SViewFrustum::VF_RIGHT_PLANE,
+                                    SViewFrustum::VF_BOTTOM_PLANE, SViewFrustum::VF_TOP_PLANE};
+    static const u32 threePlanes[] = {SViewFrustum::VF_LEFT_PLANE, SViewFrustum::VF_RIGHT_PLANE,
+                                      SViewFrustum::VF_FAR_PLANE};
+    const bool three = cullingType == EAC_FRUSTUM_BOX_3;
+    const u32* planes = three ? threePlanes : allPlanes;
+    const u32 count = three ? 3 : 6;
+    for (u32 i = 0; i < count; ++i) {
+        const core::plane3df& plane = frustum->planes[planes[i]];
+        // The corner lying furthest against the normal.
+        const core::vector3df corner(plane.Normal.X >= 0 ? box.MinEdge.X : box.MaxEdge.X,
+                                     plane.Normal.Y >= 0 ? box.MinEdge.Y : box.MaxEdge.Y,
+                                     plane.Normal.Z >= 0 ? box.MinEdge.Z : box.MaxEdge.Z);
+        if (plane.Normal.dotProduct(corner) + plane.D > 0)
+            return true;
+    }
     return false;
+}
+
+bool CSceneManager::isCulled(const ISceneNode* node) const
+{
+    if (!CullingEnabled || !ActiveCamera)
+        return false;
+    return isBoxCulled(node->getTransformedBoundingBox(), node->getAutomaticCulling(), true);
+}
+
+bool CSceneManager::isCulled(const core::aabbox3df& box, E_CULLING_TYPE cullingType) const
+{
+    return isBoxCulled(box, cullingType, false);
+}
+
+ISceneNode* CSceneManager::getCurrentRenderedNode(void** renderData, s32* layer) const
+{
+    if (renderData)
+        *renderData = CurrentRendered.RenderData;
+    if (layer)
+        *layer = CurrentRendered.Layer;
+    return CurrentRendered.Node;
+}
+
+ISceneNode* CSceneManager::getNextRenderedNode(void** renderData, s32* layer) const
+{
+    if (renderData)
+        *renderData = NextRendered.RenderData;
+    if (layer)
+        *layer = NextRendered.Layer;
+    return NextRendered.Node;
+}
+
+template <class T> void CSceneManager::drawList(core::array<T>& list, E_SCENE_NODE_RENDER_PASS pass)
+{
+    CurrentRenderPass = pass;
+    const u32 count = list.size();
+    // A zero entry after the last lets a node look at the next one unchecked.
+    list.push_back(T{});
+    for (u32 i = 0; i < count; ++i) {
+        const T entry = list[i];
+        const T& next = list[i + 1];
+        CurrentRendered = SRenderedEntry{entry.Node, entry.RenderData, layerOf(entry)};
+        NextRendered = SRenderedEntry{next.Node, next.RenderData, layerOf(next)};
+        entry.Node->render(entry.RenderData);
+    }
+    CurrentRendered = SRenderedEntry{nullptr, nullptr, 0};
+    NextRendered = SRenderedEntry{nullptr, nullptr, 0};
+    list.set_used(0);
+}
+
+void CSceneManager::drawAll(ISceneNode* root)
+{
+    if (!Driver)
+        return;
+
+    Parameters->setAttribute("drawn", 0);
+    Driver->setOption(video::EVDO_TRANSPARENT_DEPTH_WRITE,
+                      Parameters->getAttributeAsBool("Allow_ZWrite_On_Transparent"));
+
+    CamWorldPos.set(0, 0, 0);
+    if (ActiveCamera) {
+        ActiveCamera->OnRegisterSceneNode();
+        CamWorldPos = ActiveCamera->getAbsolutePosition();
+    }
+    (root ? root : this)->OnRegisterSceneNode();
+
+    drawList(CameraList, ESNRP_CAMERA);
+
+    Driver->deleteAllDynamicLights();
+    Driver->setAmbientLight(AmbientLight);
+    if (LightList.size() > 1)
+        LightList.sort();
+    const u32 maxLights = Driver->getMaximalDynamicLightAmount();
+    if (LightList.size() > maxLights)
+        LightList.set_used(maxLights);
+    drawList(LightList, ESNRP_LIGHT);
+
+    drawList(SkyBoxList, ESNRP_SKY_BOX);
+
+    Driver->setOption(video::EVDO_KEEP_BATCH_ON_UNBATCHED_DRAW, true);
+    if (SolidNodeList.size() > 1)
+        SolidNodeList.sort();
+    drawList(SolidNodeList, ESNRP_SOLID);
+    Driver->setOption(video::EVDO_KEEP_BATCH_ON_UNBATCHED_DRAW, false);
+
+    drawList(ShadowNodeList, ESNRP_SHADOW);
+
+    if (TransparentNodeList.size() > 1)
+        TransparentNodeList.sort();
+    drawList(TransparentNodeList, ESNRP_TRANSPARENT);
+
+    clearDeletionList();
+
+    CurrentRenderPass = ESNRP_NONE;
+    Parameters->setAttribute("calls", static_cast<s32>(Stats.Calls));
+    Parameters->setAttribute("culled", static_cast<s32>(Stats.Culled));
+    resetRenderStats();
 }
 
 } // namespace scene

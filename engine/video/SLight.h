@@ -10,7 +10,7 @@ namespace viz
 namespace video
 {
 
-enum E_LIGHT_TYPE
+enum E_LIGHT_TYPE : s32
 {
     ELT_POINT = 0,
     ELT_SPOT,
