@@ -60,6 +60,10 @@ public:
     //! Recomputes the hash parts the dirty bits mark and clears those bits.
     void updateHashValue() const;
 
+    //! Brings both hashes up to date, then compares every field and layer.
+    bool operator==(const SMaterial& other) const;
+    bool operator!=(const SMaterial& other) const { return !(*this == other); }
+
     //! Hash in bits 1 to 31; bit 0 is the colour-material request.
     mutable u32 HashValue;
     //! Index into the driver's material renderers (E_MATERIAL_TYPE or later).

@@ -208,3 +208,27 @@ TEST(SMaterial, CopyTakesTexturesWordsAndOwnMatrices)
     EXPECT_EQ(copy.TextureLayer[1].Texture, nullptr);
     EXPECT_EQ(t.T->getReferenceCount(), 2);
 }
+
+TEST(SMaterial, EqualityRefreshesHashesAndComparesFieldsAndLayers)
+{
+    SMaterial a, b;
+    EXPECT_TRUE(a == b);
+    EXPECT_EQ(a.DirtyFlags & EMD_OTHER, 0u);
+
+    b.DiffuseColor = SColor(1, 2, 3, 4);
+    EXPECT_TRUE(a != b);
+    b.DiffuseColor = a.DiffuseColor;
+
+    Texture t(7);
+    b.setTexture(1, t.T);
+    EXPECT_FALSE(a == b);
+    a.setTexture(1, t.T);
+    EXPECT_TRUE(a == b);
+
+    // A matrix on one side only does not count; two that differ do.
+    a.TextureLayer[1].TextureMatrix = new core::CMatrix4<f32>;
+    EXPECT_TRUE(a == b);
+    b.TextureLayer[1].TextureMatrix = new core::CMatrix4<f32>;
+    b.TextureLayer[1].TextureMatrix->setTextureTranslate(0.5f, 0);
+    EXPECT_FALSE(a == b);
+}
