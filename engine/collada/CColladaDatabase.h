@@ -1,16 +1,29 @@
 #pragma once
 
 #include <cstring>
+#include <vector>
 
 #include "engine/collada/SCollada.h"
 #include "engine/vizTypes.h"
 
 namespace viz
 {
+namespace io
+{
+class IReadFile;
+}
+namespace scene
+{
+class IColladaMesh;
+class ISceneNode;
+class ISceneNodeAnimator;
+} // namespace scene
+
 namespace collada
 {
 
 class CColladaFactory;
+class CMaterial;
 class CImage;
 class CResFile;
 class IRootSceneNode;
@@ -32,7 +45,8 @@ public:
     ~CColladaDatabase();
 
     CResFile* getResFile() const { return File; }
-    CColladaFactory* getFactory() const { return Factory; }
+    //! The factory given, or the default one.
+    CColladaFactory* getFactory() const;
     //! The root record; null without a file.
     SCollada getRoot() const;
     const c8* getVersion() const;
@@ -53,6 +67,35 @@ public:
     }
     SCamera getCamera(const c8* name) const { return findByName(getRoot().getCameras(), name); }
     SLight getLight(const c8* name) const { return findByName(getRoot().getLights(), name); }
+
+    //! Builds the file's scene under a new root (the node returned; the
+    //! caller owns its reference); null without a file.
+    scene::ISceneNode* constructScene();
+    //! As constructScene; with withAnimator the animator of the file's
+    //! animations joins the root.
+    scene::ISceneNode* constructScene(bool withAnimator);
+    //! Builds the scene of an open file through the cache; the file stays
+    //! cached afterwards, held by the scene's objects.
+    static scene::ISceneNode* constructScene(io::IReadFile* file, bool withAnimator,
+                                             CColladaFactory* factory);
+    //! A plain node named by the visual scene, over its top-level nodes.
+    scene::ISceneNode* constructVisualScene(const SVisualScene& scene, IRootSceneNode* root);
+    //! The node of a record with its instances and children. Records nested
+    //! too deeply, or met again while they are being built, build nothing.
+    scene::ISceneNode* constructNode(const SNode& node, IRootSceneNode* root);
+
+    //! A new mesh with its material records bound from the instance, or null.
+    scene::IColladaMesh* constructGeometry(const SInstanceGeometry& instance, IRootSceneNode* root);
+    //! A geometry of another file, found beside this one; that file stays cached.
+    scene::IColladaMesh* constructGeometry(const c8* fileName, const c8* name,
+                                           IRootSceneNode* root);
+    scene::IColladaMesh* constructGeometry(const c8* name, IRootSceneNode* root);
+    scene::IColladaMesh* constructGeometry(const SGeometry& geometry, IRootSceneNode* root);
+
+    //! A new material for the material record of that name, or null.
+    CMaterial* constructMaterial(const c8* name, IRootSceneNode* root) const;
+    //! The animator of the file's animations; null when the file has none.
+    scene::ISceneNodeAnimator* constructAnimator();
 
     //! A new image object for the image record of that name (the caller
     //! owns its reference), or null.
@@ -82,10 +125,17 @@ public:
     //! a warning.
     static s32 VersionCheckBehavior;
     static bool OptimizeSceneNodes;
+    static CColladaFactory DefaultFactory;
+    //! Deeper node records are not built.
+    static const u32 MaxNodeDepth = 128;
 
 private:
     void hold();
     void release();
+    scene::ISceneNode* constructNode(const SNode& node, IRootSceneNode* root,
+                                     std::vector<u32>& building);
+    void buildInstance(const SInstanceEntry& entry, const SNode& node, scene::ISceneNode* parent,
+                       IRootSceneNode* root);
 
     CResFile* File;
     CColladaFactory* Factory;

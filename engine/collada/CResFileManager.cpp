@@ -6,6 +6,7 @@
 #include "engine/io/IFileSystem.h"
 #include "engine/io/IReadFile.h"
 #include "engine/os.h"
+#include "engine/scene/CSceneManager.h"
 #include "engine/video/ITexture.h"
 #include "engine/video/IVideoDriver.h"
 
@@ -21,21 +22,11 @@ namespace
 
 const c8* const ExpectedVersion = "0,0,0,324";
 
-// Keeps the cache's auto-unload flag off for as long as it lives.
-class SAutoUnloadOff
+// The scene manager's way into scene files.
+scene::ISceneNode* constructSceneFromFile(io::IReadFile* file, bool withAnimator)
 {
-public:
-    explicit SAutoUnloadOff(CResFileManager* manager)
-        : Manager(manager), Saved(manager->isAutoUnload())
-    {
-        Manager->setAutoUnload(false);
-    }
-    ~SAutoUnloadOff() { Manager->setAutoUnload(Saved); }
-
-private:
-    CResFileManager* Manager;
-    bool Saved;
-};
+    return CColladaDatabase::constructScene(file, withAnimator, &CColladaDatabase::DefaultFactory);
+}
 
 // An index of the file made the offset of that element of a list; outside
 // the list it becomes 0, which reads as none.
@@ -92,6 +83,7 @@ void completeEffects(const SCollada& root)
 CResFileManager::CResFileManager(ViriroreDevice* device) : Device(device), AutoUnload(true)
 {
     s_Inst = this;
+    scene::CSceneManager::setColladaSceneConstructor(constructSceneFromFile);
 }
 
 CResFileManager::~CResFileManager()
@@ -100,8 +92,10 @@ CResFileManager::~CResFileManager()
         entry.second->drop();
     Files.clear();
     // The runtime must not reach a manager that is gone.
-    if (s_Inst == this)
+    if (s_Inst == this) {
         s_Inst = nullptr;
+        scene::CSceneManager::setColladaSceneConstructor(nullptr);
+    }
 }
 
 core::stringc CResFileManager::absolutePath(const c8* path) const
@@ -125,7 +119,7 @@ CResFile* CResFileManager::get(io::IReadFile* file, bool create, bool inPlace)
 {
     if (!file)
         return nullptr;
-    SAutoUnloadOff off(this);
+    CAutoUnloadOff off;
     const core::stringc key = absolutePath(file->getFileName());
     auto found = Files.find(key);
     if (found != Files.end())
@@ -139,7 +133,7 @@ CResFile* CResFileManager::get(const c8* path, bool create)
 {
     if (!path)
         return nullptr;
-    SAutoUnloadOff off(this);
+    CAutoUnloadOff off;
     const core::stringc key = absolutePath(path);
     auto found = Files.find(key);
     if (found != Files.end())
@@ -164,7 +158,7 @@ CResFile* CResFileManager::get(CResFile* relativeTo, const c8* path, bool create
     io::IFileSystem* fs = Device ? Device->getFileSystem() : nullptr;
     if (!relativeTo || !fs)
         return get(path, create);
-    SAutoUnloadOff off(this);
+    CAutoUnloadOff off;
     const core::stringc saved = fs->getWorkingDirectory();
     fs->changeWorkingDirectoryTo(fs->getFileDir(relativeTo->getPath()).c_str());
     CResFile* res = get(path, create);

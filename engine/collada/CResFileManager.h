@@ -73,6 +73,28 @@ public:
     bool isAutoUnload() const { return AutoUnload; }
     void setAutoUnload(bool autoUnload) { AutoUnload = autoUnload; }
 
+    //! Keeps the live manager's auto-unload off for as long as it lives.
+    class CAutoUnloadOff
+    {
+    public:
+        CAutoUnloadOff() : Manager(s_Inst), Saved(s_Inst && s_Inst->isAutoUnload())
+        {
+            if (Manager)
+                Manager->setAutoUnload(false);
+        }
+        ~CAutoUnloadOff()
+        {
+            if (Manager)
+                Manager->setAutoUnload(Saved);
+        }
+        CAutoUnloadOff(const CAutoUnloadOff&) = delete;
+        CAutoUnloadOff& operator=(const CAutoUnloadOff&) = delete;
+
+    private:
+        CResFileManager* Manager;
+        bool Saved;
+    };
+
     //! The live manager, null when there is none.
     static CResFileManager* s_Inst;
 
