@@ -127,7 +127,7 @@ public:
     static bool OptimizeSceneNodes;
     static CColladaFactory DefaultFactory;
     //! Deeper node records are not built.
-    static const u32 MaxNodeDepth = 128;
+    static constexpr u32 MaxNodeDepth = 128;
 
 private:
     void hold();

@@ -25,9 +25,9 @@ public:
         EIR_MALFORMED = 2
     };
 
-    static const u32 HeaderSize = 32;
-    static const u32 RootSlot = 28;
-    static const u16 RelocatedFlag = 0x8000;
+    static constexpr u32 HeaderSize = 32;
+    static constexpr u32 RootSlot = 28;
+    static constexpr u16 RelocatedFlag = 0x8000;
 
     File();
     ~File();

@@ -129,7 +129,7 @@ protected:
 template <u32 N> class TRecord : public Record
 {
 public:
-    static const u32 Size = N;
+    static constexpr u32 Size = N;
     TRecord() {}
     TRecord(u8* image, u32 imageSize, u32 offset) : Record(image, imageSize, offset, N) {}
 };
