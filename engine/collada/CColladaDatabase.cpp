@@ -163,8 +163,12 @@ scene::ISceneNode* CColladaDatabase::constructScene()
     for (u32 i = 0; i < root->Cameras.size(); ++i) {
         CCameraSceneNode* camera = root->Cameras[i];
         const c8* url = camera->getRecord().getTargetUrl();
-        if (url && *url)
-            camera->setTargetNode(root->getSceneNodeFromUID(url + 1));
+        if (!url || !*url)
+            continue;
+        // A camera holds its target: looking at itself or an ancestor would
+        // hold its own tree.
+        scene::ISceneNode* target = root->getSceneNodeFromUID(url + 1);
+        camera->setTargetNode(target && !camera->isSelfOrAncestor(target) ? target : nullptr);
     }
     root->SkinsAttached = true;
     return root;

@@ -160,6 +160,10 @@ TEST_F(SceneConstruction, CamerasTakeFieldOfViewUpAxisAndTargets)
     EXPECT_STREQ(camera->getUID(), "cam");
     EXPECT_EQ(camera->getTargetNode(), nullptr);
 
+    // Its own ancestor is no target: the camera would hold its own tree.
+    s.Cameras[0].Target = "#parent";
+    EXPECT_EQ(build(s, "ancestor.bdae")->Cameras[0]->getTargetNode(), nullptr);
+
     // An orthographic camera keeps its aspect and the magnification over it.
     CColladaDatabase database(path("s.bdae").c_str(), nullptr);
     test::Ref<CCameraSceneNode> ortho(new CCameraSceneNode(database, database.getCamera("ortho")));
