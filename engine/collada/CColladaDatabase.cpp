@@ -37,6 +37,14 @@ void adopt(scene::ISceneNode* parent, scene::ISceneNode* child)
     child->drop();
 }
 
+// Lists a built node in the root's registry; the node as it came.
+template <class T> T* listed(core::array<T*>* registry, T* node)
+{
+    if (node && registry)
+        registry->push_back(node);
+    return node;
+}
+
 } // namespace
 
 CColladaDatabase::CColladaDatabase() : File(nullptr), Factory(nullptr)
@@ -259,18 +267,13 @@ void CColladaDatabase::buildInstance(const SInstanceEntry& entry, const SNode& r
 {
     CColladaFactory* factory = getFactory();
     const SCollada collada = getRoot();
+    const c8* url = entry.getInstance<SInstance>().getUrl();
     switch (entry.getKind()) {
-    case EIK_CAMERA: {
-        const SCamera camera =
-            findByUrl(collada.getCameras(), entry.getInstance<SInstance>().getUrl());
-        if (!camera)
-            return;
-        CCameraSceneNode* node = factory->createCameraNode(*this, camera);
-        if (node && root)
-            root->Cameras.push_back(node);
-        adopt(parent, node);
+    case EIK_CAMERA:
+        if (const SCamera camera = findByUrl(collada.getCameras(), url))
+            adopt(parent, listed(root ? &root->Cameras : nullptr,
+                                 factory->createCameraNode(*this, camera)));
         return;
-    }
     case EIK_GEOMETRY: {
         const SInstanceGeometry instance = entry.getInstance<SInstanceGeometry>();
         scene::IColladaMesh* mesh = constructGeometry(instance, root);
@@ -286,17 +289,11 @@ void CColladaDatabase::buildInstance(const SInstanceEntry& entry, const SNode& r
         adopt(parent, node);
         return;
     }
-    case EIK_LIGHT: {
-        const SLight light =
-            findByUrl(collada.getLights(), entry.getInstance<SInstance>().getUrl());
-        if (!light)
-            return;
-        CLightSceneNode* node = factory->createLight(*this, light);
-        if (node && root)
-            root->Lights.push_back(node);
-        adopt(parent, node);
+    case EIK_LIGHT:
+        if (const SLight light = findByUrl(collada.getLights(), url))
+            adopt(parent,
+                  listed(root ? &root->Lights : nullptr, factory->createLight(*this, light)));
         return;
-    }
     default:
         // Controllers, emitters, forces and modular skins come with the
         // runtimes that draw them; other kinds are not built.

@@ -23,6 +23,14 @@ template <class T> T* findById(const core::array<T*>& list, const c8* name)
     return nullptr;
 }
 
+template <class T> void hold(core::array<T*>& list, T* object)
+{
+    if (!object)
+        return;
+    object->grab();
+    list.push_back(object);
+}
+
 } // namespace
 
 IRootSceneNode::~IRootSceneNode()
@@ -40,10 +48,7 @@ CMaterial* IRootSceneNode::findMaterial(const c8* name) const
 
 void IRootSceneNode::addMaterial(CMaterial* material)
 {
-    if (!material)
-        return;
-    material->grab();
-    Materials.push_back(material);
+    hold(Materials, material);
 }
 
 CImage* IRootSceneNode::findImage(const c8* name) const
@@ -53,10 +58,7 @@ CImage* IRootSceneNode::findImage(const c8* name) const
 
 void IRootSceneNode::addImage(CImage* image)
 {
-    if (!image)
-        return;
-    image->grab();
-    Images.push_back(image);
+    hold(Images, image);
 }
 
 } // namespace collada

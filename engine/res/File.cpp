@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/res/FileReader.h"
+#include "engine/res/Record.h"
 
 namespace viz
 {
@@ -18,20 +19,6 @@ const u32 TablePositionField = 8;
 const u32 FlagsField = 6;
 const u32 CountField = 16;
 const u32 TableOffsetField = 20;
-
-u32 get32(const u8* p)
-{
-    return static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 | static_cast<u32>(p[2]) << 16 |
-           static_cast<u32>(p[3]) << 24;
-}
-
-void put32(u8* p, u32 v)
-{
-    p[0] = static_cast<u8>(v);
-    p[1] = static_cast<u8>(v >> 8);
-    p[2] = static_cast<u8>(v >> 16);
-    p[3] = static_cast<u8>(v >> 24);
-}
 
 bool hasMagic(const u8* header)
 {
@@ -71,7 +58,7 @@ u32 File::getRootOffset() const
 {
     if (!Loaded)
         return 0;
-    const u32 root = get32(Image + RootSlot);
+    const u32 root = readU32(Image + RootSlot);
     return root < Size ? root : 0;
 }
 
@@ -103,10 +90,10 @@ s32 File::Init(FileReader* reader)
 
     // A stored file is never relocated, and its table follows the header
     // and fits in the file.
-    const u32 count = get32(header + CountField);
+    const u32 count = readU32(header + CountField);
     const u64 tableBytes = static_cast<u64>(count) * 4;
     if ((header[FlagsField + 1] << 8 | header[FlagsField]) & RelocatedFlag ||
-        get32(header + TableOffsetField) != HeaderSize ||
+        readU32(header + TableOffsetField) != HeaderSize ||
         HeaderSize + tableBytes > static_cast<u64>(fileSize))
         return EIR_MALFORMED;
 
@@ -117,7 +104,7 @@ s32 File::Init(FileReader* reader)
         return EIR_MALFORMED;
     std::vector<u32> table(count);
     for (u32 i = 0; i < count; ++i)
-        table[i] = get32(&tableBytesRead[static_cast<size_t>(i) * 4]);
+        table[i] = readU32(&tableBytesRead[static_cast<size_t>(i) * 4]);
 
     u8* image = new (std::nothrow) u8[imageSize];
     if (!image)
@@ -152,16 +139,16 @@ s32 File::relocate()
     if ((Image[FlagsField + 1] << 8 | Image[FlagsField]) & RelocatedFlag)
         return 0;
 
-    const u32 count = get32(Image + CountField);
+    const u32 count = readU32(Image + CountField);
     const u64 tableBytes = static_cast<u64>(count) * 4;
-    const u64 tablePos = get32(Image + TablePositionField);
+    const u64 tablePos = readU32(Image + TablePositionField);
     if (tablePos != HeaderSize)
         return -1;
-    if (!Table && (get32(Image + TableOffsetField) != HeaderSize || tablePos + tableBytes > Size))
+    if (!Table && (readU32(Image + TableOffsetField) != HeaderSize || tablePos + tableBytes > Size))
         return -1;
     const u64 tableEnd = tablePos + tableBytes;
 
-    auto entry = [&](u32 i) { return Table ? Table[i] : get32(Image + HeaderSize + i * 4); };
+    auto entry = [&](u32 i) { return Table ? Table[i] : readU32(Image + HeaderSize + i * 4); };
     auto toImage = [&](u64 offset) {
         return Table && offset >= tableEnd ? offset - tableBytes : offset;
     };
@@ -176,7 +163,7 @@ s32 File::relocate()
             return -1;
         if (i == 0)
             continue;
-        if (slot < RootSlot || toImage(get32(Image + slot)) >= Size)
+        if (slot < RootSlot || toImage(readU32(Image + slot)) >= Size)
             return -1;
         hasRoot = hasRoot || slot == RootSlot;
     }
@@ -184,14 +171,14 @@ s32 File::relocate()
         return -1;
 
     Image[FlagsField + 1] |= RelocatedFlag >> 8;
-    put32(Image + TableOffsetField, Table ? 0 : HeaderSize);
+    writeU32(Image + TableOffsetField, Table ? 0 : HeaderSize);
     std::vector<bool> moved(Size / 4);
     for (u32 i = 1; i < count; ++i) {
         const u32 slot = static_cast<u32>(toImage(entry(i)));
         if (moved[slot / 4])
             continue;
         moved[slot / 4] = true;
-        put32(Image + slot, static_cast<u32>(toImage(get32(Image + slot))));
+        writeU32(Image + slot, static_cast<u32>(toImage(readU32(Image + slot))));
     }
     return 0;
 }

@@ -9,6 +9,21 @@ namespace viz
 namespace res
 {
 
+//! Little-endian words of an image.
+inline u32 readU32(const u8* p)
+{
+    return static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 | static_cast<u32>(p[2]) << 16 |
+           static_cast<u32>(p[3]) << 24;
+}
+
+inline void writeU32(u8* p, u32 v)
+{
+    p[0] = static_cast<u8>(v);
+    p[1] = static_cast<u8>(v >> 8);
+    p[2] = static_cast<u8>(v >> 16);
+    p[3] = static_cast<u8>(v >> 24);
+}
+
 //! A view of one record inside a loaded image. Every read is checked
 //! against the image's end: a field outside it reads as 0, a pointer slot
 //! whose target lies outside, or holds 0, gives a null view, a string
@@ -72,13 +87,8 @@ public:
 
     void setU32(u32 field, u32 value)
     {
-        u8* p = at(field, 4);
-        if (!p)
-            return;
-        p[0] = static_cast<u8>(value);
-        p[1] = static_cast<u8>(value >> 8);
-        p[2] = static_cast<u8>(value >> 16);
-        p[3] = static_cast<u8>(value >> 24);
+        if (u8* p = at(field, 4))
+            writeU32(p, value);
     }
 
     //! The NUL-terminated text the slot at field points to, or null.

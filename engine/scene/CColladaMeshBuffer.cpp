@@ -209,49 +209,44 @@ bool CColladaMeshBuffer::fill()
     return true;
 }
 
-u8* CColladaMeshBuffer::vertexAt(const video::S3DVertexComponentArrays::SComponent& c, u32 i) const
+template <class V>
+V& CColladaMeshBuffer::vertexAt(const video::S3DVertexComponentArrays::SComponent& c, u32 i) const
 {
     if (!c.Data || c.Type != video::EVCT_FLOAT || i >= VertexCount)
-        return nullptr;
-    return static_cast<u8*>(c.Data) + static_cast<size_t>(i) * c.Stride;
+        return zero<V>();
+    return *reinterpret_cast<V*>(static_cast<u8*>(c.Data) + static_cast<size_t>(i) * c.Stride);
 }
 
 const core::vector3d<f32>& CColladaMeshBuffer::getPosition(u32 i) const
 {
-    const u8* p = vertexAt(Arrays.Position, i);
-    return p ? *reinterpret_cast<const core::vector3d<f32>*>(p) : zero<core::vector3d<f32>>();
+    return vertexAt<core::vector3d<f32>>(Arrays.Position, i);
 }
 
 core::vector3d<f32>& CColladaMeshBuffer::getPosition(u32 i)
 {
-    u8* p = vertexAt(Arrays.Position, i);
-    return p ? *reinterpret_cast<core::vector3d<f32>*>(p) : zero<core::vector3d<f32>>();
+    return vertexAt<core::vector3d<f32>>(Arrays.Position, i);
 }
 
 const core::vector3d<f32>& CColladaMeshBuffer::getNormal(u32 i) const
 {
-    const u8* p = vertexAt(Arrays.Normal, i);
-    return p ? *reinterpret_cast<const core::vector3d<f32>*>(p) : zero<core::vector3d<f32>>();
+    return vertexAt<core::vector3d<f32>>(Arrays.Normal, i);
 }
 
 core::vector3d<f32>& CColladaMeshBuffer::getNormal(u32 i)
 {
-    u8* p = vertexAt(Arrays.Normal, i);
-    return p ? *reinterpret_cast<core::vector3d<f32>*>(p) : zero<core::vector3d<f32>>();
+    return vertexAt<core::vector3d<f32>>(Arrays.Normal, i);
 }
 
 const core::vector2d<f32>& CColladaMeshBuffer::getTCoords(u32 i, u32) const
 {
     const video::S3DVertexComponentArrays::STexCoordComponent& t = Arrays.TexCoord[0];
-    const u8* p = vertexAt({t.Type, t.Data, t.Stride}, i);
-    return p ? *reinterpret_cast<const core::vector2d<f32>*>(p) : zero<core::vector2d<f32>>();
+    return vertexAt<core::vector2d<f32>>({t.Type, t.Data, t.Stride}, i);
 }
 
 core::vector2d<f32>& CColladaMeshBuffer::getTCoords(u32 i, u32)
 {
     const video::S3DVertexComponentArrays::STexCoordComponent& t = Arrays.TexCoord[0];
-    u8* p = vertexAt({t.Type, t.Data, t.Stride}, i);
-    return p ? *reinterpret_cast<core::vector2d<f32>*>(p) : zero<core::vector2d<f32>>();
+    return vertexAt<core::vector2d<f32>>({t.Type, t.Data, t.Stride}, i);
 }
 
 void CColladaMeshBuffer::setHardwareMappingHint(E_HARDWARE_MAPPING hint, E_BUFFER_TYPE buffer)

@@ -62,8 +62,9 @@ private:
     bool fill();
     bool fillComponent(s8 stream, u32 components, u32& type, void*& data, u32& stride,
                        collada::SScaleOffset* scaleOffset);
-    //! Vertex i of a float component, or null.
-    u8* vertexAt(const video::S3DVertexComponentArrays::SComponent& c, u32 i) const;
+    //! Vertex i of a float component, or a shared zero value.
+    template <class V>
+    V& vertexAt(const video::S3DVertexComponentArrays::SComponent& c, u32 i) const;
 
     video::SMaterial Material;
     video::S3DVertexComponentArrays Arrays;

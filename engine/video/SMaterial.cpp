@@ -126,60 +126,39 @@ void SMaterial::setFlag(E_MATERIAL_FLAG flag, bool value)
 
 void SMaterial::setMaterialType(s32 type)
 {
-    if (MaterialType == type)
-        return;
-    MaterialType = type;
-    DirtyFlags |= EMD_TYPE_AND_FLAGS;
+    store(MaterialType, type, EMD_TYPE_AND_FLAGS);
 }
 
 void SMaterial::setAmbientColor(SColor color)
 {
-    if (AmbientColor == color)
-        return;
-    AmbientColor = color;
-    DirtyFlags |= EMD_OTHER;
-    updateColorMaterialInUse();
+    if (store(AmbientColor, color, EMD_OTHER))
+        updateColorMaterialInUse();
 }
 
 void SMaterial::setDiffuseColor(SColor color)
 {
-    if (DiffuseColor == color)
-        return;
-    DiffuseColor = color;
-    DirtyFlags |= EMD_DIFFUSE;
-    updateColorMaterialInUse();
+    if (store(DiffuseColor, color, EMD_DIFFUSE))
+        updateColorMaterialInUse();
 }
 
 void SMaterial::setEmissiveColor(SColor color)
 {
-    if (EmissiveColor == color)
-        return;
-    EmissiveColor = color;
-    DirtyFlags |= EMD_OTHER;
+    store(EmissiveColor, color, EMD_OTHER);
 }
 
 void SMaterial::setSpecularColor(SColor color)
 {
-    if (SpecularColor == color)
-        return;
-    SpecularColor = color;
-    DirtyFlags |= EMD_OTHER;
+    store(SpecularColor, color, EMD_OTHER);
 }
 
 void SMaterial::setShininess(f32 shininess)
 {
-    if (Shininess == shininess)
-        return;
-    Shininess = shininess;
-    DirtyFlags |= EMD_OTHER;
+    store(Shininess, shininess, EMD_OTHER);
 }
 
 void SMaterial::setParam1(f32 param)
 {
-    if (Param1 == param)
-        return;
-    Param1 = param;
-    DirtyFlags |= EMD_OTHER;
+    store(Param1, param, EMD_OTHER);
 }
 
 void SMaterial::updateColorMaterialInUse()

@@ -93,6 +93,15 @@ public:
 
 private:
     void updateColorMaterialInUse();
+    //! Stores a changed value and marks its dirty bit; false when unchanged.
+    template <class T> bool store(T& field, const T& value, E_MATERIAL_DIRTY dirty)
+    {
+        if (field == value)
+            return false;
+        field = value;
+        DirtyFlags |= dirty;
+        return true;
+    }
 };
 
 } // namespace video

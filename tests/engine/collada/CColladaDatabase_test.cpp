@@ -20,7 +20,7 @@
 #include "engine/scene/ISceneManager.h"
 #include "engine/video/EDriverTypes.h"
 #include "engine/viz.h"
-#include "tests/engine/io/IoTestUtil.h"
+#include "tests/engine/collada/ColladaTestUtil.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Ref.h"
 #include "tests/support/SceneBuilder.h"
@@ -33,29 +33,13 @@ namespace bdae = tools::bdae;
 namespace
 {
 
-class SceneConstruction : public test::TempDirTest
+class SceneConstruction : public test::SceneFileTest
 {
 protected:
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        SViriroreCreationParameters params;
-        params.DriverType = video::EDT_NULL;
-        Device = createDeviceEx(params);
-        ASSERT_NE(Device, nullptr);
-    }
-    void TearDown() override
-    {
-        Device->drop();
-        TempDirTest::TearDown();
-    }
-
     //! Writes the scene and builds it; the root, with the caller's reference.
     test::Ref<CRootSceneNode> build(const bdae::SScene& scene, const std::string& name = "s.bdae")
     {
-        const std::string p = path(name);
-        test::writeFile(p, bdae::CSceneWriter::write(scene));
-        CColladaDatabase database(p.c_str(), nullptr);
+        CColladaDatabase database(write(name, scene).c_str(), nullptr);
         return test::Ref<CRootSceneNode>(
             static_cast<CRootSceneNode*>(database.constructScene(true)));
     }
@@ -64,8 +48,6 @@ protected:
     {
         return dynamic_cast<T*>(root->getSceneNodeFromUID(uid));
     }
-
-    ViriroreDevice* Device = nullptr;
 };
 
 scene::ISceneNode* child(scene::ISceneNode* node, u32 i)
@@ -203,8 +185,7 @@ TEST_F(SceneConstruction, LightsTakeColourIntensityAndKind)
         light.OuterCone = 30.f;
         light.Falloff = 7.f;
         s.Lights = {light};
-        const std::string p = path("light" + std::to_string(c.Kind) + ".bdae");
-        test::writeFile(p, bdae::CSceneWriter::write(s));
+        const std::string p = write("light" + std::to_string(c.Kind) + ".bdae", s);
         CColladaDatabase database(p.c_str(), nullptr);
         test::Ref<CLightSceneNode> node(new CLightSceneNode(database, database.getLight("l")));
         const video::SLight& data = node->getLightData();
@@ -277,8 +258,7 @@ TEST_F(SceneConstruction, NodeRecordsThatLoopOrNestTooDeeplyStop)
     bdae::SNode inner;
     inner.UID = "inner";
     loop.VisualScenes[0].Nodes[0].Children = {inner};
-    const std::string p = path("loop.bdae");
-    test::writeFile(p, bdae::CSceneWriter::write(loop));
+    const std::string p = write("loop.bdae", loop);
     CColladaDatabase database(p.c_str(), nullptr);
     const SNode outerRecord = database.getVisualScene("main").getNodes()[0];
     SNode innerRecord = outerRecord.getChildren()[0];
@@ -321,8 +301,7 @@ TEST_F(SceneConstruction, MeshBuffersThatDoNotFitTheirFileDrawNothing)
     auto check = [&](const SCase& c, bool packed) {
         bdae::SScene s = test::quadScene(packed);
         c.Break(s.Geometries[0]);
-        const std::string p = path("broken.bdae");
-        test::writeFile(p, bdae::CSceneWriter::write(s));
+        const std::string p = write("broken.bdae", s);
         test::LogCapture log;
         CColladaDatabase database(p.c_str(), nullptr);
         test::Ref<scene::IColladaMesh> mesh(database.constructGeometry("quad", nullptr));
@@ -343,8 +322,7 @@ TEST_F(SceneConstruction, MeshBuffersDescribeTheirDataInPlace)
     for (bool packed : {false, true}) {
         bdae::SScene s = test::quadScene(packed);
         s.Geometries[0].Buffers[0].Color = -1;
-        const std::string p = path(packed ? "packed.bdae" : "separate.bdae");
-        test::writeFile(p, bdae::CSceneWriter::write(s));
+        const std::string p = write(packed ? "packed.bdae" : "separate.bdae", s);
         CColladaDatabase database(p.c_str(), nullptr);
         test::Ref<scene::IColladaMesh> mesh(database.constructGeometry("quad", nullptr));
         ASSERT_TRUE(mesh);
@@ -382,8 +360,7 @@ TEST_F(SceneConstruction, MeshBuffersDescribeTheirDataInPlace)
 
 TEST_F(SceneConstruction, SceneManagerOpensSceneFilesThroughTheCache)
 {
-    const std::string p = path("through.bdae");
-    test::writeFile(p, bdae::CSceneWriter::write(test::quadScene()));
+    const std::string p = write("through.bdae", test::quadScene());
     scene::ISceneManager* smgr = Device->getSceneManager();
     scene::ISceneNode* root = smgr->loadColladaScene(p.c_str());
     ASSERT_NE(root, nullptr);

@@ -14,7 +14,7 @@
 #include "engine/video/EDriverTypes.h"
 #include "engine/video/EMaterialTypes.h"
 #include "engine/viz.h"
-#include "tests/engine/io/IoTestUtil.h"
+#include "tests/engine/collada/ColladaTestUtil.h"
 #include "tests/support/Ref.h"
 #include "tests/support/TestTexture.h"
 #include "tools/bdae/CSceneWriter.h"
@@ -28,26 +28,16 @@ namespace
 
 // A scene of one material "m" over effect "fx" and two images; the tests
 // shape the two records and derive the engine material.
-class MaterialDerivation : public test::TempDirTest
+class MaterialDerivation : public test::SceneFileTest
 {
 protected:
     void SetUp() override
     {
-        TempDirTest::SetUp();
-        SViriroreCreationParameters params;
-        params.DriverType = video::EDT_NULL;
-        Device = createDeviceEx(params);
-        ASSERT_NE(Device, nullptr);
+        SceneFileTest::SetUp();
         Effect.Name = "fx";
         Material.Name = "m";
         Material.Effect = 0;
     }
-    void TearDown() override
-    {
-        Device->drop();
-        TempDirTest::TearDown();
-    }
-
     // Writes and loads the scene, gives images 0 and 1 the two test
     // textures, and derives material "m".
     const video::SMaterial& derive(int times = 1)
@@ -60,9 +50,7 @@ protected:
         Result.reset();
         Root.reset();
         Database = CColladaDatabase();
-        const std::string p = path("m.bdae");
-        test::writeFile(p, bdae::CSceneWriter::write(scene));
-        Database = CColladaDatabase(p.c_str(), nullptr);
+        Database = CColladaDatabase(write("m.bdae", scene).c_str(), nullptr);
         Database.getResFile()->setTexture(0, &Base);
         Database.getResFile()->setTexture(1, &Other);
         Root.reset(new IRootSceneNode(Database));
@@ -72,7 +60,6 @@ protected:
         return Result->getMaterial();
     }
 
-    ViriroreDevice* Device = nullptr;
     bdae::SEffect Effect;
     bdae::SMaterial Material;
     test::TestTexture Base{"base"};

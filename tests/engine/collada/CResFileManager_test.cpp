@@ -13,7 +13,7 @@
 #include "engine/io/IReadFile.h"
 #include "engine/video/EDriverTypes.h"
 #include "engine/viz.h"
-#include "tests/engine/io/IoTestUtil.h"
+#include "tests/engine/collada/ColladaTestUtil.h"
 #include "tests/support/LogCapture.h"
 #include "tools/bdae/CSceneWriter.h"
 
@@ -51,34 +51,16 @@ bdae::SScene materialScene()
     return s;
 }
 
-class ResFileCache : public test::TempDirTest
+class ResFileCache : public test::SceneFileTest
 {
 protected:
     void SetUp() override
     {
-        TempDirTest::SetUp();
-        SViriroreCreationParameters params;
-        params.DriverType = video::EDT_NULL;
-        Device = createDeviceEx(params);
-        ASSERT_NE(Device, nullptr);
+        SceneFileTest::SetUp();
         Cache = CResFileManager::s_Inst;
         ASSERT_NE(Cache, nullptr);
     }
-    void TearDown() override
-    {
-        CColladaDatabase::VersionCheckBehavior = 0;
-        Device->drop();
-        TempDirTest::TearDown();
-    }
 
-    std::string write(const std::string& name, const bdae::SScene& scene)
-    {
-        const std::string p = path(name);
-        test::writeFile(p, bdae::CSceneWriter::write(scene));
-        return p;
-    }
-
-    ViriroreDevice* Device = nullptr;
     CResFileManager* Cache = nullptr;
 };
 
