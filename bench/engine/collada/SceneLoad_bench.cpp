@@ -100,12 +100,30 @@ const SSceneFile& sceneFile()
     return f;
 }
 
+// A device with the null driver for as long as it lives: its file system
+// and scene cache serve the loads.
+struct SNullDevice
+{
+    SNullDevice()
+    {
+        SViriroreCreationParameters params;
+        params.DriverType = video::EDT_NULL;
+        Device = createDeviceEx(params);
+    }
+    ~SNullDevice() { Device->drop(); }
+    ViriroreDevice* Device;
+};
+
+void countBytes(benchmark::State& state, size_t size)
+{
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+    state.counters["file_MB"] = static_cast<double>(size) / 1e6;
+}
+
 void BM_LoadAndBuildScene(benchmark::State& state)
 {
     const SSceneFile& f = sceneFile();
-    SViriroreCreationParameters params;
-    params.DriverType = video::EDT_NULL;
-    ViriroreDevice* device = createDeviceEx(params);
+    SNullDevice device;
     for (auto _ : state) {
         // The last holder's release unloads the file: every round loads anew.
         collada::CColladaDatabase database(f.Path.c_str(), nullptr);
@@ -114,26 +132,20 @@ void BM_LoadAndBuildScene(benchmark::State& state)
             std::abort();
         root->drop();
     }
-    device->drop();
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.Size));
-    state.counters["file_MB"] = static_cast<double>(f.Size) / 1e6;
+    countBytes(state, f.Size);
 }
 BENCHMARK(BM_LoadAndBuildScene)->Unit(benchmark::kMillisecond);
 
 void BM_LoadSceneFile(benchmark::State& state)
 {
     const SSceneFile& f = sceneFile();
-    SViriroreCreationParameters params;
-    params.DriverType = video::EDT_NULL;
-    ViriroreDevice* device = createDeviceEx(params);
+    SNullDevice device;
     for (auto _ : state) {
         collada::CColladaDatabase database(f.Path.c_str(), nullptr);
         if (!database.getResFile())
             std::abort();
     }
-    device->drop();
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.Size));
-    state.counters["file_MB"] = static_cast<double>(f.Size) / 1e6;
+    countBytes(state, f.Size);
 }
 BENCHMARK(BM_LoadSceneFile)->Unit(benchmark::kMillisecond);
 
@@ -148,8 +160,7 @@ void BM_RawReadSceneBytes(benchmark::State& state)
         std::fclose(file);
         benchmark::DoNotOptimize(buffer.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.Size));
-    state.counters["file_MB"] = static_cast<double>(f.Size) / 1e6;
+    countBytes(state, f.Size);
 }
 BENCHMARK(BM_RawReadSceneBytes)->Unit(benchmark::kMillisecond);
 
