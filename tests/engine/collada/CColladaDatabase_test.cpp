@@ -99,6 +99,11 @@ TEST_F(SceneConstruction, TreeFollowsTheRecordsInOrder)
     ASSERT_EQ(root->Lights.size(), 1u);
     EXPECT_EQ(root->Lights[0], child(cameraNode, 1));
 
+    // Particle systems are found by UID, letter case aside.
+    root->ParticleSystems.push_back(board);
+    EXPECT_EQ(root->getParticleSystem("BOARD"), board);
+    EXPECT_EQ(root->getParticleSystem("boards"), nullptr);
+
     // The camera looks at the node its record names.
     EXPECT_EQ(root->Cameras[0]->getTargetNode(), quad);
     EXPECT_FLOAT_EQ(child(cameraNode, 0)->getAbsolutePosition().Z, -5.f);
