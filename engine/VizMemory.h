@@ -14,8 +14,9 @@ enum MemHint
 } // namespace viz
 
 //! The application's allocation hooks, in which every hinted engine
-//! allocation ends. Blocks from VizAlloc must be accepted by the ordinary
-//! delete (the game's hooks are malloc and free).
+//! allocation ends. Hinted blocks are released with the ordinary delete, so
+//! the application replaces the ordinary allocation and deallocation
+//! functions over these same hooks.
 void* VizAlloc(std::size_t size, viz::MemHint hint) noexcept;
 void VizFree(void* block) noexcept;
 

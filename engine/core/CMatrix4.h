@@ -171,7 +171,7 @@ public:
     }
 
     bool getDefinitelyIdentityMatrix() const { return DefinitelyIdentity; }
-    void setDefinitelyIdentityMatrix(bool isDefinitelyIdentity)
+    void setDefinitelyIdentityMatrix(bool isDefinitelyIdentity) const
     {
         DefinitelyIdentity = isDefinitelyIdentity;
     }
@@ -626,7 +626,8 @@ private:
     }
 
     T M[16];
-    bool DefinitelyIdentity;
+    // A cache of a property of the elements, so it may be learnt on a const matrix.
+    mutable bool DefinitelyIdentity;
 };
 
 typedef CMatrix4<f32> matrix4;

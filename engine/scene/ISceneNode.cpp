@@ -65,6 +65,13 @@ s32 cullingIndex(E_CULLING_TYPE value)
 template <class F> void forEachAnimator(const core::array<ISceneNodeAnimator*>& list, F fn)
 {
     const u32 count = list.size();
+    if (count == 1) {
+        ISceneNodeAnimator* animator = list[0];
+        animator->grab();
+        fn(animator);
+        animator->drop();
+        return;
+    }
     if (count == 0)
         return;
     ISceneNodeAnimator* local[8];
@@ -83,6 +90,29 @@ template <class F> void forEachAnimator(const core::array<ISceneNodeAnimator*>& 
             fn(held[i]);
     for (u32 i = 0; i < count; ++i)
         held[i]->drop();
+}
+
+// Takes the first entry of animator off the list, unbinding and releasing it.
+void unbindFirst(core::array<ISceneNodeAnimator*>& list, ISceneNodeAnimator* animator,
+                 ISceneNode* node)
+{
+    const s32 index = list.linear_search(animator);
+    if (index < 0)
+        return;
+    animator->onUnbind(node);
+    list.erase(static_cast<u32>(index));
+    animator->drop();
+}
+
+// Empties the list first, so that an animator's unbinding cannot change it.
+void unbindAll(core::array<ISceneNodeAnimator*>& list, ISceneNode* node)
+{
+    core::array<ISceneNodeAnimator*> animators;
+    animators.swap(list);
+    for (u32 i = 0; i < animators.size(); ++i) {
+        animators[i]->onUnbind(node);
+        animators[i]->drop();
+    }
 }
 
 } // namespace
@@ -312,22 +342,12 @@ void ISceneNode::addAnimator(ISceneNodeAnimator* animator)
 
 void ISceneNode::removeAnimator(ISceneNodeAnimator* animator)
 {
-    const s32 index = Animators.linear_search(animator);
-    if (index < 0)
-        return;
-    animator->onUnbind(this);
-    Animators.erase(static_cast<u32>(index));
-    animator->drop();
+    unbindFirst(Animators, animator, this);
 }
 
 void ISceneNode::removeAnimators()
 {
-    core::array<ISceneNodeAnimator*> animators;
-    animators.swap(Animators);
-    for (u32 i = 0; i < animators.size(); ++i) {
-        animators[i]->onUnbind(this);
-        animators[i]->drop();
-    }
+    unbindAll(Animators, this);
 }
 
 void ISceneNode::addBindedAnimator(ISceneNodeAnimator* animator)
@@ -340,22 +360,12 @@ void ISceneNode::addBindedAnimator(ISceneNodeAnimator* animator)
 
 void ISceneNode::removeBindedAnimator(ISceneNodeAnimator* animator)
 {
-    const s32 index = BindedAnimators.linear_search(animator);
-    if (index < 0)
-        return;
-    animator->onUnbind(this);
-    BindedAnimators.erase(static_cast<u32>(index));
-    animator->drop();
+    unbindFirst(BindedAnimators, animator, this);
 }
 
 void ISceneNode::removeBindedAnimators()
 {
-    core::array<ISceneNodeAnimator*> animators;
-    animators.swap(BindedAnimators);
-    for (u32 i = 0; i < animators.size(); ++i) {
-        animators[i]->onUnbind(this);
-        animators[i]->drop();
-    }
+    unbindAll(BindedAnimators, this);
 }
 
 void ISceneNode::setScale(const core::vector3df& scale)
@@ -447,42 +457,22 @@ void ISceneNode::setMaterialTexture(u32 layer, video::ITexture* texture)
 
 ISceneNode* ISceneNode::getSceneNodeFromName(const c8* name)
 {
-    if (namesEqual(getName(), name))
-        return this;
-    for (u32 i = 0; i < Children.size(); ++i)
-        if (ISceneNode* found = Children[i]->getSceneNodeFromName(name))
-            return found;
-    return nullptr;
+    return findFirst([name](ISceneNode* n) { return namesEqual(n->getName(), name); });
 }
 
 ISceneNode* ISceneNode::getSceneNodeFromUID(const c8* uid)
 {
-    if (namesEqual(getUID(), uid))
-        return this;
-    for (u32 i = 0; i < Children.size(); ++i)
-        if (ISceneNode* found = Children[i]->getSceneNodeFromUID(uid))
-            return found;
-    return nullptr;
+    return findFirst([uid](ISceneNode* n) { return namesEqual(n->getUID(), uid); });
 }
 
 ISceneNode* ISceneNode::getSceneNodeFromScopeID(const c8* scopeId)
 {
-    if (namesEqual(getScopeID(), scopeId))
-        return this;
-    for (u32 i = 0; i < Children.size(); ++i)
-        if (ISceneNode* found = Children[i]->getSceneNodeFromScopeID(scopeId))
-            return found;
-    return nullptr;
+    return findFirst([scopeId](ISceneNode* n) { return namesEqual(n->getScopeID(), scopeId); });
 }
 
 ISceneNode* ISceneNode::getSceneNodeFromType(ESCENE_NODE_TYPE type)
 {
-    if (type == ESNT_ANY || getType() == type)
-        return this;
-    for (u32 i = 0; i < Children.size(); ++i)
-        if (ISceneNode* found = Children[i]->getSceneNodeFromType(type))
-            return found;
-    return nullptr;
+    return findFirst([type](ISceneNode* n) { return type == ESNT_ANY || n->getType() == type; });
 }
 
 void ISceneNode::getSceneNodesFromType(ESCENE_NODE_TYPE type, core::array<ISceneNode*>& outNodes)

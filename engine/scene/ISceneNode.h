@@ -204,6 +204,17 @@ public:
     ISceneNode* getSceneNodeFromType(ESCENE_NODE_TYPE type);
     void getSceneNodesFromType(ESCENE_NODE_TYPE type, core::array<ISceneNode*>& outNodes);
 
+    //! The first node of the subtree, in pre-order with this node first, that pred accepts.
+    template <class Pred> ISceneNode* findFirst(Pred pred)
+    {
+        if (pred(this))
+            return this;
+        for (u32 i = 0; i < Children.size(); ++i)
+            if (ISceneNode* found = Children[i]->findFirst(pred))
+                return found;
+        return nullptr;
+    }
+
     //! Whether node is this node or one of its ancestors.
     bool isSelfOrAncestor(const ISceneNode* node) const;
 

@@ -99,7 +99,10 @@ TEST(DeviceCreation, NullDriverKindGivesDeviceWithEveryComponent)
     EXPECT_EQ(device->getVideoDriver()->getDriverType(), video::EDT_NULL);
     EXPECT_NE(device->getFileSystem(), nullptr);
     EXPECT_NE(device->getGUIEnvironment(), nullptr);
-    EXPECT_NE(device->getSceneManager(), nullptr);
+    ASSERT_NE(device->getSceneManager(), nullptr);
+    EXPECT_EQ(device->getSceneManager()->getVideoDriver(), device->getVideoDriver());
+    EXPECT_EQ(device->getSceneManager()->getRootSceneNode()->getType(),
+              scene::ESNT_SCENE_MANAGER);
     EXPECT_NE(device->getCursorControl(), nullptr);
     EXPECT_NE(device->getOSOperator(), nullptr);
     EXPECT_NE(device->getTimer(), nullptr);

@@ -14,10 +14,14 @@ std::vector<uint8_t> bytesOf(const std::string& text)
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
-std::vector<uint8_t> rawDeflate(const std::vector<uint8_t>& data)
+namespace
+{
+
+std::vector<uint8_t> deflateWith(const std::vector<uint8_t>& data, int windowBits)
 {
     z_stream stream = {};
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) !=
+        Z_OK)
         std::abort();
     std::vector<uint8_t> out(deflateBound(&stream, static_cast<uLong>(data.size())));
     stream.next_in = const_cast<Bytef*>(data.data());
@@ -29,6 +33,18 @@ std::vector<uint8_t> rawDeflate(const std::vector<uint8_t>& data)
     out.resize(stream.total_out);
     deflateEnd(&stream);
     return out;
+}
+
+} // namespace
+
+std::vector<uint8_t> rawDeflate(const std::vector<uint8_t>& data)
+{
+    return deflateWith(data, -15);
+}
+
+std::vector<uint8_t> zlibDeflate(const std::vector<uint8_t>& data)
+{
+    return deflateWith(data, 15);
 }
 
 ZipBuilder::ZipBuilder() : Prefix(bytesOf("cookgame data archive v01"))

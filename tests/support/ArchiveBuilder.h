@@ -13,6 +13,8 @@ std::vector<uint8_t> bytesOf(const std::string& text);
 
 //! zlib's raw deflate (no header, 32 KiB window) of the bytes.
 std::vector<uint8_t> rawDeflate(const std::vector<uint8_t>& data);
+//! The same in zlib's stream form (header and checksum), as in compressed movies.
+std::vector<uint8_t> zlibDeflate(const std::vector<uint8_t>& data);
 
 //! One local entry of a ZIP archive in the engine's form.
 struct SZipEntry

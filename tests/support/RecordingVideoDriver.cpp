@@ -34,7 +34,7 @@ RecordingVideoDriver::RecordingVideoDriver(core::dimension2d<s32> size)
 void RecordingVideoDriver::setTransform(video::E_TRANSFORMATION_STATE state,
                                         const core::matrix4& mat)
 {
-    CNullDriver::setTransform(state, mat);
+    Matrices[state] = mat;
     static const char* const names[] = {"view", "world", "projection"};
     if (Recording)
         Log.push_back(state <= video::ETS_PROJECTION ? names[state] : "texture");

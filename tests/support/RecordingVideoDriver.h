@@ -20,6 +20,10 @@ public:
 
     void setTransform(viz::video::E_TRANSFORMATION_STATE state,
                       const viz::core::matrix4& mat) override;
+    const viz::core::matrix4& getTransform(viz::video::E_TRANSFORMATION_STATE state) const override
+    {
+        return Matrices[state];
+    }
     void setMaterial(const viz::video::SMaterial& material) override;
     void addDynamicLight(const viz::video::SLight& light) override;
     viz::u32 getMaximalDynamicLightAmount() const override { return MaxLights; }
@@ -46,6 +50,7 @@ public:
     viz::video::SColor LastColor;
     viz::core::aabbox3df LastBox;
     viz::core::vector3df LastLineEnd;
+    viz::core::matrix4 Matrices[viz::video::ETS_COUNT];
 };
 
 } // namespace test

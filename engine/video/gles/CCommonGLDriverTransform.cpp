@@ -60,9 +60,10 @@ void CCommonGLDriver::setTransform(E_TRANSFORMATION_STATE state, const core::CMa
         const bool needsFlip = stageNeedsFlip(stage);
         core::CMatrix4<f32>& stored = TransformMatrices[state];
         stored = mat;
-        // The caller's matrix is const: only the stored copy learns that it
-        // is (nearly) the identity.
+        // The caller's matrix learns that it is (nearly) the identity too.
         const bool isIdentity = mat.getDefinitelyIdentityMatrix() || isNearIdentity(mat);
+        if (isIdentity)
+            mat.setDefinitelyIdentityMatrix(true);
         stored.setDefinitelyIdentityMatrix(isIdentity && !needsFlip);
         TransformDirty |= static_cast<u16>(1u << state);
         break;

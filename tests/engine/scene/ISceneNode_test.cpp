@@ -305,26 +305,32 @@ TEST(SceneNode, AnAnimatorAddedTwiceRunsTwiceAndOneBoundTwiceIsKeptOnce)
 
 TEST(SceneNode, AnAnimatorThatRemovesItselfLeavesTheOthersRunningInOrder)
 {
-    std::vector<std::string> log;
-    Ref<TestSceneNode> node(new TestSceneNode());
-    TestAnimator* animators[3];
-    for (int i = 0; i < 3; ++i) {
-        animators[i] = new TestAnimator();
-        animators[i]->Name = "a" + std::to_string(i);
-        animators[i]->Log = &log;
-        node->addAnimator(animators[i]);
-        animators[i]->drop();
+    // Short lists and lists longer than the walk keeps on the stack.
+    for (int count : {3, 12}) {
+        std::vector<std::string> log;
+        Ref<TestSceneNode> node(new TestSceneNode());
+        std::vector<TestAnimator*> animators;
+        for (int i = 0; i < count; ++i) {
+            animators.push_back(new TestAnimator());
+            animators[i]->Name = "a" + std::to_string(i);
+            animators[i]->Log = &log;
+            node->addAnimator(animators[i]);
+            animators[i]->drop();
+        }
+        // The first takes itself and the last off the node.
+        TestAnimator* last = animators.back();
+        animators[0]->Action = [last](ISceneNode* n, u32) {
+            n->removeAnimator(last);
+            n->removeAnimator(n->getAnimators()[0]);
+        };
+        node->OnAnimate(1);
+        std::vector<std::string> expected;
+        for (int i = 0; i < count - 1; ++i)
+            expected.push_back("a" + std::to_string(i));
+        EXPECT_EQ(log, expected) << count;
+        ASSERT_EQ(node->getAnimators().size(), static_cast<u32>(count - 2));
+        EXPECT_EQ(node->getAnimators()[0]->getReferenceCount(), 1);
     }
-    // The first takes itself and the last off the node.
-    TestAnimator* last = animators[2];
-    animators[0]->Action = [last](ISceneNode* n, u32) {
-        n->removeAnimator(last);
-        n->removeAnimator(n->getAnimators()[0]);
-    };
-    node->OnAnimate(1);
-    EXPECT_EQ(log, (std::vector<std::string>{"a0", "a1"}));
-    ASSERT_EQ(node->getAnimators().size(), 1u);
-    EXPECT_EQ(node->getAnimators()[0]->getReferenceCount(), 1);
 }
 
 TEST(SceneNode, AnInvisibleNodeIsNeitherAnimatedNorRegistered)

@@ -207,6 +207,8 @@ TEST_F(GLTransforms, TextureMatrixNearTheIdentityCountsAsIdentity)
         Driver->setTransform(ETS_TEXTURE_1, m);
         EXPECT_EQ(Driver->getTransform(ETS_TEXTURE_1).getDefinitelyIdentityMatrix(), c.Identity)
             << c.Offset;
+        // The caller's matrix learns it as well.
+        EXPECT_EQ(m.getDefinitelyIdentityMatrix(), c.Identity) << c.Offset;
         Driver->applyMatricesChanges(false);
 
         GLint active = 0;
@@ -239,6 +241,15 @@ TEST_F(GLTransforms, RenderTargetTexturesAreFlippedOnce)
         EXPECT_EQ(t, std::vector<GLfloat>({1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 1, 0, 1}))
             << force;
     }
+
+    // A near-identity matrix for the flipped stage is flagged for its caller
+    // only: the stored copy still needs the flip.
+    core::CMatrix4<f32> nearIdentity;
+    nearIdentity[13] = 5e-7f;
+    ASSERT_FALSE(nearIdentity.getDefinitelyIdentityMatrix());
+    Driver->setTransform(ETS_TEXTURE_0, nearIdentity);
+    EXPECT_TRUE(nearIdentity.getDefinitelyIdentityMatrix());
+    EXPECT_FALSE(Driver->getTransform(ETS_TEXTURE_0).getDefinitelyIdentityMatrix());
     Driver->setMaterial(SMaterial());
 }
 

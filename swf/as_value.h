@@ -1,0 +1,126 @@
+#pragma once
+
+#include "swf/base/bq_string.h"
+
+namespace swfplayer
+{
+
+class as_object;
+class as_function;
+class as_property;
+struct fn_call;
+
+//! A native function of the player or of a built-in class.
+typedef void (*as_c_function_ptr)(const fn_call& fn);
+
+//! The one value type of the ActionScript runtime: undefined, a boolean, a
+//! number, a string, a borrowed string, an object reference (null and
+//! functions included) or a property. Values are moved as raw bytes by the
+//! player's arrays, so nothing in one points into itself.
+class as_value
+{
+public:
+    enum type
+    {
+        UNDEFINED = 0,
+        BOOLEAN = 1,
+        NUMBER = 2,
+        STRING = 3,
+        STRING_REF = 4,
+        OBJECT = 5,
+        PROPERTY = 6
+    };
+
+    //! Member attribute bits carried by a stored value.
+    enum flag
+    {
+        DONT_ENUM = 1,
+        READ_ONLY = 4
+    };
+
+    as_value();
+    as_value(bool val);
+    as_value(int val);
+    as_value(float val);
+    as_value(double val);
+    as_value(const char* str);
+    as_value(const bq_string& str);
+    //! A string from zero-terminated 16-bit character codes, as UTF-8.
+    as_value(const uint16_t* wide);
+    as_value(const bq_string* str);
+    as_value(as_object* obj);
+    as_value(as_c_function_ptr func);
+    as_value(const as_value& getter, const as_value& setter);
+    as_value(const as_value& v);
+    ~as_value();
+
+    as_value& operator=(const as_value& v);
+
+    type get_type() const { return static_cast<type>(m_type); }
+    unsigned char get_flags() const { return m_flags; }
+    void set_flags(unsigned char flags) { m_flags = flags; }
+    bool is_undefined() const { return m_type == UNDEFINED; }
+    bool is_string() const { return m_type == STRING || m_type == STRING_REF; }
+    bool is_object() const { return m_type == OBJECT; }
+    bool is_property() const { return m_type == PROPERTY; }
+
+    void set_bool(bool val);
+    void set_double(double val);
+    void set_as_object(as_object* obj);
+    void set_string(const char* str);
+    void set_bq_string(const bq_string& str);
+    void set_as_c_function(as_c_function_ptr func);
+    void set_undefined();
+    void set_property(const as_value& v);
+    void set_property_target(as_object* target);
+    void drop_refs();
+
+    as_object* to_object() const;
+    as_function* to_function() const;
+    bool is_function() const { return to_function() != nullptr; }
+    as_property* to_property() const;
+    as_object* get_property_target() const;
+
+    double to_number() const;
+    bool to_bool() const;
+    const bq_string& to_bq_string() const;
+    const bq_stringi& to_bq_stringi() const;
+    const char* to_string() const;
+    const char* _typeof() const;
+
+    bool operator==(const as_value& v) const;
+    bool operator!=(const as_value& v) const { return !(*this == v); }
+
+    bool get_member(const bq_string& name, as_value* out) const;
+    void get_property(const as_value& this_value, as_value* out) const;
+    bool is_instance_of(const as_function* func) const;
+
+private:
+    //! The text field as a plain string, so that assignments into it copy
+    //! without a case-insensitive temporary.
+    bq_string& text() const { return m_text; }
+
+    //! The current value of a property: its getter's result with its target.
+    as_value current_property_value() const;
+
+    struct property_payload
+    {
+        as_object* target;
+        as_property* property;
+    };
+
+    unsigned char m_flags;
+    signed char m_type;
+    //! A string's characters, and the cache of every other type's text.
+    mutable bq_stringi m_text;
+    union
+    {
+        bool m_bool;
+        double m_number;
+        const bq_string* m_string_ref;
+        as_object* m_object;
+        property_payload m_prop;
+    };
+};
+
+} // namespace swfplayer

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <climits>
+#include <cstdint>
+
+#include "swf/base/array.h"
+
+namespace swfplayer
+{
+
+class bq_file;
+class bq_string;
+
+//! The SWF reader: packed bit fields (most significant bit first), aligned
+//! little-endian values and a stack of open tags. Reads never pass the end
+//! of the innermost open tag or of the input: such a read answers 0 (an
+//! empty string) and marks the stream as failed. A read past a tag's end
+//! moves to that end; when the input runs out, every open tag ends where the
+//! input did, so loops bounded by the tag end or stopping on 0 end.
+class stream
+{
+public:
+    explicit stream(bq_file* input);
+    stream(const stream&) = delete;
+    stream& operator=(const stream&) = delete;
+    ~stream();
+
+    uint32_t read_uint(int bits);
+    int32_t read_sint(int bits);
+    bool read_bool() { return read_uint(1) != 0; }
+    //! Drops the bits left of the current byte.
+    void align();
+
+    uint8_t read_u8();
+    int8_t read_s8();
+    uint16_t read_u16();
+    int16_t read_s16();
+    uint32_t read_u32();
+    int32_t read_s32();
+    //! 16.16 fixed point.
+    float read_fixed();
+    float read_float();
+    //! SWF's half float: exponent bias 16, no infinities, no subnormal scaling.
+    float read_float16();
+    //! Eight bytes, low word first.
+    double read_double();
+    //! Variable-length unsigned integer of one to five bytes.
+    uint32_t read_vu32();
+
+    //! A zero-terminated string; the zero is consumed.
+    void read_string(bq_string& out);
+    //! A length byte, then that many bytes; zero bytes are skipped.
+    void read_string_with_length(bq_string& out);
+    //! n bytes; zero bytes are skipped. A length beyond the tag fails.
+    void read_string_with_length(int n, bq_string& out);
+
+    int get_position() const { return m_position; }
+    //! Aligns and moves the input there.
+    void set_position(int position);
+
+    //! Reads a tag header, opens the tag and answers its type (0 when the
+    //! header cannot be read). A tag never reaches past its enclosing tag.
+    int open_tag();
+    //! Moves forward to the end of the innermost tag and closes it; never
+    //! moves backwards.
+    void close_tag();
+    //! End of the innermost open tag; the position when none is open.
+    int get_tag_end_position() const;
+    //! Bytes before the end of the innermost open tag (or of everything, when
+    //! none is open); counts read from the file are checked against it before
+    //! anything is allocated.
+    int get_bytes_left() const;
+
+    //! Whether a read went past the end of a tag or of the input.
+    bool has_failed() const { return m_failed; }
+
+private:
+    //! An aligned little-endian value of n (1 to 4) bytes, 0 past the end.
+    uint32_t read_le(int n);
+    //! Reads n bytes within the limits, or fails and answers false.
+    bool read_checked(void* destination, int n);
+    //! Moves the input to position; answers false when it ended first.
+    bool seek_input(int position);
+    void fail_past_tag_end();
+    void fail_at_input_end();
+    int limit() const;
+
+    bq_file* m_input;
+    uint8_t m_current_byte = 0;
+    uint8_t m_pending_bits = 0;
+    array<int> m_tag_stack;
+    int m_position = 0;
+    int m_input_end = INT_MAX; // where the input ran out, once it did
+    bool m_failed = false;
+};
+
+} // namespace swfplayer

@@ -1,0 +1,11 @@
+#include "swf/root.h"
+
+#include "swf/player.h"
+
+namespace swfplayer
+{
+
+root::root(player* owner) : m_player(owner)
+{}
+
+} // namespace swfplayer
