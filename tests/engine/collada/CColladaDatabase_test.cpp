@@ -14,6 +14,8 @@
 #include "engine/collada/CRootSceneNode.h"
 #include "engine/io/IAttributes.h"
 #include "engine/io/IFileSystem.h"
+#include "engine/io/IReadFile.h"
+#include "engine/scene/CColladaBinaryFileLoader.h"
 #include "engine/scene/CColladaMeshBuffer.h"
 #include "engine/scene/CColladaMeshSceneNode.h"
 #include "engine/scene/IColladaMesh.h"
@@ -378,4 +380,22 @@ TEST_F(SceneConstruction, SceneManagerOpensSceneFilesThroughTheCache)
     // Its last holder gone, the file leaves the cache.
     root->drop();
     EXPECT_EQ(CResFileManager::s_Inst->get(p.c_str(), false), nullptr);
+}
+
+TEST_F(SceneConstruction, BinaryLoaderHangsTheSceneUnderTheManagersRoot)
+{
+    scene::ISceneManager* smgr = Device->getSceneManager();
+    test::Ref<scene::CColladaBinaryFileLoader> loader(
+        new scene::CColladaBinaryFileLoader(smgr, Device->getFileSystem()));
+    EXPECT_TRUE(loader->isALoadableFileExtension("scene.bdae.old"));
+    EXPECT_FALSE(loader->isALoadableFileExtension("SCENE.BDAE"));
+    EXPECT_FALSE(loader->isALoadableFileExtension(nullptr));
+
+    const u32 before = smgr->getRootSceneNode()->getChildren().size();
+    io::IReadFile* file = io::createReadFile(write("loaded.bdae", test::quadScene()).c_str());
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(loader->createMesh(file), nullptr);
+    file->drop();
+    ASSERT_EQ(smgr->getRootSceneNode()->getChildren().size(), before + 1);
+    EXPECT_EQ(smgr->getRootSceneNode()->getChildren().getLast()->getType(), ESNT_COLLADA_ROOT);
 }
