@@ -139,6 +139,43 @@ void SMaterial::setFlag(E_MATERIAL_FLAG flag, bool value)
         updateColorMaterialInUse();
 }
 
+void SMaterial::setMaterialType(s32 type)
+{
+    store(MaterialType, type, EMD_TYPE_AND_FLAGS);
+}
+
+void SMaterial::setAmbientColor(SColor color)
+{
+    if (store(AmbientColor, color, EMD_OTHER))
+        updateColorMaterialInUse();
+}
+
+void SMaterial::setDiffuseColor(SColor color)
+{
+    if (store(DiffuseColor, color, EMD_DIFFUSE))
+        updateColorMaterialInUse();
+}
+
+void SMaterial::setEmissiveColor(SColor color)
+{
+    store(EmissiveColor, color, EMD_OTHER);
+}
+
+void SMaterial::setSpecularColor(SColor color)
+{
+    store(SpecularColor, color, EMD_OTHER);
+}
+
+void SMaterial::setShininess(f32 shininess)
+{
+    store(Shininess, shininess, EMD_OTHER);
+}
+
+void SMaterial::setParam1(f32 param)
+{
+    store(Param1, param, EMD_OTHER);
+}
+
 void SMaterial::updateColorMaterialInUse()
 {
     const bool inUse = !(Flags & EMF_LIGHTING) || (HashValue & 1) || AmbientColor == DiffuseColor;

@@ -46,6 +46,17 @@ public:
 
     void setFlag(E_MATERIAL_FLAG flag, bool value);
 
+    // Setters that store only a changed value and mark the hash part it
+    // belongs to; the ambient and diffuse colours also decide whether the
+    // colour material is in use.
+    void setMaterialType(s32 type);
+    void setAmbientColor(SColor color);
+    void setDiffuseColor(SColor color);
+    void setEmissiveColor(SColor color);
+    void setSpecularColor(SColor color);
+    void setShininess(f32 shininess);
+    void setParam1(f32 param);
+
     //! Recomputes the hash parts the dirty bits mark and clears those bits.
     void updateHashValue() const;
 
@@ -83,6 +94,15 @@ public:
 
 private:
     void updateColorMaterialInUse();
+    //! Stores a changed value and marks its dirty bit; false when unchanged.
+    template <class T> bool store(T& field, const T& value, E_MATERIAL_DIRTY dirty)
+    {
+        if (field == value)
+            return false;
+        field = value;
+        DirtyFlags |= dirty;
+        return true;
+    }
 };
 
 } // namespace video

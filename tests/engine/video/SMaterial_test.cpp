@@ -137,6 +137,33 @@ TEST(SMaterial, LightingAndColourRequestDecideColorMaterialInUse)
     EXPECT_EQ(fresh.DirtyFlags, 0u);
 }
 
+TEST(SMaterial, SettersMarkOnlyChangedValues)
+{
+    SMaterial m;
+    m.setFlag(EMF_COLOR_MATERIAL, false);
+    m.setDiffuseColor(SColor(255, 1, 2, 3));
+    EXPECT_EQ(m.Flags & EMF_COLOR_MATERIAL_IN_USE, 0u);
+    EXPECT_EQ(m.DirtyFlags & (EMD_DIFFUSE | EMD_TYPE_AND_FLAGS), EMD_DIFFUSE | EMD_TYPE_AND_FLAGS);
+
+    m.updateHashValue();
+    m.DirtyFlags = 0;
+    m.setDiffuseColor(SColor(255, 1, 2, 3));
+    m.setEmissiveColor(m.EmissiveColor);
+    m.setMaterialType(m.MaterialType);
+    m.setShininess(m.Shininess);
+    EXPECT_EQ(m.DirtyFlags, 0u);
+
+    // The ambient meeting the diffuse colour puts the colour material in use.
+    m.setAmbientColor(SColor(255, 1, 2, 3));
+    EXPECT_NE(m.Flags & EMF_COLOR_MATERIAL_IN_USE, 0u);
+    EXPECT_EQ(m.DirtyFlags, static_cast<u32>(EMD_OTHER | EMD_TYPE_AND_FLAGS));
+    m.DirtyFlags = 0;
+    m.setMaterialType(EMT_LIGHTMAP);
+    m.setSpecularColor(SColor(0, 0, 0, 0));
+    m.setParam1(2.f);
+    EXPECT_EQ(m.DirtyFlags, static_cast<u32>(EMD_OTHER | EMD_TYPE_AND_FLAGS));
+}
+
 TEST(SMaterial, SetTextureHoldsOneReferencePerLayer)
 {
     Texture a(1), b(2);

@@ -1,0 +1,77 @@
+#include "engine/collada/IRootSceneNode.h"
+
+#include <cstring>
+#include <strings.h>
+
+#include "engine/collada/CImage.h"
+#include "engine/collada/CMaterial.h"
+#include "engine/scene/ISceneNode.h"
+
+namespace viz
+{
+namespace collada
+{
+
+namespace
+{
+
+template <class T> T* findById(const core::array<T*>& list, const c8* name)
+{
+    if (!name)
+        return nullptr;
+    for (u32 i = 0; i < list.size(); ++i)
+        if (list[i] && std::strcmp(list[i]->getId(), name) == 0)
+            return list[i];
+    return nullptr;
+}
+
+template <class T> void hold(core::array<T*>& list, T* object)
+{
+    if (!object)
+        return;
+    object->grab();
+    list.push_back(object);
+}
+
+} // namespace
+
+IRootSceneNode::~IRootSceneNode()
+{
+    for (u32 i = 0; i < Materials.size(); ++i)
+        Materials[i]->drop();
+    for (u32 i = 0; i < Images.size(); ++i)
+        Images[i]->drop();
+}
+
+scene::ISceneNode* IRootSceneNode::getParticleSystem(const c8* name) const
+{
+    if (!name)
+        return nullptr;
+    for (u32 i = 0; i < ParticleSystems.size(); ++i)
+        if (ParticleSystems[i] && strcasecmp(ParticleSystems[i]->getUID(), name) == 0)
+            return ParticleSystems[i];
+    return nullptr;
+}
+
+CMaterial* IRootSceneNode::findMaterial(const c8* name) const
+{
+    return findById(Materials, name);
+}
+
+void IRootSceneNode::addMaterial(CMaterial* material)
+{
+    hold(Materials, material);
+}
+
+CImage* IRootSceneNode::findImage(const c8* name) const
+{
+    return findById(Images, name);
+}
+
+void IRootSceneNode::addImage(CImage* image)
+{
+    hold(Images, image);
+}
+
+} // namespace collada
+} // namespace viz
