@@ -144,6 +144,9 @@ public:
 
     void set_free_when_destroyed(bool f) { FreeWhenDestroyed = f; }
 
+    //! Marks the array as sorted or not; sort() only works on an unmarked one.
+    void set_sorted(bool isSorted) { IsSorted = isSorted; }
+
     //! Sets the element count, growing the capacity when it is too small.
     //! New elements are value-initialised; cut ones are destroyed.
     void set_used(u32 usedNow)

@@ -24,5 +24,15 @@ enum E_BUFFER_TYPE
     EBT_VERTEX_AND_INDEX
 };
 
+inline bool affectsVertices(E_BUFFER_TYPE buffer)
+{
+    return buffer == EBT_VERTEX || buffer == EBT_VERTEX_AND_INDEX;
+}
+
+inline bool affectsIndices(E_BUFFER_TYPE buffer)
+{
+    return buffer == EBT_INDEX || buffer == EBT_VERTEX_AND_INDEX;
+}
+
 } // namespace scene
 } // namespace viz

@@ -24,7 +24,7 @@ namespace scene
 class IMeshBuffer : public virtual IReferenceCounted
 {
 public:
-    IMeshBuffer() : DriverBinding(nullptr) {}
+    IMeshBuffer() : DriverBinding(nullptr), Shown(false) {}
 
     //! Destroys the driver binding.
     ~IMeshBuffer() override
@@ -80,6 +80,8 @@ public:
     //! The driver's data for this buffer, owned by the buffer. The driver
     //! gets its address so that it can create or fill it while drawing.
     mutable video::IDriverBinding* DriverBinding;
+    //! Set by the mesh node that registered the buffer for this frame.
+    bool Shown;
 };
 
 } // namespace scene

@@ -90,6 +90,36 @@ struct S3DVertexTangents : public S3DVertex
     core::vector3d<f32> Binormal;
 };
 
+//! The layout number of a vertex record.
+template <class T> constexpr E_VERTEX_TYPE vertexTypeOf();
+template <> constexpr E_VERTEX_TYPE vertexTypeOf<S3DVertex>()
+{
+    return EVT_STANDARD;
+}
+template <> constexpr E_VERTEX_TYPE vertexTypeOf<S3DVertex2TCoords>()
+{
+    return EVT_2TCOORDS;
+}
+template <> constexpr E_VERTEX_TYPE vertexTypeOf<S3DVertexTangents>()
+{
+    return EVT_TANGENTS;
+}
+
+//! Bytes per vertex of the three interleaved layouts; 0 for any other.
+inline u32 getVertexPitchFromType(E_VERTEX_TYPE type)
+{
+    switch (type) {
+    case EVT_STANDARD:
+        return sizeof(S3DVertex);
+    case EVT_2TCOORDS:
+        return sizeof(S3DVertex2TCoords);
+    case EVT_TANGENTS:
+        return sizeof(S3DVertexTangents);
+    default:
+        return 0;
+    }
+}
+
 static_assert(sizeof(S3DVertex) == 36, "S3DVertex is 36 bytes");
 static_assert(sizeof(S3DVertex2TCoords) == 44, "S3DVertex2TCoords is 44 bytes");
 static_assert(sizeof(S3DVertexTangents) == 60, "S3DVertexTangents is 60 bytes");

@@ -124,6 +124,43 @@ void SMaterial::setFlag(E_MATERIAL_FLAG flag, bool value)
         updateColorMaterialInUse();
 }
 
+void SMaterial::setMaterialType(s32 type)
+{
+    store(MaterialType, type, EMD_TYPE_AND_FLAGS);
+}
+
+void SMaterial::setAmbientColor(SColor color)
+{
+    if (store(AmbientColor, color, EMD_OTHER))
+        updateColorMaterialInUse();
+}
+
+void SMaterial::setDiffuseColor(SColor color)
+{
+    if (store(DiffuseColor, color, EMD_DIFFUSE))
+        updateColorMaterialInUse();
+}
+
+void SMaterial::setEmissiveColor(SColor color)
+{
+    store(EmissiveColor, color, EMD_OTHER);
+}
+
+void SMaterial::setSpecularColor(SColor color)
+{
+    store(SpecularColor, color, EMD_OTHER);
+}
+
+void SMaterial::setShininess(f32 shininess)
+{
+    store(Shininess, shininess, EMD_OTHER);
+}
+
+void SMaterial::setParam1(f32 param)
+{
+    store(Param1, param, EMD_OTHER);
+}
+
 void SMaterial::updateColorMaterialInUse()
 {
     const bool inUse = !(Flags & EMF_LIGHTING) || (HashValue & 1) || AmbientColor == DiffuseColor;
@@ -172,6 +209,46 @@ void SMaterial::updateHashValue() const
     }
 
     DirtyFlags &= ~static_cast<u32>(EMD_TYPE_AND_FLAGS | EMD_TEXTURES | EMD_OTHER);
+}
+
+namespace
+{
+
+// Two layers' matrices differ only when both own distinct, not both
+// identity, matrices with some element apart.
+bool sameLayer(const SMaterialLayer& a, const SMaterialLayer& b)
+{
+    if (a.Texture != b.Texture)
+        return false;
+    const core::CMatrix4<f32>* ma = a.TextureMatrix;
+    const core::CMatrix4<f32>* mb = b.TextureMatrix;
+    if (!ma || !mb || ma == mb)
+        return true;
+    if (ma->getDefinitelyIdentityMatrix() && mb->getDefinitelyIdentityMatrix())
+        return true;
+    for (u32 i = 0; i < 16; ++i)
+        if ((*ma)[i] != (*mb)[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool SMaterial::operator==(const SMaterial& other) const
+{
+    updateHashValue();
+    other.updateHashValue();
+    if (HashValue != other.HashValue || MaterialType != other.MaterialType ||
+        Flags != other.Flags || ZBufferFunc != other.ZBufferFunc ||
+        AmbientColor != other.AmbientColor || EmissiveColor != other.EmissiveColor ||
+        SpecularColor != other.SpecularColor || DiffuseColor != other.DiffuseColor ||
+        Shininess != other.Shininess || Thickness != other.Thickness || Param1 != other.Param1 ||
+        Param2 != other.Param2 || Spare1 != other.Spare1 || Spare2 != other.Spare2)
+        return false;
+    for (u32 i = 0; i < MATERIAL_MAX_TEXTURES; ++i)
+        if (!sameLayer(TextureLayer[i], other.TextureLayer[i]))
+            return false;
+    return true;
 }
 
 } // namespace video

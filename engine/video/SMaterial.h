@@ -46,8 +46,23 @@ public:
 
     void setFlag(E_MATERIAL_FLAG flag, bool value);
 
+    // Setters that store only a changed value and mark the hash part it
+    // belongs to; the ambient and diffuse colours also decide whether the
+    // colour material is in use.
+    void setMaterialType(s32 type);
+    void setAmbientColor(SColor color);
+    void setDiffuseColor(SColor color);
+    void setEmissiveColor(SColor color);
+    void setSpecularColor(SColor color);
+    void setShininess(f32 shininess);
+    void setParam1(f32 param);
+
     //! Recomputes the hash parts the dirty bits mark and clears those bits.
     void updateHashValue() const;
+
+    //! Brings both hashes up to date, then compares every field and layer.
+    bool operator==(const SMaterial& other) const;
+    bool operator!=(const SMaterial& other) const { return !(*this == other); }
 
     //! Hash in bits 1 to 31; bit 0 is the colour-material request.
     mutable u32 HashValue;
@@ -78,6 +93,15 @@ public:
 
 private:
     void updateColorMaterialInUse();
+    //! Stores a changed value and marks its dirty bit; false when unchanged.
+    template <class T> bool store(T& field, const T& value, E_MATERIAL_DIRTY dirty)
+    {
+        if (field == value)
+            return false;
+        field = value;
+        DirtyFlags |= dirty;
+        return true;
+    }
 };
 
 } // namespace video

@@ -134,6 +134,33 @@ TEST(SMaterial, LightingAndColourRequestDecideColorMaterialInUse)
     EXPECT_EQ(fresh.DirtyFlags, 0u);
 }
 
+TEST(SMaterial, SettersMarkOnlyChangedValues)
+{
+    SMaterial m;
+    m.setFlag(EMF_COLOR_MATERIAL, false);
+    m.setDiffuseColor(SColor(255, 1, 2, 3));
+    EXPECT_EQ(m.Flags & EMF_COLOR_MATERIAL_IN_USE, 0u);
+    EXPECT_EQ(m.DirtyFlags & (EMD_DIFFUSE | EMD_TYPE_AND_FLAGS), EMD_DIFFUSE | EMD_TYPE_AND_FLAGS);
+
+    m.updateHashValue();
+    m.DirtyFlags = 0;
+    m.setDiffuseColor(SColor(255, 1, 2, 3));
+    m.setEmissiveColor(m.EmissiveColor);
+    m.setMaterialType(m.MaterialType);
+    m.setShininess(m.Shininess);
+    EXPECT_EQ(m.DirtyFlags, 0u);
+
+    // The ambient meeting the diffuse colour puts the colour material in use.
+    m.setAmbientColor(SColor(255, 1, 2, 3));
+    EXPECT_NE(m.Flags & EMF_COLOR_MATERIAL_IN_USE, 0u);
+    EXPECT_EQ(m.DirtyFlags, static_cast<u32>(EMD_OTHER | EMD_TYPE_AND_FLAGS));
+    m.DirtyFlags = 0;
+    m.setMaterialType(EMT_LIGHTMAP);
+    m.setSpecularColor(SColor(0, 0, 0, 0));
+    m.setParam1(2.f);
+    EXPECT_EQ(m.DirtyFlags, static_cast<u32>(EMD_OTHER | EMD_TYPE_AND_FLAGS));
+}
+
 TEST(SMaterial, SetTextureHoldsOneReferencePerLayer)
 {
     Texture a(1), b(2);
@@ -180,4 +207,28 @@ TEST(SMaterial, CopyTakesTexturesWordsAndOwnMatrices)
     EXPECT_EQ(copy.TextureLayer[2].TextureMatrix, nullptr);
     EXPECT_EQ(copy.TextureLayer[1].Texture, nullptr);
     EXPECT_EQ(t.T->getReferenceCount(), 2);
+}
+
+TEST(SMaterial, EqualityRefreshesHashesAndComparesFieldsAndLayers)
+{
+    SMaterial a, b;
+    EXPECT_TRUE(a == b);
+    EXPECT_EQ(a.DirtyFlags & EMD_OTHER, 0u);
+
+    b.DiffuseColor = SColor(1, 2, 3, 4);
+    EXPECT_TRUE(a != b);
+    b.DiffuseColor = a.DiffuseColor;
+
+    Texture t(7);
+    b.setTexture(1, t.T);
+    EXPECT_FALSE(a == b);
+    a.setTexture(1, t.T);
+    EXPECT_TRUE(a == b);
+
+    // A matrix on one side only does not count; two that differ do.
+    a.TextureLayer[1].TextureMatrix = new core::CMatrix4<f32>;
+    EXPECT_TRUE(a == b);
+    b.TextureLayer[1].TextureMatrix = new core::CMatrix4<f32>;
+    b.TextureLayer[1].TextureMatrix->setTextureTranslate(0.5f, 0);
+    EXPECT_FALSE(a == b);
 }

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/collada/SCollada.h"
+
+namespace viz
+{
+namespace scene
+{
+class CColladaMeshSceneNode;
+class IColladaMesh;
+class ISceneNode;
+} // namespace scene
+
+namespace collada
+{
+
+class CCameraSceneNode;
+class CColladaDatabase;
+class CLightSceneNode;
+class CMaterial;
+class CRootSceneNode;
+class CSceneNode;
+class IRootSceneNode;
+
+//! Makes every object of a scene built from a file, so that a game can
+//! substitute classes of its own. Each object comes with its creation
+//! reference, which the caller owns.
+class CColladaFactory
+{
+public:
+    virtual ~CColladaFactory() {}
+
+    virtual CLightSceneNode* createLight(const CColladaDatabase& database, const SLight& light);
+    //! The material, derived with the root's registries.
+    virtual CMaterial* createMaterial(const CColladaDatabase& database, const SMaterial& material,
+                                      IRootSceneNode* root);
+    virtual scene::IColladaMesh* createGeometry(const CColladaDatabase& database,
+                                                const SGeometry& geometry);
+    //! The record may be null.
+    virtual CSceneNode* createNode(const CColladaDatabase& database, const SNode& node);
+    virtual CSceneNode* createBillboard(const CColladaDatabase& database, const SNode& node);
+    virtual CCameraSceneNode* createCameraNode(const CColladaDatabase& database,
+                                               const SCamera& camera);
+    //! A mesh node over the mesh at the origin; the user property is not used.
+    virtual scene::CColladaMeshSceneNode* createMeshNode(const CColladaDatabase& database,
+                                                         scene::IColladaMesh* mesh,
+                                                         IRootSceneNode* root,
+                                                         const c8* userProperty);
+    virtual CRootSceneNode* createScene(const CColladaDatabase& database);
+};
+
+} // namespace collada
+} // namespace viz

@@ -1,0 +1,65 @@
+#include "engine/collada/IRootSceneNode.h"
+
+#include <cstring>
+
+#include "engine/collada/CImage.h"
+#include "engine/collada/CMaterial.h"
+
+namespace viz
+{
+namespace collada
+{
+
+namespace
+{
+
+template <class T> T* findById(const core::array<T*>& list, const c8* name)
+{
+    if (!name)
+        return nullptr;
+    for (u32 i = 0; i < list.size(); ++i)
+        if (list[i] && std::strcmp(list[i]->getId(), name) == 0)
+            return list[i];
+    return nullptr;
+}
+
+template <class T> void hold(core::array<T*>& list, T* object)
+{
+    if (!object)
+        return;
+    object->grab();
+    list.push_back(object);
+}
+
+} // namespace
+
+IRootSceneNode::~IRootSceneNode()
+{
+    for (u32 i = 0; i < Materials.size(); ++i)
+        Materials[i]->drop();
+    for (u32 i = 0; i < Images.size(); ++i)
+        Images[i]->drop();
+}
+
+CMaterial* IRootSceneNode::findMaterial(const c8* name) const
+{
+    return findById(Materials, name);
+}
+
+void IRootSceneNode::addMaterial(CMaterial* material)
+{
+    hold(Materials, material);
+}
+
+CImage* IRootSceneNode::findImage(const c8* name) const
+{
+    return findById(Images, name);
+}
+
+void IRootSceneNode::addImage(CImage* image)
+{
+    hold(Images, image);
+}
+
+} // namespace collada
+} // namespace viz

@@ -1,0 +1,207 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tools
+{
+namespace bdae
+{
+
+// A scene as CSceneWriter writes it into a ".bdae" file. Indices name
+// elements of the scene's own lists; empty texts are written as null slots.
+
+struct SColor4
+{
+    uint8_t R = 255, G = 255, B = 255, A = 255;
+};
+
+struct SImage
+{
+    std::string Name;
+    std::string FileName;
+};
+
+//! A texture of an effect parameter: a sampler slot of the effect and its
+//! transformation.
+struct STexture
+{
+    int32_t Sampler = 0;
+    float OffsetU = 0.f, OffsetV = 0.f, Rotation = 0.f, ScaleU = 1.f, ScaleV = 1.f;
+};
+
+//! A colour (or, with HasColor false, a colour slot without a value) or a
+//! texture list.
+struct SParameter
+{
+    bool IsTexture = false;
+    bool HasColor = true;
+    SColor4 Color;
+    std::vector<STexture> Textures;
+};
+
+struct SEffect
+{
+    std::string Name;
+    SParameter Ambient, Diffuse, Specular, Emissive, Further, Transparent;
+    float Shininess = 0.f;
+    float Transparency = 1.f;
+    bool DoubleSided = false;
+    //! Indices into ImageSlots.
+    std::vector<int32_t> SamplerSlots;
+    //! Indices into the scene's images.
+    std::vector<int32_t> ImageSlots;
+};
+
+struct SMaterial
+{
+    std::string Name;
+    std::string AnimationTarget;
+    //! Index of the effect; -1 writes none.
+    int32_t Effect = 0;
+    bool Additive = false;
+    SColor4 Color;
+    int32_t BaseImage = -1;
+    int32_t ReflectionImage = -1;
+    float Parameter1 = 0.f;
+    uint32_t Transparent = 0;
+    bool BackFaceCulling = true;
+    bool FrontFaceCulling = false;
+};
+
+//! A separate vertex stream: component type and values as bytes.
+struct SStream
+{
+    int32_t Type = 6;
+    int32_t ValueCount = 0;
+    std::vector<uint8_t> Values;
+};
+
+//! One stream of the interleaved block: where its component sits in a
+//! vertex, its type, and the scale and offset of a quantised component.
+struct SInterleavedStream
+{
+    int32_t Offset = 0;
+    int32_t Type = 6;
+    bool HasScaleOffset = false;
+    float Scale[3] = {1.f, 1.f, 1.f};
+    float Bias[3] = {0.f, 0.f, 0.f};
+};
+
+struct SMeshBuffer
+{
+    int32_t Primitive = 0;
+    int8_t Position = 0, Normal = -1, TexCoord0 = -1, TexCoord1 = -1, Color = -1;
+    std::vector<uint16_t> Indices;
+    int16_t FirstVertex = 0, LastVertex = 0;
+    float Box[6] = {-1.f, -1.f, -1.f, 1.f, 1.f, 1.f};
+};
+
+struct SGeometry
+{
+    std::string Name;
+    bool Skip = false;
+    bool Interleaved = false;
+    //! Separate layout.
+    std::vector<SStream> Streams;
+    //! Interleaved layout.
+    int32_t Stride = 0;
+    int32_t VertexCount = 0;
+    std::vector<SInterleavedStream> Layout;
+    std::vector<uint8_t> VertexData;
+
+    std::vector<SMeshBuffer> Buffers;
+    float Box[6] = {-1.f, -1.f, -1.f, 1.f, 1.f, 1.f};
+};
+
+struct SCamera
+{
+    std::string Name;
+    uint32_t Projection = 0;
+    float XFovOrMag = 45.f;
+    float Aspect = 1.f;
+    std::string Target;
+};
+
+struct SLight
+{
+    std::string Name;
+    uint32_t Kind = 0;
+    SColor4 Color;
+    float Intensity = 255.f;
+    bool HasParameters = true;
+    float Attenuation[3] = {1.f, 0.f, 0.f};
+    float OuterCone = 45.f;
+    float Falloff = 2.f;
+};
+
+//! A material bound to a mesh buffer: by index in this file, or by URL
+//! in another file.
+struct SBinding
+{
+    std::string FileName;
+    std::string Url;
+    int32_t Index = 0;
+};
+
+struct SInstance
+{
+    uint32_t Kind = 3;
+    std::string FileName;
+    std::string Url;
+    std::vector<SBinding> Bindings;
+    int32_t RenderingLayer = 0;
+};
+
+struct SBillboard
+{
+    uint32_t Mode = 0;
+    uint32_t Facing = 0;
+    float FirstAxis[3] = {0.f, 0.f, 1.f};
+    float SecondAxis[3] = {0.f, 1.f, 0.f};
+};
+
+struct SNode
+{
+    std::string UID, Name, ScopeID;
+    float Position[3] = {0.f, 0.f, 0.f};
+    //! X, Y, Z, W.
+    float Rotation[4] = {0.f, 0.f, 0.f, 1.f};
+    float Scale[3] = {1.f, 1.f, 1.f};
+    std::vector<SNode> Children;
+    std::vector<SInstance> Instances;
+    std::string UserProperty;
+    bool IsBillboard = false;
+    SBillboard Billboard;
+};
+
+struct SVisualScene
+{
+    std::string Name;
+    std::string DisplayName;
+    std::vector<SNode> Nodes;
+};
+
+struct SSceneInstance
+{
+    uint32_t Kind = 6;
+    std::string Url;
+};
+
+struct SScene
+{
+    std::string Version = "0,0,0,324";
+    uint32_t UpAxis = 1;
+    std::vector<SImage> Images;
+    std::vector<SEffect> Effects;
+    std::vector<SMaterial> Materials;
+    std::vector<SGeometry> Geometries;
+    std::vector<SCamera> Cameras;
+    std::vector<SLight> Lights;
+    std::vector<SVisualScene> VisualScenes;
+    std::vector<SSceneInstance> SceneInstances;
+};
+
+} // namespace bdae
+} // namespace tools
