@@ -4,12 +4,12 @@
 
 #include "engine/collada/CColladaDatabase.h"
 #include "engine/collada/CResFile.h"
-#include "engine/collada/animation_track/CImageFileList.h"
-#include "engine/io/IReadFile.h"
 #include "engine/collada/animation_track/AnimationTracks.h"
+#include "engine/collada/animation_track/CImageFileList.h"
 #include "engine/collada/animation_track/CTextureTransform.h"
 #include "engine/collada/animation_track/CTextureTransformEx.h"
 #include "engine/core/vector3d.h"
+#include "engine/io/IReadFile.h"
 #include "engine/video/SLight.h"
 #include "tests/engine/collada/AnimationTestUtil.h"
 #include "tests/support/Ref.h"
@@ -71,10 +71,10 @@ TEST(AnimationTrack, KeysBeforeAtBetweenAndAfter)
         f32 X;
         s32 Key;
     } cases[] = {
-        {-50, true, false, 0.f, 0},  {0, true, false, 0.f, 0},     {50, true, false, 5.f, 0},
-        {100, true, false, 10.f, 1}, {150, true, false, 15.f, 1},  {199, true, false, 19.9f, 1},
-        {200, true, false, 20.f, 2}, {5000, true, false, 20.f, 2}, {50, false, false, 0.f, 0},
-        {150, false, false, 10.f, 1}, {50, true, true, 0.f, 0},    {150, true, true, 10.f, 1},
+        {-50, true, false, 0.f, 0},   {0, true, false, 0.f, 0},     {50, true, false, 5.f, 0},
+        {100, true, false, 10.f, 1},  {150, true, false, 15.f, 1},  {199, true, false, 19.9f, 1},
+        {200, true, false, 20.f, 2},  {5000, true, false, 20.f, 2}, {50, false, false, 0.f, 0},
+        {150, false, false, 10.f, 1}, {50, true, true, 0.f, 0},     {150, true, true, 10.f, 1},
         {250, true, true, 20.f, 2},
     };
     for (const SCase& c : cases) {
@@ -109,7 +109,8 @@ TEST(AnimationTrack, OddKeysStayInBoundsAndWriteNothingWithoutKeys)
     negative.Sources[0].Count = -3;
     // Equal times give a zero span; descending times are still searched safely.
     bdae::SAnimation equal = keyedFloats(1, {100, 100, 300}, {1, 1, 1, 2, 2, 2, 3, 3, 3});
-    bdae::SAnimation unsorted = keyedFloats(1, {300, 0, 200, 100}, {3, 3, 3, 0, 0, 0, 2, 2, 2, 1, 1, 1});
+    bdae::SAnimation unsorted =
+        keyedFloats(1, {300, 0, 200, 100}, {3, 3, 3, 0, 0, 0, 2, 2, 2, 1, 1, 1});
     bdae::SAnimation single = keyedFloats(1, {400}, {7, 8, 9});
     AnimationImage image({empty, negative, equal, unsorted, single});
     for (s32 i : {0, 1}) {
@@ -196,8 +197,13 @@ TEST(AnimationTrack, VisibilityAndTransparencyChangeTheirObjects)
 
     test::Ref<test::TestSceneNode> node(new test::TestSceneNode());
     TrackRef shows = track(image[0]);
-    for (auto c : {std::make_pair(0, false), {50, false}, {99, false}, {100, true}, {150, true},
-                   {200, false}, {999, false}}) {
+    for (auto c : {std::make_pair(0, false),
+                   {50, false},
+                   {99, false},
+                   {100, true},
+                   {150, true},
+                   {200, false},
+                   {999, false}}) {
         shows->applyValue(c.first, node.get(), true);
         EXPECT_EQ(node->isVisible(), c.second) << c.first;
     }
@@ -254,8 +260,8 @@ TEST(AnimationTrack, TwoClipsBlendByWeight)
 {
     // One track holding two clips: 0..1000 ms rises to 100, 1000..2000 ms
     // stays at 0.
-    AnimationImage image({keyedFloats(1, {0, 1000, 1001, 2000},
-                                      {0, 0, 0, 100, 100, 100, 0, 0, 0, 0, 0, 0})});
+    AnimationImage image(
+        {keyedFloats(1, {0, 1000, 1001, 2000}, {0, 0, 0, 100, 100, 100, 0, 0, 0, 0, 0, 0})});
     TrackRef t = track(image[0]);
     f32 values[6];
     t->getValue(500, values, true);
@@ -379,8 +385,8 @@ namespace
 // A file of the cache's kind over written bytes, without the cache.
 test::Ref<CResFile> resFile(std::vector<uint8_t>& bytes)
 {
-    io::IReadFile* memory = io::createMemoryReadFile(bytes.data(), static_cast<s32>(bytes.size()),
-                                                     "anim.bdae", false);
+    io::IReadFile* memory =
+        io::createMemoryReadFile(bytes.data(), static_cast<s32>(bytes.size()), "anim.bdae", false);
     test::Ref<CResFile> file(new CResFile("anim.bdae", memory, false));
     memory->drop();
     CAnimationLoader::completeRecords(file->getRoot(), "anim.bdae");
@@ -403,7 +409,7 @@ TEST(AnimationTrack, AnimationsAreFoundByTargetAndType)
     {
         const char* Target;
         s32 Type, Sub, Index;
-    } cases[] = {{"n", 2, 0, 0},  {"n", 4, 9, 0},   {"n", 5, 0, 1},   {"n", 9, 0, 1},
+    } cases[] = {{"n", 2, 0, 0},   {"n", 4, 9, 0},  {"n", 5, 0, 1},   {"n", 9, 0, 1},
                  {"n", 256, 0, 2}, {"n", 25, 0, 3}, {"n", 25, 1, 4},  {"n", 25, 2, -1},
                  {"m", 1, 0, -1},  {"n", 0, 0, -1}, {"n", -1, 0, -1}, {nullptr, 1, 0, -1}};
     for (const SCase& c : cases)
