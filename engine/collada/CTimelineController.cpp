@@ -11,27 +11,27 @@ namespace collada
 {
 
 CTimelineController::CTimelineController()
-    : RangeStartMs(0), RangeEndMs(0), Loop(false), RangeStart(0.f), RangeLength(0.f), LastClock(0),
-      Current(0.f), Scale(1.0f), CurrentClip(0), EndReported(false), Started(false)
+    : RangeStartMs(0), RangeEndMs(0), Loop(false), RangeStart(0.0), RangeLength(0.0), LastClock(0),
+      Current(0.0), Scale(1.0f), CurrentClip(0), EndReported(false), Started(false)
 {}
 
 void CTimelineController::update(s32 clockMs)
 {
-    f32 delta = 0.f;
+    f64 delta = 0.0;
     if (!Started) {
         Started = true;
     } else {
         // The clock's 32-bit difference: a wrapped clock still steps forward.
         const s32 step = static_cast<s32>(static_cast<u32>(clockMs) - static_cast<u32>(LastClock));
-        delta = static_cast<f32>(step) / 1000.f * Scale;
+        delta = static_cast<f64>(step) / 1000.0 * Scale;
     }
     LastClock = clockMs;
     Current += delta;
 
-    const f32 end = static_cast<f32>(RangeEndMs) / 1000.f;
+    const f64 end = static_cast<f64>(RangeEndMs) / 1000.0;
     if (Current > end) {
         if (Loop) {
-            const f32 extra = RangeLength != 0.f ? std::fmod(Current - end, RangeLength) : 0.f;
+            const f64 extra = RangeLength != 0.0 ? std::fmod(Current - end, RangeLength) : 0.0;
             Current = RangeStart + extra;
             if (EndCallbackFunc)
                 EndCallbackFunc(this, EndCallbackUserData);
@@ -44,13 +44,16 @@ void CTimelineController::update(s32 clockMs)
             }
         }
     }
-    CurrentTime = core::saturate_cast<s32>(Current * 1000.f);
+    // Truncated, after a nudge that keeps whole milliseconds whole despite
+    // the rounding of the seconds (0.15 - 0.1 is just below 0.05).
+    const f64 ms = Current * 1000.0;
+    CurrentTime = core::saturate_cast<s32>(ms + (ms < 0.0 ? -1e-6 : 1e-6));
 }
 
 void CTimelineController::jumpTo(s32 ms)
 {
     CurrentTime = ms;
-    Current = static_cast<f32>(ms) / 1000.f;
+    Current = static_cast<f64>(ms) / 1000.0;
     EndReported = false;
     Started = false;
 }
@@ -69,10 +72,10 @@ void CTimelineController::setClip(s32 clipIndex)
     RangeStartMs = getCurrentClipStart();
     RangeEndMs = getCurrentClipEnd();
     CurrentTime = RangeStartMs;
-    RangeStart = static_cast<f32>(RangeStartMs) / 1000.f;
+    RangeStart = static_cast<f64>(RangeStartMs) / 1000.0;
     Current = RangeStart;
     RangeLength =
-        static_cast<f32>(static_cast<s64>(RangeEndMs) - static_cast<s64>(RangeStartMs)) / 1000.f;
+        static_cast<f64>(static_cast<s64>(RangeEndMs) - static_cast<s64>(RangeStartMs)) / 1000.0;
 }
 
 s32 CTimelineController::setClip(const c8* clipName)
@@ -159,9 +162,9 @@ void CTimelineController::setRange(s32 startMs, s32 endMs)
     if (getClipCount() == 0) {
         RangeStartMs = startMs;
         RangeEndMs = endMs;
-        RangeStart = static_cast<f32>(startMs) / 1000.f;
+        RangeStart = static_cast<f64>(startMs) / 1000.0;
         RangeLength =
-            static_cast<f32>(static_cast<s64>(endMs) - static_cast<s64>(startMs)) / 1000.f;
+            static_cast<f64>(static_cast<s64>(endMs) - static_cast<s64>(startMs)) / 1000.0;
     }
     jumpTo(RangeStartMs);
 }

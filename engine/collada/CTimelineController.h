@@ -10,7 +10,8 @@ namespace collada
 
 //! Plays the current clip of a file's clip library, or without clips the
 //! range it is given, from absolute clock readings. Inside it keeps
-//! seconds as floats; outside every time is milliseconds. Clip indices
+//! seconds (in doubles, so that whole milliseconds stay whole over hours
+//! of play); outside every time is milliseconds. Clip indices
 //! outside the library change nothing and are answered with -1 or "".
 class CTimelineController : public scene::ITimelineController
 {
@@ -51,10 +52,10 @@ private:
     s32 RangeStartMs;
     s32 RangeEndMs;
     bool Loop;
-    f32 RangeStart;
-    f32 RangeLength;
+    f64 RangeStart;
+    f64 RangeLength;
     s32 LastClock;
-    f32 Current;
+    f64 Current;
     f32 Scale;
     SLibraryAnimationClips Clips;
     s32 CurrentClip;

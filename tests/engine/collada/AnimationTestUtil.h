@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "engine/collada/CAnimationLoader.h"
+#include "engine/collada/CResFile.h"
 #include "engine/collada/SAnimation.h"
 #include "engine/collada/SCollada.h"
+#include "engine/io/IReadFile.h"
 #include "engine/res/File.h"
+#include "tests/support/Ref.h"
 #include "tools/bdae/CSceneWriter.h"
 
 namespace test
@@ -55,6 +58,18 @@ inline bdae::SAnimation keyedFloats(int type, const std::vector<int32_t>& times,
 {
     return bdae::SAnimationLibrary::keyed(target, type, times,
                                           bdae::SAnimationLibrary::floats(values), interpolation);
+}
+
+//! A file of the cache's kind over written bytes, without the cache; the
+//! bytes must outlive it.
+inline Ref<viz::collada::CResFile> resFile(std::vector<uint8_t>& bytes)
+{
+    viz::io::IReadFile* memory = viz::io::createMemoryReadFile(
+        bytes.data(), static_cast<viz::s32>(bytes.size()), "anim.bdae", false);
+    Ref<viz::collada::CResFile> file(new viz::collada::CResFile("anim.bdae", memory, false));
+    memory->drop();
+    viz::collada::CAnimationLoader::completeRecords(file->getRoot(), "anim.bdae");
+    return file;
 }
 
 template <class T> T readAs(const void* p)

@@ -379,22 +379,6 @@ TEST(AnimationTrack, IncompleteRecordsGetNoTrack)
         EXPECT_EQ(track(image[i]), nullptr) << i;
 }
 
-namespace
-{
-
-// A file of the cache's kind over written bytes, without the cache.
-test::Ref<CResFile> resFile(std::vector<uint8_t>& bytes)
-{
-    io::IReadFile* memory =
-        io::createMemoryReadFile(bytes.data(), static_cast<s32>(bytes.size()), "anim.bdae", false);
-    test::Ref<CResFile> file(new CResFile("anim.bdae", memory, false));
-    memory->drop();
-    CAnimationLoader::completeRecords(file->getRoot(), "anim.bdae");
-    return file;
-}
-
-} // namespace
-
 TEST(AnimationTrack, AnimationsAreFoundByTargetAndType)
 {
     bdae::SAnimation alpha0 = keyedFloats(25, {0}, {1.f});
@@ -402,7 +386,7 @@ TEST(AnimationTrack, AnimationsAreFoundByTargetAndType)
     alpha1.Channels[0].SubIndex = 1;
     std::vector<uint8_t> bytes = bdae::CSceneWriter::write(AnimationImage::sceneOf(
         {threeKeys(), keyedFloats(9, {0}, {1.f}), keyedFloats(258, {0}, {1.f}), alpha0, alpha1}));
-    test::Ref<CResFile> file = resFile(bytes);
+    test::Ref<CResFile> file = test::resFile(bytes);
     CColladaDatabase database(file.get(), nullptr);
     const res::vector<SAnimation> all = getAnimations(database.getRoot());
     struct SCase
@@ -423,7 +407,7 @@ TEST(AnimationTrack, ImageFileListLoopsOverItsFrames)
     s.Images.push_back({"flip", ""});
     s.Animation.AnimatedImages.push_back({0, {0, 100, 200}, {"a.png", "b.png", "c.png"}, 0});
     std::vector<uint8_t> bytes = bdae::CSceneWriter::write(s);
-    test::Ref<CResFile> file = resFile(bytes);
+    test::Ref<CResFile> file = test::resFile(bytes);
     test::TestTexture a("a"), b("b"), c("c");
     file->setFrameTexture(0, 0, &a);
     file->setFrameTexture(0, 1, &b);
