@@ -63,6 +63,10 @@ CVizDeviceStub::CVizDeviceStub(const SViriroreCreationParameters& params)
 
 CVizDeviceStub::~CVizDeviceStub()
 {
+    // Cached scene files hold textures, which must go while their driver lives.
+    if (ResFileManager)
+        ResFileManager->drop();
+    ResFileManager = nullptr;
     if (FileSystem)
         FileSystem->drop();
     if (GUIEnvironment)
@@ -84,9 +88,6 @@ CVizDeviceStub::~CVizDeviceStub()
 
     if (Logger && Logger->drop())
         os::Printer::Logger = nullptr;
-
-    if (ResFileManager)
-        ResFileManager->drop();
 }
 
 void CVizDeviceStub::createGUIAndScene()

@@ -1,9 +1,11 @@
 #include "engine/collada/IRootSceneNode.h"
 
 #include <cstring>
+#include <strings.h>
 
 #include "engine/collada/CImage.h"
 #include "engine/collada/CMaterial.h"
+#include "engine/scene/ISceneNode.h"
 
 namespace viz
 {
@@ -39,6 +41,16 @@ IRootSceneNode::~IRootSceneNode()
         Materials[i]->drop();
     for (u32 i = 0; i < Images.size(); ++i)
         Images[i]->drop();
+}
+
+scene::ISceneNode* IRootSceneNode::getParticleSystem(const c8* name) const
+{
+    if (!name)
+        return nullptr;
+    for (u32 i = 0; i < ParticleSystems.size(); ++i)
+        if (ParticleSystems[i] && strcasecmp(ParticleSystems[i]->getUID(), name) == 0)
+            return ParticleSystems[i];
+    return nullptr;
 }
 
 CMaterial* IRootSceneNode::findMaterial(const c8* name) const

@@ -32,6 +32,9 @@ public:
 
     virtual void addSkinnedMesh(scene::CColladaSkinnedMesh* mesh) { SkinnedMeshes.push_back(mesh); }
 
+    //! The first particle-system node whose UID is the name, letter case
+    //! aside; null when none.
+    scene::ISceneNode* getParticleSystem(const c8* name) const;
     //! The first material of that identifier, or null.
     CMaterial* findMaterial(const c8* name) const;
     //! Appends the material, holding a reference of the registry's own.

@@ -2,6 +2,7 @@
 
 #include "engine/scene/CIndexBuffer.h"
 #include "engine/scene/CVertexBuffer.h"
+#include "engine/scene/meshUtil.h"
 
 namespace viz
 {
@@ -23,32 +24,34 @@ CDynamicMeshBuffer::~CDynamicMeshBuffer()
 
 void CDynamicMeshBuffer::recalculateBoundingBox()
 {
-    const u32 count = getVertexCount();
-    if (!count) {
+    if (!boxOfPositions(this, BoundingBox))
         BoundingBox.reset(0, 0, 0);
-        return;
-    }
-    BoundingBox.reset(getPosition(0));
-    for (u32 i = 1; i < count; ++i)
-        BoundingBox.addInternalPoint(getPosition(i));
 }
+
+namespace
+{
+
+// Grabs the new container before the old one goes, so that storing the same
+// one again keeps it.
+template <class T> void hold(T*& slot, T* container)
+{
+    if (container)
+        container->grab();
+    if (slot)
+        slot->drop();
+    slot = container;
+}
+
+} // namespace
 
 void CDynamicMeshBuffer::setVertexBuffer(IVertexBuffer* vertexBuffer)
 {
-    if (vertexBuffer)
-        vertexBuffer->grab();
-    if (VertexBuffer)
-        VertexBuffer->drop();
-    VertexBuffer = vertexBuffer;
+    hold(VertexBuffer, vertexBuffer);
 }
 
 void CDynamicMeshBuffer::setIndexBuffer(IIndexBuffer* indexBuffer)
 {
-    if (indexBuffer)
-        indexBuffer->grab();
-    if (IndexBuffer)
-        IndexBuffer->drop();
-    IndexBuffer = indexBuffer;
+    hold(IndexBuffer, indexBuffer);
 }
 
 } // namespace scene

@@ -1,5 +1,7 @@
 #include "engine/scene/CIndexBuffer.h"
 
+#include "engine/scene/meshUtil.h"
+
 namespace viz
 {
 namespace scene
@@ -38,16 +40,7 @@ CIndexBuffer::~CIndexBuffer()
 
 void CIndexBuffer::setType(video::E_INDEX_TYPE indexType)
 {
-    IIndexList* list = createList(indexType);
-    if (!list)
-        return;
-    if (Indices) {
-        list->reallocate(Indices->size());
-        for (u32 i = 0; i < Indices->size(); ++i)
-            list->push_back((*Indices)[i]);
-        delete Indices;
-    }
-    Indices = list;
+    Indices = rebuildList(Indices, createList(indexType));
 }
 
 } // namespace scene

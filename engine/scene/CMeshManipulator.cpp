@@ -82,15 +82,11 @@ void cornerWeights(const vec3& p0, const vec3& p1, const vec3& p2, bool angleWei
     w[2] = cornerAngle(c, a, b);
 }
 
-// The box of the buffer's positions; false without vertices.
-bool boxOfPositions(const IMeshBuffer* buffer, core::aabbox3d<f32>& box)
+// Calls f with every buffer of the mesh; nothing for a null mesh.
+template <class F> void forEachBuffer(IMesh* mesh, F&& f)
 {
-    if (!buffer->getVertexCount())
-        return false;
-    box.reset(buffer->getPosition(0));
-    for (u32 i = 1; i < buffer->getVertexCount(); ++i)
-        box.addInternalPoint(buffer->getPosition(i));
-    return true;
+    for (u32 b = 0; mesh && b < mesh->getMeshBufferCount(); ++b)
+        f(mesh->getMeshBuffer(b));
 }
 
 // The mesh's box from its buffers' boxes, (-1,-1,-1)-(1,1,1) without any.
@@ -304,10 +300,7 @@ CMeshManipulator::CMeshManipulator()
 
 void CMeshManipulator::flipSurfaces(IMesh* mesh) const
 {
-    if (!mesh)
-        return;
-    for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b) {
-        IMeshBuffer* buffer = mesh->getMeshBuffer(b);
+    forEachBuffer(mesh, [](IMeshBuffer* buffer) {
         const u32 count = buffer->getIndexCount() / 3 * 3;
         if (buffer->getIndexType() == video::EIT_32BIT) {
             u32* indices = reinterpret_cast<u32*>(buffer->getIndices());
@@ -318,7 +311,7 @@ void CMeshManipulator::flipSurfaces(IMesh* mesh) const
             for (u32 i = 0; i < count; i += 3)
                 std::swap(indices[i + 1], indices[i + 2]);
         }
-    }
+    });
 }
 
 void CMeshManipulator::setVertexColorAlpha(IMesh* mesh, s32 alpha) const
@@ -332,18 +325,15 @@ void CMeshManipulator::setVertexColorAlpha(IMesh* mesh, s32 alpha) const
 
 void CMeshManipulator::setVertexColors(IMesh* mesh, video::SColor color) const
 {
-    if (!mesh)
-        return;
-    for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
-        forEachVertex(mesh->getMeshBuffer(b), [color](video::S3DVertex& v) { v.Color = color; });
+    forEachBuffer(mesh, [color](IMeshBuffer* buffer) {
+        forEachVertex(buffer, [color](video::S3DVertex& v) { v.Color = color; });
+    });
 }
 
 void CMeshManipulator::recalculateNormals(IMesh* mesh, bool smooth, bool angleWeighted) const
 {
-    if (!mesh)
-        return;
-    for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
-        recalculateNormals(mesh->getMeshBuffer(b), smooth, angleWeighted);
+    forEachBuffer(mesh,
+                  [&](IMeshBuffer* buffer) { recalculateNormals(buffer, smooth, angleWeighted); });
 }
 
 void CMeshManipulator::recalculateNormals(IMeshBuffer* buffer, bool smooth,
@@ -376,8 +366,7 @@ void CMeshManipulator::scale(IMesh* mesh, const core::vector3d<f32>& factor) con
 {
     if (!mesh)
         return;
-    for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
-        scale(mesh->getMeshBuffer(b), factor);
+    forEachBuffer(mesh, [&](IMeshBuffer* buffer) { scale(buffer, factor); });
     joinBufferBoxes(mesh);
 }
 
@@ -394,10 +383,7 @@ void CMeshManipulator::scale(IMeshBuffer* buffer, const core::vector3d<f32>& fac
 
 void CMeshManipulator::scaleTCoords(IMesh* mesh, const core::vector2d<f32>& factor, u32 level) const
 {
-    if (!mesh)
-        return;
-    for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
-        scaleTCoords(mesh->getMeshBuffer(b), factor, level);
+    forEachBuffer(mesh, [&](IMeshBuffer* buffer) { scaleTCoords(buffer, factor, level); });
 }
 
 void CMeshManipulator::scaleTCoords(IMeshBuffer* buffer, const core::vector2d<f32>& factor,
@@ -421,8 +407,7 @@ void CMeshManipulator::transform(IMesh* mesh, const core::CMatrix4<f32>& m) cons
 {
     if (!mesh)
         return;
-    for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
-        transform(mesh->getMeshBuffer(b), m);
+    forEachBuffer(mesh, [&](IMeshBuffer* buffer) { transform(buffer, m); });
     joinBufferBoxes(mesh);
 }
 
@@ -471,10 +456,7 @@ SMesh* CMeshManipulator::createMeshCopy(IMesh* mesh) const
 
 void CMeshManipulator::makePlanarTextureMapping(IMesh* mesh, f32 resolution) const
 {
-    if (!mesh)
-        return;
-    for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b) {
-        IMeshBuffer* buffer = mesh->getMeshBuffer(b);
+    forEachBuffer(mesh, [&](IMeshBuffer* buffer) {
         forEachTriangle(buffer, [&](u32 i0, u32 i1, u32 i2) {
             vec3 n = faceNormal(buffer->getPosition(i0), buffer->getPosition(i1),
                                 buffer->getPosition(i2));
@@ -490,7 +472,7 @@ void CMeshManipulator::makePlanarTextureMapping(IMesh* mesh, f32 resolution) con
                     tc.set(p.X * resolution, p.Y * resolution);
             }
         });
-    }
+    });
 }
 
 IMesh* CMeshManipulator::createMeshWithTangents(IMesh* mesh, bool recalculateNormals, bool smooth,

@@ -10,11 +10,18 @@
 #include "engine/io/IReadFile.h"
 #include "engine/os.h"
 #include "engine/scene/CCameraSceneNode.h"
+#include "engine/scene/CCubeSceneNode.h"
 #include "engine/scene/CDummyTransformationSceneNode.h"
 #include "engine/scene/CEmptySceneNode.h"
+#include "engine/scene/CGeometryCreator.h"
 #include "engine/scene/CLightSceneNode.h"
-#include "engine/scene/IMeshCache.h"
+#include "engine/scene/CMeshCache.h"
+#include "engine/scene/CMeshSceneNode.h"
+#include "engine/scene/CSphereSceneNode.h"
+#include "engine/scene/CWaterSurfaceSceneNode.h"
+#include "engine/scene/IMeshLoader.h"
 #include "engine/scene/ISceneNodeAnimator.h"
+#include "engine/scene/SAnimatedMesh.h"
 #include "engine/video/IMaterialRenderer.h"
 #include "engine/video/IVideoDriver.h"
 #include "engine/video/SMaterial.h"
@@ -44,30 +51,6 @@ void dropIf(const IReferenceCounted* object)
         object->drop();
 }
 
-bool layersEqual(const video::SMaterialLayer& a, const video::SMaterialLayer& b)
-{
-    if (a.Texture != b.Texture)
-        return false;
-    // A layer without a matrix counts as equal to any other.
-    return !a.TextureMatrix || !b.TextureMatrix || *a.TextureMatrix == *b.TextureMatrix;
-}
-
-// Every field the drawing depends on; the hashes are up to date.
-bool materialsEqual(const video::SMaterial& a, const video::SMaterial& b)
-{
-    if (a.HashValue != b.HashValue || a.MaterialType != b.MaterialType || a.Flags != b.Flags ||
-        a.ZBufferFunc != b.ZBufferFunc || a.AmbientColor != b.AmbientColor ||
-        a.EmissiveColor != b.EmissiveColor || a.SpecularColor != b.SpecularColor ||
-        a.DiffuseColor != b.DiffuseColor || a.Shininess != b.Shininess ||
-        a.Thickness != b.Thickness || a.Param1 != b.Param1 || a.Param2 != b.Param2 ||
-        a.Spare1 != b.Spare1 || a.Spare2 != b.Spare2)
-        return false;
-    for (u32 i = 0; i < video::MATERIAL_MAX_TEXTURES; ++i)
-        if (!layersEqual(a.TextureLayer[i], b.TextureLayer[i]))
-            return false;
-    return true;
-}
-
 s32 typeAndFlagsKey(const video::SMaterial& m)
 {
     return static_cast<s32>((m.Flags & 0x1F) | (static_cast<u32>(m.MaterialType) << 4));
@@ -85,12 +68,9 @@ template <class Entry> bool materialSortsBefore(const Entry& a, const Entry& b)
     }
     const video::SMaterial& ma = *a.Material;
     const video::SMaterial& mb = *b.Material;
-    // Entries of one shared material, the common case, need no hash.
-    if (a.Material != b.Material) {
-        ma.updateHashValue();
-        mb.updateHashValue();
-    }
-    if (a.Material == b.Material || materialsEqual(ma, mb))
+    // Entries of one shared material, the common case, need no hash; the
+    // comparison brings both hashes up to date.
+    if (a.Material == b.Material || ma == mb)
         return a.Node->getRenderVertexCount(a.RenderData) <
                b.Node->getRenderVertexCount(b.RenderData);
     if (ma.HashValue != mb.HashValue)
@@ -156,7 +136,10 @@ CSceneManager::CSceneManager(video::IVideoDriver* driver, io::IFileSystem* fs,
     grabIf(FileSystem);
     grabIf(CursorControl);
     grabIf(GUIEnvironment);
-    grabIf(MeshCache);
+    if (MeshCache)
+        MeshCache->grab();
+    else
+        MeshCache = new CMeshCache;
 }
 
 CSceneManager::~CSceneManager()
@@ -167,6 +150,8 @@ CSceneManager::~CSceneManager()
     dropIf(GUIEnvironment);
     dropIf(ActiveCamera);
     ActiveCamera = nullptr;
+    for (u32 i = 0; i < MeshLoaderList.size(); ++i)
+        MeshLoaderList[i]->drop();
     dropIf(MeshCache);
     ISceneNode::removeAll();
     setActiveCamera(nullptr);
@@ -184,18 +169,69 @@ void CSceneManager::setColladaSceneConstructor(ColladaSceneConstructor construct
 
 // Meshes ---------------------------------------------------------------------
 
-IAnimatedMesh* CSceneManager::getMesh(const c8* /*filename*/)
+IAnimatedMesh* CSceneManager::getMesh(const c8* filename)
 {
-    return nullptr;
+    if (IAnimatedMesh* cached = MeshCache->getMeshByFilename(filename))
+        return cached;
+    io::IReadFile* file = FileSystem ? FileSystem->createAndOpenFile(filename) : nullptr;
+    if (!file) {
+        os::Printer::log("Could not load mesh, because file could not be opened.", filename,
+                         ELL_ERROR);
+        return nullptr;
+    }
+    IAnimatedMesh* mesh = loadMesh(file, filename);
+    file->drop();
+    return mesh;
 }
 
-IAnimatedMesh* CSceneManager::getMesh(io::IReadFile* /*file*/)
+IAnimatedMesh* CSceneManager::getMesh(io::IReadFile* file)
 {
-    return nullptr;
+    if (!file)
+        return nullptr;
+    if (IAnimatedMesh* cached = MeshCache->getMeshByFilename(file->getFileName()))
+        return cached;
+    return loadMesh(file, file->getFileName());
 }
 
-void CSceneManager::addExternalMeshLoader(IMeshLoader* /*externalLoader*/)
-{}
+IAnimatedMesh* CSceneManager::loadMesh(io::IReadFile* file, const c8* name)
+{
+    core::stringc lowered(name ? name : "");
+    lowered.make_lower();
+    IAnimatedMesh* mesh = nullptr;
+    for (u32 i = MeshLoaderList.size(); i-- > 0 && !mesh;) {
+        if (!MeshLoaderList[i]->isALoadableFileExtension(lowered.c_str()))
+            continue;
+        file->seek(0);
+        mesh = MeshLoaderList[i]->createMesh(file);
+        if (mesh) {
+            MeshCache->addMesh(name, mesh);
+            mesh->drop();
+        }
+    }
+    // The scene loader, oldest of all: it hangs the file's scene under the
+    // root and gives no mesh.
+    if (!mesh && SceneConstructor && lowered.find(".bdae") >= 0) {
+        file->seek(0);
+        if (ISceneNode* root = SceneConstructor(file, true)) {
+            addChild(root);
+            root->drop();
+        }
+    }
+    if (mesh)
+        os::Printer::log("Loaded mesh", name, ELL_INFORMATION);
+    else
+        os::Printer::log("Could not load mesh, file format seems to be unsupported", name,
+                         ELL_ERROR);
+    return mesh;
+}
+
+void CSceneManager::addExternalMeshLoader(IMeshLoader* externalLoader)
+{
+    if (!externalLoader)
+        return;
+    externalLoader->grab();
+    MeshLoaderList.push_back(externalLoader);
+}
 
 IMeshManipulator* CSceneManager::getMeshManipulator()
 {
@@ -252,17 +288,26 @@ ISceneNode* CSceneManager::addVolumeLightSceneNode(ISceneNode*, s32, u32, u32, v
     return nullptr;
 }
 
-IMeshSceneNode* CSceneManager::addCubeSceneNode(f32, ISceneNode*, s32, const core::vector3df&,
-                                                const core::vector3df&, const core::vector3df&)
+IMeshSceneNode* CSceneManager::addCubeSceneNode(f32 size, ISceneNode* parent, s32 id,
+                                                const core::vector3df& position,
+                                                const core::vector3df& rotation,
+                                                const core::vector3df& scale)
 {
-    return nullptr;
+    CCubeSceneNode* node = new CCubeSceneNode(size, id, position, rotation, scale);
+    adopt(parent, node);
+    return node;
 }
 
-IMeshSceneNode* CSceneManager::addSphereSceneNode(f32, s32, ISceneNode*, s32,
-                                                  const core::vector3df&, const core::vector3df&,
-                                                  const core::vector3df&)
+IMeshSceneNode* CSceneManager::addSphereSceneNode(f32 radius, s32 polyCount, ISceneNode* parent,
+                                                  s32 id, const core::vector3df& position,
+                                                  const core::vector3df& rotation,
+                                                  const core::vector3df& scale)
 {
-    return nullptr;
+    CSphereSceneNode* node =
+        new CSphereSceneNode(radius, static_cast<u32>(polyCount), static_cast<u32>(polyCount),
+                             parent, this, id, position, rotation, scale);
+    adopt(parent, node);
+    return node;
 }
 
 IAnimatedMeshSceneNode* CSceneManager::addAnimatedMeshSceneNode(IAnimatedMesh*, ISceneNode*, s32,
@@ -273,18 +318,32 @@ IAnimatedMeshSceneNode* CSceneManager::addAnimatedMeshSceneNode(IAnimatedMesh*, 
     return nullptr;
 }
 
-IMeshSceneNode* CSceneManager::addMeshSceneNode(IMesh*, ISceneNode*, s32, const core::vector3df&,
-                                                const core::vector3df&, const core::vector3df&,
-                                                bool)
+IMeshSceneNode* CSceneManager::addMeshSceneNode(IMesh* mesh, ISceneNode* parent, s32 id,
+                                                const core::vector3df& position,
+                                                const core::vector3df& rotation,
+                                                const core::vector3df& scale,
+                                                bool alsoAddIfMeshPointerZero)
 {
-    return nullptr;
+    if (!mesh && !alsoAddIfMeshPointerZero)
+        return nullptr;
+    CMeshSceneNode* node =
+        new CMeshSceneNode(mesh, id, position, core::quaternion(rotation), scale);
+    adopt(parent, node);
+    return node;
 }
 
-ISceneNode* CSceneManager::addWaterSurfaceSceneNode(IMesh*, f32, f32, f32, ISceneNode*, s32,
-                                                    const core::vector3df&, const core::vector3df&,
-                                                    const core::vector3df&)
+ISceneNode* CSceneManager::addWaterSurfaceSceneNode(IMesh* mesh, f32 waveHeight, f32 waveSpeed,
+                                                    f32 waveLength, ISceneNode* parent, s32 id,
+                                                    const core::vector3df& position,
+                                                    const core::vector3df& rotation,
+                                                    const core::vector3df& scale)
 {
-    return nullptr;
+    if (!mesh)
+        return nullptr;
+    CWaterSurfaceSceneNode* node = new CWaterSurfaceSceneNode(
+        waveHeight, waveSpeed, waveLength, mesh, parent, this, id, position, rotation, scale);
+    adopt(parent, node);
+    return node;
 }
 
 ISceneNode* CSceneManager::addOctTreeSceneNode(IAnimatedMesh*, ISceneNode*, s32, s32, bool)
@@ -416,30 +475,64 @@ IBillboardSceneNode* CSceneManager::addBillboardTextSceneNode(gui::IGUIFont*, co
     return nullptr;
 }
 
-IAnimatedMesh* CSceneManager::addHillPlaneMesh(const c8*, const core::dimension2d<f32>&,
-                                               const core::dimension2d<u32>&, video::SMaterial*,
-                                               f32, const core::dimension2d<f32>&,
-                                               const core::dimension2d<f32>&)
+template <class Build> IAnimatedMesh* CSceneManager::addNamedMesh(const c8* name, Build&& build)
 {
-    return nullptr;
+    if (!name)
+        return nullptr;
+    if (MeshCache->isMeshLoaded(name))
+        return MeshCache->getMeshByFilename(name);
+    IMesh* mesh = build();
+    if (!mesh)
+        return nullptr;
+    SAnimatedMesh* animated = new SAnimatedMesh(mesh);
+    mesh->drop();
+    MeshCache->addMesh(name, animated);
+    animated->drop();
+    return animated;
 }
 
-IAnimatedMesh* CSceneManager::addTerrainMesh(const c8*, video::IImage*, video::IImage*,
-                                             const core::dimension2d<f32>&, f32,
-                                             const core::dimension2d<s32>&)
+IAnimatedMesh* CSceneManager::addHillPlaneMesh(const c8* name,
+                                               const core::dimension2d<f32>& tileSize,
+                                               const core::dimension2d<u32>& tileCount,
+                                               video::SMaterial* material, f32 hillHeight,
+                                               const core::dimension2d<f32>& countHills,
+                                               const core::dimension2d<f32>& textureRepeatCount)
 {
-    return nullptr;
+    return addNamedMesh(name, [&] {
+        return CGeometryCreator::createHillPlaneMesh(tileSize, tileCount, material, hillHeight,
+                                                     countHills, textureRepeatCount);
+    });
 }
 
-IAnimatedMesh* CSceneManager::addArrowMesh(const c8*, video::SColor, video::SColor, u32, u32, f32,
-                                           f32, f32, f32)
+IAnimatedMesh* CSceneManager::addTerrainMesh(const c8* name, video::IImage* texture,
+                                             video::IImage* heightmap,
+                                             const core::dimension2d<f32>& stretchSize,
+                                             f32 maxHeight,
+                                             const core::dimension2d<s32>& defaultVertexBlockSize)
 {
-    return nullptr;
+    return addNamedMesh(name, [&] {
+        return CGeometryCreator::createTerrainMesh(texture, heightmap, stretchSize, maxHeight,
+                                                   Driver, defaultVertexBlockSize, false);
+    });
 }
 
-IAnimatedMesh* CSceneManager::addSphereMesh(const c8*, f32, u32, u32)
+IAnimatedMesh* CSceneManager::addArrowMesh(const c8* name, video::SColor vtxColor0,
+                                           video::SColor vtxColor1, u32 tesselationCylinder,
+                                           u32 tesselationCone, f32 height, f32 cylinderHeight,
+                                           f32 width0, f32 width1)
 {
-    return nullptr;
+    return addNamedMesh(name, [&] {
+        return CGeometryCreator::createArrowMesh(tesselationCylinder, tesselationCone, height,
+                                                 cylinderHeight, width0, width1, vtxColor0,
+                                                 vtxColor1);
+    });
+}
+
+IAnimatedMesh* CSceneManager::addSphereMesh(const c8* name, f32 radius, u32 polyCountX,
+                                            u32 polyCountY)
+{
+    return addNamedMesh(
+        name, [&] { return CGeometryCreator::createSphereMesh(radius, polyCountX, polyCountY); });
 }
 
 ISceneNodeAnimator* CSceneManager::createRotationAnimator(const core::vector3df&)

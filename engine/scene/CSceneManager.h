@@ -320,6 +320,10 @@ private:
 
     //! Hangs a new node under parent (the root when null) and drops the creation reference.
     void adopt(ISceneNode* parent, ISceneNode* node);
+    //! Asks the loaders, newest first, for a mesh of the open file and caches it under name.
+    IAnimatedMesh* loadMesh(io::IReadFile* file, const c8* name);
+    //! The mesh cached under name, else the built mesh wrapped and cached there.
+    template <class Build> IAnimatedMesh* addNamedMesh(const c8* name, Build&& build);
     void appendSolid(ISceneNode* node, void* renderData, video::SMaterial* material, s32 layer);
     void appendTransparent(ISceneNode* node, void* renderData, video::SMaterial* material,
                            const core::vector3df* position, s32 layer);
@@ -351,6 +355,7 @@ private:
     video::SColorf AmbientLight;
     io::CAttributes* Parameters;
     IMeshCache* MeshCache;
+    core::array<IMeshLoader*> MeshLoaderList;
     E_SCENE_NODE_RENDER_PASS CurrentRenderPass;
     bool CullingEnabled;
     f32 SceneTime;

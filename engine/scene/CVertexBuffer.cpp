@@ -1,5 +1,7 @@
 #include "engine/scene/CVertexBuffer.h"
 
+#include "engine/scene/meshUtil.h"
+
 namespace viz
 {
 namespace scene
@@ -40,16 +42,7 @@ CVertexBuffer::~CVertexBuffer()
 
 void CVertexBuffer::setType(video::E_VERTEX_TYPE vertexType)
 {
-    IVertexList* list = createList(vertexType);
-    if (!list)
-        return;
-    if (Vertices) {
-        list->reallocate(Vertices->size());
-        for (u32 i = 0; i < Vertices->size(); ++i)
-            list->push_back((*Vertices)[i]);
-        delete Vertices;
-    }
-    Vertices = list;
+    Vertices = rebuildList(Vertices, createList(vertexType));
 }
 
 } // namespace scene

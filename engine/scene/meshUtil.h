@@ -38,6 +38,32 @@ template <class Visit> void forEachTriangle(const IMeshBuffer* buffer, Visit vis
     }
 }
 
+//! The box of the buffer's positions; false, and the box untouched, without vertices.
+inline bool boxOfPositions(const IMeshBuffer* buffer, core::aabbox3d<f32>& box)
+{
+    if (!buffer->getVertexCount())
+        return false;
+    box.reset(buffer->getPosition(0));
+    for (u32 i = 1; i < buffer->getVertexCount(); ++i)
+        box.addInternalPoint(buffer->getPosition(i));
+    return true;
+}
+
+//! Moves the elements of a container's old list into its fresh one, which
+//! replaces it; a null fresh list keeps the old one.
+template <class List> List* rebuildList(List* old, List* fresh)
+{
+    if (!fresh)
+        return old;
+    if (old) {
+        fresh->reallocate(old->size());
+        for (u32 i = 0; i < old->size(); ++i)
+            fresh->push_back((*old)[i]);
+        delete old;
+    }
+    return fresh;
+}
+
 //! Writes each triangle's face normal into its three corners; a shared
 //! vertex keeps the normal of the last triangle that uses it.
 inline void setFlatNormals(IMeshBuffer* buffer)

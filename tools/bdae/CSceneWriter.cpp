@@ -32,6 +32,15 @@ public:
         return at;
     }
 
+    // Writes each item as a record of size bytes in a list at field.
+    template <class T, class F>
+    void records(uint32_t field, const std::vector<T>& items, uint32_t size, F write)
+    {
+        const uint32_t at = list(field, items.size(), size);
+        for (size_t i = 0; i < items.size(); ++i)
+            write(at + size * static_cast<uint32_t>(i), items[i]);
+    }
+
     void color(uint32_t at, const SColor4& c)
     {
         A.u8(at, c.R);
@@ -48,19 +57,15 @@ public:
 
     void words(uint32_t field, const std::vector<int32_t>& values)
     {
-        const uint32_t at = list(field, values.size(), 4);
-        for (size_t i = 0; i < values.size(); ++i)
-            A.s32(at + 4 * i, values[i]);
+        records(field, values, 4, [&](uint32_t r, int32_t v) { A.s32(r, v); });
     }
 
     void images(uint32_t field, const std::vector<SImage>& images)
     {
-        const uint32_t at = list(field, images.size(), 20);
-        for (size_t i = 0; i < images.size(); ++i) {
-            const uint32_t r = at + 20 * i;
-            A.str(r, images[i].Name);
-            A.str(r + 8, images[i].FileName);
-        }
+        records(field, images, 20, [&](uint32_t r, const SImage& image) {
+            A.str(r, image.Name);
+            A.str(r + 8, image.FileName);
+        });
     }
 
     void parameter(uint32_t at, const SParameter& p)
@@ -76,25 +81,19 @@ public:
         }
         const uint32_t listAt = A.alloc(8);
         A.ptr(at + 4, listAt);
-        const uint32_t entries = list(listAt, p.Textures.size(), 28);
-        for (size_t i = 0; i < p.Textures.size(); ++i) {
-            const STexture& t = p.Textures[i];
-            const uint32_t e = entries + 28 * i;
+        records(listAt, p.Textures, 28, [&](uint32_t e, const STexture& t) {
             A.s32(e, t.Sampler);
             A.f32(e + 8, t.OffsetU);
             A.f32(e + 12, t.OffsetV);
             A.f32(e + 16, t.Rotation);
             A.f32(e + 20, t.ScaleU);
             A.f32(e + 24, t.ScaleV);
-        }
+        });
     }
 
     void effects(uint32_t field, const std::vector<SEffect>& effects)
     {
-        const uint32_t at = list(field, effects.size(), 92);
-        for (size_t i = 0; i < effects.size(); ++i) {
-            const SEffect& e = effects[i];
-            const uint32_t r = at + 92 * i;
+        records(field, effects, 92, [&](uint32_t r, const SEffect& e) {
             A.str(r, e.Name);
             parameter(r + 8, e.Ambient);
             parameter(r + 16, e.Diffuse);
@@ -107,15 +106,12 @@ public:
             A.u32(r + 72, e.DoubleSided ? 1 : 0);
             words(r + 76, e.SamplerSlots);
             words(r + 84, e.ImageSlots);
-        }
+        });
     }
 
     void materials(uint32_t field, const std::vector<SMaterial>& materials)
     {
-        const uint32_t at = list(field, materials.size(), 64);
-        for (size_t i = 0; i < materials.size(); ++i) {
-            const SMaterial& m = materials[i];
-            const uint32_t r = at + 64 * i;
+        records(field, materials, 64, [&](uint32_t r, const SMaterial& m) {
             A.str(r, m.Name);
             A.str(r + 12, m.AnimationTarget);
             A.s32(r + 24, m.Effect);
@@ -127,7 +123,7 @@ public:
             A.u32(r + 48, m.Transparent);
             A.u32(r + 56, m.BackFaceCulling ? 1 : 0);
             A.u32(r + 60, m.FrontFaceCulling ? 1 : 0);
-        }
+        });
     }
 
     uint32_t interleaved(const SGeometry& g)
@@ -158,10 +154,7 @@ public:
 
     void buffers(uint32_t field, const std::vector<SMeshBuffer>& buffers)
     {
-        const uint32_t at = list(field, buffers.size(), 60);
-        for (size_t i = 0; i < buffers.size(); ++i) {
-            const SMeshBuffer& b = buffers[i];
-            const uint32_t r = at + 60 * i;
+        records(field, buffers, 60, [&](uint32_t r, const SMeshBuffer& b) {
             A.s32(r, b.Primitive);
             A.u8(r + 12, static_cast<uint8_t>(b.Position));
             A.u8(r + 13, static_cast<uint8_t>(b.Normal));
@@ -178,15 +171,12 @@ public:
             A.u16(r + 32, static_cast<uint16_t>(b.FirstVertex));
             A.u16(r + 34, static_cast<uint16_t>(b.LastVertex));
             floats(r + 36, b.Box, 6);
-        }
+        });
     }
 
     void geometries(uint32_t field, const std::vector<SGeometry>& geometries)
     {
-        const uint32_t at = list(field, geometries.size(), 16);
-        for (size_t i = 0; i < geometries.size(); ++i) {
-            const SGeometry& g = geometries[i];
-            const uint32_t r = at + 16 * i;
+        records(field, geometries, 16, [&](uint32_t r, const SGeometry& g) {
             A.str(r, g.Name);
             A.u32(r + 8, g.Skip ? 1 : 0);
             const uint32_t mesh = A.alloc(44);
@@ -196,41 +186,33 @@ public:
                 A.s32(mesh + 4, g.VertexCount);
                 A.ptr(mesh + 8, interleaved(g));
             } else {
-                const uint32_t table = list(mesh + 4, g.Streams.size(), 12);
-                for (size_t s = 0; s < g.Streams.size(); ++s) {
-                    const uint32_t sr = table + 12 * s;
-                    A.s32(sr, g.Streams[s].Type);
-                    A.s32(sr + 4, g.Streams[s].ValueCount);
-                    if (!g.Streams[s].Values.empty())
-                        A.ptr(sr + 8, A.bytes(g.Streams[s].Values));
-                }
+                records(mesh + 4, g.Streams, 12, [&](uint32_t sr, const SStream& stream) {
+                    A.s32(sr, stream.Type);
+                    A.s32(sr + 4, stream.ValueCount);
+                    if (!stream.Values.empty())
+                        A.ptr(sr + 8, A.bytes(stream.Values));
+                });
             }
             buffers(mesh + 12, g.Buffers);
             floats(mesh + 20, g.Box, 6);
-        }
+        });
     }
 
     void cameras(uint32_t field, const std::vector<SCamera>& cameras)
     {
-        const uint32_t at = list(field, cameras.size(), 28);
-        for (size_t i = 0; i < cameras.size(); ++i) {
-            const SCamera& c = cameras[i];
-            const uint32_t r = at + 28 * i;
+        records(field, cameras, 28, [&](uint32_t r, const SCamera& c) {
             A.str(r, c.Name);
             A.u32(r + 4, c.Projection);
             A.f32(r + 8, c.XFovOrMag);
             A.f32(r + 12, c.Aspect);
             // An empty target is written as an empty text, as the format has it.
             A.ptr(r + 24, A.text(c.Target));
-        }
+        });
     }
 
     void lights(uint32_t field, const std::vector<SLight>& lights)
     {
-        const uint32_t at = list(field, lights.size(), 24);
-        for (size_t i = 0; i < lights.size(); ++i) {
-            const SLight& l = lights[i];
-            const uint32_t r = at + 24 * i;
+        records(field, lights, 24, [&](uint32_t r, const SLight& l) {
             A.str(r, l.Name);
             A.u32(r + 8, l.Kind);
             color(r + 12, l.Color);
@@ -242,7 +224,7 @@ public:
                 A.f32(p + 16, l.Falloff);
                 A.ptr(r + 20, p);
             }
-        }
+        });
     }
 
     uint32_t instance(const SInstance& in)
@@ -253,22 +235,18 @@ public:
         A.str(r + 4, in.Url);
         if (!withBindings)
             return r;
-        const uint32_t b = list(r + 12, in.Bindings.size(), 20);
-        for (size_t i = 0; i < in.Bindings.size(); ++i) {
-            A.str(b + 20 * i, in.Bindings[i].FileName);
-            A.str(b + 20 * i + 4, in.Bindings[i].Url);
-            A.s32(b + 20 * i + 8, in.Bindings[i].Index);
-        }
+        records(r + 12, in.Bindings, 20, [&](uint32_t b, const SBinding& binding) {
+            A.str(b, binding.FileName);
+            A.str(b + 4, binding.Url);
+            A.s32(b + 8, binding.Index);
+        });
         A.s32(r + 20, in.RenderingLayer);
         return r;
     }
 
     void nodes(uint32_t field, const std::vector<SNode>& items)
     {
-        const uint32_t at = list(field, items.size(), 80);
-        for (size_t i = 0; i < items.size(); ++i) {
-            const SNode& n = items[i];
-            const uint32_t r = at + 80 * i;
+        records(field, items, 80, [&](uint32_t r, const SNode& n) {
             A.str(r, n.UID);
             A.str(r + 4, n.Name);
             A.str(r + 8, n.ScopeID);
@@ -276,11 +254,10 @@ public:
             floats(r + 24, n.Rotation, 4);
             floats(r + 40, n.Scale, 3);
             nodes(r + 56, n.Children);
-            const uint32_t entries = list(r + 64, n.Instances.size(), 8);
-            for (size_t k = 0; k < n.Instances.size(); ++k) {
-                A.u32(entries + 8 * k, n.Instances[k].Kind);
-                A.ptr(entries + 8 * k + 4, instance(n.Instances[k]));
-            }
+            records(r + 64, n.Instances, 8, [&](uint32_t e, const SInstance& in) {
+                A.u32(e, in.Kind);
+                A.ptr(e + 4, instance(in));
+            });
             if (!n.UserProperty.empty()) {
                 const uint32_t p = A.alloc(4);
                 A.str(p, n.UserProperty);
@@ -294,29 +271,26 @@ public:
                 floats(b + 20, n.Billboard.SecondAxis, 3);
                 A.ptr(r + 76, b);
             }
-        }
+        });
     }
 
     void visualScenes(uint32_t field, const std::vector<SVisualScene>& scenes)
     {
-        const uint32_t at = list(field, scenes.size(), 16);
-        for (size_t i = 0; i < scenes.size(); ++i) {
-            const uint32_t r = at + 16 * i;
-            A.str(r, scenes[i].Name);
-            A.str(r + 4, scenes[i].DisplayName);
-            nodes(r + 8, scenes[i].Nodes);
-        }
+        records(field, scenes, 16, [&](uint32_t r, const SVisualScene& scene) {
+            A.str(r, scene.Name);
+            A.str(r + 4, scene.DisplayName);
+            nodes(r + 8, scene.Nodes);
+        });
     }
 
     void sceneInstances(uint32_t field, const std::vector<SSceneInstance>& instances)
     {
-        const uint32_t at = list(field, instances.size(), 8);
-        for (size_t i = 0; i < instances.size(); ++i) {
-            A.u32(at + 8 * i, instances[i].Kind);
-            const uint32_t r = A.alloc(8);
-            A.str(r + 4, instances[i].Url);
-            A.ptr(at + 8 * i + 4, r);
-        }
+        records(field, instances, 8, [&](uint32_t r, const SSceneInstance& instance) {
+            A.u32(r, instance.Kind);
+            const uint32_t target = A.alloc(8);
+            A.str(target + 4, instance.Url);
+            A.ptr(r + 4, target);
+        });
     }
 
 private:

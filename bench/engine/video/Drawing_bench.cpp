@@ -10,6 +10,7 @@
 #include "engine/SViriroreCreationParameters.h"
 #include "engine/video/SMaterial.h"
 #include "engine/video/gles/COpenGLESDriver.h"
+#include "tests/support/DeviceGLDriver.h"
 #include "tests/support/GLDriverTest.h"
 #include "tests/support/TestMeshBuffer.h"
 
@@ -23,34 +24,16 @@ const int Images = 1000;
 const int MeshBuffers = 100;
 const int TrianglesPerBuffer = 1000;
 
-// The shared headless context, current; false when there is none.
 bool makeContextCurrent(benchmark::State& state)
 {
-    platform::CHeadlessView* view = test::GLTest::sharedView();
-    if (!view || !view->makeCurrent()) {
+    if (!test::makeSharedContextCurrent()) {
         state.SkipWithError("no headless OpenGL ES 1.1 context");
         return false;
     }
     return true;
 }
 
-// The driver the way the device makes it, with its 64 KiB scratch heap.
-struct SDriver
-{
-    SDriver()
-    {
-        setProcessBufferHeapSize(0x10000);
-        Driver = static_cast<COpenGLESDriver*>(
-            createOpenGLES1Driver(SViriroreCreationParameters(), nullptr, nullptr));
-    }
-    ~SDriver()
-    {
-        if (Driver)
-            Driver->drop();
-        setProcessBufferHeapSize(0);
-    }
-    COpenGLESDriver* Driver = nullptr;
-};
+typedef test::DeviceGLDriver SDriver;
 
 core::position2d<s32> imagePosition(int i)
 {

@@ -14,6 +14,8 @@
 #include "engine/collada/CRootSceneNode.h"
 #include "engine/io/IAttributes.h"
 #include "engine/io/IFileSystem.h"
+#include "engine/io/IReadFile.h"
+#include "engine/scene/CColladaBinaryFileLoader.h"
 #include "engine/scene/CColladaMeshBuffer.h"
 #include "engine/scene/CColladaMeshSceneNode.h"
 #include "engine/scene/IColladaMesh.h"
@@ -98,6 +100,11 @@ TEST_F(SceneConstruction, TreeFollowsTheRecordsInOrder)
     ASSERT_EQ(root->Cameras.size(), 1u);
     ASSERT_EQ(root->Lights.size(), 1u);
     EXPECT_EQ(root->Lights[0], child(cameraNode, 1));
+
+    // Particle systems are found by UID, letter case aside.
+    root->ParticleSystems.push_back(board);
+    EXPECT_EQ(root->getParticleSystem("BOARD"), board);
+    EXPECT_EQ(root->getParticleSystem("boards"), nullptr);
 
     // The camera looks at the node its record names.
     EXPECT_EQ(root->Cameras[0]->getTargetNode(), quad);
@@ -373,4 +380,22 @@ TEST_F(SceneConstruction, SceneManagerOpensSceneFilesThroughTheCache)
     // Its last holder gone, the file leaves the cache.
     root->drop();
     EXPECT_EQ(CResFileManager::s_Inst->get(p.c_str(), false), nullptr);
+}
+
+TEST_F(SceneConstruction, BinaryLoaderHangsTheSceneUnderTheManagersRoot)
+{
+    scene::ISceneManager* smgr = Device->getSceneManager();
+    test::Ref<scene::CColladaBinaryFileLoader> loader(
+        new scene::CColladaBinaryFileLoader(smgr, Device->getFileSystem()));
+    EXPECT_TRUE(loader->isALoadableFileExtension("scene.bdae.old"));
+    EXPECT_FALSE(loader->isALoadableFileExtension("SCENE.BDAE"));
+    EXPECT_FALSE(loader->isALoadableFileExtension(nullptr));
+
+    const u32 before = smgr->getRootSceneNode()->getChildren().size();
+    io::IReadFile* file = io::createReadFile(write("loaded.bdae", test::quadScene()).c_str());
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(loader->createMesh(file), nullptr);
+    file->drop();
+    ASSERT_EQ(smgr->getRootSceneNode()->getChildren().size(), before + 1);
+    EXPECT_EQ(smgr->getRootSceneNode()->getChildren().getLast()->getType(), ESNT_COLLADA_ROOT);
 }

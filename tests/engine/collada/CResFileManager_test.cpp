@@ -11,9 +11,14 @@
 #include "engine/collada/CResFileManager.h"
 #include "engine/io/IFileSystem.h"
 #include "engine/io/IReadFile.h"
+#include "engine/os.h"
 #include "engine/video/EDriverTypes.h"
+#include "engine/video/ITexture.h"
+#include "engine/video/IVideoDriver.h"
 #include "engine/viz.h"
 #include "tests/engine/collada/ColladaTestUtil.h"
+#include "tests/support/GLTest.h"
+#include "tests/support/ImageBuilder.h"
 #include "tests/support/LogCapture.h"
 #include "tools/bdae/CSceneWriter.h"
 
@@ -232,4 +237,80 @@ TEST_F(ResFileCache, InPlaceMemoryIsProcessedOnceAcrossLoads)
     EXPECT_EQ(db.getMaterial("good").getEffect(), db.getRoot().getEffects()[1]);
     EXPECT_EQ(Cache->load(memory, true), nullptr);
     memory->drop();
+}
+
+namespace
+{
+
+// The cache of a device with the OpenGL ES driver, which turns image files
+// into textures.
+class ResFileTextures : public test::GLTest
+{
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+        SavedCwd = cwd;
+        std::string pattern = ::testing::TempDir() + "viz_bdae_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        Dir = std::filesystem::canonical(pattern).string();
+        Device = createDeviceEx(SViriroreCreationParameters());
+        ASSERT_NE(Device, nullptr);
+    }
+    void TearDown() override
+    {
+        if (Device)
+            Device->drop();
+        EXPECT_EQ(chdir(SavedCwd.c_str()), 0);
+        std::error_code ignored;
+        std::filesystem::remove_all(Dir, ignored);
+        GLTest::TearDown();
+    }
+
+    std::string Dir, SavedCwd;
+    ViriroreDevice* Device = nullptr;
+};
+
+} // namespace
+
+TEST_F(ResFileTextures, StillImagesFindTheirTexturesBesideTheFileOrByBareName)
+{
+    std::filesystem::create_directory(Dir + "/scenes");
+    std::filesystem::create_directory(Dir + "/run");
+    const std::vector<uint8_t> bmp = test::makeBmp24(1, 1, {255, 0, 0});
+    test::writeFile(Dir + "/scenes/beside.bmp", bmp);
+    test::writeFile(Dir + "/run/bare.bmp", bmp);
+    ASSERT_EQ(chdir((Dir + "/run").c_str()), 0);
+
+    bdae::SScene s;
+    s.Images = {{"beside", "beside.bmp"}, {"missing", "missing.bmp"}, {"bare", "bare.bmp"}};
+    const std::string p = Dir + "/scenes/t.bdae";
+    test::writeFile(p, bdae::CSceneWriter::write(s));
+
+    video::IVideoDriver* driver = Device->getVideoDriver();
+    const u32 before = driver->getTextureCount();
+    test::LogCapture log;
+    os::Printer::setLogLevel(ELL_INFORMATION);
+    CResFile* file = CResFileManager::s_Inst->get(p.c_str(), true);
+    ASSERT_NE(file, nullptr);
+    // The lookups ran with errors only and put the level back.
+    EXPECT_EQ(os::Printer::getLogLevel(), ELL_INFORMATION);
+    const res::vector<SImage> images = file->getRoot().getImages();
+    video::ITexture* beside = file->getTexture(images[0]);
+    ASSERT_NE(beside, nullptr);
+    EXPECT_EQ(file->getTexture(images[1]), nullptr);
+    ASSERT_NE(file->getTexture(images[2]), nullptr);
+    EXPECT_EQ(beside->getReferenceCount(), 2); // the driver's and the cache's
+    EXPECT_EQ(driver->getTextureCount(), before + 2);
+
+    // Unloading lets go of textures that only the driver still holds.
+    EXPECT_EQ(CResFileManager::s_Inst->unload(p.c_str(), false), CResFileManager::EUR_DESTROYED);
+    EXPECT_EQ(driver->getTextureCount(), before);
+
+    // A file still cached when the device goes lets its textures go last.
+    EXPECT_NE(CResFileManager::s_Inst->get(p.c_str(), true), nullptr);
 }

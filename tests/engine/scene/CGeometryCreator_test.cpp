@@ -11,6 +11,7 @@
 #include "engine/video/CNullDriver.h"
 #include "engine/video/SMaterial.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MeshChecks.h"
 #include "tests/support/Ref.h"
 #include "tests/support/TestTexture.h"
 
@@ -19,6 +20,8 @@ using namespace viz::scene;
 using core::vector2d;
 using core::vector3d;
 using Mesh = test::Ref<IMesh>;
+using test::expectNear;
+using test::indicesOf;
 
 namespace
 {
@@ -26,21 +29,9 @@ namespace
 const video::SColor Red(255, 255, 0, 0);
 const video::SColor Blue(255, 0, 0, 255);
 
-std::vector<u16> indicesOf(const IMeshBuffer* buffer)
-{
-    return std::vector<u16>(buffer->getIndices(), buffer->getIndices() + buffer->getIndexCount());
-}
-
 const video::S3DVertex& vertexOf(const IMesh* mesh, u32 i, u32 b = 0)
 {
     return static_cast<const video::S3DVertex*>(mesh->getMeshBuffer(b)->getVertices())[i];
-}
-
-void expectNear(const vector3d<f32>& actual, const vector3d<f32>& expected)
-{
-    EXPECT_NEAR(actual.X, expected.X, 1e-4f);
-    EXPECT_NEAR(actual.Y, expected.Y, 1e-4f);
-    EXPECT_NEAR(actual.Z, expected.Z, 1e-4f);
 }
 
 Mesh hillPlane(core::dimension2d<u32> tiles, f32 height = 0.f,

@@ -4,6 +4,7 @@
 
 #include "engine/scene/CMeshBuffer.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MeshChecks.h"
 #include "tests/support/Ref.h"
 
 using namespace viz;
@@ -16,11 +17,6 @@ namespace
 S3DVertex at(f32 x, f32 y, f32 z)
 {
     return S3DVertex(x, y, z, 0, 1, 0, video::SColor(0xFFFFFFFF), 0, 0);
-}
-
-std::vector<u16> indicesOf(const IMeshBuffer& buffer)
-{
-    return std::vector<u16>(buffer.getIndices(), buffer.getIndices() + buffer.getIndexCount());
 }
 
 void fill(SMeshBuffer& buffer, u32 count)
@@ -78,7 +74,7 @@ TEST(CMeshBuffer, AppendedIndicesCountFromTheFirstNewVertex)
         fill(buffer, c.before);
         buffer.append(v, c.added, i, 3);
         EXPECT_EQ(buffer.getVertexCount(), c.before + c.added);
-        EXPECT_EQ(indicesOf(buffer), c.expected) << c.before;
+        EXPECT_EQ(test::indicesOf(&buffer), c.expected) << c.before;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/scene/SAnimatedMesh.h"
 #include "engine/scene/SMesh.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MeshChecks.h"
 #include "tests/support/Ref.h"
 
 using namespace viz;
@@ -17,6 +18,7 @@ using namespace viz::scene;
 using core::vector2d;
 using core::vector3d;
 using Mesh = test::Ref<IMesh>;
+using test::expectNear;
 
 namespace
 {
@@ -34,11 +36,7 @@ struct ManipulatorTest : ::testing::Test
     {
         return (mesh ? mesh : Plane.get())->getMeshBuffer(0);
     }
-    std::vector<u16> indices(IMesh* mesh = nullptr) const
-    {
-        const IMeshBuffer* b = buffer(mesh);
-        return std::vector<u16>(b->getIndices(), b->getIndices() + b->getIndexCount());
-    }
+    std::vector<u16> indices(IMesh* mesh = nullptr) const { return test::indicesOf(buffer(mesh)); }
     template <class T> T& vertex(u32 i, IMesh* mesh = nullptr) const
     {
         return static_cast<T*>(buffer(mesh)->getVertices())[i];
@@ -47,13 +45,6 @@ struct ManipulatorTest : ::testing::Test
     CMeshManipulator Manipulator;
     Mesh Plane;
 };
-
-void expectNear(const vector3d<f32>& actual, const vector3d<f32>& expected, f32 e = 1e-5f)
-{
-    EXPECT_NEAR(actual.X, expected.X, e);
-    EXPECT_NEAR(actual.Y, expected.Y, e);
-    EXPECT_NEAR(actual.Z, expected.Z, e);
-}
 
 } // namespace
 
@@ -99,6 +90,20 @@ TEST_F(ManipulatorTest, AngleWeightedNormalsWeighEachCornerByItsAngle)
     Manipulator.recalculateNormals(b, true, true);
     expectNear(b->getNormal(0), expected);
     EXPECT_FALSE(std::isnan(b->getNormal(4).X));
+    b->drop();
+}
+
+TEST_F(ManipulatorTest, StraightCornersWhoseCosineRoundsPastMinusOneStayFinite)
+{
+    // The corner at vertex 1 computes a cosine of -1.00000036 in single precision.
+    SMeshBuffer* b = new SMeshBuffer;
+    const vector3d<f32> p[] = {{0, 0, 0}, {0.1f, 0, 0}, {0.1f + 0.56f, 0, 0}, {0.1f, 0, 1}};
+    for (const vector3d<f32>& pos : p)
+        b->Vertices.push_back(video::S3DVertex(pos, vector3d<f32>(), video::SColor(), {}));
+    for (u16 i : {0, 1, 2, 0, 3, 1})
+        b->Indices.push_back(i);
+    Manipulator.recalculateNormals(b, true, true);
+    expectNear(b->getNormal(1), vector3d<f32>(0, -1, 0));
     b->drop();
 }
 
