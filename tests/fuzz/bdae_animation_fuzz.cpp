@@ -2,6 +2,7 @@
 // with the animator, evaluates it at extreme times, fires its events across
 // wraps and runs the stateless tracks over every animation record.
 #include "tests/fuzz/FuzzTarget.h"
+#include "tests/fuzz/SceneFileFuzz.h"
 
 #include <climits>
 
@@ -81,23 +82,19 @@ void driveRecords(const SCollada& root)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > 0x7FFFFFFF)
-        return 0;
-    CResFileManager* cache = new CResFileManager(nullptr);
-    io::IReadFile* file = io::createMemoryReadFile(const_cast<uint8_t*>(data),
-                                                   static_cast<s32>(size), "anim.bdae", false);
-    if (CResFile* res = cache->load(file, false)) {
-        CColladaDatabase database(res, nullptr);
-        driveRecords(database.getRoot());
-        if (scene::ISceneNode* root = database.constructScene(true)) {
-            for (u32 i = 0; i < root->getAnimators().size(); ++i)
-                driveAnimator(static_cast<CSceneNodeAnimator*>(root->getAnimators()[i]));
-            root->drop();
-        }
-    }
-    file->drop();
-    cache->drop();
-    return 0;
+    return test::withSceneFile(
+        data, size, "anim.bdae", [](CResFileManager* cache, io::IReadFile* file) {
+            CResFile* res = cache->load(file, false);
+            if (!res)
+                return;
+            CColladaDatabase database(res, nullptr);
+            driveRecords(database.getRoot());
+            if (scene::ISceneNode* root = database.constructScene(true)) {
+                for (u32 i = 0; i < root->getAnimators().size(); ++i)
+                    driveAnimator(static_cast<CSceneNodeAnimator*>(root->getAnimators()[i]));
+                root->drop();
+            }
+        });
 }
 
 std::vector<std::vector<uint8_t>> fuzzSeeds()

@@ -112,6 +112,9 @@ TEST(AnimationTrack, OddKeysStayInBoundsAndWriteNothingWithoutKeys)
     bdae::SAnimation unsorted =
         keyedFloats(1, {300, 0, 200, 100}, {3, 3, 3, 0, 0, 0, 2, 2, 2, 1, 1, 1});
     bdae::SAnimation single = keyedFloats(1, {400}, {7, 8, 9});
+    // Tangents are never read, whatever their indices.
+    single.Samplers[0].InTangent = 9999;
+    single.Samplers[0].OutTangent = -77;
     AnimationImage image({empty, negative, equal, unsorted, single});
     for (s32 i : {0, 1}) {
         TrackRef t = track(image[i]);
@@ -405,13 +408,16 @@ TEST(AnimationTrack, ImageFileListLoopsOverItsFrames)
 {
     bdae::SScene s;
     s.Images.push_back({"flip", ""});
+    s.Images.push_back({"still", ""});
     s.Animation.AnimatedImages.push_back({0, {0, 100, 200}, {"a.png", "b.png", "c.png"}, 0});
+    s.Animation.AnimatedImages.push_back({1, {0}, {"a.png"}, 0});
     std::vector<uint8_t> bytes = bdae::CSceneWriter::write(s);
     test::Ref<CResFile> file = test::resFile(bytes);
     test::TestTexture a("a"), b("b"), c("c");
     file->setFrameTexture(0, 0, &a);
     file->setFrameTexture(0, 1, &b);
     file->setFrameTexture(0, 2, &c);
+    file->setFrameTexture(1, 0, &a);
     const SImage image = file->getRoot().getImages()[0];
     ASSERT_TRUE(image.isAnimated());
     CImageFileList frames(getImageFrames(image).getAnimation(), file.get(), 0);
@@ -428,5 +434,12 @@ TEST(AnimationTrack, ImageFileListLoopsOverItsFrames)
     frames.getValue(200, &shown, true);
     EXPECT_EQ(shown, &c);
     EXPECT_EQ(frames.getAnimationTrackEx(), nullptr);
+
+    // A cycle of 0 does not wrap.
+    CImageFileList still(getImageFrames(file->getRoot().getImages()[1]).getAnimation(), file.get(),
+                         1);
+    EXPECT_EQ(still.getCycleLength(), 0);
+    still.getValue(500, &shown);
+    EXPECT_EQ(shown, &a);
     file->releaseTextures();
 }

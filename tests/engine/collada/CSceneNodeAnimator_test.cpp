@@ -12,7 +12,7 @@
 #include "engine/scene/CSceneManager.h"
 #include "engine/scene/ICameraSceneNode.h"
 #include "tests/engine/collada/AnimationTestUtil.h"
-#include "tests/support/GLDrawTest.h"
+#include "tests/support/ColladaDrawTest.h"
 #include "tests/support/SceneBuilder.h"
 #include "tests/support/TestSceneNode.h"
 
@@ -212,30 +212,10 @@ TEST_F(AnimatorTest, AFileWithoutAnimationsHasNoAnimator)
 namespace
 {
 
-// A scene manager over the test's GL driver, a scene cache, and a camera
-// three units before the origin looking at it.
-class AnimatedDrawing : public test::GLDrawTest
+// Frames of a scene manager over the test's GL driver.
+class AnimatedDrawing : public test::ColladaDrawTest
 {
 protected:
-    void SetUp() override
-    {
-        GLDrawTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        Cache = new CResFileManager(nullptr);
-        Scene = new scene::CSceneManager(Driver, nullptr, nullptr, nullptr, nullptr);
-        Scene->addCameraSceneNode(nullptr, core::vector3df(0.f, 0.f, -3.f),
-                                  core::vector3df(0.f, 0.f, 0.f));
-    }
-    void TearDown() override
-    {
-        if (Scene)
-            Scene->drop();
-        if (Cache)
-            Cache->drop();
-        GLDrawTest::TearDown();
-    }
-
     test::SPixel frameAt(f32 step)
     {
         Scene->update(step);
@@ -247,9 +227,6 @@ protected:
         Driver->beginScene();
         return centre;
     }
-
-    CResFileManager* Cache = nullptr;
-    scene::ISceneManager* Scene = nullptr;
 };
 
 } // namespace
@@ -259,14 +236,8 @@ TEST_F(AnimatedDrawing, TheEmissiveQuadTurnsFromRedToBlue)
     bdae::SScene s = test::quadScene();
     s.Animation.Animations = {
         bdae::SAnimationLibrary::keyed("redFx", 57, {0, 1000}, {255, 0, 0, 255, 0, 0, 255, 255})};
-    std::vector<uint8_t> bytes = bdae::CSceneWriter::write(s);
-    io::IReadFile* file =
-        io::createMemoryReadFile(bytes.data(), static_cast<s32>(bytes.size()), "fade.bdae", false);
-    scene::ISceneNode* root = Scene->loadColladaScene(file);
-    file->drop();
+    scene::ISceneNode* root = load(s, "fade.bdae");
     ASSERT_NE(root, nullptr);
-    Scene->getRootSceneNode()->addChild(root);
-    root->drop();
     EXPECT_EQ(frameAt(0.f), (test::SPixel{255, 0, 0, 255}));
     EXPECT_EQ(frameAt(1000.f), (test::SPixel{0, 0, 255, 255}));
     root->remove();

@@ -87,8 +87,9 @@ TEST_F(AnimatorBinding, AWrittenSceneAnimatesThroughTheSceneManager)
         smgr->update(step.Step);
         EXPECT_EQ(node->getPosition(), step.Position) << step.Step;
         EXPECT_EQ(material.EmissiveColor, step.Emissive) << step.Step;
-        if (step.Step > 0.f)
+        if (step.Step > 0.f) {
             EXPECT_EQ(material.DirtyFlags, static_cast<u32>(video::EMD_OTHER)) << step.Step;
+        }
     }
     // Past the end the clip rests: nothing changes, nothing is dirty.
     material.DirtyFlags = 0;
