@@ -88,7 +88,10 @@ struct SAnimatedScene
 
 void BM_AnimatorFrame(benchmark::State& state)
 {
+    const long start = Allocations.load();
     SAnimatedScene scene;
+    // Shows that the count sees the heap: building the scene allocates.
+    state.counters["allocs_to_build"] = static_cast<double>(Allocations.load() - start);
     u32 clock = 0;
     for (int i = 0; i < 10; ++i)
         scene.Animator->applyAnimationValues(clock += 16);
