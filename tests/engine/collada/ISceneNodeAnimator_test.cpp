@@ -184,3 +184,36 @@ TEST_F(AnimatorBinding, ImagesLightsAndSharedEffectsBindToTheirFirstObject)
     ASSERT_NE(root->findMaterial("red2"), nullptr);
     EXPECT_EQ(root->findMaterial("red2")->getMaterial().DiffuseColor.getRed(), 0u);
 }
+
+TEST_F(AnimatorBinding, TargetsAreSetByChannelAndAllUnbindAtOnce)
+{
+    bdae::SScene s = movingQuad();
+    bdae::SAnimation weight1 = keyedFloats(14, {0}, {1.f}, 1, "morph");
+    weight1.Channels[0].SubIndex = 1;
+    s.Animation.Animations.push_back(weight1);
+    CRootSceneNode* root = load(s);
+    ASSERT_NE(root, nullptr);
+    CSceneNodeAnimator* animator = animatorOf(root);
+    const SChannel weight = animator->getAnimationTrack(3);
+    const SChannel ghost = animator->getAnimationTrack(2);
+    EXPECT_TRUE(animator->hasCompatibleTarget(weight));
+    EXPECT_TRUE(animator->hasCompatibleTarget(ghost));
+    EXPECT_FALSE(animator->hasCompatibleTarget(animator->getAnimationTrack(99)));
+    f32 morph = 0.f;
+    EXPECT_TRUE(animator->setCompatibleTarget(weight, &morph));
+    EXPECT_EQ(animator->getTarget(3)->Target, &morph);
+    f32 position[3] = {};
+    animator->setTarget("ghost", position);
+    EXPECT_EQ(animator->getTarget(2)->Target, position);
+
+    scene::ISceneNode* node = root->getSceneNodeFromUID("quadNode");
+    const s32 held = animator->getReferenceCount();
+    animator->onUnbindAll();
+    EXPECT_EQ(animator->getBoundNode(), nullptr);
+    EXPECT_EQ(animator->getReferenceCount(), held - 1) << "the node's bound list let it go";
+    for (s32 i = 0; i < animator->getTargetCount(); ++i)
+        EXPECT_EQ(animator->getTarget(i)->Target, nullptr) << i;
+    // Binding again finds the objects anew.
+    animator->onBind(root);
+    EXPECT_EQ(animator->getTarget(0)->Target, &node->getPosition());
+}
