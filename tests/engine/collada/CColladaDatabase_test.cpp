@@ -18,6 +18,7 @@
 #include "engine/scene/CColladaBinaryFileLoader.h"
 #include "engine/scene/CColladaMeshBuffer.h"
 #include "engine/scene/CColladaMeshSceneNode.h"
+#include "engine/scene/ICameraSceneNode.h"
 #include "engine/scene/IColladaMesh.h"
 #include "engine/scene/ISceneManager.h"
 #include "engine/video/EDriverTypes.h"
@@ -398,4 +399,44 @@ TEST_F(SceneConstruction, BinaryLoaderHangsTheSceneUnderTheManagersRoot)
     file->drop();
     ASSERT_EQ(smgr->getRootSceneNode()->getChildren().size(), before + 1);
     EXPECT_EQ(smgr->getRootSceneNode()->getChildren().getLast()->getType(), ESNT_COLLADA_ROOT);
+}
+
+TEST_F(SceneConstruction, BillboardTurnsItsFirstAxisTowardsTheCamera)
+{
+    // Every mode and facing agrees for a camera level with the billboard.
+    const uint32_t kinds[][2] = {{0, 0}, {2, 0}, {0, 2}, {2, 2}};
+    for (const auto& kind : kinds) {
+        bdae::SScene s;
+        bdae::SNode parent;
+        parent.Position[1] = 2.f;
+        bdae::SNode board;
+        board.UID = "board";
+        board.IsBillboard = true;
+        board.Billboard.Mode = kind[0];
+        board.Billboard.Facing = kind[1];
+        parent.Children = {board};
+        s.VisualScenes = {bdae::SVisualScene{"main", "", {parent}}};
+        s.SceneInstances = {bdae::SSceneInstance{6, "#main"}};
+        test::Ref<CRootSceneNode> root =
+            build(s, "board" + std::to_string(kind[0] + kind[1]) + ".bdae");
+        scene::ISceneManager* smgr = Device->getSceneManager();
+        smgr->getRootSceneNode()->addChild(root.get());
+        scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(
+            nullptr, core::vector3df(10.f, 2.f, 0.f), core::vector3df(0.f, 2.f, 0.f));
+        camera->OnRegisterSceneNode();
+
+        scene::ISceneNode* node = root->getSceneNodeFromUID("board");
+        ASSERT_NE(node, nullptr);
+        node->updateAbsolutePosition(false);
+        const core::matrix4& m = node->getAbsoluteTransformation();
+        core::vector3df facing, up;
+        m.rotateVect(facing, core::vector3df(0.f, 0.f, 1.f));
+        m.rotateVect(up, core::vector3df(0.f, 1.f, 0.f));
+        EXPECT_TRUE(facing.equals(core::vector3df(1.f, 0.f, 0.f)))
+            << kind[0] << kind[1] << ": " << facing.X << " " << facing.Y << " " << facing.Z;
+        EXPECT_TRUE(up.equals(core::vector3df(0.f, 1.f, 0.f))) << kind[0] << kind[1];
+        EXPECT_TRUE(m.getTranslation().equals(core::vector3df(0.f, 2.f, 0.f)));
+        root->remove();
+        camera->remove();
+    }
 }
