@@ -51,6 +51,16 @@ void CAnimationLoader::completeRecords(const SCollada& root, const c8* path)
         const SAnimation anim = getImageFrames(images[i]).getAnimation();
         completeSampler(anim.getSamplers()[0], anim, false);
     }
+
+    // Lists that do not fit the image read as empty.
+    const SAnimationEvents events = getAnimationEvents(root);
+    if (events && events.s32At(4) > 0 && events.getCount() == 0)
+        os::Printer::log("- Warning - Animation events that do not fit are ignored -", path,
+                         ELL_WARNING);
+    const SLibraryAnimationClips clips = getAnimationClips(root);
+    if (clips.s32At(0) > 0 && clips.getClips().empty())
+        os::Printer::log("- Warning - Animation clips that do not fit are ignored -", path,
+                         ELL_WARNING);
 }
 
 void CAnimationLoader::findFrameTextures(CResFile* file, const core::stringc& folder,

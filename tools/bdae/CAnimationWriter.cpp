@@ -54,11 +54,12 @@ void animation(CByteArena& A, uint32_t r, const SAnimation& a)
         A.ptr(r + 32, A.bytes(a.BaseValue));
 }
 
-void events(CByteArena& A, uint32_t root, const std::vector<SAnimationEventKey>& keys)
+void events(CByteArena& A, uint32_t root, const std::vector<SAnimationEventKey>& keys,
+            int32_t count)
 {
     const uint32_t r = A.alloc(20);
     A.ptr(root + 24, r);
-    A.s32(r + 4, static_cast<int32_t>(keys.size()));
+    A.s32(r + 4, count >= 0 ? count : static_cast<int32_t>(keys.size()));
     if (keys.empty())
         return;
     const uint32_t times = A.alloc(4 * keys.size());
@@ -125,8 +126,8 @@ void CAnimationWriter::write(CByteArena& A, uint32_t root, const SScene& scene)
             animation(A, at + 36 * static_cast<uint32_t>(i), lib.Animations[i]);
     }
     if (lib.HasEvents || !lib.Events.empty())
-        events(A, root, lib.Events);
-    A.s32(root + 28, static_cast<int32_t>(lib.Clips.size()));
+        events(A, root, lib.Events, lib.EventCount);
+    A.s32(root + 28, lib.ClipCount >= 0 ? lib.ClipCount : static_cast<int32_t>(lib.Clips.size()));
     if (!lib.Clips.empty()) {
         const uint32_t at = A.alloc(12 * lib.Clips.size());
         A.ptr(root + 32, at);

@@ -77,6 +77,9 @@ struct SAnimationLibrary
     std::vector<SAnimationEventKey> Events;
     std::vector<SAnimatedImage> AnimatedImages;
     bool SharedKeyTimes = false;
+    //! Counts written instead of the lists' sizes when not -1 (malformed files).
+    int32_t ClipCount = -1;
+    int32_t EventCount = -1;
 
     //! A one-sampler animation of the target: times (ms) and their values.
     static SAnimation keyed(const std::string& target, int32_t type,

@@ -13,6 +13,7 @@
 #include "engine/scene/ICameraSceneNode.h"
 #include "tests/engine/collada/AnimationTestUtil.h"
 #include "tests/support/ColladaDrawTest.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SceneBuilder.h"
 #include "tests/support/TestSceneNode.h"
 
@@ -241,4 +242,27 @@ TEST_F(AnimatedDrawing, TheEmissiveQuadTurnsFromRedToBlue)
     EXPECT_EQ(frameAt(0.f), (test::SPixel{255, 0, 0, 255}));
     EXPECT_EQ(frameAt(1000.f), (test::SPixel{0, 0, 255, 255}));
     root->remove();
+}
+
+TEST_F(AnimatorTest, RecordsThatDoNotFitAreLeftOutWithAWarning)
+{
+    bdae::SScene s = eventScene();
+    s.Animation.EventCount = 0x10000000;
+    s.Animation.ClipCount = 0x10000000;
+    bdae::SAnimation noSampler = keyedFloats(1, {0, 1000}, {0, 0, 0, 1, 1, 1});
+    noSampler.Samplers.clear();
+    s.Animation.Animations = {keyedFloats(1, {0, 1000}, {0, 0, 0, 1, 1, 1}), noSampler};
+    test::LogCapture log;
+    CSceneNodeAnimator* animator = build(s);
+    ASSERT_NE(animator, nullptr);
+    int warnings = 0;
+    for (const auto& line : log.lines())
+        warnings += line.Level == ELL_WARNING;
+    EXPECT_EQ(warnings, 4) << "events, clips, and the record at load and at construction";
+    EXPECT_EQ(animator->getTargetCount(), 1);
+    EXPECT_EQ(animator->getTimelineCtrl()->getClipCount(), 0);
+    animator->setEventsCallback(&AnimatorTest::record, this);
+    animator->updateTime(0);
+    animator->updateTime(900);
+    EXPECT_TRUE(Fired.empty());
 }
