@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tests/support/SceneBuilder.h"
+#include "tools/bdae/CSceneWriter.h"
 
 namespace test
 {
@@ -15,7 +16,7 @@ namespace
 SAnimation floatKeys(const std::string& target, int type, const std::vector<int32_t>& times,
                      const std::vector<float>& values)
 {
-    return SAnimationLibrary::keyed(target, type, times, SAnimationLibrary::floats(values));
+    return SAnimationLibrary::keyed(target, type, times, CSceneWriter::floats(values));
 }
 
 } // namespace
@@ -42,7 +43,7 @@ SScene animatedScene()
         floatKeys("morph", 14, {0, 1000}, {0.f, 1.f}),
         SAnimationLibrary::keyed("flip", 15, {0, 500}, SAnimationLibrary::words({0, 0}))};
     a.Animations[8].BaseValue = {10, 20, 30, 40};
-    a.Animations[10].BaseValue = SAnimationLibrary::floats({0.f, 0.f, 0.f, 1.f, 1.f});
+    a.Animations[10].BaseValue = CSceneWriter::floats({0.f, 0.f, 0.f, 1.f, 1.f});
     a.Clips = {{"first", 0, 500}, {"whole", 0, 1000}};
     a.Events = {{0, {"start"}}, {500, {"middle", "again"}}, {1000, {"end"}}};
     return s;

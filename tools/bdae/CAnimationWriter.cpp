@@ -160,14 +160,6 @@ SAnimation SAnimationLibrary::keyed(const std::string& target, int32_t type,
     return a;
 }
 
-std::vector<uint8_t> SAnimationLibrary::floats(const std::vector<float>& values)
-{
-    std::vector<uint8_t> out(values.size() * 4);
-    if (!values.empty())
-        std::memcpy(out.data(), values.data(), out.size());
-    return out;
-}
-
 std::vector<uint8_t> SAnimationLibrary::words(const std::vector<int32_t>& values)
 {
     std::vector<uint8_t> out(values.size() * 4);

@@ -85,8 +85,7 @@ struct SAnimationLibrary
     static SAnimation keyed(const std::string& target, int32_t type,
                             const std::vector<int32_t>& times, const std::vector<uint8_t>& values,
                             int32_t interpolation = 1);
-    //! Values as little-endian bytes.
-    static std::vector<uint8_t> floats(const std::vector<float>& values);
+    //! Values as little-endian bytes (floats: CSceneWriter::floats).
     static std::vector<uint8_t> words(const std::vector<int32_t>& values);
 };
 

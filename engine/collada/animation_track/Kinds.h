@@ -45,6 +45,12 @@ inline f32 lerp(f32 a, f32 b, f32 f)
     return a + f * (b - a);
 }
 
+inline void lerpFloats(const f32* a, const f32* b, f32 f, f32* out, u32 count)
+{
+    for (u32 c = 0; c < count; ++c)
+        out[c] = lerp(a[c], b[c], f);
+}
+
 inline void loadFloats(f32* to, const void* from, u32 count)
 {
     std::memcpy(to, from, 4 * count);
@@ -141,8 +147,7 @@ template <bool FirstZeroTest> struct TVectorKind : TKind<TVectorKind<FirstZeroTe
         f32 a[3], b[3];
         value(k, i, a);
         value(k, j, b);
-        for (u32 c = 0; c < 3; ++c)
-            v[c] = lerp(a[c], b[c], f);
+        lerpFloats(a, b, f, v, 3);
     }
     static void key(const SKeys& k, s32 i, void* out)
     {
@@ -386,8 +391,7 @@ struct SLightColorKind : TKind<SLightColorKind>
         f32 a[3], b[3];
         value(k, i, a);
         value(k, j, b);
-        for (u32 c = 0; c < 3; ++c)
-            a[c] = lerp(a[c], b[c], f);
+        lerpFloats(a, b, f, a, 3);
         storeFloats(out, a, 3);
     }
     static f32 clamp01(f32 t) { return t > 0.f ? (t < 1.f ? t : 1.f) : 0.f; }

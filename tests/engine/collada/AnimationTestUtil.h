@@ -56,8 +56,8 @@ inline bdae::SAnimation keyedFloats(int type, const std::vector<int32_t>& times,
                                     const std::vector<float>& values, int interpolation = 1,
                                     const char* target = "n")
 {
-    return bdae::SAnimationLibrary::keyed(target, type, times,
-                                          bdae::SAnimationLibrary::floats(values), interpolation);
+    return bdae::SAnimationLibrary::keyed(target, type, times, bdae::CSceneWriter::floats(values),
+                                          interpolation);
 }
 
 //! A file of the cache's kind over written bytes, without the cache; the

@@ -232,12 +232,12 @@ TEST(AnimationTrack, VisibilityAndTransparencyChangeTheirObjects)
 TEST(AnimationTrack, TextureTransformBuildsTheLayerMatrix)
 {
     bdae::SAnimation rotation = keyedFloats(259, {0}, {90.f});
-    rotation.BaseValue = bdae::SAnimationLibrary::floats({0.f, 0.f, 0.f, 1.f, 1.f});
+    rotation.BaseValue = bdae::CSceneWriter::floats({0.f, 0.f, 0.f, 1.f, 1.f});
     bdae::SAnimation noBase = keyedFloats(257, {0, 100}, {0.f, 1.f});
     noBase.Channels.push_back({"n", 260, 0});
     noBase.Samplers.push_back({1, 2, 3, -1, -1});
     noBase.Sources.push_back({1, bdae::SAnimationLibrary::words({0})});
-    noBase.Sources.push_back({1, bdae::SAnimationLibrary::floats({2.f})});
+    noBase.Sources.push_back({1, bdae::CSceneWriter::floats({2.f})});
     AnimationImage image({rotation, noBase});
 
     video::SMaterial material;
