@@ -35,6 +35,15 @@ public:
 
 protected:
     ~CAnimationTrackEx() {}
+    //! The record's first-sampler keys when they hold keys i and j.
+    bool getKeys(const SAnimation& anim, SKeys& keys, s32 i, s32 j) const
+    {
+        return anim.getKeys(0, KeySize, keys) && keys.has(i) && keys.has(j);
+    }
+    bool getKeys(const SAnimation& anim, SKeys& keys, s32 i) const
+    {
+        return getKeys(anim, keys, i, i);
+    }
 
 private:
     u32 KeySize;

@@ -91,6 +91,7 @@ struct SKeys
     s32 Count = 0;
     s32 Interpolation = 0;
 
+    bool has(s32 i) const { return i >= 0 && i < Count; }
     s32 time(s32 i) const
     {
         s32 t;

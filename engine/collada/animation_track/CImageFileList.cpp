@@ -23,7 +23,7 @@ void CImageFileList::getKeyBasedValue(s32 i, s32, f32, void* out)
 
 void CImageFileList::getKeyBasedValue(s32 i, void* out)
 {
-    if (i < 0 || i >= Keys.Count)
+    if (!Keys.has(i))
         return;
     video::ITexture* texture = File ? File->getFrameTexture(Image, i) : nullptr;
     std::memcpy(out, &texture, sizeof(texture));

@@ -235,13 +235,13 @@ public:
     void getKeyBasedValue(const SAnimation& anim, s32 i, s32 j, f32 f, void* out) const override
     {
         SKeys k;
-        if (keys(anim, k, i) && j >= 0 && j < k.Count)
+        if (getKeys(anim, k, i, j))
             KeyBased::getKeyBasedValueEx(anim, k, i, j, f, out);
     }
     void getKeyBasedValue(const SAnimation& anim, s32 i, void* out) const override
     {
         SKeys k;
-        if (keys(anim, k, i))
+        if (getKeys(anim, k, i))
             KeyBased::getKeyBasedValueEx(anim, k, i, out);
     }
     //! Key-based values reach the material whole: a component without a
@@ -250,7 +250,7 @@ public:
                             void* target) const override
     {
         SKeys k;
-        if (!keys(anim, k, i) || j < 0 || j >= k.Count)
+        if (!getKeys(anim, k, i, j))
             return;
         u8 value[4];
         storeColor(value, Target::get(*static_cast<video::SMaterial*>(target)));
@@ -260,7 +260,7 @@ public:
     void applyKeyBasedValue(const SAnimation& anim, s32 i, void* target) const override
     {
         SKeys k;
-        if (!keys(anim, k, i))
+        if (!getKeys(anim, k, i))
             return;
         u8 value[4];
         storeColor(value, Target::get(*static_cast<video::SMaterial*>(target)));
@@ -276,12 +276,6 @@ public:
     static void applyColor(const void* value, void* target)
     {
         Target::apply(*static_cast<video::SMaterial*>(target), loadColor(value));
-    }
-
-private:
-    static bool keys(const SAnimation& anim, SKeys& k, s32 i)
-    {
-        return anim.getKeys(0, KeyBased::KeySize, k) && i >= 0 && i < k.Count;
     }
 };
 
@@ -312,12 +306,12 @@ public:
     }
     void getKeyBasedValue(s32 i, s32 j, f32 f, void* out) override
     {
-        if (has(i) && has(j))
+        if (Keys.has(i) && Keys.has(j))
             KeyBased::getKeyBasedValueEx(Animation, Keys, i, j, f, out);
     }
     void applyKeyBasedValue(s32 i, s32 j, f32 f, void* target) override
     {
-        if (!has(i) || !has(j))
+        if (!Keys.has(i) || !Keys.has(j))
             return;
         u8 value[4];
         storeColor(value, Target::get(*static_cast<video::SMaterial*>(target)));
@@ -326,12 +320,12 @@ public:
     }
     void getKeyBasedValue(s32 i, void* out) override
     {
-        if (has(i))
+        if (Keys.has(i))
             KeyBased::getKeyBasedValueEx(Animation, Keys, i, out);
     }
     void applyKeyBasedValue(s32 i, void* target) override
     {
-        if (!has(i))
+        if (!Keys.has(i))
             return;
         u8 value[4];
         storeColor(value, Target::get(*static_cast<video::SMaterial*>(target)));
@@ -341,9 +335,6 @@ public:
     IAnimationTrackEx* getAnimationTrackEx() const override { return &Ex::getInstance(); }
 
     void applyValue(void* value, void* target) { Ex::applyColor(value, target); }
-
-private:
-    bool has(s32 i) const { return i >= 0 && i < Keys.Count; }
 };
 
 //! The member of a target and a component policy.

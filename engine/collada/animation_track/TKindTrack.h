@@ -32,22 +32,22 @@ public:
     }
     void getKeyBasedValue(s32 i, s32 j, f32 f, void* out) override
     {
-        if (has(i) && has(j))
+        if (Keys.has(i) && Keys.has(j))
             K::keys(Keys, i, j, f, out);
     }
     void applyKeyBasedValue(s32 i, s32 j, f32 f, void* target) override
     {
-        if (has(i) && has(j))
+        if (Keys.has(i) && Keys.has(j))
             K::applyKeys(Keys, i, j, f, target);
     }
     void getKeyBasedValue(s32 i, void* out) override
     {
-        if (has(i))
+        if (Keys.has(i))
             K::key(Keys, i, out);
     }
     void applyKeyBasedValue(s32 i, void* target) override
     {
-        if (has(i))
+        if (Keys.has(i))
             K::applyKey(Keys, i, target);
     }
     void getBlendedValue(void* values, f32* weights, s32 count, void* out, f32 w) override
@@ -56,18 +56,15 @@ public:
     }
     void getKeyBasedValue(s32 i, s32 j, f32 f, void* out, f32 w) override
     {
-        if (has(i) && has(j))
+        if (Keys.has(i) && Keys.has(j))
             K::keysW(Keys, i, j, f, out, w);
     }
     void getKeyBasedValue(s32 i, void* out, f32 w) override
     {
-        if (has(i))
+        if (Keys.has(i))
             K::keyW(Keys, i, out, w);
     }
     IAnimationTrackEx* getAnimationTrackEx() const override { return &Ex::s_Instance; }
-
-private:
-    bool has(s32 i) const { return i >= 0 && i < Keys.Count; }
 };
 
 } // namespace animation_track

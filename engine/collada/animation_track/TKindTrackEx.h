@@ -34,26 +34,26 @@ public:
     void getKeyBasedValue(const SAnimation& anim, s32 i, s32 j, f32 f, void* out) const override
     {
         SKeys k;
-        if (keys(anim, k, i) && has(k, j))
+        if (getKeys(anim, k, i, j))
             K::keys(k, i, j, f, out);
     }
     void getKeyBasedValue(const SAnimation& anim, s32 i, void* out) const override
     {
         SKeys k;
-        if (keys(anim, k, i))
+        if (getKeys(anim, k, i))
             K::key(k, i, out);
     }
     void applyKeyBasedValue(const SAnimation& anim, s32 i, s32 j, f32 f,
                             void* target) const override
     {
         SKeys k;
-        if (keys(anim, k, i) && has(k, j))
+        if (getKeys(anim, k, i, j))
             K::applyKeys(k, i, j, f, target);
     }
     void applyKeyBasedValue(const SAnimation& anim, s32 i, void* target) const override
     {
         SKeys k;
-        if (keys(anim, k, i))
+        if (getKeys(anim, k, i))
             K::applyKey(k, i, target);
     }
     void getBlendedValue(void* values, f32* weights, s32 count, void* out, f32 w) const override
@@ -65,13 +65,13 @@ public:
                           f32 w) const override
     {
         SKeys k;
-        if (Weighted && keys(anim, k, i) && has(k, j))
+        if (Weighted && getKeys(anim, k, i, j))
             K::keysW(k, i, j, f, out, w);
     }
     void getKeyBasedValue(const SAnimation& anim, s32 i, void* out, f32 w) const override
     {
         SKeys k;
-        if (Weighted && keys(anim, k, i))
+        if (Weighted && getKeys(anim, k, i))
             K::keyW(k, i, out, w);
     }
     void applyValue(void* value, void* target) const override { K::applyValue(value, target); }
@@ -79,13 +79,6 @@ public:
 
 protected:
     ~TKindTrackEx() {}
-
-private:
-    static bool has(const SKeys& k, s32 i) { return i >= 0 && i < k.Count; }
-    bool keys(const SAnimation& anim, SKeys& k, s32 i) const
-    {
-        return anim.getKeys(0, K::KeySize, k) && has(k, i);
-    }
 };
 
 } // namespace animation_track
