@@ -41,66 +41,70 @@ f32 CAnimationTrack::getFactor(const SKeys& keys, s32 i, s32 t)
 
 void CAnimationTrack::getValue(s32 t, void* out, bool interp)
 {
-    evaluate(
-        Keys, t, interp, [&](s32 i) { getKeyBasedValue(i, out); },
-        [&](s32 i, s32 j, f32 f) { getKeyBasedValue(i, j, f, out); });
+    getValueAt(t, out, nullptr, interp);
 }
 
 void CAnimationTrack::applyValue(s32 t, void* target, bool interp)
 {
-    evaluate(
-        Keys, t, interp, [&](s32 i) { applyKeyBasedValue(i, target); },
-        [&](s32 i, s32 j, f32 f) { applyKeyBasedValue(i, j, f, target); });
+    applyValueAt(t, target, nullptr, interp);
 }
 
 void CAnimationTrack::getValue(s32 t, void* out, s32& key, bool interp)
 {
-    const s32 i = evaluate(
-        Keys, t, interp, [&](s32 k) { getKeyBasedValue(k, out); },
-        [&](s32 k, s32 j, f32 f) { getKeyBasedValue(k, j, f, out); });
-    if (i >= 0)
-        key = i;
+    getValueAt(t, out, &key, interp);
 }
 
 void CAnimationTrack::applyValue(s32 t, void* target, s32& key, bool interp)
 {
-    const s32 i = evaluate(
-        Keys, t, interp, [&](s32 k) { applyKeyBasedValue(k, target); },
-        [&](s32 k, s32 j, f32 f) { applyKeyBasedValue(k, j, f, target); });
-    if (i >= 0)
-        key = i;
+    applyValueAt(t, target, &key, interp);
 }
 
 void CAnimationTrack::getValue(s32 t, void* out, f32 w, bool interp)
 {
-    evaluate(
-        Keys, t, interp, [&](s32 i) { getKeyBasedValue(i, out, w); },
-        [&](s32 i, s32 j, f32 f) { getKeyBasedValue(i, j, f, out, w); });
+    getValueAt(t, out, nullptr, w, interp);
 }
 
 void CAnimationTrack::applyValue(s32 t, void* target, f32 w, bool interp)
 {
-    evaluate(
-        Keys, t, interp, [&](s32 i) { applyKeyBasedValue(i, target, w); },
-        [&](s32 i, s32 j, f32 f) { applyKeyBasedValue(i, j, f, target, w); });
+    applyValueAt(t, target, nullptr, w, interp);
 }
 
 void CAnimationTrack::getValue(s32 t, void* out, s32& key, f32 w, bool interp)
 {
-    const s32 i = evaluate(
-        Keys, t, interp, [&](s32 k) { getKeyBasedValue(k, out, w); },
-        [&](s32 k, s32 j, f32 f) { getKeyBasedValue(k, j, f, out, w); });
-    if (i >= 0)
-        key = i;
+    getValueAt(t, out, &key, w, interp);
 }
 
 void CAnimationTrack::applyValue(s32 t, void* target, s32& key, f32 w, bool interp)
 {
-    const s32 i = evaluate(
-        Keys, t, interp, [&](s32 k) { applyKeyBasedValue(k, target, w); },
-        [&](s32 k, s32 j, f32 f) { applyKeyBasedValue(k, j, f, target, w); });
-    if (i >= 0)
-        key = i;
+    applyValueAt(t, target, &key, w, interp);
+}
+
+void CAnimationTrack::getValueAt(s32 t, void* out, s32* key, bool interp)
+{
+    storeKey(key, evaluate(
+                      Keys, t, interp, [&](s32 i) { getKeyBasedValue(i, out); },
+                      [&](s32 i, s32 j, f32 f) { getKeyBasedValue(i, j, f, out); }));
+}
+
+void CAnimationTrack::applyValueAt(s32 t, void* target, s32* key, bool interp)
+{
+    storeKey(key, evaluate(
+                      Keys, t, interp, [&](s32 i) { applyKeyBasedValue(i, target); },
+                      [&](s32 i, s32 j, f32 f) { applyKeyBasedValue(i, j, f, target); }));
+}
+
+void CAnimationTrack::getValueAt(s32 t, void* out, s32* key, f32 w, bool interp)
+{
+    storeKey(key, evaluate(
+                      Keys, t, interp, [&](s32 i) { getKeyBasedValue(i, out, w); },
+                      [&](s32 i, s32 j, f32 f) { getKeyBasedValue(i, j, f, out, w); }));
+}
+
+void CAnimationTrack::applyValueAt(s32 t, void* target, s32* key, f32 w, bool interp)
+{
+    storeKey(key, evaluate(
+                      Keys, t, interp, [&](s32 i) { applyKeyBasedValue(i, target, w); },
+                      [&](s32 i, s32 j, f32 f) { applyKeyBasedValue(i, j, f, target, w); }));
 }
 
 } // namespace collada

@@ -84,9 +84,23 @@ public:
         return i;
     }
 
+    //! Writes the key used into a key slot, when there is one and a key was used.
+    static void storeKey(s32* key, s32 used)
+    {
+        if (key && used >= 0)
+            *key = used;
+    }
+
 protected:
     SAnimation Animation;
     SKeys Keys;
+
+private:
+    // The value forms, with or without a key slot.
+    void getValueAt(s32 t, void* out, s32* key, bool interp);
+    void applyValueAt(s32 t, void* target, s32* key, bool interp);
+    void getValueAt(s32 t, void* out, s32* key, f32 w, bool interp);
+    void applyValueAt(s32 t, void* target, s32* key, f32 w, bool interp);
 };
 
 } // namespace collada

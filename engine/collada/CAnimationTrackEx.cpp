@@ -23,36 +23,24 @@ SKeys keysOf(const SAnimation& anim, u32 keySize)
 
 void CAnimationTrackEx::getValue(const SAnimation& anim, s32 t, void* out, bool interp) const
 {
-    CAnimationTrack::evaluate(
-        keysOf(anim, KeySize), t, interp, [&](s32 i) { getKeyBasedValue(anim, i, out); },
-        [&](s32 i, s32 j, f32 f) { getKeyBasedValue(anim, i, j, f, out); });
+    getValueAt(anim, t, out, nullptr, interp);
 }
 
 void CAnimationTrackEx::applyValue(const SAnimation& anim, s32 t, void* target, bool interp) const
 {
-    CAnimationTrack::evaluate(
-        keysOf(anim, KeySize), t, interp, [&](s32 i) { applyKeyBasedValue(anim, i, target); },
-        [&](s32 i, s32 j, f32 f) { applyKeyBasedValue(anim, i, j, f, target); });
+    applyValueAt(anim, t, target, nullptr, interp);
 }
 
 void CAnimationTrackEx::getValue(const SAnimation& anim, s32 t, void* out, s32& key,
                                  bool interp) const
 {
-    const s32 i = CAnimationTrack::evaluate(
-        keysOf(anim, KeySize), t, interp, [&](s32 k) { getKeyBasedValue(anim, k, out); },
-        [&](s32 k, s32 j, f32 f) { getKeyBasedValue(anim, k, j, f, out); });
-    if (i >= 0)
-        key = i;
+    getValueAt(anim, t, out, &key, interp);
 }
 
 void CAnimationTrackEx::applyValue(const SAnimation& anim, s32 t, void* target, s32& key,
                                    bool interp) const
 {
-    const s32 i = CAnimationTrack::evaluate(
-        keysOf(anim, KeySize), t, interp, [&](s32 k) { applyKeyBasedValue(anim, k, target); },
-        [&](s32 k, s32 j, f32 f) { applyKeyBasedValue(anim, k, j, f, target); });
-    if (i >= 0)
-        key = i;
+    applyValueAt(anim, t, target, &key, interp);
 }
 
 void CAnimationTrackEx::applyValue(void* value, void* target) const
@@ -62,37 +50,64 @@ void CAnimationTrackEx::applyValue(void* value, void* target) const
 
 void CAnimationTrackEx::getValue(const SAnimation& anim, s32 t, void* out, f32 w, bool interp) const
 {
-    CAnimationTrack::evaluate(
-        keysOf(anim, KeySize), t, interp, [&](s32 i) { getKeyBasedValue(anim, i, out, w); },
-        [&](s32 i, s32 j, f32 f) { getKeyBasedValue(anim, i, j, f, out, w); });
+    getValueAt(anim, t, out, nullptr, w, interp);
 }
 
 void CAnimationTrackEx::getValue(const SAnimation& anim, s32 t, void* out, s32& key, f32 w,
                                  bool interp) const
 {
-    const s32 i = CAnimationTrack::evaluate(
-        keysOf(anim, KeySize), t, interp, [&](s32 k) { getKeyBasedValue(anim, k, out, w); },
-        [&](s32 k, s32 j, f32 f) { getKeyBasedValue(anim, k, j, f, out, w); });
-    if (i >= 0)
-        key = i;
+    getValueAt(anim, t, out, &key, w, interp);
 }
 
 void CAnimationTrackEx::applyValue(const SAnimation& anim, s32 t, void* target, f32 w,
                                    bool interp) const
 {
-    CAnimationTrack::evaluate(
-        keysOf(anim, KeySize), t, interp, [&](s32 i) { applyKeyBasedValue(anim, i, target, w); },
-        [&](s32 i, s32 j, f32 f) { applyKeyBasedValue(anim, i, j, f, target, w); });
+    applyValueAt(anim, t, target, nullptr, w, interp);
 }
 
 void CAnimationTrackEx::applyValue(const SAnimation& anim, s32 t, void* target, s32& key, f32 w,
                                    bool interp) const
 {
-    const s32 i = CAnimationTrack::evaluate(
-        keysOf(anim, KeySize), t, interp, [&](s32 k) { applyKeyBasedValue(anim, k, target, w); },
-        [&](s32 k, s32 j, f32 f) { applyKeyBasedValue(anim, k, j, f, target, w); });
-    if (i >= 0)
-        key = i;
+    applyValueAt(anim, t, target, &key, w, interp);
+}
+
+void CAnimationTrackEx::getValueAt(const SAnimation& anim, s32 t, void* out, s32* key,
+                                   bool interp) const
+{
+    CAnimationTrack::storeKey(
+        key, CAnimationTrack::evaluate(
+                 keysOf(anim, KeySize), t, interp, [&](s32 i) { getKeyBasedValue(anim, i, out); },
+                 [&](s32 i, s32 j, f32 f) { getKeyBasedValue(anim, i, j, f, out); }));
+}
+
+void CAnimationTrackEx::applyValueAt(const SAnimation& anim, s32 t, void* target, s32* key,
+                                     bool interp) const
+{
+    CAnimationTrack::storeKey(
+        key,
+        CAnimationTrack::evaluate(
+            keysOf(anim, KeySize), t, interp, [&](s32 i) { applyKeyBasedValue(anim, i, target); },
+            [&](s32 i, s32 j, f32 f) { applyKeyBasedValue(anim, i, j, f, target); }));
+}
+
+void CAnimationTrackEx::getValueAt(const SAnimation& anim, s32 t, void* out, s32* key, f32 w,
+                                   bool interp) const
+{
+    CAnimationTrack::storeKey(
+        key,
+        CAnimationTrack::evaluate(
+            keysOf(anim, KeySize), t, interp, [&](s32 i) { getKeyBasedValue(anim, i, out, w); },
+            [&](s32 i, s32 j, f32 f) { getKeyBasedValue(anim, i, j, f, out, w); }));
+}
+
+void CAnimationTrackEx::applyValueAt(const SAnimation& anim, s32 t, void* target, s32* key, f32 w,
+                                     bool interp) const
+{
+    CAnimationTrack::storeKey(
+        key, CAnimationTrack::evaluate(
+                 keysOf(anim, KeySize), t, interp,
+                 [&](s32 i) { applyKeyBasedValue(anim, i, target, w); },
+                 [&](s32 i, s32 j, f32 f) { applyKeyBasedValue(anim, i, j, f, target, w); }));
 }
 
 void CAnimationTrackEx::retrieveValue(void* target, void* out) const

@@ -46,6 +46,13 @@ protected:
     }
 
 private:
+    // The value forms, with or without a key slot.
+    void getValueAt(const SAnimation& anim, s32 t, void* out, s32* key, bool interp) const;
+    void applyValueAt(const SAnimation& anim, s32 t, void* target, s32* key, bool interp) const;
+    void getValueAt(const SAnimation& anim, s32 t, void* out, s32* key, f32 w, bool interp) const;
+    void applyValueAt(const SAnimation& anim, s32 t, void* target, s32* key, f32 w,
+                      bool interp) const;
+
     u32 KeySize;
 };
 
