@@ -1,5 +1,6 @@
 #include "engine/collada/ISceneNodeAnimator.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "engine/collada/CImage.h"
@@ -23,14 +24,14 @@ bool sameText(const c8* a, const c8* b)
     return a && b && std::strcmp(a, b) == 0;
 }
 
+// An elapsed time worked out in 64 bits, held to the 32-bit range.
 s32 elapsed(s64 ms)
 {
-    return ms > 0x7FFFFFFF ? 0x7FFFFFFF
-                           : (ms < -0x7FFFFFFF - 1 ? -0x7FFFFFFF - 1 : static_cast<s32>(ms));
+    return static_cast<s32>(core::clamp<s64>(ms, INT32_MIN, INT32_MAX));
 }
 
-// Channel kinds whose target is a node itself, its position, rotation or
-// scale: the node's removal must unbind them.
+// The node flags binding sets: the node rebuilds its transformation from
+// the animated part every frame.
 enum E_NODE_PART
 {
     ENP_POSITION = 4,
