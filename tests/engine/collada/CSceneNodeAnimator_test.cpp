@@ -1,18 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "engine/SViriroreCreationParameters.h"
+#include "engine/ViriroreDevice.h"
 #include "engine/collada/CColladaDatabase.h"
+#include "engine/collada/CImage.h"
+#include "engine/collada/CResFile.h"
 #include "engine/collada/CResFileManager.h"
+#include "engine/collada/CRootSceneNode.h"
 #include "engine/collada/CSceneNodeAnimator.h"
 #include "engine/collada/CTimelineController.h"
 #include "engine/io/IReadFile.h"
 #include "engine/scene/CSceneManager.h"
 #include "engine/scene/ICameraSceneNode.h"
+#include "engine/viz.h"
 #include "tests/engine/collada/AnimationTestUtil.h"
+#include "tests/engine/io/IoTestUtil.h"
 #include "tests/support/ColladaDrawTest.h"
+#include "tests/support/ImageBuilder.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SceneBuilder.h"
 #include "tests/support/TestSceneNode.h"
@@ -265,4 +274,60 @@ TEST_F(AnimatorTest, RecordsThatDoNotFitAreLeftOutWithAWarning)
     animator->updateTime(0);
     animator->updateTime(900);
     EXPECT_TRUE(Fired.empty());
+}
+
+namespace
+{
+
+// A device over the headless GL context, whose driver makes textures, and
+// a temporary folder for a scene file and its images.
+class AnimatedImageFrames : public test::GLTest
+{
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        std::string pattern = ::testing::TempDir() + "viz_frames_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        Dir = pattern;
+        Device = createDeviceEx(SViriroreCreationParameters());
+        ASSERT_NE(Device, nullptr);
+    }
+    void TearDown() override
+    {
+        if (Device)
+            Device->drop();
+        std::filesystem::remove_all(Dir);
+    }
+
+    std::string Dir;
+    ViriroreDevice* Device = nullptr;
+};
+
+} // namespace
+
+TEST_F(AnimatedImageFrames, FramesFoundBesideTheFileAreShownInTurn)
+{
+    test::writeFile(Dir + "/a.bmp", test::makeBmp24(1, 1, {255, 0, 0}));
+    test::writeFile(Dir + "/b.bmp", test::makeBmp24(1, 1, {0, 0, 255}));
+    bdae::SScene s = test::quadScene();
+    s.Images = {{"flip", ""}};
+    s.Animation.AnimatedImages = {{0, {0, 500}, {"a.bmp", "b.bmp"}, 0}};
+    test::writeFile(Dir + "/frames.bdae", bdae::CSceneWriter::write(s));
+
+    CColladaDatabase database((Dir + "/frames.bdae").c_str(), nullptr);
+    ASSERT_NE(database.getResFile(), nullptr);
+    video::ITexture* a = database.getResFile()->getFrameTexture(0, 0);
+    video::ITexture* b = database.getResFile()->getFrameTexture(0, 1);
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a, b);
+    test::Ref<CRootSceneNode> root(static_cast<CRootSceneNode*>(database.constructScene(true)));
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->Images.size(), 1u);
+    root->OnAnimate(0);
+    EXPECT_EQ(root->Images[0]->getTexture(), a);
+    root->OnAnimate(600);
+    EXPECT_EQ(root->Images[0]->getTexture(), b);
 }
