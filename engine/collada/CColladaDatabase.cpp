@@ -137,13 +137,6 @@ CMaterial* CColladaDatabase::constructMaterial(const c8* name, IRootSceneNode* r
     return record ? getFactory()->createMaterial(*this, record, root) : nullptr;
 }
 
-scene::ISceneNodeAnimator* CColladaDatabase::constructAnimator()
-{
-    // Animations, animated images and events come with the animation
-    // runtime; a file without them has no animator.
-    return nullptr;
-}
-
 scene::ISceneNode* CColladaDatabase::constructScene()
 {
     if (!File)

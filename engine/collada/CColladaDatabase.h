@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/collada/SAnimation.h"
 #include "engine/collada/SCollada.h"
 #include "engine/vizTypes.h"
 
@@ -22,8 +23,10 @@ class ISceneNodeAnimator;
 namespace collada
 {
 
+class CAnimationTrack;
 class CColladaFactory;
 class CMaterial;
+class IAnimationTrackEx;
 class CImage;
 class CResFile;
 class IRootSceneNode;
@@ -94,8 +97,24 @@ public:
 
     //! A new material for the material record of that name, or null.
     CMaterial* constructMaterial(const c8* name, IRootSceneNode* root) const;
-    //! The animator of the file's animations; null when the file has none.
+    //! The animator of the file's animations, animated images and events;
+    //! null when the file has none of them.
     scene::ISceneNodeAnimator* constructAnimator();
+
+    // Animation tracks (CColladaDatabaseAnimation.cpp).
+    //! A new track for the record's channel type (the caller owns its
+    //! reference); null for a type without one or a record whose samplers,
+    //! channels or keys are incomplete, which is logged.
+    CAnimationTrack* constructAnimation(const SAnimation& animation) const;
+    //! The shared stateless track of the channel's type, or null.
+    static IAnimationTrackEx* getAnimationTrackEx(const SChannel& channel);
+    static IAnimationTrackEx* getAnimationTrackEx(const SAnimation& animation);
+    static IAnimationTrackEx* getAnimationTrackEx(s32 type);
+    //! The first animation of the file whose channel matches the type (any
+    //! position kind for 1 to 4, either rotation kind for 5 and 9, any
+    //! texture transform for 256, else the exact type and sub-index) and
+    //! names the target; a null record for none.
+    SAnimation getAnimation(const c8* target, s32 type, s32 subIndex) const;
 
     //! A new image object for the image record of that name (the caller
     //! owns its reference), or null.

@@ -20,6 +20,8 @@ class CLightSceneNode;
 class CMaterial;
 class CRootSceneNode;
 class CSceneNode;
+class CSceneNodeAnimator;
+class SLibraryAnimationClips;
 class IRootSceneNode;
 
 //! Makes every object of a scene built from a file, so that a game can
@@ -47,6 +49,9 @@ public:
                                                          IRootSceneNode* root,
                                                          const c8* userProperty);
     virtual CRootSceneNode* createScene(const CColladaDatabase& database);
+    //! The animator of the file's animations, playing its clips.
+    virtual CSceneNodeAnimator* createAnimator(const CColladaDatabase& database,
+                                               const SLibraryAnimationClips& clips);
 };
 
 } // namespace collada

@@ -28,6 +28,8 @@ public:
     const SImage& getRecord() const { return Record; }
     video::ITexture* getTexture() const { return Texture; }
     void setTexture(video::ITexture* texture) { Texture = texture; }
+    //! The current-texture member, which image-list animation writes.
+    video::ITexture** getTextureSlot() { return &Texture; }
 
 private:
     SImage Record;

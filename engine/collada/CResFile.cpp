@@ -87,6 +87,35 @@ void CResFile::releaseTextures()
             driver->removeTexture(texture);
     }
     Textures.clear();
+    for (std::vector<video::ITexture*>& frames : FrameTextures)
+        for (video::ITexture* texture : frames)
+            if (texture)
+                texture->drop();
+    FrameTextures.clear();
+}
+
+video::ITexture* CResFile::getFrameTexture(s32 i, s32 j) const
+{
+    if (i < 0 || j < 0 || static_cast<size_t>(i) >= FrameTextures.size() ||
+        static_cast<size_t>(j) >= FrameTextures[static_cast<size_t>(i)].size())
+        return nullptr;
+    return FrameTextures[static_cast<size_t>(i)][static_cast<size_t>(j)];
+}
+
+void CResFile::setFrameTexture(s32 i, s32 j, video::ITexture* texture)
+{
+    if (i < 0 || j < 0)
+        return;
+    if (static_cast<size_t>(i) >= FrameTextures.size())
+        FrameTextures.resize(static_cast<size_t>(i) + 1);
+    std::vector<video::ITexture*>& frames = FrameTextures[static_cast<size_t>(i)];
+    if (static_cast<size_t>(j) >= frames.size())
+        frames.resize(static_cast<size_t>(j) + 1, nullptr);
+    if (texture)
+        texture->grab();
+    if (frames[static_cast<size_t>(j)])
+        frames[static_cast<size_t>(j)]->drop();
+    frames[static_cast<size_t>(j)] = texture;
 }
 
 } // namespace collada

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/IReferenceCounted.h"
 #include "engine/collada/SCollada.h"
 #include "engine/core/vizArray.h"
@@ -46,11 +48,18 @@ public:
     //! driver still holds leaves the driver too.
     void releaseTextures();
 
+    //! The texture found at load for frame j of image i of the library
+    //! (an animated image), or null.
+    video::ITexture* getFrameTexture(s32 i, s32 j) const;
+    //! Holds the texture for frame j of image i, releasing the one before.
+    void setFrameTexture(s32 i, s32 j, video::ITexture* texture);
+
 private:
     io::IReadFile* ReadFile;
     core::stringc Path;
     res::File Image;
     core::array<video::ITexture*> Textures;
+    std::vector<std::vector<video::ITexture*>> FrameTextures;
 };
 
 } // namespace collada

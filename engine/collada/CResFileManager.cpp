@@ -1,6 +1,7 @@
 #include "engine/collada/CResFileManager.h"
 
 #include "engine/ViriroreDevice.h"
+#include "engine/collada/CAnimationLoader.h"
 #include "engine/collada/CColladaDatabase.h"
 #include "engine/collada/CResFile.h"
 #include "engine/io/IFileSystem.h"
@@ -228,9 +229,10 @@ s32 CResFileManager::postLoadProcess(CResFile* file, io::IReadFile* readFile)
             return -1;
     }
 
-    updateExternalResources(file, readFile);
     completeMaterials(root);
     completeEffects(root);
+    CAnimationLoader::completeRecords(root, file->getPath().c_str());
+    updateExternalResources(file, readFile);
     root.setPostLoadDone();
     return 0;
 }
@@ -249,26 +251,36 @@ void CResFileManager::updateExternalResources(CResFile* file, io::IReadFile* rea
         if (image.isAnimated() || !name || !*name)
             continue;
 
-        // A missing texture is no error here: the lookup tries two names.
-        const core::stringc fullPath = folder + "/" + name;
-        const ELOG_LEVEL savedLevel = os::Printer::getLogLevel();
-        os::Printer::setLogLevel(ELL_ERROR);
-        video::ITexture* texture = driver->getTexture(fullPath.c_str());
-        if (!texture)
-            texture = driver->getTexture(name);
-        os::Printer::setLogLevel(savedLevel);
-
-        s32 size = 0;
-        const void* external =
-            !texture && readFile ? readFile->getExternalBuffer(name, &size) : nullptr;
-        if (external && size > 0) {
-            io::IReadFile* memory = io::createMemoryReadFile(const_cast<void*>(external), size,
-                                                             fullPath.c_str(), false);
-            texture = driver->getTexture(memory);
-            memory->drop();
-        }
-        file->setTexture(i, texture);
+        file->setTexture(i, findTexture(folder, name, readFile));
     }
+    CAnimationLoader::findFrameTextures(file, folder, readFile);
+}
+
+video::ITexture* CResFileManager::findTexture(const core::stringc& folder, const c8* name,
+                                              io::IReadFile* readFile) const
+{
+    video::IVideoDriver* driver = Device ? Device->getVideoDriver() : nullptr;
+    if (!driver || !name || !*name)
+        return nullptr;
+    // A missing texture is no error here: the lookup tries two names.
+    const core::stringc fullPath = folder + "/" + name;
+    const ELOG_LEVEL savedLevel = os::Printer::getLogLevel();
+    os::Printer::setLogLevel(ELL_ERROR);
+    video::ITexture* texture = driver->getTexture(fullPath.c_str());
+    if (!texture)
+        texture = driver->getTexture(name);
+    os::Printer::setLogLevel(savedLevel);
+
+    s32 size = 0;
+    const void* external =
+        !texture && readFile ? readFile->getExternalBuffer(name, &size) : nullptr;
+    if (external && size > 0) {
+        io::IReadFile* memory =
+            io::createMemoryReadFile(const_cast<void*>(external), size, fullPath.c_str(), false);
+        texture = driver->getTexture(memory);
+        memory->drop();
+    }
+    return texture;
 }
 
 } // namespace collada

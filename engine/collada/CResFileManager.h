@@ -14,6 +14,10 @@ namespace io
 {
 class IReadFile;
 }
+namespace video
+{
+class ITexture;
+}
 
 namespace collada
 {
@@ -69,6 +73,11 @@ public:
     s32 postLoadProcess(CResFile* file, io::IReadFile* readFile);
     //! Finds the textures of every image again.
     void updateExternalResources(CResFile* file, io::IReadFile* readFile);
+    //! The texture of an image file named by a scene file in folder: beside
+    //! it, by the name alone, or from the open file's external buffers; null
+    //! when none is found.
+    video::ITexture* findTexture(const core::stringc& folder, const c8* name,
+                                 io::IReadFile* readFile) const;
 
     bool isAutoUnload() const { return AutoUnload; }
     void setAutoUnload(bool autoUnload) { AutoUnload = autoUnload; }

@@ -1,6 +1,7 @@
 // Loads arbitrary bytes as a ".bdae" scene file through the resource cache
 // and builds its scene.
 #include "tests/fuzz/FuzzTarget.h"
+#include "tests/fuzz/SceneFileFuzz.h"
 
 #include "engine/collada/CColladaDatabase.h"
 #include "engine/collada/CResFileManager.h"
@@ -14,13 +15,11 @@ using namespace viz::collada;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > 0x7FFFFFFF)
-        return 0;
-    CResFileManager* cache = new CResFileManager(nullptr);
-    io::IReadFile* file = io::createMemoryReadFile(const_cast<uint8_t*>(data),
-                                                   static_cast<s32>(size), "fuzz.bdae", false);
-    if (scene::ISceneNode* root =
-            CColladaDatabase::constructScene(file, true, &CColladaDatabase::DefaultFactory)) {
+    return test::withSceneFile(data, size, "fuzz.bdae", [](CResFileManager*, io::IReadFile* file) {
+        scene::ISceneNode* root =
+            CColladaDatabase::constructScene(file, true, &CColladaDatabase::DefaultFactory);
+        if (!root)
+            return;
         // Registering and drawing need a scene manager; the tree is walked
         // through what the game asks of it.
         root->updateAbsolutePosition(true);
@@ -28,10 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (u32 i = 0; i < root->getChildren().size(); ++i)
             root->getChildren()[i]->getMaterialCount();
         root->drop();
-    }
-    file->drop();
-    cache->drop();
-    return 0;
+    });
 }
 
 std::vector<std::vector<uint8_t>> fuzzSeeds()

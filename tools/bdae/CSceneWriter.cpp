@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "tools/bdae/CAnimationWriter.h"
 #include "tools/bdae/CByteArena.h"
 
 namespace tools
@@ -313,6 +314,7 @@ std::vector<uint8_t> CSceneWriter::write(const SScene& scene)
     w.geometries(root + 76, scene.Geometries);
     w.visualScenes(root + 108, scene.VisualScenes);
     w.sceneInstances(root + 116, scene.SceneInstances);
+    CAnimationWriter::write(arena, root, scene);
     return arena.build(root);
 }
 

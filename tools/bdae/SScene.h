@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/bdae/SAnimationLibrary.h"
+
 namespace tools
 {
 namespace bdae
@@ -201,6 +203,7 @@ struct SScene
     std::vector<SLight> Lights;
     std::vector<SVisualScene> VisualScenes;
     std::vector<SSceneInstance> SceneInstances;
+    SAnimationLibrary Animation;
 };
 
 } // namespace bdae

@@ -10,7 +10,7 @@
 #include "engine/scene/CSceneManager.h"
 #include "engine/scene/ICameraSceneNode.h"
 #include "engine/scene/IMeshBuffer.h"
-#include "tests/support/GLDrawTest.h"
+#include "tests/support/ColladaDrawTest.h"
 #include "tests/support/Ref.h"
 #include "tests/support/SceneBuilder.h"
 #include "tools/bdae/CSceneWriter.h"
@@ -21,54 +21,14 @@ namespace bdae = tools::bdae;
 namespace
 {
 
-// A scene manager over the test's GL driver, a scene cache, and a camera
-// three units before the origin looking at it.
-class ColladaMeshDrawing : public test::GLDrawTest
+class ColladaMeshDrawing : public test::ColladaDrawTest
 {
 protected:
-    void SetUp() override
-    {
-        GLDrawTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        Cache = new collada::CResFileManager(nullptr);
-        Scene = new scene::CSceneManager(Driver, nullptr, nullptr, nullptr, nullptr);
-        Scene->addCameraSceneNode(nullptr, core::vector3df(0.f, 0.f, -3.f),
-                                  core::vector3df(0.f, 0.f, 0.f));
-    }
-    void TearDown() override
-    {
-        if (Scene)
-            Scene->drop();
-        if (Cache)
-            Cache->drop();
-        GLDrawTest::TearDown();
-    }
-
-    // Builds the scene under the manager's root; its root node.
-    scene::ISceneNode* load(const bdae::SScene& s, const char* name)
-    {
-        std::vector<uint8_t> bytes = bdae::CSceneWriter::write(s);
-        io::IReadFile* file =
-            io::createMemoryReadFile(bytes.data(), static_cast<s32>(bytes.size()), name, false);
-        scene::ISceneNode* root = collada::CColladaDatabase::constructScene(
-            file, true, &collada::CColladaDatabase::DefaultFactory);
-        file->drop();
-        if (root) {
-            Scene->getRootSceneNode()->addChild(root);
-            root->drop();
-        }
-        return root;
-    }
-
     scene::CColladaMeshSceneNode* meshNode(scene::ISceneNode* root)
     {
         return static_cast<scene::CColladaMeshSceneNode*>(
             root->getSceneNodeFromType(collada::ESNT_COLLADA_MESH));
     }
-
-    collada::CResFileManager* Cache = nullptr;
-    scene::ISceneManager* Scene = nullptr;
 };
 
 } // namespace

@@ -38,6 +38,18 @@ public:
                 return i;
         return -1;
     }
+    s32 getClipCount() const override { return 2; }
+    s32 getClipStart(s32) const override { return 0; }
+    s32 getClipEnd(s32) const override { return 0; }
+    s32 getClipLength(s32) const override { return 0; }
+    s32 getCurrentClipStart() const override { return 0; }
+    s32 getCurrentClipEnd() const override { return 0; }
+    s32 getCurrentClipLength() const override { return 0; }
+    s32 getCurrentClipIndex() const override { return Current; }
+    const c8* getClipName(s32) const override { return ""; }
+    void setLoop(bool) override {}
+    void setScale(f32) override {}
+    void setRange(s32, s32) override {}
 
     s32 Current = -1;
 };
