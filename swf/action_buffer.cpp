@@ -293,7 +293,7 @@ void action_run::do_push(record_reader data)
     while (!data.at_end()) {
         // Every value pushed counts as work, so one record cannot fill the
         // memory with a few bytes of items.
-        if (!action_buffer::use_budget(1))
+        if (s_instruction_budget >= 0 && !action_buffer::use_budget(1))
             return;
         const uint8_t type = data.u8();
         if (type > 9)
