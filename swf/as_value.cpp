@@ -157,7 +157,7 @@ void as_value::set_property_target(as_object* target)
         old->drop_ref();
 }
 
-void as_value::drop_refs()
+void as_value::release_refs()
 {
     if (m_type == OBJECT) {
         as_object* obj = m_object;

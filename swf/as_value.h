@@ -70,11 +70,7 @@ public:
         else
             assign(v);
     }
-    ~as_value()
-    {
-        if (m_type >= OBJECT)
-            drop_refs();
-    }
+    ~as_value() { drop_refs(); }
 
     as_value& operator=(const as_value& v)
     {
@@ -95,15 +91,13 @@ public:
 
     void set_bool(bool val)
     {
-        if (m_type >= OBJECT)
-            drop_refs();
+        drop_refs();
         m_type = BOOLEAN;
         m_bool = val;
     }
     void set_double(double val)
     {
-        if (m_type >= OBJECT)
-            drop_refs();
+        drop_refs();
         m_type = NUMBER;
         m_number = val;
     }
@@ -113,13 +107,16 @@ public:
     void set_as_c_function(as_c_function_ptr func);
     void set_undefined()
     {
-        if (m_type >= OBJECT)
-            drop_refs();
+        drop_refs();
         m_type = UNDEFINED;
     }
     void set_property(const as_value& v);
     void set_property_target(as_object* target);
-    void drop_refs();
+    void drop_refs()
+    {
+        if (m_type >= OBJECT)
+            release_refs();
+    }
 
     as_object* to_object() const { return m_type == OBJECT ? m_object : nullptr; }
     as_function* to_function() const;
@@ -169,6 +166,7 @@ private:
         m_prop = v.m_prop;
     }
     as_value& assign(const as_value& v);
+    void release_refs();
     double other_to_number() const;
     bool other_to_bool() const;
     const bq_string& other_to_bq_string() const;

@@ -49,12 +49,15 @@ public:
     //! is too small (never shrinks it) and value-initialises new elements.
     void resize(int n)
     {
-        for (int i = n; i < m_size; ++i)
-            m_data[i].~T();
-        if (n != 0 && m_capacity < n)
-            reallocate(n + n / 2);
-        for (int i = m_size; i < n; ++i)
-            new (static_cast<void*>(m_data + i)) T();
+        if (n < m_size) {
+            for (int i = n; i < m_size; ++i)
+                m_data[i].~T();
+        } else if (n > m_size) {
+            if (m_capacity < n)
+                reallocate(n + n / 2);
+            for (int i = m_size; i < n; ++i)
+                new (static_cast<void*>(m_data + i)) T();
+        }
         m_size = n;
     }
 

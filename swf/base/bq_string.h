@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace swfplayer
 {
@@ -148,7 +149,14 @@ public:
     bq_stringi(const char* text) : bq_string(text) {}
     bq_stringi(const bq_string& other) : bq_string(other) {}
 
-    bool operator==(const bq_stringi& other) const { return stricmp(c_str(), other.c_str()) == 0; }
+    bool operator==(const bq_stringi& other) const
+    {
+        // Identical bytes, the usual case for names, compare equal at once.
+        const int n = length();
+        if (n == other.length() && std::memcmp(c_str(), other.c_str(), n) == 0)
+            return true;
+        return stricmp(c_str(), other.c_str()) == 0;
+    }
     bool operator!=(const bq_stringi& other) const { return !(*this == other); }
 };
 
