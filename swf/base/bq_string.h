@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 namespace swfplayer
 {
@@ -153,8 +152,15 @@ public:
     {
         // Identical bytes, the usual case for names, compare equal at once.
         const int n = length();
-        if (n == other.length() && std::memcmp(c_str(), other.c_str(), n) == 0)
-            return true;
+        if (n == other.length()) {
+            const char* a = c_str();
+            const char* b = other.c_str();
+            int i = 0;
+            while (i < n && a[i] == b[i])
+                ++i;
+            if (i == n)
+                return true;
+        }
         return stricmp(c_str(), other.c_str()) == 0;
     }
     bool operator!=(const bq_stringi& other) const { return !(*this == other); }
