@@ -135,7 +135,7 @@ private:
     }
     void pad(int n);
     void drop(int n);
-    void push(as_value v) { m_env->push(v); }
+    void push(const as_value& v) { m_env->push(v); }
     //! A new undefined value on top of the stack.
     as_value& push_slot()
     {
@@ -169,8 +169,9 @@ private:
     void do_get_member();
     void do_start_drag();
     void do_delete2();
-    //! Calls f with n arguments whose first is at stack index first.
-    as_value call(const as_value& f, const as_value& this_value, int n, int first);
+    //! Calls f with n arguments whose first is at stack index first; the
+    //! function's answer goes to *result, which starts undefined.
+    void call(const as_value& f, const as_value& this_value, int n, int first, as_value* result);
     //! Constructs with a script function: a new object of the player whose
     //! prototype comes from the function.
     as_object* construct(as_function* f, int n, int first, bool record_ctor);
@@ -224,16 +225,15 @@ as_value* action_run::find_register(int r)
     return &m_env->global_register(r);
 }
 
-as_value action_run::call(const as_value& f, const as_value& this_value, int n, int first)
+void action_run::call(const as_value& f, const as_value& this_value, int n, int first,
+                      as_value* result)
 {
-    as_value result;
     as_function* func = f.to_function();
     if (!func)
-        return result;
+        return;
     smart_ptr<as_function> hold(func);
-    fn_call call_record(&result, this_value.to_object(), &this_value, m_env, n, first);
+    fn_call call_record(result, this_value.to_object(), &this_value, m_env, n, first);
     (*func)(call_record);
-    return result;
 }
 
 as_object* action_run::construct(as_function* f, int n, int first, bool record_ctor)
@@ -1213,7 +1213,7 @@ void action_run::do_call_method()
             method.get_property(obj_value, &read);
             method = read;
         }
-        result = call(method, obj_value, n, first);
+        call(method, obj_value, n, first, &result);
     } else if (name.length() > 0 && std::strcmp(name.c_str(), "undefined") != 0) {
         log_error("error: can't find method %s\n", name.c_str());
     } else {
@@ -1222,7 +1222,7 @@ void action_run::do_call_method()
         as_value ctor;
         if (constructing && o->get_ctor(&ctor)) {
             o->create_proto(ctor);
-            result = call(ctor, obj_value, n, first);
+            call(ctor, obj_value, n, first, &result);
         } else {
             log_error("error: call_method can't call constructor 0x%p.%s\n", static_cast<void*>(o),
                       name.c_str());
@@ -1324,7 +1324,8 @@ void action_run::do_get_member()
             as_value resolve;
             if (o->get_member(bq_stringi("__resolve"), &resolve) && resolve.is_function()) {
                 // The name is the one argument, on top of the stack.
-                const as_value result = call(resolve, as_value(o), 1, depth() - 1);
+                as_value result;
+                call(resolve, as_value(o), 1, depth() - 1, &result);
                 S(1) = result;
             }
         }

@@ -126,14 +126,6 @@ void as_value::set_string(const char* str)
     m_type = STRING;
 }
 
-void as_value::set_bq_string(const bq_string& str)
-{
-    if (&str != &m_text)
-        text() = str;
-    drop_refs();
-    m_type = STRING;
-}
-
 void as_value::set_as_c_function(as_c_function_ptr func)
 {
     set_as_object(SWF_NEW as_c_function(nullptr, func));

@@ -103,7 +103,13 @@ public:
     }
     void set_as_object(as_object* obj);
     void set_string(const char* str);
-    void set_bq_string(const bq_string& str);
+    void set_bq_string(const bq_string& str)
+    {
+        if (&str != &m_text)
+            text() = str;
+        drop_refs();
+        m_type = STRING;
+    }
     void set_as_c_function(as_c_function_ptr func);
     void set_undefined()
     {
