@@ -64,6 +64,15 @@ as_value& as_value::assign(const as_value& v)
 {
     if (this == &v)
         return *this;
+    if (v.m_type == OBJECT && m_type < OBJECT) {
+        // An object into a value that holds no reference, the common copy.
+        if (v.m_object)
+            v.m_object->add_ref();
+        m_flags = v.m_flags;
+        m_type = OBJECT;
+        m_object = v.m_object;
+        return *this;
+    }
     m_flags = v.m_flags;
     switch (v.m_type) {
     case UNDEFINED:
