@@ -116,6 +116,18 @@ private:
             if (S(i).is_property())
                 read_property(i);
     }
+    //! need(1) and need(2) with the common case, plain operands on the
+    //! stack, checked inline.
+    void need1()
+    {
+        if (depth() < 1 || S(0).is_property())
+            need(1);
+    }
+    void need2()
+    {
+        if (depth() < 2 || S(0).is_property() || S(1).is_property())
+            need(2);
+    }
     void read_property(int i)
     {
         const as_value v = S(i);
@@ -123,7 +135,7 @@ private:
     }
     void pad(int n);
     void drop(int n);
-    void push(as_value v) { m_env->push(v); }
+    void push(const as_value& v) { m_env->push(v); }
     //! A new undefined value on top of the stack.
     as_value& push_slot()
     {
@@ -133,8 +145,17 @@ private:
     //! A count operand, limited to the values that are on the stack.
     int count_operand(double v, int used);
 
+    //! The records most scripts spend their time in, run without the
+    //! general dispatch; false for any other code.
+    bool do_frequent_short(uint8_t code);
+    bool do_frequent_long(uint8_t code, record_reader data);
     void do_short(uint8_t code);
     void do_long(uint8_t code, record_reader data);
+    void do_step(int delta);
+    void do_add2();
+    void do_compare2(uint8_t code);
+    void do_set_member();
+    void do_branch_if(int offset);
     void do_push(record_reader data);
     void do_register_store(int r);
     as_value* find_register(int r);
@@ -148,8 +169,9 @@ private:
     void do_get_member();
     void do_start_drag();
     void do_delete2();
-    //! Calls f with n arguments whose first is at stack index first.
-    as_value call(const as_value& f, const as_value& this_value, int n, int first);
+    //! Calls f with n arguments whose first is at stack index first; the
+    //! function's answer goes to *result, which starts undefined.
+    void call(const as_value& f, const as_value& this_value, int n, int first, as_value* result);
     //! Constructs with a script function: a new object of the player whose
     //! prototype comes from the function.
     as_object* construct(as_function* f, int n, int first, bool record_ctor);
@@ -203,16 +225,15 @@ as_value* action_run::find_register(int r)
     return &m_env->global_register(r);
 }
 
-as_value action_run::call(const as_value& f, const as_value& this_value, int n, int first)
+void action_run::call(const as_value& f, const as_value& this_value, int n, int first,
+                      as_value* result)
 {
-    as_value result;
     as_function* func = f.to_function();
     if (!func)
-        return result;
+        return;
     smart_ptr<as_function> hold(func);
-    fn_call call_record(&result, this_value.to_object(), &this_value, m_env, n, first);
+    fn_call call_record(result, this_value.to_object(), &this_value, m_env, n, first);
     (*func)(call_record);
-    return result;
 }
 
 as_object* action_run::construct(as_function* f, int n, int first, bool record_ctor)
@@ -261,7 +282,8 @@ void action_run::run(int start, int length, const array<with_stack_entry>& initi
         }
         if (action < 0x80) {
             m_next = m_pc + 1;
-            do_short(action);
+            if (!do_frequent_short(action))
+                do_short(action);
         } else {
             if (m_pc + 3 > size) {
                 log_error("error: action record at %d runs past the end of the buffer\n", m_pc);
@@ -273,7 +295,9 @@ void action_run::run(int start, int length, const array<with_stack_entry>& initi
                 break;
             }
             m_next = m_pc + 3 + n;
-            do_long(action, record_reader(code + m_pc + 3, n));
+            const record_reader data(code + m_pc + 3, n);
+            if (!do_frequent_long(action, data))
+                do_long(action, data);
         }
         if (m_stopped)
             break;
@@ -293,7 +317,7 @@ void action_run::do_push(record_reader data)
     while (!data.at_end()) {
         // Every value pushed counts as work, so one record cannot fill the
         // memory with a few bytes of items.
-        if (!action_buffer::use_budget(1))
+        if (s_instruction_budget >= 0 && !action_buffer::use_budget(1))
             return;
         const uint8_t type = data.u8();
         if (type > 9)
@@ -359,7 +383,7 @@ void action_run::do_push(record_reader data)
 
 void action_run::do_register_store(int r)
 {
-    need(1);
+    need1();
     if (as_value* reg = find_register(r)) {
         *reg = S(0);
     } else if (!m_function2) {
@@ -389,6 +413,118 @@ void action_run::do_delete2()
         return;
     }
     S(0).set_bool(false);
+}
+
+bool action_run::do_frequent_short(uint8_t code)
+{
+    switch (code) {
+    case 0x17:
+        if (depth() == 0)
+            log_error("error: empty stack\n");
+        else
+            drop(1);
+        return true;
+    case 0x47:
+        do_add2();
+        return true;
+    case 0x48:
+    case 0x67:
+        do_compare2(code);
+        return true;
+    case 0x4E:
+        do_get_member();
+        return true;
+    case 0x4F:
+        do_set_member();
+        return true;
+    case 0x50:
+        do_step(1);
+        return true;
+    case 0x51:
+        do_step(-1);
+        return true;
+    case 0x52:
+        do_call_method();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool action_run::do_frequent_long(uint8_t code, record_reader data)
+{
+    switch (code) {
+    case 0x87:
+        do_register_store(data.u8());
+        return true;
+    case 0x96:
+        do_push(data);
+        return true;
+    case 0x9D:
+        do_branch_if(data.s16());
+        return true;
+    default:
+        return false;
+    }
+}
+
+void action_run::do_step(int delta)
+{
+    need1();
+    S(0).set_double(S(0).to_number() + delta);
+}
+
+void action_run::do_add2()
+{
+    need2();
+    if (S(0).is_string() || S(1).is_string()) {
+        bq_string s = S(1).to_bq_string();
+        action_buffer::append_text(s, S(0).to_bq_string());
+        S(1).set_bq_string(s);
+    } else {
+        S(1).set_double(S(0).to_number() + S(1).to_number());
+    }
+    drop(1);
+}
+
+void action_run::do_compare2(uint8_t code)
+{
+    need2();
+    bool r;
+    if (S(1).is_string()) {
+        const int c = std::strcmp(S(1).to_string(), S(0).to_string());
+        r = code == 0x48 ? c < 0 : c > 0;
+    } else {
+        const double a = S(1).to_number();
+        const double b = S(0).to_number();
+        r = code == 0x48 ? a < b : a > b;
+    }
+    S(1).set_bool(r);
+    drop(1);
+}
+
+void action_run::do_set_member()
+{
+    need(3);
+    const as_value value = S(0);
+    const bq_stringi name(S(1).to_bq_string());
+    as_object* o = S(2).to_object();
+    smart_ptr<as_object> hold(o);
+    drop(3);
+    if (o)
+        o->set_member(name, value);
+}
+
+void action_run::do_branch_if(int offset)
+{
+    need1();
+    const bool taken = S(0).to_bool();
+    drop(1);
+    if (taken) {
+        m_next += offset;
+        if (m_next > m_end || m_next < 0)
+            log_error("branch to offset %d -- this section only runs to %d\n", m_next, m_end);
+    }
 }
 
 void action_run::do_short(uint8_t code)
@@ -491,12 +627,6 @@ void action_run::do_short(uint8_t code)
         S(0).set_bq_string(out);
         break;
     }
-    case 0x17:
-        if (depth() == 0)
-            log_error("error: empty stack\n");
-        else
-            drop(1);
-        break;
     case 0x18: {
         need(1);
         S(0).set_double(to_int32(std::floor(S(0).to_number())));
@@ -740,34 +870,6 @@ void action_run::do_short(uint8_t code)
         action_buffer::enumerate(m_env, v.to_object());
         break;
     }
-    case 0x47: {
-        need(2);
-        if (S(0).is_string() || S(1).is_string()) {
-            bq_string s = S(1).to_bq_string();
-            action_buffer::append_text(s, S(0).to_bq_string());
-            S(1).set_bq_string(s);
-        } else {
-            S(1).set_double(S(0).to_number() + S(1).to_number());
-        }
-        drop(1);
-        break;
-    }
-    case 0x48:
-    case 0x67: {
-        need(2);
-        bool r;
-        if (S(1).is_string()) {
-            const int c = std::strcmp(S(1).to_string(), S(0).to_string());
-            r = code == 0x48 ? c < 0 : c > 0;
-        } else {
-            const double a = S(1).to_number();
-            const double b = S(0).to_number();
-            r = code == 0x48 ? a < b : a > b;
-        }
-        S(1).set_bool(r);
-        drop(1);
-        break;
-    }
     case 0x4A:
         need(1);
         S(0).set_double(S(0).to_number());
@@ -790,31 +892,6 @@ void action_run::do_short(uint8_t code)
         S(1) = top;
         break;
     }
-    case 0x4E:
-        do_get_member();
-        break;
-    case 0x4F: {
-        need(3);
-        const as_value value = S(0);
-        const bq_stringi name(S(1).to_bq_string());
-        as_object* o = S(2).to_object();
-        smart_ptr<as_object> hold(o);
-        drop(3);
-        if (o)
-            o->set_member(name, value);
-        break;
-    }
-    case 0x50:
-        need(1);
-        S(0).set_double(S(0).to_number() + 1);
-        break;
-    case 0x51:
-        need(1);
-        S(0).set_double(S(0).to_number() - 1);
-        break;
-    case 0x52:
-        do_call_method();
-        break;
     case 0x53:
         do_new_method();
         break;
@@ -904,9 +981,6 @@ void action_run::do_long(uint8_t code, record_reader data)
         do_get_url(url.c_str(), target.c_str());
         break;
     }
-    case 0x87:
-        do_register_store(data.u8());
-        break;
     case 0x88:
         m_buffer.process_decl_dict(m_pc, m_next);
         break;
@@ -938,9 +1012,6 @@ void action_run::do_long(uint8_t code, record_reader data)
         drop(1);
         break;
     }
-    case 0x96:
-        do_push(data);
-        break;
     case 0x99:
         m_next += data.s16();
         if (m_next < 0 || m_next > m_buffer.get_length())
@@ -952,17 +1023,6 @@ void action_run::do_long(uint8_t code, record_reader data)
         const bq_string target = S(0).to_bq_string();
         drop(2);
         do_get_url(url.c_str(), target.c_str());
-        break;
-    }
-    case 0x9D: {
-        need(1);
-        const bool taken = S(0).to_bool();
-        drop(1);
-        if (taken) {
-            m_next += data.s16();
-            if (m_next > m_end || m_next < 0)
-                log_error("branch to offset %d -- this section only runs to %d\n", m_next, m_end);
-        }
         break;
     }
     case 0x9E: {
@@ -1153,7 +1213,7 @@ void action_run::do_call_method()
             method.get_property(obj_value, &read);
             method = read;
         }
-        result = call(method, obj_value, n, first);
+        call(method, obj_value, n, first, &result);
     } else if (name.length() > 0 && std::strcmp(name.c_str(), "undefined") != 0) {
         log_error("error: can't find method %s\n", name.c_str());
     } else {
@@ -1162,7 +1222,7 @@ void action_run::do_call_method()
         as_value ctor;
         if (constructing && o->get_ctor(&ctor)) {
             o->create_proto(ctor);
-            result = call(ctor, obj_value, n, first);
+            call(ctor, obj_value, n, first, &result);
         } else {
             log_error("error: call_method can't call constructor 0x%p.%s\n", static_cast<void*>(o),
                       name.c_str());
@@ -1249,7 +1309,7 @@ void action_run::do_new_method()
 
 void action_run::do_get_member()
 {
-    need(2);
+    need2();
     if (as_object* o = S(1).to_object()) {
         smart_ptr<as_object> hold(o);
         // Looked up straight into S1; S0's text is the name.
@@ -1264,7 +1324,8 @@ void action_run::do_get_member()
             as_value resolve;
             if (o->get_member(bq_stringi("__resolve"), &resolve) && resolve.is_function()) {
                 // The name is the one argument, on top of the stack.
-                const as_value result = call(resolve, as_value(o), 1, depth() - 1);
+                as_value result;
+                call(resolve, as_value(o), 1, depth() - 1, &result);
                 S(1) = result;
             }
         }

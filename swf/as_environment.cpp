@@ -243,14 +243,10 @@ void as_environment::set_local_frame_size(int size)
     m_local_frames.resize(size);
 }
 
-as_value& as_environment::get_register(int i)
+as_value& as_environment::no_register()
 {
-    const int index = m_local_register.size() - 1 - i;
-    if (i < 0 || index < 0) {
-        m_no_register.set_undefined();
-        return m_no_register;
-    }
-    return m_local_register[index];
+    m_no_register.set_undefined();
+    return m_no_register;
 }
 
 as_value as_environment::pop()

@@ -86,7 +86,13 @@ public:
     //! Register i of the innermost DefineFunction2 call. Register numbers come
     //! from the movie: one outside the registers reads as undefined and takes
     //! no value.
-    as_value& get_register(int i);
+    as_value& get_register(int i)
+    {
+        const int index = m_local_register.size() - 1 - i;
+        if (i < 0 || index < 0)
+            return no_register();
+        return m_local_register[index];
+    }
     void set_register(int i, const as_value& val) { get_register(i) = val; }
     as_value& global_register(int i) { return m_global_register[i]; }
     int get_local_register_count() const { return m_local_register.size(); }
@@ -110,6 +116,9 @@ public:
     void load_file(const char* url, const as_value& target);
 
 private:
+    //! The undefined stand-in for a register that does not exist.
+    as_value& no_register();
+
     as_environment(const as_environment&) = delete;
     as_environment& operator=(const as_environment&) = delete;
 

@@ -96,6 +96,20 @@ bool as_object::get_member(const bq_stringi& name, as_value* val)
 
 bool as_object::set_member(const bq_stringi& name, const as_value& val)
 {
+    // The common case, an own plain member without watches, skips the copy
+    // of the old value.
+    if (!m_watchers && m_members) {
+        const int index = m_members->find(name);
+        as_value builtin;
+        if (index >= 0 && !m_members->entry_at(index).second.is_property() &&
+            !(get_builtin(BUILTIN_OBJECT, name, &builtin) && builtin.is_property())) {
+            const as_value copy(val);
+            notify_set_member(name, val);
+            store_member(name, copy);
+            return true;
+        }
+    }
+
     as_value copy(val);
 
     as_value old_value;
@@ -120,20 +134,24 @@ bool as_object::set_member(const bq_stringi& name, const as_value& val)
     }
 
     notify_set_member(name, val);
+    store_member(name, copy);
+    return true;
+}
 
+void as_object::store_member(const bq_stringi& name, const as_value& val)
+{
     int index = m_members ? m_members->find(name) : -1;
     if (index >= 0) {
         as_value& stored = m_members->entry_at(index).second;
         if (!(stored.get_flags() & as_value::READ_ONLY))
-            stored = copy;
+            stored = val;
     } else if (is_prototype_name(name)) {
-        m_prototype = copy;
+        m_prototype = val;
     } else {
         if (!m_members)
             m_members = SWF_NEW member_hash;
-        m_members->add(name, copy);
+        m_members->add(name, val);
     }
-    return true;
 }
 
 void as_object::builtin_member(const bq_stringi& name, const as_value& val)

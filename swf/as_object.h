@@ -86,6 +86,10 @@ public:
     member_hash* get_members() { return m_members; }
 
 private:
+    //! Writes the member's own slot, or the prototype slot, unless the
+    //! stored value is read-only.
+    void store_member(const bq_stringi& name, const as_value& val);
+
     //! Resolves a slash or dot path from this object; whole is the path
     //! as given, for the log.
     as_object* resolve_path(const char* path, const char* whole);

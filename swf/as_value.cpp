@@ -16,30 +16,6 @@
 namespace swfplayer
 {
 
-as_value::as_value() : m_flags(0), m_type(UNDEFINED)
-{
-    m_prop.target = nullptr;
-    m_prop.property = nullptr;
-}
-
-as_value::as_value(bool val) : as_value()
-{
-    m_type = BOOLEAN;
-    m_bool = val;
-}
-
-as_value::as_value(int val) : as_value(static_cast<double>(val))
-{}
-
-as_value::as_value(float val) : as_value(static_cast<double>(val))
-{}
-
-as_value::as_value(double val) : as_value()
-{
-    m_type = NUMBER;
-    m_number = val;
-}
-
 as_value::as_value(const char* str) : as_value()
 {
     m_type = STRING;
@@ -84,20 +60,19 @@ as_value::as_value(const as_value& getter, const as_value& setter) : as_value()
     m_prop.property->add_ref();
 }
 
-as_value::as_value(const as_value& v) : as_value()
-{
-    *this = v;
-}
-
-as_value::~as_value()
-{
-    drop_refs();
-}
-
-as_value& as_value::operator=(const as_value& v)
+as_value& as_value::assign(const as_value& v)
 {
     if (this == &v)
         return *this;
+    if (v.m_type == OBJECT && m_type < OBJECT) {
+        // An object into a value that holds no reference, the common copy.
+        if (v.m_object)
+            v.m_object->add_ref();
+        m_flags = v.m_flags;
+        m_type = OBJECT;
+        m_object = v.m_object;
+        return *this;
+    }
     m_flags = v.m_flags;
     switch (v.m_type) {
     case UNDEFINED:
@@ -140,20 +115,6 @@ as_value& as_value::operator=(const as_value& v)
     return *this;
 }
 
-void as_value::set_bool(bool val)
-{
-    drop_refs();
-    m_type = BOOLEAN;
-    m_bool = val;
-}
-
-void as_value::set_double(double val)
-{
-    drop_refs();
-    m_type = NUMBER;
-    m_number = val;
-}
-
 void as_value::set_as_object(as_object* obj)
 {
     if (m_type == OBJECT && m_object == obj)
@@ -174,23 +135,9 @@ void as_value::set_string(const char* str)
     m_type = STRING;
 }
 
-void as_value::set_bq_string(const bq_string& str)
-{
-    if (&str != &m_text)
-        text() = str;
-    drop_refs();
-    m_type = STRING;
-}
-
 void as_value::set_as_c_function(as_c_function_ptr func)
 {
     set_as_object(SWF_NEW as_c_function(nullptr, func));
-}
-
-void as_value::set_undefined()
-{
-    drop_refs();
-    m_type = UNDEFINED;
 }
 
 void as_value::set_property(const as_value& v)
@@ -211,7 +158,7 @@ void as_value::set_property_target(as_object* target)
         old->drop_ref();
 }
 
-void as_value::drop_refs()
+void as_value::release_refs()
 {
     if (m_type == OBJECT) {
         as_object* obj = m_object;
@@ -228,11 +175,6 @@ void as_value::drop_refs()
         if (prop)
             prop->drop_ref();
     }
-}
-
-as_object* as_value::to_object() const
-{
-    return m_type == OBJECT ? m_object : nullptr;
 }
 
 as_function* as_value::to_function() const
@@ -260,7 +202,7 @@ as_value as_value::current_property_value() const
     return current;
 }
 
-double as_value::to_number() const
+double as_value::other_to_number() const
 {
     switch (m_type) {
     case BOOLEAN:
@@ -283,7 +225,7 @@ double as_value::to_number() const
     }
 }
 
-bool as_value::to_bool() const
+bool as_value::other_to_bool() const
 {
     switch (m_type) {
     case BOOLEAN:
@@ -302,7 +244,7 @@ bool as_value::to_bool() const
     }
 }
 
-const bq_string& as_value::to_bq_string() const
+const bq_string& as_value::other_to_bq_string() const
 {
     switch (m_type) {
     case UNDEFINED:
@@ -340,19 +282,12 @@ const bq_string& as_value::to_bq_string() const
     return m_text;
 }
 
-const bq_stringi& as_value::to_bq_stringi() const
+void as_value::other_to_bq_string_i() const
 {
-    if (m_type == STRING_REF) {
+    if (m_type == STRING_REF)
         text() = *m_string_ref;
-        return m_text;
-    }
-    to_bq_string();
-    return m_text;
-}
-
-const char* as_value::to_string() const
-{
-    return to_bq_string().c_str();
+    else
+        other_to_bq_string();
 }
 
 const char* as_value::_typeof() const

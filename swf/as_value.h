@@ -38,11 +38,23 @@ public:
         READ_ONLY = 4
     };
 
-    as_value();
-    as_value(bool val);
-    as_value(int val);
-    as_value(float val);
-    as_value(double val);
+    as_value() : m_flags(0), m_type(UNDEFINED)
+    {
+        m_prop.target = nullptr;
+        m_prop.property = nullptr;
+    }
+    as_value(bool val) : as_value()
+    {
+        m_type = BOOLEAN;
+        m_bool = val;
+    }
+    as_value(int val) : as_value(static_cast<double>(val)) {}
+    as_value(float val) : as_value(static_cast<double>(val)) {}
+    as_value(double val) : as_value()
+    {
+        m_type = NUMBER;
+        m_number = val;
+    }
     as_value(const char* str);
     as_value(const bq_string& str);
     //! A string from zero-terminated 16-bit character codes, as UTF-8.
@@ -51,10 +63,23 @@ public:
     as_value(as_object* obj);
     as_value(as_c_function_ptr func);
     as_value(const as_value& getter, const as_value& setter);
-    as_value(const as_value& v);
-    ~as_value();
+    as_value(const as_value& v) : as_value()
+    {
+        if (is_plain(v.m_type))
+            copy_plain(v);
+        else
+            assign(v);
+    }
+    ~as_value() { drop_refs(); }
 
-    as_value& operator=(const as_value& v);
+    as_value& operator=(const as_value& v)
+    {
+        if (is_plain(v.m_type) && m_type < OBJECT) {
+            copy_plain(v);
+            return *this;
+        }
+        return assign(v);
+    }
 
     type get_type() const { return static_cast<type>(m_type); }
     unsigned char get_flags() const { return m_flags; }
@@ -64,28 +89,70 @@ public:
     bool is_object() const { return m_type == OBJECT; }
     bool is_property() const { return m_type == PROPERTY; }
 
-    void set_bool(bool val);
-    void set_double(double val);
+    void set_bool(bool val)
+    {
+        drop_refs();
+        m_type = BOOLEAN;
+        m_bool = val;
+    }
+    void set_double(double val)
+    {
+        drop_refs();
+        m_type = NUMBER;
+        m_number = val;
+    }
     void set_as_object(as_object* obj);
     void set_string(const char* str);
-    void set_bq_string(const bq_string& str);
+    void set_bq_string(const bq_string& str)
+    {
+        if (&str != &m_text)
+            text() = str;
+        drop_refs();
+        m_type = STRING;
+    }
     void set_as_c_function(as_c_function_ptr func);
-    void set_undefined();
+    void set_undefined()
+    {
+        drop_refs();
+        m_type = UNDEFINED;
+    }
     void set_property(const as_value& v);
     void set_property_target(as_object* target);
-    void drop_refs();
+    void drop_refs()
+    {
+        if (m_type >= OBJECT)
+            release_refs();
+    }
 
-    as_object* to_object() const;
+    as_object* to_object() const { return m_type == OBJECT ? m_object : nullptr; }
     as_function* to_function() const;
     bool is_function() const { return to_function() != nullptr; }
     as_property* to_property() const;
     as_object* get_property_target() const;
 
-    double to_number() const;
-    bool to_bool() const;
-    const bq_string& to_bq_string() const;
-    const bq_stringi& to_bq_stringi() const;
-    const char* to_string() const;
+    double to_number() const { return m_type == NUMBER ? m_number : other_to_number(); }
+    bool to_bool() const
+    {
+        if (m_type == BOOLEAN)
+            return m_bool;
+        if (m_type == NUMBER)
+            return m_number != 0.0;
+        return other_to_bool();
+    }
+    const bq_string& to_bq_string() const
+    {
+        if (m_type == STRING)
+            return m_text;
+        return other_to_bq_string();
+    }
+    const bq_stringi& to_bq_stringi() const
+    {
+        if (m_type == STRING)
+            return m_text;
+        other_to_bq_string_i();
+        return m_text;
+    }
+    const char* to_string() const { return to_bq_string().c_str(); }
     const char* _typeof() const;
 
     bool operator==(const as_value& v) const;
@@ -96,6 +163,21 @@ public:
     bool is_instance_of(const as_function* func) const;
 
 private:
+    //! Values without references or text of their own, copied as bytes.
+    static bool is_plain(signed char t) { return t != STRING && t < OBJECT; }
+    void copy_plain(const as_value& v)
+    {
+        m_flags = v.m_type == UNDEFINED ? 0 : v.m_flags;
+        m_type = v.m_type;
+        m_prop = v.m_prop;
+    }
+    as_value& assign(const as_value& v);
+    void release_refs();
+    double other_to_number() const;
+    bool other_to_bool() const;
+    const bq_string& other_to_bq_string() const;
+    void other_to_bq_string_i() const;
+
     //! The text field as a plain string, so that assignments into it copy
     //! without a case-insensitive temporary.
     bq_string& text() const { return m_text; }

@@ -49,13 +49,16 @@ public:
     //! is too small (never shrinks it) and value-initialises new elements.
     void resize(int n)
     {
-        for (int i = n; i < m_size; ++i)
-            m_data[i].~T();
-        if (n != 0 && m_capacity < n)
-            reallocate(n + n / 2);
-        for (int i = m_size; i < n; ++i)
-            new (static_cast<void*>(m_data + i)) T();
-        m_size = n;
+        // One more or one fewer, the steps of a stack, stay inline.
+        if (n == m_size + 1 && n <= m_capacity) {
+            new (static_cast<void*>(m_data + m_size)) T();
+            m_size = n;
+        } else if (n == m_size - 1) {
+            m_data[n].~T();
+            m_size = n;
+        } else {
+            resize_any(n);
+        }
     }
 
     //! Sets the capacity to exactly n without touching the elements; 0 frees
@@ -93,6 +96,21 @@ public:
     void clear() { resize(0); }
 
 private:
+    //! The general resize, kept out of line so that the steps inline.
+    [[gnu::noinline]] void resize_any(int n)
+    {
+        if (n < m_size) {
+            for (int i = n; i < m_size; ++i)
+                m_data[i].~T();
+        } else if (n > m_size) {
+            if (m_capacity < n)
+                reallocate(n + n / 2);
+            for (int i = m_size; i < n; ++i)
+                new (static_cast<void*>(m_data + i)) T();
+        }
+        m_size = n;
+    }
+
     void reallocate(int n)
     {
         if (n == m_capacity)

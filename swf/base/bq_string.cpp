@@ -9,29 +9,15 @@
 namespace swfplayer
 {
 
-bq_string::bq_string() : m_hash(-1)
-{
-    m_storage.first = 1;
-    m_storage.local[1] = 0;
-}
-
 bq_string::bq_string(const char* text) : bq_string()
 {
     if (text)
         assign(text, static_cast<int>(std::strlen(text)));
 }
 
-bq_string::bq_string(const bq_string& other) : bq_string()
+void bq_string::free_heap()
 {
-    assign(other.c_str(), other.length());
-    m_hash = static_cast<int32_t>(other.get_hash());
-    other.m_hash = m_hash;
-}
-
-bq_string::~bq_string()
-{
-    if (is_heap())
-        SwfFree(m_storage.heap.buffer);
+    SwfFree(m_storage.heap.buffer);
 }
 
 bq_string& bq_string::operator=(const char* text)
@@ -40,16 +26,6 @@ bq_string& bq_string::operator=(const char* text)
         text = "";
     assign(text, static_cast<int>(std::strlen(text)));
     m_hash = -1;
-    return *this;
-}
-
-bq_string& bq_string::operator=(const bq_string& other)
-{
-    if (this == &other)
-        return *this;
-    assign(other.c_str(), other.length());
-    m_hash = static_cast<int32_t>(other.get_hash());
-    other.m_hash = m_hash;
     return *this;
 }
 
@@ -75,24 +51,9 @@ bool bq_string::operator==(const char* text) const
     return std::strcmp(c_str(), text) == 0;
 }
 
-int bq_string::length() const
-{
-    return is_heap() ? m_storage.heap.size - 1 : m_storage.first - 1;
-}
-
 int bq_string::capacity() const
 {
     return is_heap() ? heap_capacity(length()) : max_inline_length + 1;
-}
-
-const char* bq_string::c_str() const
-{
-    return is_heap() ? m_storage.heap.buffer : m_storage.local + 1;
-}
-
-char* bq_string::data()
-{
-    return is_heap() ? m_storage.heap.buffer : m_storage.local + 1;
 }
 
 void bq_string::resize(int n)
@@ -175,13 +136,6 @@ uint32_t bq_string::compute_hash(const char* text, int length, bool case_fold)
         h = (h * 33) ^ c;
     }
     return h;
-}
-
-uint32_t bq_string::get_hash() const
-{
-    if (m_hash == -1)
-        m_hash = static_cast<int32_t>(compute_hash(c_str(), length(), true));
-    return static_cast<uint32_t>(m_hash);
 }
 
 int bq_string::stricmp(const char* a, const char* b)

@@ -13,14 +13,44 @@ namespace swfplayer
 class bq_string
 {
 public:
-    bq_string();
+    bq_string() : m_hash(-1)
+    {
+        m_storage.first = 1;
+        m_storage.local[1] = 0;
+    }
     //! A null text gives the empty string.
     bq_string(const char* text);
-    bq_string(const bq_string& other);
-    ~bq_string();
+    bq_string(const bq_string& other) : m_hash(-1)
+    {
+        if (other.is_heap()) {
+            m_storage.first = 1;
+            m_storage.local[1] = 0;
+            assign(other.c_str(), other.length());
+        } else {
+            m_storage = other.m_storage;
+        }
+        m_hash = static_cast<int32_t>(other.get_hash());
+        other.m_hash = m_hash;
+    }
+    ~bq_string()
+    {
+        if (is_heap())
+            free_heap();
+    }
 
     bq_string& operator=(const char* text);
-    bq_string& operator=(const bq_string& other);
+    bq_string& operator=(const bq_string& other)
+    {
+        if (this == &other)
+            return *this;
+        if (!is_heap() && !other.is_heap())
+            m_storage = other.m_storage;
+        else
+            assign(other.c_str(), other.length());
+        m_hash = static_cast<int32_t>(other.get_hash());
+        other.m_hash = m_hash;
+        return *this;
+    }
 
     bq_string& operator+=(const char* text);
     bq_string& operator+=(const bq_string& other);
@@ -31,14 +61,14 @@ public:
     bool operator!=(const char* text) const { return !(*this == text); }
 
     //! Bytes before the terminator.
-    int length() const;
+    int length() const { return is_heap() ? m_storage.heap.size - 1 : m_storage.first - 1; }
     //! The length plus the terminator.
     int size() const { return length() + 1; }
     //! Bytes the characters may use, terminator included: 15 inside the
     //! object, the buffer's size otherwise.
     int capacity() const;
-    const char* c_str() const;
-    char* data();
+    const char* c_str() const { return is_heap() ? m_storage.heap.buffer : m_storage.local + 1; }
+    char* data() { return is_heap() ? m_storage.heap.buffer : m_storage.local + 1; }
     char operator[](int i) const { return c_str()[i]; }
 
     //! Makes the length n, keeping the first characters and writing a
@@ -47,7 +77,12 @@ public:
     void resize(int n);
 
     //! The case-insensitive hash, computed into the cache when unknown.
-    uint32_t get_hash() const;
+    uint32_t get_hash() const
+    {
+        if (m_hash == -1)
+            m_hash = static_cast<int32_t>(compute_hash(c_str(), length(), true));
+        return static_cast<uint32_t>(m_hash);
+    }
     //! The cached hash as it stands: -1 while unknown.
     int32_t get_cached_hash() const { return m_hash; }
     //! Forgets the cached hash; callers that write characters call it.
@@ -97,6 +132,7 @@ private:
     bool is_heap() const { return m_storage.first == heap_marker; }
     static int heap_capacity(int length) { return (length + 16) & ~15; }
     void assign(const char* text, int length);
+    void free_heap();
     void append(const char* text, int length);
 
     storage m_storage;
@@ -112,7 +148,21 @@ public:
     bq_stringi(const char* text) : bq_string(text) {}
     bq_stringi(const bq_string& other) : bq_string(other) {}
 
-    bool operator==(const bq_stringi& other) const { return stricmp(c_str(), other.c_str()) == 0; }
+    bool operator==(const bq_stringi& other) const
+    {
+        // Identical bytes, the usual case for names, compare equal at once.
+        const int n = length();
+        if (n == other.length()) {
+            const char* a = c_str();
+            const char* b = other.c_str();
+            int i = 0;
+            while (i < n && a[i] == b[i])
+                ++i;
+            if (i == n)
+                return true;
+        }
+        return stricmp(c_str(), other.c_str()) == 0;
+    }
     bool operator!=(const bq_stringi& other) const { return !(*this == other); }
 };
 
