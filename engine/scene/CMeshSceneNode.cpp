@@ -28,11 +28,6 @@ CMeshSceneNode::~CMeshSceneNode()
         Mesh->drop();
 }
 
-bool CMeshSceneNode::isTransparent(video::IVideoDriver* driver, const video::SMaterial& material)
-{
-    return isTransparentMaterial(driver, material);
-}
-
 const video::SMaterial* CMeshSceneNode::drawingMaterial(u32 i, const IMeshBuffer* buffer) const
 {
     if (!ReadOnlyMaterials && i < Materials.size())
@@ -86,7 +81,7 @@ void CMeshSceneNode::render(void*)
             if (!buffer)
                 continue;
             const video::SMaterial& material = *drawingMaterial(i, buffer);
-            if (isTransparent(driver, material) == transparentPass) {
+            if (isTransparentMaterial(driver, material) == transparentPass) {
                 driver->setMaterial(material);
                 driver->drawMeshBuffer(buffer);
             }

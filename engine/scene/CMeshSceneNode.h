@@ -54,7 +54,6 @@ protected:
     //! read-only materials or past the copies; null for a missing buffer
     //! without a copy.
     const video::SMaterial* drawingMaterial(u32 i, const IMeshBuffer* buffer) const;
-    static bool isTransparent(video::IVideoDriver* driver, const video::SMaterial& material);
     void renderDebugViews(video::IVideoDriver* driver);
 
     core::array<video::SMaterial> Materials;
