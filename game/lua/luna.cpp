@@ -314,11 +314,10 @@ int safeLoad(lua_State* L)
     return safeLoadstring(L);
 }
 
-//! The searcher of require: "?" of each template of luna's module path
-//! (never the script-visible package.path) replaced by the module name.
-int moduleSearcher(lua_State* L)
+//! Finds and loads a module for the searcher below: 1 with the chunk
+//! pushed, 0 with the list of files tried pushed, -1 with the error pushed.
+int searchModule(lua_State* L, const char* name)
 {
-    const char* name = luaL_checkstring(L, 1);
     std::string file(name);
     for (char& c : file) {
         if (c == '.')
@@ -326,7 +325,7 @@ int moduleSearcher(lua_State* L)
     }
     if (!isSafeContentPath(file.c_str())) {
         lua_pushfstring(L, "\n\tmodule name '%s' refused", name);
-        return 1;
+        return 0;
     }
     lua_getfield(L, LUA_REGISTRYINDEX, ModulePathKey);
     const std::string path = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
@@ -346,14 +345,27 @@ int moduleSearcher(lua_State* L)
             candidate.replace(at, 1, file);
         if (FILE* probe = std::fopen(candidate.c_str(), "rb")) {
             std::fclose(probe);
-            if (loadTextFile(L, candidate.c_str()) != 0)
-                return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", name,
-                                  candidate.c_str(), lua_tostring(L, -1));
+            if (loadTextFile(L, candidate.c_str()) != 0) {
+                lua_pushfstring(L, "error loading module '%s' from file '%s':\n\t%s", name,
+                                candidate.c_str(), lua_tostring(L, -1));
+                return -1;
+            }
             return 1;
         }
         tried += "\n\tno file '" + candidate + "'";
     }
     lua_pushstring(L, tried.c_str());
+    return 0;
+}
+
+//! The searcher of require: "?" of each template of luna's module path
+//! (never the script-visible package.path) replaced by the module name.
+//! Errors are raised here, where no C++ object would be skipped.
+int moduleSearcher(lua_State* L)
+{
+    const char* name = luaL_checkstring(L, 1);
+    if (searchModule(L, name) < 0)
+        return lua_error(L);
     return 1;
 }
 
