@@ -39,7 +39,7 @@ public:
     static void resetGlobals();
 
     //! Attempts Init makes before it plays silently.
-    static const int InitAttempts = 3;
+    static constexpr int InitAttempts = 3;
 
 private:
     struct SEffectSlot

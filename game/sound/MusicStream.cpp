@@ -133,7 +133,8 @@ void MusicStream::update()
         if (index < 0)
             continue;
         m_Buffers[index].Queued = false;
-        if (m_Callback && m_Running)
+        // A queue asked to stop plays out what it holds and takes nothing new.
+        if (m_Callback && m_Running && !m_Stopping)
             m_Callback(m_User, index);
     }
     if (!m_Running)

@@ -6,7 +6,7 @@
 class SND
 {
 public:
-    static const int Count = 112;
+    static constexpr int Count = 112;
     static const char* const m_kSoundName[Count];
     static const char* const m_kSoundPath[Count];
 

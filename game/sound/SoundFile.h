@@ -21,9 +21,9 @@ struct SSoundData
 class SoundFile
 {
 public:
-    static const int OpenError = -43;
-    static const int ReadError = -39;
-    static const size_t MaxBytes = 32u << 20;
+    static constexpr int OpenError = -43;
+    static constexpr int ReadError = -39;
+    static constexpr size_t MaxBytes = 32u << 20;
 
     static int decode(const char* path, SSoundData& out);
     static int decodeMemory(const uint8_t* bytes, size_t size, SSoundData& out);

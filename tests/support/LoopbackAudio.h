@@ -10,7 +10,7 @@ namespace test
 class LoopbackAudio
 {
 public:
-    static const int Rate = 44100;
+    static constexpr int Rate = 44100;
 
     LoopbackAudio();
     ~LoopbackAudio();
