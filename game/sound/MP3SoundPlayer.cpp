@@ -7,6 +7,7 @@
 #include "game/core/Application.h"
 #include "game/core/GameLog.h"
 #include "game/core/PlatformServices.h"
+#include "game/music/MPFunctions.h"
 #include "game/music/cMediaPlayer.h"
 #include "game/sound/AudioSession.h"
 #include "game/sound/SND.h"
@@ -319,6 +320,7 @@ void MP3SoundPlayer::Update(int)
             RealUnpauseALL();
     }
     SoundEngine_UpdateBackgroundMusic();
+    MP_Update();
 }
 
 void MP3SoundPlayer::RealUnpauseALL()
