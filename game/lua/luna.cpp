@@ -224,10 +224,15 @@ bool convert(lua_State* L, int idx, int type, void* out)
     return false;
 }
 
-// Compiled chunks are refused everywhere: Lua 5.1 does not check them.
-bool isBinaryChunk(const char* data, size_t size)
+//! Compiles a chunk of script text. Compiled chunks are refused
+//! everywhere: Lua 5.1 does not check them.
+int loadText(lua_State* L, const char* text, size_t size, const char* chunkName)
 {
-    return size > 0 && data[0] == LUA_SIGNATURE[0];
+    if (size > 0 && text[0] == LUA_SIGNATURE[0]) {
+        lua_pushliteral(L, "compiled chunks are not accepted");
+        return LUA_ERRSYNTAX;
+    }
+    return luaL_loadbuffer(L, text, size, chunkName);
 }
 
 //! Reads a whole script file; false with the message left on the stack.
@@ -252,12 +257,8 @@ int loadTextFile(lua_State* L, const char* file)
         lua_pushfstring(L, "cannot read %s", file);
         return LUA_ERRFILE;
     }
-    if (isBinaryChunk(text.data(), text.size())) {
-        lua_pushfstring(L, "%s: compiled chunks are not accepted", file);
-        return LUA_ERRSYNTAX;
-    }
     const std::string chunkName = std::string("@") + file;
-    return luaL_loadbuffer(L, text.data(), text.size(), chunkName.c_str());
+    return loadText(L, text.data(), text.size(), chunkName.c_str());
 }
 
 // The sandbox's loadstring and load: text only.
@@ -266,14 +267,7 @@ int safeLoadstring(lua_State* L)
     size_t size = 0;
     const char* text = luaL_checklstring(L, 1, &size);
     const char* chunkName = luaL_optstring(L, 2, text);
-    int status;
-    if (isBinaryChunk(text, size)) {
-        lua_pushliteral(L, "compiled chunks are not accepted");
-        status = LUA_ERRSYNTAX;
-    } else {
-        status = luaL_loadbuffer(L, text, size, chunkName);
-    }
-    if (status == 0)
+    if (loadText(L, text, size, chunkName) == 0)
         return 1;
     lua_pushnil(L);
     lua_insert(L, -2);
@@ -629,15 +623,7 @@ bool lunaLoads(lua_State* L, const char* text)
         setError("no text given");
         return false;
     }
-    const size_t size = std::strlen(text);
-    int status;
-    if (isBinaryChunk(text, size)) {
-        lua_pushliteral(L, "compiled chunks are not accepted");
-        status = LUA_ERRSYNTAX;
-    } else {
-        status = luaL_loadbuffer(L, text, size, text);
-    }
-    if (status != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
+    if (loadText(L, text, std::strlen(text), text) != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
         setErrorFromStack(L);
         lua_settop(L, 0);
         return false;

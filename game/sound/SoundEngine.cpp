@@ -221,12 +221,24 @@ int createOpenAL(float mixerOutputRate)
     return 0;
 }
 
+//! The effect of the id, or null with the status: 1 no engine, 2 no such effect.
+SoundEngineEffect* lookUp(unsigned int id, int& status)
+{
+    SoundEngineEffect* effect = nullptr;
+    if (!sOpenALObject) {
+        status = 1;
+    } else {
+        auto found = sOpenALObject->Effects.find(id);
+        effect = found == sOpenALObject->Effects.end() ? nullptr : found->second.get();
+        status = effect ? 0 : 2;
+    }
+    return effect;
+}
+
 SoundEngineEffect* findEffect(unsigned int id)
 {
-    if (!sOpenALObject)
-        return nullptr;
-    auto found = sOpenALObject->Effects.find(id);
-    return found == sOpenALObject->Effects.end() ? nullptr : found->second.get();
+    int status = 0;
+    return lookUp(id, status);
 }
 
 int loadEffect(const char* path, bool looping, const char* attack, const char* decay,
@@ -498,19 +510,17 @@ int SoundEngine_UnloadEffect(unsigned int effectId)
 
 int SoundEngine_StartEffect(unsigned int effectId)
 {
-    if (!sOpenALObject)
-        return 1;
-    SoundEngineEffect* effect = findEffect(effectId);
-    return effect ? effect->start() : 2;
+    int status = 0;
+    SoundEngineEffect* effect = lookUp(effectId, status);
+    return effect ? effect->start() : status;
 }
 
 int SoundEngine_StopEffect(unsigned int effectId, bool)
 {
-    if (!sOpenALObject)
-        return 1;
-    SoundEngineEffect* effect = findEffect(effectId);
+    int status = 0;
+    SoundEngineEffect* effect = lookUp(effectId, status);
     if (!effect)
-        return 2;
+        return status;
     // No decay part is ever loaded: effects stop at once.
     alGetError();
     alSourceStop(effect->Source);
@@ -519,11 +529,10 @@ int SoundEngine_StopEffect(unsigned int effectId, bool)
 
 int SoundEngine_SetEffectLevel(unsigned int effectId, float level)
 {
-    if (!sOpenALObject)
-        return 1;
-    SoundEngineEffect* effect = findEffect(effectId);
+    int status = 0;
+    SoundEngineEffect* effect = lookUp(effectId, status);
     if (!effect)
-        return 2;
+        return status;
     alGetError();
     alSourcef(effect->Source, AL_GAIN, level * gMasterVolumeGain);
     return alGetError();

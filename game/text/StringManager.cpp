@@ -37,6 +37,15 @@ IFileStream* openText(const char* name)
     return files ? files->openResource(name) : nullptr;
 }
 
+//! Opens a file of records and reads its count; null when it cannot be opened.
+IFileStream* openRecords(const char* name, unsigned& count)
+{
+    IFileStream* stream = openText(name);
+    if (stream && !readCount(stream, count))
+        count = 0;
+    return stream;
+}
+
 void closeText(IFileStream* stream)
 {
     FileSystemBase* files = Application::GetInstance()->m_FileSystem;
@@ -94,12 +103,10 @@ bool StringManager::preloadPackSheet(LanguagePack pack, Sheet sheet, bool reload
 
     char name[64];
     std::snprintf(name, sizeof(name), "text/%s.%s", SHEETS[sheet], LANGUAGES[pack][1]);
-    IFileStream* stream = openText(name);
+    unsigned count = 0;
+    IFileStream* stream = openRecords(name, count);
     if (!stream)
         return false;
-    unsigned count = 0;
-    if (!readCount(stream, count))
-        count = 0;
     char** table = new char*[count + 1];
     unsigned read = 0;
     for (; read < count; ++read) {
@@ -132,12 +139,10 @@ bool StringManager::preloadPackSheetIndex(Sheet sheet, bool reload)
 
     char name[64];
     std::snprintf(name, sizeof(name), "text/%s.idx", SHEETS[sheet]);
-    IFileStream* stream = openText(name);
+    unsigned count = 0;
+    IFileStream* stream = openRecords(name, count);
     if (!stream)
         return false;
-    unsigned count = 0;
-    if (!readCount(stream, count))
-        count = 0;
     char key[MaxKeyLength + 1];
     for (unsigned i = 0; i < count; ++i) {
         unsigned length = 0;
