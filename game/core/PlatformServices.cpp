@@ -83,7 +83,8 @@ int GetDeviceLanguage()
 bool IsFW2()
 {
     if (FW2 < 0)
-        FW2 = (!SystemVersion.empty() && SystemVersion[0] >= '0' && SystemVersion[0] <= '2') ? 1 : 0;
+        FW2 =
+            (!SystemVersion.empty() && SystemVersion[0] >= '0' && SystemVersion[0] <= '2') ? 1 : 0;
     return FW2 == 1;
 }
 

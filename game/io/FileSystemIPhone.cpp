@@ -199,8 +199,7 @@ IFileStream* FileSystemIPhone::openResource(wchar_t const* name)
 IFileStream* FileSystemIPhone::openSavefile(wchar_t const* name, bool write)
 {
     char narrowName[PathSize];
-    return narrow(name, narrowName, sizeof(narrowName)) ? openSavefile(narrowName, write)
-                                                        : nullptr;
+    return narrow(name, narrowName, sizeof(narrowName)) ? openSavefile(narrowName, write) : nullptr;
 }
 
 std::vector<std::string> FileSystemIPhone::getFiles(char const* pattern) const

@@ -162,9 +162,9 @@ private:
     void fill(int buffer)
     {
         const size_t frames = m_Stream->bufferCapacity(buffer) / m_Stream->frameBytes();
-        const sf_count_t got = sf_readf_short(
-            m_File, reinterpret_cast<short*>(m_Stream->bufferData(buffer)),
-            static_cast<sf_count_t>(frames));
+        const sf_count_t got =
+            sf_readf_short(m_File, reinterpret_cast<short*>(m_Stream->bufferData(buffer)),
+                           static_cast<sf_count_t>(frames));
         if (got > 0) {
             m_Position += got;
             m_Stream->enqueue(buffer, static_cast<size_t>(got) * m_Stream->frameBytes());

@@ -136,8 +136,8 @@ std::wstring songLine(int index, const SMediaItem& song)
 
 int narrowTo(int player, int index)
 {
-    if (!validHandle(player) || !g_pCollections || index < 0 ||
-        index >= g_pCollections->count() || !g_pCollections->IsCollections)
+    if (!validHandle(player) || !g_pCollections || index < 0 || index >= g_pCollections->count() ||
+        !g_pCollections->IsCollections)
         return -2;
     std::unique_ptr<SCurrentList> songs(new SCurrentList);
     songs->Items = g_pCollections->Collections[static_cast<size_t>(index)].Items;

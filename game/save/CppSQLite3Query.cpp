@@ -7,18 +7,15 @@
 
 #include "game/save/CppSQLite3Exception.h"
 
-CppSQLite3Query::CppSQLite3Query(sqlite3* db, sqlite3_stmt* statement, bool eof,
-                                 bool ownStatement)
+CppSQLite3Query::CppSQLite3Query(sqlite3* db, sqlite3_stmt* statement, bool eof, bool ownStatement)
     : m_DB(db), m_Statement(statement), m_Eof(eof),
       m_Columns(statement ? sqlite3_column_count(statement) : 0), m_OwnStatement(ownStatement)
-{
-}
+{}
 
 CppSQLite3Query::CppSQLite3Query(CppSQLite3Query&& other) noexcept
-    : m_DB(other.m_DB), m_Statement(std::exchange(other.m_Statement, nullptr)),
-      m_Eof(other.m_Eof), m_Columns(other.m_Columns), m_OwnStatement(other.m_OwnStatement)
-{
-}
+    : m_DB(other.m_DB), m_Statement(std::exchange(other.m_Statement, nullptr)), m_Eof(other.m_Eof),
+      m_Columns(other.m_Columns), m_OwnStatement(other.m_OwnStatement)
+{}
 
 CppSQLite3Query& CppSQLite3Query::operator=(CppSQLite3Query&& other) noexcept
 {

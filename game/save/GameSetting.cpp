@@ -96,8 +96,8 @@ bool validVersion(const char* version)
         return false;
     for (size_t i = 0; i < length; ++i) {
         const char c = version[i];
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                        (c >= '0' && c <= '9') || c == '_';
+        const bool ok =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
         if (!ok)
             return false;
     }
@@ -106,7 +106,8 @@ bool validVersion(const char* version)
 
 } // namespace
 
-GameSetting::GameSetting() : language(GetDeviceLanguage()) {}
+GameSetting::GameSetting() : language(GetDeviceLanguage())
+{}
 
 const char* GameSetting::getVersion() const
 {
@@ -158,7 +159,8 @@ bool GameSetting::open()
             changeVersion("BETA");
 
         if (db.tableExists(settingTable.c_str())) {
-            CppSQLite3Query query = db.execQuery(sql.format("select * from \"%w\";", settingTable.c_str()));
+            CppSQLite3Query query =
+                db.execQuery(sql.format("select * from \"%w\";", settingTable.c_str()));
             while (!query.eof()) {
                 const std::string name = query.getStringField("name", "");
                 const int value = query.getIntField("value", 0);
@@ -347,8 +349,8 @@ bool GameSetting::isPrevLevelFinish(const char* level) const
         CppSQLite3Query query = DBObject::s_db.execQuery(
             sql.format("select count(), sum(rankCookTour) from \"%w\" where (name = %Q or name = "
                        "%Q or name = %Q or name = %Q or name = %Q) and rankCookTour>0;",
-                       recipeTable.c_str(), r[0].c_str(), r[1].c_str(), r[2].c_str(),
-                       r[3].c_str(), r[4].c_str()));
+                       recipeTable.c_str(), r[0].c_str(), r[1].c_str(), r[2].c_str(), r[3].c_str(),
+                       r[4].c_str()));
         if (query.eof())
             return false;
         const int count = query.getIntField(0, 0);
@@ -455,8 +457,7 @@ void GameSetting::keepBest(const char* column, const char* recipe, int value, co
 
 void GameSetting::setRecipeRankInCookTour(const char* recipe, int rank)
 {
-    keepBest("rankCookTour", recipe, rank,
-             "update \"%w\" set rankCookTour = %d where name = %Q;",
+    keepBest("rankCookTour", recipe, rank, "update \"%w\" set rankCookTour = %d where name = %Q;",
              "insert into \"%w\" (name, rankInstant, rankCookTour, highscoreCookTour, "
              "highscoreInstant, showmedal) values (%Q, 0, %d, 0, 0, 0);");
 }
@@ -502,14 +503,15 @@ void GameSetting::unlockAchievement(int achievement)
     guardedVoid([&] {
         Hold hold;
         CppSQLite3Buffer sql;
-        CppSQLite3Query query = DBObject::s_db.execQuery(sql.format(
-            "select unlocked from \"%w\" where achievement = %d;", achievementTable.c_str(),
-            achievement));
+        CppSQLite3Query query = DBObject::s_db.execQuery(
+            sql.format("select unlocked from \"%w\" where achievement = %d;",
+                       achievementTable.c_str(), achievement));
         const bool exists = !query.eof();
         query.finalize();
         if (exists)
-            DBObject::s_db.execDML(sql.format("update \"%w\" set unlocked = 1 where achievement = %d;",
-                                              achievementTable.c_str(), achievement));
+            DBObject::s_db.execDML(
+                sql.format("update \"%w\" set unlocked = 1 where achievement = %d;",
+                           achievementTable.c_str(), achievement));
         else
             DBObject::s_db.execDML(sql.format("insert into \"%w\" values(%d, 1);",
                                               achievementTable.c_str(), achievement));
@@ -536,22 +538,23 @@ bool GameSetting::recreateTable(const std::string& table, const char* create, bo
 
 bool GameSetting::createRecordTableAndDeletePrev()
 {
-    return recreateTable(recordTable, "create table \"%w\" (level char(20) primary key, unlocked int);",
-                         false);
+    return recreateTable(recordTable,
+                         "create table \"%w\" (level char(20) primary key, unlocked int);", false);
 }
 
 bool GameSetting::createGameTableAndDeletePrev()
 {
-    return recreateTable(gameTable, "create table \"%w\" (game char(20) primary key, tutorial int);",
-                         false);
+    return recreateTable(gameTable,
+                         "create table \"%w\" (game char(20) primary key, tutorial int);", false);
 }
 
 bool GameSetting::createRecipeTableAndDeletePrev()
 {
-    return recreateTable(recipeTable,
-                         "create table \"%w\" (name char(20) primary key, rankInstant int, "
-                         "rankCookTour int, highscoreInstant int, highscoreCookTour, showmedal int);",
-                         false);
+    return recreateTable(
+        recipeTable,
+        "create table \"%w\" (name char(20) primary key, rankInstant int, "
+        "rankCookTour int, highscoreInstant int, highscoreCookTour, showmedal int);",
+        false);
 }
 
 bool GameSetting::createAchievementTableAndDeletePrev()

@@ -61,10 +61,10 @@ struct SoundEngineEffect
             gameLog("%s-%s: %d\n", "Error opening file", Path.c_str(), status);
             return status;
         }
-        const ALenum format = Data.Channels == 1
-                                  ? (Data.BitsPerChannel == 8 ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16)
-                                  : (Data.BitsPerChannel == 8 ? AL_FORMAT_STEREO8
-                                                              : AL_FORMAT_STEREO16);
+        const ALenum format =
+            Data.Channels == 1
+                ? (Data.BitsPerChannel == 8 ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16)
+                : (Data.BitsPerChannel == 8 ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16);
         alGetError();
         alGenBuffers(1, &LoopBuffer);
         ALenum error = alGetError();
@@ -306,8 +306,8 @@ void BackgroundTrackMgr::fill(int buffer, bool mayWrap)
         return;
     }
     const size_t frameBytes = Queue->frameBytes();
-    const size_t frames = track.LoadAtOnce ? Queue->bufferCapacity(buffer) / frameBytes
-                                           : PacketsPerRead;
+    const size_t frames =
+        track.LoadAtOnce ? Queue->bufferCapacity(buffer) / frameBytes : PacketsPerRead;
     sf_count_t got = 0;
     if (track.File) {
         sf_seek(track.File, CurrentPacket, SEEK_SET);
@@ -363,8 +363,8 @@ void BackgroundTrackMgr::endOfData(int buffer, bool mayWrap)
 int BackgroundTrackMgr::setUpQueue()
 {
     BG_FileInfo& track = *Tracks[CurrentTrack];
-    Queue.reset(new MusicStream(track.Format.samplerate, track.Format.channels, QueueCallback,
-                                this));
+    Queue.reset(
+        new MusicStream(track.Format.samplerate, track.Format.channels, QueueCallback, this));
     if (!Queue->isValid()) {
         gameLog("Error setting up queue\n");
         Queue.reset();

@@ -22,8 +22,9 @@ sf_count_t memoryLength(void* user)
 sf_count_t memorySeek(sf_count_t offset, int whence, void* user)
 {
     SMemory* m = static_cast<SMemory*>(user);
-    sf_count_t at = whence == SEEK_SET ? offset : whence == SEEK_CUR ? m->At + offset
-                                                                     : m->Size + offset;
+    sf_count_t at = whence == SEEK_SET   ? offset
+                    : whence == SEEK_CUR ? m->At + offset
+                                         : m->Size + offset;
     if (at < 0)
         at = 0;
     if (at > m->Size)

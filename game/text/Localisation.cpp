@@ -15,8 +15,8 @@ struct SSeparators
     int MinimumDigits; // integer digits from which the thousands separator is written
 };
 
-const SSeparators Separators[6] = {
-    {",", ".", 0}, {",", ".", 0}, {".", ",", 0}, {" ", ",", 5}, {" ", ",", 0}, {" ", ",", 5}};
+const SSeparators Separators[6] = {{",", ".", 0}, {",", ".", 0}, {".", ",", 0},
+                                   {" ", ",", 5}, {" ", ",", 0}, {" ", ",", 5}};
 
 int currentPack()
 {

@@ -10,7 +10,7 @@
 #include "game/io/StreamReader.h"
 
 const char* const StringManager::LANGUAGES[7][2] = {
-    {"EN", "english"}, {"JP", "japanese"}, {"DE", "german"}, {"FR", "french"},
+    {"EN", "english"}, {"JP", "japanese"}, {"DE", "german"},  {"FR", "french"},
     {"IT", "italian"}, {"SP", "spanish"},  {nullptr, nullptr}};
 const char* const StringManager::SHEETS[2] = {"game", "menu"};
 

@@ -8,7 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     SSoundData decoded;
     if (SoundFile::decodeMemory(data, size, decoded) == 0) {
-        const size_t frameBytes = static_cast<size_t>(decoded.Channels) * decoded.BitsPerChannel / 8;
+        const size_t frameBytes =
+            static_cast<size_t>(decoded.Channels) * decoded.BitsPerChannel / 8;
         if (frameBytes == 0 || decoded.Bytes.size() % frameBytes != 0)
             __builtin_trap();
     }

@@ -28,8 +28,13 @@ ALCdevice* openDevice()
     return Device;
 }
 
-const int Attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
-                          ALC_FLOAT_SOFT, ALC_FREQUENCY, LoopbackAudio::Rate, 0};
+const int Attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                          ALC_STEREO_SOFT,
+                          ALC_FORMAT_TYPE_SOFT,
+                          ALC_FLOAT_SOFT,
+                          ALC_FREQUENCY,
+                          LoopbackAudio::Rate,
+                          0};
 
 } // namespace
 
@@ -55,8 +60,8 @@ std::vector<float> LoopbackAudio::render(int frames)
     std::vector<float> out(static_cast<size_t>(frames) * 2, 0.0f);
     if (!SoundEngine_IsInitialized() || !Device)
         return out;
-    auto renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
-        alcGetProcAddress(Device, "alcRenderSamplesSOFT"));
+    auto renderSamples =
+        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(Device, "alcRenderSamplesSOFT"));
     if (renderSamples)
         renderSamples(Device, out.data(), frames);
     return out;

@@ -73,7 +73,8 @@ std::vector<float> WaveBuilder::tone(double frequency, int sampleRate, int chann
     samples.reserve(frames * channels);
     const double pi = 3.14159265358979323846;
     for (size_t i = 0; i < frames; ++i) {
-        const float v = static_cast<float>(amplitude * std::sin(2 * pi * frequency * i / sampleRate));
+        const float v =
+            static_cast<float>(amplitude * std::sin(2 * pi * frequency * i / sampleRate));
         for (int c = 0; c < channels; ++c)
             samples.push_back(v);
     }

@@ -13,8 +13,7 @@ class WaveBuilder
 public:
     WaveBuilder(int sampleRate, int channels, int bitsPerSample)
         : SampleRate(sampleRate), Channels(channels), Bits(bitsPerSample)
-    {
-    }
+    {}
     WaveBuilder& bigEndian(bool on = true)
     {
         BigEndian = on;

@@ -59,17 +59,12 @@ void step(sqlite3* db, const char* sql, int* value)
 
 void BM_RawSqliteSetters(benchmark::State& state)
 {
-    const std::string path = folder() + "raw.db";
+    // The same file as the store's, made by the store.
+    const std::string path = folder() + "record.db";
     unlink(path.c_str());
-    {
-        sqlite3* db = nullptr;
-        sqlite3_open(path.c_str(), &db);
-        sqlite3_exec(db,
-                     "create table recipe (name char(20) primary key, rankInstant int, "
-                     "rankCookTour int, highscoreInstant int, highscoreCookTour, showmedal int);",
-                     nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-    }
+    DBObject::reset();
+    GameSetting store;
+    store.open();
     int score = 0;
     for (auto _ : state) {
         for (int i = 0; i < Setters; ++i) {
@@ -79,19 +74,21 @@ void BM_RawSqliteSetters(benchmark::State& state)
             sqlite3_open(path.c_str(), &db);
             sqlite3_busy_timeout(db, 60000);
             step(db, "PRAGMA CACHE_SIZE=20;", nullptr);
-            char* sql = sqlite3_mprintf("select highscoreCookTour from recipe where name = %Q;",
-                                        name);
+            char* sql = sqlite3_mprintf(
+                "select highscoreCookTour from \"recipe_BETA\" where name = %Q;", name);
             int stored = -1;
             step(db, sql, &stored);
             sqlite3_free(sql);
             if (stored < 0)
-                sql = sqlite3_mprintf("insert into recipe (name, rankInstant, rankCookTour, "
-                                      "highscoreCookTour, highscoreInstant, showmedal) values "
-                                      "(%Q, 0, 0, %d, 0, 0);",
-                                      name, value);
+                sql =
+                    sqlite3_mprintf("insert into \"recipe_BETA\" (name, rankInstant, rankCookTour, "
+                                    "highscoreCookTour, highscoreInstant, showmedal) values "
+                                    "(%Q, 0, 0, %d, 0, 0);",
+                                    name, value);
             else
                 sql = sqlite3_mprintf(
-                    "update recipe set highscoreCookTour = %d where name = %Q;", value, name);
+                    "update \"recipe_BETA\" set highscoreCookTour = %d where name = %Q;", value,
+                    name);
             step(db, sql, nullptr);
             sqlite3_free(sql);
             sqlite3_close(db);

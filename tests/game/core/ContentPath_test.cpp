@@ -16,10 +16,9 @@ TEST(ContentPath, AbsoluteNamesAndDotDotPartsAreRefused)
         const char* Name;
         bool Safe;
     } cases[] = {
-        {"text/game.idx", true},  {"a..b/c", true},         {"..hidden", true},
-        {"./x", true},            {"/etc/passwd", false},   {"..", false},
-        {"../x", false},          {"data2/../../x", false}, {"data2/..", false},
-        {"a//../b", false},
+        {"text/game.idx", true}, {"a..b/c", true},   {"..hidden", true}, {"./x", true},
+        {"/etc/passwd", false},  {"..", false},      {"../x", false},    {"data2/../../x", false},
+        {"data2/..", false},     {"a//../b", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(isSafeContentPath(c.Name), c.Safe) << c.Name;
@@ -71,8 +70,8 @@ TEST(PlatformServices, DeviceLanguageComesFromTheFirstLocaleVariableSet)
         const char* Lang;
         int Expected;
     } cases[] = {
-        {"", "de_DE.UTF-8", 2}, {"", "es_ES", 5},     {"fr:en", "en_US", 3}, {"", "ja", 1},
-        {"", "pt_BR.UTF-8", -1}, {"", "C", -1},       {"", "", -1},          {"it", "", 4},
+        {"", "de_DE.UTF-8", 2},  {"", "es_ES", 5}, {"fr:en", "en_US", 3}, {"", "ja", 1},
+        {"", "pt_BR.UTF-8", -1}, {"", "C", -1},    {"", "", -1},          {"it", "", 4},
     };
     const char* names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
     std::string saved[4];

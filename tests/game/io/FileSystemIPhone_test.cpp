@@ -145,8 +145,8 @@ TEST_F(FileSystemIPhoneTest, GetFilesMatchesTheExtensionAsAPlainSuffix)
     EXPECT_EQ(found, (std::vector<std::string>{"SCHOOL", "a.L", "b.L"}));
     EXPECT_TRUE(Files->getFiles((Dir + "/scripts/noextension").c_str()).empty());
     EXPECT_TRUE(Files->getFiles((Dir + "/absent/x.L").c_str()).empty());
-    std::vector<std::wstring> wide = Files->getFiles((L"" + std::wstring(Dir.begin(), Dir.end()) +
-                                                      L"/scripts/*.txt").c_str());
+    std::vector<std::wstring> wide =
+        Files->getFiles((L"" + std::wstring(Dir.begin(), Dir.end()) + L"/scripts/*.txt").c_str());
     EXPECT_EQ(wide, (std::vector<std::wstring>{L"c.txt"}));
 }
 

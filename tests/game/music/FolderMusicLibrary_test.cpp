@@ -33,9 +33,9 @@ protected:
 
     void song(const std::string& path, double frequency, double seconds)
     {
-        writeFile(Music + path, WaveBuilder(LoopbackAudio::Rate, 1, 16)
-                                    .build(WaveBuilder::tone(frequency, LoopbackAudio::Rate, 1,
-                                                             seconds, 0.4)));
+        writeFile(Music + path,
+                  WaveBuilder(LoopbackAudio::Rate, 1, 16)
+                      .build(WaveBuilder::tone(frequency, LoopbackAudio::Rate, 1, seconds, 0.4)));
     }
 
     std::string Music;

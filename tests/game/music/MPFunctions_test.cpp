@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "game/music/cMediaPlayer.h"
 #include "game/core/PlatformServices.h"
+#include "game/music/cMediaPlayer.h"
 #include "tests/support/FakeMusicLibrary.h"
 #include "tests/support/GameTest.h"
 

@@ -85,8 +85,11 @@ TEST_F(CppSQLite3DBTest, FailuresThrowTheirCodeAndNamedMessage)
         {[&] { DB.execScalar("select * from t where 0;"); }, 1000,
          "CPPSQLITE_ERROR[1000]: Invalid scalar query"},
         {[&] { DB.execQuery("selec nonsense;"); }, 1, "SQLITE_ERROR[1]: "},
-        {[&] { CppSQLite3DB closed; closed.execDML("select 1;"); }, 1000,
-         "CPPSQLITE_ERROR[1000]: Database not open"},
+        {[&] {
+             CppSQLite3DB closed;
+             closed.execDML("select 1;");
+         },
+         1000, "CPPSQLITE_ERROR[1000]: Database not open"},
     };
     for (const Case& c : cases) {
         const auto got = thrown(c.Call);

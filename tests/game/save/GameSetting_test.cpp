@@ -70,8 +70,8 @@ protected:
                     out += ";";
                 for (int c = 0; c < sqlite3_column_count(statement); ++c) {
                     const unsigned char* text = sqlite3_column_text(statement, c);
-                    out += (c ? "|" : "") + std::string(text ? reinterpret_cast<const char*>(text)
-                                                             : "NULL");
+                    out += (c ? "|" : "") +
+                           std::string(text ? reinterpret_cast<const char*>(text) : "NULL");
                 }
             }
         } else {
@@ -309,8 +309,8 @@ TEST_F(GameSettingTest, SettingsActOnTheSoundPlayerAndTheStrings)
     store.setSoundVolume(50);
     store.setSoundVolume(70);
     store.setMusicVolume(30);
-    EXPECT_EQ(sound->Calls, (std::vector<std::string>{"effects 50", "effects 70", "play 70 -1",
-                                                      "music 30"}));
+    EXPECT_EQ(sound->Calls,
+              (std::vector<std::string>{"effects 50", "effects 70", "play 70 -1", "music 30"}));
     strings->currentPack = StringManager::IT;
     store.setLanguage(-1);
     EXPECT_EQ(strings->currentPack, 0);

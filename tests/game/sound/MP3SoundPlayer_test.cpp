@@ -59,8 +59,9 @@ protected:
     {
         const int id = SND::getSoundId(name);
         ASSERT_GE(id, 0) << name;
-        writeFile(AppDir + SND::getSoundString(id),
-                  WaveBuilder(Rate, 1, 16).build(WaveBuilder::tone(frequency, Rate, 1, seconds, 0.4)));
+        writeFile(
+            AppDir + SND::getSoundString(id),
+            WaveBuilder(Rate, 1, 16).build(WaveBuilder::tone(frequency, Rate, 1, seconds, 0.4)));
     }
 
     //! Runs frames of 1/60 s: the player's update, then the mix.

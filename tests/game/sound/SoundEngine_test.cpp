@@ -97,9 +97,9 @@ TEST_F(SoundEngineTest, AOneShotEndsAndALoopSoundsUntilStopped)
 {
     unsigned int once = 0, loop = 0;
     ASSERT_EQ(SoundEngine_LoadEffect(tone("once.wav", 0.1).c_str(), &once), 0);
-    ASSERT_EQ(SoundEngine_LoadLoopingEffect(tone("loop.wav", 0.1, 500).c_str(), nullptr, nullptr,
-                                            &loop),
-              0);
+    ASSERT_EQ(
+        SoundEngine_LoadLoopingEffect(tone("loop.wav", 0.1, 500).c_str(), nullptr, nullptr, &loop),
+        0);
     SoundEngine_StartEffect(once);
     SoundEngine_StartEffect(loop);
     SoundEngine_StartEffect(loop); // a second start restarts it
@@ -198,9 +198,8 @@ TEST_F(SoundEngineTest, MusicLoopsOrEndsAtItsLastBuffer)
 
 TEST_F(SoundEngineTest, MusicStopsAtOnceOrAtTheEndOfItsData)
 {
-    ASSERT_EQ(SoundEngine_LoadBackgroundMusicTrack(tone("music.wav", 1.0, 300).c_str(), false,
-                                                   false),
-              0);
+    ASSERT_EQ(
+        SoundEngine_LoadBackgroundMusicTrack(tone("music.wav", 1.0, 300).c_str(), false, false), 0);
     SoundEngine_SetBackgroundMusicVolume(0.5f);
     SoundEngine_StartBackgroundMusic(true);
     play(0.5);
@@ -220,12 +219,10 @@ TEST_F(SoundEngineTest, MusicStopsAtOnceOrAtTheEndOfItsData)
 
 TEST_F(SoundEngineTest, QueuedTracksPlayInTurnAndAnotherFormatGetsANewQueue)
 {
-    ASSERT_EQ(SoundEngine_LoadBackgroundMusicTrack(tone("first.wav", 0.8, 300).c_str(), false,
-                                                   false),
-              0);
+    ASSERT_EQ(
+        SoundEngine_LoadBackgroundMusicTrack(tone("first.wav", 0.8, 300).c_str(), false, false), 0);
     const std::string second = Dir + "/second.wav";
-    writeFile(second, WaveBuilder(22050, 2, 16)
-                          .build(WaveBuilder::tone(600, 22050, 2, 0.8, 0.5)));
+    writeFile(second, WaveBuilder(22050, 2, 16).build(WaveBuilder::tone(600, 22050, 2, 0.8, 0.5)));
     ASSERT_EQ(SoundEngine_LoadBackgroundMusicTrack(second.c_str(), true, false), 0);
     SoundEngine_StartBackgroundMusic(false);
     EXPECT_NEAR(LoopbackAudio::frequency(play(0.5), 0), 300, 10);

@@ -115,8 +115,8 @@ TEST_F(StringManagerTest, TheFirstOfADuplicatedKeyWins)
 {
     SStringTable table;
     table.Keys = {"A", "B", "A"};
-    table.Texts = {{"first", "", "", "", "", ""}, {"b", "", "", "", "", ""},
-                   {"second", "", "", "", "", ""}};
+    table.Texts = {
+        {"first", "", "", "", "", ""}, {"b", "", "", "", "", ""}, {"second", "", "", "", "", ""}};
     std::string error;
     ASSERT_TRUE(StringTableWriter::writeSheet(table, Text, "game", error));
     writeSheet("menu", {});

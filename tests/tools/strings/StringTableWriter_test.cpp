@@ -7,11 +7,12 @@ using tools::strings::StringTableWriter;
 
 TEST(StringTableWriter, ReadsKeysAndSixTextsWithEscapes)
 {
-    const std::string table = "# comment\n"
-                              "\n"
-                              "PLAY\tPlay\t\xE3\x83\x97\xE3\x83\xAC\xE3\x82\xA4\tSpielen\tJouer\tGioca\t"
-                              "Jugar\r\n"
-                              "TWO_LINES\ta\\nb\ta\\tb\ta\\\\b\t\t\t\n";
+    const std::string table =
+        "# comment\n"
+        "\n"
+        "PLAY\tPlay\t\xE3\x83\x97\xE3\x83\xAC\xE3\x82\xA4\tSpielen\tJouer\tGioca\t"
+        "Jugar\r\n"
+        "TWO_LINES\ta\\nb\ta\\tb\ta\\\\b\t\t\t\n";
     SStringTable out;
     std::string error;
     ASSERT_TRUE(StringTableWriter::parse(table, out, error)) << error;
