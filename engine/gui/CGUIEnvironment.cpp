@@ -7,6 +7,7 @@
 #include "engine/core/vizMath.h"
 #include "engine/gui/BuiltInFont.h"
 #include "engine/gui/CDefaultGUIElementFactory.h"
+#include "engine/gui/CGUIEditBox.h"
 #include "engine/gui/CGUIFont.h"
 #include "engine/gui/CGUISkin.h"
 #include "engine/gui/CGUISpriteBank.h"
@@ -656,7 +657,9 @@ IGUIStaticText* CGUIEnvironment::addStaticText(const wchar_t* text,
 IGUIEditBox* CGUIEnvironment::addEditBox(const wchar_t* text, const core::rect<s32>& rectangle,
                                          bool border, IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    IGUIEditBox* box = new CGUIEditBox(text, border, this, parentOrRoot(parent), id, rectangle);
+    box->drop();
+    return box;
 }
 
 IGUISpinBox* CGUIEnvironment::addSpinBox(const wchar_t* text, const core::rect<s32>& rectangle,
