@@ -7,6 +7,7 @@
 #include "engine/core/vizMath.h"
 #include "engine/gui/BuiltInFont.h"
 #include "engine/gui/CDefaultGUIElementFactory.h"
+#include "engine/gui/CGUIButton.h"
 #include "engine/gui/CGUIComboBox.h"
 #include "engine/gui/CGUIEditBox.h"
 #include "engine/gui/CGUIFont.h"
@@ -15,6 +16,7 @@
 #include "engine/gui/CGUISkin.h"
 #include "engine/gui/CGUISpinBox.h"
 #include "engine/gui/CGUISpriteBank.h"
+#include "engine/gui/CGUIStaticText.h"
 #include "engine/gui/CGUITab.h"
 #include "engine/gui/CGUITabControl.h"
 #include "engine/gui/CGUITable.h"
@@ -584,7 +586,13 @@ IGUISpriteBank* CGUIEnvironment::addEmptySpriteBank(const c8* name)
 IGUIButton* CGUIEnvironment::addButton(const core::rect<s32>& rectangle, IGUIElement* parent,
                                        s32 id, const wchar_t* text, const wchar_t* tooltiptext)
 {
-    return nullptr;
+    IGUIButton* button = new CGUIButton(this, parentOrRoot(parent), id, rectangle);
+    if (text)
+        button->setText(text);
+    if (tooltiptext)
+        button->setToolTipText(tooltiptext);
+    button->drop();
+    return button;
 }
 
 IGUIWindow* CGUIEnvironment::addWindow(const core::rect<s32>& rectangle, bool modal,
@@ -669,7 +677,11 @@ IGUIStaticText* CGUIEnvironment::addStaticText(const wchar_t* text,
                                                bool wordWrap, IGUIElement* parent, s32 id,
                                                bool fillBackground)
 {
-    return nullptr;
+    IGUIStaticText* label =
+        new CGUIStaticText(text, border, this, parentOrRoot(parent), id, rectangle, fillBackground);
+    label->setWordWrap(wordWrap);
+    label->drop();
+    return label;
 }
 
 IGUIEditBox* CGUIEnvironment::addEditBox(const wchar_t* text, const core::rect<s32>& rectangle,

@@ -201,6 +201,16 @@ protected:
     static void clipRect(core::rect<s32>& r, const core::rect<s32>& c);
     //! The scale fractions of the "scale" edges, from the desired rectangle r.
     void updateScaleRect(const core::rect<s32>& r);
+    //! Keeps object in the slot: grabbed before the old one is dropped, so
+    //! that setting the held object again keeps it alive.
+    template <class T> static void hold(T*& slot, T* object)
+    {
+        if (object)
+            object->grab();
+        if (slot)
+            slot->drop();
+        slot = object;
+    }
 
     core::array<IGUIElement*> Children;
     core::stringc Name;
