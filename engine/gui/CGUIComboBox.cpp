@@ -3,6 +3,7 @@
 #include "engine/Keycodes.h"
 #include "engine/core/vizMath.h"
 #include "engine/gui/CGUIListBox.h"
+#include "engine/gui/CGUISkin.h"
 #include "engine/gui/IGUIButton.h"
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/gui/IGUIFont.h"
@@ -18,8 +19,6 @@ namespace gui
 namespace
 {
 
-// "WindowButtonWidth" of a box made without a skin.
-const s32 DefaultButtonWidth = 15;
 // Rows of an open drop-down at most.
 const u32 DropDownRows = 5;
 
@@ -36,11 +35,11 @@ core::stringc itemKey(s32 i)
 CGUIComboBox::CGUIComboBox(IGUIEnvironment* environment, IGUIElement* parent, s32 id,
                            const core::rect<s32>& rectangle)
     : IGUIComboBox(environment, parent, id, rectangle), ListButton(nullptr), SelectedText(nullptr),
-      ListBox(nullptr), Selected(-1), HasFocus(false), LastFocus(nullptr),
-      HAlign(EGUIA_UPPERLEFT), VAlign(EGUIA_CENTER)
+      ListBox(nullptr), Selected(-1), HasFocus(false), LastFocus(nullptr), HAlign(EGUIA_UPPERLEFT),
+      VAlign(EGUIA_CENTER)
 {
     IGUISkin* skin = Environment->getSkin();
-    const s32 width = skin ? skin->getSize(EGDS_WINDOW_BUTTON_WIDTH) : DefaultButtonWidth;
+    const s32 width = CGUISkin::sizeOf(skin, EGDS_WINDOW_BUTTON_WIDTH);
     const s32 w = rectangle.getWidth();
     const s32 h = rectangle.getHeight();
 
@@ -61,11 +60,11 @@ CGUIComboBox::CGUIComboBox(IGUIEnvironment* environment, IGUIElement* parent, s3
     }
 
     const s32 buttonWidth = ListButton ? ListButton->getAbsoluteRect().getWidth() : 0;
-    SelectedText = Environment->addStaticText(
-        L"",
-        core::rect<s32>(2, 2, RelativeRect.getWidth() - buttonWidth - 2,
-                        RelativeRect.getHeight() - 2),
-        false, false, this, -1, false);
+    SelectedText =
+        Environment->addStaticText(L"",
+                                   core::rect<s32>(2, 2, RelativeRect.getWidth() - buttonWidth - 2,
+                                                   RelativeRect.getHeight() - 2),
+                                   false, false, this, -1, false);
     if (SelectedText) {
         SelectedText->setSubElement(true);
         SelectedText->setEdgeAlignments(EGUIA_UPPERLEFT, EGUIA_LOWERRIGHT, EGUIA_UPPERLEFT,
@@ -167,9 +166,9 @@ void CGUIComboBox::openCloseMenu()
     const s32 aw = AbsoluteRect.getWidth();
     const s32 ah = AbsoluteRect.getHeight();
 
-    ListBox = new CGUIListBox(Environment, this, -1,
-                              core::rect<s32>(0, ah, aw, core::s64_to_s32(ah + h)), false, true,
-                              true);
+    ListBox =
+        new CGUIListBox(Environment, this, -1, core::rect<s32>(0, ah, aw, core::s64_to_s32(ah + h)),
+                        false, true, true);
     ListBox->setSubElement(true);
     ListBox->drop();
     for (u32 i = 0; i < Items.size(); ++i)

@@ -97,11 +97,7 @@ s32 CGUIEditBox::lineCount() const
 
 void CGUIEditBox::setOverrideFont(IGUIFont* font)
 {
-    if (font)
-        font->grab();
-    if (OverrideFont)
-        OverrideFont->drop();
-    OverrideFont = font;
+    hold(OverrideFont, font);
     breakText();
 }
 

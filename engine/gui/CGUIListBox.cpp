@@ -3,6 +3,7 @@
 #include "engine/Keycodes.h"
 #include "engine/core/vizMath.h"
 #include "engine/gui/CGUIScrollBar.h"
+#include "engine/gui/CGUISkin.h"
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/gui/IGUIFont.h"
 #include "engine/gui/IGUISkin.h"
@@ -17,9 +18,6 @@ namespace gui
 
 namespace
 {
-
-// "ScrollBarSize" of the classic skins, for a list without a skin.
-const s32 DefaultScrollBarSize = 14;
 
 const EGUI_DEFAULT_COLOR DefaultColors[EGUI_LBC_COUNT] = {EGDC_BUTTON_TEXT, EGDC_HIGH_LIGHT_TEXT,
                                                           EGDC_ICON, EGDC_ICON_HIGH_LIGHT};
@@ -55,8 +53,8 @@ CGUIListBox::CGUIListBox(IGUIEnvironment* environment, IGUIElement* parent, s32 
       SelectTime(0), Selecting(false), DrawBack(drawBack), MoveOverSelect(moveOverSelect),
       AutoScroll(true), LastKeyTime(0)
 {
-    IGUISkin* skin = Environment ? Environment->getSkin() : nullptr;
-    const s32 s = skin ? skin->getSize(EGDS_SCROLLBAR_SIZE) : DefaultScrollBarSize;
+    const s32 s =
+        CGUISkin::sizeOf(Environment ? Environment->getSkin() : nullptr, EGDS_SCROLLBAR_SIZE);
     const s32 w = RelativeRect.getWidth();
     const s32 h = RelativeRect.getHeight();
     ScrollBar =
@@ -171,11 +169,7 @@ void CGUIListBox::setSelected(s32 index)
 
 void CGUIListBox::setSpriteBank(IGUISpriteBank* bank)
 {
-    if (bank)
-        bank->grab();
-    if (IconBank)
-        IconBank->drop();
-    IconBank = bank;
+    hold(IconBank, bank);
 }
 
 bool CGUIListBox::inRange(u32 index, EGUI_LISTBOX_COLOR colorType) const
@@ -189,8 +183,7 @@ void CGUIListBox::setItemOverrideColor(u32 index, video::SColor color)
         setItemOverrideColor(index, static_cast<EGUI_LISTBOX_COLOR>(c), color);
 }
 
-void CGUIListBox::setItemOverrideColor(u32 index, EGUI_LISTBOX_COLOR colorType,
-                                       video::SColor color)
+void CGUIListBox::setItemOverrideColor(u32 index, EGUI_LISTBOX_COLOR colorType, video::SColor color)
 {
     if (!inRange(index, colorType))
         return;
@@ -235,8 +228,8 @@ video::SColor CGUIListBox::itemColor(const SListItem& item, EGUI_LISTBOX_COLOR c
                                               : getItemDefaultColor(colorType);
 }
 
-bool CGUIListBox::getSerializationLabels(EGUI_LISTBOX_COLOR colorType,
-                                         core::stringc& useColorLabel, core::stringc& colorLabel)
+bool CGUIListBox::getSerializationLabels(EGUI_LISTBOX_COLOR colorType, core::stringc& useColorLabel,
+                                         core::stringc& colorLabel)
 {
     static const c8* const Labels[EGUI_LBC_COUNT][2] = {{"UseColText", "ColText"},
                                                         {"UseColTextHl", "ColTextHl"},
@@ -420,8 +413,7 @@ bool CGUIListBox::OnEvent(const SEvent& event)
         break;
 
     case EET_GUI_EVENT:
-        if (event.GUIEvent.EventType == EGET_ELEMENT_FOCUS_LOST &&
-            event.GUIEvent.Caller == this) {
+        if (event.GUIEvent.EventType == EGET_ELEMENT_FOCUS_LOST && event.GUIEvent.Caller == this) {
             Selecting = false;
         } else if (event.GUIEvent.EventType == EGET_SCROLL_BAR_CHANGED &&
                    event.GUIEvent.Caller == ScrollBar) {
@@ -433,9 +425,9 @@ bool CGUIListBox::OnEvent(const SEvent& event)
         const core::position2d<s32> p(event.MouseInput.X, event.MouseInput.Y);
         switch (event.MouseInput.Event) {
         case EMIE_MOUSE_WHEEL:
-            ScrollBar->setPos(clampedSum(ScrollBar->getPos(),
-                                         static_cast<s64>(core::f32_to_s32(event.MouseInput.Wheel)) *
-                                             -10));
+            ScrollBar->setPos(
+                clampedSum(ScrollBar->getPos(),
+                           static_cast<s64>(core::f32_to_s32(event.MouseInput.Wheel)) * -10));
             return true;
         case EMIE_LMOUSE_PRESSED_DOWN:
             Selecting = true;
@@ -573,8 +565,7 @@ void CGUIListBox::deserializeAttributes(io::IAttributes* in,
             colorLabel += i;
             Items[index].OverrideColors[c].Use = in->getAttributeAsBool(useColorLabel.c_str());
             if (Items[index].OverrideColors[c].Use)
-                Items[index].OverrideColors[c].Color =
-                    in->getAttributeAsColor(colorLabel.c_str());
+                Items[index].OverrideColors[c].Color = in->getAttributeAsColor(colorLabel.c_str());
         }
     }
 }

@@ -27,8 +27,8 @@ CGUIScrollBar::CGUIScrollBar(bool horizontal, IGUIEnvironment* environment, IGUI
                              s32 id, const core::rect<s32>& rectangle, bool noclip)
     : IGUIScrollBar(environment, parent, id, rectangle), UpButton(nullptr), DownButton(nullptr),
       SliderRect(0, 0, 0, 0), Dragging(false), Horizontal(horizontal), DraggedBySlider(false),
-      TrayClick(false), Pos(0), DrawPos(0), DrawHeight(0), Max(100), SmallStep(10),
-      LargeStep(50), DesiredPos(0), LastChange(0)
+      TrayClick(false), Pos(0), DrawPos(0), DrawHeight(0), Max(100), SmallStep(10), LargeStep(50),
+      DesiredPos(0), LastChange(0)
 {
     refreshControls();
     setNoClip(noclip);
@@ -93,9 +93,8 @@ void CGUIScrollBar::placeThumb(s32 pos)
     const s32 t = thickness();
     const s32 l = length();
     DrawHeight = t;
-    const f32 f = Max != 0
-                      ? (static_cast<f32>(l) + static_cast<f32>(t) * -3.f) / static_cast<f32>(Max)
-                      : 0.f;
+    const f32 f =
+        Max != 0 ? (static_cast<f32>(l) + static_cast<f32>(t) * -3.f) / static_cast<f32>(Max) : 0.f;
     DrawPos = core::f32_to_s32(static_cast<f32>(t) * 0.5f + static_cast<f32>(Pos) * f);
 }
 
@@ -150,19 +149,19 @@ void CGUIScrollBar::refreshControls()
     const s32 w = RelativeRect.getWidth();
     const s32 h = RelativeRect.getHeight();
     if (Horizontal) {
-        UpButton = refreshButton(UpButton, core::rect<s32>(0, 0, h, h), icon(EGDI_CURSOR_LEFT),
-                                 EGUIA_UPPERLEFT, EGUIA_UPPERLEFT, EGUIA_UPPERLEFT,
-                                 EGUIA_LOWERRIGHT);
-        DownButton = refreshButton(DownButton, core::rect<s32>(w - h, 0, w, h),
-                                   icon(EGDI_CURSOR_RIGHT), EGUIA_LOWERRIGHT, EGUIA_LOWERRIGHT,
-                                   EGUIA_UPPERLEFT, EGUIA_LOWERRIGHT);
+        UpButton =
+            refreshButton(UpButton, core::rect<s32>(0, 0, h, h), icon(EGDI_CURSOR_LEFT),
+                          EGUIA_UPPERLEFT, EGUIA_UPPERLEFT, EGUIA_UPPERLEFT, EGUIA_LOWERRIGHT);
+        DownButton =
+            refreshButton(DownButton, core::rect<s32>(w - h, 0, w, h), icon(EGDI_CURSOR_RIGHT),
+                          EGUIA_LOWERRIGHT, EGUIA_LOWERRIGHT, EGUIA_UPPERLEFT, EGUIA_LOWERRIGHT);
     } else {
-        UpButton = refreshButton(UpButton, core::rect<s32>(0, 0, w, w), icon(EGDI_CURSOR_UP),
-                                 EGUIA_UPPERLEFT, EGUIA_LOWERRIGHT, EGUIA_UPPERLEFT,
-                                 EGUIA_UPPERLEFT);
-        DownButton = refreshButton(DownButton, core::rect<s32>(0, h - w, w, h),
-                                   icon(EGDI_CURSOR_DOWN), EGUIA_UPPERLEFT, EGUIA_LOWERRIGHT,
-                                   EGUIA_LOWERRIGHT, EGUIA_LOWERRIGHT);
+        UpButton =
+            refreshButton(UpButton, core::rect<s32>(0, 0, w, w), icon(EGDI_CURSOR_UP),
+                          EGUIA_UPPERLEFT, EGUIA_LOWERRIGHT, EGUIA_UPPERLEFT, EGUIA_UPPERLEFT);
+        DownButton =
+            refreshButton(DownButton, core::rect<s32>(0, h - w, w, h), icon(EGDI_CURSOR_DOWN),
+                          EGUIA_UPPERLEFT, EGUIA_LOWERRIGHT, EGUIA_LOWERRIGHT, EGUIA_LOWERRIGHT);
     }
 }
 
@@ -314,8 +313,8 @@ void CGUIScrollBar::draw()
                                            RelativeRect.getHeight() - DrawHeight / 2;
             SliderRect.LowerRightCorner.X = SliderRect.UpperLeftCorner.X + DrawHeight;
         } else {
-            SliderRect.UpperLeftCorner.Y = AbsoluteRect.UpperLeftCorner.Y + DrawPos +
-                                           RelativeRect.getWidth() - DrawHeight / 2;
+            SliderRect.UpperLeftCorner.Y =
+                AbsoluteRect.UpperLeftCorner.Y + DrawPos + RelativeRect.getWidth() - DrawHeight / 2;
             SliderRect.LowerRightCorner.Y = SliderRect.UpperLeftCorner.Y + DrawHeight;
         }
         skin->draw3DButtonPaneStandard(this, SliderRect, &AbsoluteClippingRect);

@@ -55,8 +55,7 @@ CGUITabControl::CGUITabControl(IGUIEnvironment* environment, IGUIElement* parent
         }
         b->setVisible(false);
         b->setSubElement(true);
-        b->setEdgeAlignments(EGUIA_LOWERRIGHT, EGUIA_LOWERRIGHT, EGUIA_UPPERLEFT,
-                             EGUIA_UPPERLEFT);
+        b->setEdgeAlignments(EGUIA_LOWERRIGHT, EGUIA_LOWERRIGHT, EGUIA_UPPERLEFT, EGUIA_UPPERLEFT);
         b->setOverrideFont(Environment->getBuiltInFont());
         b->grab();
         *buttons[i] = b;
@@ -360,10 +359,10 @@ void CGUITabControl::draw()
         return;
 
     const bool top = VerticalAlignment == EGUIA_UPPERLEFT;
-    core::rect<s32> frame = top ? stripRect()
-                                : core::rect<s32>(a.UpperLeftCorner.X,
-                                                  a.LowerRightCorner.Y - TabHeight - 1,
-                                                  a.LowerRightCorner.X, a.LowerRightCorner.Y - 2);
+    core::rect<s32> frame =
+        top ? stripRect()
+            : core::rect<s32>(a.UpperLeftCorner.X, a.LowerRightCorner.Y - TabHeight - 1,
+                              a.LowerRightCorner.X, a.LowerRightCorner.Y - 2);
     const s32 stripTop = frame.UpperLeftCorner.Y;
     const s32 stripBottom = frame.LowerRightCorner.Y;
 

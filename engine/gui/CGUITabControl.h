@@ -20,8 +20,8 @@ class CGUITabControl : public IGUITabControl
 {
 public:
     CGUITabControl(IGUIEnvironment* environment, IGUIElement* parent,
-                   const core::rect<s32>& rectangle, bool fillbackground = true,
-                   bool border = true, s32 id = -1);
+                   const core::rect<s32>& rectangle, bool fillbackground = true, bool border = true,
+                   s32 id = -1);
     ~CGUITabControl() override;
 
     bool OnEvent(const SEvent& event) override;

@@ -54,11 +54,11 @@ CGUITable::CGUITable(IGUIEnvironment* environment, IGUIElement* parent, s32 id,
                      const core::rect<s32>& rectangle, bool clip, bool drawBack,
                      bool moveOverSelect)
     : IGUITable(environment, parent, id, rectangle), Font(nullptr), VerticalScrollBar(nullptr),
-      HorizontalScrollBar(nullptr), Clip(clip), DrawBack(drawBack),
-      MoveOverSelect(moveOverSelect), Selecting(false), CurrentResizedColumn(-1), ResizeStart(0),
-      ResizableColumns(true), SelectableColumn(false), ItemHeight(0), TotalItemHeight(0),
-      TotalItemWidth(0), Selected(-1), SelectedColumn(-1), CellHeightPadding(2),
-      CellWidthPadding(5), ActiveTab(-1), CurrentOrdering(EGOM_NONE), DrawFlags(7)
+      HorizontalScrollBar(nullptr), Clip(clip), DrawBack(drawBack), MoveOverSelect(moveOverSelect),
+      Selecting(false), CurrentResizedColumn(-1), ResizeStart(0), ResizableColumns(true),
+      SelectableColumn(false), ItemHeight(0), TotalItemHeight(0), TotalItemWidth(0), Selected(-1),
+      SelectedColumn(-1), CellHeightPadding(2), CellWidthPadding(5), ActiveTab(-1),
+      CurrentOrdering(EGOM_NONE), DrawFlags(7)
 {
     IGUIScrollBar** bars[] = {&VerticalScrollBar, &HorizontalScrollBar};
     for (int i = 0; i < 2; ++i) {
@@ -181,14 +181,14 @@ void CGUITable::checkScrollbars()
     if (VerticalScrollBar->isVisible()) {
         if (!wasVertical)
             VerticalScrollBar->setPos(0);
-        VerticalScrollBar->setDesiredRect(core::rect<s32>(
-            w - s, 1, w - 1, HorizontalScrollBar->isVisible() ? h - 1 - s : h - 1));
+        VerticalScrollBar->setDesiredRect(
+            core::rect<s32>(w - s, 1, w - 1, HorizontalScrollBar->isVisible() ? h - 1 - s : h - 1));
     }
     if (HorizontalScrollBar->isVisible()) {
         if (!wasHorizontal)
             HorizontalScrollBar->setPos(0);
-        HorizontalScrollBar->setDesiredRect(core::rect<s32>(
-            1, h - s, VerticalScrollBar->isVisible() ? w - 1 - s : w - 1, h - 1));
+        HorizontalScrollBar->setDesiredRect(
+            core::rect<s32>(1, h - s, VerticalScrollBar->isVisible() ? w - 1 - s : w - 1, h - 1));
     }
 }
 
@@ -252,8 +252,7 @@ bool CGUITable::setActiveColumn(s32 idx, bool doOrder)
             CurrentOrdering = EGOM_DESCENDING;
             break;
         case EGCO_FLIP_ASCENDING_DESCENDING:
-            CurrentOrdering =
-                CurrentOrdering == EGOM_ASCENDING ? EGOM_DESCENDING : EGOM_ASCENDING;
+            CurrentOrdering = CurrentOrdering == EGOM_ASCENDING ? EGOM_DESCENDING : EGOM_ASCENDING;
             break;
         default:
             CurrentOrdering = EGOM_NONE;
@@ -397,8 +396,7 @@ void CGUITable::setCellText(u32 rowIndex, u32 columnIndex, const wchar_t* text)
         cell.Color = skin->getColor(EGDC_BUTTON_TEXT);
 }
 
-void CGUITable::setCellText(u32 rowIndex, u32 columnIndex, const wchar_t* text,
-                            video::SColor color)
+void CGUITable::setCellText(u32 rowIndex, u32 columnIndex, const wchar_t* text, video::SColor color)
 {
     if (rowIndex >= Rows.size() || columnIndex >= Columns.size())
         return;
@@ -518,8 +516,8 @@ void CGUITable::getRowColumn(u32 x, u32 y, s32& row, s32& column)
     const s64 r = rowAt(y);
     row = r >= 0 && r < static_cast<s64>(Rows.size()) ? static_cast<s32>(r) : -1;
 
-    s64 p = static_cast<s64>(AbsoluteRect.UpperLeftCorner.X) + 1 - horizontalOffset() +
-            TotalItemWidth;
+    s64 p =
+        static_cast<s64>(AbsoluteRect.UpperLeftCorner.X) + 1 - horizontalOffset() + TotalItemWidth;
     for (s32 j = static_cast<s32>(Columns.size()) - 1; j >= 0; --j) {
         const s64 start = p - Columns[j].Width;
         if (start >= 0 && start <= static_cast<s64>(x) && static_cast<s64>(x) < p) {
@@ -598,10 +596,9 @@ bool CGUITable::handleEvent(const SEvent& event)
 
         case EMIE_MOUSE_MOVED:
             if (CurrentResizedColumn >= 0) {
-                if (ResizableColumns &&
-                    CurrentResizedColumn < static_cast<s32>(Columns.size())) {
-                    const s64 width = static_cast<s64>(Columns[CurrentResizedColumn].Width) + x -
-                                      ResizeStart;
+                if (ResizableColumns && CurrentResizedColumn < static_cast<s32>(Columns.size())) {
+                    const s64 width =
+                        static_cast<s64>(Columns[CurrentResizedColumn].Width) + x - ResizeStart;
                     setColumnWidth(static_cast<u32>(CurrentResizedColumn), widthOf(width));
                     ResizeStart = x;
                 } else {
@@ -617,8 +614,8 @@ bool CGUITable::handleEvent(const SEvent& event)
         case EMIE_LMOUSE_PRESSED_DOWN: {
             if (passToScrollBars(event))
                 return true;
-            const s64 origin = static_cast<s64>(AbsoluteRect.UpperLeftCorner.X) + 1 -
-                               horizontalOffset();
+            const s64 origin =
+                static_cast<s64>(AbsoluteRect.UpperLeftCorner.X) + 1 - horizontalOffset();
             if (ResizableColumns && inHeader) {
                 s64 pos = origin + TotalItemWidth;
                 for (s32 j = static_cast<s32>(Columns.size()) - 1; j >= 0; --j) {
@@ -710,23 +707,22 @@ void CGUITable::draw()
         if (row.LowerRightCorner.Y >= a.UpperLeftCorner.Y &&
             row.UpperLeftCorner.Y <= a.LowerRightCorner.Y) {
             if (DrawFlags & EGTDF_ROWS)
-                driver->draw2DRectangle(skin->getColor(EGDC_3D_SHADOW),
-                                        core::rect<s32>(row.UpperLeftCorner.X,
-                                                        row.LowerRightCorner.Y - 1,
-                                                        row.LowerRightCorner.X,
-                                                        row.LowerRightCorner.Y),
-                                        &clientClip);
+                driver->draw2DRectangle(
+                    skin->getColor(EGDC_3D_SHADOW),
+                    core::rect<s32>(row.UpperLeftCorner.X, row.LowerRightCorner.Y - 1,
+                                    row.LowerRightCorner.X, row.LowerRightCorner.Y),
+                    &clientClip);
             const bool selected = static_cast<s32>(i) == Selected;
             if (selected && (DrawFlags & EGTDF_ACTIVE_ROW))
                 driver->draw2DRectangle(skin->getColor(EGDC_HIGH_LIGHT), row, &clientClip);
 
             s64 x = row.UpperLeftCorner.X;
             for (u32 j = 0; j < Columns.size(); ++j) {
-                const core::rect<s32> text(
-                    clamp32(x + CellWidthPadding), row.UpperLeftCorner.Y,
-                    clamp32(x + Columns[j].Width - CellWidthPadding), row.LowerRightCorner.Y);
-                video::SColor color = selected ? skin->getColor(EGDC_HIGH_LIGHT_TEXT)
-                                               : Rows[i].Items[j].Color;
+                const core::rect<s32> text(clamp32(x + CellWidthPadding), row.UpperLeftCorner.Y,
+                                           clamp32(x + Columns[j].Width - CellWidthPadding),
+                                           row.LowerRightCorner.Y);
+                video::SColor color =
+                    selected ? skin->getColor(EGDC_HIGH_LIGHT_TEXT) : Rows[i].Items[j].Color;
                 if (!IsEnabled)
                     color = skin->getColor(EGDC_GRAY_TEXT);
                 font->draw(Rows[i].Items[j].BrokenText.c_str(), text, color, false, true,
@@ -759,17 +755,17 @@ void CGUITable::draw()
                    skin->getColor(IsEnabled ? EGDC_BUTTON_TEXT : EGDC_GRAY_TEXT), false, true,
                    &table);
         if (static_cast<s32>(j) == ActiveTab)
-            skin->drawIcon(this,
-                           CurrentOrdering == EGOM_ASCENDING ? EGDI_CURSOR_UP : EGDI_CURSOR_DOWN,
-                           core::position2d<s32>(clamp32(x + Columns[j].Width - CellWidthPadding - 5),
-                                                 table.UpperLeftCorner.Y + 7),
-                           0, 0, false, &table);
+            skin->drawIcon(
+                this, CurrentOrdering == EGOM_ASCENDING ? EGDI_CURSOR_UP : EGDI_CURSOR_DOWN,
+                core::position2d<s32>(clamp32(x + Columns[j].Width - CellWidthPadding - 5),
+                                      table.UpperLeftCorner.Y + 7),
+                0, 0, false, &table);
         x += Columns[j].Width;
     }
-    skin->draw3DButtonPaneStandard(
-        this,
-        core::rect<s32>(clamp32(x), table.UpperLeftCorner.Y, table.LowerRightCorner.X, headerBottom),
-        &table);
+    skin->draw3DButtonPaneStandard(this,
+                                   core::rect<s32>(clamp32(x), table.UpperLeftCorner.Y,
+                                                   table.LowerRightCorner.X, headerBottom),
+                                   &table);
 
     IGUIElement::draw();
 }
@@ -806,8 +802,7 @@ void CGUITable::serializeAttributes(io::IAttributes* out,
     out->addInt("DrawFlags", DrawFlags);
 }
 
-void CGUITable::deserializeAttributes(io::IAttributes* in,
-                                      io::SAttributeReadWriteOptions* options)
+void CGUITable::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
 {
     IGUITable::deserializeAttributes(in, options);
 

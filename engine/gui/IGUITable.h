@@ -22,8 +22,8 @@ enum EGUI_COLUMN_ORDERING : s32
     EGCO_COUNT
 };
 
-static const c8* const GUIColumnOrderingNames[] = {"none", "custom", "ascend", "descend",
-                                                   "ascend_descend", nullptr};
+static const c8* const GUIColumnOrderingNames[] = {"none",    "custom",         "ascend",
+                                                   "descend", "ascend_descend", nullptr};
 
 //! The order of a table's rows.
 enum EGUI_ORDERING_MODE : s32
