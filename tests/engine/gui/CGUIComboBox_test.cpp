@@ -33,10 +33,7 @@ struct ComboBoxTest : test::GUIWidgetTest
         return box;
     }
     size_t changes() const { return noticesOf(EGET_COMBO_BOX_CHANGED).size(); }
-    static std::wstring shown(const CGUIComboBox* box)
-    {
-        return box->getSelectedText()->getText();
-    }
+    static std::wstring shown(const CGUIComboBox* box) { return box->getSelectedText()->getText(); }
 };
 
 } // namespace
@@ -88,10 +85,10 @@ TEST_F(ComboBoxTest, EntriesAndTheSelection)
         {"select 1", [](CGUIComboBox* b) { b->setSelected(1); }, 1, L"two", 3},
         {"-2 is ignored", [](CGUIComboBox* b) { b->setSelected(-2); }, 1, L"two", 3},
         {"the count is ignored", [](CGUIComboBox* b) { b->setSelected(3); }, 1, L"two", 3},
-        {"removing an entry before keeps the selected one", [](CGUIComboBox* b) { b->removeItem(0); },
-         0, L"two", 2},
-        {"removing one after changes nothing", [](CGUIComboBox* b) { b->removeItem(1); }, 0,
-         L"two", 1},
+        {"removing an entry before keeps the selected one",
+         [](CGUIComboBox* b) { b->removeItem(0); }, 0, L"two", 2},
+        {"removing one after changes nothing", [](CGUIComboBox* b) { b->removeItem(1); }, 0, L"two",
+         1},
         {"out of range removes nothing", [](CGUIComboBox* b) { b->removeItem(5); }, 0, L"two", 1},
         {"-1 clears the shown text", [](CGUIComboBox* b) { b->setSelected(-1); }, -1, L"", 1},
         {"removing the selected one selects none",
@@ -327,7 +324,7 @@ TEST_F(ComboBoxTest, AttributesWriteEntriesAndReadUpToTheFirstMissingOne)
     EXPECT_EQ(out->getAttributeAsStringW("Caption"), core::stringw(L"c"));
     const s32 at = out->findAttribute("HTextAlign");
     ASSERT_GE(at, 0);
-    const char* want[] = {"HTextAlign", "VTextAlign", "Selected",  "ItemCount",
+    const char* want[] = {"HTextAlign", "VTextAlign", "Selected", "ItemCount",
                           "Item0Text",  "Item1Text",  "Item2Text"};
     ASSERT_EQ(out->getAttributeCount(), static_cast<u32>(at) + 7);
     for (s32 i = 0; i < 7; ++i)
