@@ -9,6 +9,7 @@
 #include "engine/gui/CDefaultGUIElementFactory.h"
 #include "engine/gui/CGUIButton.h"
 #include "engine/gui/CGUIFont.h"
+#include "engine/gui/CGUIModalScreen.h"
 #include "engine/gui/CGUISkin.h"
 #include "engine/gui/CGUISpriteBank.h"
 #include "engine/gui/CGUIStaticText.h"
@@ -595,7 +596,9 @@ IGUIWindow* CGUIEnvironment::addWindow(const core::rect<s32>& rectangle, bool mo
 
 IGUIElement* CGUIEnvironment::addModalScreen(IGUIElement* parent)
 {
-    return nullptr;
+    IGUIElement* screen = new CGUIModalScreen(this, parentOrRoot(parent), -1);
+    screen->drop();
+    return screen;
 }
 
 IGUIWindow* CGUIEnvironment::addMessageBox(const wchar_t* caption, const wchar_t* text, bool modal,
