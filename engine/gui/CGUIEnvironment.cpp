@@ -13,6 +13,7 @@
 #include "engine/gui/CGUISkin.h"
 #include "engine/gui/CGUISpriteBank.h"
 #include "engine/gui/CGUIStaticText.h"
+#include "engine/gui/CGUIWindow.h"
 #include "engine/gui/IGUIButton.h"
 #include "engine/gui/IGUICheckBox.h"
 #include "engine/gui/IGUIColorSelectDialog.h"
@@ -591,7 +592,14 @@ IGUIButton* CGUIEnvironment::addButton(const core::rect<s32>& rectangle, IGUIEle
 IGUIWindow* CGUIEnvironment::addWindow(const core::rect<s32>& rectangle, bool modal,
                                        const wchar_t* text, IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    parent = parentOrRoot(parent);
+    if (modal)
+        parent = addModalScreen(parent);
+    IGUIWindow* window = new CGUIWindow(this, parent, id, rectangle);
+    if (text)
+        window->setText(text);
+    window->drop();
+    return window;
 }
 
 IGUIElement* CGUIEnvironment::addModalScreen(IGUIElement* parent)
