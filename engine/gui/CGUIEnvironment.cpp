@@ -8,6 +8,7 @@
 #include "engine/gui/BuiltInFont.h"
 #include "engine/gui/CDefaultGUIElementFactory.h"
 #include "engine/gui/CGUIButton.h"
+#include "engine/gui/CGUICheckBox.h"
 #include "engine/gui/CGUIFont.h"
 #include "engine/gui/CGUIModalScreen.h"
 #include "engine/gui/CGUISkin.h"
@@ -637,7 +638,11 @@ IGUIImage* CGUIEnvironment::addImage(const core::rect<s32>& rectangle, IGUIEleme
 IGUICheckBox* CGUIEnvironment::addCheckBox(bool checked, const core::rect<s32>& rectangle,
                                            IGUIElement* parent, s32 id, const wchar_t* text)
 {
-    return nullptr;
+    IGUICheckBox* box = new CGUICheckBox(checked, this, parentOrRoot(parent), id, rectangle);
+    if (text)
+        box->setText(text);
+    box->drop();
+    return box;
 }
 
 IGUIListBox* CGUIEnvironment::addListBox(const core::rect<s32>& rectangle, IGUIElement* parent,
