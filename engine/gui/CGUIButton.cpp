@@ -197,11 +197,10 @@ void CGUIButton::drawPicture(video::ITexture* image, const core::rect<s32>& sour
     video::IVideoDriver* driver = Environment->getVideoDriver();
     if (!driver)
         return;
-    core::position2d<s32> pos(centre.X - source.getWidth() / 2, centre.Y - source.getHeight() / 2);
-    if (shifted) {
-        pos.X += 1;
-        pos.Y += 1;
-    }
+    const s32 shift = shifted ? 1 : 0;
+    const core::position2d<s32> pos(
+        addSat(centre.X, shift - static_cast<s64>(clampedWidth(source) / 2)),
+        addSat(centre.Y, shift - static_cast<s64>(clampedHeight(source) / 2)));
     driver->draw2DImage(image, pos, source, &AbsoluteClippingRect,
                         video::SColor(255, 255, 255, 255), UseAlphaChannel);
 }
@@ -223,7 +222,7 @@ void CGUIButton::draw()
     // Without a skin the skin's panes and colours are left out; the pictures
     // are the button's own.
     IGUISkin* skin = Environment->getSkin();
-    const core::position2d<s32> centre = AbsoluteRect.getCenter();
+    const core::position2d<s32> centre = centreOf(AbsoluteRect);
 
     if (!Pressed) {
         if (DrawBorder && skin)
@@ -245,7 +244,7 @@ void CGUIButton::draw()
         if (font) {
             core::rect<s32> textRect = AbsoluteRect;
             if (Pressed)
-                textRect.UpperLeftCorner.Y += 2;
+                textRect.UpperLeftCorner.Y = addSat(textRect.UpperLeftCorner.Y, 2);
             font->draw(Text.c_str(), textRect,
                        skin->getColor(isEnabled() ? EGDC_BUTTON_TEXT : EGDC_GRAY_TEXT), true, true,
                        &AbsoluteClippingRect);

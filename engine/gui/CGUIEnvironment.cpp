@@ -8,10 +8,12 @@
 #include "engine/gui/BuiltInFont.h"
 #include "engine/gui/CDefaultGUIElementFactory.h"
 #include "engine/gui/CGUIButton.h"
+#include "engine/gui/CGUICheckBox.h"
 #include "engine/gui/CGUIComboBox.h"
 #include "engine/gui/CGUIEditBox.h"
 #include "engine/gui/CGUIFont.h"
 #include "engine/gui/CGUIListBox.h"
+#include "engine/gui/CGUIModalScreen.h"
 #include "engine/gui/CGUIScrollBar.h"
 #include "engine/gui/CGUISkin.h"
 #include "engine/gui/CGUISpinBox.h"
@@ -20,6 +22,7 @@
 #include "engine/gui/CGUITab.h"
 #include "engine/gui/CGUITabControl.h"
 #include "engine/gui/CGUITable.h"
+#include "engine/gui/CGUIWindow.h"
 #include "engine/gui/IGUIButton.h"
 #include "engine/gui/IGUICheckBox.h"
 #include "engine/gui/IGUIColorSelectDialog.h"
@@ -598,12 +601,21 @@ IGUIButton* CGUIEnvironment::addButton(const core::rect<s32>& rectangle, IGUIEle
 IGUIWindow* CGUIEnvironment::addWindow(const core::rect<s32>& rectangle, bool modal,
                                        const wchar_t* text, IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    parent = parentOrRoot(parent);
+    if (modal)
+        parent = addModalScreen(parent);
+    IGUIWindow* window = new CGUIWindow(this, parent, id, rectangle);
+    if (text)
+        window->setText(text);
+    window->drop();
+    return window;
 }
 
 IGUIElement* CGUIEnvironment::addModalScreen(IGUIElement* parent)
 {
-    return nullptr;
+    IGUIElement* screen = new CGUIModalScreen(this, parentOrRoot(parent), -1);
+    screen->drop();
+    return screen;
 }
 
 IGUIWindow* CGUIEnvironment::addMessageBox(const wchar_t* caption, const wchar_t* text, bool modal,
@@ -637,7 +649,11 @@ IGUIImage* CGUIEnvironment::addImage(const core::rect<s32>& rectangle, IGUIEleme
 IGUICheckBox* CGUIEnvironment::addCheckBox(bool checked, const core::rect<s32>& rectangle,
                                            IGUIElement* parent, s32 id, const wchar_t* text)
 {
-    return nullptr;
+    IGUICheckBox* box = new CGUICheckBox(checked, this, parentOrRoot(parent), id, rectangle);
+    if (text)
+        box->setText(text);
+    box->drop();
+    return box;
 }
 
 IGUIListBox* CGUIEnvironment::addListBox(const core::rect<s32>& rectangle, IGUIElement* parent,

@@ -22,7 +22,8 @@ s32 widthOf(IGUIFont* font, const core::stringw& text)
 // The height of one line: the letter "A" and the font's line spacing.
 s32 lineHeightOf(IGUIFont* font)
 {
-    return font->getDimension(L"A").Height + font->getKerningHeight();
+    return core::s64_to_s32(static_cast<s64>(font->getDimension(L"A").Height) +
+                            font->getKerningHeight());
 }
 
 } // namespace
@@ -69,7 +70,8 @@ void CGUIStaticText::draw()
     if (Border) {
         skin->draw3DSunkenPane(this, video::SColor(0, 0, 0, 0), true, false, frame,
                                &AbsoluteClippingRect);
-        frame.UpperLeftCorner.X += skin->getSize(EGDS_TEXT_DISTANCE_X);
+        frame.UpperLeftCorner.X =
+            addSat(frame.UpperLeftCorner.X, skin->getSize(EGDS_TEXT_DISTANCE_X));
     }
 
     IGUIFont* font = activeFont();
@@ -80,9 +82,9 @@ void CGUIStaticText::draw()
         if (!WordWrap) {
             core::rect<s32> r = frame;
             if (VAlign == EGUIA_LOWERRIGHT)
-                r.UpperLeftCorner.Y = r.LowerRightCorner.Y - lineHeightOf(font);
+                r.UpperLeftCorner.Y = addSat(r.LowerRightCorner.Y, -s64(lineHeightOf(font)));
             if (HAlign == EGUIA_LOWERRIGHT)
-                r.UpperLeftCorner.X = r.LowerRightCorner.X - widthOf(font, Text);
+                r.UpperLeftCorner.X = addSat(r.LowerRightCorner.X, -s64(widthOf(font, Text)));
             font->draw(Text.c_str(), r, color, HAlign == EGUIA_CENTER, VAlign == EGUIA_CENTER,
                        &AbsoluteClippingRect);
         } else {
@@ -165,11 +167,11 @@ void CGUIStaticText::breakText()
         return;
     LastBreakFont = font;
 
-    const s32 available = RelativeRect.getWidth() - 6;
+    const s64 available = static_cast<s64>(clampedWidth(RelativeRect)) - 6;
     core::stringw line;
     core::stringw word;
     core::stringw gap;
-    s32 lineWidth = 0;
+    s64 lineWidth = 0;
     u32 size = Text.size();
     for (u32 i = 0; i < size; ++i) {
         wchar_t c = Text[i];
@@ -190,8 +192,8 @@ void CGUIStaticText::breakText()
         }
 
         if (word.size() || last) {
-            const s32 gapWidth = widthOf(font, gap);
-            s32 wordWidth = widthOf(font, word);
+            const s64 gapWidth = widthOf(font, gap);
+            s64 wordWidth = widthOf(font, word);
             if (last) {
                 const wchar_t one[2] = {c, 0};
                 wordWidth += font->getDimension(one).Width;
@@ -234,8 +236,9 @@ s32 CGUIStaticText::getTextHeight() const
     IGUIFont* font = activeFont();
     if (!font)
         return 0;
-    const s32 height = lineHeightOf(font);
-    return WordWrap ? height * static_cast<s32>(BrokenText.size()) : height;
+    const s64 height = lineHeightOf(font);
+    return WordWrap ? core::s64_to_s32(height * static_cast<s64>(BrokenText.size()))
+                    : static_cast<s32>(height);
 }
 
 s32 CGUIStaticText::getTextWidth() const
