@@ -11,6 +11,7 @@
 #include "engine/gui/CGUICheckBox.h"
 #include "engine/gui/CGUIComboBox.h"
 #include "engine/gui/CGUIEditBox.h"
+#include "engine/gui/CGUIFileOpenDialog.h"
 #include "engine/gui/CGUIFont.h"
 #include "engine/gui/CGUIListBox.h"
 #include "engine/gui/CGUIModalScreen.h"
@@ -679,7 +680,12 @@ IGUIMeshViewer* CGUIEnvironment::addMeshViewer(const core::rect<s32>& rectangle,
 IGUIFileOpenDialog* CGUIEnvironment::addFileOpenDialog(const wchar_t* title, bool modal,
                                                        IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    parent = parentOrRoot(parent);
+    if (modal)
+        parent = addModalScreen(parent);
+    IGUIFileOpenDialog* dialog = new CGUIFileOpenDialog(title, this, parent, id);
+    dialog->drop();
+    return dialog;
 }
 
 IGUIColorSelectDialog* CGUIEnvironment::addColorSelectDialog(const wchar_t* title, bool modal,
