@@ -9,6 +9,7 @@
 #include "engine/gui/CDefaultGUIElementFactory.h"
 #include "engine/gui/CGUIButton.h"
 #include "engine/gui/CGUICheckBox.h"
+#include "engine/gui/CGUIColorSelectDialog.h"
 #include "engine/gui/CGUIComboBox.h"
 #include "engine/gui/CGUIEditBox.h"
 #include "engine/gui/CGUIFileOpenDialog.h"
@@ -691,7 +692,12 @@ IGUIFileOpenDialog* CGUIEnvironment::addFileOpenDialog(const wchar_t* title, boo
 IGUIColorSelectDialog* CGUIEnvironment::addColorSelectDialog(const wchar_t* title, bool modal,
                                                              IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    parent = parentOrRoot(parent);
+    if (modal)
+        parent = addModalScreen(parent);
+    IGUIColorSelectDialog* dialog = new CGUIColorSelectDialog(title, this, parent, id);
+    dialog->drop();
+    return dialog;
 }
 
 IGUIStaticText* CGUIEnvironment::addStaticText(const wchar_t* text,
