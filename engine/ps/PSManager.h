@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/VizMemory.h"
+#include "engine/ps/IParticleSystem.h"
+
+namespace viz
+{
+namespace ps
+{
+
+//! Assembles particle systems from behaviour models over one context.
+class PSManager
+{
+public:
+    //! The one instance, made on first use; it has no state.
+    static PSManager& getInstance();
+
+    //! A new system deriving from the system base and the models in order;
+    //! the caller owns it and deletes it through the returned pointer.
+    template <class P, class... Models> IParticleSystem<P>* createParticleSystem()
+    {
+        class Mixin : public IParticleSystem<P>, public Models...
+        {
+        };
+        return VIZ_NEW Mixin();
+    }
+};
+
+} // namespace ps
+} // namespace viz
