@@ -91,8 +91,8 @@ void CParticleSystemSceneNode::initParticleSystem()
     // Shapes and direction kinds without a block (or not listed) set nothing.
     const s32 shape = Record.getShape();
     f32 v[4];
-    if (shape >= SEmitter::ES_BOX && shape <= SEmitter::ES_CYLINDER) {
-        setAt(System, "EmitterType", shape);
+    setAt(System, "EmitterType", shape);
+    {
         if (shape == SEmitter::ES_SPHERE && Record.getShapeValue(0, v[0])) {
             System->setParameter<f32>("RadiusLength", v[0]);
         } else if (shape == SEmitter::ES_CYLINDER && Record.getShapeValue(1, v[1])) {
