@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "engine/collada/CMaterial.h"
+#include "engine/collada/CSceneNodeAnimator.h"
 #include "engine/collada/particle_system/CForceSceneNode.h"
 #include "engine/io/CAttributes.h"
 #include "engine/ps/CPSQuadMeshBuffer.h"
@@ -13,6 +15,7 @@
 #include "tests/support/ParticleSceneBuilder.h"
 #include "tests/support/ParticleSceneTest.h"
 #include "tests/support/SceneBuilder.h"
+#include "tools/bdae/CSceneWriter.h"
 
 using namespace viz;
 using namespace viz::collada;
@@ -337,4 +340,149 @@ TEST_F(ParticleNodes, ForceNodesWriteAndReadTheirAttributes)
         again->drop();
         attributes->drop();
     }
+}
+
+namespace
+{
+
+class ParticleBinding : public ParticleNodes
+{
+protected:
+    static const void* target(CRootSceneNode* root, s32 i)
+    {
+        return static_cast<CSceneNodeAnimator*>(root->getAnimators()[0])->getTarget(i)->Target;
+    }
+};
+
+bdae::SAnimation stepped(int type, const std::vector<int32_t>& times,
+                         const std::vector<float>& values, const char* target = "sparks")
+{
+    return bdae::SAnimationLibrary::keyed(target, type, times,
+                                          bdae::CSceneWriter::floats(values), 0);
+}
+
+} // namespace
+
+TEST_F(ParticleBinding, TracksDriveBirthsSizesAndVelocitiesFromTheirKeys)
+{
+    bdae::SEmitter e = test::stillEmitter();
+    e.MaxParticles = 0;
+    e.Speed = 2.f;
+    bdae::SScene s = test::particleScene(e);
+    s.Animation.Animations = {stepped(28, {0, 2000}, {1.f, 10.f}, "SPARKS"),
+                              stepped(29, {0, 2000}, {1.f, 3.f}),
+                              stepped(33, {0, 2000}, {1.f, 0.f, 0.f, 0.f, 1.f, 0.f})};
+    CRootSceneNode* root = load(s);
+    CParticleSystemSceneNode* node = emitter(root);
+    ASSERT_EQ(root->getAnimators().size(), 1u);
+    EXPECT_EQ(target(root, 0), node->getParticleSystem()->getParameter("BirthRate"))
+        << "UIDs match without letter case";
+    EXPECT_EQ(target(root, 2), node->getParticleSystem()->getParameter("Direction"));
+
+    struct SStep
+    {
+        s32 Live;
+        f32 TargetSize;
+        vector3df Velocity;
+    };
+    const std::vector<SStep> steps = {{1, 1.f, {2.f, 0.f, 0.f}},
+                                      {11, 3.f, {0.f, 2.f, 0.f}},
+                                      {21, 3.f, {0.f, 2.f, 0.f}}};
+    frame(0.f);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        frame(1000.f);
+        ASSERT_EQ(node->getParticleCount(), steps[i].Live) << i;
+        const ps::SParticle& newest = node->getParticleSystem()->Particles.back();
+        EXPECT_EQ(newest.TargetSize, steps[i].TargetSize) << i;
+        EXPECT_EQ(newest.Velocity, steps[i].Velocity) << i;
+    }
+    EXPECT_EQ(node->getParticleSystem()->Particles[0].Velocity, vector3df(2.f, 0.f, 0.f))
+        << "born before the change";
+}
+
+TEST_F(ParticleBinding, UnregisteredNamesAndMissingSystemsBindNull)
+{
+    bdae::SScene s = test::particleScene(test::stillEmitter());
+    s.Animation.Animations = {stepped(40, {0}, {1.f}), stepped(28, {0}, {1.f}, "nobody"),
+                              stepped(39, {0}, {0.f, 1.f, 0.f}), stepped(46, {0}, {2.f})};
+    CRootSceneNode* root = load(s);
+    CParticleSystemSceneNode* node = emitter(root);
+    EXPECT_EQ(target(root, 0), nullptr);
+    EXPECT_EQ(node->getParticleSystem()->Parameters.count("SpinAxisVariation"), 1u)
+        << "the name is entered without storage";
+    EXPECT_EQ(target(root, 1), nullptr);
+    EXPECT_EQ(target(root, 2), node->getParticleSystem()->getParameter("SpinAxis"));
+    EXPECT_EQ(target(root, 3),
+              node->getParticleSystem()->getParameter("AnimScaleMultiplierVariation"));
+    frame(0.f);
+    frame(10.f);
+    EXPECT_EQ(*static_cast<vector3df*>(node->getParticleSystem()->getParameter("SpinAxis")),
+              vector3df(0.f, 1.f, 0.f));
+
+    // The root holds its systems: a node gone from the tree keeps its
+    // parameters for the tracks.
+    node->remove();
+    frame(10.f);
+    EXPECT_EQ(root->getParticleSystem("sparks"), node);
+}
+
+TEST_F(ParticleNodes, BirthsStayWithinOneDrawsIndicesAndNaNRatesBearNone)
+{
+    struct SCase
+    {
+        f32 Rate;
+        s32 Max;
+        s32 Live;
+    };
+    for (const SCase& c : {SCase{1e7f, 0, 16384}, SCase{1e7f, 40000, 16384},
+                           SCase{std::numeric_limits<f32>::quiet_NaN(), 0, 0}}) {
+        bdae::SScene s = test::particleScene(test::stillEmitter());
+        s.Emitters[0].BirthRate = c.Rate;
+        s.Emitters[0].MaxParticles = c.Max;
+        CRootSceneNode* root = load(s);
+        CParticleSystemSceneNode* node = emitter(root);
+        Driver->Draws.clear();
+        frame(0.f);
+        frame(100.f);
+        EXPECT_EQ(node->getParticleCount(), c.Live) << c.Rate << " " << c.Max;
+        if (c.Live > 0) {
+            ASSERT_FALSE(Driver->Draws.empty());
+            EXPECT_EQ(Driver->Draws.back().Vertices, 65536u);
+        }
+        root->remove();
+    }
+}
+
+TEST_F(ParticleNodes, TheMaterialsTracksColourAndMapParticles)
+{
+    bdae::SEmitter e = test::stillEmitter();
+    e.AnimLength = 2.f;
+    bdae::SScene s = test::particleScene(e);
+    bdae::SAnimation colour =
+        bdae::SAnimationLibrary::keyed("redFx", 21, {0, 1000}, {0, 255, 0, 255, 0, 255, 0, 255});
+    colour.Channels[0].SubIndex = 255;
+    // A u offset of 0.5, and a rotation channel without keys.
+    bdae::SAnimation transform;
+    transform.Sources = {{1, bdae::SAnimationLibrary::words({0})},
+                         {1, bdae::CSceneWriter::floats({0.5f})},
+                         {0, {}},
+                         {0, {}}};
+    transform.Samplers = {{0, 0, 1}, {0, 2, 3}};
+    transform.Channels = {{"redFx", 257}, {"redFx", 259}};
+    transform.BaseValue = bdae::CSceneWriter::floats({0.f, 0.f, 0.f, 1.f, 1.f});
+    s.Animation.Animations = {colour, transform};
+    CRootSceneNode* root = load(s);
+    CParticleSystemSceneNode* node = emitter(root);
+    frame(0.f);
+    frame(1000.f);
+    ASSERT_EQ(node->getParticleCount(), 1);
+    const ps::SParticle& p = node->getParticleSystem()->Particles[0];
+    EXPECT_EQ(p.Color.getGreen(), 255u);
+    EXPECT_EQ(p.Color.getRed(), 0u);
+    EXPECT_FLOAT_EQ(p.TextureMatrix[2], 0.5f);
+    EXPECT_FLOAT_EQ(p.TextureMatrix[0], 1.f);
+    // The particle's own map is in its coordinates: the layer's is the identity.
+    ASSERT_NE(node->getMaterial(0)->TextureLayer[0].TextureMatrix, nullptr);
+    EXPECT_TRUE(node->getMaterial(0)->TextureLayer[0].TextureMatrix->isIdentity());
+    ASSERT_EQ(Driver->Draws.size(), 1u);
 }
