@@ -10,7 +10,7 @@
 #include "engine/io/IReadFile.h"
 #include "engine/scene/CSceneManager.h"
 #include "engine/video/EDriverTypes.h"
-#include "tests/support/ParticleSceneBuilder.h"
+#include "tests/support/EmitterSceneBuilder.h"
 #include "tests/support/RecordingVideoDriver.h"
 #include "tools/bdae/CSceneWriter.h"
 
@@ -59,7 +59,7 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
     e.SizeFadeTime = 0.2f;
     e.AnimLength = 1.f;
     e.AnimKeyMappingType = 1;
-    bdae::SScene s = test::particleScene(
+    bdae::SScene s = test::emitterScene(
         e, {bdae::SForce::gravity("g", 9.8f, 0.1f, 0), bdae::SForce::gravity("p", 2.f, 1.f, 1),
             bdae::SForce::wind("w", 1.f, 0.f, 1, 0.5f, 2.f, 1.f),
             bdae::SForce::deflector("d", 0.5f, 0.2f, 0.3f, 0.4f, 1.f, 4.f, 4.f)});

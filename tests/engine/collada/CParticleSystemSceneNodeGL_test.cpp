@@ -12,7 +12,7 @@
 #include "engine/scene/ICameraSceneNode.h"
 #include "engine/video/CImage.h"
 #include "tests/support/ColladaDrawTest.h"
-#include "tests/support/ParticleSceneBuilder.h"
+#include "tests/support/EmitterSceneBuilder.h"
 #include "tests/support/Ref.h"
 #include "tools/bdae/CSceneWriter.h"
 
@@ -24,7 +24,7 @@ namespace
 
 const test::SPixel Red{255, 0, 0, 255};
 
-class ParticleDrawing : public test::ColladaDrawTest
+class EmitterDrawing : public test::ColladaDrawTest
 {
 protected:
     // Builds the scene with its image "white" given a white texture.
@@ -84,9 +84,9 @@ protected:
 
 } // namespace
 
-TEST_F(ParticleDrawing, AStillParticleIsRedAtItsCentreAndClearAround)
+TEST_F(EmitterDrawing, AStillParticleIsRedAtItsCentreAndClearAround)
 {
-    collada::CParticleSystemSceneNode* node = build(test::particleScene(test::stillEmitter()),
+    collada::CParticleSystemSceneNode* node = build(test::emitterScene(test::stillEmitter()),
                                                     "still.bdae");
     ASSERT_NE(node, nullptr);
     draw(0.f);
@@ -114,9 +114,9 @@ TEST_F(ParticleDrawing, AStillParticleIsRedAtItsCentreAndClearAround)
     Driver->setOrientation3D(video::EOO_0);
 }
 
-TEST_F(ParticleDrawing, ASecondOfPlanarGravityMovesTheParticleOnScreen)
+TEST_F(EmitterDrawing, ASecondOfPlanarGravityMovesTheParticleOnScreen)
 {
-    bdae::SScene s = test::particleScene(test::stillEmitter(),
+    bdae::SScene s = test::emitterScene(test::stillEmitter(),
                                          {bdae::SForce::gravity("down", 1.5f, 0.f, 0)});
     // The force node turned a quarter about x, its z axis along ±y.
     bdae::SNode& forceNode = s.VisualScenes[0].Nodes[1];

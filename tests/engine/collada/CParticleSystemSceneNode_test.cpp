@@ -12,8 +12,8 @@
 #include "engine/ps/PEmitterModel.h"
 #include "engine/ps/PForcesModel.h"
 #include "engine/video/EMaterialTypes.h"
-#include "tests/support/ParticleSceneBuilder.h"
-#include "tests/support/ParticleSceneTest.h"
+#include "tests/support/EmitterSceneBuilder.h"
+#include "tests/support/EmitterSceneTest.h"
 #include "tests/support/SceneBuilder.h"
 #include "tools/bdae/CSceneWriter.h"
 
@@ -25,7 +25,7 @@ namespace bdae = tools::bdae;
 namespace
 {
 
-class ParticleNodes : public test::ParticleSceneTest
+class EmitterNodes : public test::EmitterSceneTest
 {
 protected:
     template <class T> static T& parameter(CParticleSystemSceneNode* node, const char* name)
@@ -41,7 +41,7 @@ protected:
 
 } // namespace
 
-TEST_F(ParticleNodes, EmitterRecordsSetTheSystemsParameters)
+TEST_F(EmitterNodes, EmitterRecordsSetTheSystemsParameters)
 {
     struct SCase
     {
@@ -80,7 +80,7 @@ TEST_F(ParticleNodes, EmitterRecordsSetTheSystemsParameters)
         e.AnimKeyMappingType = 1;
         e.AnimScaleMultiplier = 3.f;
         c.Edit(e);
-        CRootSceneNode* root = load(test::particleScene(e));
+        CRootSceneNode* root = load(test::emitterScene(e));
         ASSERT_NE(root, nullptr) << c.What;
         CParticleSystemSceneNode* node = emitter(root);
         ASSERT_NE(node, nullptr) << c.What;
@@ -105,10 +105,10 @@ TEST_F(ParticleNodes, EmitterRecordsSetTheSystemsParameters)
     }
 }
 
-TEST_F(ParticleNodes, BirthsFollowTheNodeAndStartAtItsOriginWithoutAShape)
+TEST_F(EmitterNodes, BirthsFollowTheNodeAndStartAtItsOriginWithoutAShape)
 {
     for (s32 shape : {0, 7}) {
-        bdae::SScene s = test::particleScene(test::stillEmitter());
+        bdae::SScene s = test::emitterScene(test::stillEmitter());
         s.Emitters[0].Shape = shape;
         s.Emitters[0].ShapeBlock = {1.f, 1.f, 1.f};
         s.VisualScenes[0].Nodes[0].Position[0] = 5.f;
@@ -126,9 +126,9 @@ TEST_F(ParticleNodes, BirthsFollowTheNodeAndStartAtItsOriginWithoutAShape)
     }
 }
 
-TEST_F(ParticleNodes, NegativeLimitsAllowNoParticlesAndNothingIsDrawn)
+TEST_F(EmitterNodes, NegativeLimitsAllowNoParticlesAndNothingIsDrawn)
 {
-    bdae::SScene s = test::particleScene(test::stillEmitter());
+    bdae::SScene s = test::emitterScene(test::stillEmitter());
     s.Emitters[0].MaxParticles = -5;
     s.Emitters[0].BirthRate = 100.f;
     CRootSceneNode* root = load(s);
@@ -139,9 +139,9 @@ TEST_F(ParticleNodes, NegativeLimitsAllowNoParticlesAndNothingIsDrawn)
     EXPECT_TRUE(Driver->Draws.empty()) << "a system without particles is not registered";
 }
 
-TEST_F(ParticleNodes, ParticlesDrawInOneCallAlsoWhileHidden)
+TEST_F(EmitterNodes, ParticlesDrawInOneCallAlsoWhileHidden)
 {
-    bdae::SScene s = test::particleScene(test::stillEmitter());
+    bdae::SScene s = test::emitterScene(test::stillEmitter());
     s.Emitters[0].MaxParticles = 3;
     s.Emitters[0].BirthRate = 2.f;
     CRootSceneNode* root = load(s);
@@ -166,9 +166,9 @@ TEST_F(ParticleNodes, ParticlesDrawInOneCallAlsoWhileHidden)
     EXPECT_EQ(Driver->Draws[1].Vertices, 12u);
 }
 
-TEST_F(ParticleNodes, MaterialsAreSharedAndMadeVertexAlphaWhenBuiltHere)
+TEST_F(EmitterNodes, MaterialsAreSharedAndMadeVertexAlphaWhenBuiltHere)
 {
-    bdae::SScene s = test::particleScene(test::stillEmitter());
+    bdae::SScene s = test::emitterScene(test::stillEmitter());
     // A second material: green, bound second; a third binding names none.
     s.Effects.push_back(s.Effects[0]);
     s.Effects[1].Name = "greenFx";
@@ -200,7 +200,7 @@ TEST_F(ParticleNodes, MaterialsAreSharedAndMadeVertexAlphaWhenBuiltHere)
     root->remove();
 
     // Built first by a mesh node, the material keeps its type.
-    bdae::SScene shared = test::particleScene(test::stillEmitter());
+    bdae::SScene shared = test::emitterScene(test::stillEmitter());
     bdae::SScene quad = test::quadScene();
     shared.Geometries = quad.Geometries;
     bdae::SNode mesh = quad.VisualScenes[0].Nodes[0];
@@ -212,9 +212,9 @@ TEST_F(ParticleNodes, MaterialsAreSharedAndMadeVertexAlphaWhenBuiltHere)
     EXPECT_EQ(root->Materials.size(), 1u);
 }
 
-TEST_F(ParticleNodes, ANodeWithoutMaterialsDrawsWithTheDefaultMaterial)
+TEST_F(EmitterNodes, ANodeWithoutMaterialsDrawsWithTheDefaultMaterial)
 {
-    bdae::SScene s = test::particleScene(test::stillEmitter());
+    bdae::SScene s = test::emitterScene(test::stillEmitter());
     s.VisualScenes[0].Nodes[0].Instances[0].Bindings.clear();
     CRootSceneNode* root = load(s);
     CParticleSystemSceneNode* node = emitter(root);
@@ -227,9 +227,9 @@ TEST_F(ParticleNodes, ANodeWithoutMaterialsDrawsWithTheDefaultMaterial)
     EXPECT_EQ(Driver->Draws[0].Diffuse, video::SColor(255, 255, 255, 255));
 }
 
-TEST_F(ParticleNodes, ForceListsBindTheForceChildrenOfTheNodesTheyName)
+TEST_F(EmitterNodes, ForceListsBindTheForceChildrenOfTheNodesTheyName)
 {
-    bdae::SScene s = test::particleScene(
+    bdae::SScene s = test::emitterScene(
         test::stillEmitter(), {bdae::SForce::gravity("g", 9.8f, 0.f, 0),
                                bdae::SForce::wind("w", 1.f, 0.f, 0, 0.f, 0.f, 1.f),
                                bdae::SForce::deflector("d", 0.5f, 0.f, 0.f, 0.f, 0.f, 2.f, 2.f),
@@ -267,9 +267,9 @@ TEST_F(ParticleNodes, ForceListsBindTheForceChildrenOfTheNodesTheyName)
     EXPECT_GT(first->getParticleSystem()->Particles[0].Velocity.Z, 0.f);
 }
 
-TEST_F(ParticleNodes, GravityAndADeflectorFromAFileActInEachStep)
+TEST_F(EmitterNodes, GravityAndADeflectorFromAFileActInEachStep)
 {
-    bdae::SScene s = test::particleScene(
+    bdae::SScene s = test::emitterScene(
         test::stillEmitter(), {bdae::SForce::gravity("g", 10.f, 0.f, 0),
                                bdae::SForce::deflector("d", 1.f, 0.f, 0.f, 1.f, 0.f, 4.f, 4.f)});
     // The force node sits one unit ahead of the emitter; its z axis points on.
@@ -288,9 +288,9 @@ TEST_F(ParticleNodes, GravityAndADeflectorFromAFileActInEachStep)
     EXPECT_LT(p.Position.Z, 1.f);
 }
 
-TEST_F(ParticleNodes, DeflectorsWithoutAreaFromAFileDeflectNothing)
+TEST_F(EmitterNodes, DeflectorsWithoutAreaFromAFileDeflectNothing)
 {
-    bdae::SScene s = test::particleScene(
+    bdae::SScene s = test::emitterScene(
         test::stillEmitter(), {bdae::SForce::gravity("g", 10.f, 0.f, 0),
                                bdae::SForce::deflector("d", 1.f, 0.f, 0.f, 1.f, 0.f, 0.f, 4.f)});
     s.VisualScenes[0].Nodes[1].Position[2] = 1.f;
@@ -302,9 +302,9 @@ TEST_F(ParticleNodes, DeflectorsWithoutAreaFromAFileDeflectNothing)
     EXPECT_FLOAT_EQ(node->getParticleSystem()->Particles[0].Velocity.Z, 10.f);
 }
 
-TEST_F(ParticleNodes, ForceNodesWriteAndReadTheirAttributes)
+TEST_F(EmitterNodes, ForceNodesWriteAndReadTheirAttributes)
 {
-    bdae::SScene s = test::particleScene(
+    bdae::SScene s = test::emitterScene(
         test::stillEmitter(), {bdae::SForce::gravity("g", 9.f, 0.5f, 1),
                                bdae::SForce::wind("w", 1.f, 2.f, 1, 3.f, 4.f, 5.f),
                                bdae::SForce::deflector("d", 1.f, 2.f, 3.f, 0.25f, 5.f, 6.f, 7.f)});
@@ -345,7 +345,7 @@ TEST_F(ParticleNodes, ForceNodesWriteAndReadTheirAttributes)
 namespace
 {
 
-class ParticleBinding : public ParticleNodes
+class EmitterBinding : public EmitterNodes
 {
 protected:
     static const void* target(CRootSceneNode* root, s32 i)
@@ -363,12 +363,12 @@ bdae::SAnimation stepped(int type, const std::vector<int32_t>& times,
 
 } // namespace
 
-TEST_F(ParticleBinding, TracksDriveBirthsSizesAndVelocitiesFromTheirKeys)
+TEST_F(EmitterBinding, TracksDriveBirthsSizesAndVelocitiesFromTheirKeys)
 {
     bdae::SEmitter e = test::stillEmitter();
     e.MaxParticles = 0;
     e.Speed = 2.f;
-    bdae::SScene s = test::particleScene(e);
+    bdae::SScene s = test::emitterScene(e);
     s.Animation.Animations = {stepped(28, {0, 2000}, {1.f, 10.f}, "SPARKS"),
                               stepped(29, {0, 2000}, {1.f, 3.f}),
                               stepped(33, {0, 2000}, {1.f, 0.f, 0.f, 0.f, 1.f, 0.f})};
@@ -400,9 +400,9 @@ TEST_F(ParticleBinding, TracksDriveBirthsSizesAndVelocitiesFromTheirKeys)
         << "born before the change";
 }
 
-TEST_F(ParticleBinding, UnregisteredNamesAndMissingSystemsBindNull)
+TEST_F(EmitterBinding, UnregisteredNamesAndMissingSystemsBindNull)
 {
-    bdae::SScene s = test::particleScene(test::stillEmitter());
+    bdae::SScene s = test::emitterScene(test::stillEmitter());
     s.Animation.Animations = {stepped(40, {0}, {1.f}), stepped(28, {0}, {1.f}, "nobody"),
                               stepped(39, {0}, {0.f, 1.f, 0.f}), stepped(46, {0}, {2.f})};
     CRootSceneNode* root = load(s);
@@ -426,7 +426,7 @@ TEST_F(ParticleBinding, UnregisteredNamesAndMissingSystemsBindNull)
     EXPECT_EQ(root->getParticleSystem("sparks"), node);
 }
 
-TEST_F(ParticleNodes, BirthsStayWithinOneDrawsIndicesAndNaNRatesBearNone)
+TEST_F(EmitterNodes, BirthsStayWithinOneDrawsIndicesAndNaNRatesBearNone)
 {
     struct SCase
     {
@@ -436,7 +436,7 @@ TEST_F(ParticleNodes, BirthsStayWithinOneDrawsIndicesAndNaNRatesBearNone)
     };
     for (const SCase& c : {SCase{1e7f, 0, 16384}, SCase{1e7f, 40000, 16384},
                            SCase{std::numeric_limits<f32>::quiet_NaN(), 0, 0}}) {
-        bdae::SScene s = test::particleScene(test::stillEmitter());
+        bdae::SScene s = test::emitterScene(test::stillEmitter());
         s.Emitters[0].BirthRate = c.Rate;
         s.Emitters[0].MaxParticles = c.Max;
         CRootSceneNode* root = load(s);
@@ -453,11 +453,11 @@ TEST_F(ParticleNodes, BirthsStayWithinOneDrawsIndicesAndNaNRatesBearNone)
     }
 }
 
-TEST_F(ParticleNodes, TheMaterialsTracksColourAndMapParticles)
+TEST_F(EmitterNodes, TheMaterialsTracksColourAndMapParticles)
 {
     bdae::SEmitter e = test::stillEmitter();
     e.AnimLength = 2.f;
-    bdae::SScene s = test::particleScene(e);
+    bdae::SScene s = test::emitterScene(e);
     bdae::SAnimation colour =
         bdae::SAnimationLibrary::keyed("redFx", 21, {0, 1000}, {0, 255, 0, 255, 0, 255, 0, 255});
     colour.Channels[0].SubIndex = 255;

@@ -45,7 +45,7 @@ bool same(const std::vector<ps::SParticle>& a, const std::vector<ps::SParticle>&
 
 } // namespace
 
-TEST(ParticleSystem, StepsRunFromTheLastTimeAndRepeatedTimesDoNothing)
+TEST(ParticleSystemCore, StepsRunFromTheLastTimeAndRepeatedTimesDoNothing)
 {
     std::unique_ptr<test::ParticleSystem> s = test::makeParticleSystem();
     s->setParameter<f32>("BirthRate", 1.f);
@@ -76,7 +76,7 @@ TEST(ParticleSystem, StepsRunFromTheLastTimeAndRepeatedTimesDoNothing)
     EXPECT_EQ(s->getParticleCount(), 6);
 }
 
-TEST(ParticleSystem, AnEarlierTimeRestartsAndReplaysTheSameParticles)
+TEST(ParticleSystemCore, AnEarlierTimeRestartsAndReplaysTheSameParticles)
 {
     std::unique_ptr<test::ParticleSystem> s = busySystem();
     const std::vector<f32> times = {0.25f, 0.5f, 1.f, 2.5f, 4.f, 4.5f};
@@ -92,7 +92,7 @@ TEST(ParticleSystem, AnEarlierTimeRestartsAndReplaysTheSameParticles)
     EXPECT_TRUE(same(run(*other, times), firstRun));
 }
 
-TEST(ParticleSystem, NamesAreCaseSensitiveAndUnknownNamesHaveNoStorage)
+TEST(ParticleSystemCore, NamesAreCaseSensitiveAndUnknownNamesHaveNoStorage)
 {
     std::unique_ptr<test::ParticleSystem> s = test::makeParticleSystem();
     EXPECT_NE(s->getParameter("BirthRate"), nullptr);

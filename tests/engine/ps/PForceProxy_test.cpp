@@ -15,7 +15,7 @@ using core::vector3df;
 namespace
 {
 
-class Forces : public ::testing::Test
+class ParticleForces : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -50,7 +50,7 @@ void expectNear(const vector3df& a, const vector3df& b, const char* what)
 
 } // namespace
 
-TEST_F(Forces, GravityPullsAlongTheNodesAxisOrTowardTheNode)
+TEST_F(ParticleForces, GravityPullsAlongTheNodesAxisOrTowardTheNode)
 {
     add(vector3df(3.f, 0.f, 0.f), vector3df(0.f, 0.f, 0.f));
     add(vector3df(0.f, 0.f, 0.f), vector3df(0.f, 0.f, 0.f));
@@ -76,7 +76,7 @@ TEST_F(Forces, GravityPullsAlongTheNodesAxisOrTowardTheNode)
     expectNear(System->Particles[1].Velocity, vector3df(0.f, 0.f, 0.f), "at the node");
 }
 
-TEST_F(Forces, WindMovesPositionsAndLeavesVelocities)
+TEST_F(ParticleForces, WindMovesPositionsAndLeavesVelocities)
 {
     add(vector3df(0.f, 0.f, 0.f), vector3df(1.f, 0.f, 0.f));
     apply<ps::PWind>(ps::SWindBlock{&Node, 3.f, 0.f, 0.f, 0.f, 0.f, 0});
@@ -92,7 +92,7 @@ TEST_F(Forces, WindMovesPositionsAndLeavesVelocities)
     EXPECT_LE(p.Z, 5.f * 0.2f * 0.1f);
 }
 
-TEST_F(Forces, DeflectorsBounceCrossingsInsideTheirRectangle)
+TEST_F(ParticleForces, DeflectorsBounceCrossingsInsideTheirRectangle)
 {
     struct SCase
     {
@@ -138,7 +138,7 @@ TEST_F(Forces, DeflectorsBounceCrossingsInsideTheirRectangle)
     expectNear(System->Particles[0].Velocity, vector3df(0.f, 0.f, -10.f), "no axis");
 }
 
-TEST_F(Forces, ChaosTurnsBouncesBackToTheNormalsSide)
+TEST_F(ParticleForces, ChaosTurnsBouncesBackToTheNormalsSide)
 {
     for (int i = 0; i < 20; ++i) {
         System->Particles.clear();

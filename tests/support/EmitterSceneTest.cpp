@@ -1,4 +1,4 @@
-#include "tests/support/ParticleSceneTest.h"
+#include "tests/support/EmitterSceneTest.h"
 
 #include "engine/collada/CColladaDatabase.h"
 #include "engine/collada/EColladaNodeTypes.h"
@@ -38,7 +38,7 @@ void DrawListDriver::drawVertexPrimitiveList(const void* vertices, const void* i
     Draws.push_back(draw);
 }
 
-void ParticleSceneTest::SetUp()
+void EmitterSceneTest::SetUp()
 {
     Driver = new DrawListDriver();
     Manager = new scene::CSceneManager(Driver, nullptr, nullptr, nullptr, nullptr);
@@ -47,14 +47,14 @@ void ParticleSceneTest::SetUp()
     Cache = new collada::CResFileManager(nullptr);
 }
 
-void ParticleSceneTest::TearDown()
+void EmitterSceneTest::TearDown()
 {
     Manager->drop();
     Driver->drop();
     Cache->drop();
 }
 
-collada::CRootSceneNode* ParticleSceneTest::load(const tools::bdae::SScene& s, const char* name)
+collada::CRootSceneNode* EmitterSceneTest::load(const tools::bdae::SScene& s, const char* name)
 {
     std::vector<uint8_t> bytes = tools::bdae::CSceneWriter::write(s);
     io::IReadFile* file =
@@ -69,13 +69,13 @@ collada::CRootSceneNode* ParticleSceneTest::load(const tools::bdae::SScene& s, c
     return static_cast<collada::CRootSceneNode*>(root);
 }
 
-collada::CParticleSystemSceneNode* ParticleSceneTest::emitter(scene::ISceneNode* root)
+collada::CParticleSystemSceneNode* EmitterSceneTest::emitter(scene::ISceneNode* root)
 {
     return static_cast<collada::CParticleSystemSceneNode*>(
         root ? root->getSceneNodeFromType(collada::ESNT_COLLADA_PARTICLE_SYSTEM) : nullptr);
 }
 
-void ParticleSceneTest::frame(f32 stepMs)
+void EmitterSceneTest::frame(f32 stepMs)
 {
     Manager->update(stepMs);
     Manager->drawAll();

@@ -48,7 +48,7 @@ public:
 /*! A scene manager over a DrawListDriver with a camera three units before the origin, and a
     scene cache: written particle scenes are built under the manager's root and run frame by
     frame. */
-class ParticleSceneTest : public ::testing::Test
+class EmitterSceneTest : public ::testing::Test
 {
 protected:
     void SetUp() override;

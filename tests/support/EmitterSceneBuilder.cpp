@@ -1,4 +1,4 @@
-#include "tests/support/ParticleSceneBuilder.h"
+#include "tests/support/EmitterSceneBuilder.h"
 
 namespace test
 {
@@ -20,7 +20,7 @@ SEmitter stillEmitter(const char* name)
     return e;
 }
 
-SScene particleScene(const SEmitter& emitter, const std::vector<SForce>& forces)
+SScene emitterScene(const SEmitter& emitter, const std::vector<SForce>& forces)
 {
     SScene s;
     s.Images = {SImage{"white", "white.png"}};

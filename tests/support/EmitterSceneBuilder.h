@@ -15,7 +15,7 @@ tools::bdae::SEmitter stillEmitter(const char* name = "sparks");
     14 with the base image "white", animation target "#redFx"): node "emitterNode" holds the
     emitter instance, whose force list names node "forceNode", which holds one instance of
     each force (listed as the scene's forces). */
-tools::bdae::SScene particleScene(const tools::bdae::SEmitter& emitter,
+tools::bdae::SScene emitterScene(const tools::bdae::SEmitter& emitter,
                                   const std::vector<tools::bdae::SForce>& forces = {});
 
 } // namespace test
