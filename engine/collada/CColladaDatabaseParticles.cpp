@@ -30,8 +30,8 @@ scene::ISceneNode* CColladaDatabase::constructEmitter(const SInstanceEmitter& in
     return node;
 }
 
-void CColladaDatabase::buildParticleInstance(const SInstanceEntry& entry,
-                                             scene::ISceneNode* parent, IRootSceneNode* root)
+void CColladaDatabase::buildParticleInstance(const SInstanceEntry& entry, scene::ISceneNode* parent,
+                                             IRootSceneNode* root)
 {
     CColladaFactory* factory = getFactory();
     scene::ISceneNode* node = nullptr;
@@ -67,9 +67,9 @@ void CColladaDatabase::buildParticleInstance(const SInstanceEntry& entry,
     }
 }
 
-CParticleSystemSceneNode* CColladaFactory::createParticleSystem(
-    const CColladaDatabase& database, const SEmitter& emitter,
-    const res::vector<res::String>& forces, IRootSceneNode* root)
+CParticleSystemSceneNode*
+CColladaFactory::createParticleSystem(const CColladaDatabase& database, const SEmitter& emitter,
+                                      const res::vector<res::String>& forces, IRootSceneNode* root)
 {
     CParticleSystemSceneNode* node =
         VIZ_NEW CParticleSystemSceneNode(database, emitter, forces, root);
@@ -78,8 +78,9 @@ CParticleSystemSceneNode* CColladaFactory::createParticleSystem(
     return node;
 }
 
-scene::ISceneNode* CColladaFactory::createParticleSystemGravityForce(
-    const CColladaDatabase& database, const SForce& force)
+scene::ISceneNode*
+CColladaFactory::createParticleSystemGravityForce(const CColladaDatabase& database,
+                                                  const SForce& force)
 {
     return VIZ_NEW particle_system::CGravityForceSceneNode(database, force);
 }
@@ -90,8 +91,9 @@ scene::ISceneNode* CColladaFactory::createParticleSystemWindForce(const CCollada
     return VIZ_NEW particle_system::CWindForceSceneNode(database, force);
 }
 
-scene::ISceneNode* CColladaFactory::createParticleSystemDeflectorForce(
-    const CColladaDatabase& database, const SForce& force)
+scene::ISceneNode*
+CColladaFactory::createParticleSystemDeflectorForce(const CColladaDatabase& database,
+                                                    const SForce& force)
 {
     return VIZ_NEW particle_system::CDeflectorForceSceneNode(database, force);
 }

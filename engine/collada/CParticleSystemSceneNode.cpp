@@ -42,8 +42,8 @@ void updateTexture(CMaterial* material)
     }
 }
 
-template <class T> void setAt(CParticleSystemSceneNode::ParticleSystem* system, const c8* name,
-                              const T& value)
+template <class T>
+void setAt(CParticleSystemSceneNode::ParticleSystem* system, const c8* name, const T& value)
 {
     if (void* address = system->getParameter(name))
         *static_cast<T*>(address) = value;
@@ -56,8 +56,7 @@ CParticleSystemSceneNode::CParticleSystemSceneNode(const CColladaDatabase& datab
                                                    const res::vector<res::String>& forces,
                                                    IRootSceneNode* root)
     : ISceneNode(-1), IObject(database), System(nullptr), Quad(nullptr), LastTime(0),
-      ViewMatrix(nullptr), Record(record), ForceList(forces), Root(root),
-      HasTextureAnimation(false)
+      ViewMatrix(nullptr), Record(record), ForceList(forces), Root(root), HasTextureAnimation(false)
 {
     setId(record.getName());
     if (Root)
@@ -76,15 +75,14 @@ CParticleSystemSceneNode::~CParticleSystemSceneNode()
 void CParticleSystemSceneNode::initParticleSystem()
 {
     delete System;
-    System = ps::PSManager::getInstance()
-                 .createParticleSystem<ps::SParticle, ps::PGenerationModel<ps::SParticle>,
-                                       ps::PSizeModel<ps::SParticle>,
-                                       ps::PColorModel<ps::SParticle>,
-                                       ps::PEmitterModel<ps::SParticle>,
-                                       ps::PMotionModel<ps::SParticle>,
-                                       ps::PForcesModel<ps::SParticle>,
-                                       ps::PSpinModel<ps::SParticle>, ps::PLifeModel<ps::SParticle>,
-                                       ps::PRenderDataBillboardModel<ps::SParticle>>();
+    System =
+        ps::PSManager::getInstance()
+            .createParticleSystem<ps::SParticle, ps::PGenerationModel<ps::SParticle>,
+                                  ps::PSizeModel<ps::SParticle>, ps::PColorModel<ps::SParticle>,
+                                  ps::PEmitterModel<ps::SParticle>, ps::PMotionModel<ps::SParticle>,
+                                  ps::PForcesModel<ps::SParticle>, ps::PSpinModel<ps::SParticle>,
+                                  ps::PLifeModel<ps::SParticle>,
+                                  ps::PRenderDataBillboardModel<ps::SParticle>>();
     if (!System)
         return;
 
@@ -285,11 +283,10 @@ void CParticleSystemSceneNode::render(void*)
     driver->setMaterial(material ? *material : fallback);
     if (data.ParticleCount == 0 || data.Indices.empty())
         return;
-    driver->drawVertexPrimitiveList(&data.Arrays, data.Indices.data(), 0,
-                                    data.ParticleCount * data.VerticesPerParticle,
-                                    static_cast<u32>(data.Indices.size() / 3),
-                                    video::EVT_COMPONENT_ARRAYS,
-                                    scene::EPT_TRIANGLES, video::EIT_16BIT, nullptr);
+    driver->drawVertexPrimitiveList(
+        &data.Arrays, data.Indices.data(), 0, data.ParticleCount * data.VerticesPerParticle,
+        static_cast<u32>(data.Indices.size() / 3), video::EVT_COMPONENT_ARRAYS,
+        scene::EPT_TRIANGLES, video::EIT_16BIT, nullptr);
 }
 
 const core::aabbox3df& CParticleSystemSceneNode::getBoundingBox() const

@@ -32,12 +32,25 @@ s32 elapsed(s64 ms)
 }
 
 // The particle parameter each of the channel types 28 to 46 drives.
-const c8* const ParticleParameterNames[] = {
-    "BirthRate",     "TargetSize",         "SizeVariation",     "Speed",
-    "SpeedVariation", "Direction",         "DirectionVariation", "SpinTime",
-    "SpinVariation", "SpinPhase",          "SpinPhaseVariation", "SpinAxis",
-    "SpinAxisVariation", "AnimOffset",     "AnimOffsetVariation", "AnimLength",
-    "AnimLengthVariation", "AnimScaleMultiplier", "AnimScaleMultiplierVariation"};
+const c8* const ParticleParameterNames[] = {"BirthRate",
+                                            "TargetSize",
+                                            "SizeVariation",
+                                            "Speed",
+                                            "SpeedVariation",
+                                            "Direction",
+                                            "DirectionVariation",
+                                            "SpinTime",
+                                            "SpinVariation",
+                                            "SpinPhase",
+                                            "SpinPhaseVariation",
+                                            "SpinAxis",
+                                            "SpinAxisVariation",
+                                            "AnimOffset",
+                                            "AnimOffsetVariation",
+                                            "AnimLength",
+                                            "AnimLengthVariation",
+                                            "AnimScaleMultiplier",
+                                            "AnimScaleMultiplierVariation"};
 
 // The node flags binding sets: the node rebuilds its transformation from
 // the animated part every frame.

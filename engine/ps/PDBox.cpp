@@ -32,8 +32,7 @@ core::vector3d<f32> PDBox::generate(PSRandom& random) const
     const f32 r1 = random.next();
     const f32 r2 = random.next();
     const f32 r3 = random.next();
-    return core::vector3d<f32>(Min.X + r1 * Extent.X, Min.Y + r2 * Extent.Y,
-                               Min.Z + r3 * Extent.Z);
+    return core::vector3d<f32>(Min.X + r1 * Extent.X, Min.Y + r2 * Extent.Y, Min.Z + r3 * Extent.Z);
 }
 
 void PDBox::transform(const core::CMatrix4<f32>& matrix)

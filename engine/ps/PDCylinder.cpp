@@ -25,8 +25,8 @@ void PDCylinder::build()
     Axis.set(0.f, Height, 0.f);
     core::vector3d<f32> n = Axis;
     n.normalize();
-    const core::vector3d<f32> e =
-        std::fabs(n.X) > 0.999f ? core::vector3d<f32>(0.f, 1.f, 0.f) : core::vector3d<f32>(1.f, 0.f, 0.f);
+    const core::vector3d<f32> e = std::fabs(n.X) > 0.999f ? core::vector3d<f32>(0.f, 1.f, 0.f)
+                                                          : core::vector3d<f32>(1.f, 0.f, 0.f);
     U = e - n * n.dotProduct(e);
     U.normalize();
     V = U.crossProduct(n);

@@ -37,8 +37,7 @@ public:
         : Parameters(block), Previous(*block->Transform)
     {}
 
-    template <class P>
-    void apply(P* first, P* last, IParticleContext<P>* context)
+    template <class P> void apply(P* first, P* last, IParticleContext<P>* context)
     {
         const SDeflectorBlock& d = *Parameters;
         const core::CMatrix4<f32>& m = *d.Transform;

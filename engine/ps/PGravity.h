@@ -34,9 +34,9 @@ struct SForceField
             dir.set(m[8], m[9], m[10]);
             dir.normalize();
             if (decay > 0.f)
-                f = static_cast<f32>(strength *
-                                     std::exp(-static_cast<f64>(decay) *
-                                              std::fabs(static_cast<f64>((p - t).dotProduct(dir)))));
+                f = static_cast<f32>(
+                    strength * std::exp(-static_cast<f64>(decay) *
+                                        std::fabs(static_cast<f64>((p - t).dotProduct(dir)))));
             return;
         }
         dir = t - p;
@@ -57,8 +57,7 @@ public:
 
     explicit PGravity(const SGravityBlock* block) : Parameters(block) {}
 
-    template <class P>
-    void apply(P* first, P* last, IParticleContext<P>* context)
+    template <class P> void apply(P* first, P* last, IParticleContext<P>* context)
     {
         const core::CMatrix4<f32>& m = *Parameters->Transform;
         const f32 dt = context->TimeStep;

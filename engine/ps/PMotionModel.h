@@ -17,7 +17,8 @@ template <class P> class PMotionModel : public virtual IParticleContext<P>
 public:
     typedef typename IParticleContext<P>::iterator iterator;
 
-    PMotionModel() : Direction(0.f, 0.f, 0.f), DirectionVariation(0.f), Speed(0.f), SpeedVariation(0.f)
+    PMotionModel()
+        : Direction(0.f, 0.f, 0.f), DirectionVariation(0.f), Speed(0.f), SpeedVariation(0.f)
     {
         this->registerPParameter(Direction, "Direction");
         this->registerPParameter(DirectionVariation, "DirectionVariation");

@@ -83,8 +83,9 @@ public:
             video::S3DVertexComponentArrays proto;
             prototypeArrays(proto);
             const u32 sizes[6] = {12, 12, 8, 8, 4, 4};
-            const void* data[6] = {proto.Position.Data, proto.Normal.Data, proto.TexCoord[0].Data,
-                                   proto.TexCoord[1].Data, proto.Color.Data, proto.Extra.Data};
+            const void* data[6] = {proto.Position.Data,    proto.Normal.Data,
+                                   proto.TexCoord[0].Data, proto.TexCoord[1].Data,
+                                   proto.Color.Data,       proto.Extra.Data};
             for (u32 c = 0; c < 6; ++c) {
                 if (data[c]) {
                     Components |= 1u << c;
@@ -245,10 +246,10 @@ public:
     void layOut()
     {
         video::S3DVertexComponentArrays& a = Data.Arrays;
-        void** slots[6] = {&a.Position.Data, &a.Normal.Data, &a.TexCoord[0].Data,
-                           &a.TexCoord[1].Data, &a.Color.Data, &a.Extra.Data};
-        u32* strides[6] = {&a.Position.Stride, &a.Normal.Stride, &a.TexCoord[0].Stride,
-                           &a.TexCoord[1].Stride, &a.Color.Stride, &a.Extra.Stride};
+        void** slots[6] = {&a.Position.Data,    &a.Normal.Data, &a.TexCoord[0].Data,
+                           &a.TexCoord[1].Data, &a.Color.Data,  &a.Extra.Data};
+        u32* strides[6] = {&a.Position.Stride,    &a.Normal.Stride, &a.TexCoord[0].Stride,
+                           &a.TexCoord[1].Stride, &a.Color.Stride,  &a.Extra.Stride};
         const u32 sizes[6] = {12, 12, 8, 8, 4, 4};
         const u64 vertices = static_cast<u64>(particlesFitting(Capacity)) * VerticesPerParticle;
         u8* base = static_cast<u8*>(RenderBuffer);

@@ -32,8 +32,7 @@ public:
 
     explicit PWind(const SWindBlock* block) : Parameters(block) {}
 
-    template <class P>
-    void apply(P* first, P* last, IParticleContext<P>* context)
+    template <class P> void apply(P* first, P* last, IParticleContext<P>* context)
     {
         const core::CMatrix4<f32>& m = *Parameters->Transform;
         const f32 dt = context->TimeStep;

@@ -33,9 +33,9 @@ struct SParticle
     //! A particle as it is born: at the origin, still, opaque white,
     //! untransformed texture.
     SParticle()
-        : Position(0.f, 0.f, 0.f), Velocity(0.f, 0.f, 0.f), Color(0xFFFFFFFFu),
-          TextureMatrix{1.f, 0.f, 0.f, 0.f, 1.f, 0.f}, AnimOffset(0.f), AnimLength(0.f), Age(0.f),
-          Life(0.f), Size(0.f), TargetSize(0.f), Spare(0.f)
+        : Position(0.f, 0.f, 0.f), Velocity(0.f, 0.f, 0.f),
+          Color(0xFFFFFFFFu), TextureMatrix{1.f, 0.f, 0.f, 0.f, 1.f, 0.f}, AnimOffset(0.f),
+          AnimLength(0.f), Age(0.f), Life(0.f), Size(0.f), TargetSize(0.f), Spare(0.f)
     {}
 };
 

@@ -16,6 +16,6 @@ tools::bdae::SEmitter stillEmitter(const char* name = "sparks");
     emitter instance, whose force list names node "forceNode", which holds one instance of
     each force (listed as the scene's forces). */
 tools::bdae::SScene emitterScene(const tools::bdae::SEmitter& emitter,
-                                  const std::vector<tools::bdae::SForce>& forces = {});
+                                 const std::vector<tools::bdae::SForce>& forces = {});
 
 } // namespace test

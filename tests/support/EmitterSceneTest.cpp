@@ -1,10 +1,8 @@
 #include "tests/support/EmitterSceneTest.h"
 
-#include "engine/collada/CColladaDatabase.h"
 #include "engine/collada/EColladaNodeTypes.h"
-#include "engine/io/IReadFile.h"
 #include "engine/ps/IParticleContext.h"
-#include "tools/bdae/CSceneWriter.h"
+#include "tests/support/SceneBuilder.h"
 
 namespace test
 {
@@ -26,8 +24,9 @@ void DrawListDriver::drawVertexPrimitiveList(const void* vertices, const void* i
 {
     RecordingVideoDriver::drawVertexPrimitiveList(vertices, indexList, vertexStart, vertexEnd,
                                                   primitiveCount, vType, pType, iType, binding);
-    SDraw draw{vertexEnd - vertexStart, primitiveCount, vType, pType, iType,
-               core::vector3df(),    Material.DiffuseColor, Material.MaterialType};
+    SDraw draw{
+        vertexEnd - vertexStart, primitiveCount,       vType, pType, iType, core::vector3df(),
+        Material.DiffuseColor,   Material.MaterialType};
     if (vType == video::EVT_COMPONENT_ARRAYS) {
         const auto* arrays = static_cast<const video::S3DVertexComponentArrays*>(vertices);
         if (arrays->Position.Data) {
@@ -42,8 +41,8 @@ void EmitterSceneTest::SetUp()
 {
     Driver = new DrawListDriver();
     Manager = new scene::CSceneManager(Driver, nullptr, nullptr, nullptr, nullptr);
-    static_cast<scene::ISceneManager*>(Manager)->addCameraSceneNode(nullptr, core::vector3df(0.f, 0.f, -3.f),
-                                core::vector3df(0.f, 0.f, 0.f));
+    static_cast<scene::ISceneManager*>(Manager)->addCameraSceneNode(
+        nullptr, core::vector3df(0.f, 0.f, -3.f), core::vector3df(0.f, 0.f, 0.f));
     Cache = new collada::CResFileManager(nullptr);
 }
 
@@ -56,17 +55,7 @@ void EmitterSceneTest::TearDown()
 
 collada::CRootSceneNode* EmitterSceneTest::load(const tools::bdae::SScene& s, const char* name)
 {
-    std::vector<uint8_t> bytes = tools::bdae::CSceneWriter::write(s);
-    io::IReadFile* file =
-        io::createMemoryReadFile(bytes.data(), static_cast<s32>(bytes.size()), name, false);
-    scene::ISceneNode* root = collada::CColladaDatabase::constructScene(
-        file, true, &collada::CColladaDatabase::DefaultFactory);
-    file->drop();
-    if (!root)
-        return nullptr;
-    Manager->getRootSceneNode()->addChild(root);
-    root->drop();
-    return static_cast<collada::CRootSceneNode*>(root);
+    return static_cast<collada::CRootSceneNode*>(buildScene(Manager, s, name));
 }
 
 collada::CParticleSystemSceneNode* EmitterSceneTest::emitter(scene::ISceneNode* root)

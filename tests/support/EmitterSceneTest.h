@@ -37,8 +37,7 @@ public:
     void drawVertexPrimitiveList(const void* vertices, const void* indexList, viz::u32 vertexStart,
                                  viz::u32 vertexEnd, viz::u32 primitiveCount,
                                  viz::video::E_VERTEX_TYPE vType,
-                                 viz::scene::E_PRIMITIVE_TYPE pType,
-                                 viz::video::E_INDEX_TYPE iType,
+                                 viz::scene::E_PRIMITIVE_TYPE pType, viz::video::E_INDEX_TYPE iType,
                                  viz::video::IDriverBinding** binding) override;
 
     std::vector<SDraw> Draws;

@@ -6,12 +6,12 @@
 // heap.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "bench/support/CountingAllocations.h"
 #include "engine/ps/CPSQuadMeshBuffer.h"
 #include "engine/ps/PColorModel.h"
 #include "engine/ps/PDeflector.h"
@@ -26,33 +26,6 @@
 #include "engine/ps/PSManager.h"
 #include "engine/ps/PSizeModel.h"
 #include "engine/ps/PSpinModel.h"
-
-extern "C" void* __libc_malloc(size_t size);
-extern "C" void* __libc_calloc(size_t count, size_t size);
-extern "C" void* __libc_realloc(void* block, size_t size);
-
-namespace
-{
-std::atomic<long> Allocations{0};
-}
-
-extern "C" void* malloc(size_t size)
-{
-    Allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
-
-extern "C" void* calloc(size_t count, size_t size)
-{
-    Allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(count, size);
-}
-
-extern "C" void* realloc(void* block, size_t size)
-{
-    Allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(block, size);
-}
 
 using namespace viz;
 
@@ -75,13 +48,13 @@ struct SParticleScene
     SParticleScene()
     {
         using namespace ps;
-        Sys.reset(PSManager::getInstance()
-                      .createParticleSystem<SParticle, PGenerationModel<SParticle>,
-                                            PSizeModel<SParticle>, PColorModel<SParticle>,
-                                            PEmitterModel<SParticle>, PMotionModel<SParticle>,
-                                            PForcesModel<SParticle>, PSpinModel<SParticle>,
-                                            PLifeModel<SParticle>,
-                                            PRenderDataBillboardModel<SParticle>>());
+        Sys.reset(
+            PSManager::getInstance()
+                .createParticleSystem<SParticle, PGenerationModel<SParticle>, PSizeModel<SParticle>,
+                                      PColorModel<SParticle>, PEmitterModel<SParticle>,
+                                      PMotionModel<SParticle>, PForcesModel<SParticle>,
+                                      PSpinModel<SParticle>, PLifeModel<SParticle>,
+                                      PRenderDataBillboardModel<SParticle>>());
         Sys->setParameter<f32>("BirthRate", BirthRate);
         *static_cast<s32*>(Sys->getParameter("MaxParticles")) = Live;
         Sys->setParameter<f32>("Life", Life);
@@ -89,7 +62,7 @@ struct SParticleScene
         Sys->setParameter<f32>("SpeedVariation", 0.5f);
         *static_cast<core::vector3df*>(Sys->getParameter("Direction")) =
             core::vector3df(0.f, 1.f, 0.f);
-        *static_cast<scene::IMeshBuffer**>(Sys->getParameter("RenderMesh")) = &Quad;
+        *static_cast<scene::IMeshBuffer**>(Sys->getParameter("RenderMesh")) = Quad;
         // Gravity's z axis along -y; the deflector's along +y at the floor.
         GravityNode.setRotationDegrees(core::vector3df(90.f, 0.f, 0.f));
         DeflectorNode.setRotationDegrees(core::vector3df(-90.f, 0.f, 0.f));
@@ -103,10 +76,10 @@ struct SParticleScene
     ~SParticleScene()
     {
         Sys.reset();
-        Quad.drop();
+        Quad->drop();
     }
 
-    ps::CPSQuadMeshBuffer Quad;
+    ps::CPSQuadMeshBuffer* Quad = new ps::CPSQuadMeshBuffer();
     core::matrix4 GravityNode, DeflectorNode;
     ps::SGravityBlock GravityBlock;
     ps::SDeflectorBlock DeflectorBlock;
@@ -124,14 +97,14 @@ void BM_ParticleSystemFrame(benchmark::State& state)
     }
     if (scene.Sys->getParticleCount() < Live * 9 / 10)
         std::abort();
-    const long before = Allocations.load();
+    const long before = bench::Allocations.load();
     for (auto _ : state) {
         scene.Sys->update(t += Step);
         benchmark::DoNotOptimize(scene.Sys->getRenderData(0).Indices.data());
         benchmark::ClobberMemory();
     }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(Allocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::Allocations.load() - before) /
+                                         static_cast<double>(state.iterations());
     state.counters["live"] = scene.Sys->getParticleCount();
 }
 BENCHMARK(BM_ParticleSystemFrame)->Unit(benchmark::kMicrosecond);
@@ -202,8 +175,14 @@ void BM_RawParticleLoop(benchmark::State& state)
         u8* v = vertices.data();
         for (int i = 0; i < live; ++i) {
             for (int k = 0; k < 4; ++k, v += 36) {
-                const f32 at[8] = {px[i] + corner[k][0] * size[i], py[i] + corner[k][1] * size[i],
-                                   pz[i], 0.f, 0.f, 1.f, uv[k][0], uv[k][1]};
+                const f32 at[8] = {px[i] + corner[k][0] * size[i],
+                                   py[i] + corner[k][1] * size[i],
+                                   pz[i],
+                                   0.f,
+                                   0.f,
+                                   1.f,
+                                   uv[k][0],
+                                   uv[k][1]};
                 std::memcpy(v, at, 32);
                 std::memcpy(v + 32, &white, 4);
             }

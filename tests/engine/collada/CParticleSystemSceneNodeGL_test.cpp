@@ -37,8 +37,8 @@ protected:
         file->drop();
         if (!res)
             return nullptr;
-        test::Ref<video::IImage> image(new (EMH_DEFAULT) video::CImage(
-            video::ECF_A8R8G8B8, core::dimension2d<s32>(2, 2)));
+        test::Ref<video::IImage> image(
+            new (EMH_DEFAULT) video::CImage(video::ECF_A8R8G8B8, core::dimension2d<s32>(2, 2)));
         std::memset(image->lock(), 0xFF, 16);
         res->setTexture(0, Driver->addTexture(name, image.get()));
         collada::CColladaDatabase database(res, &collada::CColladaDatabase::DefaultFactory);
@@ -86,8 +86,8 @@ protected:
 
 TEST_F(EmitterDrawing, AStillParticleIsRedAtItsCentreAndClearAround)
 {
-    collada::CParticleSystemSceneNode* node = build(test::emitterScene(test::stillEmitter()),
-                                                    "still.bdae");
+    collada::CParticleSystemSceneNode* node =
+        build(test::emitterScene(test::stillEmitter()), "still.bdae");
     ASSERT_NE(node, nullptr);
     draw(0.f);
     const test::SPixel clear = readPixel(2, 2);
@@ -116,8 +116,8 @@ TEST_F(EmitterDrawing, AStillParticleIsRedAtItsCentreAndClearAround)
 
 TEST_F(EmitterDrawing, ASecondOfPlanarGravityMovesTheParticleOnScreen)
 {
-    bdae::SScene s = test::emitterScene(test::stillEmitter(),
-                                         {bdae::SForce::gravity("down", 1.5f, 0.f, 0)});
+    bdae::SScene s =
+        test::emitterScene(test::stillEmitter(), {bdae::SForce::gravity("down", 1.5f, 0.f, 0)});
     // The force node turned a quarter about x, its z axis along ±y.
     bdae::SNode& forceNode = s.VisualScenes[0].Nodes[1];
     forceNode.Rotation[0] = 0.70710678f;

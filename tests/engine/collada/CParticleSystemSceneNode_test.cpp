@@ -52,26 +52,85 @@ TEST_F(EmitterNodes, EmitterRecordsSetTheSystemsParameters)
         vector3df Direction;
     };
     const std::vector<SCase> cases = {
-        {"box", [](bdae::SEmitter& e) { e.ShapeBlock = {3.f, 4.f, 5.f}; }, 0, 3.f, 4.f, 5.f, 0.f,
+        {"box",
+         [](bdae::SEmitter& e) {
+             e.ShapeBlock = {3.f, 4.f, 5.f};
+         },
+         0,
+         3.f,
+         4.f,
+         5.f,
+         0.f,
          {0.f, 0.f, 1.f}},
-        {"ball", [](bdae::SEmitter& e) { e.Shape = 1, e.ShapeBlock = {2.5f}; }, 1, 2.5f, 2.f, 2.f,
-         0.f, {0.f, 0.f, 1.f}},
-        {"cylinder", [](bdae::SEmitter& e) { e.Shape = 2, e.ShapeBlock = {0.5f, 6.f}; }, 2, 0.5f,
-         2.f, 6.f, 0.f, {0.f, 0.f, 1.f}},
-        {"no shape block", [](bdae::SEmitter& e) { e.Shape = 1, e.ShapeBlock = {}; }, 1, 2.f, 2.f,
-         2.f, 0.f, {0.f, 0.f, 1.f}},
-        {"unknown shape", [](bdae::SEmitter& e) { e.Shape = 7; }, 7, 2.f, 2.f, 2.f, 0.f,
+        {"ball",
+         [](bdae::SEmitter& e) { e.Shape = 1, e.ShapeBlock = {2.5f}; },
+         1,
+         2.5f,
+         2.f,
+         2.f,
+         0.f,
+         {0.f, 0.f, 1.f}},
+        {"cylinder",
+         [](bdae::SEmitter& e) {
+             e.Shape = 2, e.ShapeBlock = {0.5f, 6.f};
+         },
+         2,
+         0.5f,
+         2.f,
+         6.f,
+         0.f,
+         {0.f, 0.f, 1.f}},
+        {"no shape block",
+         [](bdae::SEmitter& e) { e.Shape = 1, e.ShapeBlock = {}; },
+         1,
+         2.f,
+         2.f,
+         2.f,
+         0.f,
+         {0.f, 0.f, 1.f}},
+        {"unknown shape",
+         [](bdae::SEmitter& e) { e.Shape = 7; },
+         7,
+         2.f,
+         2.f,
+         2.f,
+         0.f,
          {0.f, 0.f, 1.f}},
         {"variation only",
-         [](bdae::SEmitter& e) { e.DirectionKind = 2, e.DirectionBlock = {9.f, 30.f}; }, 0, 0.f,
-         0.f, 0.f, 30.f, {0.f, 0.f, 0.f}},
+         [](bdae::SEmitter& e) {
+             e.DirectionKind = 2, e.DirectionBlock = {9.f, 30.f};
+         },
+         0,
+         0.f,
+         0.f,
+         0.f,
+         30.f,
+         {0.f, 0.f, 0.f}},
         {"given direction",
-         [](bdae::SEmitter& e) { e.DirectionBlock = {1.f, 2.f, 3.f, 0.25f}; }, 0, 0.f, 0.f, 0.f,
-         0.25f, {1.f, 2.f, 3.f}},
-        {"random direction", [](bdae::SEmitter& e) { e.DirectionKind = 0; }, 0, 0.f, 0.f, 0.f,
-         0.f, {0.f, 0.f, 0.f}},
+         [](bdae::SEmitter& e) {
+             e.DirectionBlock = {1.f, 2.f, 3.f, 0.25f};
+         },
+         0,
+         0.f,
+         0.f,
+         0.f,
+         0.25f,
+         {1.f, 2.f, 3.f}},
+        {"random direction",
+         [](bdae::SEmitter& e) { e.DirectionKind = 0; },
+         0,
+         0.f,
+         0.f,
+         0.f,
+         0.f,
+         {0.f, 0.f, 0.f}},
         {"no direction block",
-         [](bdae::SEmitter& e) { e.DirectionBlock = {}; }, 0, 0.f, 0.f, 0.f, 0.f,
+         [](bdae::SEmitter& e) { e.DirectionBlock = {}; },
+         0,
+         0.f,
+         0.f,
+         0.f,
+         0.f,
          {0.f, 0.f, 0.f}},
     };
     for (const SCase& c : cases) {
@@ -178,9 +237,8 @@ TEST_F(EmitterNodes, MaterialsAreSharedAndMadeVertexAlphaWhenBuiltHere)
     s.Materials[1].Effect = 1;
     s.Materials[1].BaseImage = -1;
     s.Materials[1].Transparent = 0;
-    s.VisualScenes[0].Nodes[0].Instances[0].Bindings = {bdae::SBinding{"", "", 0},
-                                                         bdae::SBinding{"", "", 9},
-                                                         bdae::SBinding{"", "", 1}};
+    s.VisualScenes[0].Nodes[0].Instances[0].Bindings = {
+        bdae::SBinding{"", "", 0}, bdae::SBinding{"", "", 9}, bdae::SBinding{"", "", 1}};
     CRootSceneNode* root = load(s);
     CParticleSystemSceneNode* node = emitter(root);
     ASSERT_EQ(node->getMaterialCount(), 2u) << "the binding that builds nothing is skipped";
@@ -328,8 +386,7 @@ TEST_F(EmitterNodes, ForceNodesWriteAndReadTheirAttributes)
         io::CAttributes* attributes = new io::CAttributes();
         force->serializeAttributes(attributes);
         for (size_t k = 0; k < cases[i].Floats.size(); ++k)
-            EXPECT_FLOAT_EQ(attributes->getAttributeAsFloat(cases[i].Floats[k]),
-                            cases[i].Values[k])
+            EXPECT_FLOAT_EQ(attributes->getAttributeAsFloat(cases[i].Floats[k]), cases[i].Values[k])
                 << cases[i].Floats[k];
         // Read back after a change, as written.
         attributes->setAttribute(cases[i].Floats[0], 42.f);
@@ -357,8 +414,8 @@ protected:
 bdae::SAnimation stepped(int type, const std::vector<int32_t>& times,
                          const std::vector<float>& values, const char* target = "sparks")
 {
-    return bdae::SAnimationLibrary::keyed(target, type, times,
-                                          bdae::CSceneWriter::floats(values), 0);
+    return bdae::SAnimationLibrary::keyed(target, type, times, bdae::CSceneWriter::floats(values),
+                                          0);
 }
 
 } // namespace
@@ -385,9 +442,8 @@ TEST_F(EmitterBinding, TracksDriveBirthsSizesAndVelocitiesFromTheirKeys)
         f32 TargetSize;
         vector3df Velocity;
     };
-    const std::vector<SStep> steps = {{1, 1.f, {2.f, 0.f, 0.f}},
-                                      {11, 3.f, {0.f, 2.f, 0.f}},
-                                      {21, 3.f, {0.f, 2.f, 0.f}}};
+    const std::vector<SStep> steps = {
+        {1, 1.f, {2.f, 0.f, 0.f}}, {11, 3.f, {0.f, 2.f, 0.f}}, {21, 3.f, {0.f, 2.f, 0.f}}};
     frame(0.f);
     for (size_t i = 0; i < steps.size(); ++i) {
         frame(1000.f);

@@ -23,9 +23,12 @@ bdae::SAnimation textureTransform()
     bdae::SAnimation a;
     const auto ints = bdae::SAnimationLibrary::words;
     const auto floats = bdae::CSceneWriter::floats;
-    a.Sources = {{2, ints({0, 1000})},      {2, floats({0.5f, 0.25f})},
-                 {2, ints({0, 1000})},      {2, floats({0.f, 1.5707964f})},
-                 {0, {}},                    {0, {}}};
+    a.Sources = {{2, ints({0, 1000})},
+                 {2, floats({0.5f, 0.25f})},
+                 {2, ints({0, 1000})},
+                 {2, floats({0.f, 1.5707964f})},
+                 {0, {}},
+                 {0, {}}};
     a.Samplers = {{0, 0, 1}, {0, 2, 3}, {0, 4, 5}};
     a.Channels = {{"fx", 257}, {"fx", 259}, {"fx", 258}, {"fx", 260}};
     a.BaseValue = floats({0.f, 0.125f, 0.f, 1.f, 1.f});

@@ -71,8 +71,8 @@ TEST_F(ParticleForces, GravityPullsAlongTheNodesAxisOrTowardTheNode)
     System->Particles[1].Position = vector3df(1.f, 0.f, 0.f);
     System->Particles[1].Velocity = vector3df(0.f, 0.f, 0.f);
     apply<ps::PGravity>(ps::SGravityBlock{&Node, 2.f, 1.f, 1});
-    expectNear(System->Particles[0].Velocity,
-               vector3df(-2.f * std::exp(-2.f) * 0.1f, 0.f, 0.f), "spherical");
+    expectNear(System->Particles[0].Velocity, vector3df(-2.f * std::exp(-2.f) * 0.1f, 0.f, 0.f),
+               "spherical");
     expectNear(System->Particles[1].Velocity, vector3df(0.f, 0.f, 0.f), "at the node");
 }
 
@@ -103,14 +103,30 @@ TEST_F(ParticleForces, DeflectorsBounceCrossingsInsideTheirRectangle)
     };
     const std::vector<SCase> cases = {
         {"bounced", {0.f, 0.f, 0.5f}, {0.f, 0.f, -10.f}, 0.f, {0.f, 0.f, 0.3f}, {0.f, 0.f, 5.f}},
-        {"outside: passes", {1.5f, 0.f, 0.5f}, {0.f, 0.f, -10.f}, 0.f, {1.5f, 0.f, 0.5f},
+        {"outside: passes",
+         {1.5f, 0.f, 0.5f},
+         {0.f, 0.f, -10.f},
+         0.f,
+         {1.5f, 0.f, 0.5f},
          {0.f, 0.f, -10.f}},
-        {"not reached in the step", {0.f, 0.f, 2.f}, {0.f, 0.f, -10.f}, 0.f, {0.f, 0.f, 2.f},
+        {"not reached in the step",
+         {0.f, 0.f, 2.f},
+         {0.f, 0.f, -10.f},
+         0.f,
+         {0.f, 0.f, 2.f},
          {0.f, 0.f, -10.f}},
         {"parallel", {0.f, 0.f, 0.5f}, {3.f, 0.f, 0.f}, 0.f, {0.f, 0.f, 0.5f}, {3.f, 0.f, 0.f}},
-        {"friction 0 keeps the slide", {0.f, 0.f, 0.5f}, {4.f, 0.f, -10.f}, 0.f,
-         {0.2f, 0.f, 0.3f}, {4.f, 0.f, 5.f}},
-        {"friction 1 stops it", {0.f, 0.f, 0.5f}, {4.f, 0.f, -10.f}, 1.f, {0.2f, 0.f, 0.3f},
+        {"friction 0 keeps the slide",
+         {0.f, 0.f, 0.5f},
+         {4.f, 0.f, -10.f},
+         0.f,
+         {0.2f, 0.f, 0.3f},
+         {4.f, 0.f, 5.f}},
+        {"friction 1 stops it",
+         {0.f, 0.f, 0.5f},
+         {4.f, 0.f, -10.f},
+         1.f,
+         {0.2f, 0.f, 0.3f},
          {0.f, 0.f, 5.f}},
     };
     for (const SCase& c : cases) {
@@ -123,8 +139,9 @@ TEST_F(ParticleForces, DeflectorsBounceCrossingsInsideTheirRectangle)
     }
 
     // Without width, length or axis nothing is deflected (and nothing divides by 0).
-    for (ps::SDeflectorBlock block : {ps::SDeflectorBlock{&Node, 0.5f, 0.f, 0.f, 0.f, 0.f, 0.f, 2.f},
-                                      ps::SDeflectorBlock{&Node, 0.5f, 0.f, 0.f, 0.f, 0.f, 2.f, 0.f}}) {
+    for (ps::SDeflectorBlock block :
+         {ps::SDeflectorBlock{&Node, 0.5f, 0.f, 0.f, 0.f, 0.f, 0.f, 2.f},
+          ps::SDeflectorBlock{&Node, 0.5f, 0.f, 0.f, 0.f, 0.f, 2.f, 0.f}}) {
         System->Particles.clear();
         add(vector3df(0.f, 0.f, 0.5f), vector3df(0.f, 0.f, -10.f));
         apply<ps::PDeflector>(block);

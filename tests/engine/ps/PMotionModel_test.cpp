@@ -62,8 +62,8 @@ TEST(PEmitterModel, BirthsArePlacedInWorldSpaceOrAtTheOriginWithoutAShape)
     };
     core::matrix4 world;
     world.setTranslation(vector3df(10.f, 20.f, 30.f));
-    for (const SCase& c : {SCase{0, true}, SCase{1, true}, SCase{2, true}, SCase{7, false},
-                           SCase{-1, false}}) {
+    for (const SCase& c :
+         {SCase{0, true}, SCase{1, true}, SCase{2, true}, SCase{7, false}, SCase{-1, false}}) {
         std::unique_ptr<test::ParticleSystem> s = test::makeParticleSystem();
         s->setParameter<f32>("BirthRate", 20.f);
         parameter<s32>(*s, "MaxParticles") = 0;

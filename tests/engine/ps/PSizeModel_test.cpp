@@ -17,7 +17,7 @@ TEST(PSizeModel, SizesGrowInAndFadeOut)
         f32 Growth, Fade, Life, Age, Size;
     };
     const std::vector<SCase> cases = {
-        {1.f, 1.f, 3.f, 0.5f, 1.f},  {1.f, 1.f, 3.f, 1.5f, 2.f}, {1.f, 1.f, 3.f, 2.5f, 1.f},
+        {1.f, 1.f, 3.f, 0.5f, 1.f},   {1.f, 1.f, 3.f, 1.5f, 2.f}, {1.f, 1.f, 3.f, 2.5f, 1.f},
         {1.f, 1.f, 1.f, 0.25f, 1.5f}, {0.f, 0.f, 1.f, 0.f, 2.f},  {0.f, 2.f, 3.f, 2.f, 1.f},
     };
     for (const SCase& c : cases) {
