@@ -6,16 +6,7 @@
 #include "engine/collada/IRootSceneNode.h"
 #include "engine/collada/particle_system/CForceSceneNode.h"
 #include "engine/ps/CPSQuadMeshBuffer.h"
-#include "engine/ps/PColorModel.h"
-#include "engine/ps/PEmitterModel.h"
-#include "engine/ps/PForcesModel.h"
-#include "engine/ps/PGenerationModel.h"
-#include "engine/ps/PLifeModel.h"
-#include "engine/ps/PMotionModel.h"
-#include "engine/ps/PRenderDataBillboardModel.h"
 #include "engine/ps/PSManager.h"
-#include "engine/ps/PSizeModel.h"
-#include "engine/ps/PSpinModel.h"
 #include "engine/scene/ICameraSceneNode.h"
 #include "engine/scene/ISceneManager.h"
 #include "engine/scene/SViewFrustum.h"
@@ -75,14 +66,7 @@ CParticleSystemSceneNode::~CParticleSystemSceneNode()
 void CParticleSystemSceneNode::initParticleSystem()
 {
     delete System;
-    System =
-        ps::PSManager::getInstance()
-            .createParticleSystem<ps::SParticle, ps::PGenerationModel<ps::SParticle>,
-                                  ps::PSizeModel<ps::SParticle>, ps::PColorModel<ps::SParticle>,
-                                  ps::PEmitterModel<ps::SParticle>, ps::PMotionModel<ps::SParticle>,
-                                  ps::PForcesModel<ps::SParticle>, ps::PSpinModel<ps::SParticle>,
-                                  ps::PLifeModel<ps::SParticle>,
-                                  ps::PRenderDataBillboardModel<ps::SParticle>>();
+    System = ps::PSManager::getInstance().createBillboardParticleSystem();
     if (!System)
         return;
 

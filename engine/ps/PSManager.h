@@ -2,6 +2,7 @@
 
 #include "engine/VizMemory.h"
 #include "engine/ps/IParticleSystem.h"
+#include "engine/ps/SParticle.h"
 
 namespace viz
 {
@@ -24,6 +25,10 @@ public:
         };
         return VIZ_NEW Mixin();
     }
+
+    //! The system of scene files: the nine models with billboard render
+    //! data, over SParticle.
+    IParticleSystem<SParticle>* createBillboardParticleSystem();
 };
 
 } // namespace ps

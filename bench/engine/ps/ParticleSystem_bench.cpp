@@ -13,19 +13,10 @@
 
 #include "bench/support/CountingAllocations.h"
 #include "engine/ps/CPSQuadMeshBuffer.h"
-#include "engine/ps/PColorModel.h"
 #include "engine/ps/PDeflector.h"
-#include "engine/ps/PEmitterModel.h"
 #include "engine/ps/PForceProxy.h"
-#include "engine/ps/PForcesModel.h"
-#include "engine/ps/PGenerationModel.h"
 #include "engine/ps/PGravity.h"
-#include "engine/ps/PLifeModel.h"
-#include "engine/ps/PMotionModel.h"
-#include "engine/ps/PRenderDataBillboardModel.h"
 #include "engine/ps/PSManager.h"
-#include "engine/ps/PSizeModel.h"
-#include "engine/ps/PSpinModel.h"
 
 using namespace viz;
 
@@ -48,13 +39,7 @@ struct SParticleScene
     SParticleScene()
     {
         using namespace ps;
-        Sys.reset(
-            PSManager::getInstance()
-                .createParticleSystem<SParticle, PGenerationModel<SParticle>, PSizeModel<SParticle>,
-                                      PColorModel<SParticle>, PEmitterModel<SParticle>,
-                                      PMotionModel<SParticle>, PForcesModel<SParticle>,
-                                      PSpinModel<SParticle>, PLifeModel<SParticle>,
-                                      PRenderDataBillboardModel<SParticle>>());
+        Sys.reset(PSManager::getInstance().createBillboardParticleSystem());
         Sys->setParameter<f32>("BirthRate", BirthRate);
         *static_cast<s32*>(Sys->getParameter("MaxParticles")) = Live;
         Sys->setParameter<f32>("Life", Life);

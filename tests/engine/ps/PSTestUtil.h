@@ -21,14 +21,8 @@ typedef viz::ps::IParticleSystem<viz::ps::SParticle> ParticleSystem;
 //! The stock assembly of the nine models, owned by the caller.
 inline std::unique_ptr<ParticleSystem> makeParticleSystem()
 {
-    using namespace viz::ps;
     return std::unique_ptr<ParticleSystem>(
-        PSManager::getInstance()
-            .createParticleSystem<SParticle, PGenerationModel<SParticle>, PSizeModel<SParticle>,
-                                  PColorModel<SParticle>, PEmitterModel<SParticle>,
-                                  PMotionModel<SParticle>, PForcesModel<SParticle>,
-                                  PSpinModel<SParticle>, PLifeModel<SParticle>,
-                                  PRenderDataBillboardModel<SParticle>>());
+        viz::ps::PSManager::getInstance().createBillboardParticleSystem());
 }
 
 //! The parameter's storage as T (the name must be registered).
