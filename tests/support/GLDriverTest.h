@@ -15,7 +15,7 @@ class TestGLDriver : public viz::video::COpenGLESDriver
 {
 public:
     explicit TestGLDriver(const viz::SViriroreCreationParameters& params)
-        : COpenGLESDriver(params, nullptr, nullptr)
+        : COpenGLESDriver(params, nullptr)
     {}
 
     using CCommonGLDriver::AppliedMaterial;

@@ -68,8 +68,7 @@ GLfloat* CCommonGLDriver::STexEnvCache::floatParameter(GLenum pname)
     }
 }
 
-CCommonGLDriver::CCommonGLDriver(const SViriroreCreationParameters& params, io::IFileSystem* io,
-                                 CVizDeviceIPhoneOS* device)
+CCommonGLDriver::CCommonGLDriver(const SViriroreCreationParameters& params, io::IFileSystem* io)
     : CNullDriver(io, params.WindowSize), TransformDirty(0), DrawMode(EDM_NONE),
       OrthoOrientation(EOO_0), Orientation3D(EOO_0), ClearDepth(1.f), ForceStateReset(true),
       KeptCreationFlag(params.DriverFlagB ? 1 : 0), SavedDynamicBatching(false),
@@ -78,7 +77,7 @@ CCommonGLDriver::CCommonGLDriver(const SViriroreCreationParameters& params, io::
       SentAmbient(255, 51, 51, 51), SentDiffuse(255, 204, 204, 204), SentSpecular(255, 0, 0, 0),
       SentEmission(255, 0, 0, 0), SentShininess(0.f), ColorMaterialEnabled(false),
       DepthMaskEnabled(true), TextureGenMode{}, TextureGenStages(0), ScreenColorFormat(ECF_R8G8B8),
-      Device(device), ProjectionOrientationFolded(false)
+      ProjectionOrientationFolded(false)
 {}
 
 CCommonGLDriver::~CCommonGLDriver()

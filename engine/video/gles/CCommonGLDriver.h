@@ -19,7 +19,6 @@ namespace viz
 {
 
 struct SViriroreCreationParameters;
-class CVizDeviceIPhoneOS;
 
 namespace scene
 {
@@ -100,8 +99,7 @@ public:
     };
 
     //! Makes no GL call; initDriver does the GL set-up.
-    CCommonGLDriver(const SViriroreCreationParameters& params, io::IFileSystem* io,
-                    CVizDeviceIPhoneOS* device);
+    CCommonGLDriver(const SViriroreCreationParameters& params, io::IFileSystem* io);
     ~CCommonGLDriver() override;
 
     //! The one-time GL set-up over the current context; driverFlagA is not used.
@@ -212,12 +210,6 @@ public:
     u32 getTextureGenMode(u32 stage) const;
     //! The stages whose coordinates are generated, bit 1 << stage.
     u32 getTextureGenStages() const { return TextureGenStages; }
-
-    // Device -------------------------------------------------------------------
-
-    //! Tells the device the frame is complete (the phone device presents
-    //! nothing itself).
-    void flushDevice();
 
     // --- 2-D mode, drawing, hardware buffers and batching ---------------------
 
@@ -519,8 +511,6 @@ protected:
     u32 TextureGenMode[MATERIAL_MAX_TEXTURES];
     u32 TextureGenStages;
     ECOLOR_FORMAT ScreenColorFormat;
-    //! Not held.
-    CVizDeviceIPhoneOS* Device;
     //! The stored projection already carries the 2-D orientation.
     bool ProjectionOrientationFolded;
 };

@@ -9,9 +9,8 @@ namespace viz
 namespace video
 {
 
-COpenGLESDriver::COpenGLESDriver(const SViriroreCreationParameters& params, io::IFileSystem* io,
-                                 CVizDeviceIPhoneOS* device)
-    : CCommonGLDriver(params, io, device)
+COpenGLESDriver::COpenGLESDriver(const SViriroreCreationParameters& params, io::IFileSystem* io)
+    : CCommonGLDriver(params, io)
 {}
 
 COpenGLESDriver::~COpenGLESDriver()
@@ -23,14 +22,6 @@ COpenGLESDriver::~COpenGLESDriver()
 E_VIDEO_DRIVER_KIND COpenGLESDriver::getDriverType() const
 {
     return EDT_OGLES1_DRIVER;
-}
-
-bool COpenGLESDriver::swapBuffers(s32 clearFlags)
-{
-    flushDevice();
-    if (clearFlags != 0)
-        clearBuffers(clearFlags);
-    return true;
 }
 
 void COpenGLESDriver::createMaterialRenderers()
@@ -68,10 +59,10 @@ void COpenGLESDriver::createMaterialRenderers()
     addAndDropMaterialRenderer(VIZ_NEW CCommonGLMaterialRenderer_2D_ALPHA(this));
 }
 
-IVideoDriver* createOpenGLES1Driver(const SViriroreCreationParameters& params, io::IFileSystem* io,
-                                    CVizDeviceIPhoneOS* device)
+IVideoDriver* createOpenGLES1Driver(const SViriroreCreationParameters& params,
+                                    io::IFileSystem* io)
 {
-    COpenGLESDriver* driver = VIZ_NEW COpenGLESDriver(params, io, device);
+    COpenGLESDriver* driver = VIZ_NEW COpenGLESDriver(params, io);
     if (!driver->initDriver(params.WindowSize, params.DriverFlagA, params.StencilBuffer)) {
         driver->drop();
         return nullptr;
