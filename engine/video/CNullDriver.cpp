@@ -35,13 +35,6 @@ const u32 EXCLUSIVE_TEXTURE_OPTIONS = EVDO_TEXTURE_ALWAYS_16BIT | EVDO_TEXTURE_A
 // A hardware copy not drawn for more frames than this is deleted.
 const u32 MAX_IDLE_FRAMES = 20000;
 
-// The engine factory creates the texture manager, so that an application
-// can put in its own.
-CTextureManager* createTextureManager(CNullDriver* driver)
-{
-    return CVizFactory::getInstance()->createTextureManager(driver);
-}
-
 // Reads an open file whole into a new zero-terminated buffer (delete[]);
 // null for no file.
 c8* readWholeText(io::IReadFile* file)
@@ -73,8 +66,10 @@ CNullDriver::SHWBufferLink::~SHWBufferLink()
         MeshBuffer->drop();
 }
 
-CNullDriver::CNullDriver(io::IFileSystem* io, const core::dimension2d<s32>& screenSize)
-    : TextureManager(nullptr), FileSystem(io), MeshManipulator(nullptr),
+CNullDriver::CNullDriver(io::IFileSystem* io, const core::dimension2d<s32>& screenSize,
+                         scene::IMeshManipulator* meshManipulator,
+                         TextureManagerMaker makeTextureManager)
+    : TextureManager(nullptr), FileSystem(io), MeshManipulator(meshManipulator),
       ViewPort(0, 0, screenSize.Width, screenSize.Height), ScreenSize(screenSize),
       PrimitivesDrawn(0), DrawCalls(0), DrawCalls2D(0), TextureBindings(0),
       OptionWord(EVDO_TEXTURE_ALWAYS_32BIT | EVDO_TEXTURE_MIPMAPS), FogStart(50.f), FogEnd(100.f),
@@ -84,8 +79,7 @@ CNullDriver::CNullDriver(io::IFileSystem* io, const core::dimension2d<s32>& scre
     if (FileSystem)
         FileSystem->grab();
 
-    TextureManager = createTextureManager(this);
-    MeshManipulator = VIZ_NEW scene::CMeshManipulator();
+    TextureManager = makeTextureManager ? makeTextureManager(this) : VIZ_NEW CTextureManager(this);
 
     IImageLoader* const loaders[] = {createImageLoaderBMP(), createImageLoaderJPG(),
                                      createImageLoaderTGA(), createImageLoaderPNG()};
@@ -1442,7 +1436,8 @@ void CNullDriver::Orientation3D_Internal2ScreenPos(s32& x, s32& y)
 
 IVideoDriver* createNullDriver(io::IFileSystem* io, const core::dimension2d<s32>& screenSize)
 {
-    CNullDriver* driver = VIZ_NEW CNullDriver(io, screenSize);
+    CNullDriver* driver = VIZ_NEW CNullDriver(io, screenSize, VIZ_NEW scene::CMeshManipulator(),
+                                              CVizFactory::createInstanceTextureManager);
     if (!driver)
         return nullptr;
     for (u32 i = 0; sBuiltInMaterialTypeNames[i]; ++i)

@@ -1,7 +1,9 @@
 #include "engine/video/gles/COpenGLESDriver.h"
 
+#include "engine/CVizFactory.h"
 #include "engine/SViriroreCreationParameters.h"
 #include "engine/VizMemory.h"
+#include "engine/scene/CMeshManipulator.h"
 #include "engine/video/gles/CCommonGLMaterialRenderer.h"
 
 namespace viz
@@ -9,8 +11,10 @@ namespace viz
 namespace video
 {
 
-COpenGLESDriver::COpenGLESDriver(const SViriroreCreationParameters& params, io::IFileSystem* io)
-    : CCommonGLDriver(params, io)
+COpenGLESDriver::COpenGLESDriver(const SViriroreCreationParameters& params, io::IFileSystem* io,
+                                 scene::IMeshManipulator* meshManipulator,
+                                 TextureManagerMaker makeTextureManager)
+    : CCommonGLDriver(params, io, meshManipulator, makeTextureManager)
 {}
 
 COpenGLESDriver::~COpenGLESDriver()
@@ -62,7 +66,9 @@ void COpenGLESDriver::createMaterialRenderers()
 IVideoDriver* createOpenGLES1Driver(const SViriroreCreationParameters& params,
                                     io::IFileSystem* io)
 {
-    COpenGLESDriver* driver = VIZ_NEW COpenGLESDriver(params, io);
+    COpenGLESDriver* driver =
+        VIZ_NEW COpenGLESDriver(params, io, VIZ_NEW scene::CMeshManipulator(),
+                                CVizFactory::createInstanceTextureManager);
     if (!driver->initDriver(params.WindowSize, params.DriverFlagA, params.StencilBuffer)) {
         driver->drop();
         return nullptr;

@@ -12,7 +12,9 @@ namespace video
 class COpenGLESDriver : public CCommonGLDriver
 {
 public:
-    COpenGLESDriver(const SViriroreCreationParameters& params, io::IFileSystem* io);
+    COpenGLESDriver(const SViriroreCreationParameters& params, io::IFileSystem* io,
+                    scene::IMeshManipulator* meshManipulator = nullptr,
+                    TextureManagerMaker makeTextureManager = nullptr);
     ~COpenGLESDriver() override;
 
     E_VIDEO_DRIVER_KIND getDriverType() const override;
@@ -28,8 +30,9 @@ public:
     void createMaterialRenderers() override;
 };
 
-//! The OpenGL ES 1.x driver over the current GL context, with one reference
-//! for the caller; null when it cannot be initialised.
+//! The OpenGL ES 1.x driver over the current GL context, with a mesh
+//! manipulator and the engine factory's texture manager; one reference for
+//! the caller, null when it cannot be initialised.
 IVideoDriver* createOpenGLES1Driver(const SViriroreCreationParameters& params,
                                     io::IFileSystem* io);
 
