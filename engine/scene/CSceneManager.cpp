@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/VizMemory.h"
+#include "engine/collada/CColladaDatabase.h"
 #include "engine/gui/ICursorControl.h"
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/io/CAttributes.h"
@@ -17,6 +18,7 @@
 #include "engine/scene/CBillboardTextSceneNode.h"
 #include "engine/scene/CCameraSceneNode.h"
 #include "engine/scene/CCameraTargetTrackerSceneNode.h"
+#include "engine/scene/CColladaBinaryFileLoader.h"
 #include "engine/scene/CCubeSceneNode.h"
 #include "engine/scene/CDefaultSceneNodeAnimatorFactory.h"
 #include "engine/scene/CDefaultSceneNodeFactory.h"
@@ -58,7 +60,6 @@ namespace scene
 {
 
 CSceneManager::SRenderStats CSceneManager::Stats = {0, 0};
-CSceneManager::ColladaSceneConstructor CSceneManager::SceneConstructor = nullptr;
 
 namespace
 {
@@ -168,6 +169,7 @@ CSceneManager::CSceneManager(video::IVideoDriver* driver, io::IFileSystem* fs,
     else
         MeshCache = new CMeshCache;
     CollisionManager = VIZ_NEW CSceneCollisionManager(this, Driver);
+    MeshLoaderList.push_back(VIZ_NEW CColladaBinaryFileLoader(this, FileSystem));
 
     ISceneNodeFactory* nodeFactory = new CDefaultSceneNodeFactory(this);
     registerSceneNodeFactory(nodeFactory);
@@ -201,11 +203,6 @@ CSceneManager::~CSceneManager()
     // The driver goes last, after every node that might still use it.
     dropIf(Driver);
     Parameters->drop();
-}
-
-void CSceneManager::setColladaSceneConstructor(ColladaSceneConstructor constructor)
-{
-    SceneConstructor = constructor;
 }
 
 // Meshes ---------------------------------------------------------------------
@@ -247,15 +244,6 @@ IAnimatedMesh* CSceneManager::loadMesh(io::IReadFile* file, const c8* name)
         if (mesh) {
             MeshCache->addMesh(name, mesh);
             mesh->drop();
-        }
-    }
-    // The scene loader, oldest of all: it hangs the file's scene under the
-    // root and gives no mesh.
-    if (!mesh && SceneConstructor && lowered.find(".bdae") >= 0) {
-        file->seek(0);
-        if (ISceneNode* root = SceneConstructor(file, true)) {
-            addChild(root);
-            root->drop();
         }
     }
     if (mesh)
@@ -302,8 +290,9 @@ ISceneNode* CSceneManager::loadColladaScene(io::IReadFile* file)
     core::stringc name = file->getFileName();
     name.make_lower();
     ISceneNode* root = nullptr;
-    if (name.find(".bdae") >= 0 && SceneConstructor)
-        root = SceneConstructor(file, true);
+    if (name.find(".bdae") >= 0)
+        root = collada::CColladaDatabase::constructScene(file, true,
+                                                         &collada::CColladaDatabase::DefaultFactory);
     if (root)
         os::Printer::log("Loaded mesh", file->getFileName(), ELL_INFORMATION);
     else
