@@ -15,6 +15,7 @@
 #include "engine/gui/CGUIFileOpenDialog.h"
 #include "engine/gui/CGUIFont.h"
 #include "engine/gui/CGUIListBox.h"
+#include "engine/gui/CGUIMessageBox.h"
 #include "engine/gui/CGUIModalScreen.h"
 #include "engine/gui/CGUIScrollBar.h"
 #include "engine/gui/CGUISkin.h"
@@ -623,7 +624,21 @@ IGUIElement* CGUIEnvironment::addModalScreen(IGUIElement* parent)
 IGUIWindow* CGUIEnvironment::addMessageBox(const wchar_t* caption, const wchar_t* text, bool modal,
                                            s32 flags, IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    if (!CurrentSkin)
+        return nullptr;
+    parent = parentOrRoot(parent);
+    const core::rect<s32>& area = parent->getAbsoluteRect();
+    const s64 w = CurrentSkin->getSize(EGDS_MESSAGE_BOX_WIDTH);
+    const s64 h = CurrentSkin->getSize(EGDS_MESSAGE_BOX_HEIGHT);
+    const s64 left = (static_cast<s64>(area.LowerRightCorner.X) - area.UpperLeftCorner.X - w) / 2;
+    const s64 top = (static_cast<s64>(area.LowerRightCorner.Y) - area.UpperLeftCorner.Y - h) / 2;
+    const core::rect<s32> rect(core::s64_to_s32(left), core::s64_to_s32(top),
+                               core::s64_to_s32(left + w), core::s64_to_s32(top + h));
+    if (modal)
+        parent = addModalScreen(parent);
+    IGUIWindow* box = new CGUIMessageBox(this, caption, text, flags, parent, id, rect);
+    box->drop();
+    return box;
 }
 
 IGUIScrollBar* CGUIEnvironment::addScrollBar(bool horizontal, const core::rect<s32>& rectangle,

@@ -174,6 +174,13 @@ s32 CGUISkin::sizeOf(const IGUISkin* skin, EGUI_DEFAULT_SIZE size)
     return size >= 0 && size < EGDS_COUNT ? ClassicSizes[size] : 0;
 }
 
+const wchar_t* CGUISkin::textOf(const IGUISkin* skin, EGUI_DEFAULT_TEXT text)
+{
+    if (skin)
+        return skin->getDefaultText(text);
+    return DefaultTexts[text >= 0 && text < EGDT_COUNT ? text : 0];
+}
+
 void CGUISkin::fill(video::SColor color, const core::rect<s32>& r, const core::rect<s32>* clip)
 {
     Driver->draw2DRectangle(color, r, clip);

@@ -71,6 +71,8 @@ public:
     static video::SColor mix(video::SColor a, video::SColor b, f32 t);
     //! The skin's size, or without a skin the classic skins' default.
     static s32 sizeOf(const IGUISkin* skin, EGUI_DEFAULT_SIZE size);
+    //! The skin's text, or without a skin the default text.
+    static const wchar_t* textOf(const IGUISkin* skin, EGUI_DEFAULT_TEXT text);
 
 private:
     void fill(video::SColor color, const core::rect<s32>& r, const core::rect<s32>* clip);

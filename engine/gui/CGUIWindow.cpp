@@ -31,21 +31,20 @@ CGUIWindow::CGUIWindow(IGUIEnvironment* environment, IGUIElement* parent, s32 id
     {
         s64 Left;
         EGUI_DEFAULT_TEXT Tip;
-        const wchar_t* FallbackTip;
         EGUI_DEFAULT_ICON Icon;
         bool Visible;
     };
     const Spec specs[3] = {
-        {x1, EGDT_WINDOW_CLOSE, L"Close", EGDI_WINDOW_CLOSE, true},
-        {x2, EGDT_WINDOW_RESTORE, L"Restore", EGDI_WINDOW_RESTORE, false},
-        {x3, EGDT_WINDOW_MINIMIZE, L"Minimize", EGDI_WINDOW_MINIMIZE, false},
+        {x1, EGDT_WINDOW_CLOSE, EGDI_WINDOW_CLOSE, true},
+        {x2, EGDT_WINDOW_RESTORE, EGDI_WINDOW_RESTORE, false},
+        {x3, EGDT_WINDOW_MINIMIZE, EGDI_WINDOW_MINIMIZE, false},
     };
     IGUIButton* made[3];
     for (u32 i = 0; i < 3; ++i) {
         const Spec& spec = specs[i];
         const core::rect<s32> r(core::s64_to_s32(spec.Left), 3, addSat(spec.Left, b), bottom);
-        IGUIButton* button = Environment->addButton(
-            r, this, -1, L"", skin ? skin->getDefaultText(spec.Tip) : spec.FallbackTip);
+        IGUIButton* button =
+            Environment->addButton(r, this, -1, L"", CGUISkin::textOf(skin, spec.Tip));
         if (!spec.Visible)
             button->setVisible(false);
         button->setSubElement(true);

@@ -15,9 +15,23 @@ void RecordingSpriteBank::draw2DSprite(u32 index, const core::position2d<s32>& p
 
 GUIWidgetTest::GUIWidgetTest() : Font(new TestFont), Bank(new RecordingSpriteBank)
 {
+    dressSkin();
+}
+
+void GUIWidgetTest::dressSkin()
+{
     for (s32 i = 0; i < gui::EGDF_COUNT; ++i)
         skin()->setFont(Font.get(), static_cast<gui::EGUI_DEFAULT_FONT>(i));
     skin()->setSpriteBank(Bank.get());
+}
+
+void GUIWidgetTest::useScreen(core::dimension2d<s32> size)
+{
+    Env.reset();
+    Driver.reset(new GUIDrawRecorder(size, FileSystem.get()));
+    Env.reset(new gui::CGUIEnvironment(FileSystem.get(), Driver.get(), nullptr));
+    Env->setUserEventReceiver(&Events);
+    dressSkin();
 }
 
 std::vector<SGUINotice> GUIWidgetTest::noticesOf(s32 kind) const

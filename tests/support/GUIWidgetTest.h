@@ -40,6 +40,9 @@ class GUIWidgetTest : public GUITest
 protected:
     GUIWidgetTest();
 
+    //! Puts the TestFont in every font slot and the bank into the skin.
+    void dressSkin();
+
     //! The GUI events of one kind that reached the user receiver.
     std::vector<SGUINotice> noticesOf(viz::s32 kind) const;
     //! The texts the font drew, in order.
@@ -51,6 +54,8 @@ protected:
     }
     //! Forgets what was drawn so far.
     void forgetDraws();
+    //! Starts over with a fresh environment on a screen of that size.
+    void useScreen(viz::core::dimension2d<viz::s32> size);
 
     Ref<TestFont> Font;
     Ref<RecordingSpriteBank> Bank;
