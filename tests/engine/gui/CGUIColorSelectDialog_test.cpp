@@ -211,3 +211,35 @@ TEST_F(ColorSelectDialogTest, DragsAndGivesTheFocusUpOnRelease)
     d->setEnabled(false);
     EXPECT_FALSE(d->OnEvent(mouseEvent(EMIE_LMOUSE_PRESSED_DOWN, 100, 100)));
 }
+
+TEST_F(ColorSelectDialogTest, DrawsItsCaptionAndComesModalFromTheFactory)
+{
+    CGUIColorSelectDialog* d = dialog();
+    forgetDraws();
+    d->draw();
+    ASSERT_FALSE(Font->Draws.empty());
+    EXPECT_EQ(Font->Draws[0].Text, L"Colour");
+    EXPECT_EQ(Font->Draws[0].Color, skinColor(EGDC_ACTIVE_CAPTION));
+
+    IGUIElement* made = Env->addGUIElement("colorSelectDialog");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getType(), EGUIET_COLOR_SELECT_DIALOG);
+    EXPECT_EQ(made->getParent()->getType(), EGUIET_MODAL_SCREEN);
+    EXPECT_STREQ(made->getText(), L"");
+}
+
+TEST_F(ColorSelectDialogTest, WithoutASkinTheClassicTextsStandInAndNothingIsDrawn)
+{
+    Env->setSkin(nullptr);
+    CGUIColorSelectDialog* d = dialog();
+    EXPECT_STREQ(d->getOKButton()->getText(), L"OK");
+    EXPECT_STREQ(d->getCancelButton()->getText(), L"Cancel");
+    EXPECT_EQ(d->getCloseButton()->getToolTipText(), core::stringw(L"Close"));
+    forgetDraws();
+    Env->drawAll();
+    EXPECT_TRUE(Font->Draws.empty());
+    const core::position2d<s32> at = d->getAbsoluteRect().UpperLeftCorner;
+    click(at.X + 300, at.Y + 40); // OK
+    EXPECT_EQ(noticesOf(EGET_FILE_SELECTED).size(), 1u);
+    EXPECT_TRUE(Env->getChildren().empty());
+}
