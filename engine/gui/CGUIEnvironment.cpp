@@ -9,6 +9,7 @@
 #include "engine/gui/CDefaultGUIElementFactory.h"
 #include "engine/gui/CGUIButton.h"
 #include "engine/gui/CGUICheckBox.h"
+#include "engine/gui/CGUIContextMenu.h"
 #include "engine/gui/CGUIFont.h"
 #include "engine/gui/CGUIMessageBox.h"
 #include "engine/gui/CGUIModalScreen.h"
@@ -729,7 +730,10 @@ IGUITab* CGUIEnvironment::addTab(const core::rect<s32>& rectangle, IGUIElement* 
 IGUIContextMenu* CGUIEnvironment::addContextMenu(const core::rect<s32>& rectangle,
                                                  IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    IGUIContextMenu* menu =
+        new CGUIContextMenu(this, parentOrRoot(parent), id, rectangle, true, true);
+    menu->drop();
+    return menu;
 }
 
 IGUIContextMenu* CGUIEnvironment::addMenu(IGUIElement* parent, s32 id)
