@@ -11,6 +11,7 @@
 #include "engine/gui/CGUICheckBox.h"
 #include "engine/gui/CGUIContextMenu.h"
 #include "engine/gui/CGUIFont.h"
+#include "engine/gui/CGUIMenu.h"
 #include "engine/gui/CGUIMessageBox.h"
 #include "engine/gui/CGUIModalScreen.h"
 #include "engine/gui/CGUISkin.h"
@@ -738,7 +739,14 @@ IGUIContextMenu* CGUIEnvironment::addContextMenu(const core::rect<s32>& rectangl
 
 IGUIContextMenu* CGUIEnvironment::addMenu(IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    parent = parentOrRoot(parent);
+    const core::rect<s32>& area = parent->getAbsoluteRect();
+    const s64 w = static_cast<s64>(area.LowerRightCorner.X) - area.UpperLeftCorner.X;
+    const s64 h = static_cast<s64>(area.LowerRightCorner.Y) - area.UpperLeftCorner.Y;
+    IGUIContextMenu* bar = new CGUIMenu(
+        this, parent, id, core::rect<s32>(0, 0, core::s64_to_s32(w), core::s64_to_s32(h)));
+    bar->drop();
+    return bar;
 }
 
 IGUIToolBar* CGUIEnvironment::addToolBar(IGUIElement* parent, s32 id)
