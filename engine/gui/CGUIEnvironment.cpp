@@ -11,10 +11,13 @@
 #include "engine/gui/CGUICheckBox.h"
 #include "engine/gui/CGUIColorSelectDialog.h"
 #include "engine/gui/CGUIComboBox.h"
+#include "engine/gui/CGUIContextMenu.h"
 #include "engine/gui/CGUIEditBox.h"
 #include "engine/gui/CGUIFileOpenDialog.h"
 #include "engine/gui/CGUIFont.h"
+#include "engine/gui/CGUIImage.h"
 #include "engine/gui/CGUIListBox.h"
+#include "engine/gui/CGUIMenu.h"
 #include "engine/gui/CGUIMessageBox.h"
 #include "engine/gui/CGUIModalScreen.h"
 #include "engine/gui/CGUIScrollBar.h"
@@ -45,6 +48,7 @@
 #include "engine/gui/IGUITable.h"
 #include "engine/gui/IGUIToolBar.h"
 #include "engine/gui/IGUIWindow.h"
+#include "engine/video/ITexture.h"
 #include "engine/io/IAttributes.h"
 #include "engine/io/IFileSystem.h"
 #include "engine/io/IReadFile.h"
@@ -654,13 +658,30 @@ IGUIImage* CGUIEnvironment::addImage(video::ITexture* image, core::position2d<s3
                                      bool useAlphaChannel, IGUIElement* parent, s32 id,
                                      const wchar_t* text)
 {
-    return nullptr;
+    core::dimension2d<s32> size(0, 0);
+    if (image)
+        size = image->getOriginalSize();
+    const core::rect<s32> rect(pos.X, pos.Y, core::s64_to_s32(static_cast<s64>(pos.X) + size.Width),
+                               core::s64_to_s32(static_cast<s64>(pos.Y) + size.Height));
+    IGUIImage* img = new CGUIImage(this, parentOrRoot(parent), id, rect);
+    if (text)
+        img->setText(text);
+    if (useAlphaChannel)
+        img->setUseAlphaChannel(true);
+    if (image)
+        img->setImage(image);
+    img->drop();
+    return img;
 }
 
 IGUIImage* CGUIEnvironment::addImage(const core::rect<s32>& rectangle, IGUIElement* parent, s32 id,
                                      const wchar_t* text)
 {
-    return nullptr;
+    IGUIImage* img = new CGUIImage(this, parentOrRoot(parent), id, rectangle);
+    if (text)
+        img->setText(text);
+    img->drop();
+    return img;
 }
 
 IGUICheckBox* CGUIEnvironment::addCheckBox(bool checked, const core::rect<s32>& rectangle,
@@ -769,12 +790,22 @@ IGUITab* CGUIEnvironment::addTab(const core::rect<s32>& rectangle, IGUIElement* 
 IGUIContextMenu* CGUIEnvironment::addContextMenu(const core::rect<s32>& rectangle,
                                                  IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    IGUIContextMenu* menu =
+        new CGUIContextMenu(this, parentOrRoot(parent), id, rectangle, true, true);
+    menu->drop();
+    return menu;
 }
 
 IGUIContextMenu* CGUIEnvironment::addMenu(IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    parent = parentOrRoot(parent);
+    const core::rect<s32>& area = parent->getAbsoluteRect();
+    const s64 w = static_cast<s64>(area.LowerRightCorner.X) - area.UpperLeftCorner.X;
+    const s64 h = static_cast<s64>(area.LowerRightCorner.Y) - area.UpperLeftCorner.Y;
+    IGUIContextMenu* bar = new CGUIMenu(
+        this, parent, id, core::rect<s32>(0, 0, core::s64_to_s32(w), core::s64_to_s32(h)));
+    bar->drop();
+    return bar;
 }
 
 IGUIToolBar* CGUIEnvironment::addToolBar(IGUIElement* parent, s32 id)
