@@ -163,8 +163,14 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
             break;
         }
     }
-    const std::vector<uint8_t> whole = save(env);
+    const std::vector<uint8_t> saved = save(env);
     env->drop();
+    // The save is in 32-bit characters; as 8-bit text the fuzzer has a quarter to work through.
+    std::u32string text;
+    for (size_t i = 4; i + 3 < saved.size(); i += 4) // after the byte-order mark
+        text += static_cast<char32_t>(saved[i] | saved[i + 1] << 8 | saved[i + 2] << 16 |
+                                      static_cast<uint32_t>(saved[i + 3]) << 24);
+    const std::vector<uint8_t> whole = test::encodeXmlText(text, io::ETF_ASCII);
 
     std::vector<std::vector<uint8_t>> seeds;
     seeds.push_back(whole);
