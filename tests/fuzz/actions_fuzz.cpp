@@ -2,8 +2,8 @@
 // instruction budget so that loops end, then collects its garbage.
 #include "tests/fuzz/FuzzTarget.h"
 
-#include "swf/action_buffer.h"
-#include "swf/player.h"
+#include "swf/movie/player.h"
+#include "swf/script/action_buffer.h"
 #include "tests/support/ActionBuilder.h"
 #include "tests/support/ScriptRunner.h"
 
