@@ -12,6 +12,7 @@
 #include "swf/movie/character.h"
 #include "swf/movie/player.h"
 #include "swf/movie/root.h"
+#include "swf/script/action_code.h"
 #include "swf/script/as_array.h"
 #include "swf/script/as_c_function.h"
 #include "swf/script/as_environment.h"
@@ -276,11 +277,11 @@ void action_run::run(int start, int length, const array<with_stack_entry>& initi
         }
 
         const uint8_t action = code[m_pc];
-        if (action == 0x00) {
+        if (action == ACTION_END) {
             m_stopped = true;
             break;
         }
-        if (action < 0x80) {
+        if (action < ACTION_LONG_FORM) {
             m_next = m_pc + 1;
             if (!do_frequent_short(action))
                 do_short(action);
@@ -418,32 +419,32 @@ void action_run::do_delete2()
 bool action_run::do_frequent_short(uint8_t code)
 {
     switch (code) {
-    case 0x17:
+    case ACTION_POP:
         if (depth() == 0)
             log_error("error: empty stack\n");
         else
             drop(1);
         return true;
-    case 0x47:
+    case ACTION_ADD2:
         do_add2();
         return true;
-    case 0x48:
-    case 0x67:
+    case ACTION_LESS2:
+    case ACTION_GREATER:
         do_compare2(code);
         return true;
-    case 0x4E:
+    case ACTION_GET_MEMBER:
         do_get_member();
         return true;
-    case 0x4F:
+    case ACTION_SET_MEMBER:
         do_set_member();
         return true;
-    case 0x50:
+    case ACTION_INCREMENT:
         do_step(1);
         return true;
-    case 0x51:
+    case ACTION_DECREMENT:
         do_step(-1);
         return true;
-    case 0x52:
+    case ACTION_CALL_METHOD:
         do_call_method();
         return true;
     default:
@@ -454,13 +455,13 @@ bool action_run::do_frequent_short(uint8_t code)
 bool action_run::do_frequent_long(uint8_t code, record_reader data)
 {
     switch (code) {
-    case 0x87:
+    case ACTION_STORE_REGISTER:
         do_register_store(data.u8());
         return true;
-    case 0x96:
+    case ACTION_PUSH:
         do_push(data);
         return true;
-    case 0x9D:
+    case ACTION_IF:
         do_branch_if(data.s16());
         return true;
     default:
@@ -493,11 +494,11 @@ void action_run::do_compare2(uint8_t code)
     bool r;
     if (S(1).is_string()) {
         const int c = std::strcmp(S(1).to_string(), S(0).to_string());
-        r = code == 0x48 ? c < 0 : c > 0;
+        r = code == ACTION_LESS2 ? c < 0 : c > 0;
     } else {
         const double a = S(1).to_number();
         const double b = S(0).to_number();
-        r = code == 0x48 ? a < b : a > b;
+        r = code == ACTION_LESS2 ? a < b : a > b;
     }
     S(1).set_bool(r);
     drop(1);
@@ -531,81 +532,86 @@ void action_run::do_short(uint8_t code)
 {
     switch (code) {
     // Movie control.
-    case 0x04:
-    case 0x05:
+    case ACTION_NEXT_FRAME:
+    case ACTION_PREVIOUS_FRAME:
         if (character* t = m_env->get_target())
-            t->goto_frame(t->get_current_frame() + (code == 0x04 ? 1 : -1));
+            t->goto_frame(t->get_current_frame() + (code == ACTION_NEXT_FRAME ? 1 : -1));
         break;
-    case 0x06:
-    case 0x07:
+    case ACTION_PLAY:
+    case ACTION_STOP:
         if (character* t = m_env->get_target())
-            t->set_play_state(code == 0x06 ? character::PLAY : character::STOP);
+            t->set_play_state(code == ACTION_PLAY ? character::PLAY : character::STOP);
         break;
-    case 0x09:
+    case ACTION_STOP_SOUNDS:
         break; // no sound handler in this player
     // Arithmetic.
-    case 0x0A:
-    case 0x0B:
-    case 0x0C:
-    case 0x0D: {
+    case ACTION_ADD:
+    case ACTION_SUBTRACT:
+    case ACTION_MULTIPLY:
+    case ACTION_DIVIDE: {
         need(2);
         const double b = S(0).to_number();
         const double a = S(1).to_number();
-        const double r = code == 0x0A ? a + b : code == 0x0B ? a - b : code == 0x0C ? a * b : a / b;
+        const double r = code == ACTION_ADD        ? a + b
+                         : code == ACTION_SUBTRACT ? a - b
+                         : code == ACTION_MULTIPLY ? a * b
+                                                   : a / b;
         S(1).set_double(r);
         drop(1);
         break;
     }
-    case 0x0E:
-    case 0x49:
-    case 0x66: {
+    case ACTION_EQUALS:
+    case ACTION_EQUALS2:
+    case ACTION_STRICT_EQUALS: {
         need(2);
         const bool r = S(1) == S(0);
         S(1).set_bool(r);
         drop(1);
         break;
     }
-    case 0x0F: {
+    case ACTION_LESS: {
         need(2);
         const bool r = S(1).to_number() < S(0).to_number();
         S(1).set_bool(r);
         drop(1);
         break;
     }
-    case 0x10: {
+    case ACTION_AND: {
         need(2);
         const bool r = S(1).to_bool() && S(0).to_bool();
         S(1).set_bool(r);
         drop(1);
         break;
     }
-    case 0x11: {
+    case ACTION_OR: {
         need(2);
         const bool r = S(1).to_bool() || S(0).to_bool();
         S(1).set_bool(r);
         drop(1);
         break;
     }
-    case 0x12:
+    case ACTION_NOT:
         need(1);
         S(0).set_bool(!S(0).to_bool());
         break;
-    case 0x13:
-    case 0x29:
-    case 0x68: {
+    case ACTION_STRING_EQUALS:
+    case ACTION_STRING_LESS:
+    case ACTION_STRING_GREATER: {
         need(2);
         const int c = std::strcmp(S(1).to_string(), S(0).to_string());
-        S(1).set_bool(code == 0x13 ? c == 0 : code == 0x29 ? c < 0 : c > 0);
+        S(1).set_bool(code == ACTION_STRING_EQUALS ? c == 0
+                      : code == ACTION_STRING_LESS ? c < 0
+                                                   : c > 0);
         drop(1);
         break;
     }
-    case 0x14: {
+    case ACTION_STRING_LENGTH: {
         need(1);
         const bq_string& s = S(0).to_bq_string();
         S(0).set_double(bq_string::utf8_char_count(s.c_str(), s.length()));
         break;
     }
-    case 0x15: {
+    case ACTION_STRING_EXTRACT: {
         need(3);
         const int count = to_int32(S(0).to_number());
         const int index = to_int32(S(1).to_number());
@@ -627,19 +633,19 @@ void action_run::do_short(uint8_t code)
         S(0).set_bq_string(out);
         break;
     }
-    case 0x18: {
+    case ACTION_TO_INTEGER: {
         need(1);
         S(0).set_double(to_int32(std::floor(S(0).to_number())));
         break;
     }
-    case 0x1C: {
+    case ACTION_GET_VARIABLE: {
         need(1);
         const bq_string name = S(0).to_bq_string();
         const as_value v = m_env->get_variable(name, m_with_stack);
         S(0) = v;
         break;
     }
-    case 0x1D: {
+    case ACTION_SET_VARIABLE: {
         need(2);
         const bq_string name = S(1).to_bq_string();
         const as_value v = S(0);
@@ -647,14 +653,14 @@ void action_run::do_short(uint8_t code)
         m_env->set_variable(name, v, m_with_stack);
         break;
     }
-    case 0x20: {
+    case ACTION_SET_TARGET2: {
         need(1);
         const as_value target = S(0);
         drop(1);
         m_env->set_target(target, m_original_target);
         break;
     }
-    case 0x21: {
+    case ACTION_STRING_ADD: {
         need(2);
         bq_string s = S(1).to_bq_string();
         action_buffer::append_text(s, S(0).to_bq_string());
@@ -662,7 +668,7 @@ void action_run::do_short(uint8_t code)
         drop(1);
         break;
     }
-    case 0x22: {
+    case ACTION_GET_PROPERTY: {
         need(2);
         const int prop = to_int32(S(0).to_number());
         const as_value path = S(1);
@@ -674,7 +680,7 @@ void action_run::do_short(uint8_t code)
         drop(1);
         break;
     }
-    case 0x23: {
+    case ACTION_SET_PROPERTY: {
         need(3);
         const as_value value = S(0);
         const int prop = to_int32(S(1).to_number());
@@ -685,7 +691,7 @@ void action_run::do_short(uint8_t code)
             set_property(t, prop, value);
         break;
     }
-    case 0x24: {
+    case ACTION_CLONE_SPRITE: {
         need(3);
         const int depth = to_int32(S(0).to_number());
         const bq_string name = S(1).to_bq_string();
@@ -700,7 +706,7 @@ void action_run::do_short(uint8_t code)
             static_cast<character*>(o)->clone_display_object(name, depth);
         break;
     }
-    case 0x25: {
+    case ACTION_REMOVE_SPRITE: {
         need(1);
         const as_value path = S(0);
         drop(1);
@@ -713,7 +719,7 @@ void action_run::do_short(uint8_t code)
         }
         break;
     }
-    case 0x26: {
+    case ACTION_TRACE: {
         need(1);
         const as_value undefined_this;
         as_value ignored;
@@ -722,15 +728,15 @@ void action_run::do_short(uint8_t code)
         drop(1);
         break;
     }
-    case 0x27:
+    case ACTION_START_DRAG:
         do_start_drag();
         break;
-    case 0x28:
+    case ACTION_END_DRAG:
         if (m_env->get_target())
             if (character* root_movie = root_movie_of(m_env))
                 root_movie->stop_drag();
         break;
-    case 0x2B: {
+    case ACTION_CAST_OP: {
         need(2);
         as_object* o = S(0).to_object();
         as_function* f = S(1).to_function();
@@ -742,7 +748,7 @@ void action_run::do_short(uint8_t code)
             S(0).set_as_object(nullptr);
         break;
     }
-    case 0x30: {
+    case ACTION_RANDOM_NUMBER: {
         need(1);
         int n = to_int32(S(0).to_number());
         if (n < 1)
@@ -750,25 +756,25 @@ void action_run::do_short(uint8_t code)
         S(0).set_double(static_cast<double>(bq_random::next_random() % static_cast<uint32_t>(n)));
         break;
     }
-    case 0x32: {
+    case ACTION_CHAR_TO_ASCII: {
         need(1);
         const char* s = S(0).to_string();
         S(0).set_double(static_cast<unsigned char>(s[0]));
         break;
     }
-    case 0x33: {
+    case ACTION_ASCII_TO_CHAR: {
         need(1);
         char s[2] = {static_cast<char>(to_int32(S(0).to_number()) & 0xFF), 0};
         S(0).set_string(s);
         break;
     }
-    case 0x34: {
+    case ACTION_GET_TIME: {
         player* p = m_env->get_player();
         const uint64_t now = player::get_ticks();
         push(as_value(p ? static_cast<double>(now - p->get_start_ticks()) : 0.0));
         break;
     }
-    case 0x3A: {
+    case ACTION_DELETE: {
         need(2);
         const bq_stringi name(S(0).to_bq_string());
         as_object* o = S(1).to_object();
@@ -783,10 +789,10 @@ void action_run::do_short(uint8_t code)
         }
         break;
     }
-    case 0x3B:
+    case ACTION_DELETE2:
         do_delete2();
         break;
-    case 0x3C: {
+    case ACTION_DEFINE_LOCAL: {
         need(2);
         const bq_string name = S(1).to_bq_string();
         const as_value v = S(0);
@@ -794,17 +800,17 @@ void action_run::do_short(uint8_t code)
         m_env->set_local(name, v);
         break;
     }
-    case 0x3D:
+    case ACTION_CALL_FUNCTION:
         do_call_function();
         break;
-    case 0x3E:
+    case ACTION_RETURN:
         need(1);
         if (m_result)
             *m_result = S(0);
         drop(1);
         m_next = m_end;
         break;
-    case 0x3F: {
+    case ACTION_MODULO: {
         need(2);
         const double d = S(0).to_number();
         const double x = S(1).to_number();
@@ -815,17 +821,17 @@ void action_run::do_short(uint8_t code)
             push(as_value());
         break;
     }
-    case 0x40:
+    case ACTION_NEW_OBJECT:
         do_new_object();
         break;
-    case 0x41: {
+    case ACTION_DEFINE_LOCAL2: {
         need(1);
         const bq_string name = S(0).to_bq_string();
         drop(1);
         m_env->declare_local(name);
         break;
     }
-    case 0x42: {
+    case ACTION_INIT_ARRAY: {
         need(1);
         // The count may not claim more values than the stack holds.
         const int n = count_operand(S(0).to_number(), 1);
@@ -837,7 +843,7 @@ void action_run::do_short(uint8_t code)
         push(result);
         break;
     }
-    case 0x43: {
+    case ACTION_INIT_OBJECT: {
         need(1);
         int n = count_operand(S(0).to_number(), 1);
         drop(1);
@@ -857,12 +863,12 @@ void action_run::do_short(uint8_t code)
         push(as_value(obj.get_ptr()));
         break;
     }
-    case 0x44: {
+    case ACTION_TYPE_OF: {
         need(1);
         S(0).set_string(S(0)._typeof());
         break;
     }
-    case 0x46: {
+    case ACTION_ENUMERATE: {
         need(1);
         const bq_string name = S(0).to_bq_string();
         drop(1);
@@ -870,65 +876,67 @@ void action_run::do_short(uint8_t code)
         action_buffer::enumerate(m_env, v.to_object());
         break;
     }
-    case 0x4A:
+    case ACTION_TO_NUMBER:
         need(1);
         S(0).set_double(S(0).to_number());
         break;
-    case 0x4B: {
+    case ACTION_TO_STRING: {
         need(1);
         const bq_string s = S(0).to_bq_string();
         S(0).set_bq_string(s);
         break;
     }
-    case 0x4C: {
+    case ACTION_PUSH_DUPLICATE: {
         need(1);
         push(S(0));
         break;
     }
-    case 0x4D: {
+    case ACTION_STACK_SWAP: {
         need(2);
         const as_value top = S(0);
         S(0) = S(1);
         S(1) = top;
         break;
     }
-    case 0x53:
+    case ACTION_NEW_METHOD:
         do_new_method();
         break;
-    case 0x54: {
+    case ACTION_INSTANCE_OF: {
         need(2);
         const bool r = S(1).is_instance_of(S(0).to_function());
         S(1).set_bool(r);
         drop(1);
         break;
     }
-    case 0x55: {
+    case ACTION_ENUMERATE2: {
         need(1);
         const as_value v = S(0);
         drop(1);
         action_buffer::enumerate(m_env, v.to_object());
         break;
     }
-    case 0x60:
-    case 0x61:
-    case 0x62: {
+    case ACTION_BIT_AND:
+    case ACTION_BIT_OR:
+    case ACTION_BIT_XOR: {
         need(2);
         const int32_t a = to_int32(S(0).to_number());
         const int32_t b = to_int32(S(1).to_number());
-        S(1).set_double(code == 0x60 ? (a & b) : code == 0x61 ? (a | b) : (a ^ b));
+        S(1).set_double(code == ACTION_BIT_AND  ? (a & b)
+                        : code == ACTION_BIT_OR ? (a | b)
+                                                : (a ^ b));
         drop(1);
         break;
     }
-    case 0x63:
-    case 0x64:
-    case 0x65: {
+    case ACTION_BIT_LSHIFT:
+    case ACTION_BIT_RSHIFT:
+    case ACTION_BIT_URSHIFT: {
         need(2);
         const int c = to_int32(S(0).to_number()) & 255;
         const int32_t v = to_int32(S(1).to_number());
         double r;
-        if (code == 0x63)
+        if (code == ACTION_BIT_LSHIFT)
             r = c >= 32 ? 0 : static_cast<int32_t>(static_cast<uint32_t>(v) << c);
-        else if (code == 0x64)
+        else if (code == ACTION_BIT_RSHIFT)
             r = v >> (c >= 32 ? 31 : c);
         else
             r = c >= 32 ? 0 : static_cast<double>(static_cast<uint32_t>(v) >> c);
@@ -936,7 +944,7 @@ void action_run::do_short(uint8_t code)
         drop(1);
         break;
     }
-    case 0x69: {
+    case ACTION_EXTENDS: {
         need(2);
         const as_value super_class = S(0);
         const as_value sub_class = S(1);
@@ -954,13 +962,13 @@ void action_run::do_short(uint8_t code)
         sub_obj->set_member(bq_stringi("prototype"), as_value(proto.get_ptr()));
         break;
     }
-    case 0x08:
-    case 0x2A:
-    case 0x2C:
-    case 0x31:
-    case 0x35:
-    case 0x37:
-    case 0x45:
+    case ACTION_TOGGLE_QUALITY:
+    case ACTION_THROW:
+    case ACTION_IMPLEMENTS_OP:
+    case ACTION_MB_STRING_LENGTH:
+    case ACTION_MB_STRING_EXTRACT:
+    case ACTION_MB_ASCII_TO_CHAR:
+    case ACTION_TARGET_PATH:
         log_error("todo opcode: %02X\n", code);
         break;
     default:
@@ -971,39 +979,39 @@ void action_run::do_short(uint8_t code)
 void action_run::do_long(uint8_t code, record_reader data)
 {
     switch (code) {
-    case 0x81:
+    case ACTION_GOTO_FRAME:
         if (character* t = m_env->get_target())
             t->goto_frame(data.u16());
         break;
-    case 0x83: {
+    case ACTION_GET_URL: {
         const bq_string url = data.str();
         const bq_string target = data.str();
         do_get_url(url.c_str(), target.c_str());
         break;
     }
-    case 0x88:
+    case ACTION_CONSTANT_POOL:
         m_buffer.process_decl_dict(m_pc, m_next);
         break;
-    case 0x8B: {
+    case ACTION_SET_TARGET: {
         const bq_string name = data.str();
         m_env->set_target(as_value(name), m_original_target);
         break;
     }
-    case 0x8C: {
+    case ACTION_GOTO_LABEL: {
         const bq_string label = data.str();
         if (character* t = m_env->get_target())
             t->goto_labeled_frame(label.c_str());
         break;
     }
-    case 0x8D:
+    case ACTION_WAIT_FOR_FRAME2:
         need(1);
         drop(1);
         break;
-    case 0x8E:
-    case 0x9B:
+    case ACTION_DEFINE_FUNCTION2:
+    case ACTION_DEFINE_FUNCTION:
         do_define_function(code, data);
         break;
-    case 0x94: {
+    case ACTION_WITH: {
         need(1);
         const int block_end = m_next + data.u16();
         if (m_with_stack.size() < 8) {
@@ -1012,12 +1020,12 @@ void action_run::do_long(uint8_t code, record_reader data)
         drop(1);
         break;
     }
-    case 0x99:
+    case ACTION_JUMP:
         m_next += data.s16();
         if (m_next < 0 || m_next > m_buffer.get_length())
             log_error("error: jump to %d outside the action buffer\n", m_next);
         break;
-    case 0x9A: {
+    case ACTION_GET_URL2: {
         need(2);
         const bq_string url = S(1).to_bq_string();
         const bq_string target = S(0).to_bq_string();
@@ -1025,7 +1033,7 @@ void action_run::do_long(uint8_t code, record_reader data)
         do_get_url(url.c_str(), target.c_str());
         break;
     }
-    case 0x9E: {
+    case ACTION_CALL: {
         need(1);
         const as_value frame = S(0);
         drop(1);
@@ -1033,7 +1041,7 @@ void action_run::do_long(uint8_t code, record_reader data)
             t->call_frame_actions(frame);
         break;
     }
-    case 0x9F:
+    case ACTION_GOTO_FRAME2:
         do_goto_frame2(data.u8());
         break;
     default:
@@ -1107,7 +1115,7 @@ void action_run::do_start_drag()
 
 void action_run::do_define_function(uint8_t code, record_reader data)
 {
-    const bool function2 = code == 0x8E;
+    const bool function2 = code == ACTION_DEFINE_FUNCTION2;
     const bq_string name = data.str();
     const int nargs = data.u16();
     uint8_t register_count = 0;
@@ -1405,12 +1413,12 @@ void action_buffer::read(stream* in)
         }
         const int position = in->get_position();
         const uint8_t code = in->read_u8();
-        if (m_first_action_offset == 0 && code != 0x88)
+        if (m_first_action_offset == 0 && code != ACTION_CONSTANT_POOL)
             m_first_action_offset = position;
         out.push_back(code);
-        if (code == 0)
+        if (code == ACTION_END)
             break;
-        if (code >= 0x80) {
+        if (code >= ACTION_LONG_FORM) {
             const int length = in->read_u16();
             if (in->has_failed() || length > in->get_bytes_left()) {
                 log_error("error: action record of %d bytes runs past its tag\n", length);

@@ -15,82 +15,59 @@ extern "C" {
 }
 
 #include "swf/script/action_buffer.h"
-#include "tests/support/ActionBuilder.h"
+#include "swf/script/action_code.h"
 #include "tests/support/ScriptRunner.h"
+#include "tools/swf/ActionAssembler.h"
 
 namespace
 {
+
+using namespace swfplayer;
+using tools::swf::ActionAssembler;
+using tools::swf::PushValue;
 
 const int Iterations = 1000000;
 // Records run by one iteration of the loop below.
 const int RecordsPerIteration = 12;
 
-std::vector<uint8_t> item(uint8_t type, std::vector<uint8_t> payload)
-{
-    payload.insert(payload.begin(), type);
-    return payload;
-}
-std::vector<uint8_t> reg(uint8_t r)
-{
-    return item(4, {r});
-}
-//! An entry of the constant pool, where compilers keep every name.
-std::vector<uint8_t> name(uint8_t index)
-{
-    return item(8, {index});
-}
-std::vector<uint8_t> num(int32_t v)
-{
-    const uint32_t u = static_cast<uint32_t>(v);
-    return item(7, {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8),
-                    static_cast<uint8_t>(u >> 16), static_cast<uint8_t>(u >> 24)});
-}
-std::vector<uint8_t> items(std::initializer_list<std::vector<uint8_t>> list)
-{
-    std::vector<uint8_t> out;
-    for (const auto& i : list)
-        out.insert(out.end(), i.begin(), i.end());
-    return out;
-}
-
-//! function loop() with registers: r1 = i, r2 = obj, r3 = Math.
+//! function loop() with registers: r1 = i, r2 = obj, r3 = Math. Names come
+//! from the constant pool, where compilers keep every name.
 std::vector<uint8_t> avm1Program()
 {
-    test::ActionBuilder body;
-    body.constantPool({"x", "Math", "abs"});
-    body.pushRaw(items({num(0)})).storeRegister(1).op(0x17);
-    body.pushRaw(items({name(0), num(0), num(1)})).op(0x43).storeRegister(2).op(0x17);
-    body.pushRaw(items({name(1)})).op(0x1C).storeRegister(3).op(0x17);
-    body.label("top");
-    // obj.x = obj.x + 1
-    body.pushRaw(items({reg(2), name(0), reg(2), name(0)})).op(0x4E).op(0x50).op(0x4F);
-    // Math.abs(i)
-    body.pushRaw(items({reg(1), num(1), reg(3), name(2)})).op(0x52).op(0x17);
-    // if (++i < Iterations) goto top
-    body.pushRaw(items({reg(1)})).op(0x50).storeRegister(1);
-    body.pushRaw(items({num(Iterations)})).op(0x48).branchIf("top");
-    body.pushRaw(items({reg(2), name(0)})).op(0x4E).op(0x3E);
-
-    test::ActionBuilder program;
-    program.defineFunction2("loop", 4, 0, {}, body);
-    program.pushRaw(items({num(0)})).pushString("loop").op(0x3D);
-    program.end();
-    return program.bytes();
+    ActionAssembler program;
+    program.defineFunction2("loop", 4, 0, {}, [](ActionAssembler& body) {
+        body.constantPool({"x", "Math", "abs"});
+        body.push(0).storeRegister(1).op(ACTION_POP);
+        body.push({"x", 0, 1}).op(ACTION_INIT_OBJECT).storeRegister(2).op(ACTION_POP);
+        body.push("Math").op(ACTION_GET_VARIABLE).storeRegister(3).op(ACTION_POP);
+        body.label("top");
+        // obj.x = obj.x + 1
+        body.push({PushValue::reg(2), "x", PushValue::reg(2), "x"});
+        body.op(ACTION_GET_MEMBER).op(ACTION_INCREMENT).op(ACTION_SET_MEMBER);
+        // Math.abs(i)
+        body.push({PushValue::reg(1), 1, PushValue::reg(3), "abs"});
+        body.op(ACTION_CALL_METHOD).op(ACTION_POP);
+        // if (++i < Iterations) goto top
+        body.push(PushValue::reg(1)).op(ACTION_INCREMENT).storeRegister(1);
+        body.push(Iterations).op(ACTION_LESS2).branchIfTrue("top");
+        body.push({PushValue::reg(2), "x"}).op(ACTION_GET_MEMBER).op(ACTION_RETURN);
+    });
+    program.push(0).push("loop").op(ACTION_CALL_FUNCTION);
+    return program.code();
 }
 
 //! The counting loop alone: a register incremented, compared and branched on.
 std::vector<uint8_t> avm1CountingProgram()
 {
-    test::ActionBuilder body;
-    body.pushRaw(items({num(0)})).storeRegister(1).op(0x17);
-    body.label("top").pushRaw(items({reg(1)})).op(0x50).storeRegister(1);
-    body.pushRaw(items({num(Iterations)})).op(0x48).branchIf("top");
-    body.pushRaw(items({reg(1)})).op(0x3E);
-    test::ActionBuilder program;
-    program.defineFunction2("loop", 2, 0, {}, body);
-    program.pushRaw(items({num(0)})).pushString("loop").op(0x3D);
-    program.end();
-    return program.bytes();
+    ActionAssembler program;
+    program.defineFunction2("loop", 2, 0, {}, [](ActionAssembler& body) {
+        body.push(0).storeRegister(1).op(ACTION_POP);
+        body.label("top").push(PushValue::reg(1)).op(ACTION_INCREMENT).storeRegister(1);
+        body.push(Iterations).op(ACTION_LESS2).branchIfTrue("top");
+        body.push(PushValue::reg(1)).op(ACTION_RETURN);
+    });
+    program.push(0).push("loop").op(ACTION_CALL_FUNCTION);
+    return program.code();
 }
 const int CountingRecordsPerIteration = 6;
 

@@ -11,12 +11,12 @@
 #include "swf/movie/player.h"
 #include "swf/movie/player_context.h"
 #include "swf/script/as_object.h"
-#include "tests/support/ActionBuilder.h"
 #include "tests/support/ScriptRunner.h"
+#include "tools/swf/ActionAssembler.h"
 
 using namespace swfplayer;
-using test::ActionBuilder;
 using test::ScriptRunner;
+using tools::swf::ActionAssembler;
 
 namespace
 {
@@ -58,11 +58,10 @@ TEST(Player, FirstRandomDrawsFollowTheDiscardedCount)
         FixedClock clock(0x100);
         bq_random::reset();
         ScriptRunner r;
-        ActionBuilder a;
+        ActionAssembler a;
         for (int i = 0; i < 3; ++i)
-            a.pushInt(0).pushString("math").op(0x1C).pushString("random").op(0x52);
-        a.end();
-        r.run(a.bytes());
+            a.push(0).push("math").op(ACTION_GET_VARIABLE).push("random").op(ACTION_CALL_METHOD);
+        r.run(a.code());
         ASSERT_EQ(3, r.env().get_stack_size());
         EXPECT_DOUBLE_EQ(0xBCDDA782u / 4294967295.0, r.env().top(2).to_number());
         EXPECT_DOUBLE_EQ(0xBD953ACCu / 4294967295.0, r.env().top(1).to_number());
@@ -76,14 +75,13 @@ TEST(Player, FirstRandomDrawsFollowTheDiscardedCount)
     const uint32_t expected = bq_random::next_random();
     bq_random::reset();
     ScriptRunner r;
-    r.run(ActionBuilder()
-              .pushInt(0)
-              .pushString("Math")
-              .op(0x1C)
-              .pushString("random")
-              .op(0x52)
-              .end()
-              .bytes());
+    r.run(ActionAssembler()
+              .push(0)
+              .push("Math")
+              .op(ACTION_GET_VARIABLE)
+              .push("random")
+              .op(ACTION_CALL_METHOD)
+              .code());
     EXPECT_DOUBLE_EQ(expected / 4294967295.0, r.env().top(0).to_number());
 }
 
@@ -98,12 +96,12 @@ TEST(Player, InstallsItsGlobalsHiddenFromForIn)
     EXPECT_STREQ("swfPlayer", member(global, "$version").to_string());
 
     // getVersion() reports the player's own text.
-    r.run(ActionBuilder().pushInt(0).pushString("getVersion").op(0x3D).end().bytes());
+    r.run(ActionAssembler().push(0).push("getVersion").op(ACTION_CALL_FUNCTION).code());
     EXPECT_STREQ("LINUX", r.env().top(0).to_string());
 
     // for-in over _global lists none of them.
     r.env().set_stack_size(0);
-    r.run(ActionBuilder().pushString("_global").op(0x46).end().bytes());
+    r.run(ActionAssembler().push("_global").op(ACTION_ENUMERATE).code());
     EXPECT_EQ(1, r.env().get_stack_size()); // the marker alone
 }
 
@@ -111,7 +109,7 @@ TEST(Player, GetTimeCountsFromTheStart)
 {
     FixedClock clock(0);
     ScriptRunner r;
-    r.run(ActionBuilder().op(0x34).end().bytes());
+    r.run(ActionAssembler().op(ACTION_GET_TIME).code());
     EXPECT_EQ(0, r.env().top(0).to_number());
 }
 

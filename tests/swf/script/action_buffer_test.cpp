@@ -9,22 +9,23 @@
 #include "swf/movie/sprite_definition.h"
 #include "swf/script/action_buffer.h"
 #include "swf/script/as_object.h"
-#include "tests/support/ActionBuilder.h"
 #include "tests/support/ByteWriter.h"
 #include "tests/support/MemoryBqFile.h"
 #include "tests/support/ScriptRunner.h"
+#include "tools/swf/ActionAssembler.h"
 
-using test::ActionBuilder;
+using namespace swfplayer;
 using test::ScriptRunner;
+using tools::swf::ActionAssembler;
+using tools::swf::PushValue;
 
 namespace
 {
 
 // Stores the value on the stack in the variable.
-ActionBuilder& storeTo(ActionBuilder& a, const char* name)
+ActionAssembler& storeTo(ActionAssembler& a, const char* name)
 {
-    a.pushString(name).op(0x4D).op(0x1D); // swap name under value, SetVariable
-    return a;
+    return a.push(name).op(ACTION_STACK_SWAP).setVariable(); // the name under the value
 }
 
 struct FsCommand
@@ -47,47 +48,53 @@ void recordFsCommand(swfplayer::character*, const char* command, const char* arg
 TEST(ActionBuffer, SetsAGlobalMember)
 {
     ScriptRunner r;
-    ActionBuilder a;
-    a.pushString("_global").op(0x1C).pushString("score").pushInt(42).op(0x4F).end();
-    r.run(a.bytes());
+    ActionAssembler a;
+    a.push("_global").op(ACTION_GET_VARIABLE).push("score").push(42).op(ACTION_SET_MEMBER);
+    r.run(a.code());
     swfplayer::as_value v;
     ASSERT_TRUE(r.player()->get_global()->get_member("score", &v));
     EXPECT_EQ(42, v.to_number());
-    EXPECT_EQ(42, r.number("score")); // a plain name falls back on the global object
+    EXPECT_EQ(42,
+              r.number("score")); // a plain name falls back on the global object
 }
 
 TEST(ActionBuffer, DefineFunction2TakesRegisterParametersAndPreloads)
 {
     ScriptRunner r;
     // function f(a /*register 3*/): this in r1, arguments in r2 (flags 0x0005).
-    ActionBuilder body;
-    body.pushRegister(3)
-        .pushRegister(2)
-        .pushString("length")
-        .op(0x4E) // arguments.length
-        .op(0x47) // a + arguments.length
-        .pushRegister(1)
-        .pushUndefined()
-        .op(0x49) // this == undefined
-        .op(0x12) // true when this was preloaded
-        .op(0x10)
-        .op(0x3E);
-    ActionBuilder a;
+    const ActionAssembler::Body body = [](ActionAssembler& b) {
+        b.push(PushValue::reg(3))
+            .push(PushValue::reg(2))
+            .push("length")
+            .op(ACTION_GET_MEMBER) // arguments.length
+            .op(ACTION_ADD2)       // a + arguments.length
+            .push(PushValue::reg(1))
+            .push(PushValue::undefined())
+            .op(ACTION_EQUALS2) // this == undefined
+            .op(ACTION_NOT)     // true when this was preloaded
+            .op(ACTION_AND)
+            .op(ACTION_RETURN);
+    };
+    ActionAssembler a;
     a.defineFunction2("f", 4, 0x0005, {{3, "a"}}, body);
-    a.pushInt(7).pushInt(1).pushString("f").op(0x3D);
-    storeTo(a, "result").end();
-    r.run(a.bytes());
+    a.push(7).push(1).push("f").op(ACTION_CALL_FUNCTION);
+    storeTo(a, "result");
+    r.run(a.code());
     // 7 + 1 is truthy, and this was preloaded (the target).
     EXPECT_TRUE(r.get("result").to_bool());
 
-    ActionBuilder sum;
-    sum.defineFunction2(
-        "g", 4, 0x0005, {{3, "a"}},
-        ActionBuilder().pushRegister(3).pushRegister(2).pushString("length").op(0x4E).op(0x47).op(
-            0x3E));
-    sum.pushInt(7).pushInt(1).pushString("g").op(0x3D);
-    storeTo(sum, "sum").end();
-    r.run(sum.bytes());
+    ActionAssembler sum;
+    sum.defineFunction2("g", 4, 0x0005, {{3, "a"}}, [](ActionAssembler& b) {
+        b.push(PushValue::reg(3))
+            .push(PushValue::reg(2))
+            .push("length")
+            .op(ACTION_GET_MEMBER)
+            .op(ACTION_ADD2)
+            .op(ACTION_RETURN);
+    });
+    sum.push(7).push(1).push("g").op(ACTION_CALL_FUNCTION);
+    storeTo(sum, "sum");
+    r.run(sum.code());
     EXPECT_EQ(8, r.number("sum"));
 }
 
@@ -96,12 +103,11 @@ TEST(ActionBuffer, GetUrlDeliversFsCommands)
     ScriptRunner r;
     s_fs = FsCommand();
     swfplayer::register_fscommand_callback(recordFsCommand);
-    ActionBuilder a;
+    ActionAssembler a;
     a.getUrl("FSCommand:quit", "now");
-    a.pushString("FSCommand:play").pushString("x").record(0x9A, {0});
+    a.push("FSCommand:play").push("x").record(ACTION_GET_URL2, {0});
     a.getUrl("fscommand:lower", "no"); // a movie URL, not a command
-    a.end();
-    r.run(a.bytes());
+    r.run(a.code());
     EXPECT_EQ(2, s_fs.calls);
     EXPECT_EQ("play", s_fs.command);
     EXPECT_EQ("x", s_fs.args);
@@ -112,11 +118,13 @@ TEST(ActionBuffer, GetUrlDeliversFsCommands)
 TEST(ActionBuffer, UnimplementedOpcodesLogAndLeaveTheStack)
 {
     ScriptRunner r;
-    for (uint8_t code : {0x08, 0x2A, 0x2C, 0x31, 0x35, 0x37, 0x45}) {
+    for (action_code code :
+         {ACTION_TOGGLE_QUALITY, ACTION_THROW, ACTION_IMPLEMENTS_OP, ACTION_MB_STRING_LENGTH,
+          ACTION_MB_STRING_EXTRACT, ACTION_MB_ASCII_TO_CHAR, ACTION_TARGET_PATH}) {
         r.clearLog();
-        ActionBuilder a;
-        a.pushInt(1).op(code).end();
-        r.run(a.bytes());
+        ActionAssembler a;
+        a.push(1).op(code);
+        r.run(a.code());
         char line[32];
         std::snprintf(line, sizeof(line), "todo opcode: %02X\n", code);
         EXPECT_EQ(1, r.logged(line)) << line;
@@ -148,49 +156,62 @@ TEST_P(ActionValues, LeaveTheExpectedValue)
 
 std::vector<ValueCase> valueCases()
 {
-    using B = ActionBuilder;
+    using B = ActionAssembler;
     return {
-        {"DoubleHighWordFirst", B().pushRaw({6, 0, 0, 0xF0, 0x3F, 0, 0, 0, 0}).bytes(), "1"},
-        {"UnknownPushTypeSkipped", B().pushRaw({10, 3}).bytes(), "undefined"},
-        {"Add2OfStringAndNumber", B().pushString("1").pushInt(2).op(0x47).bytes(), "12"},
-        {"Add2OfNumbers", B().pushInt(1).pushInt(2).op(0x47).bytes(), "3"},
-        {"AddOfStrings", B().pushString("1").pushString("2").op(0x0A).bytes(), "3"},
-        {"Less2ComparesTextWhenS1IsAString", B().pushString("10").pushInt(9).op(0x48).bytes(),
+        {"DoubleHighWordFirst",
+         B().record(ACTION_PUSH, {6, 0, 0, 0xF0, 0x3F, 0, 0, 0, 0}).records(), "1"},
+        {"UnknownPushTypeSkipped", B().record(ACTION_PUSH, {10, 3}).records(), "undefined"},
+        {"Add2OfStringAndNumber", B().push("1").push(2).op(ACTION_ADD2).records(), "12"},
+        {"Add2OfNumbers", B().push(1).push(2).op(ACTION_ADD2).records(), "3"},
+        {"AddOfStrings", B().push("1").push("2").op(ACTION_ADD).records(), "3"},
+        {"Less2ComparesTextWhenS1IsAString", B().push("10").push(9).op(ACTION_LESS2).records(),
          "true"},
-        {"Less2ComparesNumbersOtherwise", B().pushInt(10).pushString("9").op(0x48).bytes(),
+        {"Less2ComparesNumbersOtherwise", B().push(10).push("9").op(ACTION_LESS2).records(),
          "false"},
-        {"ModuloByZero", B().pushInt(7).pushInt(0).op(0x3F).bytes(), "undefined"},
-        {"ModuloNegative", B().pushInt(-7).pushInt(3).op(0x3F).bytes(), "-1"},
-        {"ToIntegerFloors", B().pushDouble(-1.5).op(0x18).bytes(), "-2"},
-        {"ToIntegerOfNaN", B().pushUndefined().op(0x18).bytes(), "0"},
-        {"ToIntegerSaturates", B().pushDouble(1e10).op(0x18).bytes(), "2147483647"},
-        {"LeftShiftBy32", B().pushInt(1).pushInt(32).op(0x63).bytes(), "0"},
-        {"RightShiftBy40", B().pushInt(-8).pushInt(40).op(0x64).bytes(), "-1"},
-        {"UnsignedShiftByZero", B().pushInt(-1).pushInt(0).op(0x65).bytes(), "4294967295"},
-        {"UnsignedShiftBy28", B().pushInt(-1).pushInt(28).op(0x65).bytes(), "15"},
-        {"StringLengthCountsCharacters", B().pushString("h\xC3\xA9").op(0x14).bytes(), "2"},
+        {"ModuloByZero", B().push(7).push(0).op(ACTION_MODULO).records(), "undefined"},
+        {"ModuloNegative", B().push(-7).push(3).op(ACTION_MODULO).records(), "-1"},
+        {"ToIntegerFloors", B().push(-1.5).op(ACTION_TO_INTEGER).records(), "-2"},
+        {"ToIntegerOfNaN", B().push(PushValue::undefined()).op(ACTION_TO_INTEGER).records(), "0"},
+        {"ToIntegerSaturates", B().push(1e10).op(ACTION_TO_INTEGER).records(), "2147483647"},
+        {"LeftShiftBy32", B().push(1).push(32).op(ACTION_BIT_LSHIFT).records(), "0"},
+        {"RightShiftBy40", B().push(-8).push(40).op(ACTION_BIT_RSHIFT).records(), "-1"},
+        {"UnsignedShiftByZero", B().push(-1).push(0).op(ACTION_BIT_URSHIFT).records(),
+         "4294967295"},
+        {"UnsignedShiftBy28", B().push(-1).push(28).op(ACTION_BIT_URSHIFT).records(), "15"},
+        {"StringLengthCountsCharacters", B().push("h\xC3\xA9").op(ACTION_STRING_LENGTH).records(),
+         "2"},
         {"StringExtractCountsBytes",
-         B().pushString("h\xC3\xA9llo").pushInt(2).pushInt(2).op(0x15).bytes(), "\xC3\xA9"},
+         B().push("h\xC3\xA9llo").push(2).push(2).op(ACTION_STRING_EXTRACT).records(), "\xC3\xA9"},
         {"StringExtractFromIndexZero",
-         B().pushString("abcde").pushInt(0).pushInt(2).op(0x15).bytes(), "ab"},
-        {"StringExtractPastTheEnd", B().pushString("abcde").pushInt(9).pushInt(2).op(0x15).bytes(),
-         ""},
-        {"AsciiToCharLowByte", B().pushInt(321).op(0x33).bytes(), "A"},
-        {"AsciiToCharZero", B().pushInt(0).op(0x33).bytes(), ""},
-        {"CharToAscii", B().pushString("A").op(0x32).bytes(), "65"},
-        {"RandomOfZero", B().pushInt(0).op(0x30).bytes(), "0"},
-        {"StringLessPopsOne", B().pushString("a").pushString("b").op(0x29).bytes(), "true"},
-        {"TypeOfFunction", B().pushString("trace").op(0x1C).op(0x44).bytes(), "function"},
-        {"DictionaryEntry", B().constantPool({"zero", "one"}).pushConstant(1).bytes(), "one"},
-        {"DictionaryOutOfRange", B().constantPool({"a", "b", "c"}).pushConstant(5).bytes(), "0"},
-        {"InitArrayPrints", B().pushInt(3).pushInt(2).pushInt(1).pushInt(3).op(0x42).bytes(),
+         B().push("abcde").push(0).push(2).op(ACTION_STRING_EXTRACT).records(), "ab"},
+        {"StringExtractPastTheEnd",
+         B().push("abcde").push(9).push(2).op(ACTION_STRING_EXTRACT).records(), ""},
+        {"AsciiToCharLowByte", B().push(321).op(ACTION_ASCII_TO_CHAR).records(), "A"},
+        {"AsciiToCharZero", B().push(0).op(ACTION_ASCII_TO_CHAR).records(), ""},
+        {"CharToAscii", B().push("A").op(ACTION_CHAR_TO_ASCII).records(), "65"},
+        {"RandomOfZero", B().push(0).op(ACTION_RANDOM_NUMBER).records(), "0"},
+        {"StringLessPopsOne", B().push("a").push("b").op(ACTION_STRING_LESS).records(), "true"},
+        {"TypeOfFunction", B().push("trace").op(ACTION_GET_VARIABLE).op(ACTION_TYPE_OF).records(),
+         "function"},
+        {"DictionaryEntry",
+         B().constantPool({"zero", "one"}).push(PushValue::constant(1)).records(), "one"},
+        {"DictionaryOutOfRange",
+         B().constantPool({"a", "b", "c"}).push(PushValue::constant(5)).records(), "0"},
+        {"InitArrayPrints", B().push(3).push(2).push(1).push(3).op(ACTION_INIT_ARRAY).records(),
          "1,2,3"},
-        {"UnderflowReadsUndefined", B().op(0x0A).bytes(), "NaN"},
-        {"CountBeyondTheStack", B().pushInt(1).pushInt(1000000).op(0x42).bytes(), "1"},
+        {"UnderflowReadsUndefined", B().op(ACTION_ADD).records(), "NaN"},
+        {"CountBeyondTheStack", B().push(1).push(1000000).op(ACTION_INIT_ARRAY).records(), "1"},
         {"ArgumentCountBeyondTheStack",
-         B().pushInt(5).pushInt(1000000).pushString("String").op(0x3D).bytes(), "5"},
+         B().push(5).push(1000000).push("String").op(ACTION_CALL_FUNCTION).records(), "5"},
         {"InitObjectPairsBeyondTheStack",
-         B().pushString("a").pushInt(1).pushInt(9).op(0x43).pushString("a").op(0x4E).bytes(), "1"},
+         B().push("a")
+             .push(1)
+             .push(9)
+             .op(ACTION_INIT_OBJECT)
+             .push("a")
+             .op(ACTION_GET_MEMBER)
+             .records(),
+         "1"},
     };
 }
 
@@ -202,9 +223,9 @@ INSTANTIATE_TEST_SUITE_P(Table, ActionValues, ::testing::ValuesIn(valueCases()),
 TEST(ActionBuffer, RegistersOutsideTheFrameAreIgnored)
 {
     ScriptRunner r;
-    ActionBuilder a;
-    a.pushInt(5).storeRegister(9).op(0x17).pushRegister(200).end();
-    r.run(a.bytes());
+    ActionAssembler a;
+    a.push(5).storeRegister(9).op(ACTION_POP).push(PushValue::reg(200));
+    r.run(a.code());
     EXPECT_EQ(1, r.logged("store_register[9] -- register out of bounds!"));
     EXPECT_EQ(1, r.logged("push register[200] -- register out of bounds!\n"));
     ASSERT_EQ(1, r.env().get_stack_size());
@@ -212,12 +233,13 @@ TEST(ActionBuffer, RegistersOutsideTheFrameAreIgnored)
 
     // Inside a DefineFunction2 body a register past the call's block reads
     // undefined too.
-    ActionBuilder f;
-    f.defineFunction2("f", 2, 0, {},
-                      ActionBuilder().pushInt(3).storeRegister(250).pushRegister(250).op(0x3E));
-    f.pushInt(0).pushString("f").op(0x3D);
-    storeTo(f, "v").end();
-    r.run(f.bytes());
+    ActionAssembler f;
+    f.defineFunction2("f", 2, 0, {}, [](ActionAssembler& b) {
+        b.push(3).storeRegister(250).push(PushValue::reg(250)).op(ACTION_RETURN);
+    });
+    f.push(0).push("f").op(ACTION_CALL_FUNCTION);
+    storeTo(f, "v");
+    r.run(f.code());
     EXPECT_TRUE(r.get("v").is_undefined());
 }
 
@@ -225,22 +247,22 @@ TEST(ActionBuffer, BranchesAndJumpsStayInTheBuffer)
 {
     ScriptRunner r;
     // If landing exactly on the end: no log line.
-    ActionBuilder exact;
-    exact.pushBool(true).branchIfBy(0);
-    r.run(exact.bytes());
+    ActionAssembler exact;
+    exact.push(true).branchIfTrueBy(0);
+    r.run(exact.records());
     EXPECT_TRUE(r.log().empty());
 
-    ActionBuilder past;
-    past.pushBool(true).branchIfBy(1);
-    r.run(past.bytes());
+    ActionAssembler past;
+    past.push(true).branchIfTrueBy(1);
+    r.run(past.records());
     EXPECT_EQ(1u, r.log().size());
 
     // A jump before the start of the buffer ends the run.
     r.clearLog();
-    ActionBuilder before;
-    before.pushInt(1).jumpBy(-100).pushInt(2).end();
+    ActionAssembler before;
+    before.push(1).jumpBy(-100).push(2);
     r.env().set_stack_size(0);
-    r.run(before.bytes());
+    r.run(before.code());
     EXPECT_EQ(1, r.env().get_stack_size());
     EXPECT_EQ(1u, r.log().size());
 
@@ -253,13 +275,18 @@ TEST(ActionBuffer, BranchesAndJumpsStayInTheBuffer)
 TEST(ActionBuffer, LoopsUntilTheConditionFails)
 {
     ScriptRunner r;
-    ActionBuilder a;
-    a.pushInt(0).storeRegister(0).op(0x17);
-    a.label("loop").pushRegister(0).op(0x50).storeRegister(0).pushInt(100).op(0x48).branchIf(
-        "loop");
-    a.pushRegister(0);
-    storeTo(a, "n").end();
-    r.run(a.bytes());
+    ActionAssembler a;
+    a.push(0).storeRegister(0).op(ACTION_POP);
+    a.label("loop")
+        .push(PushValue::reg(0))
+        .op(ACTION_INCREMENT)
+        .storeRegister(0)
+        .push(100)
+        .op(ACTION_LESS2)
+        .branchIfTrue("loop");
+    a.push(PushValue::reg(0));
+    storeTo(a, "n");
+    r.run(a.code());
     EXPECT_EQ(100, r.number("n"));
 }
 
@@ -276,12 +303,17 @@ TEST(ActionBuffer, FunctionBodyPastTheBufferIsCut)
 TEST(ActionBuffer, EndlessRecursionStopsWithALogLine)
 {
     ScriptRunner r;
-    ActionBuilder body;
-    body.pushInt(0).pushString("f").op(0x3D).op(0x3E);
-    ActionBuilder a;
-    a.defineFunction("f", {}, body).pushInt(0).pushString("f").op(0x3D).op(0x17).pushInt(1);
-    storeTo(a, "survived").end();
-    r.run(a.bytes());
+    ActionAssembler a;
+    a.defineFunction(
+         "f", {},
+         [](ActionAssembler& b) { b.push(0).push("f").op(ACTION_CALL_FUNCTION).op(ACTION_RETURN); })
+        .push(0)
+        .push("f")
+        .op(ACTION_CALL_FUNCTION)
+        .op(ACTION_POP)
+        .push(1);
+    storeTo(a, "survived");
+    r.run(a.code());
     EXPECT_EQ(1, r.number("survived"));
     char line[80];
     std::snprintf(line, sizeof(line), "error: scripts nested %d deep; call skipped\n",
@@ -293,9 +325,9 @@ TEST(ActionBuffer, InstructionBudgetStopsRunawayScripts)
 {
     ScriptRunner r;
     swfplayer::action_buffer::set_instruction_budget(1000);
-    ActionBuilder a;
+    ActionAssembler a;
     a.label("top").jump("top");
-    r.run(a.bytes());
+    r.run(a.records());
     EXPECT_EQ(0, swfplayer::action_buffer::get_instruction_budget());
     swfplayer::action_buffer::set_instruction_budget(-1);
 }
@@ -303,10 +335,10 @@ TEST(ActionBuffer, InstructionBudgetStopsRunawayScripts)
 TEST(ActionBuffer, ReturnStoresThePoppedTop)
 {
     ScriptRunner r;
-    ActionBuilder a;
-    a.pushInt(1).pushInt(2).op(0x3E).pushInt(3).end();
+    ActionAssembler a;
+    a.push(1).push(2).op(ACTION_RETURN).push(3);
     swfplayer::action_buffer buffer;
-    const std::vector<uint8_t> code = a.bytes();
+    const std::vector<uint8_t> code = a.code();
     buffer.append(code.data(), static_cast<int>(code.size()));
     swfplayer::as_value result;
     const swfplayer::array<swfplayer::with_stack_entry> none;
@@ -318,10 +350,10 @@ TEST(ActionBuffer, ReturnStoresThePoppedTop)
 TEST(ActionBuffer, ConstantPoolTwiceAtAnotherPositionKeepsTheFirst)
 {
     ScriptRunner r;
-    ActionBuilder a;
-    a.constantPool({"first"}).constantPool({"second"}).pushConstant(0);
-    storeTo(a, "v").end();
-    r.run(a.bytes());
+    ActionAssembler a;
+    a.constantPool({"first"}).constantPool({"second"}).push(PushValue::constant(0));
+    storeTo(a, "v");
+    r.run(a.code());
     EXPECT_EQ("first", r.text("v"));
     EXPECT_EQ(1u, r.log().size());
 
@@ -337,50 +369,52 @@ TEST(ActionBuffer, WithBlocksNestEightDeep)
     ScriptRunner r;
     // Nine objects, each with x = its depth; the innermost read sees the
     // eighth, the ninth being popped without a block.
-    ActionBuilder inner;
-    inner.pushString("x").op(0x1C);
+    ActionAssembler inner;
+    inner.push("x").op(ACTION_GET_VARIABLE);
     storeTo(inner, "seen");
-    ActionBuilder block = inner;
+    ActionAssembler block = inner;
     for (int depth = 9; depth >= 1; --depth) {
-        ActionBuilder outer;
-        outer.pushString("x").pushInt(depth).pushInt(1).op(0x43).with(block);
+        ActionAssembler outer;
+        outer.push("x")
+            .push(depth)
+            .push(1)
+            .op(ACTION_INIT_OBJECT)
+            .with([&block](ActionAssembler& b) { b.raw(block.records()); });
         block = outer;
     }
-    block.end();
-    r.run(block.bytes());
+    r.run(block.code());
     EXPECT_EQ(8, r.number("seen"));
 }
 
 TEST(ActionBuffer, DefiningTheSameFunctionAgainKeepsTheObject)
 {
     ScriptRunner r;
-    ActionBuilder a;
-    a.pushInt(0).storeRegister(0).op(0x17);
+    ActionAssembler a;
+    a.push(0).storeRegister(0).op(ACTION_POP);
     a.label("loop");
-    a.defineFunction("f", {}, ActionBuilder().pushInt(1).op(0x3E));
-    a.pushString("f").op(0x1C);
-    a.pushRegister(0).op(0x50).storeRegister(0).op(0x17);
-    a.pushRegister(0).pushInt(2).op(0x48).branchIf("loop");
-    a.op(0x49); // the two function values pushed are the same object
-    storeTo(a, "same").end();
-    r.run(a.bytes());
+    a.defineFunction("f", {}, [](ActionAssembler& b) { b.push(1).op(ACTION_RETURN); });
+    a.push("f").op(ACTION_GET_VARIABLE);
+    a.push(PushValue::reg(0)).op(ACTION_INCREMENT).storeRegister(0).op(ACTION_POP);
+    a.push(PushValue::reg(0)).push(2).op(ACTION_LESS2).branchIfTrue("loop");
+    a.op(ACTION_EQUALS2); // the two function values pushed are the same object
+    storeTo(a, "same");
+    r.run(a.code());
     EXPECT_TRUE(r.get("same").to_bool());
 }
 
 TEST(ActionBuffer, ObjectActionsLogTheirFaultsAndKeepTheStackBalanced)
 {
     ScriptRunner r;
-    ActionBuilder a;
+    ActionAssembler a;
     // CallFunction of a name holding a number.
-    a.pushInt(5);
+    a.push(5);
     storeTo(a, "five");
-    a.pushInt(7).pushInt(1).pushString("five").op(0x3D);
+    a.push(7).push(1).push("five").op(ACTION_CALL_FUNCTION);
     // NewObject of a class that no variable names, twice.
-    a.pushInt(0).pushString("Foo").op(0x40).pushInt(0).pushString("Foo").op(0x40);
+    a.push(0).push("Foo").op(ACTION_NEW_OBJECT).push(0).push("Foo").op(ACTION_NEW_OBJECT);
     // The super-constructor form on an object under no construction.
-    a.pushInt(0).pushInt(0).op(0x43).pushString("").op(0x52).op(0x17);
-    a.end();
-    r.run(a.bytes());
+    a.push(0).push(0).op(ACTION_INIT_OBJECT).push("").op(ACTION_CALL_METHOD).op(ACTION_POP);
+    r.run(a.code());
     int constructor_lines = 0;
     for (const std::string& line : r.log())
         constructor_lines += line.rfind("error: call_method can't call constructor 0x", 0) == 0;
@@ -396,12 +430,12 @@ TEST(ActionBuffer, ObjectActionsLogTheirFaultsAndKeepTheStackBalanced)
 TEST(ActionBuffer, InitObjectMembersAreHiddenFromForIn)
 {
     ScriptRunner r;
-    ActionBuilder a;
-    a.pushString("a").pushInt(1).pushString("b").pushInt(2).pushInt(2).op(0x43);
+    ActionAssembler a;
+    a.push("a").push(1).push("b").push(2).push(2).op(ACTION_INIT_OBJECT);
     storeTo(a, "o");
-    a.pushString("o").op(0x1C).pushString("c").pushInt(3).op(0x4F);
-    a.pushString("o").op(0x46).end();
-    r.run(a.bytes());
+    a.push("o").op(ACTION_GET_VARIABLE).push("c").push(3).op(ACTION_SET_MEMBER);
+    a.push("o").op(ACTION_ENUMERATE);
+    r.run(a.code());
     // The marker and "c" only.
     ASSERT_EQ(2, r.env().get_stack_size());
     EXPECT_STREQ("c", r.env().top(0).to_string());
@@ -411,25 +445,26 @@ TEST(ActionBuffer, InitObjectMembersAreHiddenFromForIn)
 TEST(ActionBuffer, GetMemberFallsBackOnResolve)
 {
     ScriptRunner r;
-    ActionBuilder resolver;
-    resolver.pushString("name").op(0x1C).pushString("!").op(0x47).op(0x3E);
-    ActionBuilder a;
-    a.pushInt(0).op(0x43);
+    const ActionAssembler::Body resolver = [](ActionAssembler& b) {
+        b.push("name").op(ACTION_GET_VARIABLE).push("!").op(ACTION_ADD2).op(ACTION_RETURN);
+    };
+    ActionAssembler a;
+    a.push(0).op(ACTION_INIT_OBJECT);
     storeTo(a, "o");
-    a.pushString("o").op(0x1C).pushString("__resolve");
-    a.defineFunction("", {"name"}, resolver).op(0x4F);
-    a.pushString("o").op(0x1C).pushString("missing").op(0x4E);
-    storeTo(a, "v").end();
-    r.run(a.bytes());
+    a.push("o").op(ACTION_GET_VARIABLE).push("__resolve");
+    a.defineFunction("", {"name"}, resolver).op(ACTION_SET_MEMBER);
+    a.push("o").op(ACTION_GET_VARIABLE).push("missing").op(ACTION_GET_MEMBER);
+    storeTo(a, "v");
+    r.run(a.code());
     EXPECT_EQ("missing!", r.text("v"));
 }
 
 TEST(ActionBuffer, PropertyNumbersOutsideTheTableLog)
 {
     ScriptRunner r;
-    ActionBuilder a;
-    a.pushString("").pushInt(19).op(0x22).pushString("").pushInt(22).op(0x22).end();
-    r.run(a.bytes());
+    ActionAssembler a;
+    a.push("").push(19).op(ACTION_GET_PROPERTY).push("").push(22).op(ACTION_GET_PROPERTY);
+    r.run(a.code());
     EXPECT_EQ(1, r.logged("error: invalid property query, property number 22\n"));
     ASSERT_EQ(2, r.env().get_stack_size());
     EXPECT_TRUE(r.env().top(0).is_undefined());
@@ -484,7 +519,7 @@ public:
 TEST(DoAction, LoadersReadTheirTagsIntoActionTags)
 {
     test::ByteWriter w;
-    const std::vector<uint8_t> code = ActionBuilder().pushInt(1).end().bytes();
+    const std::vector<uint8_t> code = ActionAssembler().push(1).code();
     w.u16(static_cast<uint16_t>((12 << 6) | code.size())).bytes(code);
     w.u16(static_cast<uint16_t>((59 << 6) | (code.size() + 2))).u16(7).bytes(code);
     test::MemoryBqFile file(w.take());
@@ -511,16 +546,21 @@ TEST(DoAction, LoadersReadTheirTagsIntoActionTags)
 TEST(ActionBuffer, PropertiesAreReadThroughTheirGetters)
 {
     ScriptRunner r;
-    ActionBuilder a;
-    a.pushInt(0).op(0x43);
+    ActionAssembler a;
+    a.push(0).op(ACTION_INIT_OBJECT);
     storeTo(a, "o");
     // o.addProperty("p", function() { return 41; }, null)
-    a.pushNull();
-    a.defineFunction("", {}, ActionBuilder().pushInt(41).op(0x3E));
-    a.pushString("p").pushInt(3).pushString("o").op(0x1C).pushString("addProperty").op(0x52);
-    a.op(0x17);
-    a.pushString("o").op(0x1C).pushString("p").op(0x4E).op(0x50);
-    storeTo(a, "v").end();
-    r.run(a.bytes());
+    a.push(nullptr);
+    a.defineFunction("", {}, [](ActionAssembler& b) { b.push(41).op(ACTION_RETURN); });
+    a.push("p")
+        .push(3)
+        .push("o")
+        .op(ACTION_GET_VARIABLE)
+        .push("addProperty")
+        .op(ACTION_CALL_METHOD);
+    a.op(ACTION_POP);
+    a.push("o").op(ACTION_GET_VARIABLE).push("p").op(ACTION_GET_MEMBER).op(ACTION_INCREMENT);
+    storeTo(a, "v");
+    r.run(a.code());
     EXPECT_EQ(42, r.number("v"));
 }

@@ -12,12 +12,12 @@
 #include "swf/script/as_object.h"
 #include "swf/script/as_timer.h"
 #include "swf/script/call_method.h"
-#include "tests/support/ActionBuilder.h"
 #include "tests/support/ScriptRunner.h"
+#include "tools/swf/ActionAssembler.h"
 
 using namespace swfplayer;
-using test::ActionBuilder;
 using test::ScriptRunner;
+using tools::swf::ActionAssembler;
 
 namespace
 {
@@ -240,7 +240,7 @@ TEST(KeyObject, ReportsTheUntouchedKeyboard)
 
     // for-in lists the eighteen key codes and no method.
     r.env().set_stack_size(0);
-    r.run(ActionBuilder().pushString("Key").op(0x46).end().bytes());
+    r.run(ActionAssembler().push("Key").op(ACTION_ENUMERATE).code());
     EXPECT_EQ(19, r.env().get_stack_size());
 }
 
@@ -350,10 +350,14 @@ TEST(CallMethodParsed, BuildsArgumentsFromTheFormat)
 {
     ScriptRunner r;
     // function f(a, b) { return a + "|" + b; }
-    ActionBuilder body;
-    body.pushString("a").op(0x1C).pushString("|").op(0x47).pushString("b").op(0x1C).op(0x47).op(
-        0x3E);
-    r.run(ActionBuilder().defineFunction("f", {"a", "b"}, body).end().bytes());
+    r.run(ActionAssembler()
+              .defineFunction("f", {"a", "b"},
+                              [](ActionAssembler& b) {
+                                  b.push("a").op(ACTION_GET_VARIABLE).push("|").op(ACTION_ADD2);
+                                  b.push("b").op(ACTION_GET_VARIABLE).op(ACTION_ADD2);
+                                  b.op(ACTION_RETURN);
+                              })
+              .code());
 
     const auto parsed = [&](const char* fmt, ...) {
         va_list args;
@@ -371,19 +375,18 @@ TEST(CallMethodParsed, BuildsArgumentsFromTheFormat)
     EXPECT_EQ(0, r.env().get_stack_size());
 
     // A name with a path reaches the member of the object it names.
-    r.run(ActionBuilder()
-              .pushString("holder")
-              .pushInt(0)
-              .op(0x43)
-              .op(0x1D)
-              .pushString("holder")
-              .op(0x1C)
-              .pushString("f")
-              .pushString("f")
-              .op(0x1C)
-              .op(0x4F)
-              .end()
-              .bytes());
+    r.run(ActionAssembler()
+              .push("holder")
+              .push(0)
+              .op(ACTION_INIT_OBJECT)
+              .op(ACTION_SET_VARIABLE)
+              .push("holder")
+              .op(ACTION_GET_VARIABLE)
+              .push("f")
+              .push("f")
+              .op(ACTION_GET_VARIABLE)
+              .op(ACTION_SET_MEMBER)
+              .code());
     array<as_value> args;
     args.push_back(as_value("p"));
     args.push_back(as_value("q"));
