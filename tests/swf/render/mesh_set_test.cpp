@@ -1,5 +1,6 @@
 #include "swf/render/mesh_set.h"
 
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,10 @@ public:
         int style;
         tesselate::trapezoid tr;
     };
+    ScriptedShape() = default;
+    // The trapezoids are built in place: assigning them into an empty vector
+    // draws a false null-copy warning from the optimiser.
+    explicit ScriptedShape(std::vector<Trap> traps) : Traps(std::move(traps)) {}
     void tesselate(float, tesselate::trapezoid_accepter* accepter) const override
     {
         for (const auto& line : Lines)
@@ -71,17 +76,15 @@ std::vector<float> tolerances(const shape_character_def& s)
 
 TEST(MeshSet, StackedTrapezoidsMakeOneStrip)
 {
-    ScriptedShape shape;
-    shape.Traps = {{0, {0, 10, 0, 0, 10, 10}}, {0, {10, 20, 0, 1, 10, 11}}};
+    const ScriptedShape shape({{0, {0, 10, 0, 0, 10, 10}}, {0, {10, 20, 0, 1, 10, 11}}});
     mesh_set set(&shape, 1);
     EXPECT_EQ(strip_of(set, 0), (std::vector<float>{0, 0, 10, 0, 0, 10, 10, 10, 1, 20, 11, 20}));
 }
 
 TEST(MeshSet, PointedTopsAndApartStripsAreJoinedByRepeats)
 {
-    ScriptedShape shape;
     // A triangle pointing up, then a square far away of the same style.
-    shape.Traps = {{2, {0, 10, 5, 0, 5, 10}}, {2, {0, 10, 50, 50, 60, 60}}};
+    const ScriptedShape shape({{2, {0, 10, 5, 0, 5, 10}}, {2, {0, 10, 50, 50, 60, 60}}});
     mesh_set set(&shape, 1);
     EXPECT_EQ(strip_of(set, 2), (std::vector<float>{5,  0, 5,  0, 0,  10, 10, 10, 10, 10,
                                                     50, 0, 50, 0, 60, 0,  50, 10, 60, 10}));
