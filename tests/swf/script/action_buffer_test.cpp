@@ -54,8 +54,7 @@ TEST(ActionBuffer, SetsAGlobalMember)
     swfplayer::as_value v;
     ASSERT_TRUE(r.player()->get_global()->get_member("score", &v));
     EXPECT_EQ(42, v.to_number());
-    EXPECT_EQ(42,
-              r.number("score")); // a plain name falls back on the global object
+    EXPECT_EQ(42, r.number("score")); // a plain name falls back on the global object
 }
 
 TEST(ActionBuffer, DefineFunction2TakesRegisterParametersAndPreloads)
