@@ -103,7 +103,7 @@ TEST_F(SceneConstruction, TreeFollowsTheRecordsInOrder)
     EXPECT_EQ(root->Lights[0], child(cameraNode, 1));
 
     // Particle systems are found by UID, letter case aside.
-    root->ParticleSystems.push_back(board);
+    root->addParticleSystem(board);
     EXPECT_EQ(root->getParticleSystem("BOARD"), board);
     EXPECT_EQ(root->getParticleSystem("boards"), nullptr);
 
