@@ -177,6 +177,12 @@ struct IncludeCase
     bool breaks;
 };
 
+// Readable, stable test names in CTest.
+void PrintTo(const IncludeCase& c, std::ostream* os)
+{
+    *os << c.from << " -> " << c.to;
+}
+
 class IncludeRules : public ::testing::TestWithParam<IncludeCase>
 {
 };
