@@ -18,6 +18,7 @@
 #include "engine/gui/CGUISkin.h"
 #include "engine/gui/CGUISpriteBank.h"
 #include "engine/gui/CGUIStaticText.h"
+#include "engine/gui/CGUIToolBar.h"
 #include "engine/gui/CGUIWindow.h"
 #include "engine/gui/IGUIButton.h"
 #include "engine/gui/IGUICheckBox.h"
@@ -770,7 +771,10 @@ IGUIContextMenu* CGUIEnvironment::addMenu(IGUIElement* parent, s32 id)
 
 IGUIToolBar* CGUIEnvironment::addToolBar(IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    IGUIToolBar* bar =
+        new CGUIToolBar(this, parentOrRoot(parent), id, core::rect<s32>(0, 0, 10, 10));
+    bar->drop();
+    return bar;
 }
 
 IGUIComboBox* CGUIEnvironment::addComboBox(const core::rect<s32>& rectangle, IGUIElement* parent,
