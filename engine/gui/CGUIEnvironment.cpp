@@ -12,6 +12,7 @@
 #include "engine/gui/CGUIContextMenu.h"
 #include "engine/gui/CGUIFont.h"
 #include "engine/gui/CGUIImage.h"
+#include "engine/gui/CGUIInOutFader.h"
 #include "engine/gui/CGUIMenu.h"
 #include "engine/gui/CGUIMessageBox.h"
 #include "engine/gui/CGUIModalScreen.h"
@@ -733,7 +734,14 @@ IGUISpinBox* CGUIEnvironment::addSpinBox(const wchar_t* text, const core::rect<s
 IGUIInOutFader* CGUIEnvironment::addInOutFader(const core::rect<s32>* rectangle,
                                                IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    core::rect<s32> rect(0, 0, 0, 0);
+    if (rectangle)
+        rect = *rectangle;
+    else if (Driver)
+        rect = core::rect<s32>(core::position2d<s32>(0, 0), Driver->getScreenSize());
+    IGUIInOutFader* fader = new CGUIInOutFader(this, parentOrRoot(parent), id, rect);
+    fader->drop();
+    return fader;
 }
 
 IGUITabControl* CGUIEnvironment::addTabControl(const core::rect<s32>& rectangle,
