@@ -14,6 +14,7 @@
 #include "engine/gui/CGUIImage.h"
 #include "engine/gui/CGUIInOutFader.h"
 #include "engine/gui/CGUIMenu.h"
+#include "engine/gui/CGUIMeshViewer.h"
 #include "engine/gui/CGUIMessageBox.h"
 #include "engine/gui/CGUIModalScreen.h"
 #include "engine/gui/CGUISkin.h"
@@ -692,7 +693,11 @@ IGUIListBox* CGUIEnvironment::addListBox(const core::rect<s32>& rectangle, IGUIE
 IGUIMeshViewer* CGUIEnvironment::addMeshViewer(const core::rect<s32>& rectangle,
                                                IGUIElement* parent, s32 id, const wchar_t* text)
 {
-    return nullptr;
+    IGUIMeshViewer* viewer = new CGUIMeshViewer(this, parentOrRoot(parent), id, rectangle);
+    if (text)
+        viewer->setText(text);
+    viewer->drop();
+    return viewer;
 }
 
 IGUIFileOpenDialog* CGUIEnvironment::addFileOpenDialog(const wchar_t* title, bool modal,
