@@ -9,17 +9,27 @@
 #include "engine/gui/CDefaultGUIElementFactory.h"
 #include "engine/gui/CGUIButton.h"
 #include "engine/gui/CGUICheckBox.h"
+#include "engine/gui/CGUIColorSelectDialog.h"
+#include "engine/gui/CGUIComboBox.h"
 #include "engine/gui/CGUIContextMenu.h"
+#include "engine/gui/CGUIEditBox.h"
+#include "engine/gui/CGUIFileOpenDialog.h"
 #include "engine/gui/CGUIFont.h"
 #include "engine/gui/CGUIImage.h"
 #include "engine/gui/CGUIInOutFader.h"
+#include "engine/gui/CGUIListBox.h"
 #include "engine/gui/CGUIMenu.h"
 #include "engine/gui/CGUIMeshViewer.h"
 #include "engine/gui/CGUIMessageBox.h"
 #include "engine/gui/CGUIModalScreen.h"
+#include "engine/gui/CGUIScrollBar.h"
 #include "engine/gui/CGUISkin.h"
+#include "engine/gui/CGUISpinBox.h"
 #include "engine/gui/CGUISpriteBank.h"
 #include "engine/gui/CGUIStaticText.h"
+#include "engine/gui/CGUITab.h"
+#include "engine/gui/CGUITabControl.h"
+#include "engine/gui/CGUITable.h"
 #include "engine/gui/CGUIToolBar.h"
 #include "engine/gui/CGUIWindow.h"
 #include "engine/gui/IGUIButton.h"
@@ -641,7 +651,10 @@ IGUIWindow* CGUIEnvironment::addMessageBox(const wchar_t* caption, const wchar_t
 IGUIScrollBar* CGUIEnvironment::addScrollBar(bool horizontal, const core::rect<s32>& rectangle,
                                              IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    IGUIScrollBar* bar =
+        new CGUIScrollBar(horizontal, this, parentOrRoot(parent), id, rectangle);
+    bar->drop();
+    return bar;
 }
 
 IGUIImage* CGUIEnvironment::addImage(video::ITexture* image, core::position2d<s32> pos,
@@ -687,7 +700,15 @@ IGUICheckBox* CGUIEnvironment::addCheckBox(bool checked, const core::rect<s32>& 
 IGUIListBox* CGUIEnvironment::addListBox(const core::rect<s32>& rectangle, IGUIElement* parent,
                                          s32 id, bool drawBackground)
 {
-    return nullptr;
+    CGUIListBox* box =
+        new CGUIListBox(this, parentOrRoot(parent), id, rectangle, true, drawBackground, false);
+    IGUIFont* builtIn = getBuiltInFont();
+    if (CurrentSkin && CurrentSkin->getSpriteBank())
+        box->setSpriteBank(CurrentSkin->getSpriteBank());
+    else if (builtIn && builtIn->getType() == EGFK_BITMAP)
+        box->setSpriteBank(static_cast<IGUIFontBitmap*>(builtIn)->getSpriteBank());
+    box->drop();
+    return box;
 }
 
 IGUIMeshViewer* CGUIEnvironment::addMeshViewer(const core::rect<s32>& rectangle,
@@ -703,13 +724,23 @@ IGUIMeshViewer* CGUIEnvironment::addMeshViewer(const core::rect<s32>& rectangle,
 IGUIFileOpenDialog* CGUIEnvironment::addFileOpenDialog(const wchar_t* title, bool modal,
                                                        IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    parent = parentOrRoot(parent);
+    if (modal)
+        parent = addModalScreen(parent);
+    IGUIFileOpenDialog* dialog = new CGUIFileOpenDialog(title, this, parent, id);
+    dialog->drop();
+    return dialog;
 }
 
 IGUIColorSelectDialog* CGUIEnvironment::addColorSelectDialog(const wchar_t* title, bool modal,
                                                              IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    parent = parentOrRoot(parent);
+    if (modal)
+        parent = addModalScreen(parent);
+    IGUIColorSelectDialog* dialog = new CGUIColorSelectDialog(title, this, parent, id);
+    dialog->drop();
+    return dialog;
 }
 
 IGUIStaticText* CGUIEnvironment::addStaticText(const wchar_t* text,
@@ -727,13 +758,17 @@ IGUIStaticText* CGUIEnvironment::addStaticText(const wchar_t* text,
 IGUIEditBox* CGUIEnvironment::addEditBox(const wchar_t* text, const core::rect<s32>& rectangle,
                                          bool border, IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    IGUIEditBox* box = new CGUIEditBox(text, border, this, parentOrRoot(parent), id, rectangle);
+    box->drop();
+    return box;
 }
 
 IGUISpinBox* CGUIEnvironment::addSpinBox(const wchar_t* text, const core::rect<s32>& rectangle,
                                          IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    IGUISpinBox* box = new CGUISpinBox(text, this, parentOrRoot(parent), id, rectangle);
+    box->drop();
+    return box;
 }
 
 IGUIInOutFader* CGUIEnvironment::addInOutFader(const core::rect<s32>* rectangle,
@@ -753,12 +788,17 @@ IGUITabControl* CGUIEnvironment::addTabControl(const core::rect<s32>& rectangle,
                                                IGUIElement* parent, bool fillbackground,
                                                bool border, s32 id)
 {
-    return nullptr;
+    IGUITabControl* control =
+        new CGUITabControl(this, parentOrRoot(parent), rectangle, fillbackground, border, id);
+    control->drop();
+    return control;
 }
 
 IGUITab* CGUIEnvironment::addTab(const core::rect<s32>& rectangle, IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    IGUITab* tab = new CGUITab(-1, this, parentOrRoot(parent), rectangle, id);
+    tab->drop();
+    return tab;
 }
 
 IGUIContextMenu* CGUIEnvironment::addContextMenu(const core::rect<s32>& rectangle,
@@ -793,13 +833,18 @@ IGUIToolBar* CGUIEnvironment::addToolBar(IGUIElement* parent, s32 id)
 IGUIComboBox* CGUIEnvironment::addComboBox(const core::rect<s32>& rectangle, IGUIElement* parent,
                                            s32 id)
 {
-    return nullptr;
+    IGUIComboBox* box = new CGUIComboBox(this, parentOrRoot(parent), id, rectangle);
+    box->drop();
+    return box;
 }
 
 IGUITable* CGUIEnvironment::addTable(const core::rect<s32>& rectangle, IGUIElement* parent, s32 id,
                                      bool drawBackground)
 {
-    return nullptr;
+    IGUITable* table =
+        new CGUITable(this, parentOrRoot(parent), id, rectangle, true, drawBackground, false);
+    table->drop();
+    return table;
 }
 
 // Factories ---------------------------------------------------------------------
