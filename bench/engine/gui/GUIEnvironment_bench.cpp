@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/support/CountingAllocations.h"
+#include "bench/support/RawQuads2D.h"
 #include "engine/gui/CGUIEnvironment.h"
 #include "engine/io/CFileSystem.h"
 #include "engine/video/gles/COpenGLESDriver.h"
@@ -100,12 +101,6 @@ void BM_GUIDrawAll_Recorder(benchmark::State& state)
     state.counters["quads"] = static_cast<double>(recorder->Draws.size());
 }
 
-struct SVertex
-{
-    f32 X, Y, Z, U, V;
-    u32 Color;
-};
-
 //! GL's byte order of a colour: red, green, blue, alpha in memory.
 u32 glColor(video::SColor c)
 {
@@ -143,18 +138,9 @@ void BM_GUIDrawAll_RawGL(benchmark::State& state)
     gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 128, 128, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                     pixels.data());
 
-    std::vector<SVertex> vertices(quads.size() * 4);
+    std::vector<bench::SQuadVertex> vertices(quads.size() * 4);
     std::vector<u16> indices(quads.size() * 6);
-    gl.glMatrixMode(GL_PROJECTION);
-    gl.glLoadIdentity();
-    gl.glOrthof(0, 480, 320, 0, -1, 1);
-    gl.glMatrixMode(GL_MODELVIEW);
-    gl.glLoadIdentity();
-    gl.glEnableClientState(GL_VERTEX_ARRAY);
-    gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    gl.glEnableClientState(GL_COLOR_ARRAY);
-    gl.glEnable(GL_BLEND);
-    gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    bench::beginRawQuads2D();
     const long before = bench::Allocations.load();
     long draws = 0;
     for (auto _ : state) {
@@ -168,21 +154,14 @@ void BM_GUIDrawAll_RawGL(benchmark::State& state)
             const f32 v1 = static_cast<f32>(q.Source.UpperLeftCorner.Y) / 128.f;
             const f32 u2 = static_cast<f32>(q.Source.LowerRightCorner.X) / 128.f;
             const f32 v2 = static_cast<f32>(q.Source.LowerRightCorner.Y) / 128.f;
-            SVertex* v = &vertices[i * 4];
+            bench::SQuadVertex* v = &vertices[i * 4];
             v[0] = {x1, y1, 0, u1, v1, glColor(q.Colors[0])};
             v[1] = {x1, y2, 0, u1, v2, glColor(q.Colors[1])};
             v[2] = {x2, y1, 0, u2, v1, glColor(q.Colors[2])};
             v[3] = {x2, y2, 0, u2, v2, glColor(q.Colors[3])};
-            const u16 base = static_cast<u16>(i * 4);
-            u16* n = &indices[i * 6];
-            n[0] = base;
-            n[1] = n[4] = static_cast<u16>(base + 1);
-            n[2] = n[3] = static_cast<u16>(base + 2);
-            n[5] = static_cast<u16>(base + 3);
+            bench::writeQuadIndices(&indices[i * 6], static_cast<int>(i));
         }
-        gl.glVertexPointer(3, GL_FLOAT, sizeof(SVertex), &vertices[0].X);
-        gl.glTexCoordPointer(2, GL_FLOAT, sizeof(SVertex), &vertices[0].U);
-        gl.glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(SVertex), &vertices[0].Color);
+        bench::setRawQuadArrays(vertices.data());
         // One call per run of textured or untextured quads.
         size_t start = 0;
         while (start < quads.size()) {
@@ -208,9 +187,7 @@ void BM_GUIDrawAll_RawGL(benchmark::State& state)
     gl.glDisable(GL_TEXTURE_2D);
     gl.glBindTexture(GL_TEXTURE_2D, 0);
     gl.glDeleteTextures(1, &texture);
-    gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    gl.glDisableClientState(GL_COLOR_ARRAY);
-    gl.glDisable(GL_BLEND);
+    bench::endRawQuads2D();
 }
 BENCHMARK(BM_GUIDrawAll_RawGL)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GUIDrawAll_Driver)->Unit(benchmark::kMicrosecond);
