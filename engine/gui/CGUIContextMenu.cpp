@@ -325,6 +325,14 @@ u32 CGUIContextMenu::sendClick(const core::position2d<s32>& p)
     return 1;
 }
 
+void CGUIContextMenu::clickOrClose(const core::position2d<s32>& p)
+{
+    // Outside everything, or an item activated: giving up the focus closes.
+    const u32 answer = sendClick(p);
+    if ((answer == 0 || answer == 1) && Environment->hasFocus(this))
+        Environment->removeFocus(this);
+}
+
 bool CGUIContextMenu::OnEvent(const SEvent& event)
 {
     if (!isEnabled())
@@ -350,14 +358,11 @@ bool CGUIContextMenu::OnEvent(const SEvent& event)
     case EET_MOUSE_INPUT_EVENT: {
         const core::position2d<s32> p(event.MouseInput.X, event.MouseInput.Y);
         switch (event.MouseInput.Event) {
-        case EMIE_LMOUSE_LEFT_UP: {
+        case EMIE_LMOUSE_LEFT_UP:
             grab();
-            const u32 t = sendClick(p);
-            if ((t == 0 || t == 1) && Environment->hasFocus(this))
-                Environment->removeFocus(this);
+            clickOrClose(p);
             drop();
             return true;
-        }
         case EMIE_MOUSE_MOVED:
             if (Environment->hasFocus(this))
                 highlight(p, true);

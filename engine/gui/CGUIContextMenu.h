@@ -82,6 +82,9 @@ protected:
     virtual core::rect<s32> getHRect(const SItem& i, const core::rect<s32>& absolute) const;
     //! The item's text area within the absolute rectangle.
     virtual core::rect<s32> getRect(const SItem& i, const core::rect<s32>& absolute) const;
+    //! Sends the click at p and gives up the focus when it hit nothing or
+    //! activated an item. The caller holds a reference to this menu.
+    void clickOrClose(const core::position2d<s32>& p);
     //! Fetches the skin's menu font and lays out again when it changed.
     IGUIFont* takeMenuFont(IGUISkin* skin);
 

@@ -16,8 +16,10 @@
 #include "engine/gui/CGUIFileOpenDialog.h"
 #include "engine/gui/CGUIFont.h"
 #include "engine/gui/CGUIImage.h"
+#include "engine/gui/CGUIInOutFader.h"
 #include "engine/gui/CGUIListBox.h"
 #include "engine/gui/CGUIMenu.h"
+#include "engine/gui/CGUIMeshViewer.h"
 #include "engine/gui/CGUIMessageBox.h"
 #include "engine/gui/CGUIModalScreen.h"
 #include "engine/gui/CGUIScrollBar.h"
@@ -28,6 +30,7 @@
 #include "engine/gui/CGUITab.h"
 #include "engine/gui/CGUITabControl.h"
 #include "engine/gui/CGUITable.h"
+#include "engine/gui/CGUIToolBar.h"
 #include "engine/gui/CGUIWindow.h"
 #include "engine/gui/IGUIButton.h"
 #include "engine/gui/IGUICheckBox.h"
@@ -711,7 +714,11 @@ IGUIListBox* CGUIEnvironment::addListBox(const core::rect<s32>& rectangle, IGUIE
 IGUIMeshViewer* CGUIEnvironment::addMeshViewer(const core::rect<s32>& rectangle,
                                                IGUIElement* parent, s32 id, const wchar_t* text)
 {
-    return nullptr;
+    IGUIMeshViewer* viewer = new CGUIMeshViewer(this, parentOrRoot(parent), id, rectangle);
+    if (text)
+        viewer->setText(text);
+    viewer->drop();
+    return viewer;
 }
 
 IGUIFileOpenDialog* CGUIEnvironment::addFileOpenDialog(const wchar_t* title, bool modal,
@@ -767,7 +774,14 @@ IGUISpinBox* CGUIEnvironment::addSpinBox(const wchar_t* text, const core::rect<s
 IGUIInOutFader* CGUIEnvironment::addInOutFader(const core::rect<s32>* rectangle,
                                                IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    core::rect<s32> rect(0, 0, 0, 0);
+    if (rectangle)
+        rect = *rectangle;
+    else if (Driver)
+        rect = core::rect<s32>(core::position2d<s32>(0, 0), Driver->getScreenSize());
+    IGUIInOutFader* fader = new CGUIInOutFader(this, parentOrRoot(parent), id, rect);
+    fader->drop();
+    return fader;
 }
 
 IGUITabControl* CGUIEnvironment::addTabControl(const core::rect<s32>& rectangle,
@@ -810,7 +824,10 @@ IGUIContextMenu* CGUIEnvironment::addMenu(IGUIElement* parent, s32 id)
 
 IGUIToolBar* CGUIEnvironment::addToolBar(IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    IGUIToolBar* bar =
+        new CGUIToolBar(this, parentOrRoot(parent), id, core::rect<s32>(0, 0, 10, 10));
+    bar->drop();
+    return bar;
 }
 
 IGUIComboBox* CGUIEnvironment::addComboBox(const core::rect<s32>& rectangle, IGUIElement* parent,

@@ -115,9 +115,7 @@ bool CGUIMenu::OnEvent(const SEvent& event)
                 if (wasOpen)
                     closeAllSubMenus();
             } else {
-                const u32 t = sendClick(p);
-                if ((t == 0 || t == 1) && Environment->hasFocus(this))
-                    Environment->removeFocus(this);
+                clickOrClose(p);
                 highlight(p, true);
             }
             drop();
