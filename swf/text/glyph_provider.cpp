@@ -191,7 +191,9 @@ bitmap_info* glyph_provider::get_char_image(unsigned short code, const bq_string
     if (!fe->m_glyphs.get(key, &ge))
     {
         FT_Face face = fe->m_face;
-        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixel_size)))
+        // A code the face lacks would load its missing-glyph box.
+        if (FT_Get_Char_Index(face, code) == 0 ||
+            FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixel_size)))
             return nullptr;
         const FT_Glyph_Metrics& metrics = face->glyph->metrics;
         ge = SWF_NEW glyph_entity();

@@ -78,7 +78,8 @@ bool glyph_texture_cache::add_glyph_region(unsigned short code, void* entity, in
     }
 
     FT_Face face = static_cast<face_entity*>(entity)->m_face;
-    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixel_size)) ||
+    if (FT_Get_Char_Index(face, code) == 0 ||
+        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixel_size)) ||
         FT_Load_Char(face, code, FT_LOAD_RENDER))
         return false;
     const FT_Bitmap& bm = face->glyph->bitmap;
