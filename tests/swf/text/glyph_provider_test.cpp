@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "swf/base/rect.h"
 #include "swf/text/glyph_provider.h"
 #include "swf/text/glyph_texture_cache.h"
+#include "swf/movie/player.h"
+#include "tests/support/MovieFiles.h"
 #include "tests/support/RecordingRenderHandler.h"
 
 using namespace swfplayer;
@@ -312,4 +316,29 @@ TEST_F(GlyphProvider, FullCacheFlushesThenReclaimsThenResets)
     untouched.x_min = 7;
     EXPECT_FALSE(cache->get_glyph_region('W', face, 60, plain, untouched));
     EXPECT_EQ(untouched.x_min, 7);
+}
+
+TEST_F(GlyphProvider, FontsInMemoryAreReadThroughThePlayersFileOpener)
+{
+    static std::vector<uint8_t> s_font;
+    static std::string s_opened;
+    std::ifstream in(kSans, std::ios::binary);
+    s_font.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    register_file_opener_callback([](const char* path) {
+        s_opened = path;
+        return test::MovieFiles::open(s_font);
+    });
+    glyph_provider fromMemory(0, 0, true);
+    glyph_provider fromFile(0, 0, false);
+    float a = 0, b = 0;
+    ASSERT_NE(fromMemory.get_char_image('k', "Sans", false, false, 17, nullptr, &a), nullptr);
+    ASSERT_NE(fromFile.get_char_image('k', "Sans", false, false, 17, nullptr, &b), nullptr);
+    EXPECT_EQ(s_opened, kSans);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(Handler.Bitmaps[0].Pixels, Handler.Bitmaps[1].Pixels);
+
+    register_file_opener_callback(nullptr);
+    glyph_provider noOpener(0, 0, true);
+    EXPECT_EQ(noOpener.get_face_entity("Sans", false, false), nullptr);
+    EXPECT_EQ(s_log.back(), std::string("some error opening font '") + kSans + "'\n");
 }
