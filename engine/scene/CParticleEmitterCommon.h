@@ -79,14 +79,18 @@ protected:
     }
 
     /*! The number of particles due: the rounded count of intervals, at most twice the
-        maximum rate and never past MAX_PARTICLES_PER_EMISSION. */
+        maximum rate (the minimum when that is larger) and never past
+        MAX_PARTICLES_PER_EMISSION. */
     u32 dueAmount(u32 timeSinceLastCall)
     {
         const f32 intervals = dueIntervals(timeSinceLastCall);
         if (intervals == 0.0f)
             return 0;
         f32 amount = intervals + 0.5f;
-        f32 cap = 2.0f * static_cast<f32>(MaxParticlesPerSecond);
+        const u32 maxRate =
+            MaxParticlesPerSecond > MinParticlesPerSecond ? MaxParticlesPerSecond
+                                                          : MinParticlesPerSecond;
+        f32 cap = 2.0f * static_cast<f32>(maxRate);
         if (cap > static_cast<f32>(MAX_PARTICLES_PER_EMISSION))
             cap = static_cast<f32>(MAX_PARTICLES_PER_EMISSION);
         if (amount > cap)
