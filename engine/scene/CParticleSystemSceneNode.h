@@ -17,7 +17,7 @@ class CParticleSystemSceneNode : public IParticleSystemSceneNode
 {
 public:
     //! 16250 quads of four vertices stay within 16-bit indices.
-    static const u32 MAX_PARTICLES = 16250;
+    static constexpr u32 MAX_PARTICLES = 16250;
 
     //! The rotation is in radians; detached. The default emitter is a box emitter.
     CParticleSystemSceneNode(bool createDefaultEmitter, s32 id,

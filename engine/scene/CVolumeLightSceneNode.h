@@ -15,7 +15,7 @@ class CVolumeLightSceneNode : public IVolumeLightSceneNode
 {
 public:
     //! More than MAX_SUBDIVISIONS divisions count as that many.
-    static const u32 MAX_SUBDIVISIONS = 1024;
+    static constexpr u32 MAX_SUBDIVISIONS = 1024;
 
     //! The rotation is in radians; detached.
     CVolumeLightSceneNode(s32 id, u32 subdivU = 32, u32 subdivV = 32,

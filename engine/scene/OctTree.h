@@ -182,7 +182,7 @@ public:
         const core::array<SIndexChunk>* getIndexChunks() const { return IndexData; }
 
     private:
-        static const u32 MaxDepth = 32;
+        static constexpr u32 MaxDepth = 32;
 
         static bool isFlat(const core::aabbox3df& box)
         {
