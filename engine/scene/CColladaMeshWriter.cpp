@@ -211,6 +211,7 @@ void CColladaMeshWriter::writeEffect(const IMeshBuffer* buffer)
 
     io::IAttributes* attributes =
         VideoDriver ? VideoDriver->createAttributesFromMaterial(buffer->getMaterial()) : nullptr;
+    io::IAttributes* shares = FileSystem->createEmptyAttributes(VideoDriver);
     for (u32 i = 0; attributes && i < attributes->getAttributeCount(); ++i) {
         const core::stringc name = attributes->getAttributeName(static_cast<s32>(i));
         const wchar_t* element = nullptr;
@@ -226,11 +227,20 @@ void CColladaMeshWriter::writeEffect(const IMeshBuffer* buffer)
             element = L"shininess";
         if (!element)
             continue;
-        const core::stringw value = attributes->getAttributeAsStringW(static_cast<s32>(i));
         const bool shininess = name == "Shininess";
+        // A colour goes as its four shares of 255 in the float text form ("r, g, b, a");
+        // the commas become spaces.
+        core::stringw value;
+        if (shininess) {
+            value = attributes->getAttributeAsStringW(static_cast<s32>(i));
+        } else {
+            shares->clear();
+            shares->addColorf("c", attributes->getAttributeAsColorf(static_cast<s32>(i)));
+            value = shares->getAttributeAsStringW(0);
+        }
         core::stringw text;
         for (u32 c = 0; c < value.size(); ++c)
-            text += !shininess && value[c] == L',' ? L' ' : value[c];
+            text += value[c] == L',' ? L' ' : value[c];
         Writer->writeElement(element, false);
         Writer->writeLineBreak();
         writeTextElement(shininess ? L"float" : L"color", text.c_str(), true);
@@ -239,6 +249,7 @@ void CColladaMeshWriter::writeEffect(const IMeshBuffer* buffer)
     }
     if (attributes)
         attributes->drop();
+    shares->drop();
 
     Writer->writeClosingTag(L"blinn");
     Writer->writeLineBreak();
