@@ -136,7 +136,7 @@ bool CTerrainSceneNode::buildTerrain(s32 gridSize, video::SColor vertexColor, s3
     const u64 indices = patches * patches * static_cast<u64>(PatchCells * PatchCells) * 6;
     if (side < 2 || n * sizeof(video::S3DVertex2TCoords) > 0xFFFFFFFFull ||
         indices > 0xFFFFFFFFull) {
-        os::Printer::log("Height map refused: it must be 2 to 8700 samples a side", ELL_ERROR);
+        os::Printer::log("Height map refused: its size is out of range", ELL_ERROR);
         return false;
     }
     const u32 start = realTime ? os::Timer::getRealTime() : os::Timer::getTime();

@@ -306,7 +306,7 @@ TEST_F(TerrainTest, RawSamplesOfEachSizeAndRefusedMapsKeepTheOldTerrain)
         EXPECT_EQ(node->getMesh()->getMeshBuffer(0)->getPosition(0).Y, 7.0f);
     }
     EXPECT_EQ(log.count("Height map refused: RAW samples are 8, 16 or 32 bits", ELL_ERROR), 1u);
-    EXPECT_EQ(log.count("Height map refused: it must be 2 to 8700 samples a side", ELL_ERROR), 3u);
+    EXPECT_EQ(log.count("Height map refused: its size is out of range", ELL_ERROR), 3u);
 
     // An image that does not decode empties the mesh.
     EXPECT_FALSE(load(node, "noise.bmp", test::Bytes{1, 2, 3}));
