@@ -14,13 +14,15 @@ void CParticleGravityAffector::affect(u32 now, SParticle* particlearray, u32 cou
 {
     if (!Enabled || !count)
         return;
+    if (TimeForceLost == 0.0f) {
+        for (u32 i = 0; i < count; ++i)
+            particlearray[i].vector = Gravity;
+        return;
+    }
+    const f32 inverse = 1.0f / TimeForceLost;
     for (u32 i = 0; i < count; ++i) {
         SParticle& p = particlearray[i];
-        if (TimeForceLost == 0.0f) {
-            p.vector = Gravity;
-            continue;
-        }
-        const f32 f = static_cast<f32>(now - p.startTime) / TimeForceLost;
+        const f32 f = static_cast<f32>(now - p.startTime) * inverse;
         if (f > 1.0f)
             p.vector = Gravity;
         else if (f >= 0.0f)

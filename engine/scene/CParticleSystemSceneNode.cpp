@@ -267,14 +267,17 @@ void CParticleSystemSceneNode::doParticleSystem(u32 now)
                                            : core::vector3df(0, 0, 0));
     const f32 seconds = static_cast<f32>(step);
     u32 kept = 0;
+    SParticle* particles = Particles.pointer();
     for (u32 i = 0; i < Particles.size(); ++i) {
-        if (now > Particles[i].endTime)
+        SParticle& p = particles[i];
+        if (now > p.endTime)
             continue;
-        if (kept != i)
-            Particles[kept] = Particles[i];
-        SParticle& p = Particles[kept++];
+        // Moved where it is, then shifted down over the dead ones, keeping the order.
         p.pos += p.vector * seconds;
         box.addInternalPoint(p.pos);
+        if (kept != i)
+            particles[kept] = p;
+        ++kept;
     }
     Particles.set_used(kept);
 
@@ -382,27 +385,35 @@ void CParticleSystemSceneNode::render(void* renderData)
 
     // Without a fade-out target there is nothing to pull the colours towards.
     const bool pull = Transparency < 1.0f && fade;
-    f32 keep = Transparency < 0.0f ? 0.0f : Transparency;
-    video::S3DVertex* vertices = Buffer->Vertices.pointer();
-    for (u32 i = 0; i < count; ++i) {
+    const f32 keep = Transparency < 0.0f ? 0.0f : Transparency;
+    const core::vector3df rise = vertical - horizontal;
+    const core::vector3df span = horizontal + vertical;
+    video::S3DVertex* quad = Buffer->Vertices.pointer();
+    for (u32 i = 0; i < count; ++i, quad += 4) {
         SParticle& p = Particles[i];
         if (pull)
             p.color = pullColor(p.color, fade->getTargetColor(), keep);
-        core::vector3df h = horizontal;
-        core::vector3df v = vertical;
-        if (sized) {
-            h *= p.size / ParticleSize.Width;
-            v *= p.size / ParticleSize.Height;
+        // The corners from the diagonals v − h and h + v.
+        core::vector3df up = rise;
+        core::vector3df across = span;
+        if (sized || spun) {
+            core::vector3df h = horizontal;
+            core::vector3df v = vertical;
+            if (sized) {
+                h *= p.size / ParticleSize.Width;
+                v *= p.size / ParticleSize.Height;
+            }
+            if (spun) {
+                h = turned(h, spinAxis, p.spinAngle);
+                v = turned(v, spinAxis, p.spinAngle);
+            }
+            up = v - h;
+            across = h + v;
         }
-        if (spun) {
-            h = turned(h, spinAxis, p.spinAngle);
-            v = turned(v, spinAxis, p.spinAngle);
-        }
-        video::S3DVertex* quad = vertices + 4 * i;
-        quad[0].Pos = p.pos - h + v;
-        quad[1].Pos = p.pos - h - v;
-        quad[2].Pos = p.pos + h - v;
-        quad[3].Pos = p.pos + h + v;
+        quad[0].Pos = p.pos + up;
+        quad[1].Pos = p.pos - across;
+        quad[2].Pos = p.pos - up;
+        quad[3].Pos = p.pos + across;
         for (u32 k = 0; k < 4; ++k) {
             quad[k].Normal = normal;
             quad[k].Color = p.color;

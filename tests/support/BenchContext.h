@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include "tests/support/DeviceGLDriver.h"
 
 namespace test
@@ -16,6 +18,15 @@ inline bool makeBenchContextCurrent(benchmark::State& state)
         return false;
     }
     return true;
+}
+
+/*! Keeps large blocks on the heap. The GL library takes and frees large blocks every draw;
+    from the heap they cost every variant alike, instead of page faults that depend on the
+    heap's history. */
+inline void keepLargeBlocksOnTheHeap()
+{
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
 }
 
 } // namespace test

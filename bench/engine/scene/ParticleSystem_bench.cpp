@@ -119,16 +119,22 @@ struct SPlainParticles
             Vel[i] = f > 1.0f ? Gravity : StartVel[i] * (1.0f - f) + Gravity * f;
             const f32 remaining = static_cast<f32>(End[i] - Now);
             if (remaining < 1000.0f) {
-                const f32 keep = remaining / 1000.0f;
-                const u32 c = static_cast<u32>(255.0f * keep);
-                Color[i] = video::SColor(c, c, c, c);
+                f32 keep = remaining / 1000.0f;
+                keep = keep < 0.0f ? 0.0f : (keep > 1.0f ? 1.0f : keep);
+                // Each channel from white towards transparent black, clamped and truncated.
+                f32 c = 255.0f + (1.0f - keep) * (0.0f - 255.0f);
+                c = c < 0.0f ? 0.0f : (c > 255.0f ? 255.0f : c);
+                const u32 v = static_cast<u32>(c);
+                Color[i] = video::SColor(v, v, v, v);
             }
         }
         size_t kept = 0;
+        Bounds.reset(0, 0, 0);
         for (size_t i = 0; i < n; ++i) {
             if (Now > End[i])
                 continue;
             Pos[kept] = Pos[i] + Vel[i] * static_cast<f32>(Step);
+            Bounds.addInternalPoint(Pos[kept]);
             Vel[kept] = Vel[i];
             StartVel[kept] = StartVel[i];
             Start[kept] = Start[i];
@@ -160,6 +166,7 @@ struct SPlainParticles
     std::vector<u32> Start, End;
     std::vector<video::SColor> Color;
     std::vector<video::S3DVertex> Quads;
+    core::aabbox3df Bounds;
     u32 Now = 1000;
     u32 Time = 0;
 };

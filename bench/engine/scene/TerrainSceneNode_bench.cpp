@@ -12,6 +12,7 @@
 #include "engine/scene/CSceneManager.h"
 #include "engine/scene/CTerrainSceneNode.h"
 #include "engine/scene/ICameraSceneNode.h"
+#include "engine/scene/IMeshBuffer.h"
 #include "engine/video/S3DVertex.h"
 #include "engine/video/gles/COpenGLESDriver.h"
 #include "tests/support/BenchContext.h"
@@ -82,7 +83,10 @@ void BM_Terrain_MovingCamera(benchmark::State& state)
 {
     if (!test::makeBenchContextCurrent(state))
         return;
+    test::keepLargeBlocksOnTheHeap();
     STerrainScene s;
+    // The first frame builds the GL pipeline's code; it is not part of the measure.
+    s.frame();
     u64 indices = 0, frames = 0;
     for (auto _ : state) {
         s.frame();
@@ -99,6 +103,7 @@ void BM_Terrain_WholeGridRawGL(benchmark::State& state)
 {
     if (!test::makeBenchContextCurrent(state))
         return;
+    test::keepLargeBlocksOnTheHeap();
     STerrainScene s;
     // Every cell of the grid at full detail, as one list.
     std::vector<u32> indices;
@@ -120,7 +125,7 @@ void BM_Terrain_WholeGridRawGL(benchmark::State& state)
     gl.glEnable(GL_DEPTH_TEST);
     gl.glVertexPointer(3, GL_FLOAT, sizeof(video::S3DVertex2TCoords), &v->Pos);
     gl.glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(video::S3DVertex2TCoords), &v->Color);
-    for (auto _ : state) {
+    const auto draw = [&]() {
         s.moveCamera();
         s.Camera->OnRegisterSceneNode();
         gl.glMatrixMode(GL_PROJECTION);
@@ -131,7 +136,10 @@ void BM_Terrain_WholeGridRawGL(benchmark::State& state)
         gl.glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT,
                           indices.data());
         gl.glFinish();
-    }
+    };
+    draw();
+    for (auto _ : state)
+        draw();
     gl.glDisableClientState(GL_COLOR_ARRAY);
     state.counters["indices"] = static_cast<double>(indices.size());
 }
