@@ -54,7 +54,10 @@ public:
     SCollada getRoot() const;
     const c8* getVersion() const;
 
+    // The i-th record of a library; a null record outside it.
     SGeometry getGeometry(s32 i) const { return getRoot().getGeometries()[i]; }
+    SAnimation getAnimation(s32 i) const { return getAnimations(getRoot())[i]; }
+    SController getController(s32 i) const { return getRoot().getControllers()[i]; }
     SGeometry getGeometry(const c8* name) const
     {
         return findByName(getRoot().getGeometries(), name);

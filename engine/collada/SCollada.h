@@ -167,6 +167,16 @@ public:
 };
 
 //! The root record of a file, with its libraries.
+//! A skin or morph controller; its name is its second word.
+class SController : public res::TRecord<12>
+{
+public:
+    using TRecord::TRecord;
+    //! 0 skin, 1 morph.
+    u32 getKind() const { return u32At(0); }
+    const c8* getName() const { return stringAt(4); }
+};
+
 class SCollada : public res::TRecord<124>
 {
 public:
@@ -183,6 +193,7 @@ public:
     res::vector<SEffect> getEffects() const { return {*this, 60}; }
     res::vector<SMaterial> getMaterials() const { return {*this, 68}; }
     res::vector<SGeometry> getGeometries() const { return {*this, 76}; }
+    res::vector<SController> getControllers() const { return {*this, 84}; }
     res::vector<SVisualScene> getVisualScenes() const { return {*this, 108}; }
     res::vector<SSceneInstance> getSceneInstances() const { return {*this, 116}; }
 };

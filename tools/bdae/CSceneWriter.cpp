@@ -227,6 +227,14 @@ public:
         });
     }
 
+    void controllers(uint32_t field, const std::vector<SController>& controllers)
+    {
+        records(field, controllers, 12, [&](uint32_t r, const SController& c) {
+            A.u32(r, c.Kind);
+            A.str(r + 4, c.Name);
+        });
+    }
+
     uint32_t instance(const SInstance& in)
     {
         const bool withBindings = in.Kind == 2 || in.Kind == 3 || in.Kind == 9;
@@ -312,6 +320,7 @@ std::vector<uint8_t> CSceneWriter::write(const SScene& scene)
     w.effects(root + 60, scene.Effects);
     w.materials(root + 68, scene.Materials);
     w.geometries(root + 76, scene.Geometries);
+    w.controllers(root + 84, scene.Controllers);
     w.visualScenes(root + 108, scene.VisualScenes);
     w.sceneInstances(root + 116, scene.SceneInstances);
     CAnimationWriter::write(arena, root, scene);

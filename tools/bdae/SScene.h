@@ -117,6 +117,13 @@ struct SGeometry
     float Box[6] = {-1.f, -1.f, -1.f, 1.f, 1.f, 1.f};
 };
 
+//! A controller record: its kind (0 skin, 1 morph) and name, without data.
+struct SController
+{
+    uint32_t Kind = 0;
+    std::string Name;
+};
+
 struct SCamera
 {
     std::string Name;
@@ -199,6 +206,7 @@ struct SScene
     std::vector<SEffect> Effects;
     std::vector<SMaterial> Materials;
     std::vector<SGeometry> Geometries;
+    std::vector<SController> Controllers;
     std::vector<SCamera> Cameras;
     std::vector<SLight> Lights;
     std::vector<SVisualScene> VisualScenes;
