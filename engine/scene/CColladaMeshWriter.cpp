@@ -357,10 +357,12 @@ void CColladaMeshWriter::writeGeometry(IMesh* mesh)
         return line;
     };
 
-    writeSource(L"mesh-Pos", total, 3, XYZ, false,
-                lines(false, [&](const IMeshBuffer* b, u32 v) { return three(b->getPosition(v)); }));
-    writeSource(L"mesh-TexCoord0", total, 2, UV, true,
-                lines(false, [&](const IMeshBuffer* b, u32 v) { return two(b->getTCoords(v, 0)); }));
+    writeSource(L"mesh-Pos", total, 3, XYZ, false, lines(false, [&](const IMeshBuffer* b, u32 v) {
+                    return three(b->getPosition(v));
+                }));
+    writeSource(
+        L"mesh-TexCoord0", total, 2, UV, true,
+        lines(false, [&](const IMeshBuffer* b, u32 v) { return two(b->getTCoords(v, 0)); }));
     writeSource(L"mesh-Normal", total, 3, XYZ, true,
                 lines(false, [&](const IMeshBuffer* b, u32 v) { return three(b->getNormal(v)); }));
     if (totalTwo)
@@ -404,8 +406,8 @@ void CColladaMeshWriter::writeGeometry(IMesh* mesh)
             }
         }
         const core::stringw material = core::stringw(L"#mat") + numberText(i);
-        Writer->writeElement(L"triangles", false, L"count", numberText(whole).c_str(),
-                             L"material", material.c_str());
+        Writer->writeElement(L"triangles", false, L"count", numberText(whole).c_str(), L"material",
+                             material.c_str());
         Writer->writeLineBreak();
         Writer->writeElement(L"input", true, L"semantic", L"VERTEX", L"source", L"#mesh-Vtx",
                              L"idx", L"0");

@@ -153,7 +153,8 @@ bool COctTreeSceneNode::createTree(IMesh* mesh)
     }
 
     c8 line[160];
-    std::snprintf(line, sizeof(line), "Needed %ums to create OctTree SceneNode.(%u nodes, %u polys)",
+    std::snprintf(line, sizeof(line),
+                  "Needed %ums to create OctTree SceneNode.(%u nodes, %u polys)",
                   os::Timer::getRealTime() - start, getTreeNodeCount(), indexCount / 3);
     os::Printer::log(line, ELL_INFORMATION);
     return true;
@@ -181,14 +182,13 @@ void COctTreeSceneNode::drawTree(OctTree<T>* tree,
     tree->calculatePolys(frustum);
     const typename OctTree<T>::SIndexData* data = tree->getIndexData();
     for (u32 i = 0; i < chunks.size(); ++i) {
-        if (!data[i].CurrentSize ||
-            isTransparentMaterial(driver, Materials[i]) != transparentPass)
+        if (!data[i].CurrentSize || isTransparentMaterial(driver, Materials[i]) != transparentPass)
             continue;
         driver->setMaterial(Materials[i]);
         driver->drawVertexPrimitiveList(chunks[i].Vertices.const_pointer(), data[i].Indices, 0,
                                         chunks[i].Vertices.size(), data[i].CurrentSize / 3,
-                                        video::vertexTypeOf<T>(), EPT_TRIANGLES,
-                                        video::EIT_16BIT, nullptr);
+                                        video::vertexTypeOf<T>(), EPT_TRIANGLES, video::EIT_16BIT,
+                                        nullptr);
     }
 }
 

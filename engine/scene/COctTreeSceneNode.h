@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/vizString.h"
-#include "engine/scene/OctTree.h"
 #include "engine/scene/ISceneNode.h"
+#include "engine/scene/OctTree.h"
 #include "engine/video/S3DVertex.h"
 #include "engine/video/SMaterial.h"
 

@@ -11,10 +11,10 @@ namespace scene
 {
 
 CParticleAnimatedMeshSceneNodeEmitter::CParticleAnimatedMeshSceneNodeEmitter(
-    IAnimatedMeshSceneNode* node, bool useNormalDirection, const core::vector3df& direction, f32 normalDirectionModifier,
-    s32 mbNumber, bool everyMeshVertex, u32 minParticlesPerSecond, u32 maxParticlesPerSecond,
-    const video::SColor& minStartColor, const video::SColor& maxStartColor, u32 lifeTimeMin,
-    u32 lifeTimeMax, s32 maxAngleDegrees)
+    IAnimatedMeshSceneNode* node, bool useNormalDirection, const core::vector3df& direction,
+    f32 normalDirectionModifier, s32 mbNumber, bool everyMeshVertex, u32 minParticlesPerSecond,
+    u32 maxParticlesPerSecond, const video::SColor& minStartColor,
+    const video::SColor& maxStartColor, u32 lifeTimeMin, u32 lifeTimeMax, s32 maxAngleDegrees)
     : CParticleVertexEmitterCommon(useNormalDirection, direction, normalDirectionModifier, mbNumber,
                                    everyMeshVertex, minParticlesPerSecond, maxParticlesPerSecond,
                                    minStartColor, maxStartColor, lifeTimeMin, lifeTimeMax,

@@ -16,7 +16,8 @@ class CParticleAnimatedMeshSceneNodeEmitter
     : public CParticleVertexEmitterCommon<IParticleAnimatedMeshSceneNodeEmitter>
 {
 public:
-    CParticleAnimatedMeshSceneNodeEmitter(IAnimatedMeshSceneNode* node, bool useNormalDirection = true,
+    CParticleAnimatedMeshSceneNodeEmitter(
+        IAnimatedMeshSceneNode* node, bool useNormalDirection = true,
         const core::vector3df& direction = core::vector3df(0.0f, 0.0f, 0.0f),
         f32 normalDirectionModifier = 100.0f, s32 mbNumber = -1, bool everyMeshVertex = false,
         u32 minParticlesPerSecond = 5, u32 maxParticlesPerSecond = 10,

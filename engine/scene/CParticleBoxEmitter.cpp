@@ -11,9 +11,8 @@ CParticleBoxEmitter::CParticleBoxEmitter(const core::aabbox3df& box,
                                          const video::SColor& minStartColor,
                                          const video::SColor& maxStartColor, u32 lifeTimeMin,
                                          u32 lifeTimeMax, s32 maxAngleDegrees)
-    : CParticleEmitterCommon(direction, minParticlesPerSecond, maxParticlesPerSecond,
-                             minStartColor, maxStartColor, lifeTimeMin, lifeTimeMax,
-                             maxAngleDegrees),
+    : CParticleEmitterCommon(direction, minParticlesPerSecond, maxParticlesPerSecond, minStartColor,
+                             maxStartColor, lifeTimeMin, lifeTimeMax, maxAngleDegrees),
       Box(box)
 {}
 

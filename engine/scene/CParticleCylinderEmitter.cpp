@@ -5,14 +5,13 @@ namespace viz
 namespace scene
 {
 
-CParticleCylinderEmitter::CParticleCylinderEmitter(const core::vector3df& center, f32 radius,
-                                                   const core::vector3df& normal, f32 length,
-                                                   bool outlineOnly, const core::vector3df& direction,
-        u32 minParticlesPerSecond, u32 maxParticlesPerSecond, const video::SColor& minStartColor,
-        const video::SColor& maxStartColor, u32 lifeTimeMin, u32 lifeTimeMax, s32 maxAngleDegrees)
-    : CParticleEmitterCommon(direction, minParticlesPerSecond, maxParticlesPerSecond,
-                             minStartColor, maxStartColor, lifeTimeMin, lifeTimeMax,
-                             maxAngleDegrees),
+CParticleCylinderEmitter::CParticleCylinderEmitter(
+    const core::vector3df& center, f32 radius, const core::vector3df& normal, f32 length,
+    bool outlineOnly, const core::vector3df& direction, u32 minParticlesPerSecond,
+    u32 maxParticlesPerSecond, const video::SColor& minStartColor,
+    const video::SColor& maxStartColor, u32 lifeTimeMin, u32 lifeTimeMax, s32 maxAngleDegrees)
+    : CParticleEmitterCommon(direction, minParticlesPerSecond, maxParticlesPerSecond, minStartColor,
+                             maxStartColor, lifeTimeMin, lifeTimeMax, maxAngleDegrees),
       Center(center), Normal(normal), Radius(radius), Length(length), OutlineOnly(outlineOnly)
 {}
 

@@ -87,9 +87,8 @@ protected:
         if (intervals == 0.0f)
             return 0;
         f32 amount = intervals + 0.5f;
-        const u32 maxRate =
-            MaxParticlesPerSecond > MinParticlesPerSecond ? MaxParticlesPerSecond
-                                                          : MinParticlesPerSecond;
+        const u32 maxRate = MaxParticlesPerSecond > MinParticlesPerSecond ? MaxParticlesPerSecond
+                                                                          : MinParticlesPerSecond;
         f32 cap = 2.0f * static_cast<f32>(maxRate);
         if (cap > static_cast<f32>(MAX_PARTICLES_PER_EMISSION))
             cap = static_cast<f32>(MAX_PARTICLES_PER_EMISSION);
@@ -230,9 +229,9 @@ protected:
     core::array<SParticle> Particles;
 };
 
-
 //! The settings of the emitters that emit from mesh vertices.
-template <class Interface> class CParticleVertexEmitterCommon : public CParticleEmitterCommon<Interface>
+template <class Interface>
+class CParticleVertexEmitterCommon : public CParticleEmitterCommon<Interface>
 {
 public:
     void setUseNormalDirection(bool useNormalDirection = true) override
@@ -260,9 +259,9 @@ protected:
                                  const video::SColor& minStartColor,
                                  const video::SColor& maxStartColor, u32 lifeTimeMin,
                                  u32 lifeTimeMax, s32 maxAngleDegrees)
-        : CParticleEmitterCommon<Interface>(direction, minParticlesPerSecond,
-                                            maxParticlesPerSecond, minStartColor, maxStartColor,
-                                            lifeTimeMin, lifeTimeMax, maxAngleDegrees),
+        : CParticleEmitterCommon<Interface>(direction, minParticlesPerSecond, maxParticlesPerSecond,
+                                            minStartColor, maxStartColor, lifeTimeMin, lifeTimeMax,
+                                            maxAngleDegrees),
           MBNumber(mbNumber), MBCount(0), EveryMeshVertex(everyMeshVertex),
           UseNormalDirection(useNormalDirection), NormalDirectionModifier(normalDirectionModifier)
     {}

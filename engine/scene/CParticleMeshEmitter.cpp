@@ -5,10 +5,11 @@ namespace viz
 namespace scene
 {
 
-CParticleMeshEmitter::CParticleMeshEmitter(IMesh* mesh, bool useNormalDirection, const core::vector3df& direction, f32 normalDirectionModifier,
-    s32 mbNumber, bool everyMeshVertex, u32 minParticlesPerSecond, u32 maxParticlesPerSecond,
-    const video::SColor& minStartColor, const video::SColor& maxStartColor, u32 lifeTimeMin,
-    u32 lifeTimeMax, s32 maxAngleDegrees)
+CParticleMeshEmitter::CParticleMeshEmitter(
+    IMesh* mesh, bool useNormalDirection, const core::vector3df& direction,
+    f32 normalDirectionModifier, s32 mbNumber, bool everyMeshVertex, u32 minParticlesPerSecond,
+    u32 maxParticlesPerSecond, const video::SColor& minStartColor,
+    const video::SColor& maxStartColor, u32 lifeTimeMin, u32 lifeTimeMax, s32 maxAngleDegrees)
     : CParticleVertexEmitterCommon(useNormalDirection, direction, normalDirectionModifier, mbNumber,
                                    everyMeshVertex, minParticlesPerSecond, maxParticlesPerSecond,
                                    minStartColor, maxStartColor, lifeTimeMin, lifeTimeMax,

@@ -10,9 +10,8 @@ CParticlePointEmitter::CParticlePointEmitter(const core::vector3df& direction,
                                              const video::SColor& minStartColor,
                                              const video::SColor& maxStartColor, u32 lifeTimeMin,
                                              u32 lifeTimeMax, s32 maxAngleDegrees)
-    : CParticleEmitterCommon(direction, minParticlesPerSecond, maxParticlesPerSecond,
-                             minStartColor, maxStartColor, lifeTimeMin, lifeTimeMax,
-                             maxAngleDegrees)
+    : CParticleEmitterCommon(direction, minParticlesPerSecond, maxParticlesPerSecond, minStartColor,
+                             maxStartColor, lifeTimeMin, lifeTimeMax, maxAngleDegrees)
 {}
 
 s32 CParticlePointEmitter::emitt(u32 now, u32 timeSinceLastCall, SParticle*& outArray)

@@ -15,8 +15,7 @@ public:
                           u32 minParticlesPerSecond = 5, u32 maxParticlesPerSecond = 10,
                           const video::SColor& minStartColor = video::SColor(255, 0, 0, 0),
                           const video::SColor& maxStartColor = video::SColor(255, 255, 255, 255),
-                          u32 lifeTimeMin = 2000, u32 lifeTimeMax = 4000,
-                          s32 maxAngleDegrees = 0);
+                          u32 lifeTimeMin = 2000, u32 lifeTimeMax = 4000, s32 maxAngleDegrees = 0);
 
     s32 emitt(u32 now, u32 timeSinceLastCall, SParticle*& outArray) override;
     void serializeAttributes(io::IAttributes* out,

@@ -7,11 +7,12 @@ namespace scene
 
 CParticleSphereEmitter::CParticleSphereEmitter(const core::vector3df& center, f32 radius,
                                                const core::vector3df& direction,
-        u32 minParticlesPerSecond, u32 maxParticlesPerSecond, const video::SColor& minStartColor,
-        const video::SColor& maxStartColor, u32 lifeTimeMin, u32 lifeTimeMax, s32 maxAngleDegrees)
-    : CParticleEmitterCommon(direction, minParticlesPerSecond, maxParticlesPerSecond,
-                             minStartColor, maxStartColor, lifeTimeMin, lifeTimeMax,
-                             maxAngleDegrees),
+                                               u32 minParticlesPerSecond, u32 maxParticlesPerSecond,
+                                               const video::SColor& minStartColor,
+                                               const video::SColor& maxStartColor, u32 lifeTimeMin,
+                                               u32 lifeTimeMax, s32 maxAngleDegrees)
+    : CParticleEmitterCommon(direction, minParticlesPerSecond, maxParticlesPerSecond, minStartColor,
+                             maxStartColor, lifeTimeMin, lifeTimeMax, maxAngleDegrees),
       Center(center), Radius(radius)
 {}
 

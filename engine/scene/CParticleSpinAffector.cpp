@@ -33,8 +33,8 @@ void CParticleSpinAffector::affect(u32 now, SParticle* particlearray, u32 count)
         const s64 period = length < 2147483647.0 ? static_cast<s64>(length) : 2147483647;
         if (period > 0) {
             const s64 age = static_cast<s32>(now - p.startTime);
-            p.spinAngle = 2.0f * core::PI * static_cast<f32>(age % period) /
-                          static_cast<f32>(period);
+            p.spinAngle =
+                2.0f * core::PI * static_cast<f32>(age % period) / static_cast<f32>(period);
         }
     }
 }

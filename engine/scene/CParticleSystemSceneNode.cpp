@@ -37,8 +37,8 @@ const video::SColor OpaqueWhite(255, 255, 255, 255);
 
 IParticleBoxEmitter* createDefaultBoxEmitter()
 {
-    return new CParticleBoxEmitter(core::aabbox3df(-10, 0, -10, 5, 30, 10), DefaultDirection, 5,
-                                   10, OpaqueBlack, OpaqueWhite, 2000, 4000, 0);
+    return new CParticleBoxEmitter(core::aabbox3df(-10, 0, -10, 5, 30, 10), DefaultDirection, 5, 10,
+                                   OpaqueBlack, OpaqueWhite, 2000, 4000, 0);
 }
 
 //! v turned about the unit axis by angle radians, right-handed.
@@ -132,9 +132,8 @@ IParticleCylinderEmitter* CParticleSystemSceneNode::createCylinderEmitter(
     const video::SColor& maxStartColor, u32 lifeTimeMin, u32 lifeTimeMax, s32 maxAngleDegrees)
 {
     return new CParticleCylinderEmitter(center, radius, normal, length, outlineOnly, direction,
-                                        minParticlesPerSecond, maxParticlesPerSecond,
-                                        minStartColor, maxStartColor, lifeTimeMin, lifeTimeMax,
-                                        maxAngleDegrees);
+                                        minParticlesPerSecond, maxParticlesPerSecond, minStartColor,
+                                        maxStartColor, lifeTimeMin, lifeTimeMax, maxAngleDegrees);
 }
 
 IParticleMeshEmitter* CParticleSystemSceneNode::createMeshEmitter(
@@ -160,14 +159,13 @@ IParticleEmitter* CParticleSystemSceneNode::createPointEmitter(
 }
 
 IParticleRingEmitter* CParticleSystemSceneNode::createRingEmitter(
-    const core::vector3df& center, f32 radius, f32 ringThickness,
-    const core::vector3df& direction, u32 minParticlesPerSecond, u32 maxParticlesPerSecond,
-    const video::SColor& minStartColor, const video::SColor& maxStartColor, u32 lifeTimeMin,
-    u32 lifeTimeMax, s32 maxAngleDegrees)
+    const core::vector3df& center, f32 radius, f32 ringThickness, const core::vector3df& direction,
+    u32 minParticlesPerSecond, u32 maxParticlesPerSecond, const video::SColor& minStartColor,
+    const video::SColor& maxStartColor, u32 lifeTimeMin, u32 lifeTimeMax, s32 maxAngleDegrees)
 {
-    return new CParticleRingEmitter(center, radius, ringThickness, direction,
-                                    minParticlesPerSecond, maxParticlesPerSecond, minStartColor,
-                                    maxStartColor, lifeTimeMin, lifeTimeMax, maxAngleDegrees);
+    return new CParticleRingEmitter(center, radius, ringThickness, direction, minParticlesPerSecond,
+                                    maxParticlesPerSecond, minStartColor, maxStartColor,
+                                    lifeTimeMin, lifeTimeMax, maxAngleDegrees);
 }
 
 IParticleSphereEmitter* CParticleSystemSceneNode::createSphereEmitter(
@@ -180,10 +178,8 @@ IParticleSphereEmitter* CParticleSystemSceneNode::createSphereEmitter(
                                       lifeTimeMin, lifeTimeMax, maxAngleDegrees);
 }
 
-IParticleAttractionAffector*
-CParticleSystemSceneNode::createAttractionAffector(const core::vector3df& point, f32 speed,
-                                                   bool attract, bool affectX, bool affectY,
-                                                   bool affectZ)
+IParticleAttractionAffector* CParticleSystemSceneNode::createAttractionAffector(
+    const core::vector3df& point, f32 speed, bool attract, bool affectX, bool affectY, bool affectZ)
 {
     return new CParticleAttractionAffector(point, speed, attract, affectX, affectY, affectZ);
 }
@@ -208,9 +204,8 @@ CParticleSystemSceneNode::createRotationAffector(const core::vector3df& speed,
     return new CParticleRotationAffector(speed, pivotPoint);
 }
 
-IParticleSizeAffector* CParticleSystemSceneNode::createSizeAffector(f32 targetSize,
-                                                                    f32 variation, u32 growTime,
-                                                                    u32 fadeTime)
+IParticleSizeAffector* CParticleSystemSceneNode::createSizeAffector(f32 targetSize, f32 variation,
+                                                                    u32 growTime, u32 fadeTime)
 {
     return new CParticleSizeAffector(targetSize, variation, growTime, fadeTime);
 }
@@ -281,8 +276,8 @@ void CParticleSystemSceneNode::doParticleSystem(u32 now)
     }
     Particles.set_used(kept);
 
-    const f32 grow =
-        0.5f * (ParticleSize.Width > ParticleSize.Height ? ParticleSize.Width : ParticleSize.Height);
+    const f32 grow = 0.5f * (ParticleSize.Width > ParticleSize.Height ? ParticleSize.Width
+                                                                      : ParticleSize.Height);
     box.MinEdge -= core::vector3df(grow);
     box.MaxEdge += core::vector3df(grow);
     if (ParticlesAreGlobal) {
@@ -473,8 +468,8 @@ void CParticleSystemSceneNode::deserializeAttributes(io::IAttributes* in,
     IParticleEmitter* emitter = nullptr;
     switch (in->getAttributeAsEnumeration("Emitter", ParticleEmitterTypeNames)) {
     case EPET_POINT:
-        emitter = new CParticlePointEmitter(DefaultDirection, 5, 10, OpaqueBlack, OpaqueWhite,
-                                            2000, 4000, 0);
+        emitter = new CParticlePointEmitter(DefaultDirection, 5, 10, OpaqueBlack, OpaqueWhite, 2000,
+                                            4000, 0);
         break;
     case EPET_BOX:
         emitter = createDefaultBoxEmitter();
@@ -546,8 +541,8 @@ ISceneNode* CParticleSystemSceneNode::clone()
             const auto& p = static_cast<const CParticlePointEmitter&>(e);
             copy = createPointEmitter(p.getDirection(), p.getMinParticlesPerSecond(),
                                       p.getMaxParticlesPerSecond(), p.getMinStartColor(),
-                                      p.getMaxStartColor(), p.getMinLifeTime(),
-                                      p.getMaxLifeTime(), p.getMaxAngleDegrees());
+                                      p.getMaxStartColor(), p.getMinLifeTime(), p.getMaxLifeTime(),
+                                      p.getMaxAngleDegrees());
             break;
         }
         case EPET_BOX: {
@@ -560,12 +555,11 @@ ISceneNode* CParticleSystemSceneNode::clone()
         }
         case EPET_CYLINDER: {
             const auto& p = static_cast<const CParticleCylinderEmitter&>(e);
-            copy = createCylinderEmitter(p.getCenter(), p.getRadius(), p.getNormal(),
-                                         p.getLength(), p.getOutlineOnly(), p.getDirection(),
-                                         p.getMinParticlesPerSecond(),
-                                         p.getMaxParticlesPerSecond(), p.getMinStartColor(),
-                                         p.getMaxStartColor(), p.getMinLifeTime(),
-                                         p.getMaxLifeTime(), p.getMaxAngleDegrees());
+            copy = createCylinderEmitter(
+                p.getCenter(), p.getRadius(), p.getNormal(), p.getLength(), p.getOutlineOnly(),
+                p.getDirection(), p.getMinParticlesPerSecond(), p.getMaxParticlesPerSecond(),
+                p.getMinStartColor(), p.getMaxStartColor(), p.getMinLifeTime(), p.getMaxLifeTime(),
+                p.getMaxAngleDegrees());
             break;
         }
         case EPET_RING: {
@@ -579,11 +573,10 @@ ISceneNode* CParticleSystemSceneNode::clone()
         }
         case EPET_SPHERE: {
             const auto& p = static_cast<const CParticleSphereEmitter&>(e);
-            copy = createSphereEmitter(p.getCenter(), p.getRadius(), p.getDirection(),
-                                       p.getMinParticlesPerSecond(), p.getMaxParticlesPerSecond(),
-                                       p.getMinStartColor(), p.getMaxStartColor(),
-                                       p.getMinLifeTime(), p.getMaxLifeTime(),
-                                       p.getMaxAngleDegrees());
+            copy = createSphereEmitter(
+                p.getCenter(), p.getRadius(), p.getDirection(), p.getMinParticlesPerSecond(),
+                p.getMaxParticlesPerSecond(), p.getMinStartColor(), p.getMaxStartColor(),
+                p.getMinLifeTime(), p.getMaxLifeTime(), p.getMaxAngleDegrees());
             break;
         }
         case EPET_MESH: {
@@ -605,8 +598,8 @@ ISceneNode* CParticleSystemSceneNode::clone()
                 static_cast<IAnimatedMeshSceneNode*>(twin), p.getUseNormalDirection(),
                 p.getDirection(), p.getNormalDirectionModifier(), p.getMBNumber(),
                 p.getEveryMeshVertex(), p.getMinParticlesPerSecond(), p.getMaxParticlesPerSecond(),
-                p.getMinStartColor(), p.getMaxStartColor(), p.getMinLifeTime(),
-                p.getMaxLifeTime(), p.getMaxAngleDegrees());
+                p.getMinStartColor(), p.getMaxStartColor(), p.getMinLifeTime(), p.getMaxLifeTime(),
+                p.getMaxAngleDegrees());
             if (twin)
                 twin->drop();
             break;

@@ -54,8 +54,8 @@ public:
 
     IParticleAnimatedMeshSceneNodeEmitter* createAnimatedMeshSceneNodeEmitter(
         IAnimatedMeshSceneNode* node, bool useNormalDirection, const core::vector3df& direction,
-        f32 normalDirectionModifier, s32 mbNumber, bool everyMeshVertex,
-        u32 minParticlesPerSecond, u32 maxParticlesPerSecond, const video::SColor& minStartColor,
+        f32 normalDirectionModifier, s32 mbNumber, bool everyMeshVertex, u32 minParticlesPerSecond,
+        u32 maxParticlesPerSecond, const video::SColor& minStartColor,
         const video::SColor& maxStartColor, u32 lifeTimeMin, u32 lifeTimeMax,
         s32 maxAngleDegrees) override;
     IParticleBoxEmitter* createBoxEmitter(const core::aabbox3df& box,
@@ -65,12 +65,11 @@ public:
                                           const video::SColor& maxStartColor, u32 lifeTimeMin,
                                           u32 lifeTimeMax, s32 maxAngleDegrees) override;
     IParticleCylinderEmitter*
-    createCylinderEmitter(const core::vector3df& center, f32 radius,
-                          const core::vector3df& normal, f32 length, bool outlineOnly,
-                          const core::vector3df& direction, u32 minParticlesPerSecond,
-                          u32 maxParticlesPerSecond, const video::SColor& minStartColor,
-                          const video::SColor& maxStartColor, u32 lifeTimeMin, u32 lifeTimeMax,
-                          s32 maxAngleDegrees) override;
+    createCylinderEmitter(const core::vector3df& center, f32 radius, const core::vector3df& normal,
+                          f32 length, bool outlineOnly, const core::vector3df& direction,
+                          u32 minParticlesPerSecond, u32 maxParticlesPerSecond,
+                          const video::SColor& minStartColor, const video::SColor& maxStartColor,
+                          u32 lifeTimeMin, u32 lifeTimeMax, s32 maxAngleDegrees) override;
     IParticleMeshEmitter*
     createMeshEmitter(IMesh* mesh, bool useNormalDirection, const core::vector3df& direction,
                       f32 normalDirectionModifier, s32 mbNumber, bool everyMeshVertex,
@@ -88,18 +87,15 @@ public:
                                             const video::SColor& minStartColor,
                                             const video::SColor& maxStartColor, u32 lifeTimeMin,
                                             u32 lifeTimeMax, s32 maxAngleDegrees) override;
-    IParticleSphereEmitter* createSphereEmitter(const core::vector3df& center, f32 radius,
-                                                const core::vector3df& direction,
-                                                u32 minParticlesPerSecond,
-                                                u32 maxParticlesPerSecond,
-                                                const video::SColor& minStartColor,
-                                                const video::SColor& maxStartColor,
-                                                u32 lifeTimeMin, u32 lifeTimeMax,
-                                                s32 maxAngleDegrees) override;
+    IParticleSphereEmitter*
+    createSphereEmitter(const core::vector3df& center, f32 radius, const core::vector3df& direction,
+                        u32 minParticlesPerSecond, u32 maxParticlesPerSecond,
+                        const video::SColor& minStartColor, const video::SColor& maxStartColor,
+                        u32 lifeTimeMin, u32 lifeTimeMax, s32 maxAngleDegrees) override;
 
     IParticleAttractionAffector* createAttractionAffector(const core::vector3df& point, f32 speed,
-                                                          bool attract, bool affectX,
-                                                          bool affectY, bool affectZ) override;
+                                                          bool attract, bool affectX, bool affectY,
+                                                          bool affectZ) override;
     IParticleFadeOutAffector* createFadeOutParticleAffector(const video::SColor& targetColor,
                                                             u32 timeNeededToFadeOut) override;
     IParticleGravityAffector* createGravityAffector(const core::vector3df& gravity,

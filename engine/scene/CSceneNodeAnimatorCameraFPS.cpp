@@ -126,14 +126,12 @@ void CSceneNodeAnimatorCameraFPS::animateNode(ISceneNode* node, u32 timeMs)
 
     const f32 pitch = angles.X * core::DEGTORAD;
     const f32 yaw = angles.Y * core::DEGTORAD;
-    const core::vector3df view(100.0f * std::cos(pitch) * std::sin(yaw),
-                               -100.0f * std::sin(pitch),
+    const core::vector3df view(100.0f * std::cos(pitch) * std::sin(yaw), -100.0f * std::sin(pitch),
                                100.0f * std::cos(pitch) * std::cos(yaw));
 
     core::vector3df walk =
-        NoVerticalMovement
-            ? core::vector3df(100.0f * std::sin(yaw), 0.0f, 100.0f * std::cos(yaw))
-            : view;
+        NoVerticalMovement ? core::vector3df(100.0f * std::sin(yaw), 0.0f, 100.0f * std::cos(yaw))
+                           : view;
     walk.normalize();
     const f32 step = timeDiff * MoveSpeed;
     if (CursorKeys[ECFA_MOVE_FORWARD])

@@ -80,18 +80,17 @@ s32 lodLimitOf(s32 patchSize)
 CTerrainSceneNode::CTerrainSceneNode(io::IFileSystem* fs, s32 id, s32 maxLOD,
                                      E_TERRAIN_PATCH_SIZE patchSize,
                                      const core::vector3df& position,
-                                     const core::quaternion& rotation,
-                                     const core::vector3df& scale)
+                                     const core::quaternion& rotation, const core::vector3df& scale)
     : ITerrainSceneNode(id, position, rotation, scale), GridSize(0), TerrainPosition(position),
       TerrainRotation(rotation), RotationPivot(0, 0, 0), TerrainScale(scale),
       TerrainCenter(0, 0, 0), PatchSize(patchSize), PatchCells(0), PatchesPerSide(0),
       LODCount(maxLOD > 0 ? maxLOD : 1),
       TerrainBox(core::vector3df(99999.9f), core::vector3df(-99999.9f)), Patches(nullptr),
-      RenderBuffer(new CDynamicMeshBuffer(video::EVT_2TCOORDS, video::EIT_16BIT)),
-      IndicesToDraw(0), SelectorUpdate(false), DistancesOverridden(false), PivotIsCenter(true),
-      ForceLODUpdate(false), LastCameraPosition(-99999.9f), LastCameraRotation(-99999.9f),
-      LastCameraFOV(0.0f), CameraMoveDelta(10.0f), CameraTurnDelta(1.0f), CameraFOVDelta(0.1f),
-      TextureScale1(1.0f), TextureScale2(1.0f), FileSystem(fs)
+      RenderBuffer(new CDynamicMeshBuffer(video::EVT_2TCOORDS, video::EIT_16BIT)), IndicesToDraw(0),
+      SelectorUpdate(false), DistancesOverridden(false), PivotIsCenter(true), ForceLODUpdate(false),
+      LastCameraPosition(-99999.9f), LastCameraRotation(-99999.9f), LastCameraFOV(0.0f),
+      CameraMoveDelta(10.0f), CameraTurnDelta(1.0f), CameraFOVDelta(0.1f), TextureScale1(1.0f),
+      TextureScale2(1.0f), FileSystem(fs)
 {
     if (!isPatchSize(PatchSize)) {
         os::Printer::log("Terrain patch sizes are 9, 17, 33, 65 or 129; using 17", ELL_WARNING);
@@ -197,8 +196,8 @@ bool CTerrainSceneNode::buildTerrain(s32 gridSize, video::SColor vertexColor, s3
 
     const u32 end = realTime ? os::Timer::getRealTime() : os::Timer::getTime();
     c8 line[128];
-    std::snprintf(line, sizeof(line), "Generated terrain data (%dx%d) in %.4f seconds",
-                  GridSize, GridSize, static_cast<f64>(end - start) / 1000.0);
+    std::snprintf(line, sizeof(line), "Generated terrain data (%dx%d) in %.4f seconds", GridSize,
+                  GridSize, static_cast<f64>(end - start) / 1000.0);
     os::Printer::log(line, ELL_INFORMATION);
     return true;
 }
@@ -290,9 +289,8 @@ void CTerrainSceneNode::smoothTerrain(IDynamicMeshBuffer* mb, s32 smoothFactor)
     for (s32 pass = 0; pass < smoothFactor; ++pass)
         for (s32 r = 1; r < n - 1; ++r)
             for (s32 c = 1; c < n - 1; ++c)
-                v[r * n + c].Pos.Y =
-                    0.25f * (v[r * n + c - 1].Pos.Y + v[r * n + c + 1].Pos.Y +
-                             v[(r - 1) * n + c].Pos.Y + v[(r + 1) * n + c].Pos.Y);
+                v[r * n + c].Pos.Y = 0.25f * (v[r * n + c - 1].Pos.Y + v[r * n + c + 1].Pos.Y +
+                                              v[(r - 1) * n + c].Pos.Y + v[(r + 1) * n + c].Pos.Y);
 }
 
 void CTerrainSceneNode::calculateNormals(IDynamicMeshBuffer* mb)
@@ -388,8 +386,8 @@ void CTerrainSceneNode::calculateDistanceThresholds()
         return;
     LODDistances.set_used(0);
     LODDistances.reallocate(static_cast<u32>(LODCount));
-    const f64 size = static_cast<f64>(static_cast<f32>(PatchSize * PatchSize) * TerrainScale.X *
-                                      TerrainScale.Z);
+    const f64 size =
+        static_cast<f64>(static_cast<f32>(PatchSize * PatchSize) * TerrainScale.X * TerrainScale.Z);
     for (s32 i = 0; i < LODCount; ++i) {
         const f64 k = static_cast<f64>(i + 1 + i / 2);
         LODDistances.push_back(size * k * k);
@@ -413,8 +411,8 @@ void CTerrainSceneNode::calculatePatchData()
             TerrainBox.addInternalBox(patch.Box);
             patch.Center = patch.Box.getCenter();
             patch.PrevRow = pr > 0 ? &Patches[(pr - 1) * PatchesPerSide + pc] : nullptr;
-            patch.NextRow = pr < PatchesPerSide - 1 ? &Patches[(pr + 1) * PatchesPerSide + pc]
-                                                    : nullptr;
+            patch.NextRow =
+                pr < PatchesPerSide - 1 ? &Patches[(pr + 1) * PatchesPerSide + pc] : nullptr;
             patch.PrevColumn = pc > 0 ? &Patches[pr * PatchesPerSide + pc - 1] : nullptr;
             patch.NextColumn =
                 pc < PatchesPerSide - 1 ? &Patches[pr * PatchesPerSide + pc + 1] : nullptr;
@@ -504,8 +502,7 @@ u32 CTerrainSceneNode::getIndex(s32 pr, s32 pc, u32 z, u32 x) const
            (x + cells * static_cast<u32>(pc));
 }
 
-template <class Write>
-void CTerrainSceneNode::walkPatch(s32 pr, s32 pc, s32 LOD, Write write) const
+template <class Write> void CTerrainSceneNode::walkPatch(s32 pr, s32 pc, s32 LOD, Write write) const
 {
     const u32 step = 1u << LOD;
     const u32 cells = static_cast<u32>(PatchCells);

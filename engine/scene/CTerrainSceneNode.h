@@ -74,8 +74,7 @@ public:
     IMesh* getMesh() override { return &Mesh; }
     IMeshBuffer* getRenderBuffer() override;
     void getMeshBufferForLOD(IDynamicMeshBuffer& mb, s32 LOD = 0) const override;
-    s32 getIndicesForPatch(core::array<u32>& indices, s32 patchX, s32 patchZ,
-                           s32 LOD = 0) override;
+    s32 getIndicesForPatch(core::array<u32>& indices, s32 patchX, s32 patchZ, s32 LOD = 0) override;
     s32 getCurrentLODOfPatches(core::array<s32>& LODs) const override;
     void setLODOfPatch(s32 patchX, s32 patchZ, s32 LOD = 0) override;
     const core::vector3df& getTerrainCenter() const override { return TerrainCenter; }

@@ -36,9 +36,8 @@ bool sameVertex(const video::S3DVertex& a, const video::S3DVertex& b)
 
 } // namespace
 
-CVolumeLightSceneNode::CVolumeLightSceneNode(s32 id, u32 subdivU, u32 subdivV,
-                                             video::SColor foot, video::SColor tail,
-                                             const core::vector3df& position,
+CVolumeLightSceneNode::CVolumeLightSceneNode(s32 id, u32 subdivU, u32 subdivV, video::SColor foot,
+                                             video::SColor tail, const core::vector3df& position,
                                              const core::vector3df& rotation,
                                              const core::vector3df& scale)
     : IVolumeLightSceneNode(id, position, core::quaternion(rotation), scale),
@@ -80,13 +79,10 @@ void CVolumeLightSceneNode::constructLight()
         ray.normalize();
         return core::vector3df(x, 0.0f, z) + ray * length;
     };
-    const auto add = [this, &zero](const core::vector3df& pos, video::SColor colour, f32 u,
-                                   f32 v) {
+    const auto add = [this, &zero](const core::vector3df& pos, video::SColor colour, f32 u, f32 v) {
         addToBuffer(video::S3DVertex(pos, zero, colour, core::vector2d<f32>(u, v)));
     };
-    const auto mirrored = [](const core::vector3df& p) {
-        return core::vector3df(-p.X, p.Y, -p.Z);
-    };
+    const auto mirrored = [](const core::vector3df& p) { return core::vector3df(-p.X, p.Y, -p.Z); };
 
     LightBuffer->Vertices.set_used(0);
     LightBuffer->Indices.set_used(0);
@@ -238,8 +234,8 @@ void CVolumeLightSceneNode::deserializeAttributes(io::IAttributes* in,
 
 ISceneNode* CVolumeLightSceneNode::clone()
 {
-    CVolumeLightSceneNode* node = new CVolumeLightSceneNode(
-        ID, SubDivideU, SubDivideV, FootColour, TailColour, RelativeTranslation);
+    CVolumeLightSceneNode* node = new CVolumeLightSceneNode(ID, SubDivideU, SubDivideV, FootColour,
+                                                            TailColour, RelativeTranslation);
     node->cloneMembers(this);
     node->LightBuffer->Material = LightBuffer->Material;
     return node;

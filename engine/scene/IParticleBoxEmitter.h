@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/scene/IParticleEmitter.h"
 #include "engine/core/aabbox3d.h"
+#include "engine/scene/IParticleEmitter.h"
 
 namespace viz
 {

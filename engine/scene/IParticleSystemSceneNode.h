@@ -57,49 +57,52 @@ public:
         const video::SColor& minStartColor = video::SColor(255, 0, 0, 0),
         const video::SColor& maxStartColor = video::SColor(255, 255, 255, 255),
         u32 lifeTimeMin = 2000, u32 lifeTimeMax = 4000, s32 maxAngleDegrees = 0) = 0;
-    virtual IParticleBoxEmitter* createBoxEmitter(
-        const core::aabbox3df& box = core::aabbox3df(-10, 28, -10, 10, 30, 10),
-        const core::vector3df& direction = core::vector3df(0.0f, 0.03f, 0.0f),
-        u32 minParticlesPerSecond = 5, u32 maxParticlesPerSecond = 10,
-        const video::SColor& minStartColor = video::SColor(255, 0, 0, 0),
-        const video::SColor& maxStartColor = video::SColor(255, 255, 255, 255),
-        u32 lifeTimeMin = 2000, u32 lifeTimeMax = 4000, s32 maxAngleDegrees = 0) = 0;
-    virtual IParticleCylinderEmitter* createCylinderEmitter(
-        const core::vector3df& center, f32 radius, const core::vector3df& normal, f32 length,
-        bool outlineOnly = false,
-        const core::vector3df& direction = core::vector3df(0.0f, 0.03f, 0.0f),
-        u32 minParticlesPerSecond = 5, u32 maxParticlesPerSecond = 10,
-        const video::SColor& minStartColor = video::SColor(255, 0, 0, 0),
-        const video::SColor& maxStartColor = video::SColor(255, 255, 255, 255),
-        u32 lifeTimeMin = 2000, u32 lifeTimeMax = 4000, s32 maxAngleDegrees = 0) = 0;
-    virtual IParticleMeshEmitter* createMeshEmitter(
-        IMesh* mesh, bool useNormalDirection = true,
-        const core::vector3df& direction = core::vector3df(0.0f, 0.03f, 0.0f),
-        f32 normalDirectionModifier = 100.0f, s32 mbNumber = -1, bool everyMeshVertex = false,
-        u32 minParticlesPerSecond = 5, u32 maxParticlesPerSecond = 10,
-        const video::SColor& minStartColor = video::SColor(255, 0, 0, 0),
-        const video::SColor& maxStartColor = video::SColor(255, 255, 255, 255),
-        u32 lifeTimeMin = 2000, u32 lifeTimeMax = 4000, s32 maxAngleDegrees = 0) = 0;
-    virtual IParticleEmitter* createPointEmitter(
-        const core::vector3df& direction = core::vector3df(0.0f, 0.03f, 0.0f),
-        u32 minParticlesPerSecond = 5, u32 maxParticlesPerSecond = 10,
-        const video::SColor& minStartColor = video::SColor(255, 0, 0, 0),
-        const video::SColor& maxStartColor = video::SColor(255, 255, 255, 255),
-        u32 lifeTimeMin = 2000, u32 lifeTimeMax = 4000, s32 maxAngleDegrees = 0) = 0;
-    virtual IParticleRingEmitter* createRingEmitter(
-        const core::vector3df& center, f32 radius, f32 ringThickness,
-        const core::vector3df& direction = core::vector3df(0.0f, 0.03f, 0.0f),
-        u32 minParticlesPerSecond = 5, u32 maxParticlesPerSecond = 10,
-        const video::SColor& minStartColor = video::SColor(255, 0, 0, 0),
-        const video::SColor& maxStartColor = video::SColor(255, 255, 255, 255),
-        u32 lifeTimeMin = 2000, u32 lifeTimeMax = 4000, s32 maxAngleDegrees = 0) = 0;
-    virtual IParticleSphereEmitter* createSphereEmitter(
-        const core::vector3df& center, f32 radius,
-        const core::vector3df& direction = core::vector3df(0.0f, 0.03f, 0.0f),
-        u32 minParticlesPerSecond = 5, u32 maxParticlesPerSecond = 10,
-        const video::SColor& minStartColor = video::SColor(255, 0, 0, 0),
-        const video::SColor& maxStartColor = video::SColor(255, 255, 255, 255),
-        u32 lifeTimeMin = 2000, u32 lifeTimeMax = 4000, s32 maxAngleDegrees = 0) = 0;
+    virtual IParticleBoxEmitter*
+    createBoxEmitter(const core::aabbox3df& box = core::aabbox3df(-10, 28, -10, 10, 30, 10),
+                     const core::vector3df& direction = core::vector3df(0.0f, 0.03f, 0.0f),
+                     u32 minParticlesPerSecond = 5, u32 maxParticlesPerSecond = 10,
+                     const video::SColor& minStartColor = video::SColor(255, 0, 0, 0),
+                     const video::SColor& maxStartColor = video::SColor(255, 255, 255, 255),
+                     u32 lifeTimeMin = 2000, u32 lifeTimeMax = 4000, s32 maxAngleDegrees = 0) = 0;
+    virtual IParticleCylinderEmitter*
+    createCylinderEmitter(const core::vector3df& center, f32 radius, const core::vector3df& normal,
+                          f32 length, bool outlineOnly = false,
+                          const core::vector3df& direction = core::vector3df(0.0f, 0.03f, 0.0f),
+                          u32 minParticlesPerSecond = 5, u32 maxParticlesPerSecond = 10,
+                          const video::SColor& minStartColor = video::SColor(255, 0, 0, 0),
+                          const video::SColor& maxStartColor = video::SColor(255, 255, 255, 255),
+                          u32 lifeTimeMin = 2000, u32 lifeTimeMax = 4000,
+                          s32 maxAngleDegrees = 0) = 0;
+    virtual IParticleMeshEmitter*
+    createMeshEmitter(IMesh* mesh, bool useNormalDirection = true,
+                      const core::vector3df& direction = core::vector3df(0.0f, 0.03f, 0.0f),
+                      f32 normalDirectionModifier = 100.0f, s32 mbNumber = -1,
+                      bool everyMeshVertex = false, u32 minParticlesPerSecond = 5,
+                      u32 maxParticlesPerSecond = 10,
+                      const video::SColor& minStartColor = video::SColor(255, 0, 0, 0),
+                      const video::SColor& maxStartColor = video::SColor(255, 255, 255, 255),
+                      u32 lifeTimeMin = 2000, u32 lifeTimeMax = 4000, s32 maxAngleDegrees = 0) = 0;
+    virtual IParticleEmitter*
+    createPointEmitter(const core::vector3df& direction = core::vector3df(0.0f, 0.03f, 0.0f),
+                       u32 minParticlesPerSecond = 5, u32 maxParticlesPerSecond = 10,
+                       const video::SColor& minStartColor = video::SColor(255, 0, 0, 0),
+                       const video::SColor& maxStartColor = video::SColor(255, 255, 255, 255),
+                       u32 lifeTimeMin = 2000, u32 lifeTimeMax = 4000, s32 maxAngleDegrees = 0) = 0;
+    virtual IParticleRingEmitter*
+    createRingEmitter(const core::vector3df& center, f32 radius, f32 ringThickness,
+                      const core::vector3df& direction = core::vector3df(0.0f, 0.03f, 0.0f),
+                      u32 minParticlesPerSecond = 5, u32 maxParticlesPerSecond = 10,
+                      const video::SColor& minStartColor = video::SColor(255, 0, 0, 0),
+                      const video::SColor& maxStartColor = video::SColor(255, 255, 255, 255),
+                      u32 lifeTimeMin = 2000, u32 lifeTimeMax = 4000, s32 maxAngleDegrees = 0) = 0;
+    virtual IParticleSphereEmitter*
+    createSphereEmitter(const core::vector3df& center, f32 radius,
+                        const core::vector3df& direction = core::vector3df(0.0f, 0.03f, 0.0f),
+                        u32 minParticlesPerSecond = 5, u32 maxParticlesPerSecond = 10,
+                        const video::SColor& minStartColor = video::SColor(255, 0, 0, 0),
+                        const video::SColor& maxStartColor = video::SColor(255, 255, 255, 255),
+                        u32 lifeTimeMin = 2000, u32 lifeTimeMax = 4000,
+                        s32 maxAngleDegrees = 0) = 0;
 
     virtual IParticleAttractionAffector*
     createAttractionAffector(const core::vector3df& point, f32 speed = 1.0f, bool attract = true,
@@ -110,9 +113,9 @@ public:
     virtual IParticleGravityAffector*
     createGravityAffector(const core::vector3df& gravity = core::vector3df(0.0f, -0.03f, 0.0f),
                           u32 timeForceLost = 1000) = 0;
-    virtual IParticleRotationAffector*
-    createRotationAffector(const core::vector3df& speed = core::vector3df(5.0f, 5.0f, 5.0f),
-                           const core::vector3df& pivotPoint = core::vector3df(0.0f, 0.0f, 0.0f)) = 0;
+    virtual IParticleRotationAffector* createRotationAffector(
+        const core::vector3df& speed = core::vector3df(5.0f, 5.0f, 5.0f),
+        const core::vector3df& pivotPoint = core::vector3df(0.0f, 0.0f, 0.0f)) = 0;
     virtual IParticleSizeAffector* createSizeAffector(f32 targetSize = 1.0f, f32 variation = 0.0f,
                                                       u32 growTime = 1000, u32 fadeTime = 0) = 0;
     virtual IParticleSpinAffector* createSpinAffector(u32 spinTime = 1000,

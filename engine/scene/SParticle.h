@@ -57,11 +57,11 @@ enum E_PARTICLE_AFFECTOR_TYPE
     EPAT_COUNT
 };
 
-inline const c8* const ParticleEmitterTypeNames[] = {
-    "Point", "AnimatedMesh", "Box", "Cylinder", "Mesh", "Ring", "Sphere", nullptr};
+inline const c8* const ParticleEmitterTypeNames[] = {"Point", "AnimatedMesh", "Box",    "Cylinder",
+                                                     "Mesh",  "Ring",         "Sphere", nullptr};
 
-inline const c8* const ParticleAffectorTypeNames[] = {
-    "None", "Attract", "FadeOut", "Gravity", "Rotate", "Size", "Spin", nullptr};
+inline const c8* const ParticleAffectorTypeNames[] = {"None",   "Attract", "FadeOut", "Gravity",
+                                                      "Rotate", "Size",    "Spin",    nullptr};
 
 /*! Each channel of from moved by (1 − keep) of the way to the same channel of to, clamped
     to 0 … 255 and truncated: keep 1 gives from, keep 0 gives to. */
@@ -76,10 +76,9 @@ inline video::SColor pullColor(video::SColor from, video::SColor to, f32 keep)
             v = 255.0f;
         return static_cast<u32>(v);
     };
-    return video::SColor(channel(from.getAlpha(), to.getAlpha()),
-                         channel(from.getRed(), to.getRed()),
-                         channel(from.getGreen(), to.getGreen()),
-                         channel(from.getBlue(), to.getBlue()));
+    return video::SColor(
+        channel(from.getAlpha(), to.getAlpha()), channel(from.getRed(), to.getRed()),
+        channel(from.getGreen(), to.getGreen()), channel(from.getBlue(), to.getBlue()));
 }
 
 } // namespace scene

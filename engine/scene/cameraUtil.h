@@ -35,7 +35,8 @@ inline core::vector3df pitchYawOf(const core::vector3df& direction)
 {
     const f64 x = direction.X, y = direction.Y, z = direction.Z;
     const f64 yaw = wrapDegrees(std::atan2(x, z) * core::RADTODEG64);
-    const f64 pitch = wrapDegrees(std::atan2(std::sqrt(x * x + z * z), y) * core::RADTODEG64 - 90.0);
+    const f64 pitch =
+        wrapDegrees(std::atan2(std::sqrt(x * x + z * z), y) * core::RADTODEG64 - 90.0);
     return core::vector3df(static_cast<f32>(pitch), static_cast<f32>(yaw), 0.0f);
 }
 

@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CSceneManager* manager = new CSceneManager(driver, nullptr, nullptr, nullptr, nullptr);
     static_cast<ISceneManager*>(manager)->addCameraSceneNode();
     const u8 pick = data[0];
-    CTerrainSceneNode* terrain = new CTerrainSceneNode(nullptr, -1, pick % 8, Patches[(pick >> 2) % 4]);
+    CTerrainSceneNode* terrain =
+        new CTerrainSceneNode(nullptr, -1, pick % 8, Patches[(pick >> 2) % 4]);
     manager->addChild(terrain);
     terrain->drop();
 

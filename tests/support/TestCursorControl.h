@@ -13,7 +13,10 @@ public:
 
     void setVisible(bool visible) override { Visible = visible; }
     bool isVisible() const override { return Visible; }
-    void setPosition(const viz::core::position2d<viz::f32>& pos) override { setPosition(pos.X, pos.Y); }
+    void setPosition(const viz::core::position2d<viz::f32>& pos) override
+    {
+        setPosition(pos.X, pos.Y);
+    }
     void setPosition(viz::f32 x, viz::f32 y) override
     {
         Relative.X = x;
@@ -21,7 +24,10 @@ public:
         ++Moves;
     }
     void setPosition(const viz::core::position2d<viz::s32>& pos) override { Pixels = pos; }
-    void setPosition(viz::s32 x, viz::s32 y) override { Pixels = viz::core::position2d<viz::s32>(x, y); }
+    void setPosition(viz::s32 x, viz::s32 y) override
+    {
+        Pixels = viz::core::position2d<viz::s32>(x, y);
+    }
     const viz::core::position2d<viz::s32>& getPosition() override { return Pixels; }
     viz::core::position2d<viz::f32> getRelativePosition() override { return Relative; }
     void setReferenceRect(viz::core::rect<viz::s32>* = nullptr) override {}

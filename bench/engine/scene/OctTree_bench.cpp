@@ -4,12 +4,12 @@
 // finished; "indices" counts the indices sent a frame.
 #include <benchmark/benchmark.h>
 
+#include "engine/scene/CMeshBuffer.h"
 #include "engine/scene/COctTreeSceneNode.h"
 #include "engine/scene/CSceneManager.h"
 #include "engine/scene/ICameraSceneNode.h"
 #include "engine/scene/IMeshBuffer.h"
 #include "engine/scene/IMeshSceneNode.h"
-#include "engine/scene/CMeshBuffer.h"
 #include "engine/scene/SMesh.h"
 #include "engine/video/SMaterial.h"
 #include "engine/video/gles/COpenGLESDriver.h"
@@ -68,8 +68,8 @@ struct SFloorScene
         // Straight down, the view's height along the strip: from 270 units a 72° view sees
         // 392 of its 3136 units, an eighth; from 2300 all of it.
         const f32 length = Length * CellSize;
-        const vector3df over = allInView ? vector3df(Width, 2300, length / 2)
-                                         : vector3df(Width, 270, length / 4);
+        const vector3df over =
+            allInView ? vector3df(Width, 2300, length / 2) : vector3df(Width, 270, length / 4);
         ICameraSceneNode* camera =
             scene->addCameraSceneNode(nullptr, over, vector3df(over.X, 0, over.Z));
         camera->setUpVector(vector3df(0, 0, 1));

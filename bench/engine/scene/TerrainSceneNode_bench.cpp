@@ -36,8 +36,8 @@ struct STerrainScene
     {
         Manager = new CSceneManager(Driver, nullptr, nullptr, nullptr, nullptr);
         ISceneManager* scene = Manager;
-        Camera = scene->addCameraSceneNode(nullptr, vector3df(128, 40, -20),
-                                           vector3df(128, 0, 100));
+        Camera =
+            scene->addCameraSceneNode(nullptr, vector3df(128, 40, -20), vector3df(128, 0, 100));
         Camera->setFarValue(2000.0f);
         const test::Bytes map = test::makeBmp24(Side, Side, test::gradientRgb(Side, Side));
         test::Ref<io::IReadFile> file(test::readFileOver(map, "hills.bmp"));
@@ -96,7 +96,8 @@ void BM_Terrain_MovingCamera(benchmark::State& state)
     state.counters["indices"] = static_cast<double>(indices) / static_cast<double>(frames);
     const long before = test::HeapAllocations.load();
     s.Terrain->preRenderIndicesCalculations();
-    state.counters["index_pass_allocs"] = static_cast<double>(test::HeapAllocations.load() - before);
+    state.counters["index_pass_allocs"] =
+        static_cast<double>(test::HeapAllocations.load() - before);
 }
 
 void BM_Terrain_WholeGridRawGL(benchmark::State& state)
@@ -113,8 +114,8 @@ void BM_Terrain_WholeGridRawGL(benchmark::State& state)
             for (u32 i : {d, a, e, e, a, b})
                 indices.push_back(i);
         }
-    const auto* v = static_cast<const video::S3DVertex2TCoords*>(
-        s.Terrain->getRenderBuffer()->getVertices());
+    const auto* v =
+        static_cast<const video::S3DVertex2TCoords*>(s.Terrain->getRenderBuffer()->getVertices());
     const auto& gl = platform::gl;
     gl.glEnableClientState(GL_VERTEX_ARRAY);
     gl.glEnableClientState(GL_COLOR_ARRAY);

@@ -74,8 +74,8 @@ XmlNode readBack(const std::vector<uint8_t>& bytes)
 {
     Ref<io::CFileSystem> fs(new io::CFileSystem);
     std::vector<uint8_t> copy(bytes);
-    Ref<io::IReadFile> file(io::createMemoryReadFile(copy.data(), static_cast<s32>(copy.size()),
-                                                     "mesh.dae", false));
+    Ref<io::IReadFile> file(
+        io::createMemoryReadFile(copy.data(), static_cast<s32>(copy.size()), "mesh.dae", false));
     Ref<io::IXMLReader> reader(fs->createXMLReader(file.get()));
     XmlNode root;
     std::vector<XmlNode*> stack{&root};
@@ -152,7 +152,8 @@ public:
             if (name == "Diffuse")
                 out->addColor("Diffuse", video::SColor(255, 51, 102, 255));
             else if (name != "Shininess")
-                out->addString(name.c_str(), full->getAttributeAsString(static_cast<s32>(i)).c_str());
+                out->addString(name.c_str(),
+                               full->getAttributeAsString(static_cast<s32>(i)).c_str());
         }
         full->drop();
         return out;
@@ -223,10 +224,10 @@ TEST_F(MeshWriterTest, OneTriangleMakesOneMaterialEffectSourceSetAndList)
     EXPECT_EQ(sources[0]->attr(L"id"), L"mesh-Pos");
     const XmlNode* positions = sources[0]->at({L"float_array"});
     EXPECT_EQ(positions->attr(L"count"), L"9");
-    EXPECT_EQ(words(positions->Text),
-              (std::vector<std::wstring>{L"0.000000", L"0.500000", L"-1.000000", L"1.000000",
-                                         L"0.500000", L"-1.000000", L"2.000000", L"0.500000",
-                                         L"-1.000000"}));
+    EXPECT_EQ(
+        words(positions->Text),
+        (std::vector<std::wstring>{L"0.000000", L"0.500000", L"-1.000000", L"1.000000", L"0.500000",
+                                   L"-1.000000", L"2.000000", L"0.500000", L"-1.000000"}));
     EXPECT_EQ(sources[0]->at({L"technique_common", L"accessor"})->attr(L"stride"), L"3");
     EXPECT_EQ(sources[1]->attr(L"id"), L"mesh-TexCoord0");
     EXPECT_EQ(sources[2]->attr(L"id"), L"mesh-Normal");
@@ -280,17 +281,13 @@ TEST_F(MeshWriterTest, UnreadableBuffersAndStrayTrianglesAreLeftOut)
     class Arrays : public SMeshBuffer
     {
     public:
-        video::E_VERTEX_TYPE getVertexType() const override
-        {
-            return video::EVT_COMPONENT_ARRAYS;
-        }
+        video::E_VERTEX_TYPE getVertexType() const override { return video::EVT_COMPONENT_ARRAYS; }
     };
     Arrays* arrays = new Arrays;
     test::LogCapture log;
     Ref<SMesh> mesh(meshOf({arrays, bufferOf<SMeshBuffer>(3, {0, 1, 2, 0, 7, 1, 2, 1})}));
     const XmlNode collada = write(mesh.get());
-    EXPECT_EQ(log.count("Mesh writer: left out a buffer of separate component arrays",
-                        ELL_WARNING),
+    EXPECT_EQ(log.count("Mesh writer: left out a buffer of separate component arrays", ELL_WARNING),
               1u);
     const std::vector<const XmlNode*> materials =
         collada.at({L"library_materials"})->all(L"material");

@@ -34,9 +34,8 @@ core::array<Tree::SMeshChunk> chunksOf(u32 low, u32 high = 0, u32 big = 0)
     const auto add = [&chunk](const vector3df& a, const vector3df& b, const vector3df& c) {
         for (const vector3df& p : {a, b, c}) {
             chunk.Indices.push_back(static_cast<u16>(chunk.Vertices.size()));
-            chunk.Vertices.push_back(video::S3DVertex(p, vector3df(0, 1, 0),
-                                                      video::SColor(0xFFFFFFFF),
-                                                      core::vector2df(0, 0)));
+            chunk.Vertices.push_back(video::S3DVertex(
+                p, vector3df(0, 1, 0), video::SColor(0xFFFFFFFF), core::vector2df(0, 0)));
         }
     };
     for (u32 i = 0; i < low; ++i)
@@ -178,9 +177,9 @@ TEST(OctTreeNode, UnreadableBuffersAreLeftOutAndMaterialsFollowTheChunks)
                         "32-bit indices",
                         ELL_WARNING),
               2u);
-    EXPECT_EQ(log.count("Needed 0ms to create OctTree SceneNode.(1 nodes, 3 polys)",
-                        ELL_INFORMATION),
-              1u);
+    EXPECT_EQ(
+        log.count("Needed 0ms to create OctTree SceneNode.(1 nodes, 3 polys)", ELL_INFORMATION),
+        1u);
     ASSERT_EQ(node->getMaterialCount(), 2u);
     EXPECT_EQ(node->getMaterial(0)->MaterialType, 1);
     EXPECT_EQ(node->getMaterial(1)->MaterialType, 5);
@@ -216,8 +215,8 @@ TEST_F(OctTreeNodeTest, SolidAndTransparentChunksDrawInTheirOwnPasses)
     Scene->addCameraSceneNode(nullptr, vector3df(0, 0, -10), vector3df(0, 0, 10));
 
     frame();
-    EXPECT_EQ(Smgr->passes(),
-              (std::vector<E_SCENE_NODE_RENDER_PASS>{ESNRP_CAMERA, ESNRP_SOLID, ESNRP_TRANSPARENT}));
+    EXPECT_EQ(Smgr->passes(), (std::vector<E_SCENE_NODE_RENDER_PASS>{ESNRP_CAMERA, ESNRP_SOLID,
+                                                                     ESNRP_TRANSPARENT}));
     ASSERT_EQ(Driver->Primitives.size(), 2u);
     EXPECT_EQ(Driver->Primitives[0].Vertices[0].Pos.X, 0.0f);
     EXPECT_EQ(Driver->Primitives[1].Vertices[0].Pos.X, 13.0f);
@@ -236,8 +235,8 @@ TEST_F(OctTreeNodeTest, AttributesRebuildOnlyWhenTheMeshOrTheThresholdChange)
     Scene->getMeshCache()->addMesh("other.mesh", animated);
     animated->drop();
 
-    auto* node = static_cast<COctTreeSceneNode*>(Scene->addOctTreeSceneNode(
-        static_cast<IMesh*>(nullptr), nullptr, 7, 128, true));
+    auto* node = static_cast<COctTreeSceneNode*>(
+        Scene->addOctTreeSceneNode(static_cast<IMesh*>(nullptr), nullptr, 7, 128, true));
     ASSERT_NE(node, nullptr);
     node->createTree(floor.get());
     Ref<io::CAttributes> saved(new io::CAttributes(Driver));

@@ -72,8 +72,8 @@ struct ParticleNodeTest : test::NodeSceneTest
     static void onePerPass(CParticleSystemSceneNode* node, u32 life,
                            const vector3df& direction = vector3df(0, 0, 0))
     {
-        IParticleEmitter* emitter = face(node)->createPointEmitter(direction, 1000, 1000, White, White,
-                                                             life, life, 0);
+        IParticleEmitter* emitter =
+            face(node)->createPointEmitter(direction, 1000, 1000, White, White, life, life, 0);
         node->setEmitter(emitter);
         emitter->drop();
     }
@@ -178,9 +178,9 @@ TEST_F(ParticleNodeTest, ABackwardClockIsAStepOfZeroAndAHiddenNodeStillAges)
 TEST_F(ParticleNodeTest, NoMoreThan16250LiveAtOnce)
 {
     CParticleSystemSceneNode* node = addNode();
-    IParticleBoxEmitter* emitter = face(node)->createBoxEmitter(aabbox3df(0, 0, 0, 1, 1, 1),
-                                                          vector3df(0, 0, 0), 12000, 12000,
-                                                          White, White, 100000, 100000, 0);
+    IParticleBoxEmitter* emitter =
+        face(node)->createBoxEmitter(aabbox3df(0, 0, 0, 1, 1, 1), vector3df(0, 0, 0), 12000, 12000,
+                                     White, White, 100000, 100000, 0);
     node->setEmitter(emitter);
     emitter->drop();
     pass(node, 1000);
@@ -226,8 +226,8 @@ TEST_F(ParticleNodeTest, LocalParticlesFollowThePositionButNotTheTurnWhenDrawn)
 
 TEST_F(ParticleNodeTest, ASingularTransformCollapsesTheGlobalBox)
 {
-    CParticleSystemSceneNode* node = addNode(false, vector3df(5, 5, 5), vector3df(0, 0, 0),
-                                             vector3df(0, 0, 0));
+    CParticleSystemSceneNode* node =
+        addNode(false, vector3df(5, 5, 5), vector3df(0, 0, 0), vector3df(0, 0, 0));
     onePerPass(node, 1000);
     pass(node, 1000);
     pass(node, 1010);
@@ -340,8 +340,8 @@ TEST_F(ParticleNodeTest, SettingsAndPartsRoundTripThroughAttributes)
     for (u32 i = 0; i < out->getAttributeCount(); ++i)
         if (std::string(out->getAttributeName(static_cast<s32>(i))) == "Affector")
             affectorValues.push_back(out->getAttributeAsString(static_cast<s32>(i)).c_str());
-    EXPECT_EQ(affectorValues, (std::vector<std::string>{"FadeOut", "Gravity", "Size", "Spin",
-                                                        "Attract", "None"}));
+    EXPECT_EQ(affectorValues,
+              (std::vector<std::string>{"FadeOut", "Gravity", "Size", "Spin", "Attract", "None"}));
     EXPECT_EQ(out->getAttributeAsString("Emitter"), "Point");
 
     CParticleSystemSceneNode* read = addNode(true);
@@ -433,8 +433,8 @@ TEST_F(ParticleNodeTest, ClonesShareAffectorsAndRebuildTheEmitter)
     Ref<SAnimatedMesh> animated(new SAnimatedMesh(floor.get()));
     Ref<CAnimatedMeshSceneNode> source(new CAnimatedMeshSceneNode(animated.get(), -1));
     IParticleAnimatedMeshSceneNodeEmitter* fromMesh =
-        face(node)->createAnimatedMeshSceneNodeEmitter(source.get(), false, vector3df(0, 1, 0),
-                                                       1, -1, false, 10, 10);
+        face(node)->createAnimatedMeshSceneNodeEmitter(source.get(), false, vector3df(0, 1, 0), 1,
+                                                       -1, false, 10, 10);
     node->setEmitter(fromMesh);
     fromMesh->drop();
     Ref<ISceneNode> second(node->clone());

@@ -44,9 +44,8 @@ struct FpsRig
                     bool noVertical = false, f32 jumpSpeed = 0.0f, SKeyMap* map = nullptr,
                     u32 mapSize = 0)
         : Cursor(new test::TestCursorControl), Camera(new CCameraSceneNode(-1)),
-          Animator(new CSceneNodeAnimatorCameraFPS(withCursor ? Cursor.get() : nullptr,
-                                                   rotateSpeed, moveSpeed, jumpSpeed, map,
-                                                   mapSize, noVertical))
+          Animator(new CSceneNodeAnimatorCameraFPS(withCursor ? Cursor.get() : nullptr, rotateSpeed,
+                                                   moveSpeed, jumpSpeed, map, mapSize, noVertical))
     {
         Camera->addAnimator(Animator.get());
     }
@@ -66,9 +65,9 @@ struct FpsRig
     void look(f32 pitch, f32 yaw)
     {
         const f32 p = pitch * core::DEGTORAD, y = yaw * core::DEGTORAD;
-        Camera->setTarget(position() + vector3df(std::cos(p) * std::sin(y), -std::sin(p),
-                                                 std::cos(p) * std::cos(y)) *
-                                           100.0f);
+        Camera->setTarget(
+            position() +
+            vector3df(std::cos(p) * std::sin(y), -std::sin(p), std::cos(p) * std::cos(y)) * 100.0f);
     }
 
     Ref<test::TestCursorControl> Cursor;
@@ -147,9 +146,8 @@ TEST(CameraFPSAnimator, EdgeCasesOfWalkingAndTurning)
         const f32 yaw = rig->angles().Y;
         c.Act(*rig);
         rig->frame(1016);
-        EXPECT_TRUE(rig->position().equals(c.Position, 1e-3f)) << rig->position().X << ", "
-                                                               << rig->position().Y << ", "
-                                                               << rig->position().Z;
+        EXPECT_TRUE(rig->position().equals(c.Position, 1e-3f))
+            << rig->position().X << ", " << rig->position().Y << ", " << rig->position().Z;
         EXPECT_NEAR(rig->angles().X, c.Pitch, 1e-2f);
         EXPECT_NEAR(turn(yaw, rig->angles().Y), c.YawTurn, 1e-2f);
     }

@@ -54,21 +54,20 @@ struct TerrainTest : test::NodeSceneTest
                                   const vector3df& position = vector3df(0, 0, 0),
                                   const vector3df& scale = vector3df(1, 1, 1))
     {
-        auto* node = new CTerrainSceneNode(Files, -1, maxLOD, patch, position,
-                                           core::quaternion(), scale);
+        auto* node =
+            new CTerrainSceneNode(Files, -1, maxLOD, patch, position, core::quaternion(), scale);
         Scene->getRootSceneNode()->addChild(node);
         node->drop();
         return node;
     }
 
     //! Loads the map, stored under the name, as an image or as RAW samples.
-    bool load(CTerrainSceneNode* node, const char* name, const test::Bytes& bytes,
-              s32 rawBits = 0)
+    bool load(CTerrainSceneNode* node, const char* name, const test::Bytes& bytes, s32 rawBits = 0)
     {
         Files->Files[name] = bytes;
         io::IReadFile* file = Files->createAndOpenFile(name);
-        const bool loaded = rawBits ? node->loadHeightMapRAW(file, rawBits)
-                                    : node->loadHeightMap(file);
+        const bool loaded =
+            rawBits ? node->loadHeightMapRAW(file, rawBits) : node->loadHeightMap(file);
         file->drop();
         return loaded;
     }
@@ -149,8 +148,8 @@ TEST_F(TerrainTest, HeightsComeFromTheMirroredImageAndAnswerAtVerticesOnly)
         {10 + 2 * 3, 30 + 4 * 5, 20 + 3 * (10 * 5 + 5)},
         {10, 30, 20 + 3 * 80},
         {10 + 2 * 7.5f, 30, 20 + 3 * 5}, // halfway from 10 to 0
-        {10 + 2 * 8, 30, -999999.9f}, // the last row
-        {10, 30 + 4 * 8, -999999.9f}, // the last column
+        {10 + 2 * 8, 30, -999999.9f},    // the last row
+        {10, 30 + 4 * 8, -999999.9f},    // the last column
         {9, 30, -999999.9f},
         {std::nanf(""), 30, -999999.9f},
     };
@@ -275,8 +274,8 @@ TEST_F(TerrainTest, RawSamplesOfEachSizeAndRefusedMapsKeepTheOldTerrain)
     const Case cases[] = {
         {8, raw(81, 1, [](u32 i) { return i; }), 5, 6},
         {16, raw(81, 2, [](u32 i) { return i * 256 + 128; }), 5.5f, 6.5f},
-        {32, raw(81, 4, [&](u32 i) { return i == 6 ? 0x7FC00000u : floatBits(i * 0.25f); }),
-         1.25f, 0},
+        {32, raw(81, 4, [&](u32 i) { return i == 6 ? 0x7FC00000u : floatBits(i * 0.25f); }), 1.25f,
+         0},
     };
     for (const Case& c : cases) {
         CTerrainSceneNode* node = addTerrain(5, ETPS_9);

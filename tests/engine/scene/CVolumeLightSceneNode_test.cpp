@@ -32,8 +32,9 @@ TEST(VolumeLight, TheFootIsFourVerticesAndEachSliceTwelveIndices)
     Ref<CVolumeLightSceneNode> one(light(1, 1));
     const SMeshBuffer* buffer = one->getLightBuffer();
     ASSERT_GE(buffer->getIndexCount(), 6u);
-    EXPECT_EQ(std::vector<u16>(buffer->Indices.const_pointer(), buffer->Indices.const_pointer() + 6),
-              (std::vector<u16>{0, 1, 2, 2, 3, 0}));
+    EXPECT_EQ(
+        std::vector<u16>(buffer->Indices.const_pointer(), buffer->Indices.const_pointer() + 6),
+        (std::vector<u16>{0, 1, 2, 2, 3, 0}));
     for (u32 i = 0; i < 4; ++i) {
         EXPECT_EQ(buffer->Vertices[i].Pos.Y, 0.0f);
         EXPECT_EQ(buffer->Vertices[i].Color, Foot);
@@ -43,7 +44,8 @@ TEST(VolumeLight, TheFootIsFourVerticesAndEachSliceTwelveIndices)
     const struct
     {
         u32 U, V, Indices;
-    } cases[] = {{1, 1, 54}, {0, 0, 30}, {3, 2, 6 + 12 * 4 + 12 * 3}, {5000, 1, 6 + 12 * 1025 + 24}};
+    } cases[] = {
+        {1, 1, 54}, {0, 0, 30}, {3, 2, 6 + 12 * 4 + 12 * 3}, {5000, 1, 6 + 12 * 1025 + 24}};
     for (const auto& c : cases) {
         Ref<CVolumeLightSceneNode> node(light(c.U, c.V));
         EXPECT_EQ(node->getLightBuffer()->getIndexCount(), c.Indices) << c.U << "x" << c.V;

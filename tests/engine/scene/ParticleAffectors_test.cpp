@@ -57,34 +57,44 @@ TEST_F(AffectorTest, EachKindChangesItsPartOfTheParticleOverTime)
     };
     const Case cases[] = {
         {"fade-out leaves a particle 2000 ms from its end alone",
-         [] { return new CParticleFadeOutAffector(video::SColor(0, 0, 0, 0), 1000); }, {2000},
+         [] { return new CParticleFadeOutAffector(video::SColor(0, 0, 0, 0), 1000); },
+         {2000},
          [](const SParticle& p) { EXPECT_EQ(p.color, White); }},
         {"fade-out halfway gives 127 in every channel",
-         [] { return new CParticleFadeOutAffector(video::SColor(0, 0, 0, 0), 1000); }, {3500},
+         [] { return new CParticleFadeOutAffector(video::SColor(0, 0, 0, 0), 1000); },
+         {3500},
          [](const SParticle& p) { EXPECT_EQ(p.color, video::SColor(127, 127, 127, 127)); }},
         {"fade-out at the end gives the target",
-         [] { return new CParticleFadeOutAffector(video::SColor(0, 0, 0, 0), 1000); }, {4000},
+         [] { return new CParticleFadeOutAffector(video::SColor(0, 0, 0, 0), 1000); },
+         {4000},
          [](const SParticle& p) { EXPECT_EQ(p.color, video::SColor(0, 0, 0, 0)); }},
         {"fade-out time 0 counts as 1",
-         [] { return new CParticleFadeOutAffector(video::SColor(0, 10, 20, 30), 0); }, {4000},
+         [] { return new CParticleFadeOutAffector(video::SColor(0, 10, 20, 30), 0); },
+         {4000},
          [](const SParticle& p) { EXPECT_EQ(p.color, video::SColor(0, 10, 20, 30)); }},
         {"gravity at age 0 keeps the start velocity",
-         [] { return new CParticleGravityAffector(vector3df(0, -0.03f, 0), 1000); }, {1000},
+         [] { return new CParticleGravityAffector(vector3df(0, -0.03f, 0), 1000); },
+         {1000},
          [](const SParticle& p) { EXPECT_EQ(p.vector, vector3df(0, 0.03f, 0)); }},
         {"gravity halfway cancels it",
-         [] { return new CParticleGravityAffector(vector3df(0, -0.03f, 0), 1000); }, {1500},
+         [] { return new CParticleGravityAffector(vector3df(0, -0.03f, 0), 1000); },
+         {1500},
          [](const SParticle& p) { EXPECT_EQ(p.vector, vector3df(0, 0, 0)); }},
         {"gravity after its time is the gravity",
-         [] { return new CParticleGravityAffector(vector3df(0, -0.03f, 0), 1000); }, {3000},
+         [] { return new CParticleGravityAffector(vector3df(0, -0.03f, 0), 1000); },
+         {3000},
          [](const SParticle& p) { EXPECT_EQ(p.vector, vector3df(0, -0.03f, 0)); }},
         {"gravity of time 0 is the gravity at once",
-         [] { return new CParticleGravityAffector(vector3df(0, -0.03f, 0), 0); }, {1000},
+         [] { return new CParticleGravityAffector(vector3df(0, -0.03f, 0), 0); },
+         {1000},
          [](const SParticle& p) { EXPECT_EQ(p.vector, vector3df(0, -0.03f, 0)); }},
         {"attraction's first pass only starts its clock",
-         [] { return new CParticleAttractionAffector(vector3df(0, 0, 0), 10); }, {1000},
+         [] { return new CParticleAttractionAffector(vector3df(0, 0, 0), 10); },
+         {1000},
          [](const SParticle& p) { EXPECT_EQ(p.pos, vector3df(10, 0, 0)); }},
         {"attraction moves speed x seconds towards the point",
-         [] { return new CParticleAttractionAffector(vector3df(0, 0, 0), 10); }, {1000, 1500},
+         [] { return new CParticleAttractionAffector(vector3df(0, 0, 0), 10); },
+         {1000, 1500},
          [](const SParticle& p) { EXPECT_EQ(p.pos, vector3df(5, 0, 0)); }},
         {"repulsion on X only, with a backward clock a step of 0",
          [] {
@@ -97,30 +107,39 @@ TEST_F(AffectorTest, EachKindChangesItsPartOfTheParticleOverTime)
          }},
         {"rotation turns 90 degrees about the pivot after a second",
          [] { return new CParticleRotationAffector(vector3df(0, 90, 0), vector3df(5, 0, 0)); },
-         {1000, 2000}, [](const SParticle& p) { EXPECT_EQ(p.pos, vector3df(5, 0, 5)); }},
+         {1000, 2000},
+         [](const SParticle& p) { EXPECT_EQ(p.pos, vector3df(5, 0, 5)); }},
         {"rotation with a backward clock turns nothing",
          [] { return new CParticleRotationAffector(vector3df(0, 90, 0), vector3df(5, 0, 0)); },
-         {2000, 1000}, [](const SParticle& p) { EXPECT_EQ(p.pos, vector3df(10, 0, 0)); }},
+         {2000, 1000},
+         [](const SParticle& p) { EXPECT_EQ(p.pos, vector3df(10, 0, 0)); }},
         {"size 0 at birth",
-         [] { return new CParticleSizeAffector(10, 0, 1000, 500); }, {1000},
+         [] { return new CParticleSizeAffector(10, 0, 1000, 500); },
+         {1000},
          [](const SParticle& p) { EXPECT_EQ(p.size, 0.0f); }},
         {"size half grown at 500",
-         [] { return new CParticleSizeAffector(10, 0, 1000, 500); }, {1500},
+         [] { return new CParticleSizeAffector(10, 0, 1000, 500); },
+         {1500},
          [](const SParticle& p) { EXPECT_EQ(p.size, 5.0f); }},
         {"size full between growing and fading",
-         [] { return new CParticleSizeAffector(10, 0, 1000, 500); }, {3400},
+         [] { return new CParticleSizeAffector(10, 0, 1000, 500); },
+         {3400},
          [](const SParticle& p) { EXPECT_EQ(p.size, 10.0f); }},
         {"size half faded 250 before the end",
-         [] { return new CParticleSizeAffector(10, 0, 1000, 500); }, {3750},
+         [] { return new CParticleSizeAffector(10, 0, 1000, 500); },
+         {3750},
          [](const SParticle& p) { EXPECT_EQ(p.size, 5.0f); }},
         {"spin a quarter turn at age 250",
-         [] { return new CParticleSpinAffector(1000, 0); }, {1250},
+         [] { return new CParticleSpinAffector(1000, 0); },
+         {1250},
          [](const SParticle& p) { EXPECT_FLOAT_EQ(p.spinAngle, core::PI / 2); }},
         {"spin back at 0 after a whole turn",
-         [] { return new CParticleSpinAffector(1000, 0); }, {2000},
+         [] { return new CParticleSpinAffector(1000, 0); },
+         {2000},
          [](const SParticle& p) { EXPECT_EQ(p.spinAngle, 0.0f); }},
         {"spin time 0 becomes 1000",
-         [] { return new CParticleSpinAffector(0, 0); }, {1500},
+         [] { return new CParticleSpinAffector(0, 0); },
+         {1500},
          [](const SParticle& p) { EXPECT_FLOAT_EQ(p.spinAngle, core::PI); }},
     };
     for (const Case& c : cases) {
@@ -143,9 +162,9 @@ TEST_F(AffectorTest, VariationsDrawAtBirthAndBelowAHundredthDrawNothing)
     for (const auto& c : cases) {
         for (bool spin : {false, true}) {
             os::Randomizer::reset();
-            Ref<IParticleAffector> affector(spin ? static_cast<IParticleAffector*>(
-                                                       new CParticleSpinAffector(1000, c.Variation))
-                                                 : new CParticleSizeAffector(10, c.Variation, 0, 0));
+            Ref<IParticleAffector> affector(
+                spin ? static_cast<IParticleAffector*>(new CParticleSpinAffector(1000, c.Variation))
+                     : new CParticleSizeAffector(10, c.Variation, 0, 0));
             std::vector<SParticle> group(20, particle());
             affector->affect(1000, group.data(), static_cast<u32>(group.size()));
             const s32 next = os::Randomizer::rand();
@@ -198,8 +217,8 @@ TEST_F(AffectorTest, AttributesAreReadInOrderUpToTheFirstMissingOne)
     Ref<CParticleSpinAffector> spin(new CParticleSpinAffector(900, 3));
     Ref<io::CAttributes> out(new io::CAttributes(nullptr));
     out->addInt("Before", 0);
-    for (IParticleAffector* a : std::initializer_list<IParticleAffector*>{
-             gravity.get(), fade.get(), size.get(), spin.get()})
+    for (IParticleAffector* a : std::initializer_list<IParticleAffector*>{gravity.get(), fade.get(),
+                                                                          size.get(), spin.get()})
         a->serializeAttributes(out.get());
     ASSERT_EQ(out->getAttributeCount(), 11u);
 

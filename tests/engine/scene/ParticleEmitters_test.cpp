@@ -46,8 +46,8 @@ std::vector<SParticle> emit(IParticleEmitter* emitter, u32 now, u32 step)
     return count > 0 ? std::vector<SParticle>(out, out + count) : std::vector<SParticle>();
 }
 
-CParticleBoxEmitter* boxEmitter(const aabbox3df& box, u32 minRate, u32 maxRate,
-                                s32 maxAngle = 0, u32 minLife = 2000, u32 maxLife = 4000)
+CParticleBoxEmitter* boxEmitter(const aabbox3df& box, u32 minRate, u32 maxRate, s32 maxAngle = 0,
+                                u32 minLife = 2000, u32 maxLife = 4000)
 {
     return new CParticleBoxEmitter(box, Up, minRate, maxRate, Black, White, minLife, maxLife,
                                    maxAngle);
@@ -94,8 +94,8 @@ TEST_F(EmitterTest, RatesIntervalsAndCapsDecideTheAmount)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        Ref<CParticleBoxEmitter> emitter(boxEmitter(aabbox3df(0, 0, 0, 1, 1, 1), c.MinRate,
-                                                    c.MaxRate));
+        Ref<CParticleBoxEmitter> emitter(
+            boxEmitter(aabbox3df(0, 0, 0, 1, 1, 1), c.MinRate, c.MaxRate));
         u32 now = 1000;
         for (size_t i = 0; i < c.Steps.size(); ++i) {
             now += c.Steps[i];
@@ -104,8 +104,8 @@ TEST_F(EmitterTest, RatesIntervalsAndCapsDecideTheAmount)
     }
 
     // The point emitter never gives more than one, at its origin.
-    Ref<CParticlePointEmitter> point(new CParticlePointEmitter(Up, 10, 10, Black, White, 100,
-                                                               100, 0));
+    Ref<CParticlePointEmitter> point(
+        new CParticlePointEmitter(Up, 10, 10, Black, White, 100, 100, 0));
     const std::vector<SParticle> one = emit(point.get(), 20000, 10000);
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0].pos, vector3df(0, 0, 0));
@@ -131,7 +131,8 @@ TEST_F(EmitterTest, ParticlesTakePositionLifeAndColourInTheOrderOfTheRandomNumbe
                                    std::fmod(static_cast<f32>(y), 30.0f),
                                    -10 + std::fmod(static_cast<f32>(z), 20.0f)));
         EXPECT_EQ(p.endTime, 5000u + 2000u + static_cast<u32>(os::Randomizer::rand()) % 2000u);
-        const u32 grey = static_cast<u32>(255.0f * (1.0f - (os::Randomizer::rand() % 100) / 100.0f));
+        const u32 grey =
+            static_cast<u32>(255.0f * (1.0f - (os::Randomizer::rand() % 100) / 100.0f));
         EXPECT_EQ(p.color, video::SColor(255, grey, grey, grey));
         EXPECT_EQ(p.startColor, p.color);
         EXPECT_EQ(p.startTime, 5000u);
@@ -160,20 +161,18 @@ TEST_F(EmitterTest, ShapesPlaceTheirParticlesAndZeroExtentsGiveNoOffset)
          }},
         {"a sphere starts within sqrt(3) radius of its centre",
          [&] {
-             return new CParticleSphereEmitter(centre, 2.0f, Up, 10, 10, Black, White, 10, 10,
-                                               0);
+             return new CParticleSphereEmitter(centre, 2.0f, Up, 10, 10, Black, White, 10, 10, 0);
          },
          [&](const SParticle& p) { EXPECT_LE(p.pos.getDistanceFrom(centre), 2.0f * 1.7321f); }},
         {"a sphere of radius 0 starts at its centre",
          [&] {
-             return new CParticleSphereEmitter(centre, 0.0f, Up, 10, 10, Black, White, 10, 10,
-                                               0);
+             return new CParticleSphereEmitter(centre, 0.0f, Up, 10, 10, Black, White, 10, 10, 0);
          },
          [&](const SParticle& p) { EXPECT_TRUE(p.pos.equals(centre, 1e-5f)); }},
         {"a cylinder outline lies sqrt(2) radius from its line, moved along the normal",
          [&] {
-             return new CParticleCylinderEmitter(centre, 2.0f, vector3df(0, 1, 0), 5.0f, true,
-                                                 Up, 10, 10, Black, White, 10, 10, 0);
+             return new CParticleCylinderEmitter(centre, 2.0f, vector3df(0, 1, 0), 5.0f, true, Up,
+                                                 10, 10, Black, White, 10, 10, 0);
          },
          [&](const SParticle& p) {
              const vector3df flat(p.pos.X - centre.X, 0, p.pos.Z - centre.Z);
@@ -183,26 +182,26 @@ TEST_F(EmitterTest, ShapesPlaceTheirParticlesAndZeroExtentsGiveNoOffset)
          }},
         {"a cylinder of length 0 and radius 0 stays at its centre",
          [&] {
-             return new CParticleCylinderEmitter(centre, 0.0f, vector3df(0, 1, 0), 0.0f, false,
-                                                 Up, 10, 10, Black, White, 10, 10, 0);
+             return new CParticleCylinderEmitter(centre, 0.0f, vector3df(0, 1, 0), 0.0f, false, Up,
+                                                 10, 10, Black, White, 10, 10, 0);
          },
          [&](const SParticle& p) { EXPECT_TRUE(p.pos.equals(centre, 1e-5f)); }},
         {"a ring keeps within half its thickness of its radius, in the XZ plane",
          [&] {
-             return new CParticleRingEmitter(centre, 3.0f, 1.0f, Up, 10, 10, Black, White, 10,
-                                             10, 0);
+             return new CParticleRingEmitter(centre, 3.0f, 1.0f, Up, 10, 10, Black, White, 10, 10,
+                                             0);
          },
          [&](const SParticle& p) {
-             const f32 r = vector3df(p.pos.X - centre.X, 0, p.pos.Z - centre.Z).getLength() /
-                           std::sqrt(2.0f);
+             const f32 r =
+                 vector3df(p.pos.X - centre.X, 0, p.pos.Z - centre.Z).getLength() / std::sqrt(2.0f);
              EXPECT_GE(r, 2.5f - 1e-4f);
              EXPECT_LE(r, 3.5f + 1e-4f);
              EXPECT_EQ(p.pos.Y, centre.Y);
          }},
         {"a ring of thickness 0 lies on its radius",
          [&] {
-             return new CParticleRingEmitter(centre, 3.0f, 0.0f, Up, 10, 10, Black, White, 10,
-                                             10, 0);
+             return new CParticleRingEmitter(centre, 3.0f, 0.0f, Up, 10, 10, Black, White, 10, 10,
+                                             0);
          },
          [&](const SParticle& p) {
              EXPECT_NEAR(vector3df(p.pos.X - centre.X, 0, p.pos.Z - centre.Z).getLength(),
@@ -256,8 +255,7 @@ TEST_F(EmitterTest, MeshEmittersPickBuffersAndVerticesAndRefuseWhatIsMissing)
         size_t Count;
     };
     const Case cases[] = {
-        {"a random buffer a particle; the empty one yields nothing", mesh.get(), -1, false, 100,
-         0},
+        {"a random buffer a particle; the empty one yields nothing", mesh.get(), -1, false, 100, 0},
         {"buffer 1 only", mesh.get(), 1, false, 100, 10},
         {"a buffer past the count yields nothing", mesh.get(), 7, false, 100, 0},
         {"every vertex of every buffer, each round", mesh.get(), 0, true, 100, 60},
@@ -288,9 +286,8 @@ TEST_F(EmitterTest, MeshEmittersPickBuffersAndVerticesAndRefuseWhatIsMissing)
     Ref<SMesh> held(threeBuffers());
     const s32 before = held->getReferenceCount();
     {
-        Ref<CParticleMeshEmitter> emitter(new CParticleMeshEmitter(held.get(), false, Up, 1, 0,
-                                                                   true, 1, 1, Black, White, 1,
-                                                                   1, 0));
+        Ref<CParticleMeshEmitter> emitter(new CParticleMeshEmitter(
+            held.get(), false, Up, 1, 0, true, 1, 1, Black, White, 1, 1, 0));
         EXPECT_EQ(held->getReferenceCount(), before + 1);
         EXPECT_EQ(emitter->getMesh(), held.get());
     }
@@ -301,8 +298,8 @@ TEST_F(EmitterTest, EveryVertexModeMultipliesTheAmountUpTo16250)
 {
     Ref<SMesh> floor(test::floorMesh(9, 9, 1.0f, 0.0f));
     ASSERT_EQ(floor->getMeshBuffer(0)->getVertexCount(), 100u);
-    Ref<CParticleMeshEmitter> emitter(new CParticleMeshEmitter(floor.get(), false, Up, 1, 0, true,
-                                                               1, 1, Black, White, 1, 1, 0));
+    Ref<CParticleMeshEmitter> emitter(
+        new CParticleMeshEmitter(floor.get(), false, Up, 1, 0, true, 1, 1, Black, White, 1, 1, 0));
     EXPECT_EQ(emit(emitter.get(), 5000, 5000).size(), 200u);
 
     Ref<CParticleMeshEmitter> many(new CParticleMeshEmitter(floor.get(), false, Up, 1, 0, true,
@@ -315,9 +312,15 @@ TEST_F(EmitterTest, PointAndBoxAttributesRoundTripWithCorrections)
     Ref<CParticleBoxEmitter> box(boxEmitter(aabbox3df(0, 0, 0, 10, 2, 4), 3, 7, 12, 100, 200));
     Ref<io::CAttributes> attributes(new io::CAttributes(nullptr));
     box->serializeAttributes(attributes.get());
-    const char* names[] = {"Box",         "Direction",   "MinParticlesPerSecond",
-                           "MaxParticlesPerSecond",      "MinStartColor",
-                           "MaxStartColor", "MinLifeTime", "MaxLifeTime", "MaxAngleDegrees"};
+    const char* names[] = {"Box",
+                           "Direction",
+                           "MinParticlesPerSecond",
+                           "MaxParticlesPerSecond",
+                           "MinStartColor",
+                           "MaxStartColor",
+                           "MinLifeTime",
+                           "MaxLifeTime",
+                           "MaxAngleDegrees"};
     ASSERT_EQ(attributes->getAttributeCount(), 9u);
     for (u32 i = 0; i < 9; ++i)
         EXPECT_STREQ(attributes->getAttributeName(static_cast<s32>(i)), names[i]);

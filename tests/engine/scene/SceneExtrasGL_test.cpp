@@ -86,9 +86,9 @@ SMesh* wall()
     for (u32 y = 0; y < 10; ++y)
         for (u32 x = 0; x < 80; ++x) {
             const u16 a = static_cast<u16>(y * 81 + x);
-            for (u16 i : {a, static_cast<u16>(a + 81), static_cast<u16>(a + 1),
-                          static_cast<u16>(a + 1), static_cast<u16>(a + 81),
-                          static_cast<u16>(a + 82)})
+            for (u16 i :
+                 {a, static_cast<u16>(a + 81), static_cast<u16>(a + 1), static_cast<u16>(a + 1),
+                  static_cast<u16>(a + 81), static_cast<u16>(a + 82)})
                 indices.push_back(i);
         }
     SMesh* mesh = test::meshOf(positions, indices);
@@ -148,8 +148,9 @@ TEST_F(SceneExtrasGL, AStillRedParticleShowsAtItsCentreAndFallsUnderGravity)
     EXPECT_EQ(readPixel(Width / 2 + 22, Height / 2), Clear);
 
     // A second under a gravity of 0.01 a millisecond brings it 10 units (66 pixels) down.
-    IParticleGravityAffector* gravity = static_cast<IParticleSystemSceneNode*>(node)
-                                            ->createGravityAffector(vector3df(0, -0.01f, 0), 0);
+    IParticleGravityAffector* gravity =
+        static_cast<IParticleSystemSceneNode*>(node)->createGravityAffector(vector3df(0, -0.01f, 0),
+                                                                            0);
     node->addAffector(gravity);
     gravity->drop();
     node->doParticleSystem(2002);
