@@ -32,11 +32,7 @@ CParticleAnimatedMeshSceneNodeEmitter::~CParticleAnimatedMeshSceneNodeEmitter()
 
 void CParticleAnimatedMeshSceneNodeEmitter::setAnimatedMeshSceneNode(IAnimatedMeshSceneNode* node)
 {
-    if (node)
-        node->grab();
-    if (Node)
-        Node->drop();
-    Node = node;
+    exchangeReference(Node, node);
     AnimatedMesh = Node ? Node->getMesh() : nullptr;
     const IMesh* first = AnimatedMesh ? AnimatedMesh->getMesh(0, 255, -1, -1) : nullptr;
     MBCount = first ? first->getMeshBufferCount() : 0;

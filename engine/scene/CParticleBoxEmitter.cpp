@@ -18,20 +18,12 @@ CParticleBoxEmitter::CParticleBoxEmitter(const core::aabbox3df& box,
 
 s32 CParticleBoxEmitter::emitt(u32 now, u32 timeSinceLastCall, SParticle*& outArray)
 {
-    const u32 amount = dueAmount(timeSinceLastCall);
-    if (!amount)
-        return 0;
-    startEmission();
     const core::vector3df extent = Box.getExtent();
-    for (u32 i = 0; i < amount; ++i) {
-        SParticle p;
-        p.pos.X = Box.MinEdge.X + randomOffset(extent.X);
-        p.pos.Y = Box.MinEdge.Y + randomOffset(extent.Y);
-        p.pos.Z = Box.MinEdge.Z + randomOffset(extent.Z);
-        finishParticle(p, now, Direction);
-        Particles.push_back(p);
-    }
-    return finishEmission(outArray);
+    return emitPlaced(now, timeSinceLastCall, outArray, [this, &extent](core::vector3df& pos) {
+        pos.X = Box.MinEdge.X + randomOffset(extent.X);
+        pos.Y = Box.MinEdge.Y + randomOffset(extent.Y);
+        pos.Z = Box.MinEdge.Z + randomOffset(extent.Z);
+    });
 }
 
 void CParticleBoxEmitter::serializeAttributes(io::IAttributes* out,

@@ -17,20 +17,12 @@ CParticleCylinderEmitter::CParticleCylinderEmitter(
 
 s32 CParticleCylinderEmitter::emitt(u32 now, u32 timeSinceLastCall, SParticle*& outArray)
 {
-    const u32 amount = dueAmount(timeSinceLastCall);
-    if (!amount)
-        return 0;
-    startEmission();
-    for (u32 i = 0; i < amount; ++i) {
-        SParticle p;
+    return emitPlaced(now, timeSinceLastCall, outArray, [this](core::vector3df& pos) {
         const f32 distance = OutlineOnly ? Radius : randomOffset(Radius * 1000.0f, 0.001f);
-        p.pos = Center + core::vector3df(distance, 0.0f, distance);
-        p.pos.rotateXZBy(os::Randomizer::rand() % 360, Center);
-        p.pos += Normal * randomOffset(Length * 1000.0f, 0.001f);
-        finishParticle(p, now, Direction);
-        Particles.push_back(p);
-    }
-    return finishEmission(outArray);
+        pos = Center + core::vector3df(distance, 0.0f, distance);
+        pos.rotateXZBy(os::Randomizer::rand() % 360, Center);
+        pos += Normal * randomOffset(Length * 1000.0f, 0.001f);
+    });
 }
 
 } // namespace scene

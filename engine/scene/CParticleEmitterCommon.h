@@ -122,6 +122,24 @@ protected:
         p.startVector = p.vector;
     }
 
+    /*! One emission of the particles due, each placed by place(position) before its
+        velocity, lifetime and colour are drawn. */
+    template <class Place>
+    s32 emitPlaced(u32 now, u32 timeSinceLastCall, SParticle*& outArray, Place place)
+    {
+        const u32 amount = dueAmount(timeSinceLastCall);
+        if (!amount)
+            return 0;
+        startEmission();
+        for (u32 i = 0; i < amount; ++i) {
+            SParticle p;
+            place(p.pos);
+            finishParticle(p, now, Direction);
+            Particles.push_back(p);
+        }
+        return finishEmission(outArray);
+    }
+
     //! Empties the particle array, keeping its storage.
     void startEmission() { Particles.set_used(0); }
 

@@ -27,11 +27,7 @@ CParticleMeshEmitter::~CParticleMeshEmitter()
 
 void CParticleMeshEmitter::setMesh(IMesh* mesh)
 {
-    if (mesh)
-        mesh->grab();
-    if (Mesh)
-        Mesh->drop();
-    Mesh = mesh;
+    exchangeReference(Mesh, mesh);
     MBCount = Mesh ? Mesh->getMeshBufferCount() : 0;
 }
 

@@ -18,22 +18,14 @@ CParticleRingEmitter::CParticleRingEmitter(const core::vector3df& center, f32 ra
 
 s32 CParticleRingEmitter::emitt(u32 now, u32 timeSinceLastCall, SParticle*& outArray)
 {
-    const u32 amount = dueAmount(timeSinceLastCall);
-    if (!amount)
-        return 0;
-    startEmission();
-    for (u32 i = 0; i < amount; ++i) {
-        SParticle p;
+    return emitPlaced(now, timeSinceLastCall, outArray, [this](core::vector3df& pos) {
         f32 distance = randomOffset(RingThickness * 0.5f * 1000.0f, 0.001f);
         if (os::Randomizer::rand() % 2)
             distance = -distance;
         const f32 r = Radius + distance;
-        p.pos = Center + core::vector3df(r, 0.0f, r);
-        p.pos.rotateXZBy((os::Randomizer::rand() % 3600) * 0.1, Center);
-        finishParticle(p, now, Direction);
-        Particles.push_back(p);
-    }
-    return finishEmission(outArray);
+        pos = Center + core::vector3df(r, 0.0f, r);
+        pos.rotateXZBy((os::Randomizer::rand() % 3600) * 0.1, Center);
+    });
 }
 
 } // namespace scene

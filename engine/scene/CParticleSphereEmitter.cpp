@@ -18,21 +18,13 @@ CParticleSphereEmitter::CParticleSphereEmitter(const core::vector3df& center, f3
 
 s32 CParticleSphereEmitter::emitt(u32 now, u32 timeSinceLastCall, SParticle*& outArray)
 {
-    const u32 amount = dueAmount(timeSinceLastCall);
-    if (!amount)
-        return 0;
-    startEmission();
-    for (u32 i = 0; i < amount; ++i) {
-        SParticle p;
+    return emitPlaced(now, timeSinceLastCall, outArray, [this](core::vector3df& pos) {
         const f32 distance = randomOffset(Radius * 1000.0f, 0.001f);
-        p.pos = Center + core::vector3df(distance, distance, distance);
-        p.pos.rotateXYBy(os::Randomizer::rand() % 360, Center);
-        p.pos.rotateYZBy(os::Randomizer::rand() % 360, Center);
-        p.pos.rotateXZBy(os::Randomizer::rand() % 360, Center);
-        finishParticle(p, now, Direction);
-        Particles.push_back(p);
-    }
-    return finishEmission(outArray);
+        pos = Center + core::vector3df(distance, distance, distance);
+        pos.rotateXYBy(os::Randomizer::rand() % 360, Center);
+        pos.rotateYZBy(os::Randomizer::rand() % 360, Center);
+        pos.rotateXZBy(os::Randomizer::rand() % 360, Center);
+    });
 }
 
 } // namespace scene

@@ -79,11 +79,7 @@ CParticleSystemSceneNode::~CParticleSystemSceneNode()
 
 void CParticleSystemSceneNode::setEmitter(IParticleEmitter* emitter)
 {
-    if (emitter)
-        emitter->grab();
-    if (Emitter)
-        Emitter->drop();
-    Emitter = emitter;
+    exchangeReference(Emitter, emitter);
 }
 
 void CParticleSystemSceneNode::addAffector(IParticleAffector* affector)

@@ -4,6 +4,9 @@
 
 #include <malloc.h>
 
+#include "engine/scene/ISceneManager.h"
+#include "engine/video/IVideoDriver.h"
+#include "platform/gl/GLDispatch.h"
 #include "tests/support/DeviceGLDriver.h"
 
 namespace test
@@ -18,6 +21,16 @@ inline bool makeBenchContextCurrent(benchmark::State& state)
         return false;
     }
     return true;
+}
+
+//! One frame of the scene drawn into the cleared framebuffer, the GL work finished.
+inline void drawSceneFrame(viz::video::IVideoDriver* driver, viz::scene::ISceneManager* manager)
+{
+    platform::gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    driver->beginScene();
+    manager->drawAll();
+    driver->endScene();
+    platform::gl.glFinish();
 }
 
 /*! Keeps large blocks on the heap. The GL library takes and frees large blocks every draw;

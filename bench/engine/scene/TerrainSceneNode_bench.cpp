@@ -64,11 +64,7 @@ struct STerrainScene
     void frame()
     {
         moveCamera();
-        platform::gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        Driver->beginScene();
-        Manager->drawAll();
-        Driver->endScene();
-        platform::gl.glFinish();
+        test::drawSceneFrame(Driver, Manager);
     }
 
     test::DeviceGLDriver Device;

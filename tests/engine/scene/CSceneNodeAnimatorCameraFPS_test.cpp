@@ -7,35 +7,19 @@
 #include "engine/scene/CCameraSceneNode.h"
 #include "engine/scene/CSceneNodeAnimatorCameraFPS.h"
 #include "engine/scene/cameraUtil.h"
+#include "tests/support/InputEvents.h"
 #include "tests/support/Ref.h"
 #include "tests/support/TestCursorControl.h"
 
 using namespace viz;
 using namespace viz::scene;
 using core::vector3df;
+using test::keyEvent;
+using test::mouseEvent;
 using test::Ref;
 
 namespace
 {
-
-SEvent keyEvent(s32 key, bool down)
-{
-    SEvent e{};
-    e.EventType = EET_KEY_INPUT_EVENT;
-    e.KeyInput.Key = key;
-    e.KeyInput.PressedDown = down;
-    return e;
-}
-
-SEvent mouseEvent(s32 kind, s32 x = 0, s32 y = 0)
-{
-    SEvent e{};
-    e.EventType = EET_MOUSE_INPUT_EVENT;
-    e.MouseInput.Event = kind;
-    e.MouseInput.X = x;
-    e.MouseInput.Y = y;
-    return e;
-}
 
 //! A camera at the origin driven by one first-person animator.
 struct FpsRig

@@ -6,6 +6,7 @@
 #include "engine/SEvent.h"
 #include "engine/scene/CCameraSceneNode.h"
 #include "engine/scene/CSceneNodeAnimatorCameraMaya.h"
+#include "tests/support/InputEvents.h"
 #include "tests/support/Ref.h"
 #include "tests/support/TestCursorControl.h"
 
@@ -16,16 +17,6 @@ using test::Ref;
 
 namespace
 {
-
-SEvent mouse(s32 kind, s32 x = 0, s32 y = 0)
-{
-    SEvent e{};
-    e.EventType = EET_MOUSE_INPUT_EVENT;
-    e.MouseInput.Event = kind;
-    e.MouseInput.X = x;
-    e.MouseInput.Y = y;
-    return e;
-}
 
 //! A camera looking at (0, 0, 100) from the origin, orbited by one animator with the
 //! default speeds (rotate −1500, zoom 200, translate 1500).
@@ -42,9 +33,9 @@ struct MayaRig
     void move(f32 x, f32 y)
     {
         Cursor->Relative = core::position2d<f32>(x, y);
-        Camera->OnEvent(mouse(EMIE_MOUSE_MOVED));
+        Camera->OnEvent(test::mouseEvent(EMIE_MOUSE_MOVED));
     }
-    void press(s32 kind) { Camera->OnEvent(mouse(kind)); }
+    void press(s32 kind) { Camera->OnEvent(test::mouseEvent(kind)); }
 
     Ref<test::TestCursorControl> Cursor;
     Ref<CCameraSceneNode> Camera;
@@ -134,10 +125,10 @@ TEST(CameraMayaAnimator, EventsItUsesAndWithoutACursorControlThePixelsServe)
 {
     MayaRig rig;
     for (s32 kind = EMIE_LMOUSE_PRESSED_DOWN; kind <= EMIE_MOUSE_MOVED; ++kind)
-        EXPECT_TRUE(rig.Animator->OnEvent(mouse(kind))) << kind;
-    EXPECT_FALSE(rig.Animator->OnEvent(mouse(EMIE_MOUSE_WHEEL)));
-    EXPECT_FALSE(rig.Animator->OnEvent(mouse(8)));
-    EXPECT_TRUE(rig.Animator->OnEvent(mouse(9)));
+        EXPECT_TRUE(rig.Animator->OnEvent(test::mouseEvent(kind))) << kind;
+    EXPECT_FALSE(rig.Animator->OnEvent(test::mouseEvent(EMIE_MOUSE_WHEEL)));
+    EXPECT_FALSE(rig.Animator->OnEvent(test::mouseEvent(8)));
+    EXPECT_TRUE(rig.Animator->OnEvent(test::mouseEvent(9)));
     SEvent key{};
     key.EventType = EET_KEY_INPUT_EVENT;
     EXPECT_FALSE(rig.Animator->OnEvent(key));
@@ -145,9 +136,9 @@ TEST(CameraMayaAnimator, EventsItUsesAndWithoutACursorControlThePixelsServe)
     // A mouse move read from its pixels (a 640 × 480 frame), never through a null control.
     MayaRig bare(false);
     bare.frame();
-    bare.Camera->OnEvent(mouse(EMIE_MMOUSE_PRESSED_DOWN, 320, 240));
+    bare.Camera->OnEvent(test::mouseEvent(EMIE_MMOUSE_PRESSED_DOWN, 320, 240));
     bare.frame();
-    bare.Camera->OnEvent(mouse(EMIE_MOUSE_MOVED, 256, 240));
+    bare.Camera->OnEvent(test::mouseEvent(EMIE_MOUSE_MOVED, 256, 240));
     bare.frame();
     EXPECT_TRUE(bare.Camera->getPosition().equals(Target + vector3df(90, 0, 0), 1e-2f));
 
