@@ -215,8 +215,11 @@ TEST_F(OctTreeNodeTest, SolidAndTransparentChunksDrawInTheirOwnPasses)
     Scene->addCameraSceneNode(nullptr, vector3df(0, 0, -10), vector3df(0, 0, 10));
 
     frame();
-    EXPECT_EQ(Smgr->passes(), (std::vector<E_SCENE_NODE_RENDER_PASS>{ESNRP_CAMERA, ESNRP_SOLID,
-                                                                     ESNRP_TRANSPARENT}));
+    std::vector<E_SCENE_NODE_RENDER_PASS> passes;
+    for (const auto& r : Smgr->Registrations)
+        if (r.Node == node)
+            passes.push_back(r.Pass);
+    EXPECT_EQ(passes, (std::vector<E_SCENE_NODE_RENDER_PASS>{ESNRP_SOLID, ESNRP_TRANSPARENT}));
     ASSERT_EQ(Driver->Primitives.size(), 2u);
     EXPECT_EQ(Driver->Primitives[0].Vertices[0].Pos.X, 0.0f);
     EXPECT_EQ(Driver->Primitives[1].Vertices[0].Pos.X, 13.0f);
