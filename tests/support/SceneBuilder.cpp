@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/collada/CColladaDatabase.h"
+#include "engine/io/IReadFile.h"
+#include "engine/scene/ISceneManager.h"
+#include "engine/scene/ISceneNode.h"
 #include "tools/bdae/CSceneWriter.h"
 
 namespace test
@@ -131,6 +135,23 @@ SScene richScene()
     s.VisualScenes.push_back(SVisualScene{"unused", "", {}});
     s.SceneInstances.push_back(SSceneInstance{2, "#unused"});
     return s;
+}
+
+viz::scene::ISceneNode* buildScene(viz::scene::ISceneManager* manager, const SScene& s,
+                                   const char* name)
+{
+    using namespace viz;
+    std::vector<uint8_t> bytes = CSceneWriter::write(s);
+    io::IReadFile* file =
+        io::createMemoryReadFile(bytes.data(), static_cast<s32>(bytes.size()), name, false);
+    scene::ISceneNode* root = collada::CColladaDatabase::constructScene(
+        file, true, &collada::CColladaDatabase::DefaultFactory);
+    file->drop();
+    if (root) {
+        manager->getRootSceneNode()->addChild(root);
+        root->drop();
+    }
+    return root;
 }
 
 } // namespace test

@@ -2,8 +2,22 @@
 
 #include "tools/bdae/SScene.h"
 
+namespace viz
+{
+namespace scene
+{
+class ISceneManager;
+class ISceneNode;
+} // namespace scene
+} // namespace viz
+
 namespace test
 {
+
+//! Writes the scene and builds it with its animator from memory, through
+//! the scene cache, under the manager's root node; its root, or null.
+viz::scene::ISceneNode* buildScene(viz::scene::ISceneManager* manager, const tools::bdae::SScene& s,
+                                   const char* name);
 
 //! A unit quad in the z = 0 plane, facing -z, drawn with the material
 //! "red" (an effect with an emissive red and black ambient and diffuse

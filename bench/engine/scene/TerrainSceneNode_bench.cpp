@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/support/CountingAllocations.h"
 #include "engine/io/IReadFile.h"
 #include "engine/scene/CSceneManager.h"
 #include "engine/scene/CTerrainSceneNode.h"
@@ -17,7 +18,6 @@
 #include "engine/video/gles/COpenGLESDriver.h"
 #include "tests/support/BenchContext.h"
 #include "tests/support/GLTest.h"
-#include "tests/support/HeapCounter.h"
 #include "tests/support/ImageBuilder.h"
 #include "tests/support/Ref.h"
 
@@ -90,10 +90,9 @@ void BM_Terrain_MovingCamera(benchmark::State& state)
         ++frames;
     }
     state.counters["indices"] = static_cast<double>(indices) / static_cast<double>(frames);
-    const long before = test::HeapAllocations.load();
+    const long before = bench::Allocations.load();
     s.Terrain->preRenderIndicesCalculations();
-    state.counters["index_pass_allocs"] =
-        static_cast<double>(test::HeapAllocations.load() - before);
+    state.counters["index_pass_allocs"] = static_cast<double>(bench::Allocations.load() - before);
 }
 
 void BM_Terrain_WholeGridRawGL(benchmark::State& state)

@@ -7,11 +7,11 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/support/CountingAllocations.h"
 #include "engine/os.h"
 #include "engine/scene/CParticleSystemSceneNode.h"
 #include "engine/scene/CSceneManager.h"
 #include "engine/video/S3DVertex.h"
-#include "tests/support/HeapCounter.h"
 #include "tests/support/RecordingVideoDriver.h"
 
 using namespace viz;
@@ -173,14 +173,14 @@ struct SPlainParticles
 
 template <class Rig> void run(benchmark::State& state, Rig& rig, u32 particles)
 {
-    const long before = test::HeapAllocations.load();
+    const long before = bench::Allocations.load();
     u64 steps = 0;
     for (auto _ : state) {
         rig.step();
         ++steps;
     }
     state.counters["particles"] = particles;
-    state.counters["allocs"] = static_cast<double>(test::HeapAllocations.load() - before) /
+    state.counters["allocs"] = static_cast<double>(bench::Allocations.load() - before) /
                                static_cast<double>(steps ? steps : 1);
 }
 
