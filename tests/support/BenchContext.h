@@ -33,6 +33,20 @@ inline void drawSceneFrame(viz::video::IVideoDriver* driver, viz::scene::ISceneM
     platform::gl.glFinish();
 }
 
+//! The raw baselines' GL state: positions and colours from client arrays, unlit, untextured,
+//! depth-tested.
+inline void setRawColouredDrawState()
+{
+    const auto& gl = platform::gl;
+    gl.glEnableClientState(GL_VERTEX_ARRAY);
+    gl.glEnableClientState(GL_COLOR_ARRAY);
+    gl.glDisableClientState(GL_NORMAL_ARRAY);
+    gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    gl.glDisable(GL_LIGHTING);
+    gl.glDisable(GL_TEXTURE_2D);
+    gl.glEnable(GL_DEPTH_TEST);
+}
+
 /*! Keeps large blocks on the heap. The GL library takes and frees large blocks every draw;
     from the heap they cost every variant alike, instead of page faults that depend on the
     heap's history. */

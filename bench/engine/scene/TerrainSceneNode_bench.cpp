@@ -112,13 +112,7 @@ void BM_Terrain_WholeGridRawGL(benchmark::State& state)
     const auto* v =
         static_cast<const video::S3DVertex2TCoords*>(s.Terrain->getRenderBuffer()->getVertices());
     const auto& gl = platform::gl;
-    gl.glEnableClientState(GL_VERTEX_ARRAY);
-    gl.glEnableClientState(GL_COLOR_ARRAY);
-    gl.glDisableClientState(GL_NORMAL_ARRAY);
-    gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    gl.glDisable(GL_LIGHTING);
-    gl.glDisable(GL_TEXTURE_2D);
-    gl.glEnable(GL_DEPTH_TEST);
+    test::setRawColouredDrawState();
     gl.glVertexPointer(3, GL_FLOAT, sizeof(video::S3DVertex2TCoords), &v->Pos);
     gl.glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(video::S3DVertex2TCoords), &v->Color);
     const auto draw = [&]() {
