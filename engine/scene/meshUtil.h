@@ -77,5 +77,43 @@ inline void setFlatNormals(IMeshBuffer* buffer)
     });
 }
 
+//! The hardware mapping hints and change counters of a buffer drawn from
+//! data it does not own: no hardware buffer and both counters 1 at first.
+struct SMappingState
+{
+    E_HARDWARE_MAPPING Vertex = EHM_NEVER;
+    E_HARDWARE_MAPPING Index = EHM_NEVER;
+    u32 ChangedVertex = 1;
+    u32 ChangedIndex = 1;
+
+    void setHint(E_HARDWARE_MAPPING hint, E_BUFFER_TYPE buffer)
+    {
+        if (buffer == EBT_VERTEX || buffer == EBT_VERTEX_AND_INDEX)
+            Vertex = hint;
+        if (buffer == EBT_INDEX || buffer == EBT_VERTEX_AND_INDEX)
+            Index = hint;
+    }
+    void setDirty(E_BUFFER_TYPE buffer)
+    {
+        if (buffer == EBT_VERTEX || buffer == EBT_VERTEX_AND_INDEX)
+            ++ChangedVertex;
+        if (buffer == EBT_INDEX || buffer == EBT_VERTEX_AND_INDEX)
+            ++ChangedIndex;
+    }
+};
+
+//! Vertex i of a 32-bit float component at data with stride, when i lies in
+//! [first, end) and there is data; otherwise a shared zero value, so that
+//! reads through the unchecked accessors of borrowed arrays stay harmless.
+template <class V> V& floatComponentAt(u32 type, void* data, u32 stride, u32 i, u32 first, u32 end)
+{
+    static V zero;
+    if (!data || type != video::EVCT_FLOAT || i < first || i >= end) {
+        zero = V();
+        return zero;
+    }
+    return *reinterpret_cast<V*>(static_cast<u8*>(data) + static_cast<size_t>(i) * stride);
+}
+
 } // namespace scene
 } // namespace viz

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/collada/CColladaDatabase.h"
+#include "engine/io/IReadFile.h"
+#include "engine/scene/ISceneNode.h"
 #include "tools/bdae/CSceneWriter.h"
 
 namespace test
@@ -50,6 +53,24 @@ SGeometry quadGeometry(bool interleaved16)
 }
 
 } // namespace
+
+viz::scene::ISceneNode* buildWrittenScene(const SScene& s, const char* name,
+                                          viz::scene::ISceneNode* parent,
+                                          viz::collada::CColladaFactory* factory)
+{
+    using namespace viz;
+    std::vector<uint8_t> bytes = CSceneWriter::write(s);
+    io::IReadFile* file =
+        io::createMemoryReadFile(bytes.data(), static_cast<s32>(bytes.size()), name, false);
+    scene::ISceneNode* root = collada::CColladaDatabase::constructScene(
+        file, true, factory ? factory : &collada::CColladaDatabase::DefaultFactory);
+    file->drop();
+    if (root && parent) {
+        parent->addChild(root);
+        root->drop();
+    }
+    return root;
+}
 
 SScene quadScene(bool interleaved16)
 {

@@ -4,6 +4,7 @@
 
 #include "tools/bdae/CAnimationWriter.h"
 #include "tools/bdae/CByteArena.h"
+#include "tools/bdae/CControllerWriter.h"
 
 namespace tools
 {
@@ -229,6 +230,8 @@ public:
 
     uint32_t instance(const SInstance& in)
     {
+        if (in.Kind == 11)
+            return modularSkin(in);
         const bool withBindings = in.Kind == 2 || in.Kind == 3 || in.Kind == 9;
         const uint32_t r = A.alloc(withBindings ? (in.Kind == 9 ? 32 : 24) : 8);
         A.str(r, in.FileName);
@@ -240,6 +243,25 @@ public:
             A.str(b + 4, binding.Url);
             A.s32(b + 8, binding.Index);
         });
+        A.s32(r + 20, in.RenderingLayer);
+        return r;
+    }
+
+    // Categories at +4 (the reported count at +0, the further count at
+    // +8), the rendering layer where the other kinds keep it.
+    uint32_t modularSkin(const SInstance& in)
+    {
+        const uint32_t r = A.alloc(24);
+        records(r, in.Categories, 16, [&](uint32_t c, const SModularCategory& category) {
+            A.str(c, category.Name);
+            A.str(c + 4, category.Shown);
+            records(c + 8, category.Modules, 8,
+                    [&](uint32_t m, const SInstance& module) { A.ptr(m + 4, instance(module)); });
+        });
+        const int32_t further = in.FurtherCategories;
+        A.s32(r, in.CategoryCount != -1 ? in.CategoryCount
+                                       : static_cast<int32_t>(in.Categories.size()) - further);
+        A.s32(r + 8, further);
         A.s32(r + 20, in.RenderingLayer);
         return r;
     }
@@ -312,9 +334,11 @@ std::vector<uint8_t> CSceneWriter::write(const SScene& scene)
     w.effects(root + 60, scene.Effects);
     w.materials(root + 68, scene.Materials);
     w.geometries(root + 76, scene.Geometries);
+    CControllerWriter::write(arena, root, scene);
     w.visualScenes(root + 108, scene.VisualScenes);
     w.sceneInstances(root + 116, scene.SceneInstances);
     CAnimationWriter::write(arena, root, scene);
+    CControllerWriter::writeLast(arena, root, scene);
     return arena.build(root);
 }
 
