@@ -46,6 +46,20 @@ template <class T> T* listed(core::array<T*>* registry, T* node)
     return node;
 }
 
+// The one node built under a stand-in parent, taken out with its reference;
+// null when none was built. The stand-in is released.
+scene::ISceneNode* takeOnlyChild(scene::ISceneNode* holder)
+{
+    const core::array<scene::ISceneNode*>& children = holder->getChildren();
+    scene::ISceneNode* child = children.empty() ? nullptr : children[0];
+    if (child) {
+        child->grab();
+        holder->removeChild(child);
+    }
+    holder->drop();
+    return child;
+}
+
 } // namespace
 
 CColladaDatabase::CColladaDatabase() : File(nullptr), Factory(nullptr)
@@ -234,15 +248,23 @@ scene::ISceneNode* CColladaDatabase::constructNode(const SNode& record, IRootSce
             return nullptr;
 
     CColladaFactory* factory = getFactory();
-    scene::ISceneNode* node = record.getBillboard() ? factory->createBillboard(*this, record)
-                                                    : factory->createNode(*this, record);
+    const res::vector<SInstanceEntry> instances = record.getInstances();
+    // Optimised, a one-instance record is the node its instance builds; an
+    // instance that builds nothing leaves no node.
+    const bool optimise = OptimizeSceneNodes && instances.size() == 1;
+    scene::ISceneNode* node = optimise                ? factory->createNode(*this, SNode())
+                              : record.getBillboard() ? factory->createBillboard(*this, record)
+                                                      : factory->createNode(*this, record);
     if (!node)
         return nullptr;
-    building.push_back(record.offset());
-
-    const res::vector<SInstanceEntry> instances = record.getInstances();
     for (s32 i = 0; i < instances.size(); ++i)
         buildInstance(instances[i], record, node, root);
+    if (optimise) {
+        node = takeOnlyChild(node);
+        if (!node)
+            return nullptr;
+    }
+    building.push_back(record.offset());
 
     node->setName(record.getName());
     node->setPosition(

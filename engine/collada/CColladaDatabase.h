@@ -5,7 +5,7 @@
 
 #include "engine/collada/SAnimation.h"
 #include "engine/collada/SCollada.h"
-#include "engine/collada/SController.h"
+#include "engine/collada/SSkin.h"
 #include "engine/vizTypes.h"
 
 namespace viz
@@ -55,7 +55,10 @@ public:
     SCollada getRoot() const;
     const c8* getVersion() const;
 
+    // The i-th record of a library; a null record outside it.
     SGeometry getGeometry(s32 i) const { return getRoot().getGeometries()[i]; }
+    SAnimation getAnimation(s32 i) const { return getAnimations(getRoot())[i]; }
+    SController getController(s32 i) const { return getRoot().getControllers()[i]; }
     SGeometry getGeometry(const c8* name) const
     {
         return findByName(getRoot().getGeometries(), name);

@@ -99,7 +99,7 @@ scene::IColladaMesh* CColladaDatabase::constructController(const SController& co
 scene::IColladaMesh* CColladaDatabase::constructController(const SInstanceController& instance,
                                                            IRootSceneNode* root)
 {
-    const SController controller = findByUrl(getControllers(getRoot()), instance.getUrl());
+    const SController controller = findByUrl(getRoot().getControllers(), instance.getUrl());
     scene::IColladaMesh* mesh = constructController(controller, root);
     if (mesh)
         bindMaterials(mesh, instance.getBindings(), false);
@@ -108,7 +108,7 @@ scene::IColladaMesh* CColladaDatabase::constructController(const SInstanceContro
 
 scene::IColladaMesh* CColladaDatabase::constructController(const c8* name, IRootSceneNode* root)
 {
-    return constructController(findByName(getControllers(getRoot()), name), root);
+    return constructController(findByName(getRoot().getControllers(), name), root);
 }
 
 void CColladaDatabase::buildSkinInstance(const SInstanceEntry& entry, const SNode& record,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/collada/SController.h"
+#include "engine/collada/SSkin.h"
 
 namespace viz
 {

@@ -16,6 +16,8 @@ public:
     CLightSceneNode(const CColladaDatabase& database, const SLight& record);
 
     const c8* getUID() const override { return getId(); }
+    //! The identifier light-colour channels name; the record's name unless set otherwise.
+    const c8* getLightID() const { return getId(); }
     const SLight& getRecord() const { return Record; }
 
 private:

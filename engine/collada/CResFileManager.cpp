@@ -4,7 +4,7 @@
 #include "engine/collada/CAnimationLoader.h"
 #include "engine/collada/CColladaDatabase.h"
 #include "engine/collada/CResFile.h"
-#include "engine/collada/SController.h"
+#include "engine/collada/SSkin.h"
 #include "engine/io/IFileSystem.h"
 #include "engine/io/IReadFile.h"
 #include "engine/os.h"
@@ -83,7 +83,7 @@ void completeEffects(const SCollada& root)
 // The target words of every morph become the offsets of their geometries.
 void completeMorphs(const SCollada& root)
 {
-    const res::vector<SController> controllers = getControllers(root);
+    const res::vector<SController> controllers = root.getControllers();
     const res::vector<SGeometry> geometries = root.getGeometries();
     for (s32 c = 0; c < controllers.size(); ++c) {
         if (controllers[c].getKind() != SController::EK_MORPH)

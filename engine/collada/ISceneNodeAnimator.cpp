@@ -204,7 +204,7 @@ void ISceneNodeAnimator::bindTarget(s32 i, IRootSceneNode* root, scene::ISceneNo
         target = image ? image->getTextureSlot() : nullptr;
     } else if (type == SChannelType::ECT_LIGHT_COLOR) {
         for (u32 l = 0; l < root->Lights.size() && !target; ++l) {
-            if (sameText(root->Lights[l]->getRecord().getName(), uri)) {
+            if (sameText(root->Lights[l]->getLightID(), uri)) {
                 owner = root->Lights[l];
                 target = &root->Lights[l]->getLightData().DiffuseColor;
             }

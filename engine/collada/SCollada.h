@@ -166,6 +166,27 @@ public:
     SInstanceVisualScene getVisualScene() const { return recordAt<SInstanceVisualScene>(4); }
 };
 
+class SSkin;
+class SMorph;
+
+//! A skin or morph controller; its name is its second word. Its data is
+//! read through engine/collada/SSkin.h.
+class SController : public res::TRecord<12>
+{
+public:
+    enum E_KIND
+    {
+        EK_SKIN = 0,
+        EK_MORPH = 1
+    };
+    using TRecord::TRecord;
+    //! 0 skin, 1 morph.
+    u32 getKind() const { return u32At(0); }
+    const c8* getName() const { return stringAt(4); }
+    SSkin getSkin() const;
+    SMorph getMorph() const;
+};
+
 //! The root record of a file, with its libraries.
 class SCollada : public res::TRecord<124>
 {
@@ -183,6 +204,7 @@ public:
     res::vector<SEffect> getEffects() const { return {*this, 60}; }
     res::vector<SMaterial> getMaterials() const { return {*this, 68}; }
     res::vector<SGeometry> getGeometries() const { return {*this, 76}; }
+    res::vector<SController> getControllers() const { return {*this, 84}; }
     res::vector<SVisualScene> getVisualScenes() const { return {*this, 108}; }
     res::vector<SSceneInstance> getSceneInstances() const { return {*this, 116}; }
 };

@@ -25,6 +25,54 @@ const u32 MaxNameLength = 1023;
 // Deflate never expands a byte of input into more than 1032 bytes of output.
 const u64 MaxDeflateRatio = 1032;
 const u32 MaxFileSize = 0x7fffffff;
+// Both sizes at this value: the real ones are 64-bit, in the zip64 extra block.
+const u32 Zip64Marker = 0xffffffff;
+const u16 Zip64ExtraId = 0x0001;
+const u32 ExtraBlockHeaderSize = 4;
+const u32 Zip64SizesSize = 16;
+
+bool hasZip64Marker(const SZIPFileHeader& h)
+{
+    return h.CompressedSize == Zip64Marker && h.UncompressedSize == Zip64Marker;
+}
+
+//! Walks the extra field's blocks for the zip64 one and takes both sizes from
+//! it; the header keeps its markers when the block is missing, malformed or
+//! names sizes no file here can hold. Leaves the cursor at the field's end.
+bool readExtraField(archive::Cursor& in, SZIPFileHeader& h)
+{
+    const u32 length = h.ExtraFieldLength;
+    if (!hasZip64Marker(h) || length > in.left())
+        return in.skip(length);
+    const s64 end = static_cast<s64>(in.pos()) + length;
+    u32 left = length;
+    while (left >= ExtraBlockHeaderSize) {
+        u8 block[ExtraBlockHeaderSize];
+        if (!in.read(block, ExtraBlockHeaderSize))
+            break;
+        left -= ExtraBlockHeaderSize;
+        const u16 id = archive::readLE16(block);
+        const u16 size = archive::readLE16(block + 2);
+        if (size > left)
+            break;
+        if (id == Zip64ExtraId) {
+            u8 sizes[Zip64SizesSize];
+            if (size >= Zip64SizesSize && in.read(sizes, Zip64SizesSize)) {
+                const u64 uncompressed = archive::readLE64(sizes);
+                const u64 compressed = archive::readLE64(sizes + 8);
+                if (uncompressed <= MaxFileSize && compressed <= MaxFileSize) {
+                    h.UncompressedSize = static_cast<u32>(uncompressed);
+                    h.CompressedSize = static_cast<u32>(compressed);
+                }
+            }
+            break;
+        }
+        if (!in.skip(size))
+            break;
+        left -= size;
+    }
+    return in.seekTo(end);
+}
 
 } // namespace
 
@@ -86,7 +134,7 @@ bool CZipReader::scanLocalHeader()
         entry.StoredName = name;
     extractFilename(&entry);
 
-    if (!in.skip(h.ExtraFieldLength))
+    if (!readExtraField(in, h))
         return false;
     if (h.GeneralBitFlag & FlagDataDescriptor) {
         u8 descriptor[DescriptorSize];
@@ -127,6 +175,13 @@ IReadFile* CZipReader::openFile(s32 index)
     if (index < 0 || index >= static_cast<s32>(FileList.size()))
         return nullptr;
     const SZipFileEntry& entry = FileList[index];
+    // Without its real sizes the entry's data cannot be told from the
+    // entries after it.
+    if (hasZip64Marker(entry.Header)) {
+        os::Printer::log("file has unsupported compression method.", entry.LookupName.c_str(),
+                         ELL_ERROR);
+        return nullptr;
+    }
     switch (entry.Header.CompressionMethod) {
     case 0: {
         // The window never claims more than either size, nor leaves the

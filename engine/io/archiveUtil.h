@@ -27,6 +27,11 @@ inline u32 readLE32(const u8* p)
            (static_cast<u32>(p[3]) << 24);
 }
 
+inline u64 readLE64(const u8* p)
+{
+    return static_cast<u64>(readLE32(p)) | (static_cast<u64>(readLE32(p + 4)) << 32);
+}
+
 //! Reads an archive file without ever moving outside it, so that sizes
 //! taken from the archive cannot loop the scan or read beyond the end.
 class Cursor

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/collada/SController.h"
+#include "engine/collada/SSkin.h"
 #include "engine/core/CMatrix4.h"
 #include "engine/scene/IColladaSkinnedMesh.h"
 

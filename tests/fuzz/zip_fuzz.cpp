@@ -59,6 +59,10 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
     SZipEntry huge{"huge", bytesOf("0123456789"), 0};
     huge.CompressedSize = 0xFFFFFFF0u;
     huge.UncompressedSize = 0xFFFFFFF0u;
+    SZipEntry zip64{"zip64", bytesOf("sizes in the extra block"), 0};
+    zip64.Zip64 = true;
+    SZipEntry zip64Deflated{"zip64.z", bytesOf("deflated, sizes in the extra block"), 8};
+    zip64Deflated.Zip64 = true;
     std::string text;
     for (int i = 0; i < 2000; ++i)
         text += static_cast<char>('a' + i % 23);
@@ -68,6 +72,7 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
     seeds.push_back(ZipBuilder().add(described).add(unsupported).stored("", "nameless").build());
     seeds.push_back(ZipBuilder().prefix({}).stored("at-zero", "x").build());
     seeds.push_back(ZipBuilder().deflated("x", text).add(huge).build());
+    seeds.push_back(ZipBuilder().add(zip64).add(zip64Deflated).stored("after", "next").build());
     std::vector<uint8_t> truncated = ZipBuilder().stored("one", "1").deflated("two", text).build();
     truncated.resize(truncated.size() / 2);
     seeds.push_back(truncated);

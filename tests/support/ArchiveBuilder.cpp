@@ -47,6 +47,15 @@ std::vector<uint8_t> zlibDeflate(const std::vector<uint8_t>& data)
     return deflateWith(data, 15);
 }
 
+std::vector<uint8_t> zip64ExtraBlock(uint64_t uncompressed, uint64_t compressed)
+{
+    ByteWriter w;
+    w.u16(0x0001).u16(16);
+    w.u32(static_cast<uint32_t>(uncompressed)).u32(static_cast<uint32_t>(uncompressed >> 32));
+    w.u32(static_cast<uint32_t>(compressed)).u32(static_cast<uint32_t>(compressed >> 32));
+    return w.take();
+}
+
 ZipBuilder::ZipBuilder() : Prefix(bytesOf("cookgame data archive v01"))
 {
     Prefix.resize(PrefixSize);
@@ -91,8 +100,14 @@ std::vector<uint8_t> ZipBuilder::build() const
         std::vector<uint8_t> payload = e.Method == 8 && !e.RawData ? rawDeflate(e.Data) : e.Data;
         const uint32_t crc =
             static_cast<uint32_t>(crc32(0, e.Data.data(), static_cast<uInt>(e.Data.size())));
-        const uint32_t csize = e.CompressedSize.value_or(static_cast<uint32_t>(payload.size()));
-        const uint32_t usize = e.UncompressedSize.value_or(static_cast<uint32_t>(e.Data.size()));
+        uint32_t csize = e.CompressedSize.value_or(static_cast<uint32_t>(payload.size()));
+        uint32_t usize = e.UncompressedSize.value_or(static_cast<uint32_t>(e.Data.size()));
+        std::vector<uint8_t> extra = e.Extra;
+        if (e.Zip64) {
+            extra = zip64ExtraBlock(usize, csize);
+            extra.insert(extra.end(), e.Extra.begin(), e.Extra.end());
+            csize = usize = 0xFFFFFFFFu;
+        }
         offsets.push_back(static_cast<uint32_t>(w.size()));
         w.u32(0x04034b50).u16(20).u16(e.Descriptor ? 0x0008 : 0).u16(e.Method);
         w.u16(0x6000).u16(0x3a21); // 12:00, 2009-01-01
@@ -100,8 +115,8 @@ std::vector<uint8_t> ZipBuilder::build() const
             w.u32(0).u32(0).u32(0);
         else
             w.u32(crc).u32(csize).u32(usize);
-        w.u16(static_cast<uint16_t>(e.Name.size())).u16(static_cast<uint16_t>(e.Extra.size()));
-        w.text(e.Name).bytes(e.Extra);
+        w.u16(static_cast<uint16_t>(e.Name.size())).u16(static_cast<uint16_t>(extra.size()));
+        w.text(e.Name).bytes(extra);
         if (e.Descriptor)
             w.u32(crc).u32(csize).u32(usize);
         w.bytes(payload);

@@ -16,6 +16,9 @@ std::vector<uint8_t> rawDeflate(const std::vector<uint8_t>& data);
 //! The same in zlib's stream form (header and checksum), as in compressed movies.
 std::vector<uint8_t> zlibDeflate(const std::vector<uint8_t>& data);
 
+//! A zip64 extra block (id 0x0001) holding the two 64-bit sizes of a local header.
+std::vector<uint8_t> zip64ExtraBlock(uint64_t uncompressed, uint64_t compressed);
+
 //! One local entry of a ZIP archive in the engine's form.
 struct SZipEntry
 {
@@ -30,6 +33,9 @@ struct SZipEntry
     bool Descriptor =
         false; // flag bit 3: zero sizes in the header, the real ones after the extra field
     std::vector<uint8_t> Extra;
+    // Both header sizes written as the zip64 marker, the real ones in a zip64
+    // block ahead of Extra.
+    bool Zip64 = false;
     bool RawData = false; // Data written as it is, whatever the method
     // Written in place of the true sizes, for hostile archives.
     std::optional<uint32_t> CompressedSize;

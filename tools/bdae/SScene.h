@@ -187,13 +187,14 @@ struct SMorph
     int32_t TargetCount = -1;
 };
 
-//! A controller: Kind 0 writes the skin, 1 the morph.
+//! A controller record: its kind (0 skin, 1 morph), name and the data of
+//! its kind.
 struct SController
 {
-    std::string Name;
     uint32_t Kind = 0;
-    SSkin Skin;
-    SMorph Morph;
+    std::string Name;
+    SSkin Skin{};
+    SMorph Morph{};
 };
 
 struct SInstance;

@@ -117,6 +117,114 @@ TEST_F(SceneConstruction, TreeFollowsTheRecordsInOrder)
     attributes->drop();
 }
 
+TEST_F(SceneConstruction, IndexLookupsGiveTheIthRecordOfTheLibraryOrNull)
+{
+    bdae::SScene s = test::quadScene();
+    s.Controllers = {{0, "skin"}, {1, "morph"}};
+    s.Animation.Animations = {bdae::SAnimationLibrary::keyed("first", 16, {0}, {1, 2, 3}),
+                              bdae::SAnimationLibrary::keyed("second", 16, {0}, {4, 5, 6})};
+    const CColladaDatabase database(write("s.bdae", s).c_str(), nullptr);
+    const CColladaDatabase none;
+    struct SCase
+    {
+        s32 Index;
+        const char* Controller; // null: no record
+        const char* Animated;
+    };
+    const SCase cases[] = {
+        {0, "skin", "first"},   {1, "morph", "second"},        {2, nullptr, nullptr},
+        {-1, nullptr, nullptr}, {INT32_MAX, nullptr, nullptr}, {INT32_MIN, nullptr, nullptr},
+    };
+    for (const SCase& c : cases) {
+        const SController controller = database.getController(c.Index);
+        const SAnimation animation = database.getAnimation(c.Index);
+        EXPECT_EQ(static_cast<bool>(controller), c.Controller != nullptr) << c.Index;
+        EXPECT_EQ(static_cast<bool>(animation), c.Animated != nullptr) << c.Index;
+        if (c.Controller) {
+            EXPECT_STREQ(controller.getName(), c.Controller);
+            EXPECT_EQ(controller.getKind(), c.Index == 1 ? 1u : 0u);
+            EXPECT_STREQ(animation.getChannel().getBindURI(), c.Animated);
+        }
+        EXPECT_FALSE(none.getController(c.Index)) << c.Index;
+        EXPECT_FALSE(none.getAnimation(c.Index)) << c.Index;
+    }
+}
+
+TEST_F(SceneConstruction, OptimisedOneInstanceNodesAreTheNodeTheirInstanceBuilds)
+{
+    bdae::SScene s = test::quadScene();
+    bdae::SLight lamp;
+    lamp.Name = "lamp";
+    s.Lights = {lamp};
+    bdae::SNode quad = s.VisualScenes[0].Nodes[0];
+    quad.Name = "Quad";
+    quad.Position[0] = 3.f;
+    bdae::SNode inner;
+    inner.Name = "Inner";
+    quad.Children = {inner};
+    const auto withInstances = [&](const char* name, std::vector<bdae::SInstance> instances) {
+        bdae::SNode n = quad;
+        n.Name = name;
+        n.Instances = std::move(instances);
+        return n;
+    };
+    const bdae::SInstance mesh = quad.Instances[0];
+    s.VisualScenes[0].Nodes = {
+        quad,
+        withInstances("Lamp", {bdae::SInstance{4, "", "#lamp", {}, 0}}),
+        withInstances("Idle", {bdae::SInstance{7, "", "#quad", {}, 0}}),
+        withInstances("Missing", {bdae::SInstance{4, "", "#nobody", {}, 0}}),
+        withInstances("Two", {mesh, mesh}),
+        withInstances("Bare", {}),
+    };
+
+    struct SCase
+    {
+        const char* Name;
+        // Type and child count of the node named so, plain and optimised;
+        // a count of -1: no node.
+        scene::ESCENE_NODE_TYPE Plain;
+        int PlainChildren;
+        scene::ESCENE_NODE_TYPE Optimised;
+        int OptimisedChildren;
+    };
+    const SCase cases[] = {
+        {"Quad", ESNT_COLLADA_NODE, 2, ESNT_COLLADA_MESH, 1},
+        {"Lamp", ESNT_COLLADA_NODE, 2, scene::ESNT_LIGHT, 1},
+        {"Idle", ESNT_COLLADA_NODE, 1, ESNT_COLLADA_NODE, -1},
+        {"Missing", ESNT_COLLADA_NODE, 1, ESNT_COLLADA_NODE, -1},
+        {"Two", ESNT_COLLADA_NODE, 3, ESNT_COLLADA_NODE, 3},
+        {"Bare", ESNT_COLLADA_NODE, 1, ESNT_COLLADA_NODE, 1},
+    };
+    for (bool optimise : {false, true}) {
+        CColladaDatabase::OptimizeSceneNodes = optimise;
+        test::Ref<CRootSceneNode> root = build(s, optimise ? "optimised.bdae" : "plain.bdae");
+        ASSERT_TRUE(root);
+        scene::ISceneNode* main = child(root.get(), 0);
+        ASSERT_NE(main, nullptr);
+        u32 next = 0;
+        for (const SCase& c : cases) {
+            const int children = optimise ? c.OptimisedChildren : c.PlainChildren;
+            if (children < 0)
+                continue;
+            scene::ISceneNode* n = child(main, next++);
+            ASSERT_NE(n, nullptr) << c.Name << optimise;
+            EXPECT_STREQ(n->getName(), c.Name) << optimise;
+            EXPECT_EQ(n->getType(), optimise ? c.Optimised : c.Plain) << c.Name << optimise;
+            EXPECT_EQ(n->getChildren().size(), static_cast<u32>(children)) << c.Name << optimise;
+            // The record's transformation and children go to whichever node stands for it.
+            EXPECT_FLOAT_EQ(n->getPosition().X, 3.f) << c.Name << optimise;
+            if (children > 0) {
+                EXPECT_STREQ(child(n, static_cast<u32>(children) - 1)->getName(), "Inner")
+                    << c.Name << optimise;
+            }
+        }
+        EXPECT_EQ(main->getChildren().size(), next) << optimise;
+        ASSERT_EQ(root->Lights.size(), 1u);
+        EXPECT_EQ(root->Lights[0] == child(main, 1), optimise);
+    }
+}
+
 TEST_F(SceneConstruction, EmptyFileKeepsTheDefaultBoxAndNestedMeshesSetIt)
 {
     bdae::SScene empty = test::quadScene();

@@ -189,7 +189,7 @@ TEST_F(MorphingMesh, LoadingMakesTargetIndicesGeometryRecords)
     s.Controllers[0].Morph.Weights = {0.f, 0.f, 0.f};
     CRootSceneNode* root = load(s);
     ASSERT_NE(root, nullptr);
-    const SMorph record = getControllers(root->IRootSceneNode::getDatabase().getRoot())[0].getMorph();
+    const SMorph record = root->IRootSceneNode::getDatabase().getRoot().getControllers()[0].getMorph();
     ASSERT_EQ(record.getTargets().size(), 3);
     ASSERT_TRUE(record.getTarget(0));
     EXPECT_STREQ(record.getTarget(0).getName(), "right");

@@ -29,6 +29,7 @@ protected:
     void TearDown() override
     {
         viz::collada::CColladaDatabase::VersionCheckBehavior = 0;
+        viz::collada::CColladaDatabase::OptimizeSceneNodes = false;
         if (Device)
             Device->drop();
         TempDirTest::TearDown();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "engine/collada/CColladaDatabase.h"
 #include "engine/collada/CImage.h"
 #include "engine/collada/CLightSceneNode.h"
@@ -183,6 +185,57 @@ TEST_F(AnimatorBinding, ImagesLightsAndSharedEffectsBindToTheirFirstObject)
     EXPECT_EQ(red->getMaterial().DiffuseColor.getRed(), 7u);
     ASSERT_NE(root->findMaterial("red2"), nullptr);
     EXPECT_EQ(root->findMaterial("red2")->getMaterial().DiffuseColor.getRed(), 0u);
+}
+
+TEST_F(AnimatorBinding, LightColourChannelsBindThroughTheLightIdentifier)
+{
+    bdae::SScene s = test::quadScene();
+    bdae::SLight spot;
+    spot.Name = "spot";
+    bdae::SLight fill = spot;
+    fill.Name = "fill";
+    s.Lights = {spot, fill};
+    bdae::SNode lamps;
+    lamps.UID = "lamps";
+    lamps.Instances = {bdae::SInstance{4, "", "#spot", {}, 0},
+                       bdae::SInstance{4, "", "#fill", {}, 0}};
+    s.VisualScenes[0].Nodes.push_back(lamps);
+    struct SCase
+    {
+        const char* Uri;
+        int Before, After; // the light bound before and after the rename; -1 none
+    };
+    const SCase cases[] = {
+        {"spot", 0, 0}, {"fill", 1, -1}, {"FILL", -1, -1}, {"nobody", -1, -1}, {"renamed", -1, 1},
+    };
+    for (const SCase& c : cases)
+        s.Animation.Animations.push_back(
+            bdae::SAnimationLibrary::keyed(c.Uri, 16, {0}, {0, 255, 0}));
+    CRootSceneNode* root = load(s);
+    ASSERT_NE(root, nullptr);
+    CSceneNodeAnimator* animator = animatorOf(root);
+    ASSERT_NE(animator, nullptr);
+    ASSERT_EQ(root->Lights.size(), 2u);
+    const auto bound = [&](int light) -> void* {
+        return light < 0 ? nullptr
+                         : &root->Lights[static_cast<u32>(light)]->getLightData().DiffuseColor;
+    };
+    EXPECT_STREQ(root->Lights[1]->getLightID(), "fill");
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(animator->getTarget(static_cast<s32>(i))->Target, bound(cases[i].Before))
+            << cases[i].Uri;
+
+    // Binding asks the light for its identifier, not its record for a name.
+    root->Lights[1]->setId("renamed");
+    animator->forceBind();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(animator->getTarget(static_cast<s32>(i))->Target, bound(cases[i].After))
+            << cases[i].Uri;
+    scene::ISceneManager* smgr = Device->getSceneManager();
+    smgr->update(0.f);
+    smgr->update(10.f);
+    EXPECT_FLOAT_EQ(root->Lights[1]->getLightData().DiffuseColor.g, 1.f);
+    EXPECT_FLOAT_EQ(root->Lights[1]->getLightData().DiffuseColor.r, 0.f);
 }
 
 TEST_F(AnimatorBinding, TargetsAreSetByChannelAndAllUnbindAtOnce)

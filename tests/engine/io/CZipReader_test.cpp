@@ -205,6 +205,64 @@ TEST_F(ZipReaderTest, StoredWindowIsTheSmallerSizeAndShortStreamsEndInZeros)
     EXPECT_EQ(content("padded"), std::string("xyz\0\0\0", 6));
 }
 
+TEST_F(ZipReaderTest, Zip64EntriesTakeTheirSizesFromTheExtraBlockOrAreRefused)
+{
+    const std::string text = pattern(700);
+    const auto zip64 = [&](uint16_t method) {
+        test::SZipEntry e{"big", test::bytesOf(text), method};
+        e.Zip64 = true;
+        return e;
+    };
+    const auto marked = [&](std::vector<uint8_t> extra) {
+        test::SZipEntry e{"big", test::bytesOf(text), 0};
+        e.CompressedSize = e.UncompressedSize = 0xFFFFFFFFu;
+        e.Extra = std::move(extra);
+        return e;
+    };
+    std::vector<uint8_t> afterOtherBlock = {0x55, 0x54, 5, 0, 1, 2, 3, 4, 5};
+    const std::vector<uint8_t> sizes = test::zip64ExtraBlock(text.size(), text.size());
+    afterOtherBlock.insert(afterOtherBlock.end(), sizes.begin(), sizes.end());
+    std::vector<uint8_t> shortBlock = {0x01, 0, 8, 0};
+    shortBlock.resize(shortBlock.size() + 8, 0);
+    std::vector<uint8_t> blockPastField = {0x01, 0, 16, 0};
+    blockPastField.resize(blockPastField.size() + 8, 0);
+
+    struct Case
+    {
+        const char* What;
+        test::SZipEntry Entry;
+        bool Reads; // otherwise refused, and the scan cannot go past it
+    };
+    const std::vector<Case> cases = {
+        {"stored", zip64(0), true},
+        {"deflated", zip64(8), true},
+        {"block after another", marked(afterOtherBlock), true},
+        {"no extra field", marked({}), false},
+        {"block without both sizes", marked(shortBlock), false},
+        {"block longer than the field", marked(blockPastField), false},
+        {"sizes beyond 2 GiB", marked(test::zip64ExtraBlock(1ull << 32, 1ull << 32)), false},
+    };
+    for (const Case& c : cases) {
+        mount(test::ZipBuilder()
+                  .stored("before", "first")
+                  .add(c.Entry)
+                  .stored("after", "next entry")
+                  .build(),
+              false, false);
+        EXPECT_EQ(content("before"), "first") << c.What;
+        if (c.Reads) {
+            EXPECT_EQ(content("big"), text) << c.What;
+            EXPECT_EQ(content("after"), "next entry") << c.What;
+            continue;
+        }
+        ASSERT_NE(Reader->findFile("big"), -1) << c.What;
+        test::LogCapture log;
+        EXPECT_EQ(Reader->openFile("big"), nullptr) << c.What;
+        EXPECT_EQ(log.count("file has unsupported compression method.", ELL_ERROR), 1u) << c.What;
+        EXPECT_EQ(Reader->findFile("after"), -1) << c.What;
+    }
+}
+
 TEST_F(ZipReaderTest, OverlongNameIsCutAndTheRestSkipped)
 {
     const std::string name(1500, 'n');

@@ -66,21 +66,15 @@ public:
     }
 };
 
-//! A controller of the file: a skin or a morph under a name.
-class SController : public res::TRecord<12>
+inline SSkin SController::getSkin() const
 {
-public:
-    enum E_KIND
-    {
-        EK_SKIN = 0,
-        EK_MORPH = 1
-    };
-    using TRecord::TRecord;
-    u32 getKind() const { return u32At(0); }
-    const c8* getName() const { return stringAt(4); }
-    SSkin getSkin() const { return recordAt<SSkin>(8); }
-    SMorph getMorph() const { return recordAt<SMorph>(8); }
-};
+    return recordAt<SSkin>(8);
+}
+
+inline SMorph SController::getMorph() const
+{
+    return recordAt<SMorph>(8);
+}
 
 //! One module of a category: its second word points at the controller
 //! instance of the module's skin, whose URL is the module's name.
@@ -116,12 +110,6 @@ public:
     //! Read where the other instance kinds keep it, 0 outside the image.
     s32 getRenderingLayer() const { return s32At(20); }
 };
-
-//! The controller library of the root record.
-inline res::vector<SController> getControllers(const SCollada& root)
-{
-    return {root, 84};
-}
 
 } // namespace collada
 } // namespace viz
