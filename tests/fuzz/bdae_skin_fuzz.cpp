@@ -63,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     driver->Recording = false;
     driver->KeepPositions = false;
     test::RegistrationRecorder* smgr = new test::RegistrationRecorder(driver);
-    smgr->addCameraSceneNode(nullptr, core::vector3df(0.f, 0.f, -3.f),
-                             core::vector3df(0.f, 0.f, 0.f));
+    static_cast<scene::ISceneManager*>(smgr)->addCameraSceneNode(
+        nullptr, core::vector3df(0.f, 0.f, -3.f), core::vector3df(0.f, 0.f, 0.f));
     test::withSceneFile(data, size, "skin.bdae", [smgr](CResFileManager*, io::IReadFile* file) {
         scene::ISceneNode* built =
             CColladaDatabase::constructScene(file, true, &CColladaDatabase::DefaultFactory);
