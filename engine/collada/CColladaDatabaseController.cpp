@@ -134,7 +134,8 @@ void CColladaDatabase::buildSkinInstance(const SInstanceEntry& entry, const SNod
     scene::CColladaMeshSceneNode* node = nullptr;
     if (entry.getKind() == EIK_MODULAR_SKIN)
         node = factory->createModularSkinNode(*this, mesh, root, userProperty);
-    else if (mesh->getType() == scene::ECMT_SKINNED || mesh->getType() == scene::ECMT_MODULAR_SKINNED)
+    else if (mesh->getType() == scene::ECMT_SKINNED ||
+             mesh->getType() == scene::ECMT_MODULAR_SKINNED)
         node = factory->createSkinNode(*this, mesh, root, userProperty);
     else
         node = factory->createMeshNode(*this, mesh, root, userProperty);

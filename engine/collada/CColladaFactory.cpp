@@ -39,7 +39,7 @@ scene::IColladaMesh* CColladaFactory::createGeometry(const CColladaDatabase& dat
 }
 
 CColladaMorphingMesh* CColladaFactory::createMorph(const CColladaDatabase& database,
-                                                  const SController& controller)
+                                                   const SController& controller)
 {
     return VIZ_NEW CColladaMorphingMesh(database, controller, true, nullptr);
 }

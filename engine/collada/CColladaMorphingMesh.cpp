@@ -141,13 +141,7 @@ void CColladaMorphingMesh::prepareMorphBuffers(bool perDrawStorage, video::IVide
             VIZ_NEW CMeshBufferProxy(base->getMeshBuffer(i), &base->getBoundingBox());
         if (!proxy)
             continue;
-        if (perDrawStorage || !driver) {
-            proxy->Arrays.Position.Data = nullptr;
-            proxy->Arrays.Normal.Data = nullptr;
-        } else {
-            lendStorage(driver, scene::EPBS_REGISTER, proxy, proxy->Arrays, true);
-            ProcessBufferInUse = true;
-        }
+        prepareStorage(proxy, proxy->Arrays, perDrawStorage, driver);
         Proxies.push_back(proxy);
     }
 }
@@ -218,7 +212,8 @@ void CColladaMorphingMesh::morph(u32 buffer)
         started = true;
     }
     if (!started) {
-        const video::S3DVertexComponentArrays* base = arraysOf(Targets[0].Mesh->getMeshBuffer(buffer));
+        const video::S3DVertexComponentArrays* base =
+            arraysOf(Targets[0].Mesh->getMeshBuffer(buffer));
         blend(EB_SET, 1.f, base->Position, to.Position, first, end);
         if (to.Normal.Data && base->Normal.Data)
             blend(EB_SET, 1.f, base->Normal, to.Normal, first, end);

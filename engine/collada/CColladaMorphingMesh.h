@@ -50,8 +50,8 @@ public:
     void setMaterialFlag(video::E_MATERIAL_FLAG, bool) override {}
     scene::E_COLLADA_MESH_TYPE getType() const override { return scene::ECMT_MORPHING; }
 
-    s32 onPrepareBufferForRendering(scene::E_PREPARE_BUFFER_STEP step,
-                                    video::IVideoDriver* driver, u32 buffer) override;
+    s32 onPrepareBufferForRendering(scene::E_PREPARE_BUFFER_STEP step, video::IVideoDriver* driver,
+                                    u32 buffer) override;
     void releaseProcessBuffer(video::IVideoDriver* driver, u32 buffer) override;
     //! Writes the blend of buffer's vertices into its proxy's storage.
     void morph(u32 buffer);

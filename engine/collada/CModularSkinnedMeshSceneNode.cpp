@@ -30,8 +30,8 @@ scene::CColladaModularSkinnedMesh* CModularSkinnedMeshSceneNode::getModularMesh(
                : nullptr;
 }
 
-void CModularSkinnedMeshSceneNode::serializeAttributes(io::IAttributes* out,
-                                                       io::SAttributeReadWriteOptions* options) const
+void CModularSkinnedMeshSceneNode::serializeAttributes(
+    io::IAttributes* out, io::SAttributeReadWriteOptions* options) const
 {
     ISceneNode::serializeAttributes(out, options);
     scene::CColladaModularSkinnedMesh* mesh = getModularMesh();

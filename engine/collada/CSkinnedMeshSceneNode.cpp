@@ -35,7 +35,8 @@ void CSkinnedMeshSceneNode::render(void* renderData)
         return;
     const scene::E_COLLADA_MESH_TYPE type = Mesh->getType();
     const bool skinned = type == scene::ECMT_SKINNED || type == scene::ECMT_MODULAR_SKINNED;
-    const bool skinning = skinned && static_cast<scene::IColladaSkinnedMesh*>(Mesh)->isSkinningEnabled();
+    const bool skinning =
+        skinned && static_cast<scene::IColladaSkinnedMesh*>(Mesh)->isSkinningEnabled();
     if (skinning || Mesh->ProcessBufferInUse) {
         driver->setTransform(video::ETS_WORLD, core::IdentityMatrix);
     } else if (type == scene::ECMT_SKINNED &&

@@ -21,10 +21,7 @@ public:
     f32 getBindShape(u32 i) const { return f32At(4 + i * 4); }
     s32 getJointCount() const { return s32At(68); }
     //! Joint k's name (a node's scope id); null outside the list.
-    const c8* getJointName(s32 k) const
-    {
-        return res::vector<res::Word>(*this, 68)[k].stringAt(0);
-    }
+    const c8* getJointName(s32 k) const { return res::vector<res::Word>(*this, 68)[k].stringAt(0); }
     //! The arrays when size bytes of them lie in the image, else null.
     u8* getJointNames(u64 size) const { return bytesAt(72, size); }
     u8* getInverseBindMatrices(u64 size) const { return bytesAt(80, size); }

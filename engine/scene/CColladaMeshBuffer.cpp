@@ -45,8 +45,8 @@ bool aligned(const void* p, u32 size)
 
 CColladaMeshBuffer::CColladaMeshBuffer(const collada::SMeshBuffer& record,
                                        const collada::SMesh& mesh)
-    : Record(record), Mesh(mesh), Indices(nullptr), VertexCount(0),
-      PrimitiveType(EPT_TRIANGLES), Valid(false)
+    : Record(record), Mesh(mesh), Indices(nullptr), VertexCount(0), PrimitiveType(EPT_TRIANGLES),
+      Valid(false)
 {
     Box.MinEdge.set(record.getBox(0), record.getBox(1), record.getBox(2));
     Box.MaxEdge.set(record.getBox(3), record.getBox(4), record.getBox(5));

@@ -59,7 +59,8 @@ const core::vector2d<f32>& CColladaMeshBufferRef::getTCoords(u32 i, u32 set) con
 
 core::vector2d<f32>& CColladaMeshBufferRef::getTCoords(u32 i, u32 set)
 {
-    const video::S3DVertexComponentArrays::STexCoordComponent& t = Arrays.TexCoord[set < 2 ? set : 0];
+    const video::S3DVertexComponentArrays::STexCoordComponent& t =
+        Arrays.TexCoord[set < 2 ? set : 0];
     return floatComponentAt<core::vector2d<f32>>(t.Type, set < 2 ? t.Data : nullptr, t.Stride, i,
                                                  First, End);
 }

@@ -55,7 +55,10 @@ public:
     {
         Mapping.setHint(hint, buffer);
     }
-    void setDirty(E_BUFFER_TYPE buffer = EBT_VERTEX_AND_INDEX) override { Mapping.setDirty(buffer); }
+    void setDirty(E_BUFFER_TYPE buffer = EBT_VERTEX_AND_INDEX) override
+    {
+        Mapping.setDirty(buffer);
+    }
     u32 getChangedID_Vertex() const override { return Mapping.ChangedVertex; }
     u32 getChangedID_Index() const override { return Mapping.ChangedIndex; }
 

@@ -100,8 +100,7 @@ res::vector<collada::SModule> CColladaModularSkinnedMesh::modulesOf(s32 cat) con
 
 const c8* CColladaModularSkinnedMesh::getCategoryName(s32 cat) const
 {
-    return cat >= 0 && static_cast<u32>(cat) < CategoryCount ? Categories[cat].getName()
-                                                              : nullptr;
+    return cat >= 0 && static_cast<u32>(cat) < CategoryCount ? Categories[cat].getName() : nullptr;
 }
 
 s32 CColladaModularSkinnedMesh::getCategoryModuleCount(s32 cat) const
@@ -143,7 +142,8 @@ void CColladaModularSkinnedMesh::setCategoryModule(s32 cat, s32 mod)
         dropModule(static_cast<u32>(cat));
     CurrentModules[cat] = -1;
     if (mod != -1) {
-        IColladaMesh* mesh = Database.constructController(modulesOf(cat)[mod].getController(), Root);
+        IColladaMesh* mesh =
+            Database.constructController(modulesOf(cat)[mod].getController(), Root);
         if (mesh && mesh->getType() == ECMT_SKINNED) {
             ModuleMeshes[cat] = static_cast<CColladaSkinnedMesh*>(mesh);
             CurrentModules[cat] = mod;
@@ -236,9 +236,9 @@ void CColladaModularSkinnedMesh::updateBuffer()
     for (u32 slot = 0; slot < ModuleMeshes.size(); ++slot) {
         CColladaSkinnedMesh* module = ModuleMeshes[slot];
         const IMeshBuffer* buffer = module ? module->getMeshBuffer(0) : nullptr;
-        const collada::SMaterial record =
-            buffer && !module->MaterialRecords.empty() ? module->MaterialRecords[0]
-                                                       : collada::SMaterial();
+        const collada::SMaterial record = buffer && !module->MaterialRecords.empty()
+                                              ? module->MaterialRecords[0]
+                                              : collada::SMaterial();
         const c8* name = record.getName();
         if (!name)
             continue;
@@ -344,7 +344,8 @@ bool CColladaModularSkinnedMesh::buildMergedBuffer(SModularMeshBuffer& merged)
         }
     }
 
-    u16* indexArea = merged.Storage ? reinterpret_cast<u16*>(merged.Storage + vertexBytes) : nullptr;
+    u16* indexArea =
+        merged.Storage ? reinterpret_cast<u16*>(merged.Storage + vertexBytes) : nullptr;
     u32 copied = 0;
     u64 indexAt = 0;
     for (u32 m = 0; m < merged.Modules.size(); ++m) {

@@ -58,8 +58,8 @@ template <bool Normals> void skinRange(const SSkinJob& job, u32 first, u32 end, 
 {
     const u16* pairs = job.Pairs + pair;
     for (u32 v = first; v < end; ++v) {
-        const f32* p = reinterpret_cast<const f32*>(job.SourcePositions +
-                                                    static_cast<size_t>(v) * job.SourcePositionStride);
+        const f32* p = reinterpret_cast<const f32*>(
+            job.SourcePositions + static_cast<size_t>(v) * job.SourcePositionStride);
         const f32* n =
             Normals ? reinterpret_cast<const f32*>(job.SourceNormals +
                                                    static_cast<size_t>(v) * job.SourceNormalStride)
@@ -70,9 +70,9 @@ template <bool Normals> void skinRange(const SSkinJob& job, u32 first, u32 end, 
             const f32 weight = job.Weights[pairs[2 * k + 1]];
             if (weight == 0.f)
                 continue;
-            const f32* m = reinterpret_cast<const f32*>(static_cast<const u8*>(job.Matrices) +
-                                                        static_cast<size_t>(pairs[2 * k]) *
-                                                            job.MatrixStride);
+            const f32* m =
+                reinterpret_cast<const f32*>(static_cast<const u8*>(job.Matrices) +
+                                             static_cast<size_t>(pairs[2 * k]) * job.MatrixStride);
             px += weight * (m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12]);
             py += weight * (m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13]);
             pz += weight * (m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14]);
@@ -84,10 +84,12 @@ template <bool Normals> void skinRange(const SSkinJob& job, u32 first, u32 end, 
             sum += weight;
         }
         pairs += 2 * count;
-        f32* outP = reinterpret_cast<f32*>(job.Positions + static_cast<size_t>(v) * job.PositionStride);
-        f32* outN = Normals ? reinterpret_cast<f32*>(job.Normals +
-                                                     static_cast<size_t>(v) * job.NormalStride)
-                            : nullptr;
+        f32* outP =
+            reinterpret_cast<f32*>(job.Positions + static_cast<size_t>(v) * job.PositionStride);
+        f32* outN =
+            Normals
+                ? reinterpret_cast<f32*>(job.Normals + static_cast<size_t>(v) * job.NormalStride)
+                : nullptr;
         if (sum == 0.f) {
             outP[0] = p[0];
             outP[1] = p[1];
@@ -264,13 +266,7 @@ void CColladaSkinnedMesh::prepareSkinBuffers(bool perDrawStorage, video::IVideoD
         u64 offset = 0;
         for (u32 v = 0; InfluenceCounts && v < source->getVertexIndexStart(); ++v)
             offset += 2u * InfluenceCounts[v];
-        if (perDrawStorage || !driver) {
-            proxy->Arrays.Position.Data = nullptr;
-            proxy->Arrays.Normal.Data = nullptr;
-        } else {
-            lendStorage(driver, scene::EPBS_REGISTER, proxy, proxy->Arrays, true);
-            ProcessBufferInUse = true;
-        }
+        prepareStorage(proxy, proxy->Arrays, perDrawStorage, driver);
         Buffers.push_back(SBufferEntry{proxy, offset});
     }
 }
@@ -349,11 +345,11 @@ void CColladaSkinnedMesh::computeBoundingBox() const
         core::aabbox3d<f32> part(absolute.getTranslation());
         if (JointBoxes)
             part = absolute.getDefinitelyIdentityMatrix()
-                       ? core::aabbox3d<f32>(core::vector3df(JointBoxes[k * 6], JointBoxes[k * 6 + 1],
-                                                              JointBoxes[k * 6 + 2]),
-                                             core::vector3df(JointBoxes[k * 6 + 3],
-                                                             JointBoxes[k * 6 + 4],
-                                                             JointBoxes[k * 6 + 5]))
+                       ? core::aabbox3d<f32>(
+                             core::vector3df(JointBoxes[k * 6], JointBoxes[k * 6 + 1],
+                                             JointBoxes[k * 6 + 2]),
+                             core::vector3df(JointBoxes[k * 6 + 3], JointBoxes[k * 6 + 4],
+                                             JointBoxes[k * 6 + 5]))
                        : cornersThrough(absolute, JointBoxes + k * 6);
         if (k == 0)
             Box = part;

@@ -32,6 +32,18 @@ u32 IColladaMesh::lendStorage(video::IVideoDriver* driver, E_PREPARE_BUFFER_STEP
                                     arrays, &buffer->DriverBinding, allocate);
 }
 
+void IColladaMesh::prepareStorage(IMeshBuffer* buffer, video::S3DVertexComponentArrays& arrays,
+                                  bool perDrawStorage, video::IVideoDriver* driver)
+{
+    if (perDrawStorage || !driver) {
+        arrays.Position.Data = nullptr;
+        arrays.Normal.Data = nullptr;
+        return;
+    }
+    lendStorage(driver, EPBS_REGISTER, buffer, arrays, true);
+    ProcessBufferInUse = true;
+}
+
 void IColladaMesh::giveBackStorage(video::IVideoDriver* driver,
                                    video::S3DVertexComponentArrays& arrays, u32 first)
 {

@@ -77,6 +77,11 @@ protected:
     static u32 lendStorage(video::IVideoDriver* driver, E_PREPARE_BUFFER_STEP step,
                            IMeshBuffer* buffer, video::S3DVertexComponentArrays& arrays,
                            bool allocate = false);
+    //! Per-draw storage leaves the arrays without position and normal
+    //! until each draw lends some; otherwise, with a driver, the buffer's
+    //! binding gets storage of its own now, which the mesh holds from then on.
+    void prepareStorage(IMeshBuffer* buffer, video::S3DVertexComponentArrays& arrays,
+                        bool perDrawStorage, video::IVideoDriver* driver);
     //! Gives back the scratch storage the arrays point at (vertex first at
     //! its start) and clears their position and normal.
     static void giveBackStorage(video::IVideoDriver* driver,

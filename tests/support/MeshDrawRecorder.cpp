@@ -63,14 +63,14 @@ u32 MeshDrawRecorder::getProcessBuffer(u32 start, u32 end, u32 components,
     block->Out = true;
     ++Lent;
     // The storage's start holds vertex start.
-    const uintptr_t base = reinterpret_cast<uintptr_t>(block->Bytes.data()) -
-                           static_cast<uintptr_t>(start) * stride;
+    const uintptr_t base =
+        reinterpret_cast<uintptr_t>(block->Bytes.data()) - static_cast<uintptr_t>(start) * stride;
     video::detail::assignPointers(reinterpret_cast<void*>(base), stride, components, arrays);
     return video::EPBR_PROVIDED;
 }
 
 void MeshDrawRecorder::releaseProcessBuffer(video::E_PROCESS_BUFFER_TYPE type, void* buffer,
-                                           u32 start, u32 stride)
+                                            u32 start, u32 stride)
 {
     if (type != video::EPBT_TEMPORARY || !buffer)
         return;

@@ -35,8 +35,8 @@ public:
                               viz::video::E_PROCESS_BUFFER_TYPE type,
                               viz::video::S3DVertexComponentArrays& arrays,
                               viz::video::IDriverBinding** binding, bool create) override;
-    void releaseProcessBuffer(viz::video::E_PROCESS_BUFFER_TYPE type, void* buffer,
-                              viz::u32 start, viz::u32 stride) override;
+    void releaseProcessBuffer(viz::video::E_PROCESS_BUFFER_TYPE type, void* buffer, viz::u32 start,
+                              viz::u32 stride) override;
 
     //! How often the buffer was drawn.
     size_t drawsOf(const viz::scene::IMeshBuffer* mb) const;

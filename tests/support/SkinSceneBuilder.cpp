@@ -71,6 +71,21 @@ SInstance controllerInstance(const std::string& url, int32_t material)
     return in;
 }
 
+// A skin of a quad's four vertices moved wholly by one joint.
+SController rigidQuadSkin(const std::string& name, const std::string& source,
+                          const std::string& joint)
+{
+    SController skin;
+    skin.Name = name;
+    skin.Skin.Source = source;
+    skin.Skin.Joints = {joint};
+    skin.Skin.InverseBindMatrices = translation(0.f, 0.f, 0.f);
+    skin.Skin.Weights = {1.f};
+    skin.Skin.InfluenceCounts = {1, 1, 1, 1};
+    skin.Skin.Influences = {0, 0, 0, 0, 0, 0, 0, 0};
+    return skin;
+}
+
 SNode nodeWith(const std::string& uid, const SInstance& instance)
 {
     SNode node;
@@ -120,10 +135,9 @@ SScene skinnedBarScene(float bendDegrees)
         bar.Skin.Influences.insert(bar.Skin.Influences.end(), {joint, 0, joint, 0});
         if (i < 4) {
             const uint16_t v = static_cast<uint16_t>(2 * i);
-            indices.insert(indices.end(), {v, static_cast<uint16_t>(v + 2),
-                                           static_cast<uint16_t>(v + 3), v,
-                                           static_cast<uint16_t>(v + 3),
-                                           static_cast<uint16_t>(v + 1)});
+            indices.insert(indices.end(),
+                           {v, static_cast<uint16_t>(v + 2), static_cast<uint16_t>(v + 3), v,
+                            static_cast<uint16_t>(v + 3), static_cast<uint16_t>(v + 1)});
         }
     }
     s.Geometries = {geometry("barGeometry", positions, indices)};
@@ -157,7 +171,8 @@ SScene morphScene(bool animated)
     s.Controllers = {morph};
     s.VisualScenes[0].Nodes = {nodeWith("morphNode", controllerInstance("#morph", 0))};
     if (animated)
-        s.Animation.Animations = {SAnimationLibrary::morphWeights("morph", 0, {0, 1000}, {0.f, 1.f})};
+        s.Animation.Animations = {
+            SAnimationLibrary::morphWeights("morph", 0, {0, 1000}, {0.f, 1.f})};
     return s;
 }
 
@@ -165,15 +180,7 @@ SScene skinOnMorphScene()
 {
     SScene s = morphScene(false);
     s.Controllers[0].Morph.Weights = {0.5f};
-    SController skin;
-    skin.Name = "skinOnMorph";
-    skin.Skin.Source = "#morph";
-    skin.Skin.Joints = {"lift"};
-    skin.Skin.InverseBindMatrices = translation(0.f, 0.f, 0.f);
-    skin.Skin.Weights = {1.f};
-    skin.Skin.InfluenceCounts = {1, 1, 1, 1};
-    skin.Skin.Influences = {0, 0, 0, 0, 0, 0, 0, 0};
-    s.Controllers.push_back(skin);
+    s.Controllers.push_back(rigidQuadSkin("skinOnMorph", "#morph", "lift"));
     s.VisualScenes[0].Nodes[0].Instances[0].Url = "#skinOnMorph";
     SNode lift;
     lift.UID = lift.Name = lift.ScopeID = "lift";
@@ -186,15 +193,7 @@ void addRigidSkin(SScene& s, const std::string& name, float y)
 {
     const std::string mesh = name + "Mesh";
     s.Geometries.push_back(geometry(mesh, quadAt(0.f, y), QuadIndices));
-    SController skin;
-    skin.Name = name;
-    skin.Skin.Source = "#" + mesh;
-    skin.Skin.Joints = {"spine"};
-    skin.Skin.InverseBindMatrices = translation(0.f, 0.f, 0.f);
-    skin.Skin.Weights = {1.f};
-    skin.Skin.InfluenceCounts = {1, 1, 1, 1};
-    skin.Skin.Influences = {0, 0, 0, 0, 0, 0, 0, 0};
-    s.Controllers.push_back(skin);
+    s.Controllers.push_back(rigidQuadSkin(name, "#" + mesh, "spine"));
 }
 
 SScene modularScene()

@@ -162,8 +162,8 @@ SAnimation SAnimationLibrary::keyed(const std::string& target, int32_t type,
 }
 
 SAnimation SAnimationLibrary::morphWeights(const std::string& morph, uint8_t subIndex,
-                                          const std::vector<int32_t>& times,
-                                          const std::vector<float>& weights)
+                                           const std::vector<int32_t>& times,
+                                           const std::vector<float>& weights)
 {
     SAnimation a = keyed(morph, 14, times, CSceneWriter::floats(weights));
     a.Channels[0].SubIndex = subIndex;

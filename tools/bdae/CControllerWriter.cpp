@@ -114,7 +114,8 @@ void CControllerWriter::writeLast(CByteArena& A, uint32_t root, const SScene& sc
         const SController& c = scene.Controllers[i];
         if (c.Kind != 0 || c.Skin.Last == ESA_NONE)
             continue;
-        const uint32_t r = A.get32(A.get32(root + 88) + ControllerSize * static_cast<uint32_t>(i) + 8);
+        const uint32_t r =
+            A.get32(A.get32(root + 88) + ControllerSize * static_cast<uint32_t>(i) + 8);
         skinArray(A, r, c.Skin, c.Skin.Last);
     }
 }

@@ -260,7 +260,7 @@ public:
         });
         const int32_t further = in.FurtherCategories;
         A.s32(r, in.CategoryCount != -1 ? in.CategoryCount
-                                       : static_cast<int32_t>(in.Categories.size()) - further);
+                                        : static_cast<int32_t>(in.Categories.size()) - further);
         A.s32(r + 8, further);
         A.s32(r + 20, in.RenderingLayer);
         return r;

@@ -5,7 +5,6 @@
 // each beside the raw blend. Allocations are counted at the C heap once the frames are warm.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -18,36 +17,10 @@
 #include "engine/collada/CRootSceneNode.h"
 #include "engine/scene/CColladaSkinnedMesh.h"
 #include "engine/scene/CSceneManager.h"
+#include "tests/support/HeapCounter.h"
 #include "tests/support/MeshDrawRecorder.h"
 #include "tests/support/SceneBuilder.h"
 #include "tools/bdae/CSceneWriter.h"
-
-extern "C" void* __libc_malloc(size_t size);
-extern "C" void* __libc_calloc(size_t count, size_t size);
-extern "C" void* __libc_realloc(void* block, size_t size);
-
-namespace
-{
-std::atomic<long> Allocations{0};
-}
-
-extern "C" void* malloc(size_t size)
-{
-    Allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
-
-extern "C" void* calloc(size_t count, size_t size)
-{
-    Allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(count, size);
-}
-
-extern "C" void* realloc(void* block, size_t size)
-{
-    Allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(block, size);
-}
 
 using namespace viz;
 namespace bdae = tools::bdae;
@@ -161,8 +134,8 @@ bdae::SScene benchScene()
 struct SSkinnedScene
 {
     SSkinnedScene()
-        : Driver(new test::MeshDrawRecorder), Smgr(new scene::CSceneManager(Driver, nullptr, nullptr,
-                                                                             nullptr, nullptr)),
+        : Driver(new test::MeshDrawRecorder),
+          Smgr(new scene::CSceneManager(Driver, nullptr, nullptr, nullptr, nullptr)),
           Cache(new collada::CResFileManager(nullptr))
     {
         Driver->Recording = false;
@@ -225,20 +198,22 @@ template <class Frame> void runFrames(benchmark::State& state, Frame frame, long
     u32 clock = 0;
     for (int i = 0; i < 3; ++i)
         frame(++clock);
-    const long before = Allocations.load();
+    const long before = test::HeapAllocations.load();
     for (auto _ : state) {
         frame(++clock);
         benchmark::ClobberMemory();
     }
     state.counters["allocs_per_frame"] =
-        static_cast<double>(Allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(test::HeapAllocations.load() - before) /
+        static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * items);
 }
 
 void BM_SkinMeshes(benchmark::State& state)
 {
     SSkinnedScene scene;
-    runFrames(state, [&scene](u32 frame) { scene.skinFrame(frame); }, Skins * Vertices);
+    runFrames(
+        state, [&scene](u32 frame) { scene.skinFrame(frame); }, Skins * Vertices);
 }
 BENCHMARK(BM_SkinMeshes)->Unit(benchmark::kMillisecond);
 
@@ -257,8 +232,9 @@ void BM_SkinRawLoop(benchmark::State& state)
         const float s = std::sin(half), c = std::cos(half);
         for (int j = 0; j < Joints; ++j) {
             // The joint's absolute transformation: a turn about z at its place.
-            const float turn[16] = {1 - 2 * s * s, 2 * s * c, 0, 0, -2 * s * c, 1 - 2 * s * s, 0, 0,
-                                    0,             0,         1, 0, 0.02f * j,  0,             0, 1};
+            const float turn[16] = {
+                1 - 2 * s * s, 2 * s * c, 0, 0, -2 * s * c, 1 - 2 * s * s, 0, 0, 0, 0, 1, 0,
+                0.02f * j,     0,         0, 1};
             std::memcpy(&absolute[j * 16], turn, sizeof(turn));
             const float* a = &absolute[j * 16];
             const float* b = &d.InverseBind[j * 16];
@@ -308,7 +284,8 @@ BENCHMARK(BM_SkinRawLoop)->Unit(benchmark::kMillisecond);
 void BM_MorphMeshes(benchmark::State& state)
 {
     SSkinnedScene scene;
-    runFrames(state, [&scene](u32 frame) { scene.morphFrame(frame); }, Morphs * Vertices);
+    runFrames(
+        state, [&scene](u32 frame) { scene.morphFrame(frame); }, Morphs * Vertices);
 }
 BENCHMARK(BM_MorphMeshes)->Unit(benchmark::kMillisecond);
 

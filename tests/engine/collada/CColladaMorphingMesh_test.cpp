@@ -24,7 +24,7 @@ bdae::SScene twoTargets(uint32_t method, float first, float second)
     bdae::SScene s = test::morphScene(false);
     bdae::SGeometry up = s.Geometries[0];
     up.Name = "up";
-    std::vector<float> positions = {-1.5f, 99.5f, 0.f, -0.5f, 99.5f, 0.f,
+    std::vector<float> positions = {-1.5f, 99.5f,  0.f, -0.5f, 99.5f,  0.f,
                                     -0.5f, 100.5f, 0.f, -1.5f, 100.5f, 0.f};
     up.Streams[0].Values = bdae::CSceneWriter::floats(positions);
     s.Geometries.push_back(up);
@@ -39,12 +39,10 @@ class MorphingMesh : public test::ColladaSceneTest
 protected:
     CColladaMorphingMesh* morphOf(scene::ISceneNode* root)
     {
-        auto* node =
-            find<scene::CColladaMeshSceneNode>(root, ESNT_COLLADA_MESH);
-        return node && node->getMesh()
-                   ? static_cast<CColladaMorphingMesh*>(
-                         static_cast<scene::IColladaMesh*>(node->getMesh()))
-                   : nullptr;
+        auto* node = find<scene::CColladaMeshSceneNode>(root, ESNT_COLLADA_MESH);
+        return node && node->getMesh() ? static_cast<CColladaMorphingMesh*>(
+                                             static_cast<scene::IColladaMesh*>(node->getMesh()))
+                                       : nullptr;
     }
     //! Vertex 0 of the last draw.
     core::vector3df firstVertex() const
@@ -189,7 +187,8 @@ TEST_F(MorphingMesh, LoadingMakesTargetIndicesGeometryRecords)
     s.Controllers[0].Morph.Weights = {0.f, 0.f, 0.f};
     CRootSceneNode* root = load(s);
     ASSERT_NE(root, nullptr);
-    const SMorph record = root->IRootSceneNode::getDatabase().getRoot().getControllers()[0].getMorph();
+    const SMorph record =
+        root->IRootSceneNode::getDatabase().getRoot().getControllers()[0].getMorph();
     ASSERT_EQ(record.getTargets().size(), 3);
     ASSERT_TRUE(record.getTarget(0));
     EXPECT_STREQ(record.getTarget(0).getName(), "right");

@@ -327,8 +327,8 @@ TEST_F(ModularMesh, AMergePastSixtyFiveThousandVerticesContinuesInAnotherBuffer)
         skin.Skin.Source = "#" + g.Name;
         skin.Skin.InfluenceCounts.assign(Vertices, 0);
         s.Controllers.push_back(skin);
-        modular.Categories.push_back(
-            bdae::SModularCategory{"part" + std::to_string(k), "#" + name, {module("#" + name, 0)}});
+        modular.Categories.push_back(bdae::SModularCategory{
+            "part" + std::to_string(k), "#" + name, {module("#" + name, 0)}});
     }
     bdae::SNode node;
     node.UID = "big";

@@ -70,8 +70,8 @@ bdae::SScene pointsScene(const std::vector<float>& positions, std::vector<bdae::
     for (const bdae::SNode& j : joints) {
         skin.Skin.Joints.push_back(j.ScopeID);
         const std::vector<float> identity = translation(0.f, 0.f, 0.f);
-        skin.Skin.InverseBindMatrices.insert(skin.Skin.InverseBindMatrices.end(),
-                                             identity.begin(), identity.end());
+        skin.Skin.InverseBindMatrices.insert(skin.Skin.InverseBindMatrices.end(), identity.begin(),
+                                             identity.end());
     }
     skin.Skin.InfluenceCounts.assign(count, 0);
     s.Controllers = {skin};
@@ -133,9 +133,9 @@ TEST_F(SkinnedMesh, AffineProductsMatchHandWorkedNumbers)
 {
     // Joint 0 at (1, 2, 3) with inverse bind (-1, 0, 0); joint 1 scaled by 3
     // in y; the bind shape doubles x and lifts y by 1.
-    bdae::SScene s = pointsScene({1.f, 1.f, 1.f, 0.f, 0.f, 0.f, 0.f, 1.f, 0.f},
-                                 {joint("j0", {1.f, 2.f, 3.f}),
-                                  joint("j1", {0.f, 0.f, 0.f}, {1.f, 3.f, 1.f})});
+    bdae::SScene s =
+        pointsScene({1.f, 1.f, 1.f, 0.f, 0.f, 0.f, 0.f, 1.f, 0.f},
+                    {joint("j0", {1.f, 2.f, 3.f}), joint("j1", {0.f, 0.f, 0.f}, {1.f, 3.f, 1.f})});
     bdae::SSkin& skin = s.Controllers[0].Skin;
     const std::vector<float> ib0 = translation(-1.f, 0.f, 0.f);
     std::copy(ib0.begin(), ib0.end(), skin.InverseBindMatrices.begin());
@@ -200,8 +200,11 @@ TEST_F(SkinnedMesh, ABindShapeWithinAMillionthCountsAsTheIdentity)
         u32 Element;
         float Value;
         bool Identity;
-    } cases[] = {{0, 1.0000005f, true}, {10, 0.9999995f, true}, {4, 0.00001f, false},
-                 {13, 0.0000005f, true}, {15, 1.00001f, false}};
+    } cases[] = {{0, 1.0000005f, true},
+                 {10, 0.9999995f, true},
+                 {4, 0.00001f, false},
+                 {13, 0.0000005f, true},
+                 {15, 1.00001f, false}};
     for (const SCase& c : cases) {
         bdae::SScene s = pointsScene({0, 0, 0, 1, 0, 0, 0, 1, 0}, {joint("j0", {})});
         s.Controllers[0].Skin.BindShape[c.Element] = c.Value;
@@ -277,7 +280,11 @@ TEST_F(SkinnedMesh, TheBoxTakesTheJointsCountedInAByte)
     } cases[] = {
         {"300 joints: the first 44", 300, false, {}, {0.f, 0.f, 0.f, 43.f, 0.f, 0.f}},
         {"joint boxes moved by their joints", 2, true, {}, {-0.5f, -0.5f, -0.5f, 1.5f, 0.5f, 0.5f}},
-        {"a joint naming no node is the identity", 2, false, {"j1", "ghost"}, {0.f, 0.f, 0.f, 1.f, 0.f, 0.f}},
+        {"a joint naming no node is the identity",
+         2,
+         false,
+         {"j1", "ghost"},
+         {0.f, 0.f, 0.f, 1.f, 0.f, 0.f}},
         {"no joints keep the source's box", 0, false, {}, {0.f, 0.f, 0.f, 1.f, 1.f, 0.f}},
     };
     for (const SCase& c : cases) {
@@ -396,7 +403,8 @@ const SBadSkin BadSkins[] = {
 TEST_F(SkinnedMesh, SkinsThatDoNotFitTheirFileAreNotBuilt)
 {
     for (const SBadSkin& bad : BadSkins) {
-        bdae::SScene s = pointsScene({0, 0, 0, 1, 0, 0, 0, 1, 0}, {joint("j0", {}), joint("j1", {})});
+        bdae::SScene s =
+            pointsScene({0, 0, 0, 1, 0, 0, 0, 1, 0}, {joint("j0", {}), joint("j1", {})});
         bdae::SSkin& skin = s.Controllers[0].Skin;
         skin.Weights = {1.f};
         skin.InfluenceCounts = {1, 1, 1};
