@@ -20,6 +20,7 @@ class CCameraSceneNode;
 class CColladaDatabase;
 class CColladaMorphingMesh;
 class CModularSkinnedMeshSceneNode;
+class CParticleSystemSceneNode;
 class CSkinnedMeshSceneNode;
 class CLightSceneNode;
 class CMaterial;
@@ -28,6 +29,8 @@ class CSceneNode;
 class CSceneNodeAnimator;
 class SLibraryAnimationClips;
 class IRootSceneNode;
+class SEmitter;
+class SForce;
 
 //! Makes every object of a scene built from a file, so that a game can
 //! substitute classes of its own. Each object comes with its creation
@@ -77,6 +80,19 @@ public:
     //! The animator of the file's animations, playing its clips.
     virtual CSceneNodeAnimator* createAnimator(const CColladaDatabase& database,
                                                const SLibraryAnimationClips& clips);
+
+    // Particle systems and forces (CColladaDatabaseParticles.cpp).
+    //! A particle-system node over the emitter, its system built and started.
+    virtual CParticleSystemSceneNode* createParticleSystem(const CColladaDatabase& database,
+                                                           const SEmitter& emitter,
+                                                           const res::vector<res::String>& forces,
+                                                           IRootSceneNode* root);
+    virtual scene::ISceneNode* createParticleSystemGravityForce(const CColladaDatabase& database,
+                                                                const SForce& force);
+    virtual scene::ISceneNode* createParticleSystemWindForce(const CColladaDatabase& database,
+                                                             const SForce& force);
+    virtual scene::ISceneNode* createParticleSystemDeflectorForce(const CColladaDatabase& database,
+                                                                  const SForce& force);
 };
 
 } // namespace collada

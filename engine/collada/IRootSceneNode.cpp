@@ -58,6 +58,7 @@ template <class T> void releaseAll(core::array<T*>& list)
 
 IRootSceneNode::~IRootSceneNode()
 {
+    releaseAll(ParticleSystems);
     releaseAll(Materials);
     releaseAll(Images);
     releaseAll(SkinnedMeshes);
@@ -87,6 +88,11 @@ void IRootSceneNode::removeMorphMesh(const scene::IMesh* mesh)
 CColladaMorphingMesh* IRootSceneNode::findMorphMesh(const c8* name) const
 {
     return findById(MorphMeshes, name);
+}
+
+void IRootSceneNode::addParticleSystem(scene::ISceneNode* node)
+{
+    hold(ParticleSystems, node);
 }
 
 scene::ISceneNode* IRootSceneNode::getParticleSystem(const c8* name) const

@@ -22,9 +22,10 @@ class CLightSceneNode;
 class CMaterial;
 
 //! The registries of a built scene: the objects its construction lists
-//! for later steps (cameras, lights, particle systems; not held), and the
-//! skins, morphs, materials and image objects (held). Holding the morphs
-//! keeps every weight an animation binds alive as long as the scene.
+//! for later steps (cameras, lights; not held), and the skins, morphs,
+//! particle systems, materials and image objects (held). Holding the morphs
+//! and particle systems keeps every address an animation binds alive as
+//! long as the scene.
 class IRootSceneNode : public IObject
 {
 public:
@@ -43,6 +44,9 @@ public:
     //! The first morph of that identifier, or null.
     CColladaMorphingMesh* findMorphMesh(const c8* name) const;
 
+    //! Appends a particle-system node, holding a reference of the
+    //! registry's own: tracks keep addresses inside it.
+    void addParticleSystem(scene::ISceneNode* node);
     //! The first particle-system node whose UID is the name, letter case
     //! aside; null when none.
     scene::ISceneNode* getParticleSystem(const c8* name) const;

@@ -31,7 +31,7 @@ void ColladaDrawTest::TearDown()
 
 scene::ISceneNode* ColladaDrawTest::load(const tools::bdae::SScene& s, const char* name)
 {
-    return buildWrittenScene(s, name, Scene->getRootSceneNode());
+    return buildScene(Scene, s, name);
 }
 
 } // namespace test

@@ -23,7 +23,7 @@ collada::CRootSceneNode* ColladaSceneTest::load(const tools::bdae::SScene& s, co
                                                 collada::CColladaFactory* factory)
 {
     return static_cast<collada::CRootSceneNode*>(
-        buildWrittenScene(s, name, Scene->getRootSceneNode(), factory));
+        buildScene(Scene, s, name, factory));
 }
 
 } // namespace test

@@ -4,6 +4,7 @@
 
 #include "engine/collada/CColladaDatabase.h"
 #include "engine/io/IReadFile.h"
+#include "engine/scene/ISceneManager.h"
 #include "engine/scene/ISceneNode.h"
 #include "tools/bdae/CSceneWriter.h"
 
@@ -53,24 +54,6 @@ SGeometry quadGeometry(bool interleaved16)
 }
 
 } // namespace
-
-viz::scene::ISceneNode* buildWrittenScene(const SScene& s, const char* name,
-                                          viz::scene::ISceneNode* parent,
-                                          viz::collada::CColladaFactory* factory)
-{
-    using namespace viz;
-    std::vector<uint8_t> bytes = CSceneWriter::write(s);
-    io::IReadFile* file =
-        io::createMemoryReadFile(bytes.data(), static_cast<s32>(bytes.size()), name, false);
-    scene::ISceneNode* root = collada::CColladaDatabase::constructScene(
-        file, true, factory ? factory : &collada::CColladaDatabase::DefaultFactory);
-    file->drop();
-    if (root && parent) {
-        parent->addChild(root);
-        root->drop();
-    }
-    return root;
-}
 
 SScene quadScene(bool interleaved16)
 {
@@ -152,6 +135,23 @@ SScene richScene()
     s.VisualScenes.push_back(SVisualScene{"unused", "", {}});
     s.SceneInstances.push_back(SSceneInstance{2, "#unused"});
     return s;
+}
+
+viz::scene::ISceneNode* buildScene(viz::scene::ISceneManager* manager, const SScene& s,
+                                   const char* name, viz::collada::CColladaFactory* factory)
+{
+    using namespace viz;
+    std::vector<uint8_t> bytes = CSceneWriter::write(s);
+    io::IReadFile* file =
+        io::createMemoryReadFile(bytes.data(), static_cast<s32>(bytes.size()), name, false);
+    scene::ISceneNode* root = collada::CColladaDatabase::constructScene(
+        file, true, factory ? factory : &collada::CColladaDatabase::DefaultFactory);
+    file->drop();
+    if (root) {
+        manager->getRootSceneNode()->addChild(root);
+        root->drop();
+    }
+    return root;
 }
 
 } // namespace test

@@ -10,19 +10,20 @@ class CColladaFactory;
 }
 namespace scene
 {
+class ISceneManager;
 class ISceneNode;
-}
+} // namespace scene
 } // namespace viz
 
 namespace test
 {
 
-//! Writes the scene as a file of that name and builds it with its animator
-//! through the scene cache (which must exist) under parent; its root, or
-//! null. Without a factory the default one builds.
-viz::scene::ISceneNode* buildWrittenScene(const tools::bdae::SScene& s, const char* name,
-                                          viz::scene::ISceneNode* parent,
-                                          viz::collada::CColladaFactory* factory = nullptr);
+//! Writes the scene and builds it with its animator from memory, through
+//! the scene cache (which must exist), under the manager's root node; its
+//! root, or null. Without a factory the default one builds.
+viz::scene::ISceneNode* buildScene(viz::scene::ISceneManager* manager, const tools::bdae::SScene& s,
+                                   const char* name,
+                                   viz::collada::CColladaFactory* factory = nullptr);
 
 //! A unit quad in the z = 0 plane, facing -z, drawn with the material
 //! "red" (an effect with an emissive red and black ambient and diffuse

@@ -9,13 +9,13 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/support/CountingAllocations.h"
 #include "engine/collada/CColladaDatabase.h"
 #include "engine/collada/CResFileManager.h"
 #include "engine/collada/CSceneNodeAnimator.h"
 #include "engine/io/IReadFile.h"
 #include "engine/scene/ISceneNode.h"
 #include "tests/support/AnimationSceneBuilder.h"
-#include "tests/support/HeapCounter.h"
 #include "tools/bdae/CSceneWriter.h"
 
 using namespace viz;
@@ -61,21 +61,20 @@ struct SAnimatedScene
 
 void BM_AnimatorFrame(benchmark::State& state)
 {
-    const long start = test::HeapAllocations.load();
+    const long start = bench::Allocations.load();
     SAnimatedScene scene;
     // Shows that the count sees the heap: building the scene allocates.
-    state.counters["allocs_to_build"] = static_cast<double>(test::HeapAllocations.load() - start);
+    state.counters["allocs_to_build"] = static_cast<double>(bench::Allocations.load() - start);
     u32 clock = 0;
     for (int i = 0; i < 10; ++i)
         scene.Animator->applyAnimationValues(clock += 16);
-    const long before = test::HeapAllocations.load();
+    const long before = bench::Allocations.load();
     for (auto _ : state) {
         scene.Animator->applyAnimationValues(clock += 16);
         benchmark::ClobberMemory();
     }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(test::HeapAllocations.load() - before) /
-        static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::Allocations.load() - before) /
+                                         static_cast<double>(state.iterations());
     state.counters["tracks"] = Nodes * Tracks;
 }
 BENCHMARK(BM_AnimatorFrame)->Unit(benchmark::kMicrosecond);

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/CountingAllocations.h"
 #include "engine/collada/CColladaMorphingMesh.h"
 #include "engine/collada/CMeshBufferProxy.h"
 #include "engine/collada/CResFileManager.h"
 #include "engine/collada/CRootSceneNode.h"
 #include "engine/scene/CColladaSkinnedMesh.h"
 #include "engine/scene/CSceneManager.h"
-#include "tests/support/HeapCounter.h"
 #include "tests/support/MeshDrawRecorder.h"
 #include "tests/support/SceneBuilder.h"
 #include "tools/bdae/CSceneWriter.h"
@@ -141,7 +141,7 @@ struct SSkinnedScene
         Driver->Recording = false;
         Driver->KeepPositions = false;
         Root = static_cast<collada::CRootSceneNode*>(
-            test::buildWrittenScene(benchScene(), "bench.bdae", Smgr->getRootSceneNode()));
+            test::buildScene(Smgr, benchScene(), "bench.bdae"));
         if (!Root || Root->SkinnedMeshes.size() != Skins || Root->MorphMeshes.size() != Morphs)
             std::abort();
         for (int j = 0; j < Joints; ++j)
@@ -198,13 +198,13 @@ template <class Frame> void runFrames(benchmark::State& state, Frame frame, long
     u32 clock = 0;
     for (int i = 0; i < 3; ++i)
         frame(++clock);
-    const long before = test::HeapAllocations.load();
+    const long before = bench::Allocations.load();
     for (auto _ : state) {
         frame(++clock);
         benchmark::ClobberMemory();
     }
     state.counters["allocs_per_frame"] =
-        static_cast<double>(test::HeapAllocations.load() - before) /
+        static_cast<double>(bench::Allocations.load() - before) /
         static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * items);
 }

@@ -6,12 +6,12 @@
 
 #include <cstddef>
 
+#include "bench/support/CountingAllocations.h"
 #include "engine/io/IAttributes.h"
 #include "engine/scene/CSceneManager.h"
 #include "engine/scene/ICameraSceneNode.h"
 #include "engine/scene/ISceneNodeAnimator.h"
 #include "engine/video/SMaterial.h"
-#include "tests/support/HeapCounter.h"
 #include "tests/support/RecordingVideoDriver.h"
 
 using namespace viz;
@@ -103,14 +103,14 @@ void BM_SceneFrame(benchmark::State& state)
         manager->drawAll();
     }
 
-    const long before = test::HeapAllocations.load();
+    const long before = bench::Allocations.load();
     for (auto _ : state) {
         manager->update(16.0f);
         manager->drawAll();
     }
     const std::size_t frames = static_cast<std::size_t>(state.iterations());
     state.counters["allocs"] = benchmark::Counter(
-        static_cast<double>(test::HeapAllocations.load() - before) / static_cast<double>(frames));
+        static_cast<double>(bench::Allocations.load() - before) / static_cast<double>(frames));
     state.counters["nodes"] = count;
     state.counters["culled"] = manager->getParameters()->getAttributeAsInt("culled");
 
