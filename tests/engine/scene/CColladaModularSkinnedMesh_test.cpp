@@ -264,6 +264,7 @@ TEST_F(ModularMesh, ModulesThatCannotBeMergedStayOut)
     } cases[] = {
         {"a module without a material record",
          [](bdae::SScene& s) { character(s).Categories[HAT].Modules[0].Bindings.clear(); }},
+        {"a module without a buffer", [](bdae::SScene& s) { s.Geometries[2].Buffers.clear(); }},
         {"a module with 16-bit texture coordinates",
          [](bdae::SScene& s) {
              // The hat's quad interleaved: float positions, short coordinates.

@@ -369,6 +369,12 @@ const SBadSkin BadSkins[] = {
          g.Streams[0].Type = 2;
          g.Streams[0].Values = bdae::CSceneWriter::shorts({0, 0, 0, 1, 0, 0, 0, 1, 0});
      }},
+    {"its source has 16-bit normals",
+     [](bdae::SScene& s) {
+         bdae::SGeometry& g = s.Geometries[0];
+         g.Streams[1].Type = 2;
+         g.Streams[1].Values = bdae::CSceneWriter::shorts({0, 0, -1, 0, 0, -1, 0, 0, -1});
+     }},
     {"influence counts stop short",
      [](bdae::SScene& s) {
          s.Controllers[0].Skin.InfluenceCounts = {0, 0};
