@@ -345,6 +345,39 @@ struct SBadSkin
     void (*Spoil)(bdae::SScene&);
 };
 
+// The source's three points interleaved with 20-byte vertices, either
+// short positions (scaled by 1) and float normals or float positions and
+// short normals, each short triple padded to 8 bytes.
+void interleave(bdae::SScene& s, bool shortPositions)
+{
+    bdae::SGeometry& g = s.Geometries[0];
+    g.Streams.clear();
+    g.Interleaved = true;
+    g.VertexCount = 3;
+    g.Stride = 20;
+    bdae::SInterleavedStream position, normal;
+    position.Type = shortPositions ? 2 : 6;
+    position.HasScaleOffset = shortPositions;
+    normal.Type = shortPositions ? 6 : 2;
+    normal.Offset = shortPositions ? 8 : 12;
+    g.Layout = {position, normal};
+    const int16_t points[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    for (const int16_t* p : points) {
+        const std::vector<uint8_t> shorts = bdae::CSceneWriter::shorts(
+            shortPositions ? std::vector<int16_t>{p[0], p[1], p[2], 0}
+                           : std::vector<int16_t>{0, 0, -1, 0});
+        const std::vector<uint8_t> floats =
+            shortPositions ? bdae::CSceneWriter::floats({0.f, 0.f, -1.f})
+                           : bdae::CSceneWriter::floats({static_cast<float>(p[0]),
+                                                         static_cast<float>(p[1]),
+                                                         static_cast<float>(p[2])});
+        const std::vector<uint8_t>& first = shortPositions ? shorts : floats;
+        const std::vector<uint8_t>& second = shortPositions ? floats : shorts;
+        g.VertexData.insert(g.VertexData.end(), first.begin(), first.end());
+        g.VertexData.insert(g.VertexData.end(), second.begin(), second.end());
+    }
+}
+
 void setLast(bdae::SScene& s, bdae::E_SKIN_ARRAY last)
 {
     s.Controllers[0].Skin.Last = last;
@@ -363,18 +396,8 @@ const SBadSkin BadSkins[] = {
          }
          s.VisualScenes[0].Nodes.back().Instances[0].Url = "#skin4";
      }},
-    {"its source has 16-bit positions",
-     [](bdae::SScene& s) {
-         bdae::SGeometry& g = s.Geometries[0];
-         g.Streams[0].Type = 2;
-         g.Streams[0].Values = bdae::CSceneWriter::shorts({0, 0, 0, 1, 0, 0, 0, 1, 0});
-     }},
-    {"its source has 16-bit normals",
-     [](bdae::SScene& s) {
-         bdae::SGeometry& g = s.Geometries[0];
-         g.Streams[1].Type = 2;
-         g.Streams[1].Values = bdae::CSceneWriter::shorts({0, 0, -1, 0, 0, -1, 0, 0, -1});
-     }},
+    {"its source has 16-bit positions", [](bdae::SScene& s) { interleave(s, true); }},
+    {"its source has 16-bit normals", [](bdae::SScene& s) { interleave(s, false); }},
     {"influence counts stop short",
      [](bdae::SScene& s) {
          s.Controllers[0].Skin.InfluenceCounts = {0, 0};
