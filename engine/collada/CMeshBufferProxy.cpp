@@ -20,9 +20,7 @@ const core::vector3d<f32>& CMeshBufferProxy::getPosition(u32 i) const
 
 core::vector3d<f32>& CMeshBufferProxy::getPosition(u32 i)
 {
-    return scene::floatComponentAt<core::vector3d<f32>>(Arrays.Position.Type, Arrays.Position.Data,
-                                                        Arrays.Position.Stride, i,
-                                                        getVertexIndexStart(), getVertexIndexEnd());
+    return scene::positionAt(Arrays, i, getVertexIndexStart(), getVertexIndexEnd());
 }
 
 const core::vector3d<f32>& CMeshBufferProxy::getNormal(u32 i) const
@@ -32,9 +30,7 @@ const core::vector3d<f32>& CMeshBufferProxy::getNormal(u32 i) const
 
 core::vector3d<f32>& CMeshBufferProxy::getNormal(u32 i)
 {
-    return scene::floatComponentAt<core::vector3d<f32>>(Arrays.Normal.Type, Arrays.Normal.Data,
-                                                        Arrays.Normal.Stride, i,
-                                                        getVertexIndexStart(), getVertexIndexEnd());
+    return scene::normalAt(Arrays, i, getVertexIndexStart(), getVertexIndexEnd());
 }
 
 const core::vector2d<f32>& CMeshBufferProxy::getTCoords(u32 i, u32 set) const
@@ -44,11 +40,7 @@ const core::vector2d<f32>& CMeshBufferProxy::getTCoords(u32 i, u32 set) const
 
 core::vector2d<f32>& CMeshBufferProxy::getTCoords(u32 i, u32 set)
 {
-    const video::S3DVertexComponentArrays::STexCoordComponent& t =
-        Arrays.TexCoord[set < 2 ? set : 0];
-    return scene::floatComponentAt<core::vector2d<f32>>(t.Type, set < 2 ? t.Data : nullptr,
-                                                        t.Stride, i, getVertexIndexStart(),
-                                                        getVertexIndexEnd());
+    return scene::tcoordsAt(Arrays, i, set, getVertexIndexStart(), getVertexIndexEnd());
 }
 
 } // namespace collada

@@ -37,8 +37,7 @@ const core::vector3d<f32>& CColladaMeshBufferRef::getPosition(u32 i) const
 
 core::vector3d<f32>& CColladaMeshBufferRef::getPosition(u32 i)
 {
-    return floatComponentAt<core::vector3d<f32>>(Arrays.Position.Type, Arrays.Position.Data,
-                                                 Arrays.Position.Stride, i, First, End);
+    return positionAt(Arrays, i, First, End);
 }
 
 const core::vector3d<f32>& CColladaMeshBufferRef::getNormal(u32 i) const
@@ -48,8 +47,7 @@ const core::vector3d<f32>& CColladaMeshBufferRef::getNormal(u32 i) const
 
 core::vector3d<f32>& CColladaMeshBufferRef::getNormal(u32 i)
 {
-    return floatComponentAt<core::vector3d<f32>>(Arrays.Normal.Type, Arrays.Normal.Data,
-                                                 Arrays.Normal.Stride, i, First, End);
+    return normalAt(Arrays, i, First, End);
 }
 
 const core::vector2d<f32>& CColladaMeshBufferRef::getTCoords(u32 i, u32 set) const
@@ -59,10 +57,7 @@ const core::vector2d<f32>& CColladaMeshBufferRef::getTCoords(u32 i, u32 set) con
 
 core::vector2d<f32>& CColladaMeshBufferRef::getTCoords(u32 i, u32 set)
 {
-    const video::S3DVertexComponentArrays::STexCoordComponent& t =
-        Arrays.TexCoord[set < 2 ? set : 0];
-    return floatComponentAt<core::vector2d<f32>>(t.Type, set < 2 ? t.Data : nullptr, t.Stride, i,
-                                                 First, End);
+    return tcoordsAt(Arrays, i, set, First, End);
 }
 
 } // namespace scene

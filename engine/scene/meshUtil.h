@@ -2,6 +2,7 @@
 
 #include "engine/core/vector3d.h"
 #include "engine/scene/IMeshBuffer.h"
+#include "engine/video/S3DVertex.h"
 
 namespace viz
 {
@@ -113,6 +114,32 @@ template <class V> V& floatComponentAt(u32 type, void* data, u32 stride, u32 i, 
         return zero;
     }
     return *reinterpret_cast<V*>(static_cast<u8*>(data) + static_cast<size_t>(i) * stride);
+}
+
+//! The accessors of borrowed component arrays over the vertex range
+//! [first, end), through floatComponentAt.
+inline core::vector3d<f32>& positionAt(video::S3DVertexComponentArrays& arrays, u32 i, u32 first,
+                                       u32 end)
+{
+    return floatComponentAt<core::vector3d<f32>>(arrays.Position.Type, arrays.Position.Data,
+                                                 arrays.Position.Stride, i, first, end);
+}
+
+inline core::vector3d<f32>& normalAt(video::S3DVertexComponentArrays& arrays, u32 i, u32 first,
+                                     u32 end)
+{
+    return floatComponentAt<core::vector3d<f32>>(arrays.Normal.Type, arrays.Normal.Data,
+                                                 arrays.Normal.Stride, i, first, end);
+}
+
+//! Sets past the second read as the zero value.
+inline core::vector2d<f32>& tcoordsAt(video::S3DVertexComponentArrays& arrays, u32 i, u32 set,
+                                      u32 first, u32 end)
+{
+    const video::S3DVertexComponentArrays::STexCoordComponent& t =
+        arrays.TexCoord[set < 2 ? set : 0];
+    return floatComponentAt<core::vector2d<f32>>(t.Type, set < 2 ? t.Data : nullptr, t.Stride, i,
+                                                 first, end);
 }
 
 } // namespace scene

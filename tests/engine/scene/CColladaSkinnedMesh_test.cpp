@@ -363,14 +363,14 @@ void interleave(bdae::SScene& s, bool shortPositions)
     g.Layout = {position, normal};
     const int16_t points[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     for (const int16_t* p : points) {
-        const std::vector<uint8_t> shorts = bdae::CSceneWriter::shorts(
-            shortPositions ? std::vector<int16_t>{p[0], p[1], p[2], 0}
-                           : std::vector<int16_t>{0, 0, -1, 0});
+        const std::vector<uint8_t> shorts =
+            bdae::CSceneWriter::shorts(shortPositions ? std::vector<int16_t>{p[0], p[1], p[2], 0}
+                                                      : std::vector<int16_t>{0, 0, -1, 0});
         const std::vector<uint8_t> floats =
-            shortPositions ? bdae::CSceneWriter::floats({0.f, 0.f, -1.f})
-                           : bdae::CSceneWriter::floats({static_cast<float>(p[0]),
-                                                         static_cast<float>(p[1]),
-                                                         static_cast<float>(p[2])});
+            shortPositions
+                ? bdae::CSceneWriter::floats({0.f, 0.f, -1.f})
+                : bdae::CSceneWriter::floats({static_cast<float>(p[0]), static_cast<float>(p[1]),
+                                              static_cast<float>(p[2])});
         const std::vector<uint8_t>& first = shortPositions ? shorts : floats;
         const std::vector<uint8_t>& second = shortPositions ? floats : shorts;
         g.VertexData.insert(g.VertexData.end(), first.begin(), first.end());
