@@ -138,14 +138,14 @@ SScene richScene()
 }
 
 viz::scene::ISceneNode* buildScene(viz::scene::ISceneManager* manager, const SScene& s,
-                                   const char* name)
+                                   const char* name, viz::collada::CColladaFactory* factory)
 {
     using namespace viz;
     std::vector<uint8_t> bytes = CSceneWriter::write(s);
     io::IReadFile* file =
         io::createMemoryReadFile(bytes.data(), static_cast<s32>(bytes.size()), name, false);
     scene::ISceneNode* root = collada::CColladaDatabase::constructScene(
-        file, true, &collada::CColladaDatabase::DefaultFactory);
+        file, true, factory ? factory : &collada::CColladaDatabase::DefaultFactory);
     file->drop();
     if (root) {
         manager->getRootSceneNode()->addChild(root);

@@ -4,6 +4,10 @@
 
 namespace viz
 {
+namespace collada
+{
+class CColladaFactory;
+}
 namespace scene
 {
 class ISceneManager;
@@ -15,9 +19,11 @@ namespace test
 {
 
 //! Writes the scene and builds it with its animator from memory, through
-//! the scene cache, under the manager's root node; its root, or null.
+//! the scene cache (which must exist), under the manager's root node; its
+//! root, or null. Without a factory the default one builds.
 viz::scene::ISceneNode* buildScene(viz::scene::ISceneManager* manager, const tools::bdae::SScene& s,
-                                   const char* name);
+                                   const char* name,
+                                   viz::collada::CColladaFactory* factory = nullptr);
 
 //! A unit quad in the z = 0 plane, facing -z, drawn with the material
 //! "red" (an effect with an emissive red and black ambient and diffuse
