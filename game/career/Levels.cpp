@@ -1,0 +1,17 @@
+#include "game/career/Levels.h"
+
+void Levels::appendLevel(const LevelInformation& level)
+{
+    m_Levels.push_back(level);
+}
+
+const LevelInformation* Levels::getPrevLevel(const char* name) const
+{
+    if (!name)
+        return nullptr;
+    for (size_t p = 0; p < m_Levels.size(); ++p) {
+        if (m_Levels[p].name == name)
+            return p > 0 ? &m_Levels[p - 1] : nullptr;
+    }
+    return nullptr;
+}

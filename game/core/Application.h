@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/vizTypes.h"
+
+class FileSystemBase;
+class StringManager;
+class Levels;
+class GameSetting;
+class SoundPlayer;
+class cMediaPlayer;
+struct lua_State;
+
+//! The process-wide hub through which the game's services meet. It owns the
+//! long-lived managers it points to; each is null until start-up makes it.
+class Application
+{
+public:
+    //! The single instance, made on first use and destroyed at process exit.
+    static Application* GetInstance();
+
+    //! Game time and real time of the engine clock, in milliseconds.
+    static viz::u32 getTick();
+    static viz::u32 getRealTick();
+
+    //! Deletes every manager the hub owns and puts it back as constructed,
+    //! so that tests start from a fresh hub.
+    void reset();
+
+    FileSystemBase* m_FileSystem = nullptr;
+    StringManager* m_Strings = nullptr;
+    Levels* m_Levels = nullptr;
+    GameSetting* m_Settings = nullptr;
+    lua_State* m_Script = nullptr;
+    SoundPlayer* m_SoundPlayer = nullptr;
+    cMediaPlayer* m_MediaPlayer = nullptr;
+
+private:
+    Application() = default;
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+};

@@ -1,0 +1,53 @@
+#include "game/core/Paths.h"
+
+#include <cstdio>
+
+#include "game/core/ContentPath.h"
+#include "game/core/GameLog.h"
+#include "game/core/PlatformServices.h"
+
+namespace
+{
+
+struct SRing
+{
+    char Buffers[4][1024];
+    int Index = 0;
+
+    char* next()
+    {
+        Index = (Index + 1) % 4;
+        return Buffers[Index];
+    }
+};
+
+const char* place(SRing& ring, const char* format, const char* directory, const char* name)
+{
+    char* out = ring.next();
+    out[0] = 0;
+    if (!isSafeContentPath(name)) {
+        gameLog("refused path %s\n", name ? name : "(null)");
+        return out;
+    }
+    const int length = std::snprintf(out, sizeof(ring.Buffers[0]), format, directory, name);
+    if (length < 0 || length >= static_cast<int>(sizeof(ring.Buffers[0]))) {
+        gameLog("path too long: %s\n", name);
+        out[0] = 0;
+    }
+    return out;
+}
+
+SRing AppRing;
+SRing UserRing;
+
+} // namespace
+
+const char* extractPath(const char* name)
+{
+    return place(AppRing, "%s/%s", g_SourcePath, name);
+}
+
+const char* extractUsrPath(const char* name)
+{
+    return place(UserRing, "%s%s", getUserDataPath(), name);
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+//! The name placed below the application directory ("%s/%s" with
+//! g_SourcePath). Each result is one of four 1024-byte buffers used in turn,
+//! valid until four further calls. An unsafe name (absolute, with a ".."
+//! part) or a result that does not fit gives "" and a log line.
+const char* extractPath(const char* name);
+
+//! The same below the directory of the player's own files
+//! (getUserDataPath), with four buffers of its own.
+const char* extractUsrPath(const char* name);

@@ -1,0 +1,27 @@
+#include "game/music/MediaPlayerNotifier.h"
+
+#include "game/core/Application.h"
+#include "game/core/GameLog.h"
+#include "game/music/MusicLibrary.h"
+#include "game/sound/SoundPlayer.h"
+
+MediaPlayerNotifier::NowPlayingHook MediaPlayerNotifier::s_NowPlayingHook = nullptr;
+
+void MediaPlayerNotifier::handle_PlaybackStateChanged(IMusicPlayer* player)
+{
+    const int state = player ? player->playbackState() : IMusicPlayer::Stopped;
+    if (SoundPlayer* sound = Application::GetInstance()->m_SoundPlayer) {
+        if (state == IMusicPlayer::Playing)
+            sound->StopByMediaPlayer();
+        else
+            sound->PlayByMediaPlayer();
+    }
+    gameLog("========handle_PlaybackStateChanged %d\n", state);
+}
+
+void MediaPlayerNotifier::handle_NowPlayingItemChanged(IMusicPlayer*)
+{
+    gameLog("========handle_NowPlayingItemChanged\n");
+    if (s_NowPlayingHook)
+        s_NowPlayingHook();
+}

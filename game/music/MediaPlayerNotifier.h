@@ -1,0 +1,16 @@
+#pragma once
+
+class IMusicPlayer;
+
+//! Receives the observed player's notifications: the game's music gives way
+//! while the library plays and comes back when it stops.
+class MediaPlayerNotifier
+{
+public:
+    void handle_PlaybackStateChanged(IMusicPlayer* player);
+    void handle_NowPlayingItemChanged(IMusicPlayer* player);
+
+    //! Called when the playing song changed, while a song list is shown.
+    typedef void (*NowPlayingHook)();
+    static NowPlayingHook s_NowPlayingHook;
+};

@@ -1,0 +1,398 @@
+#include "game/save/GameSetting.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/career/Levels.h"
+#include "game/core/Application.h"
+#include "game/core/PlatformServices.h"
+#include "game/save/DBObject.h"
+#include "game/sound/SoundPlayer.h"
+#include "game/text/StringManager.h"
+#include "tests/support/GameTest.h"
+
+namespace
+{
+
+//! Records the calls the store makes of the sound player.
+class RecordingSoundPlayer : public SoundPlayer
+{
+public:
+    void Init() override {}
+    void Update(int) override {}
+    bool IsPlaying(int, bool) override { return false; }
+    int Play(int id, int repeat, float, int) override
+    {
+        Calls.push_back("play " + std::to_string(id) + " " + std::to_string(repeat));
+        return 0;
+    }
+    void Stop(int) override {}
+    void PlayByMediaPlayer() override {}
+    void StopByMediaPlayer() override {}
+    void StopAll() override {}
+    void StopLoopingSound() override {}
+    void PauseAll() override {}
+    void UnpauseAll() override {}
+    void EnterIGM() override {}
+    void LeaveIGM() override {}
+    void SetMusicVolume(int v) override { Calls.push_back("music " + std::to_string(v)); }
+    void SetSoundEffectVolume(int v) override { Calls.push_back("effects " + std::to_string(v)); }
+    int GetMusicVolume() override { return 0; }
+    int GetSoundEffectVolume() override { return 0; }
+
+    std::vector<std::string> Calls;
+};
+
+class GameSettingTest : public test::GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        Path = UserDir + "record.db";
+    }
+
+    //! Every row the statement yields, columns joined by "|", rows by ";".
+    std::string rows(const std::string& sql)
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(Path.c_str(), &db);
+        std::string out;
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                if (!out.empty())
+                    out += ";";
+                for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+                    const unsigned char* text = sqlite3_column_text(statement, c);
+                    out += (c ? "|" : "") +
+                           std::string(text ? reinterpret_cast<const char*>(text) : "NULL");
+                }
+            }
+        } else {
+            out = "error: " + std::string(sqlite3_errmsg(db));
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return out;
+    }
+
+    void exec(const std::string& sql)
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(Path.c_str(), &db);
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(db);
+    }
+
+    std::string Path;
+};
+
+} // namespace
+
+TEST_F(GameSettingTest, TheFirstStartMakesEveryTableWithItsDefaults)
+{
+    GameSetting store;
+    ASSERT_TRUE(store.open());
+    EXPECT_EQ(store.version, "BETA");
+    EXPECT_EQ(store.recipeTable, "recipe_BETA");
+    EXPECT_EQ(rows("select * from common"), "version|BETA");
+    EXPECT_EQ(rows("select name, value from setting_BETA"),
+              "sound volume|50;music volume|50;language|" + std::to_string(GetDeviceLanguage()) +
+                  ";auto reorient|1;tutorial|0");
+    EXPECT_EQ(rows("select count(*), sum(unlocked), min(achievement), max(achievement) from "
+                   "achievement_BETA"),
+              "16|0|0|15");
+    for (const char* table : {"record_BETA", "game_BETA", "recipe_BETA"})
+        EXPECT_EQ(rows(std::string("select count(*) from ") + table), "0") << table;
+    EXPECT_EQ(DBObject::s_opencount, 0);
+    EXPECT_FALSE(DBObject::s_db.isOpen());
+}
+
+TEST_F(GameSettingTest, SettingsAreReadBackAtTheNextStart)
+{
+    {
+        GameSetting store;
+        ASSERT_TRUE(store.open());
+        store.setMusicVolume(20);
+        store.setAutoReorient(false);
+        store.setTutorialChoice(true);
+        store.updateValueInSetting("unknown", 9);
+    }
+    GameSetting again;
+    ASSERT_TRUE(again.open());
+    EXPECT_EQ(again.musicVolume, 20);
+    EXPECT_EQ(again.soundVolume, 50);
+    EXPECT_FALSE(again.autoReorient);
+    EXPECT_TRUE(again.tutorialChoice);
+}
+
+TEST_F(GameSettingTest, AnotherVersionTextUsesTablesNamedAfterIt)
+{
+    writeFile(Path, "");
+    exec("create table common(name char(20) primary key, value char(20));"
+         "insert into common values ('version', 'V2');");
+    setenv("LANGUAGE", "de", 1);
+    GameSetting store;
+    ASSERT_TRUE(store.open());
+    unsetenv("LANGUAGE");
+    EXPECT_EQ(store.settingTable, "setting_V2");
+    EXPECT_EQ(rows("select value from setting_V2 where name = 'language'"), "2");
+    EXPECT_EQ(rows("select count(*) from achievement_V2"), "16");
+    EXPECT_EQ(rows("select count(*) from sqlite_master where name like '%BETA'"), "0");
+}
+
+TEST_F(GameSettingTest, TamperedVersionsFallBackToBetaAndLeaveEveryTableIntact)
+{
+    {
+        GameSetting store;
+        ASSERT_TRUE(store.open());
+        store.unlockLevel("Level_1");
+        store.setRecipeRankInCookTour("Pie", 3);
+    }
+    for (const std::string& version :
+         {std::string("x; drop table record_BETA;--"), std::string(300, 'v'),
+          std::string("a\" ; drop table recipe_BETA; --"), std::string("")}) {
+        sqlite3* db = nullptr;
+        sqlite3_open(Path.c_str(), &db);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "update common set value = ? where name = 'version';", -1, &s,
+                           nullptr);
+        sqlite3_bind_text(s, 1, version.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(s);
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+
+        GameSetting store;
+        EXPECT_TRUE(store.open()) << version;
+        EXPECT_EQ(store.version, "BETA");
+        EXPECT_TRUE(store.isLevelUnlocked("Level_1"));
+        EXPECT_EQ(store.getRecipeRankInCookTour("Pie"), 3);
+        EXPECT_TRUE(logged("using BETA"));
+    }
+    EXPECT_EQ(rows("select level, unlocked from record_BETA"), "Level_1|1");
+    EXPECT_EQ(rows("select count(*) from sqlite_master where type = 'table'"), "6");
+}
+
+TEST_F(GameSettingTest, RanksAndScoresOnlyEverRise)
+{
+    GameSetting store;
+    ASSERT_TRUE(store.open());
+    store.setRecipeHighscoreInCookTour("Soup", 800);
+    store.setRecipeHighscoreInCookTour("Soup", 500);
+    EXPECT_EQ(store.getRecipeHighscoreInCookTour("Soup"), 800);
+    store.setRecipeHighscoreInCookTour("Soup", 900);
+    EXPECT_EQ(store.getRecipeHighscoreInCookTour("Soup"), 900);
+    store.setRecipeHighscoreInCookTour("New", 120);
+    EXPECT_EQ(rows("select rankInstant, rankCookTour, highscoreInstant, highscoreCookTour, "
+                   "showmedal from recipe_BETA where name = 'New'"),
+              "0|0|0|120|0");
+    store.setRecipeHighscoreInInstant("Zero", 0);
+    EXPECT_EQ(rows("select count(*) from recipe_BETA where name = 'Zero'"), "1");
+    store.setRecipeRankInCookTour("Soup", 2);
+    EXPECT_EQ(store.getRecipeRankInCookTour("Soup"), 2);
+    EXPECT_EQ(store.getRecipeHighscoreInInstant("Absent"), 0);
+}
+
+TEST_F(GameSettingTest, ANewInstantRankShowsItsMedalOnce)
+{
+    GameSetting store;
+    ASSERT_TRUE(store.open());
+    store.setRecipeRankInInstant("Pie", 2);
+    EXPECT_EQ(store.getRecipeShowMedal("Pie"), 1);
+    EXPECT_EQ(store.getRecipeShowMedal("Pie"), 0);
+    store.setRecipeRankInInstant("Pie", 3);
+    EXPECT_EQ(store.getRecipeShowMedal("Pie"), 1);
+    store.setRecipeRankInInstant("Pie", 2);
+    EXPECT_EQ(store.getRecipeShowMedal("Pie"), 0);
+    EXPECT_EQ(store.getRecipeRankInInstant("Pie"), 3);
+    EXPECT_EQ(store.getRecipeShowMedal("Absent"), 0);
+}
+
+TEST_F(GameSettingTest, OnlyInstantRanksOfThreeCountAsThreeStars)
+{
+    GameSetting store;
+    ASSERT_TRUE(store.open());
+    store.setRecipeRankInInstant("A", 3);
+    store.setRecipeRankInInstant("B", 2);
+    store.setRecipeRankInCookTour("C", 3);
+    EXPECT_EQ(store.getThreeStarRecipeCount(), 1);
+}
+
+TEST_F(GameSettingTest, LevelsAreUnlockedOnlyByTheValueOne)
+{
+    GameSetting store;
+    ASSERT_TRUE(store.open());
+    EXPECT_FALSE(store.isLevelUnlocked("Level_3"));
+    EXPECT_EQ(rows("select level, unlocked from record_BETA"), "Level_3|0");
+    exec("insert into record_BETA values ('Odd', 2);");
+    EXPECT_FALSE(store.isLevelUnlocked("Odd"));
+    store.unlockLevel("Level_3");
+    EXPECT_TRUE(store.isLevelUnlocked("Level_3"));
+    EXPECT_FALSE(store.hadAllLevelBeenFinishedBefore());
+    store.finishAllLevels();
+    EXPECT_TRUE(store.hadAllLevelBeenFinishedBefore());
+    EXPECT_EQ(DBObject::s_opencount, 0);
+}
+
+TEST_F(GameSettingTest, APreviousLevelOpensTheNextWithFiveRankedRecipesAndEightStars)
+{
+    GameSetting store;
+    ASSERT_TRUE(store.open());
+    Levels* levels = new Levels;
+    Application::GetInstance()->m_Levels = levels;
+    LevelInformation first, second, third, fourth;
+    first.name = "Level_1";
+    first.recipes = {"r1", "r2", "r3", "r4", "r5"};
+    second.name = "Level_2";
+    second.recipes = {"s1", "s2", "s3"};
+    third.name = "Level_3";
+    fourth.name = "Level_4";
+    for (const LevelInformation& level : {first, second, third, fourth})
+        levels->appendLevel(level);
+
+    struct Case
+    {
+        std::vector<int> Ranks;
+        bool Finished;
+    } cases[] = {
+        {{2, 2, 2, 1, 1}, true},
+        {{3, 3, 3, 3, 0}, false},
+        {{1, 1, 1, 1, 3}, false},
+        {{3, 3, 3, 3, 3}, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(store.createRecipeTableAndDeletePrev());
+        exec("delete from record_BETA;");
+        for (size_t i = 0; i < 5; ++i)
+            store.setRecipeRankInCookTour(first.recipes[i].c_str(), c.Ranks[i]);
+        EXPECT_EQ(store.isPrevLevelFinish("Level_2"), c.Finished);
+        EXPECT_EQ(rows("select unlocked from record_BETA where level = 'Level_2'"),
+                  c.Finished ? "1" : "");
+    }
+    EXPECT_TRUE(logged("--------------get > 0 rank recipes count 5, all star = 15"));
+    EXPECT_FALSE(store.isPrevLevelFinish("Level_1"));
+    EXPECT_FALSE(store.isPrevLevelFinish("Nowhere"));
+    // A previous level of fewer than five recipes cannot meet the rule.
+    for (const char* name : {"s1", "s2", "s3"})
+        store.setRecipeRankInCookTour(name, 3);
+    EXPECT_FALSE(store.isPrevLevelFinish("Level_3"));
+}
+
+TEST_F(GameSettingTest, TutorialsAreAskedOnceUnlessAlwaysShown)
+{
+    GameSetting store;
+    ASSERT_TRUE(store.open());
+    EXPECT_TRUE(store.doesGameNeedTutorial("Whisk"));
+    EXPECT_EQ(rows("select game, tutorial from game_BETA"), "Whisk|1");
+    store.turnTutorialOffForGame("Whisk");
+    EXPECT_FALSE(store.doesGameNeedTutorial("Whisk"));
+    store.setTutorialChoice(true);
+    EXPECT_TRUE(store.doesGameNeedTutorial("Fresh"));
+    EXPECT_EQ(rows("select count(*) from game_BETA where game = 'Fresh'"), "0");
+}
+
+TEST_F(GameSettingTest, SettingsActOnTheSoundPlayerAndTheStrings)
+{
+    GameSetting store;
+    ASSERT_TRUE(store.open());
+    RecordingSoundPlayer* sound = new RecordingSoundPlayer;
+    Application::GetInstance()->m_SoundPlayer = sound;
+    StringManager* strings = new StringManager;
+    Application::GetInstance()->m_Strings = strings;
+
+    store.setSoundVolume(50);
+    store.setSoundVolume(70);
+    store.setMusicVolume(30);
+    EXPECT_EQ(sound->Calls,
+              (std::vector<std::string>{"effects 50", "effects 70", "play 70 -1", "music 30"}));
+    strings->currentPack = StringManager::IT;
+    store.setLanguage(-1);
+    EXPECT_EQ(strings->currentPack, 0);
+    EXPECT_EQ(rows("select value from setting_BETA where name = 'language'"), "-1");
+    store.setLanguage(StringManager::FR);
+    EXPECT_EQ(strings->currentPack, StringManager::FR);
+
+    canAutorotate = true;
+    store.setAutoReorient(false);
+    EXPECT_FALSE(canAutorotate);
+}
+
+TEST_F(GameSettingTest, AchievementsAreStoredAndRecreatedOnReset)
+{
+    GameSetting store;
+    ASSERT_TRUE(store.open());
+    EXPECT_FALSE(store.isAchievementUnlocked(4));
+    store.unlockAchievement(4);
+    store.unlockAchievement(4);
+    store.unlockAchievement(20);
+    EXPECT_TRUE(store.isAchievementUnlocked(4));
+    EXPECT_TRUE(store.isAchievementUnlocked(20));
+    EXPECT_EQ(rows("select count(*) from achievement_BETA"), "17");
+
+    store.unlockLevel("Level_5");
+    store.doesGameNeedTutorial("Fry");
+    store.setRecipeRankInInstant("Pie", 1);
+    store.setMusicVolume(10);
+    store.resetAllButGameSetting();
+    EXPECT_EQ(rows("select level, unlocked from record_BETA"), "Level_1|1");
+    EXPECT_EQ(rows("select count(*) from game_BETA"), "0");
+    EXPECT_EQ(rows("select count(*) from recipe_BETA"), "0");
+    EXPECT_TRUE(store.isAchievementUnlocked(4));
+    EXPECT_EQ(rows("select value from setting_BETA where name = 'music volume'"), "10");
+}
+
+TEST_F(GameSettingTest, NamesWithQuotesAreStoredAndFound)
+{
+    GameSetting store;
+    ASSERT_TRUE(store.open());
+    store.setRecipeRankInCookTour("Chef's 'Best'", 2);
+    EXPECT_EQ(store.getRecipeRankInCookTour("Chef's 'Best'"), 2);
+    store.unlockLevel("It's");
+    EXPECT_TRUE(store.isLevelUnlocked("It's"));
+}
+
+TEST_F(GameSettingTest, ALockedFileCostsTheSaveButNotThePlay)
+{
+    GameSetting store;
+    ASSERT_TRUE(store.open());
+    store.setRecipeRankInCookTour("Pie", 2);
+    DBObject::s_db.setBusyTimeout(0);
+
+    sqlite3* other = nullptr;
+    sqlite3_open(Path.c_str(), &other);
+    ASSERT_EQ(sqlite3_exec(other, "begin exclusive;", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(store.getRecipeRankInCookTour("Pie"), 0);
+    store.setRecipeRankInCookTour("Pie", 3);
+    EXPECT_FALSE(store.isLevelUnlocked("Level_1"));
+    EXPECT_FALSE(store.doesGameNeedTutorial("Fry"));
+    EXPECT_FALSE(store.open());
+    EXPECT_TRUE(logged("record.db: SQLITE_BUSY[5]"));
+    EXPECT_EQ(DBObject::s_opencount, 0);
+    sqlite3_exec(other, "rollback;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_EQ(store.getRecipeRankInCookTour("Pie"), 2);
+}
+
+TEST_F(GameSettingTest, ACorruptFileCostsNoCrash)
+{
+    std::string junk = "SQLite format 3";
+    junk.push_back('\0');
+    for (int i = 0; i < 4000; ++i)
+        junk.push_back(static_cast<char>((i * 37) & 0xFF));
+    writeFile(Path, junk);
+    GameSetting store;
+    EXPECT_FALSE(store.open());
+    EXPECT_EQ(store.getRecipeRankInCookTour("Pie"), 0);
+    store.setRecipeRankInCookTour("Pie", 1);
+    store.unlockAchievement(1);
+    EXPECT_FALSE(store.isLevelUnlocked("Level_1"));
+    EXPECT_TRUE(logged("record.db: "));
+    EXPECT_EQ(DBObject::s_opencount, 0);
+}

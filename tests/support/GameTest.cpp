@@ -1,0 +1,94 @@
+#include "tests/support/GameTest.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include <stdlib.h>
+
+#include "engine/os.h"
+#include "game/core/Application.h"
+#include "game/core/GameLog.h"
+#include "game/core/PlatformServices.h"
+#include "game/music/MPFunctions.h"
+#include "game/save/DBObject.h"
+#include "game/sound/AudioSession.h"
+#include "game/sound/MP3SoundPlayer.h"
+#include "game/sound/SoundEngine.h"
+
+namespace test
+{
+
+namespace
+{
+
+void resetServices()
+{
+    Application::GetInstance()->reset();
+    SoundEngine_Teardown();
+    SoundEngine_SetDeviceOpener(nullptr, nullptr);
+    DBObject::reset();
+    MP_Initialize();
+    MP_SetLibrary(nullptr);
+    AudioSession::reset();
+    MP3SoundPlayer::resetGlobals();
+    setSystemVersion("3.0");
+    viz::os::Timer::setRealTimeSource(nullptr);
+    viz::os::Timer::reset();
+}
+
+} // namespace
+
+void GameTest::SetUp()
+{
+    std::string pattern = ::testing::TempDir() + "cookgame_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    Dir = std::filesystem::canonical(pattern).string();
+    AppDir = Dir + "/app/";
+    UserDir = Dir + "/user/";
+    std::filesystem::create_directories(AppDir);
+    std::memcpy(SavedSourcePath, g_SourcePath, sizeof(SavedSourcePath));
+    std::snprintf(g_SourcePath, sizeof(g_SourcePath), "%s", AppDir.c_str());
+    setUserDataPath(UserDir.c_str());
+    resetServices();
+    setGameLogSink(record, this);
+}
+
+void GameTest::TearDown()
+{
+    resetServices();
+    setGameLogSink(nullptr, nullptr);
+    setUserDataPath(nullptr);
+    std::memcpy(g_SourcePath, SavedSourcePath, sizeof(SavedSourcePath));
+    std::error_code ignored;
+    std::filesystem::remove_all(Dir, ignored);
+}
+
+void GameTest::record(const char* text, void* user)
+{
+    static_cast<GameTest*>(user)->Log.push_back(text);
+}
+
+void GameTest::writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+void GameTest::writeFile(const std::string& path, const std::string& text)
+{
+    writeFile(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+bool GameTest::logged(const std::string& text) const
+{
+    for (const std::string& line : Log) {
+        if (line.find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+} // namespace test
