@@ -1,12 +1,12 @@
 #include "game/render/RenderPasses.h"
 
 #include "engine/core/rect.h"
-#include "engine/os.h"
 #include "engine/scene/ICameraSceneNode.h"
 #include "engine/scene/ISceneManager.h"
 #include "engine/video/ITexture.h"
 #include "engine/video/IVideoDriver.h"
 #include "engine/video/S3DVertex.h"
+#include "game/core/Application.h"
 #include "game/render/RT.h"
 #include "game/render/S_RenderProxy.h"
 
@@ -30,10 +30,9 @@ scene::ISceneManager* s_smgr = nullptr;
 S_RenderProxy* s_proxy = nullptr;
 IKitchenNodes* s_kitchen = nullptr;
 
-// The game clock in milliseconds.
 s32 tick()
 {
-    return static_cast<s32>(os::Timer::getTime());
+    return static_cast<s32>(Application::getTick());
 }
 
 // A fraction as a colour byte.

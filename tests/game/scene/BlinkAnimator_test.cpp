@@ -6,56 +6,13 @@
 #include "game/render/MaterialParams.h"
 #include "game/scene/BlinkAnimator.h"
 #include "tests/support/GameSceneTest.h"
+#include "tests/support/MaterialQuadNode.h"
 
 using namespace viz;
 using video::SColor;
 
 namespace
 {
-
-//! A node with two materials that draws a 2 × 2 quad at the origin with the first.
-class TwoMaterialNode : public scene::ISceneNode
-{
-public:
-    TwoMaterialNode() : ISceneNode(-1)
-    {
-        for (video::SMaterial& m : Materials) {
-            m.MaterialType = video::EMT_SOLID;
-            m.setFlag(video::EMF_LIGHTING, false);
-            m.setFlag(video::EMF_ZBUFFER, false);
-            m.setFlag(video::EMF_BACK_FACE_CULLING, false);
-        }
-        Materials[1].MaterialType = video::EMT_TRANSPARENT_ALPHA_CHANNEL;
-    }
-
-    void OnRegisterSceneNode() override
-    {
-        if (SceneManager)
-            SceneManager->registerNodeForRendering(this, nullptr, nullptr,
-                                                   scene::ESNRP_TRANSPARENT);
-        ISceneNode::OnRegisterSceneNode();
-    }
-    void render(void*) override
-    {
-        video::IVideoDriver* driver = SceneManager->getVideoDriver();
-        const SColor white(255, 255, 255, 255);
-        const video::S3DVertex v[4] = {{-1, -1, 0, 0, 0, -1, white, 0, 1},
-                                       {1, -1, 0, 0, 0, -1, white, 1, 1},
-                                       {1, 1, 0, 0, 0, -1, white, 1, 0},
-                                       {-1, 1, 0, 0, 0, -1, white, 0, 0}};
-        const u16 indices[6] = {0, 1, 2, 0, 2, 3};
-        driver->setTransform(video::ETS_WORLD, AbsoluteTransformation);
-        driver->setMaterial(Materials[0]);
-        driver->drawVertexPrimitiveList(v, indices, 0, 4, 2, video::EVT_STANDARD,
-                                        scene::EPT_TRIANGLES, video::EIT_16BIT, nullptr);
-    }
-    const core::aabbox3df& getBoundingBox() const override { return Box; }
-    video::SMaterial* getMaterial(u32 i) override { return i < 2 ? &Materials[i] : nullptr; }
-    u32 getMaterialCount() const override { return 2; }
-
-    video::SMaterial Materials[2];
-    core::aabbox3df Box;
-};
 
 //! A node without materials.
 class BareNode : public scene::ISceneNode
@@ -83,7 +40,7 @@ protected:
 
     f32 param(u32 i) const { return MaterialParams::get(Node.Materials[0], i); }
 
-    TwoMaterialNode Node;
+    test::MaterialQuadNode Node;
     BlinkAnimator* Animator = nullptr;
 };
 
@@ -177,7 +134,7 @@ class BlinkDrawing : public test::GameSceneTest
 
 TEST_F(BlinkDrawing, HalfwayThroughABlinkTheNodeShowsHalfItsColour)
 {
-    auto* node = new TwoMaterialNode();
+    auto* node = new test::MaterialQuadNode();
     Manager->getRootSceneNode()->addChild(node);
     node->drop();
     node->Materials[0].setTexture(0, solidTexture("glow", 0xFFFFFFFF));
