@@ -49,15 +49,16 @@ inline void countInstructions(lua_State* L, lua_Debug*)
         luaL_error(L, "instruction limit");
 }
 
-//! A full instruction budget again.
-inline void refillBudget(lua_State* L)
+//! A full instruction budget again, in thousands of instructions.
+inline void refillBudget(lua_State* L, int budget = 20000)
 {
-    lua_pushinteger(L, 20000);
+    lua_pushinteger(L, budget);
     lua_setfield(L, LUA_REGISTRYINDEX, "fuzz.budget");
 }
 
-//! A new sandboxed state, the game log silenced; null when none can be made.
-inline lua_State* openSandbox()
+//! A new sandboxed state with a budget in thousands of instructions, the
+//! game log silenced; null when none can be made.
+inline lua_State* openSandbox(int budget = 20000)
 {
     static bool quiet = false;
     if (!quiet) {
@@ -69,7 +70,7 @@ inline lua_State* openSandbox()
         return nullptr;
     LuaMemoryUsed = 0;
     lua_setallocf(L, limitedAlloc, nullptr);
-    refillBudget(L);
+    refillBudget(L, budget);
     lua_sethook(L, countInstructions, LUA_MASKCOUNT, 1000);
     lunaSetModulePath(L, "/nonexistent");
     return L;

@@ -62,12 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data) + in.Pos,
                            size > in.Pos ? size - in.Pos : 0);
 
-    lua_State* L = fuzz::openSandbox();
+    // Tables are all the animator reads: a small budget builds plenty.
+    const int budget = 200;
+    lua_State* L = fuzz::openSandbox(budget);
     if (!L)
         return 0;
     lunaLoads(L, text.c_str());
     lua_settop(L, 0);
-    fuzz::refillBudget(L);
+    fuzz::refillBudget(L, budget);
     Application::GetInstance()->m_Script = L;
     for (const char* path : {"A", "A.B", "Missing"})
         animate(path, keyTime, loop, times);

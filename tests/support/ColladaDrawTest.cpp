@@ -1,12 +1,8 @@
 #include "tests/support/ColladaDrawTest.h"
 
-#include <vector>
-
-#include "engine/collada/CColladaDatabase.h"
-#include "engine/io/IReadFile.h"
 #include "engine/scene/CSceneManager.h"
 #include "engine/scene/ICameraSceneNode.h"
-#include "tools/bdae/CSceneWriter.h"
+#include "tests/support/SceneLoading.h"
 
 namespace test
 {
@@ -35,12 +31,7 @@ void ColladaDrawTest::TearDown()
 
 scene::ISceneNode* ColladaDrawTest::load(const tools::bdae::SScene& s, const char* name)
 {
-    std::vector<uint8_t> bytes = tools::bdae::CSceneWriter::write(s);
-    io::IReadFile* file =
-        io::createMemoryReadFile(bytes.data(), static_cast<s32>(bytes.size()), name, false);
-    scene::ISceneNode* root = collada::CColladaDatabase::constructScene(
-        file, true, &collada::CColladaDatabase::DefaultFactory);
-    file->drop();
+    scene::ISceneNode* root = buildScene(s, name);
     if (root) {
         Scene->getRootSceneNode()->addChild(root);
         root->drop();
