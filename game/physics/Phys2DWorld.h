@@ -15,9 +15,9 @@
 
 //! The counted handle through which game objects are held.
 template <class Object>
-using ObjectHandle = Loki::SmartPtr<Object, Loki::RefCounted, Loki::DisallowConversion,
-                                    Loki::AssertCheck, Loki::DefaultSPStorage,
-                                    Loki::DontPropagateConst>;
+using ObjectHandle =
+    Loki::SmartPtr<Object, Loki::RefCounted, Loki::DisallowConversion, Loki::AssertCheck,
+                   Loki::DefaultSPStorage, Loki::DontPropagateConst>;
 
 //! Moves game objects as rigid bodies of a 2-D world lying in the XY or XZ
 //! plane of the scene: the world steps 25 ms at a time, and every update
@@ -237,8 +237,7 @@ Phys2DWorldOf<Object>::addBox(const viz::core::aabbox3df& box, b2BodyDef& bodyDe
     return m_World->CreateBody(&bodyDef)->CreateShape(&shapeDef);
 }
 
-template <class Object>
-void Phys2DWorldOf<Object>::setDynamic(const Handle& object, bool dynamic)
+template <class Object> void Phys2DWorldOf<Object>::setDynamic(const Handle& object, bool dynamic)
 {
     b2Body* body = bodyOf(object);
     if (!body)

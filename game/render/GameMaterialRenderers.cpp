@@ -21,7 +21,8 @@ void GameMaterialRenderer::reflectionOnUnit1(bool on)
 {
     if (!CCommonGLExtensionHandler::MultiTextureExtension)
         return;
-    Driver->setTextureGenMode(1, on ? CCommonGLDriver::ETGM_SPHERE_MAP : CCommonGLDriver::ETGM_NONE);
+    Driver->setTextureGenMode(1,
+                              on ? CCommonGLDriver::ETGM_SPHERE_MAP : CCommonGLDriver::ETGM_NONE);
     if (!on)
         Driver->setActiveTexture(GL_TEXTURE0);
 }
@@ -194,7 +195,8 @@ void ClipPlaneMaterial::onSetMaterial(const SMaterial& material, const SMaterial
         return;
     // GL takes the plane through the model-view matrix current now.
     const GLfloat equation[4] = {MaterialParams::get(material, 0), MaterialParams::get(material, 1),
-                                 MaterialParams::get(material, 2), MaterialParams::get(material, 3)};
+                                 MaterialParams::get(material, 2),
+                                 MaterialParams::get(material, 3)};
     platform::gl.glEnable(GL_CLIP_PLANE0);
     platform::gl.glClipPlanef(GL_CLIP_PLANE0, equation);
 }
@@ -237,8 +239,7 @@ void TextureBlend::onUnsetMaterial()
 namespace
 {
 
-void add(CCommonGLDriver* driver, video::IMaterialRenderer* renderer, const c8* name,
-         s32* first)
+void add(CCommonGLDriver* driver, video::IMaterialRenderer* renderer, const c8* name, s32* first)
 {
     const s32 type = driver->addMaterialRenderer(renderer, name);
     renderer->drop();

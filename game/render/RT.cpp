@@ -1,8 +1,8 @@
 #include "game/render/RT.h"
 
+#include "engine/scene/ISceneManager.h"
 #include "engine/video/ITexture.h"
 #include "engine/video/IVideoDriver.h"
-#include "engine/scene/ISceneManager.h"
 #include "game/render/RenderPasses.h"
 #include "game/render/S_RenderTarget.h"
 

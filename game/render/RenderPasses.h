@@ -122,8 +122,8 @@ void normalRender();
 
 //! Darkens (or lightens, with a negative step) from start to target by step
 //! per drawn frame; the callback runs once, on the frame the target is reached.
-void darkerScene(viz::f32 start, viz::f32 step, viz::f32 target, bool darkenWorld,
-                 bool darkenScene, void (*callback)(void*), void* userData);
+void darkerScene(viz::f32 start, viz::f32 step, viz::f32 target, bool darkenWorld, bool darkenScene,
+                 void (*callback)(void*), void* userData);
 
 //! Freezes the current view, makes the camera active and fades the frozen
 //! picture out over duration milliseconds; answers the slot of the fade, or

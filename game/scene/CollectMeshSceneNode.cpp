@@ -71,11 +71,11 @@ s32 CollectMeshSceneNode::addUnit(const STUnitInfo& unit)
 void CollectMeshSceneNode::OnRegisterSceneNode()
 {
     if (IsVisible && m_Mesh && SceneManager)
-        SceneManager->registerNodeForRendering(
-            this, nullptr, nullptr,
-            drawnTransparent(m_Material.MaterialType) ? scene::ESNRP_TRANSPARENT
-                                                      : scene::ESNRP_SOLID,
-            nullptr, 0x7FFFFFFF);
+        SceneManager->registerNodeForRendering(this, nullptr, nullptr,
+                                               drawnTransparent(m_Material.MaterialType)
+                                                   ? scene::ESNRP_TRANSPARENT
+                                                   : scene::ESNRP_SOLID,
+                                               nullptr, 0x7FFFFFFF);
     ISceneNode::OnRegisterSceneNode();
 }
 

@@ -17,9 +17,9 @@ void UseVBO(scene::IColladaMesh* mesh)
         if (buffer->getVertexType() == video::EVT_COMPONENT_ARRAYS && buffer->getVertices()) {
             auto* arrays = static_cast<video::S3DVertexComponentArrays*>(buffer->getVertices());
             void* base = arrays->Position.Data;
-            for (void** data : {&arrays->Normal.Data, &arrays->TexCoord[0].Data,
-                                &arrays->TexCoord[1].Data, &arrays->Color.Data,
-                                &arrays->Extra.Data})
+            for (void** data :
+                 {&arrays->Normal.Data, &arrays->TexCoord[0].Data, &arrays->TexCoord[1].Data,
+                  &arrays->Color.Data, &arrays->Extra.Data})
                 if (!*data)
                     *data = base;
         }

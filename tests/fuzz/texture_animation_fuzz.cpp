@@ -87,16 +87,25 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         std::vector<uint32_t> Times;
         const char* Script;
     } seeds[] = {
-        {100, false, {1000, 1100, 1300, 1400, 9000},
+        {100,
+         false,
+         {1000, 1100, 1300, 1400, 9000},
          "A = {KeyCount = 4, Key1 = {tx = 0.1, ty = 0}, Key2 = {tx = 0.2, ty = 0},"
          " Key3 = {tx = 0.3, ty = 0}, Key4 = {tx = 0.4, ty = 0}}"},
-        {100, true, {1, 350, 460, 1400, 1410, 0xFFFFFFF0u, 5},
+        {100,
+         true,
+         {1, 350, 460, 1400, 1410, 0xFFFFFFF0u, 5},
          "A = {B = {KeyCount = 2, Key1 = {tx = 1, ty = 2}, Key2 = {ty = 3}}}"},
         {0, true, {10, 20}, "A = {KeyCount = 1e30, Key1 = {tx = 'x'}}"},
         {-7, false, {10}, "A = {KeyCount = -3}"},
-        {2147483647, true, {1, 2147483647u, 4294967295u},
+        {2147483647,
+         true,
+         {1, 2147483647u, 4294967295u},
          "A = {KeyCount = 3, Key1 = {tx = 0/0, ty = 1/0}, Key2 = {}, Key3 = {tx = 1}}"},
-        {16, true, {100, 200}, "A = {} for i = 1, 300 do A['Key'..i] = {tx = i} end A.KeyCount = 300"},
+        {16,
+         true,
+         {100, 200},
+         "A = {} for i = 1, 300 do A['Key'..i] = {tx = i} end A.KeyCount = 300"},
     };
     std::vector<std::vector<uint8_t>> out;
     for (const auto& s : seeds) {

@@ -41,7 +41,8 @@ template <class Tag, class R, class... A> struct Hook<Tag, R(GL_APIENTRY*)(A...)
     {
         R(GL_APIENTRY * real)(A...) = Tag::real();
         if (Active && Tag::Replayed) {
-            Active->Calls.push_back([real, args = std::make_tuple(a...)]() { std::apply(real, args); });
+            Active->Calls.push_back(
+                [real, args = std::make_tuple(a...)]() { std::apply(real, args); });
             Active->Names.push_back(Tag::Name);
         }
         return real(a...);
@@ -95,7 +96,8 @@ void GL_APIENTRY clipPlanef(GLenum plane, const GLfloat* e)
 
 void GL_APIENTRY texEnvfv(GLenum target, GLenum pname, const GLfloat* v)
 {
-    push("glTexEnvfv", [target, pname, c = copyOf<4>(v)]() { Real.glTexEnvfv(target, pname, c.data()); });
+    push("glTexEnvfv",
+         [target, pname, c = copyOf<4>(v)]() { Real.glTexEnvfv(target, pname, c.data()); });
     Real.glTexEnvfv(target, pname, v);
 }
 
@@ -110,12 +112,11 @@ void GL_APIENTRY materialfv(GLenum face, GLenum pname, const GLfloat* v)
 
 void GL_APIENTRY lightfv(GLenum light, GLenum pname, const GLfloat* v)
 {
-    const size_t n = pname == GL_SPOT_DIRECTION
-                         ? 3
-                         : (pname == GL_AMBIENT || pname == GL_DIFFUSE || pname == GL_SPECULAR ||
-                            pname == GL_POSITION)
-                               ? 4
-                               : 1;
+    const size_t n = pname == GL_SPOT_DIRECTION ? 3
+                     : (pname == GL_AMBIENT || pname == GL_DIFFUSE || pname == GL_SPECULAR ||
+                        pname == GL_POSITION)
+                         ? 4
+                         : 1;
     std::array<GLfloat, 4> c{};
     if (v)
         std::memcpy(c.data(), v, sizeof(GLfloat) * n);

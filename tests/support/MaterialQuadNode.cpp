@@ -38,8 +38,8 @@ void MaterialQuadNode::render(void*)
     const u16 indices[6] = {0, 1, 2, 0, 2, 3};
     driver->setTransform(video::ETS_WORLD, AbsoluteTransformation);
     driver->setMaterial(Materials[0]);
-    driver->drawVertexPrimitiveList(v, indices, 0, 4, 2, video::EVT_STANDARD,
-                                    scene::EPT_TRIANGLES, video::EIT_16BIT, nullptr);
+    driver->drawVertexPrimitiveList(v, indices, 0, 4, 2, video::EVT_STANDARD, scene::EPT_TRIANGLES,
+                                    video::EIT_16BIT, nullptr);
 }
 
 } // namespace test

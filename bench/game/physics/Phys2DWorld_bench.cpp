@@ -61,8 +61,8 @@ void BM_Box2D_Adapter(benchmark::State& state)
 {
     float y = 0.f;
     for (auto _ : state) {
-        phys2d::b2World world(phys2d::b2AABB{b2Vec2(-100.f, -100.f), b2Vec2(100.f, 300.f)},
-                              Gravity, true);
+        phys2d::b2World world(phys2d::b2AABB{b2Vec2(-100.f, -100.f), b2Vec2(100.f, 300.f)}, Gravity,
+                              true);
         phys2d::b2BodyDef groundDef;
         groundDef.position.Set(0.f, -1.f);
         phys2d::b2PolygonDef ground;
@@ -95,7 +95,10 @@ struct SObject
     void setPosition(const core::vector3df& p) { Position = p; }
     core::vector3df getRotationEular() const { return Rotation; }
     void setRotationEular(f32 x, f32 y, f32 z) { Rotation.set(x, y, z); }
-    core::aabbox3df getBoundingBox(bool) const { return core::aabbox3df(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f); }
+    core::aabbox3df getBoundingBox(bool) const
+    {
+        return core::aabbox3df(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f);
+    }
 
     core::vector3df Position;
     core::vector3df Rotation;

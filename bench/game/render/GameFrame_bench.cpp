@@ -42,11 +42,10 @@ struct SGameFrame
         RenderPasses::initialize(Driver, Manager);
         RenderPasses::useDefaultPass(&Proxy);
 
-        Driver->addTexture("sheet.png",
-                           test::imageOf(video::ECF_A8R8G8B8, 2, 2,
-                                         test::words({0xFFFF0000, 0xFF00FF00, 0xFF0000FF,
-                                                      0xFFFFFF00}))
-                               .get());
+        Driver->addTexture("sheet.png", test::imageOf(video::ECF_A8R8G8B8, 2, 2,
+                                                      test::words({0xFFFF0000, 0xFF00FF00,
+                                                                   0xFF0000FF, 0xFFFFFF00}))
+                                            .get());
         for (int i = 0; i < Sprites; ++i) {
             auto* sprite = new SpriteNode(160 + i % 96);
             Manager->getRootSceneNode()->addChild(sprite);
@@ -60,9 +59,9 @@ struct SGameFrame
         Cache = new collada::CResFileManager(nullptr);
         MeshRoot = test::buildScene(test::colouredQuadScene(200, 120, 40), "unit.bdae");
         scene::ISceneNode* parent = Manager->addEmptySceneNode();
-        auto* units = new CollectMeshSceneNode(test::firstColladaMesh(MeshRoot), 1,
-                                               core::vector3df(), core::quaternion(),
-                                               core::vector3df(1.f, 1.f, 1.f));
+        auto* units =
+            new CollectMeshSceneNode(test::firstColladaMesh(MeshRoot), 1, core::vector3df(),
+                                     core::quaternion(), core::vector3df(1.f, 1.f, 1.f));
         video::SMaterial material;
         material.setFlag(video::EMF_BACK_FACE_CULLING, false);
         units->setMaterial(material);

@@ -74,12 +74,9 @@ TEST_F(Physics, EveryUpdateStepsAtLeastOnceAndCarriesTheRest)
         std::vector<long> Calls;
         int Accumulated;
         int Steps;
-    } cases[] = {{{0}, -25, 1},
-                 {{16}, -9, 1},
-                 {{16, 16, 16}, -27, 3},
-                 {{16, 16, 16, 16, 16, 16, 16, 16}, -72, 8},
-                 {{60}, -15, 3},
-                 {{25}, 0, 1},
+    } cases[] = {{{0}, -25, 1},          {{16}, -9, 1},
+                 {{16, 16, 16}, -27, 3}, {{16, 16, 16, 16, 16, 16, 16, 16}, -72, 8},
+                 {{60}, -15, 3},         {{25}, 0, 1},
                  {{26}, -24, 2}};
     for (const auto& c : cases) {
         W.defineWorld(Bounds, World::XY, b2Vec2(0.f, -10.f));

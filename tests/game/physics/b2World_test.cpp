@@ -17,7 +17,8 @@ namespace
 class Box2DAdapter : public ::testing::Test
 {
 protected:
-    Box2DAdapter() : World(b2AABB{b2Vec2(-100.f, -100.f), b2Vec2(100.f, 100.f)}, b2Vec2(0.f, -10.f), true)
+    Box2DAdapter()
+        : World(b2AABB{b2Vec2(-100.f, -100.f), b2Vec2(100.f, 100.f)}, b2Vec2(0.f, -10.f), true)
     {}
 
     b2Body* box(float x, float y, float density = 1.f, float mass = 0.f)

@@ -6,13 +6,13 @@
 #include "engine/video/gles/CCommonGLDriver.h"
 #include "game/render/GameMaterialRenderers.h"
 #include "game/render/MaterialParams.h"
-#include "tests/support/GameDrawTest.h"
 #include "tests/support/GLStateRecorder.h"
+#include "tests/support/GameDrawTest.h"
 
 using namespace viz;
+using test::GLStateRecorder;
 using video::SColor;
 using video::SMaterial;
-using test::GLStateRecorder;
 
 namespace
 {
@@ -85,29 +85,74 @@ TEST_F(GameMaterialRenderers, EachRendererDrawsATexturedQuadAsItPromises)
         int Expected[3];
     } cases[] = {
         // destination × source + destination, the source half grey
-        {"custom_renderer", white, 0xFF808080, {}, SColor(255, 255, 255, 255), {0.5f, 0.25f, 0},
+        {"custom_renderer",
+         white,
+         0xFF808080,
+         {},
+         SColor(255, 255, 255, 255),
+         {0.5f, 0.25f, 0},
          {192, 96, 0}},
         // half-transparent green laid over red; opaque: not blended by the vertex alpha
-        {"R_Decal_Reflection_2_Layer", red, 0x8000FF00, {}, SColor(128, 255, 255, 255),
-         {0, 0, 1}, {127, 128, 0}},
-        {"R_Transparent_Decal_Reflection_2_Layer", red, 0x8000FF00, {},
-         SColor(128, 255, 255, 255), {0, 0, 1}, {64, 64, 128}},
+        {"R_Decal_Reflection_2_Layer",
+         red,
+         0x8000FF00,
+         {},
+         SColor(128, 255, 255, 255),
+         {0, 0, 1},
+         {127, 128, 0}},
+        {"R_Transparent_Decal_Reflection_2_Layer",
+         red,
+         0x8000FF00,
+         {},
+         SColor(128, 255, 255, 255),
+         {0, 0, 1},
+         {64, 64, 128}},
         // the vertex colour modulates, the alpha is scaled by parameter 1
         {"R_Alpha_Scale", white, 0, {0.5f}, SColor(255, 255, 0, 255), {0, 0, 1}, {128, 0, 255}},
-        {"R_Transparent_Alpha_Scale", white, 0, {0.5f}, SColor(255, 255, 0, 255), {0, 0, 1},
+        {"R_Transparent_Alpha_Scale",
+         white,
+         0,
+         {0.5f},
+         SColor(255, 255, 0, 255),
+         {0, 0, 1},
          {128, 0, 255}},
         // the vertex colour is ignored, each channel scaled by its parameter
-        {"R_RGBA_Scale", white, 0, {0.5f, 1, 1, 1}, SColor(255, 0, 0, 0), {0, 0, 1},
+        {"R_RGBA_Scale",
+         white,
+         0,
+         {0.5f, 1, 1, 1},
+         SColor(255, 0, 0, 0),
+         {0, 0, 1},
          {128, 255, 255}},
-        {"R_Transparent_RGBA_Scale", white, 0, {1, 0.5f, 0, 0.5f}, SColor(255, 0, 0, 0),
-         {0, 0, 1}, {128, 64, 128}},
-        {"Only_Transparent_RGBA", white, 0, {}, SColor(128, 255, 255, 255), {0, 0, 1},
+        {"R_Transparent_RGBA_Scale",
+         white,
+         0,
+         {1, 0.5f, 0, 0.5f},
+         SColor(255, 0, 0, 0),
+         {0, 0, 1},
+         {128, 64, 128}},
+        {"Only_Transparent_RGBA",
+         white,
+         0,
+         {},
+         SColor(128, 255, 255, 255),
+         {0, 0, 1},
          {128, 128, 255}},
         // the plane keeps x ≥ 0; the centre lies on it
-        {"clip_plane_material", green, 0, {1, 0, 0, 0}, SColor(255, 255, 255, 255), {0, 0, 1},
+        {"clip_plane_material",
+         green,
+         0,
+         {1, 0, 0, 0},
+         SColor(255, 255, 255, 255),
+         {0, 0, 1},
          {0, 255, 0}},
         // layer 1 × 0.25 + layer 0 × 0.75
-        {"texture_blend_material", red, green, {0.25f}, SColor(255, 255, 255, 255), {0, 0, 1},
+        {"texture_blend_material",
+         red,
+         green,
+         {0.25f},
+         SColor(255, 255, 255, 255),
+         {0, 0, 1},
          {191, 64, 0}},
     };
     int n = 0;
@@ -120,8 +165,8 @@ TEST_F(GameMaterialRenderers, EachRendererDrawsATexturedQuadAsItPromises)
                  -0.5f, 0.5f, 0.5f, c.Vertex);
         finishFrame();
         const test::SPixel inside = readPixel(Width / 2 + 20, Height / 2);
-        EXPECT_TRUE(near(inside, c.Expected[0], c.Expected[1], c.Expected[2])) << c.Name << " "
-                                                                               << inside;
+        EXPECT_TRUE(near(inside, c.Expected[0], c.Expected[1], c.Expected[2]))
+            << c.Name << " " << inside;
         const test::SPixel outside = readPixel(5, 5);
         EXPECT_TRUE(near(outside, static_cast<int>(c.Clear[0] * 255 + 0.5f),
                          static_cast<int>(c.Clear[1] * 255 + 0.5f),
@@ -134,8 +179,8 @@ TEST_F(GameMaterialRenderers, ClipPlaneCutsTheQuadAndIsSwitchedOffWhenUnset)
 {
     video::ITexture* green = solidTexture("green", 0xFF00FF00);
     clearTo(0, 0, 1);
-    drawQuad(withParams(gameMaterial("clip_plane_material", green), 1, 0, 0, 0), -0.5f, -0.5f,
-             0.5f, 0.5f);
+    drawQuad(withParams(gameMaterial("clip_plane_material", green), 1, 0, 0, 0), -0.5f, -0.5f, 0.5f,
+             0.5f);
     finishFrame();
     EXPECT_TRUE(near(readPixel(Width / 2 + 40, Height / 2), 0, 255, 0));
     EXPECT_TRUE(near(readPixel(Width / 2 - 40, Height / 2), 0, 0, 255));
@@ -179,10 +224,10 @@ TEST_F(GameMaterialRenderers, RepeatedScaleMaterialSendsNothingUntilAParameterCh
         GLStateRecorder rec;
         drawQuad(third, -0.5f, -0.5f, 0.5f, 0.5f);
         finishFrame();
-        EXPECT_TRUE(rec.has(GLStateRecorder::call("glTexEnvfv",
-                                                  {GL_TEXTURE_ENV_COLOR, 1, 0.5, 0.25, 0.5})));
-        EXPECT_TRUE(rec.has(GLStateRecorder::call("glBlendFunc", {GL_SRC_ALPHA,
-                                                                  GL_ONE_MINUS_SRC_ALPHA})));
+        EXPECT_TRUE(rec.has(
+            GLStateRecorder::call("glTexEnvfv", {GL_TEXTURE_ENV_COLOR, 1, 0.5, 0.25, 0.5})));
+        EXPECT_TRUE(
+            rec.has(GLStateRecorder::call("glBlendFunc", {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA})));
         EXPECT_TRUE(rec.has(GLStateRecorder::call("glEnable", {GL_BLEND})));
         EXPECT_EQ(rec.count("glTexEnvi"), 0u);
     }

@@ -54,9 +54,8 @@ TEST_F(Blink, CountedBlinksFadeTheAlphaOutThenStopAtZero)
         u32 Time;
         f32 Alpha;
         bool Active;
-    } steps[] = {{1000, 1.f, true},  {1125, 0.5f, true}, {1250, 0.f, true},
-                 {1251, 1.f, true},  {1376, 0.5f, true}, {1501, 0.f, true},
-                 {1502, 0.f, false}, {2000, 0.f, false}};
+    } steps[] = {{1000, 1.f, true},  {1125, 0.5f, true}, {1250, 0.f, true},  {1251, 1.f, true},
+                 {1376, 0.5f, true}, {1501, 0.f, true},  {1502, 0.f, false}, {2000, 0.f, false}};
     for (const auto& s : steps) {
         Node.OnAnimate(s.Time);
         EXPECT_FLOAT_EQ(param(3), s.Alpha) << s.Time;

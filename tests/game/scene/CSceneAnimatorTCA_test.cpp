@@ -81,9 +81,8 @@ TEST_F(TextureAnimation, OnceThroughRestsOnTheLastKey)
         u32 Time;
         f32 Tx;
         bool End;
-    } steps[] = {{5000, 0.1f, false}, {5099, 0.1f, false}, {5100, 0.2f, false},
-                 {5300, 0.4f, false}, {5399, 0.4f, false}, {5400, 0.4f, true},
-                 {9000, 0.4f, true}};
+    } steps[] = {{5000, 0.1f, false}, {5099, 0.1f, false}, {5100, 0.2f, false}, {5300, 0.4f, false},
+                 {5399, 0.4f, false}, {5400, 0.4f, true},  {9000, 0.4f, true}};
     for (const auto& s : steps) {
         Node.OnAnimate(s.Time);
         EXPECT_FLOAT_EQ(tx(), s.Tx) << s.Time;
@@ -103,8 +102,9 @@ TEST_F(TextureAnimation, LoopingWrapsOncePerStep)
         u32 Time;
         u32 Elapsed;
         f32 Tx;
-    } steps[] = {{1000, 0, 0.1f},  {1350, 350, 0.4f},
-                 {1460, 60, 0.1f}, // 460 wraps to 60: the first key again
+    } steps[] = {{1000, 0, 0.1f},
+                 {1350, 350, 0.4f},
+                 {1460, 60, 0.1f},  // 460 wraps to 60: the first key again
                  {2360, 560, 0.1f}, // a gap of over two lengths: nothing new shows
                  {2370, 170, 0.2f}};
     for (const auto& s : steps) {
@@ -134,8 +134,13 @@ TEST_F(TextureAnimation, TablesWithoutKeysOrKeyTimeGiveNoAnimation)
         const char* Path;
         int KeyTime;
         size_t Keys;
-    } cases[] = {{"None", 100, 0},   {"Zero", 100, 0},   {"Missing", 100, 0}, {"Odd", 100, 0},
-                 {"Anim", 0, 0},     {"Anim", -100, 0}, {"Anim", 100, 2},
+    } cases[] = {{"None", 100, 0},
+                 {"Zero", 100, 0},
+                 {"Missing", 100, 0},
+                 {"Odd", 100, 0},
+                 {"Anim", 0, 0},
+                 {"Anim", -100, 0},
+                 {"Anim", 100, 2},
                  // a missing number reads as 0; the count ends at the first key with neither
                  {"Short", 100, 2}};
     for (const auto& c : cases) {
