@@ -98,11 +98,23 @@ public:
     void removeBody(const Handle& object);
 
     static void initDefs_XY(const Handle& object, const Handle& reference, b2BodyDef& bodyDef,
-                            b2PolygonDef& shapeDef);
+                            b2PolygonDef& shapeDef)
+    {
+        initDefs(XY, object, reference, bodyDef, shapeDef);
+    }
     static void initDefs_XZ(const Handle& object, const Handle& reference, b2BodyDef& bodyDef,
-                            b2PolygonDef& shapeDef);
-    static void sync_XY(const Handle& object, b2Body* body, const Handle& reference);
-    static void sync_XZ(const Handle& object, b2Body* body, const Handle& reference);
+                            b2PolygonDef& shapeDef)
+    {
+        initDefs(XZ, object, reference, bodyDef, shapeDef);
+    }
+    static void sync_XY(const Handle& object, b2Body* body, const Handle& reference)
+    {
+        sync(XY, object, body, reference);
+    }
+    static void sync_XZ(const Handle& object, b2Body* body, const Handle& reference)
+    {
+        sync(XZ, object, body, reference);
+    }
     static void sync_YZ(const Handle&, b2Body*, const Handle&) {}
 
     phys2d::b2World* getWorld() const { return m_World; }
@@ -113,6 +125,14 @@ public:
     const Sync* find(const Handle& object) const;
 
 private:
+    //! The scene axis a plane's second world axis lies along: y of XY, z of XZ.
+    static float across(const viz::core::vector3df& v, MAP plane)
+    {
+        return plane == XZ ? v.Z : v.Y;
+    }
+    static void initDefs(MAP plane, const Handle& object, const Handle& reference,
+                         b2BodyDef& bodyDef, b2PolygonDef& shapeDef);
+    static void sync(MAP plane, const Handle& object, b2Body* body, const Handle& reference);
     static const Object* key(const Handle& object) { return Loki::GetImpl(object); }
     static bool empty(const Handle& object) { return Loki::GetImpl(object) == nullptr; }
     b2Body* bodyOf(const Handle& object) const
@@ -315,57 +335,38 @@ const typename Phys2DWorldOf<Object>::Sync* Phys2DWorldOf<Object>::find(const Ha
 }
 
 template <class Object>
-void Phys2DWorldOf<Object>::initDefs_XY(const Handle& object, const Handle& reference,
-                                        b2BodyDef& bodyDef, b2PolygonDef& shapeDef)
+void Phys2DWorldOf<Object>::initDefs(MAP plane, const Handle& object, const Handle& reference,
+                                     b2BodyDef& bodyDef, b2PolygonDef& shapeDef)
 {
     const viz::core::aabbox3df box = object->getBoundingBox(false);
-    shapeDef.SetAsBox((box.MaxEdge.X - box.MinEdge.X) / 2, (box.MaxEdge.Y - box.MinEdge.Y) / 2);
+    const viz::core::vector3df size = box.MaxEdge - box.MinEdge;
+    shapeDef.SetAsBox(size.X / 2, across(size, plane) / 2);
     shapeDef.density = 1.f;
     viz::core::vector3df p = object->getPosition();
     if (!empty(reference))
         p += reference->getPosition();
-    bodyDef.position.Set(p.X, p.Y);
+    bodyDef.position.Set(p.X, across(p, plane));
     bodyDef.allowSleep = true;
-    bodyDef.angle = object->getRotationEular().X;
+    const viz::core::vector3df rotation = object->getRotationEular();
+    bodyDef.angle = plane == XZ ? rotation.Y : rotation.X;
 }
 
 template <class Object>
-void Phys2DWorldOf<Object>::initDefs_XZ(const Handle& object, const Handle& reference,
-                                        b2BodyDef& bodyDef, b2PolygonDef& shapeDef)
-{
-    const viz::core::aabbox3df box = object->getBoundingBox(false);
-    shapeDef.SetAsBox((box.MaxEdge.X - box.MinEdge.X) / 2, (box.MaxEdge.Z - box.MinEdge.Z) / 2);
-    shapeDef.density = 1.f;
-    viz::core::vector3df p = object->getPosition();
-    if (!empty(reference))
-        p += reference->getPosition();
-    bodyDef.position.Set(p.X, p.Z);
-    bodyDef.allowSleep = true;
-    bodyDef.angle = object->getRotationEular().Y;
-}
-
-template <class Object>
-void Phys2DWorldOf<Object>::sync_XY(const Handle& object, b2Body* body, const Handle& reference)
+void Phys2DWorldOf<Object>::sync(MAP plane, const Handle& object, b2Body* body,
+                                 const Handle& reference)
 {
     b2Vec2 p = body->GetPosition();
     if (!empty(reference)) {
         const viz::core::vector3df r = reference->getPosition();
-        p -= b2Vec2(r.X, r.Y);
+        p -= b2Vec2(r.X, across(r, plane));
     }
-    const viz::core::vector3df own = object->getPosition();
-    object->setPosition(viz::core::vector3df(p.x, p.y, own.Z));
-    object->setRotationEular(body->GetAngle(), 0.f, 0.f);
-}
-
-template <class Object>
-void Phys2DWorldOf<Object>::sync_XZ(const Handle& object, b2Body* body, const Handle& reference)
-{
-    b2Vec2 p = body->GetPosition();
-    if (!empty(reference)) {
-        const viz::core::vector3df r = reference->getPosition();
-        p -= b2Vec2(r.X, r.Z);
-    }
-    const viz::core::vector3df own = object->getPosition();
-    object->setPosition(viz::core::vector3df(p.x, own.Y, p.y));
-    object->setRotationEular(0.f, body->GetAngle(), 0.f);
+    viz::core::vector3df own = object->getPosition();
+    own.X = p.x;
+    (plane == XZ ? own.Z : own.Y) = p.y;
+    object->setPosition(own);
+    const float angle = body->GetAngle();
+    if (plane == XZ)
+        object->setRotationEular(0.f, angle, 0.f);
+    else
+        object->setRotationEular(angle, 0.f, 0.f);
 }

@@ -106,25 +106,36 @@ void R_Decal_Reflection_2_Layer::onUnsetMaterial()
 // Unit 0 is selected first: unbinding stage 1 can leave unit 1 active while
 // stage 0 keeps its texture, and the environment must reach the unit that draws.
 
-void R_Alpha_Scale::onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial,
-                                  bool reset, video::IMaterialRendererServices*)
+void FlaggedRenderer::scaleByConstant(GLint rgbSource1)
 {
-    Driver->disableTextures(1);
-    Driver->setTexture(0, material.TextureLayer[0].Texture);
-    Driver->setBasicRenderStates(material, lastMaterial, reset);
-    if (!typeChanged(material, lastMaterial, reset) && !paramDiffers(material, lastMaterial, 0))
-        return;
-    selectUnit(0);
-    const f32 p = MaterialParams::get(material, 0);
-    sendEnvColor(p, p, p, p);
     texEnv(GL_TEXTURE_ENV_MODE, GL_COMBINE);
     texEnv(GL_COMBINE_RGB, GL_MODULATE);
     texEnv(GL_SRC0_RGB, GL_TEXTURE);
-    texEnv(GL_SRC1_RGB, GL_PREVIOUS);
+    texEnv(GL_SRC1_RGB, rgbSource1);
     texEnv(GL_COMBINE_ALPHA, GL_MODULATE);
     texEnv(GL_SRC0_ALPHA, GL_TEXTURE);
     texEnv(GL_SRC1_ALPHA, GL_CONSTANT);
     blendByAlpha();
+}
+
+bool FlaggedRenderer::beginScaled(const SMaterial& material, const SMaterial& lastMaterial,
+                                  bool reset)
+{
+    Driver->disableTextures(1);
+    Driver->setTexture(0, material.TextureLayer[0].Texture);
+    Driver->setBasicRenderStates(material, lastMaterial, reset);
+    return typeChanged(material, lastMaterial, reset);
+}
+
+void R_Alpha_Scale::onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial,
+                                  bool reset, video::IMaterialRendererServices*)
+{
+    if (!beginScaled(material, lastMaterial, reset) && !paramDiffers(material, lastMaterial, 0))
+        return;
+    selectUnit(0);
+    const f32 p = MaterialParams::get(material, 0);
+    sendEnvColor(p, p, p, p);
+    scaleByConstant(GL_PREVIOUS);
 }
 
 void R_Alpha_Scale::onUnsetMaterial()
@@ -139,10 +150,7 @@ void R_Alpha_Scale::onUnsetMaterial()
 void R_RGBA_Scale::onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial,
                                  bool reset, video::IMaterialRendererServices*)
 {
-    Driver->disableTextures(1);
-    Driver->setTexture(0, material.TextureLayer[0].Texture);
-    Driver->setBasicRenderStates(material, lastMaterial, reset);
-    bool changed = typeChanged(material, lastMaterial, reset);
+    bool changed = beginScaled(material, lastMaterial, reset);
     for (u32 i = 0; i < 4 && !changed; ++i)
         changed = paramDiffers(material, lastMaterial, i);
     if (!changed)
@@ -150,14 +158,7 @@ void R_RGBA_Scale::onSetMaterial(const SMaterial& material, const SMaterial& las
     selectUnit(0);
     sendEnvColor(MaterialParams::get(material, 0), MaterialParams::get(material, 1),
                  MaterialParams::get(material, 2), MaterialParams::get(material, 3));
-    texEnv(GL_TEXTURE_ENV_MODE, GL_COMBINE);
-    texEnv(GL_COMBINE_RGB, GL_MODULATE);
-    texEnv(GL_SRC0_RGB, GL_TEXTURE);
-    texEnv(GL_SRC1_RGB, GL_CONSTANT);
-    texEnv(GL_COMBINE_ALPHA, GL_MODULATE);
-    texEnv(GL_SRC0_ALPHA, GL_TEXTURE);
-    texEnv(GL_SRC1_ALPHA, GL_CONSTANT);
-    blendByAlpha();
+    scaleByConstant(GL_CONSTANT);
 }
 
 void R_RGBA_Scale::onUnsetMaterial()

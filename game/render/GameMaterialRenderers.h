@@ -18,6 +18,28 @@ protected:
     static void blendByAlpha();
 };
 
+//! A renderer registered twice, opaque and transparent: the flag changes only
+//! what isTransparent answers.
+class FlaggedRenderer : public GameMaterialRenderer
+{
+public:
+    FlaggedRenderer(viz::video::CCommonGLDriver* driver, bool transparent)
+        : GameMaterialRenderer(driver), Transparent(transparent)
+    {}
+
+    bool isTransparent() const override { return Transparent; }
+
+protected:
+    //! Stage 0 alone bound; unit 0 modulates its texture by source 1 of the
+    //! colours (the previous colour or the constant) and its alpha by the
+    //! constant, blending by alpha.
+    bool beginScaled(const viz::video::SMaterial& material,
+                     const viz::video::SMaterial& lastMaterial, bool reset);
+    void scaleByConstant(GLint rgbSource1);
+
+    bool Transparent;
+};
+
 //! Two textures multiplied into what is drawn: destination × source + destination.
 class CustomRenderer : public GameMaterialRenderer
 {
@@ -32,62 +54,44 @@ public:
 };
 
 //! Layer 1 as a sphere-mapped reflection laid over layer 0 as a decal.
-class R_Decal_Reflection_2_Layer : public GameMaterialRenderer
+class R_Decal_Reflection_2_Layer : public FlaggedRenderer
 {
 public:
-    R_Decal_Reflection_2_Layer(viz::video::CCommonGLDriver* driver, bool transparent)
-        : GameMaterialRenderer(driver), Transparent(transparent)
-    {}
+    using FlaggedRenderer::FlaggedRenderer;
 
     void onSetMaterial(const viz::video::SMaterial& material,
                        const viz::video::SMaterial& lastMaterial, bool resetAllRenderstates,
                        viz::video::IMaterialRendererServices* services) override;
     void onUnsetMaterial() override;
-    bool isTransparent() const override { return Transparent; }
     viz::u32 getVertexAttributeMask() const override { return 0x37; }
-
-private:
-    bool Transparent;
 };
 
 //! Texture × vertex colour with the alpha scaled by parameter 1; blends by
 //! alpha in both variants.
-class R_Alpha_Scale : public GameMaterialRenderer
+class R_Alpha_Scale : public FlaggedRenderer
 {
 public:
-    R_Alpha_Scale(viz::video::CCommonGLDriver* driver, bool transparent)
-        : GameMaterialRenderer(driver), Transparent(transparent)
-    {}
+    using FlaggedRenderer::FlaggedRenderer;
 
     void onSetMaterial(const viz::video::SMaterial& material,
                        const viz::video::SMaterial& lastMaterial, bool resetAllRenderstates,
                        viz::video::IMaterialRendererServices* services) override;
     void onUnsetMaterial() override;
-    bool isTransparent() const override { return Transparent; }
     viz::u32 getVertexAttributeMask() const override { return 0x15; }
-
-private:
-    bool Transparent;
 };
 
 //! The texture scaled channel by channel by parameters 1 to 4 (red, green,
 //! blue, alpha); blends by alpha in both variants.
-class R_RGBA_Scale : public GameMaterialRenderer
+class R_RGBA_Scale : public FlaggedRenderer
 {
 public:
-    R_RGBA_Scale(viz::video::CCommonGLDriver* driver, bool transparent)
-        : GameMaterialRenderer(driver), Transparent(transparent)
-    {}
+    using FlaggedRenderer::FlaggedRenderer;
 
     void onSetMaterial(const viz::video::SMaterial& material,
                        const viz::video::SMaterial& lastMaterial, bool resetAllRenderstates,
                        viz::video::IMaterialRendererServices* services) override;
     void onUnsetMaterial() override;
-    bool isTransparent() const override { return Transparent; }
     viz::u32 getVertexAttributeMask() const override { return 0x15; }
-
-private:
-    bool Transparent;
 };
 
 //! Blending by the vertex alpha alone.

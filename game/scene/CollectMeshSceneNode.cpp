@@ -81,17 +81,8 @@ void CollectMeshSceneNode::OnRegisterSceneNode()
 
 core::matrix4 CollectMeshSceneNode::getUnitWorldMatrix(const STUnitInfo& u) const
 {
-    const f32 x = u.RotX, y = u.RotY, z = u.RotZ, w = u.RotW;
-    core::matrix4 m;
-    m[0] = 1 - 2 * y * y - 2 * z * z;
-    m[1] = 2 * x * y - 2 * z * w;
-    m[2] = 2 * x * z + 2 * y * w;
-    m[4] = 2 * x * y + 2 * z * w;
-    m[5] = 1 - 2 * x * x - 2 * z * z;
-    m[6] = 2 * y * z - 2 * x * w;
-    m[8] = 2 * x * z - 2 * y * w;
-    m[9] = 2 * y * z + 2 * x * w;
-    m[10] = 1 - 2 * x * x - 2 * y * y;
+    // The engine's rotation matrix of the quaternion, elements 0-2, 4-6 and 8-10.
+    core::matrix4 m = core::quaternion(u.RotX, u.RotY, u.RotZ, u.RotW).getMatrix();
     const f32 scale[3] = {u.ScaleX, u.ScaleY, u.ScaleZ};
     if (std::fabs(scale[0] - 1.f) > 0.000001f || std::fabs(scale[1] - 1.f) > 0.000001f ||
         std::fabs(scale[2] - 1.f) > 0.000001f)

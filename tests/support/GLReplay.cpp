@@ -60,11 +60,12 @@ VIZ_GL_FUNCTIONS(VIZ_REPLAY_TAG, VIZ_REPLAY_TAG)
 #undef VIZ_REPLAY_TAG
 
 // Calls given small arrays, often on the caller's stack: the values are kept.
-template <size_t N> std::array<GLfloat, N> copyOf(const GLfloat* p)
+// The first n values (all N by default) of an array the call was given.
+template <size_t N> std::array<GLfloat, N> copyOf(const GLfloat* p, size_t n = N)
 {
     std::array<GLfloat, N> a{};
     if (p)
-        std::memcpy(a.data(), p, sizeof(GLfloat) * N);
+        std::memcpy(a.data(), p, sizeof(GLfloat) * n);
     return a;
 }
 
@@ -103,9 +104,7 @@ void GL_APIENTRY texEnvfv(GLenum target, GLenum pname, const GLfloat* v)
 
 void GL_APIENTRY materialfv(GLenum face, GLenum pname, const GLfloat* v)
 {
-    std::array<GLfloat, 4> c{};
-    if (v)
-        std::memcpy(c.data(), v, sizeof(GLfloat) * (pname == GL_SHININESS ? 1 : 4));
+    const std::array<GLfloat, 4> c = copyOf<4>(v, (pname == GL_SHININESS ? 1 : 4));
     push("glMaterialfv", [face, pname, c]() { Real.glMaterialfv(face, pname, c.data()); });
     Real.glMaterialfv(face, pname, v);
 }
@@ -117,27 +116,21 @@ void GL_APIENTRY lightfv(GLenum light, GLenum pname, const GLfloat* v)
                         pname == GL_POSITION)
                          ? 4
                          : 1;
-    std::array<GLfloat, 4> c{};
-    if (v)
-        std::memcpy(c.data(), v, sizeof(GLfloat) * n);
+    const std::array<GLfloat, 4> c = copyOf<4>(v, n);
     push("glLightfv", [light, pname, c]() { Real.glLightfv(light, pname, c.data()); });
     Real.glLightfv(light, pname, v);
 }
 
 void GL_APIENTRY lightModelfv(GLenum pname, const GLfloat* v)
 {
-    std::array<GLfloat, 4> c{};
-    if (v)
-        std::memcpy(c.data(), v, sizeof(GLfloat) * (pname == GL_LIGHT_MODEL_AMBIENT ? 4 : 1));
+    const std::array<GLfloat, 4> c = copyOf<4>(v, (pname == GL_LIGHT_MODEL_AMBIENT ? 4 : 1));
     push("glLightModelfv", [pname, c]() { Real.glLightModelfv(pname, c.data()); });
     Real.glLightModelfv(pname, v);
 }
 
 void GL_APIENTRY fogfv(GLenum pname, const GLfloat* v)
 {
-    std::array<GLfloat, 4> c{};
-    if (v)
-        std::memcpy(c.data(), v, sizeof(GLfloat) * (pname == GL_FOG_COLOR ? 4 : 1));
+    const std::array<GLfloat, 4> c = copyOf<4>(v, (pname == GL_FOG_COLOR ? 4 : 1));
     push("glFogfv", [pname, c]() { Real.glFogfv(pname, c.data()); });
     Real.glFogfv(pname, v);
 }
