@@ -16,6 +16,18 @@ int noSystemValue(const char*, void*, std::size_t*)
 
 COSOperator::SystemValueQuery SystemValue = noSystemValue;
 
+struct SClipboard
+{
+    bool Filled = false;
+    core::stringc Text;
+};
+
+SClipboard& clipboard()
+{
+    static SClipboard board;
+    return board;
+}
+
 } // namespace
 
 COSOperator::COSOperator(const c8* osVersion)
@@ -29,13 +41,24 @@ const wchar_t* COSOperator::getOperationSystemVersion() const
     return OperatingSystem.c_str();
 }
 
-void COSOperator::copyToClipboard(const c8*) const
+void COSOperator::copyToClipboard(const c8* text) const
 {
+    if (!text)
+        return;
+    clipboard().Text = text;
+    clipboard().Filled = true;
 }
 
 c8* COSOperator::getTextFromClipboard() const
 {
-    return nullptr;
+    SClipboard& board = clipboard();
+    return board.Filled ? &board.Text[0] : nullptr;
+}
+
+void COSOperator::clearClipboard()
+{
+    clipboard().Text = "";
+    clipboard().Filled = false;
 }
 
 bool COSOperator::getProcessorSpeedMHz(u32* MHz) const

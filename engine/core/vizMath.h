@@ -176,6 +176,17 @@ inline u32 f64_to_u32(f64 value)
     return saturate_cast<u32>(value);
 }
 
+//! A 64-bit integer cut to the 32-bit range: sums and differences of 32-bit
+//! coordinates are taken in 64 bits and saturated back.
+inline s32 s64_to_s32(s64 value)
+{
+    if (value < std::numeric_limits<s32>::min())
+        return std::numeric_limits<s32>::min();
+    if (value > std::numeric_limits<s32>::max())
+        return std::numeric_limits<s32>::max();
+    return static_cast<s32>(value);
+}
+
 inline f32 squareroot(f32 f)
 {
     return std::sqrt(f);

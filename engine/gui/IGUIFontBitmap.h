@@ -13,11 +13,12 @@ class IGUISpriteBank;
 class IGUIFontBitmap : public IGUIFont
 {
 public:
-    EGUI_FONT_TYPE getType() const override { return EGFT_BITMAP; }
+    EGUI_FONT_KIND getType() const override { return EGFK_BITMAP; }
 
+    //! The font's bank; no reference is taken for the caller.
     virtual IGUISpriteBank* getSpriteBank() const = 0;
-    //! The sprite drawing the character; a character the font lacks gives the sprite of
-    //! its replacement character.
+    //! The sprite drawing the character; a character the font lacks gives the
+    //! sprite of its replacement character.
     virtual u32 getSpriteNoFromChar(const wchar_t* c) const = 0;
 };
 

@@ -41,7 +41,7 @@ CBillboardTextSceneNode::CBillboardTextSceneNode(s32 id, gui::IGUIFont* font, co
     Material.setFlag(video::EMF_ZWRITE_ENABLE, false);
 
     if (font) {
-        if (font->getType() != gui::EGFT_BITMAP) {
+        if (font->getType() != gui::EGFK_BITMAP) {
             os::Printer::log("Sorry, CBillboardTextSceneNode does not support this font type",
                              ELL_INFORMATION);
         } else {
@@ -87,14 +87,14 @@ void CBillboardTextSceneNode::setText(const wchar_t* text)
     if (!bank)
         return;
     const core::array<core::rect<s32>>& positions = bank->getPositions();
-    const core::array<gui::SGUISprite>& sprites = bank->getSprites();
+    const core::array<gui::SBankSprite>& sprites = bank->getSprites();
 
     for (u32 i = 0; i < Text.size(); ++i) {
         const wchar_t* c = &Text[i];
         const u32 spriteNo = Font->getSpriteNoFromChar(c);
         if (spriteNo >= sprites.size() || sprites[spriteNo].Frames.empty())
             continue;
-        const gui::SGUISpriteFrame& frame = sprites[spriteNo].Frames[0];
+        const gui::SBankSpriteFrame& frame = sprites[spriteNo].Frames[0];
         if (frame.rectNumber >= positions.size() ||
             frame.textureNumber >= bank->getTextureCount() ||
             frame.textureNumber >= Mesh->getMeshBufferCount())

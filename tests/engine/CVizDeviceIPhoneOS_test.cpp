@@ -33,6 +33,8 @@ const char* const VersionLine = "Virirore Engine version 1.4.2";
 const char* const NotInOSX =
     "This driver is not available in OSX. Try OpenGL or Software renderer.";
 const char* const UnknownDriver = "Unable to create video driver of unknown type.";
+const char* const BuiltInFontError =
+    "Error: Could not load built-in Font. Did you compile without the BMP loader?";
 
 SViriroreCreationParameters nullDeviceParams()
 {
@@ -164,10 +166,12 @@ TEST(DeviceCreation, UnavailableDriverKindsGiveNullAfterOneErrorLine)
         EXPECT_EQ(createDeviceEx(params), nullptr);
         EXPECT_EQ(log.count(c.Error, ELL_ERROR), 1u);
         EXPECT_EQ(log.count(VersionLine, ELL_INFORMATION), 1u);
+        // Besides the driver's line, only the GUI's: without a driver it has no font.
+        EXPECT_EQ(log.count(BuiltInFontError, ELL_ERROR), 1u);
         size_t errors = 0;
         for (const test::LogCapture::SLine& line : log.lines())
             errors += line.Level == ELL_ERROR;
-        EXPECT_EQ(errors, 1u);
+        EXPECT_EQ(errors, 2u);
         EXPECT_EQ(collada::CResFileManager::s_Inst, nullptr);
     }
 }
@@ -213,9 +217,10 @@ TEST(DeviceCreation, ComponentsHoldOneReferenceEachAndGoWithTheDevice)
 {
     ViriroreDevice* device = createDeviceEx(nullDeviceParams());
     ASSERT_NE(device, nullptr);
-    // Driver: device, GUI, scene, the scene's collision manager. File system: device,
-    // driver, GUI, scene. Cursor control: device, scene, the scene's animator factory.
-    EXPECT_EQ(device->getVideoDriver()->getReferenceCount(), 4);
+    // Driver: device, GUI, the GUI's built-in font and its sprite bank, scene, the
+    // scene's collision manager. File system: device, driver, GUI, scene. Cursor
+    // control: device, scene, the scene's animator factory.
+    EXPECT_EQ(device->getVideoDriver()->getReferenceCount(), 6);
     EXPECT_EQ(device->getFileSystem()->getReferenceCount(), 4);
     EXPECT_EQ(device->getCursorControl()->getReferenceCount(), 3);
     EXPECT_EQ(device->getOSOperator()->getReferenceCount(), 2);

@@ -76,8 +76,10 @@ TEST(EngineFactory, CreatedServicesHoldOneReferencePerArgument)
     EXPECT_EQ(scene->getGUIEnvironment(), gui);
     EXPECT_FALSE(scene->postEventFromUser(SEvent{}));
 
-    EXPECT_EQ(driver->getReferenceCount(), 4); // GUI, scene, its collision manager and ours
-    EXPECT_EQ(fs->getReferenceCount(), 4);     // driver, GUI, scene and ours
+    // GUI, its built-in font and the font's sprite bank, scene, its collision
+    // manager and ours.
+    EXPECT_EQ(driver->getReferenceCount(), 6);
+    EXPECT_EQ(fs->getReferenceCount(), 4); // driver, GUI, scene and ours
     EXPECT_EQ(gui->getReferenceCount(), 2);
 
     scene->drop();

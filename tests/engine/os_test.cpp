@@ -179,14 +179,36 @@ TEST(OSOperator, VersionIsWidenedAsSignedBytes)
     EXPECT_EQ(version[7], wchar_t(-23));
     op->drop();
 
+    viz::COSOperator::clearClipboard();
     op = new viz::COSOperator(nullptr);
     EXPECT_EQ(op->getOperationSystemVersion()[0], L'\0');
     EXPECT_EQ(op->getTextFromClipboard(), nullptr);
-    op->copyToClipboard("ignored");
     viz::u32 total = 7, available = 7;
     EXPECT_FALSE(op->getSystemMemory(&total, &available));
     EXPECT_EQ(total, 7u);
     op->drop();
+}
+
+TEST(OSOperator, ClipboardKeepsTheLastCopyForEveryOperator)
+{
+    viz::COSOperator::clearClipboard();
+    viz::COSOperator* first = new viz::COSOperator("x");
+    viz::COSOperator* second = new viz::COSOperator("y");
+    EXPECT_EQ(first->getTextFromClipboard(), nullptr);
+
+    first->copyToClipboard("pasta al dente");
+    ASSERT_NE(second->getTextFromClipboard(), nullptr);
+    EXPECT_STREQ(second->getTextFromClipboard(), "pasta al dente");
+
+    second->copyToClipboard(""); // an empty copy is a copy
+    EXPECT_STREQ(first->getTextFromClipboard(), "");
+    first->copyToClipboard(nullptr); // nothing to copy: the clipboard stays
+    EXPECT_STREQ(first->getTextFromClipboard(), "");
+
+    viz::COSOperator::clearClipboard();
+    EXPECT_EQ(second->getTextFromClipboard(), nullptr);
+    first->drop();
+    second->drop();
 }
 
 TEST(OSOperator, ProcessorSpeedComesFromTheClockRateRecord)

@@ -23,8 +23,8 @@ private:
 
 } // namespace
 
-RecordingVideoDriver::RecordingVideoDriver(core::dimension2d<s32> size)
-    : CNullDriver(nullptr, size), TargetSize(size)
+RecordingVideoDriver::RecordingVideoDriver(core::dimension2d<s32> size, io::IFileSystem* fileSystem)
+    : CNullDriver(fileSystem, size), TargetSize(size)
 {
     for (u32 i = 0; i < video::EMT_BUILT_IN_COUNT; ++i)
         addAndDropMaterialRenderer(new TestMaterialRenderer(

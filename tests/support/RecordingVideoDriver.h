@@ -16,7 +16,8 @@ class RecordingVideoDriver : public viz::video::CNullDriver
 {
 public:
     explicit RecordingVideoDriver(
-        viz::core::dimension2d<viz::s32> size = viz::core::dimension2d<viz::s32>(320, 480));
+        viz::core::dimension2d<viz::s32> size = viz::core::dimension2d<viz::s32>(320, 480),
+        viz::io::IFileSystem* fileSystem = nullptr);
 
     void setTransform(viz::video::E_TRANSFORMATION_STATE state,
                       const viz::core::matrix4& mat) override;

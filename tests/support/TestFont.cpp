@@ -1,33 +1,17 @@
 #include "tests/support/TestFont.h"
 
-#include "engine/video/ITexture.h"
-
 namespace test
 {
 
-TestSpriteBank::~TestSpriteBank()
-{
-    for (viz::video::ITexture* texture : Textures)
-        if (texture)
-            texture->drop();
-}
-
-void TestSpriteBank::addTexture(viz::video::ITexture* texture)
-{
-    if (texture)
-        texture->grab();
-    Textures.push_back(texture);
-}
-
 viz::u32 TestSpriteBank::addSprite(viz::u32 textureNumber, viz::u32 rectNumber)
 {
-    viz::gui::SGUISprite sprite;
-    sprite.Frames.push_back(viz::gui::SGUISpriteFrame{textureNumber, rectNumber});
-    Sprites.push_back(sprite);
-    return Sprites.size() - 1;
+    viz::gui::SBankSprite sprite;
+    sprite.Frames.push_back(viz::gui::SBankSpriteFrame{textureNumber, rectNumber});
+    getSprites().push_back(sprite);
+    return getSprites().size() - 1;
 }
 
-TestFont::TestFont(viz::gui::EGUI_FONT_TYPE type) : Type(type), Bank(new TestSpriteBank)
+TestFont::TestFont(viz::gui::EGUI_FONT_KIND type) : Type(type), Bank(new TestSpriteBank)
 {}
 
 TestFont::~TestFont()
@@ -40,6 +24,21 @@ void TestFont::draw(const wchar_t* text, const viz::core::rect<viz::s32>& positi
                     const viz::core::rect<viz::s32>*)
 {
     Draws.push_back(SDraw{text ? text : L"", position, color, hcenter, vcenter});
+}
+
+viz::core::dimension2d<viz::s32> TestFont::getDimension(const wchar_t* text) const
+{
+    const viz::s32 length = text ? static_cast<viz::s32>(std::wstring(text).size()) : 0;
+    return viz::core::dimension2d<viz::s32>(length * CharWidth, LineHeight);
+}
+
+viz::s32 TestFont::getCharacterFromPos(const wchar_t* text, viz::s32 pixelX) const
+{
+    const viz::s32 length = text ? static_cast<viz::s32>(std::wstring(text).size()) : 0;
+    for (viz::s32 i = 0; i < length; ++i)
+        if ((i + 1) * CharWidth >= pixelX)
+            return i;
+    return -1;
 }
 
 viz::s32 TestFont::getKerningWidth(const wchar_t* thisLetter, const wchar_t* previousLetter) const

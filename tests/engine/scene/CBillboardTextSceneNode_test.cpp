@@ -31,8 +31,8 @@ struct BillboardTextTest : test::NodeSceneTest
         test::TestSpriteBank* bank = Font->Bank;
         bank->addTexture(Texture0.get());
         bank->addTexture(Texture1.get());
-        bank->Positions.push_back(core::rect<s32>(16, 0, 32, 16));
-        bank->Positions.push_back(core::rect<s32>(32, 0, 64, 16));
+        bank->getPositions().push_back(core::rect<s32>(16, 0, 32, 16));
+        bank->getPositions().push_back(core::rect<s32>(32, 0, 64, 16));
         Font->SpriteOf[L'A'] = bank->addSprite(0, 0);
         Font->SpriteOf[L'B'] = bank->addSprite(0, 1);
         Font->SpriteOf[L'C'] = bank->addSprite(1, 0);
@@ -205,7 +205,7 @@ TEST_F(BillboardTextTest, BadGlyphsAreSkipped)
         {"texture of no size", bank->addSprite(2, 0)},
         {"missing texture", bank->addSprite(3, 0)},
     };
-    bank->getSprites().push_back(gui::SGUISprite());
+    bank->getSprites().push_back(gui::SBankSprite());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Font->SpriteOf[L'Z'] = c.Sprite;
@@ -219,7 +219,7 @@ TEST_F(BillboardTextTest, OtherFontsAreRefusedWithALine)
 {
     camera();
     test::LogCapture log;
-    Font->Type = gui::EGFT_VECTOR;
+    Font->Type = gui::EGFK_VECTOR;
     CBillboardTextSceneNode* node = text(L"AB");
     EXPECT_EQ(log.count("Sorry, CBillboardTextSceneNode does not support this font type",
                         ELL_INFORMATION),

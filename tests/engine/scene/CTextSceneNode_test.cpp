@@ -22,7 +22,7 @@ struct TextTest : test::NodeSceneTest
             Font.get(), value, video::SColor(255, 1, 2, 3), nullptr, position));
     }
 
-    test::Ref<test::TestFont> Font{new test::TestFont(gui::EGFT_VECTOR)};
+    test::Ref<test::TestFont> Font{new test::TestFont(gui::EGFK_VECTOR)};
 };
 
 } // namespace
