@@ -33,6 +33,15 @@ void GameMaterialRenderer::blendByAlpha()
     platform::gl.glEnable(GL_BLEND);
 }
 
+bool GameMaterialRenderer::beginAfterStates(const SMaterial& material,
+                                            const SMaterial& lastMaterial, bool reset)
+{
+    Driver->disableTextures(2);
+    Driver->setBasicRenderStates(material, lastMaterial, reset);
+    Driver->setTexture(0, material.TextureLayer[0].Texture);
+    return typeChanged(material, lastMaterial, reset);
+}
+
 namespace
 {
 
@@ -174,10 +183,7 @@ void R_RGBA_Scale::onUnsetMaterial()
 void OnlyVertexAlpah::onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial,
                                     bool reset, video::IMaterialRendererServices*)
 {
-    Driver->disableTextures(2);
-    Driver->setBasicRenderStates(material, lastMaterial, reset);
-    Driver->setTexture(0, material.TextureLayer[0].Texture);
-    if (typeChanged(material, lastMaterial, reset))
+    if (beginAfterStates(material, lastMaterial, reset))
         blendByAlpha();
 }
 
@@ -189,10 +195,7 @@ void OnlyVertexAlpah::onUnsetMaterial()
 void ClipPlaneMaterial::onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial,
                                       bool reset, video::IMaterialRendererServices*)
 {
-    Driver->disableTextures(2);
-    Driver->setBasicRenderStates(material, lastMaterial, reset);
-    Driver->setTexture(0, material.TextureLayer[0].Texture);
-    if (!typeChanged(material, lastMaterial, reset))
+    if (!beginAfterStates(material, lastMaterial, reset))
         return;
     // GL takes the plane through the model-view matrix current now.
     const GLfloat equation[4] = {MaterialParams::get(material, 0), MaterialParams::get(material, 1),
@@ -212,11 +215,9 @@ void ClipPlaneMaterial::onUnsetMaterial()
 void TextureBlend::onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial,
                                  bool reset, video::IMaterialRendererServices*)
 {
-    Driver->disableTextures(2);
-    Driver->setBasicRenderStates(material, lastMaterial, reset);
-    Driver->setTexture(0, material.TextureLayer[0].Texture);
+    const bool changed = beginAfterStates(material, lastMaterial, reset);
     Driver->setTexture(1, material.TextureLayer[1].Texture);
-    if (!typeChanged(material, lastMaterial, reset))
+    if (!changed)
         return;
     const f32 c = MaterialParams::get(material, 0);
     sendEnvColor(c, c, c, c);

@@ -16,6 +16,10 @@ protected:
     //! Sphere-map coordinates on unit 1; off also makes unit 0 active again.
     void reflectionOnUnit1(bool on);
     static void blendByAlpha();
+    //! Stages from 2 unbound, the basic states, then layer 0 on stage 0;
+    //! true when the renderer's own state is to be applied.
+    bool beginAfterStates(const viz::video::SMaterial& material,
+                          const viz::video::SMaterial& lastMaterial, bool reset);
 };
 
 //! A renderer registered twice, opaque and transparent: the flag changes only
