@@ -46,7 +46,7 @@ void CVizDeviceIPhoneOS::createDriver()
         VideoDriver = video::createNullDriver(FileSystem, CreationParams.WindowSize);
         break;
     case video::EDT_OGLES1:
-        VideoDriver = video::createOpenGLES1Driver(CreationParams, FileSystem, this);
+        VideoDriver = video::createOpenGLES1Driver(CreationParams, FileSystem);
         break;
     case 16:
     case 24:

@@ -41,10 +41,6 @@ public:
         return true;
     }
 
-    //! Called by the GL driver when it swaps buffers; the view presents the
-    //! frame itself, so there is nothing to do.
-    void flush() {}
-
     //! Replaces nanosleep for every device; null restores it.
     static void setSleepFunction(SleepFunction function);
 

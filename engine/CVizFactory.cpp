@@ -35,6 +35,11 @@ video::CTextureManager* CVizFactory::createTextureManager(video::CNullDriver* dr
     return VIZ_NEW video::CTextureManager(driver);
 }
 
+video::CTextureManager* CVizFactory::createInstanceTextureManager(video::CNullDriver* driver)
+{
+    return getInstance()->createTextureManager(driver);
+}
+
 CVizFactory* CVizFactory::getInstance()
 {
     if (s_instance)

@@ -8,6 +8,7 @@
 #include "engine/collada/CImage.h"
 #include "engine/collada/CLightSceneNode.h"
 #include "engine/collada/CMaterial.h"
+#include "engine/collada/CParticleSystemSceneNode.h"
 #include "engine/collada/CResFile.h"
 #include "engine/collada/CResFileManager.h"
 #include "engine/collada/CRootSceneNode.h"
@@ -186,6 +187,10 @@ scene::ISceneNode* CColladaDatabase::constructScene()
         camera->setTargetNode(target && !camera->isSelfOrAncestor(target) ? target : nullptr);
     }
     root->SkinsAttached = true;
+    // Forces bind once every node they may name exists.
+    for (u32 i = 0; i < root->ParticleSystems.size(); ++i)
+        if (root->ParticleSystems[i]->getType() == ESNT_COLLADA_PARTICLE_SYSTEM)
+            static_cast<CParticleSystemSceneNode*>(root->ParticleSystems[i])->attach(root);
     return root;
 }
 
@@ -309,9 +314,13 @@ void CColladaDatabase::buildInstance(const SInstanceEntry& entry, const SNode& r
             adopt(parent,
                   listed(root ? &root->Lights : nullptr, factory->createLight(*this, light)));
         return;
+    case EIK_EMITTER:
+    case EIK_FORCE:
+        buildParticleInstance(entry, parent, root);
+        return;
     default:
-        // Controllers, emitters, forces and modular skins come with the
-        // runtimes that draw them; other kinds are not built.
+        // Controllers and modular skins come with the runtimes that draw
+        // them; other kinds are not built.
         return;
     }
 }

@@ -30,6 +30,7 @@ class IAnimationTrackEx;
 class CImage;
 class CResFile;
 class IRootSceneNode;
+class SInstanceEmitter;
 
 //! The handle through which a cached ".bdae" file is looked into and built
 //! from: the file, held while the handle lives, and the factory that makes
@@ -98,6 +99,10 @@ public:
     scene::IColladaMesh* constructGeometry(const c8* name, IRootSceneNode* root);
     scene::IColladaMesh* constructGeometry(const SGeometry& geometry, IRootSceneNode* root);
 
+    //! A new particle-system node for the emitter the instance names, its
+    //! material records bound from the instance; null when there is none.
+    scene::ISceneNode* constructEmitter(const SInstanceEmitter& instance, IRootSceneNode* root);
+
     //! A new material for the material record of that name, or null.
     CMaterial* constructMaterial(const c8* name, IRootSceneNode* root) const;
     //! The animator of the file's animations, animated images and events;
@@ -156,6 +161,8 @@ private:
     void release();
     scene::ISceneNode* constructNode(const SNode& node, IRootSceneNode* root,
                                      std::vector<u32>& building);
+    void buildParticleInstance(const SInstanceEntry& entry, scene::ISceneNode* parent,
+                               IRootSceneNode* root);
     void buildInstance(const SInstanceEntry& entry, const SNode& node, scene::ISceneNode* parent,
                        IRootSceneNode* root);
 

@@ -16,6 +16,7 @@ namespace collada
 
 class CCameraSceneNode;
 class CColladaDatabase;
+class CParticleSystemSceneNode;
 class CLightSceneNode;
 class CMaterial;
 class CRootSceneNode;
@@ -23,6 +24,8 @@ class CSceneNode;
 class CSceneNodeAnimator;
 class SLibraryAnimationClips;
 class IRootSceneNode;
+class SEmitter;
+class SForce;
 
 //! Makes every object of a scene built from a file, so that a game can
 //! substitute classes of its own. Each object comes with its creation
@@ -52,6 +55,19 @@ public:
     //! The animator of the file's animations, playing its clips.
     virtual CSceneNodeAnimator* createAnimator(const CColladaDatabase& database,
                                                const SLibraryAnimationClips& clips);
+
+    // Particle systems and forces (CColladaDatabaseParticles.cpp).
+    //! A particle-system node over the emitter, its system built and started.
+    virtual CParticleSystemSceneNode* createParticleSystem(const CColladaDatabase& database,
+                                                           const SEmitter& emitter,
+                                                           const res::vector<res::String>& forces,
+                                                           IRootSceneNode* root);
+    virtual scene::ISceneNode* createParticleSystemGravityForce(const CColladaDatabase& database,
+                                                                const SForce& force);
+    virtual scene::ISceneNode* createParticleSystemWindForce(const CColladaDatabase& database,
+                                                             const SForce& force);
+    virtual scene::ISceneNode* createParticleSystemDeflectorForce(const CColladaDatabase& database,
+                                                                  const SForce& force);
 };
 
 } // namespace collada

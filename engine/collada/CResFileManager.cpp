@@ -7,7 +7,6 @@
 #include "engine/io/IFileSystem.h"
 #include "engine/io/IReadFile.h"
 #include "engine/os.h"
-#include "engine/scene/CSceneManager.h"
 #include "engine/video/ITexture.h"
 #include "engine/video/IVideoDriver.h"
 
@@ -22,12 +21,6 @@ namespace
 {
 
 const c8* const ExpectedVersion = "0,0,0,324";
-
-// The scene manager's way into scene files.
-scene::ISceneNode* constructSceneFromFile(io::IReadFile* file, bool withAnimator)
-{
-    return CColladaDatabase::constructScene(file, withAnimator, &CColladaDatabase::DefaultFactory);
-}
 
 // An index of the file made the offset of that element of a list; outside
 // the list it becomes 0, which reads as none.
@@ -84,7 +77,6 @@ void completeEffects(const SCollada& root)
 CResFileManager::CResFileManager(ViriroreDevice* device) : Device(device), AutoUnload(true)
 {
     s_Inst = this;
-    scene::CSceneManager::setColladaSceneConstructor(constructSceneFromFile);
 }
 
 CResFileManager::~CResFileManager()
@@ -93,10 +85,8 @@ CResFileManager::~CResFileManager()
         entry.second->drop();
     Files.clear();
     // The runtime must not reach a manager that is gone.
-    if (s_Inst == this) {
+    if (s_Inst == this)
         s_Inst = nullptr;
-        scene::CSceneManager::setColladaSceneConstructor(nullptr);
-    }
 }
 
 core::stringc CResFileManager::absolutePath(const c8* path) const

@@ -18,6 +18,10 @@ const scene::ESCENE_NODE_TYPE ESNT_COLLADA_MESH =
     static_cast<scene::ESCENE_NODE_TYPE>(scene::MAKE_VIZ_ID('d', 'a', 'e', 'm'));
 const scene::ESCENE_NODE_TYPE ESNT_COLLADA_SKIN =
     static_cast<scene::ESCENE_NODE_TYPE>(scene::MAKE_VIZ_ID('d', 'a', 'e', 's'));
+const scene::ESCENE_NODE_TYPE ESNT_COLLADA_PARTICLE_SYSTEM =
+    static_cast<scene::ESCENE_NODE_TYPE>(scene::MAKE_VIZ_ID('d', 'a', 'e', 'p'));
+const scene::ESCENE_NODE_TYPE ESNT_COLLADA_FORCE =
+    static_cast<scene::ESCENE_NODE_TYPE>(scene::MAKE_VIZ_ID('d', 'a', 'e', 'f'));
 
 } // namespace collada
 } // namespace viz

@@ -37,10 +37,17 @@ template <class T> void hold(core::array<T*>& list, T* object)
 
 IRootSceneNode::~IRootSceneNode()
 {
+    for (u32 i = 0; i < ParticleSystems.size(); ++i)
+        ParticleSystems[i]->drop();
     for (u32 i = 0; i < Materials.size(); ++i)
         Materials[i]->drop();
     for (u32 i = 0; i < Images.size(); ++i)
         Images[i]->drop();
+}
+
+void IRootSceneNode::addParticleSystem(scene::ISceneNode* node)
+{
+    hold(ParticleSystems, node);
 }
 
 scene::ISceneNode* IRootSceneNode::getParticleSystem(const c8* name) const

@@ -21,17 +21,21 @@ class CLightSceneNode;
 class CMaterial;
 
 //! The registries of a built scene: the objects its construction lists
-//! for later steps (skins, morphs, cameras, lights, particle systems; not
-//! held) and the materials and image objects its nodes share (held).
+//! for later steps (skins, morphs, cameras, lights; not held), the particle
+//! systems whose parameters tracks write (held) and the materials and image
+//! objects its nodes share (held).
 class IRootSceneNode : public IObject
 {
 public:
     explicit IRootSceneNode(const CColladaDatabase& database) : IObject(database) {}
-    //! Releases the shared materials and image objects.
+    //! Releases the particle systems, shared materials and image objects.
     ~IRootSceneNode() override;
 
     virtual void addSkinnedMesh(scene::CColladaSkinnedMesh* mesh) { SkinnedMeshes.push_back(mesh); }
 
+    //! Appends a particle-system node, holding a reference of the
+    //! registry's own: tracks keep addresses inside it.
+    void addParticleSystem(scene::ISceneNode* node);
     //! The first particle-system node whose UID is the name, letter case
     //! aside; null when none.
     scene::ISceneNode* getParticleSystem(const c8* name) const;

@@ -6,6 +6,7 @@
 #include "engine/collada/CImage.h"
 #include "engine/collada/CLightSceneNode.h"
 #include "engine/collada/CMaterial.h"
+#include "engine/collada/CParticleSystemSceneNode.h"
 #include "engine/collada/CRootSceneNode.h"
 #include "engine/core/vizMath.h"
 #include "engine/os.h"
@@ -29,6 +30,27 @@ s32 elapsed(s64 ms)
 {
     return static_cast<s32>(core::clamp<s64>(ms, INT32_MIN, INT32_MAX));
 }
+
+// The particle parameter each of the channel types 28 to 46 drives.
+const c8* const ParticleParameterNames[] = {"BirthRate",
+                                            "TargetSize",
+                                            "SizeVariation",
+                                            "Speed",
+                                            "SpeedVariation",
+                                            "Direction",
+                                            "DirectionVariation",
+                                            "SpinTime",
+                                            "SpinVariation",
+                                            "SpinPhase",
+                                            "SpinPhaseVariation",
+                                            "SpinAxis",
+                                            "SpinAxisVariation",
+                                            "AnimOffset",
+                                            "AnimOffsetVariation",
+                                            "AnimLength",
+                                            "AnimLengthVariation",
+                                            "AnimScaleMultiplier",
+                                            "AnimScaleMultiplierVariation"};
 
 // The node flags binding sets: the node rebuilds its transformation from
 // the animated part every frame.
@@ -217,8 +239,18 @@ void ISceneNodeAnimator::bindTarget(s32 i, IRootSceneNode* root, scene::ISceneNo
                 video.DirtyFlags |= video::EMD_TEXTURES;
             }
         }
+    } else if (type >= SChannelType::ECT_PARTICLE_FIRST &&
+               type <= SChannelType::ECT_PARTICLE_LAST) {
+        scene::ISceneNode* node = root->getParticleSystem(uri);
+        if (node && node->getType() == ESNT_COLLADA_PARTICLE_SYSTEM) {
+            CParticleSystemSceneNode::ParticleSystem* system =
+                static_cast<CParticleSystemSceneNode*>(node)->getParticleSystem();
+            if (system)
+                target = system->getParameter(
+                    ParticleParameterNames[type - SChannelType::ECT_PARTICLE_FIRST]);
+        }
     }
-    // Morph weights and particle parameters have no objects to bind to yet.
+    // Morph weights have no objects to bind to yet.
 
     if (owner && target)
         owner->addBindedAnimator(this);

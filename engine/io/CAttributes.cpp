@@ -68,7 +68,17 @@ template <typename T> void copyBounded(const core::string<T>& text, T* target, u
 } // namespace
 
 // Named forms find the index and take the indexed form, so that each value
-// type's default for a missing attribute is written once.
+// type's default for a missing attribute is written once; the indexed forms
+// all read through this.
+template <class T>
+T CAttributes::valueAt(s32 index, T (IAttribute::*get)() const,
+                       const std::decay_t<T>& missing) const
+{
+    const IAttribute* att = getAttributeP(index);
+    return att ? (att->*get)() : missing;
+}
+
+// Named setters set the found value or add a new one.
 template <class TValue, class TAdd>
 void CAttributes::setOrAdd(const c8* attributeName, const TValue& value, TAdd add)
 {
@@ -205,8 +215,7 @@ s32 CAttributes::getAttributeAsInt(const c8* attributeName) const
 
 s32 CAttributes::getAttributeAsInt(s32 index) const
 {
-    IAttribute* att = getAttributeP(index);
-    return att ? att->getInt() : 0;
+    return valueAt(index, &IAttribute::getInt, 0);
 }
 
 void CAttributes::setAttribute(s32 index, s32 value)
@@ -234,8 +243,7 @@ f32 CAttributes::getAttributeAsFloat(const c8* attributeName) const
 
 f32 CAttributes::getAttributeAsFloat(s32 index) const
 {
-    IAttribute* att = getAttributeP(index);
-    return att ? att->getFloat() : 0.f;
+    return valueAt(index, &IAttribute::getFloat, 0.f);
 }
 
 void CAttributes::setAttribute(s32 index, f32 value)
@@ -273,8 +281,7 @@ void CAttributes::getAttributeAsString(const c8* attributeName, c8* target, u32 
 
 core::stringc CAttributes::getAttributeAsString(s32 index) const
 {
-    IAttribute* att = getAttributeP(index);
-    return att ? att->getString() : core::stringc();
+    return valueAt(index, &IAttribute::getString, core::stringc());
 }
 
 void CAttributes::setAttribute(s32 index, const c8* value)
@@ -313,8 +320,7 @@ void CAttributes::getAttributeAsStringW(const c8* attributeName, wchar_t* target
 
 core::stringw CAttributes::getAttributeAsStringW(s32 index) const
 {
-    IAttribute* att = getAttributeP(index);
-    return att ? att->getStringW() : core::stringw();
+    return valueAt(index, &IAttribute::getStringW, core::stringw());
 }
 
 void CAttributes::setAttribute(s32 index, const wchar_t* value)
@@ -375,8 +381,7 @@ core::array<core::stringw> CAttributes::getAttributeAsArray(const c8* attributeN
 
 core::array<core::stringw> CAttributes::getAttributeAsArray(s32 index) const
 {
-    IAttribute* att = getAttributeP(index);
-    return att ? att->getArray() : core::array<core::stringw>();
+    return valueAt(index, &IAttribute::getArray, core::array<core::stringw>());
 }
 
 void CAttributes::setAttribute(s32 index, core::array<core::stringw> value)
@@ -404,8 +409,7 @@ bool CAttributes::getAttributeAsBool(const c8* attributeName) const
 
 bool CAttributes::getAttributeAsBool(s32 index) const
 {
-    IAttribute* att = getAttributeP(index);
-    return att ? att->getBool() : false;
+    return valueAt(index, &IAttribute::getBool, false);
 }
 
 void CAttributes::setAttribute(s32 index, bool value)
@@ -483,8 +487,7 @@ s32 CAttributes::getAttributeAsEnumeration(s32 index,
 
 const c8* CAttributes::getAttributeAsEnumeration(s32 index) const
 {
-    IAttribute* att = getAttributeP(index);
-    return att ? att->getEnum() : nullptr;
+    return valueAt(index, &IAttribute::getEnum, nullptr);
 }
 
 void CAttributes::getAttributeEnumerationLiteralsOfEnumeration(
@@ -534,8 +537,7 @@ video::SColor CAttributes::getAttributeAsColor(const c8* attributeName) const
 
 video::SColor CAttributes::getAttributeAsColor(s32 index) const
 {
-    IAttribute* att = getAttributeP(index);
-    return att ? att->getColor() : video::SColor(0, 0, 0, 0);
+    return valueAt(index, &IAttribute::getColor, video::SColor(0, 0, 0, 0));
 }
 
 void CAttributes::setAttribute(s32 index, video::SColor value)
@@ -563,8 +565,7 @@ video::SColorf CAttributes::getAttributeAsColorf(const c8* attributeName) const
 
 video::SColorf CAttributes::getAttributeAsColorf(s32 index) const
 {
-    IAttribute* att = getAttributeP(index);
-    return att ? att->getColorf() : video::SColorf(0.f, 0.f, 0.f, 1.f);
+    return valueAt(index, &IAttribute::getColorf, video::SColorf(0.f, 0.f, 0.f, 1.f));
 }
 
 void CAttributes::setAttribute(s32 index, video::SColorf value)
@@ -592,8 +593,7 @@ core::vector3df CAttributes::getAttributeAsVector3d(const c8* attributeName) con
 
 core::vector3df CAttributes::getAttributeAsVector3d(s32 index) const
 {
-    IAttribute* att = getAttributeP(index);
-    return att ? att->getVector() : core::vector3df(0.f, 0.f, 0.f);
+    return valueAt(index, &IAttribute::getVector, core::vector3df(0.f, 0.f, 0.f));
 }
 
 void CAttributes::setAttribute(s32 index, core::vector3df value)
@@ -621,8 +621,7 @@ core::position2di CAttributes::getAttributeAsPosition2d(const c8* attributeName)
 
 core::position2di CAttributes::getAttributeAsPosition2d(s32 index) const
 {
-    IAttribute* att = getAttributeP(index);
-    return att ? att->getPosition() : core::position2di(0, 0);
+    return valueAt(index, &IAttribute::getPosition, core::position2di(0, 0));
 }
 
 void CAttributes::setAttribute(s32 index, core::position2di value)
@@ -650,8 +649,7 @@ core::rect<s32> CAttributes::getAttributeAsRect(const c8* attributeName) const
 
 core::rect<s32> CAttributes::getAttributeAsRect(s32 index) const
 {
-    IAttribute* att = getAttributeP(index);
-    return att ? att->getRect() : core::rect<s32>(0, 0, 0, 0);
+    return valueAt(index, &IAttribute::getRect, core::rect<s32>(0, 0, 0, 0));
 }
 
 void CAttributes::setAttribute(s32 index, core::rect<s32> value)
@@ -679,8 +677,7 @@ core::CMatrix4<f32> CAttributes::getAttributeAsMatrix(const c8* attributeName) c
 
 core::CMatrix4<f32> CAttributes::getAttributeAsMatrix(s32 index) const
 {
-    IAttribute* att = getAttributeP(index);
-    return att ? att->getMatrix() : core::IdentityMatrix;
+    return valueAt(index, &IAttribute::getMatrix, core::IdentityMatrix);
 }
 
 void CAttributes::setAttribute(s32 index, const core::CMatrix4<f32>& value)
@@ -708,8 +705,7 @@ core::quaternion CAttributes::getAttributeAsQuaternion(const c8* attributeName) 
 
 core::quaternion CAttributes::getAttributeAsQuaternion(s32 index) const
 {
-    IAttribute* att = getAttributeP(index);
-    return att ? att->getQuaternion() : core::quaternion(0.f, 1.f, 0.f, 0.f);
+    return valueAt(index, &IAttribute::getQuaternion, core::quaternion(0.f, 1.f, 0.f, 0.f));
 }
 
 void CAttributes::setAttribute(s32 index, core::quaternion value)
@@ -737,8 +733,7 @@ core::aabbox3df CAttributes::getAttributeAsBox3d(const c8* attributeName) const
 
 core::aabbox3df CAttributes::getAttributeAsBox3d(s32 index) const
 {
-    IAttribute* att = getAttributeP(index);
-    return att ? att->getBBox() : core::aabbox3df(0.f, 0.f, 0.f, 0.f, 0.f, 0.f);
+    return valueAt(index, &IAttribute::getBBox, core::aabbox3df(0.f, 0.f, 0.f, 0.f, 0.f, 0.f));
 }
 
 void CAttributes::setAttribute(s32 index, core::aabbox3df value)
@@ -766,8 +761,8 @@ core::plane3df CAttributes::getAttributeAsPlane3d(const c8* attributeName) const
 
 core::plane3df CAttributes::getAttributeAsPlane3d(s32 index) const
 {
-    IAttribute* att = getAttributeP(index);
-    return att ? att->getPlane() : core::plane3df(core::vector3df(0.f, 1.f, 0.f), -0.f);
+    return valueAt(index, &IAttribute::getPlane,
+                   core::plane3df(core::vector3df(0.f, 1.f, 0.f), -0.f));
 }
 
 void CAttributes::setAttribute(s32 index, core::plane3df value)
@@ -795,8 +790,8 @@ core::triangle3df CAttributes::getAttributeAsTriangle3d(const c8* attributeName)
 
 core::triangle3df CAttributes::getAttributeAsTriangle3d(s32 index) const
 {
-    IAttribute* att = getAttributeP(index);
-    return att ? att->getTriangle() : core::triangle3df(zero3d(), zero3d(), zero3d());
+    return valueAt(index, &IAttribute::getTriangle,
+                   core::triangle3df(zero3d(), zero3d(), zero3d()));
 }
 
 void CAttributes::setAttribute(s32 index, core::triangle3df value)
@@ -824,8 +819,7 @@ core::line2df CAttributes::getAttributeAsLine2d(const c8* attributeName) const
 
 core::line2df CAttributes::getAttributeAsLine2d(s32 index) const
 {
-    IAttribute* att = getAttributeP(index);
-    return att ? att->getLine2d() : core::line2df(0.f, 0.f, 0.f, 0.f);
+    return valueAt(index, &IAttribute::getLine2d, core::line2df(0.f, 0.f, 0.f, 0.f));
 }
 
 void CAttributes::setAttribute(s32 index, core::line2df value)
@@ -853,8 +847,7 @@ core::line3df CAttributes::getAttributeAsLine3d(const c8* attributeName) const
 
 core::line3df CAttributes::getAttributeAsLine3d(s32 index) const
 {
-    IAttribute* att = getAttributeP(index);
-    return att ? att->getLine3d() : core::line3df(0.f, 0.f, 0.f, 0.f, 0.f, 0.f);
+    return valueAt(index, &IAttribute::getLine3d, core::line3df(0.f, 0.f, 0.f, 0.f, 0.f, 0.f));
 }
 
 void CAttributes::setAttribute(s32 index, core::line3df value)
@@ -882,8 +875,7 @@ video::ITexture* CAttributes::getAttributeAsTexture(const c8* attributeName) con
 
 video::ITexture* CAttributes::getAttributeAsTexture(s32 index) const
 {
-    IAttribute* att = getAttributeP(index);
-    return att ? att->getTexture() : nullptr;
+    return valueAt(index, &IAttribute::getTexture, nullptr);
 }
 
 void CAttributes::setAttribute(s32 index, video::ITexture* value)
@@ -911,8 +903,7 @@ void* CAttributes::getAttributeAsUserPointer(const c8* attributeName) const
 
 void* CAttributes::getAttributeAsUserPointer(s32 index) const
 {
-    IAttribute* att = getAttributeP(index);
-    return att ? att->getUserPointer() : nullptr;
+    return valueAt(index, &IAttribute::getUserPointer, nullptr);
 }
 
 void CAttributes::setAttribute(s32 index, void* value)

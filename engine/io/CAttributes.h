@@ -1,5 +1,7 @@
 #pragma once
 
+#include <type_traits>
+
 #include "engine/core/vizArray.h"
 #include "engine/io/IAttributes.h"
 
@@ -185,6 +187,10 @@ private:
     template <class TValue, class TAdd>
     void setOrAdd(const c8* attributeName, const TValue& value, TAdd add);
     template <class TChar> void setOrRemoveString(const c8* attributeName, const TChar* value);
+    //! The indexed value read through the value type's getter; missing when
+    //! the list has no value at index.
+    template <class T>
+    T valueAt(s32 index, T (IAttribute::*get)() const, const std::decay_t<T>& missing) const;
 
     core::array<IAttribute*> Attributes;
     video::IVideoDriver* Driver;

@@ -154,6 +154,15 @@ public:
     void set(u32 value) { setU32(0, value); }
 };
 
+//! A slot pointing at a NUL-terminated text.
+class String : public TRecord<4>
+{
+public:
+    using TRecord::TRecord;
+    //! The text, or null.
+    const c8* c_str() const { return stringAt(0); }
+};
+
 //! A list in the image: a signed count followed by a slot pointing at
 //! that many records of type T laid one after the other. A count of 0 or
 //! less, or an array that does not fit in the image, is empty.

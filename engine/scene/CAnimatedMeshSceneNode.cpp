@@ -197,26 +197,14 @@ void CAnimatedMeshSceneNode::render(void*)
     if (Shadow && PassCount == 1)
         Shadow->updateShadowVolumes();
 
-    const bool halfTransparent = DebugDataVisible && (DebugDataVisible & EDS_HALF_TRANSPARENCY);
-    for (u32 i = 0; i < frame->getMeshBufferCount(); ++i) {
-        IMeshBuffer* buffer = frame->getMeshBuffer(i);
-        if (!buffer)
-            continue;
-        // Frames with more buffers than frame 0 draw the extra ones with their own.
-        const video::SMaterial& material =
-            i < Materials.size() ? Materials[i] : buffer->getMaterial();
-        if (RenderFromIdentity)
-            driver->setTransform(video::ETS_WORLD, core::IdentityMatrix);
-        if (halfTransparent) {
-            if (PassCount != 1)
-                continue;
-            driver->setMaterial(additiveCopy(material));
-            driver->drawMeshBuffer(buffer);
-        } else if (isTransparentMaterial(driver, material) == transparentPass) {
-            driver->setMaterial(material);
-            driver->drawMeshBuffer(buffer);
-        }
-    }
+    // Under the half-transparency view only the first pass draws.
+    const SMeshBufferPass pass{transparentPass, PassCount == 1,
+                               (DebugDataVisible & EDS_HALF_TRANSPARENCY) != 0, true,
+                               RenderFromIdentity};
+    // Frames with more buffers than frame 0 draw the extra ones with their own.
+    drawMeshBuffers(driver, frame, pass, [this](u32 i, const IMeshBuffer* buffer, bool) {
+        return i < Materials.size() ? &Materials[i] : &buffer->getMaterial();
+    });
 
     driver->setTransform(video::ETS_WORLD, AbsoluteTransformation);
     if (DebugDataVisible && PassCount == 1)

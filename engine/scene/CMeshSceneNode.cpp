@@ -64,29 +64,13 @@ void CMeshSceneNode::render(void*)
     driver->setTransform(video::ETS_WORLD, AbsoluteTransformation);
     Box = Mesh->getBoundingBox();
 
-    if (DebugDataVisible && PassCount == 1 && (DebugDataVisible & EDS_HALF_TRANSPARENCY)) {
-        // Drawn with additive copies; the node's own materials stay as they are.
-        for (u32 i = 0; i < Mesh->getMeshBufferCount(); ++i) {
-            IMeshBuffer* buffer = Mesh->getMeshBuffer(i);
-            const video::SMaterial* material =
-                i < Materials.size() ? &Materials[i] : (buffer ? &buffer->getMaterial() : nullptr);
-            if (!buffer || !material)
-                continue;
-            driver->setMaterial(additiveCopy(*material));
-            driver->drawMeshBuffer(buffer);
-        }
-    } else {
-        for (u32 i = 0; i < Mesh->getMeshBufferCount(); ++i) {
-            IMeshBuffer* buffer = Mesh->getMeshBuffer(i);
-            if (!buffer)
-                continue;
-            const video::SMaterial& material = *drawingMaterial(i, buffer);
-            if (isTransparentMaterial(driver, material) == transparentPass) {
-                driver->setMaterial(material);
-                driver->drawMeshBuffer(buffer);
-            }
-        }
-    }
+    // The additive copies of the half-transparency view start from the copied
+    // materials even under read-only materials; later passes draw as usual.
+    const SMeshBufferPass pass{transparentPass, PassCount == 1,
+                               (DebugDataVisible & EDS_HALF_TRANSPARENCY) != 0, false, false};
+    drawMeshBuffers(driver, Mesh, pass, [this](u32 i, const IMeshBuffer* buffer, bool additive) {
+        return additive && i < Materials.size() ? &Materials[i] : drawingMaterial(i, buffer);
+    });
 
     driver->setTransform(video::ETS_WORLD, AbsoluteTransformation);
     if (DebugDataVisible && PassCount == 1)

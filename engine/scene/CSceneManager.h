@@ -28,10 +28,6 @@ namespace scene
 class CSceneManager : public ISceneManager, public ISceneNode
 {
 public:
-    //! Builds the scene of a ".bdae" file (with its animator when createAnimator is set)
-    //! and answers its root, attached nowhere, or null.
-    typedef ISceneNode* (*ColladaSceneConstructor)(io::IReadFile* file, bool createAnimator);
-
     //! The two counters of the registrations, shared by every manager.
     struct SRenderStats
     {
@@ -86,8 +82,6 @@ public:
 
     static SRenderStats& getRenderStats() { return Stats; }
     static void resetRenderStats() { Stats = SRenderStats{0, 0}; }
-    //! Installs the builder of ".bdae" scenes; null takes it away.
-    static void setColladaSceneConstructor(ColladaSceneConstructor constructor);
 
     IAnimatedMesh* getMesh(const c8* filename) override;
     IAnimatedMesh* getMesh(io::IReadFile* file) override;
@@ -355,7 +349,6 @@ private:
     bool isBoxCulled(const core::aabbox3df& box, s32 cullingType, bool withThreePlanes) const;
 
     static SRenderStats Stats;
-    static ColladaSceneConstructor SceneConstructor;
 
     video::IVideoDriver* Driver;
     io::IFileSystem* FileSystem;

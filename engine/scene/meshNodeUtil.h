@@ -65,6 +65,51 @@ inline video::SMaterial additiveCopy(const video::SMaterial& material)
     return additive;
 }
 
+//! How a mesh node draws its buffers in the pass being drawn.
+struct SMeshBufferPass
+{
+    //! The transparent pass is being drawn (else the solid one).
+    bool Transparent;
+    //! The node's first pass of the frame.
+    bool First;
+    //! The half-transparency debug view is on.
+    bool HalfTransparent;
+    //! Under the half-transparency view, later passes draw nothing (else
+    //! they draw as usual).
+    bool HalfTransparentOnce;
+    //! Every buffer is drawn from the identity world transformation.
+    bool FromIdentity;
+};
+
+/*! Draws the buffers of the mesh that belong to the pass, each with its material
+    (materialOf(i, buffer, additive), never null for a buffer); under the
+    half-transparency view the first pass draws every buffer with an additive copy of
+    its material instead. Missing buffers are skipped. */
+template <class MaterialOf>
+void drawMeshBuffers(video::IVideoDriver* driver, const IMesh* mesh, const SMeshBufferPass& pass,
+                     MaterialOf materialOf)
+{
+    const bool additive = pass.HalfTransparent && pass.First;
+    const bool skipAll = pass.HalfTransparent && !pass.First && pass.HalfTransparentOnce;
+    for (u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
+        const IMeshBuffer* buffer = mesh->getMeshBuffer(i);
+        if (!buffer)
+            continue;
+        const video::SMaterial& material = *materialOf(i, buffer, additive);
+        if (pass.FromIdentity)
+            driver->setTransform(video::ETS_WORLD, core::IdentityMatrix);
+        if (skipAll)
+            continue;
+        if (additive) {
+            driver->setMaterial(additiveCopy(material));
+            driver->drawMeshBuffer(buffer);
+        } else if (isTransparentMaterial(driver, material) == pass.Transparent) {
+            driver->setMaterial(material);
+            driver->drawMeshBuffer(buffer);
+        }
+    }
+}
+
 //! The boxes of the mesh's buffers, for the buffer-box debug view.
 inline void drawBufferBoxes(video::IVideoDriver* driver, const IMesh* mesh)
 {

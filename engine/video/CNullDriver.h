@@ -46,7 +46,15 @@ public:
         scene::E_HARDWARE_MAPPING Mapped_Index;
     };
 
-    CNullDriver(io::IFileSystem* io, const core::dimension2d<s32>& screenSize);
+    //! Makes the texture manager of a driver under construction.
+    typedef CTextureManager* (*TextureManagerMaker)(CNullDriver* driver);
+
+    //! The driver owns the services its creator hands in: the mesh
+    //! manipulator (its reference passes to the driver) and the texture
+    //! manager that makeTextureManager builds for it (a plain one when null).
+    CNullDriver(io::IFileSystem* io, const core::dimension2d<s32>& screenSize,
+                scene::IMeshManipulator* meshManipulator = nullptr,
+                TextureManagerMaker makeTextureManager = nullptr);
 
     bool beginScene() override;
     bool endScene() override;
@@ -312,7 +320,8 @@ protected:
 };
 
 //! A driver base alone, holding the 27 built-in material types as do-nothing
-//! renderers. One reference for the caller.
+//! renderers, with a mesh manipulator and the engine factory's texture
+//! manager. One reference for the caller.
 IVideoDriver* createNullDriver(io::IFileSystem* io, const core::dimension2d<s32>& screenSize);
 
 } // namespace video

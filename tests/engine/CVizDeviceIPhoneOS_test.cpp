@@ -142,7 +142,7 @@ TEST_F(DeviceCreationGL, ViewParametersGiveTheOpenGLESDriver)
         problems += line.Level != ELL_INFORMATION;
     EXPECT_EQ(problems, 0u);
 
-    // A frame as the view runs it; swapping reaches the device's empty flush.
+    // A frame as the view runs it.
     EXPECT_TRUE(device->run());
     EXPECT_TRUE(device->getVideoDriver()->beginScene());
     EXPECT_TRUE(device->getVideoDriver()->endScene());

@@ -2,7 +2,7 @@
 
 #include "engine/scene/CSceneManager.h"
 #include "engine/scene/ICameraSceneNode.h"
-#include "tests/support/SceneLoading.h"
+#include "tests/support/SceneBuilder.h"
 
 namespace test
 {
@@ -31,12 +31,7 @@ void ColladaDrawTest::TearDown()
 
 scene::ISceneNode* ColladaDrawTest::load(const tools::bdae::SScene& s, const char* name)
 {
-    scene::ISceneNode* root = buildScene(s, name);
-    if (root) {
-        Scene->getRootSceneNode()->addChild(root);
-        root->drop();
-    }
-    return root;
+    return buildScene(Scene, s, name);
 }
 
 } // namespace test

@@ -17,7 +17,7 @@ DeviceGLDriver::DeviceGLDriver()
 {
     viz::setProcessBufferHeapSize(0x10000);
     Driver = static_cast<viz::video::COpenGLESDriver*>(
-        viz::video::createOpenGLES1Driver(viz::SViriroreCreationParameters(), nullptr, nullptr));
+        viz::video::createOpenGLES1Driver(viz::SViriroreCreationParameters(), nullptr));
 }
 
 DeviceGLDriver::~DeviceGLDriver()

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/SViriroreCreationParameters.h"
+#include "engine/scene/CMeshManipulator.h"
 #include "engine/video/ITexture.h"
 #include "engine/video/gles/COpenGLESDriver.h"
 #include "tests/support/GLTest.h"
@@ -15,7 +16,7 @@ class TestGLDriver : public viz::video::COpenGLESDriver
 {
 public:
     explicit TestGLDriver(const viz::SViriroreCreationParameters& params)
-        : COpenGLESDriver(params, nullptr, nullptr)
+        : COpenGLESDriver(params, nullptr, new viz::scene::CMeshManipulator())
     {}
 
     using CCommonGLDriver::AppliedMaterial;

@@ -3,7 +3,7 @@
 #include "engine/scene/CSceneManager.h"
 #include "engine/scene/IColladaMesh.h"
 #include "game/render/RenderPasses.h"
-#include "tests/support/SceneLoading.h"
+#include "tests/support/SceneBuilder.h"
 
 namespace test
 {

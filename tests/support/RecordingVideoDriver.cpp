@@ -1,5 +1,6 @@
 #include "tests/support/RecordingVideoDriver.h"
 
+#include "engine/scene/CMeshManipulator.h"
 #include "engine/video/IMaterialRenderer.h"
 
 namespace test
@@ -24,7 +25,7 @@ private:
 } // namespace
 
 RecordingVideoDriver::RecordingVideoDriver(core::dimension2d<s32> size, io::IFileSystem* fileSystem)
-    : CNullDriver(fileSystem, size), TargetSize(size)
+    : CNullDriver(fileSystem, size, new scene::CMeshManipulator()), TargetSize(size)
 {
     for (u32 i = 0; i < video::EMT_BUILT_IN_COUNT; ++i)
         addAndDropMaterialRenderer(new TestMaterialRenderer(

@@ -249,7 +249,60 @@ public:
             A.s32(b + 8, binding.Index);
         });
         A.s32(r + 20, in.RenderingLayer);
+        if (in.Kind == 9) {
+            const uint32_t names = list(r + 24, in.Forces.size(), 4);
+            for (size_t i = 0; i < in.Forces.size(); ++i)
+                A.str(names + 4 * static_cast<uint32_t>(i), in.Forces[i]);
+        }
         return r;
+    }
+
+    // A block of floats behind the slot; nothing for an empty block.
+    void block(uint32_t slot, const std::vector<float>& values)
+    {
+        if (values.empty())
+            return;
+        const uint32_t at = A.alloc(values.size() * 4);
+        floats(at, values.data(), static_cast<int>(values.size()));
+        A.ptr(slot, at);
+    }
+
+    void emitters(uint32_t field, const std::vector<SEmitter>& emitters)
+    {
+        records(field, emitters, 144, [&](uint32_t r, const SEmitter& e) {
+            A.str(r, e.Name);
+            A.s32(r + 8, e.Shape);
+            block(r + 12, e.ShapeBlock);
+            A.s32(r + 24, e.MaxParticles);
+            A.f32(r + 32, e.BirthRate);
+            const float values[8] = {e.Life,          e.LifeVariation,  e.TargetSize,
+                                     e.SizeVariation, e.SizeGrowthTime, e.SizeFadeTime,
+                                     e.Speed,         e.SpeedVariation};
+            floats(r + 40, values, 8);
+            A.s32(r + 72, e.DirectionKind);
+            block(r + 76, e.DirectionBlock);
+            A.f32(r + 92, e.AnimOffset);
+            A.f32(r + 96, e.AnimOffsetVariation);
+            A.s32(r + 100, e.AnimKeyMappingType);
+            A.f32(r + 104, e.AnimLength);
+            A.f32(r + 108, e.AnimLengthVariation);
+            A.f32(r + 112, e.AnimScaleMultiplier);
+            A.f32(r + 116, e.AnimScaleMultiplierVariation);
+        });
+    }
+
+    void forces(uint32_t field, const std::vector<SForce>& forces)
+    {
+        records(field, forces, 16, [&](uint32_t r, const SForce& f) {
+            A.str(r, f.Name);
+            A.s32(r + 8, f.Kind);
+            if (f.Words.empty())
+                return;
+            const uint32_t at = A.alloc(f.Words.size() * 4);
+            for (size_t i = 0; i < f.Words.size(); ++i)
+                A.u32(at + 4 * static_cast<uint32_t>(i), f.Words[i]);
+            A.ptr(r + 12, at);
+        });
     }
 
     void nodes(uint32_t field, const std::vector<SNode>& items)
@@ -321,10 +374,47 @@ std::vector<uint8_t> CSceneWriter::write(const SScene& scene)
     w.materials(root + 68, scene.Materials);
     w.geometries(root + 76, scene.Geometries);
     w.controllers(root + 84, scene.Controllers);
+    w.emitters(root + 92, scene.Emitters);
+    w.forces(root + 100, scene.Forces);
     w.visualScenes(root + 108, scene.VisualScenes);
     w.sceneInstances(root + 116, scene.SceneInstances);
     CAnimationWriter::write(arena, root, scene);
     return arena.build(root);
+}
+
+namespace
+{
+
+uint32_t bitsOf(float v)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    return bits;
+}
+
+} // namespace
+
+SForce SForce::gravity(const std::string& name, float strength, float decay, int32_t type)
+{
+    return SForce{name, 0, {bitsOf(strength), bitsOf(decay), static_cast<uint32_t>(type)}};
+}
+
+SForce SForce::wind(const std::string& name, float strength, float decay, int32_t shape,
+                    float turbulence, float frequency, float scale)
+{
+    return SForce{name,
+                  1,
+                  {bitsOf(strength), bitsOf(decay), static_cast<uint32_t>(shape),
+                   bitsOf(turbulence), bitsOf(frequency), bitsOf(scale)}};
+}
+
+SForce SForce::deflector(const std::string& name, float bounce, float variation, float chaos,
+                         float friction, float inheritVelocity, float width, float length)
+{
+    return SForce{name,
+                  2,
+                  {bitsOf(bounce), bitsOf(variation), bitsOf(chaos), bitsOf(friction),
+                   bitsOf(inheritVelocity), bitsOf(width), bitsOf(length)}};
 }
 
 std::vector<uint8_t> CSceneWriter::floats(const std::vector<float>& values)

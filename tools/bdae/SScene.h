@@ -161,6 +161,45 @@ struct SInstance
     std::string Url;
     std::vector<SBinding> Bindings;
     int32_t RenderingLayer = 0;
+    //! Emitter instances: "#" and the UID of each node carrying forces.
+    std::vector<std::string> Forces = {};
+};
+
+//! An emitter: shape (0 box, 1 sphere, 2 cylinder) and direction kind
+//! (0 random, 1 given, 2 variation only) with their blocks (empty writes
+//! none), and the particle parameters.
+struct SEmitter
+{
+    std::string Name;
+    int32_t Shape = 0;
+    std::vector<float> ShapeBlock;
+    int32_t MaxParticles = 100;
+    float BirthRate = 1.f;
+    float Life = 1.f, LifeVariation = 0.f;
+    float TargetSize = 1.f, SizeVariation = 0.f, SizeGrowthTime = 0.f, SizeFadeTime = 0.f;
+    float Speed = 0.f, SpeedVariation = 0.f;
+    int32_t DirectionKind = 0;
+    std::vector<float> DirectionBlock;
+    float AnimOffset = 0.f, AnimOffsetVariation = 0.f;
+    int32_t AnimKeyMappingType = 0;
+    float AnimLength = 0.f, AnimLengthVariation = 0.f;
+    float AnimScaleMultiplier = 1.f, AnimScaleMultiplierVariation = 0.f;
+};
+
+//! A force: kind (0 gravity, 1 wind, 2 deflector, others build nothing)
+//! and its parameter block as words.
+struct SForce
+{
+    std::string Name;
+    int32_t Kind = 0;
+    std::vector<uint32_t> Words;
+
+    //! type 0 planar, else spherical.
+    static SForce gravity(const std::string& name, float strength, float decay, int32_t type);
+    static SForce wind(const std::string& name, float strength, float decay, int32_t shape,
+                       float turbulence, float frequency, float scale);
+    static SForce deflector(const std::string& name, float bounce, float variation, float chaos,
+                            float friction, float inheritVelocity, float width, float length);
 };
 
 struct SBillboard
@@ -209,6 +248,8 @@ struct SScene
     std::vector<SController> Controllers;
     std::vector<SCamera> Cameras;
     std::vector<SLight> Lights;
+    std::vector<SEmitter> Emitters;
+    std::vector<SForce> Forces;
     std::vector<SVisualScene> VisualScenes;
     std::vector<SSceneInstance> SceneInstances;
     SAnimationLibrary Animation;

@@ -5,11 +5,11 @@
 // targets and timeline add. Allocations are counted at the C heap.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "bench/support/CountingAllocations.h"
 #include "engine/collada/CColladaDatabase.h"
 #include "engine/collada/CResFileManager.h"
 #include "engine/collada/CSceneNodeAnimator.h"
@@ -17,33 +17,6 @@
 #include "engine/scene/ISceneNode.h"
 #include "tests/support/AnimationSceneBuilder.h"
 #include "tools/bdae/CSceneWriter.h"
-
-extern "C" void* __libc_malloc(size_t size);
-extern "C" void* __libc_calloc(size_t count, size_t size);
-extern "C" void* __libc_realloc(void* block, size_t size);
-
-namespace
-{
-std::atomic<long> Allocations{0};
-}
-
-extern "C" void* malloc(size_t size)
-{
-    Allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
-
-extern "C" void* calloc(size_t count, size_t size)
-{
-    Allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(count, size);
-}
-
-extern "C" void* realloc(void* block, size_t size)
-{
-    Allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(block, size);
-}
 
 using namespace viz;
 namespace bdae = tools::bdae;
@@ -88,20 +61,20 @@ struct SAnimatedScene
 
 void BM_AnimatorFrame(benchmark::State& state)
 {
-    const long start = Allocations.load();
+    const long start = bench::Allocations.load();
     SAnimatedScene scene;
     // Shows that the count sees the heap: building the scene allocates.
-    state.counters["allocs_to_build"] = static_cast<double>(Allocations.load() - start);
+    state.counters["allocs_to_build"] = static_cast<double>(bench::Allocations.load() - start);
     u32 clock = 0;
     for (int i = 0; i < 10; ++i)
         scene.Animator->applyAnimationValues(clock += 16);
-    const long before = Allocations.load();
+    const long before = bench::Allocations.load();
     for (auto _ : state) {
         scene.Animator->applyAnimationValues(clock += 16);
         benchmark::ClobberMemory();
     }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(Allocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::Allocations.load() - before) /
+                                         static_cast<double>(state.iterations());
     state.counters["tracks"] = Nodes * Tracks;
 }
 BENCHMARK(BM_AnimatorFrame)->Unit(benchmark::kMicrosecond);

@@ -18,7 +18,7 @@
 #include "tests/support/BenchContext.h"
 #include "tests/support/GLReplay.h"
 #include "tests/support/ImageBuilder.h"
-#include "tests/support/SceneLoading.h"
+#include "tests/support/SceneBuilder.h"
 
 using namespace viz;
 

@@ -69,8 +69,9 @@ GLfloat* CCommonGLDriver::STexEnvCache::floatParameter(GLenum pname)
 }
 
 CCommonGLDriver::CCommonGLDriver(const SViriroreCreationParameters& params, io::IFileSystem* io,
-                                 CVizDeviceIPhoneOS* device)
-    : CNullDriver(io, params.WindowSize), TransformDirty(0), DrawMode(EDM_NONE),
+                                 scene::IMeshManipulator* meshManipulator,
+                                 TextureManagerMaker makeTextureManager)
+    : CNullDriver(io, params.WindowSize, meshManipulator, makeTextureManager), TransformDirty(0), DrawMode(EDM_NONE),
       OrthoOrientation(EOO_0), Orientation3D(EOO_0), ClearDepth(1.f), ForceStateReset(true),
       KeptCreationFlag(params.DriverFlagB ? 1 : 0), SavedDynamicBatching(false),
       FlushingBatch(false), FlushStateApplied(false), BatchBuffer(nullptr),
@@ -78,7 +79,7 @@ CCommonGLDriver::CCommonGLDriver(const SViriroreCreationParameters& params, io::
       SentAmbient(255, 51, 51, 51), SentDiffuse(255, 204, 204, 204), SentSpecular(255, 0, 0, 0),
       SentEmission(255, 0, 0, 0), SentShininess(0.f), ColorMaterialEnabled(false),
       DepthMaskEnabled(true), TextureGenMode{}, TextureGenStages(0), ScreenColorFormat(ECF_R8G8B8),
-      Device(device), ProjectionOrientationFolded(false)
+      ProjectionOrientationFolded(false)
 {}
 
 CCommonGLDriver::~CCommonGLDriver()

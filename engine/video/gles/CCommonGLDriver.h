@@ -19,7 +19,6 @@ namespace viz
 {
 
 struct SViriroreCreationParameters;
-class CVizDeviceIPhoneOS;
 
 namespace scene
 {
@@ -99,9 +98,11 @@ public:
         ETGM_SIMPLE_SPHERE_MAP = 2
     };
 
-    //! Makes no GL call; initDriver does the GL set-up.
+    //! Makes no GL call; initDriver does the GL set-up. The services are the
+    //! driver base's.
     CCommonGLDriver(const SViriroreCreationParameters& params, io::IFileSystem* io,
-                    CVizDeviceIPhoneOS* device);
+                    scene::IMeshManipulator* meshManipulator = nullptr,
+                    TextureManagerMaker makeTextureManager = nullptr);
     ~CCommonGLDriver() override;
 
     //! The one-time GL set-up over the current context; driverFlagA is not used.
@@ -212,12 +213,6 @@ public:
     u32 getTextureGenMode(u32 stage) const;
     //! The stages whose coordinates are generated, bit 1 << stage.
     u32 getTextureGenStages() const { return TextureGenStages; }
-
-    // Device -------------------------------------------------------------------
-
-    //! Tells the device the frame is complete (the phone device presents
-    //! nothing itself).
-    void flushDevice();
 
     // --- 2-D mode, drawing, hardware buffers and batching ---------------------
 
@@ -519,8 +514,6 @@ protected:
     u32 TextureGenMode[MATERIAL_MAX_TEXTURES];
     u32 TextureGenStages;
     ECOLOR_FORMAT ScreenColorFormat;
-    //! Not held.
-    CVizDeviceIPhoneOS* Device;
     //! The stored projection already carries the 2-D orientation.
     bool ProjectionOrientationFolded;
 };

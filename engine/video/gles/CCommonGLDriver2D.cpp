@@ -1,4 +1,4 @@
-#include "engine/scene/CBatchBuffer.h"
+#include "engine/video/gles/CBatchBuffer.h"
 #include "engine/video/ITexture.h"
 #include "engine/video/gles/CCommonGLDriver.h"
 

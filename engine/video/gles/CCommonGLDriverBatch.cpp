@@ -1,6 +1,6 @@
 #include "engine/ProcessBuffer.h"
 #include "engine/VizMemory.h"
-#include "engine/scene/CBatchBuffer.h"
+#include "engine/video/gles/CBatchBuffer.h"
 #include "engine/video/ICompileCollector.h"
 #include "engine/video/gles/CCommonGLDriver.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/ProcessBuffer.h"
 #include "engine/os.h"
-#include "engine/scene/CBatchBuffer.h"
+#include "engine/video/gles/CBatchBuffer.h"
 #include "engine/scene/IMeshBuffer.h"
 #include "engine/video/ICompileCollector.h"
 #include "engine/video/IMaterialRenderer.h"

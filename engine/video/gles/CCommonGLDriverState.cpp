@@ -54,7 +54,6 @@ bool CCommonGLDriver::endScene()
 
 bool CCommonGLDriver::swapBuffers(s32 clearFlags)
 {
-    flushDevice();
     if (clearFlags != 0)
         clearBuffers(clearFlags);
     return true;

@@ -1,7 +1,9 @@
 #include "engine/video/gles/COpenGLESDriver.h"
 
+#include "engine/CVizFactory.h"
 #include "engine/SViriroreCreationParameters.h"
 #include "engine/VizMemory.h"
+#include "engine/scene/CMeshManipulator.h"
 #include "engine/video/gles/CCommonGLMaterialRenderer.h"
 
 namespace viz
@@ -10,8 +12,9 @@ namespace video
 {
 
 COpenGLESDriver::COpenGLESDriver(const SViriroreCreationParameters& params, io::IFileSystem* io,
-                                 CVizDeviceIPhoneOS* device)
-    : CCommonGLDriver(params, io, device)
+                                 scene::IMeshManipulator* meshManipulator,
+                                 TextureManagerMaker makeTextureManager)
+    : CCommonGLDriver(params, io, meshManipulator, makeTextureManager)
 {}
 
 COpenGLESDriver::~COpenGLESDriver()
@@ -23,14 +26,6 @@ COpenGLESDriver::~COpenGLESDriver()
 E_VIDEO_DRIVER_KIND COpenGLESDriver::getDriverType() const
 {
     return EDT_OGLES1_DRIVER;
-}
-
-bool COpenGLESDriver::swapBuffers(s32 clearFlags)
-{
-    flushDevice();
-    if (clearFlags != 0)
-        clearBuffers(clearFlags);
-    return true;
 }
 
 void COpenGLESDriver::createMaterialRenderers()
@@ -68,10 +63,12 @@ void COpenGLESDriver::createMaterialRenderers()
     addAndDropMaterialRenderer(VIZ_NEW CCommonGLMaterialRenderer_2D_ALPHA(this));
 }
 
-IVideoDriver* createOpenGLES1Driver(const SViriroreCreationParameters& params, io::IFileSystem* io,
-                                    CVizDeviceIPhoneOS* device)
+IVideoDriver* createOpenGLES1Driver(const SViriroreCreationParameters& params,
+                                    io::IFileSystem* io)
 {
-    COpenGLESDriver* driver = VIZ_NEW COpenGLESDriver(params, io, device);
+    COpenGLESDriver* driver =
+        VIZ_NEW COpenGLESDriver(params, io, VIZ_NEW scene::CMeshManipulator(),
+                                CVizFactory::createInstanceTextureManager);
     if (!driver->initDriver(params.WindowSize, params.DriverFlagA, params.StencilBuffer)) {
         driver->drop();
         return nullptr;

@@ -13,12 +13,11 @@ class COpenGLESDriver : public CCommonGLDriver
 {
 public:
     COpenGLESDriver(const SViriroreCreationParameters& params, io::IFileSystem* io,
-                    CVizDeviceIPhoneOS* device);
+                    scene::IMeshManipulator* meshManipulator = nullptr,
+                    TextureManagerMaker makeTextureManager = nullptr);
     ~COpenGLESDriver() override;
 
     E_VIDEO_DRIVER_KIND getDriverType() const override;
-    //! Calls the device's flush, then clears the buffers the flags name.
-    bool swapBuffers(s32 clearFlags) override;
     void drawStencilShadowVolume(const core::vector3d<f32>* triangles, s32 count,
                                  bool zfail) override;
     void drawStencilShadow(bool clearStencilBuffer, SColor leftUpEdge, SColor rightUpEdge,
@@ -31,10 +30,11 @@ public:
     void createMaterialRenderers() override;
 };
 
-//! The OpenGL ES 1.x driver over the current GL context, with one reference
-//! for the caller; null when it cannot be initialised.
-IVideoDriver* createOpenGLES1Driver(const SViriroreCreationParameters& params, io::IFileSystem* io,
-                                    CVizDeviceIPhoneOS* device);
+//! The OpenGL ES 1.x driver over the current GL context, with a mesh
+//! manipulator and the engine factory's texture manager; one reference for
+//! the caller, null when it cannot be initialised.
+IVideoDriver* createOpenGLES1Driver(const SViriroreCreationParameters& params,
+                                    io::IFileSystem* io);
 
 } // namespace video
 } // namespace viz

@@ -20,6 +20,7 @@
 #include "engine/scene/CColladaMeshSceneNode.h"
 #include "engine/scene/ICameraSceneNode.h"
 #include "engine/scene/IColladaMesh.h"
+#include "engine/scene/IMeshCache.h"
 #include "engine/scene/ISceneManager.h"
 #include "engine/video/EDriverTypes.h"
 #include "engine/viz.h"
@@ -103,7 +104,7 @@ TEST_F(SceneConstruction, TreeFollowsTheRecordsInOrder)
     EXPECT_EQ(root->Lights[0], child(cameraNode, 1));
 
     // Particle systems are found by UID, letter case aside.
-    root->ParticleSystems.push_back(board);
+    root->addParticleSystem(board);
     EXPECT_EQ(root->getParticleSystem("BOARD"), board);
     EXPECT_EQ(root->getParticleSystem("boards"), nullptr);
 
@@ -489,6 +490,33 @@ TEST_F(SceneConstruction, SceneManagerOpensSceneFilesThroughTheCache)
     // Its last holder gone, the file leaves the cache.
     root->drop();
     EXPECT_EQ(CResFileManager::s_Inst->get(p.c_str(), false), nullptr);
+}
+
+TEST_F(SceneConstruction, SceneManagerBuildsBdaeFilesWhateverTheLetterCase)
+{
+    test::LogCapture log;
+    scene::ISceneManager* smgr = Device->getSceneManager();
+    io::IAttributes* parameters = smgr->getParameters();
+    parameters->setAttribute("COLLADA_CreateSceneInstances", false);
+    scene::ISceneNode* root = smgr->getRootSceneNode();
+    const u32 before = root->getChildren().size();
+    const u32 meshes = smgr->getMeshCache()->getMeshCount();
+
+    // Loaded as a scene: the caller attaches it.
+    test::Ref<scene::ISceneNode> scene(
+        smgr->loadColladaScene(write("Kitchen.BDAE", test::quadScene()).c_str()));
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->getParent(), nullptr);
+    EXPECT_EQ(log.count("Loaded mesh", ELL_INFORMATION), 1u);
+    EXPECT_FALSE(parameters->getAttributeAsBool("COLLADA_CreateSceneInstances"));
+
+    // Asked for as a mesh: the scene joins the root each time and no mesh is cached.
+    const std::string name = write("Kitchen.BDAE.bak", test::quadScene());
+    EXPECT_EQ(smgr->getMesh(name.c_str()), nullptr);
+    EXPECT_EQ(smgr->getMesh(name.c_str()), nullptr);
+    ASSERT_EQ(root->getChildren().size(), before + 2);
+    EXPECT_EQ(root->getChildren().getLast()->getType(), ESNT_COLLADA_ROOT);
+    EXPECT_EQ(smgr->getMeshCache()->getMeshCount(), meshes);
 }
 
 TEST_F(SceneConstruction, BinaryLoaderHangsTheSceneUnderTheManagersRoot)

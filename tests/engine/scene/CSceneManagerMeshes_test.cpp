@@ -5,7 +5,6 @@
 
 #include "engine/io/CFileSystem.h"
 #include "engine/io/IReadFile.h"
-#include "engine/scene/CEmptySceneNode.h"
 #include "engine/scene/CSceneManager.h"
 #include "engine/scene/IMeshBuffer.h"
 #include "engine/scene/IMeshCache.h"
@@ -169,29 +168,3 @@ TEST_F(SceneMeshTest, ManagersShareAHandedCache)
     EXPECT_EQ(Smgr->getMeshCache()->getReferenceCount(), 1);
 }
 
-namespace
-{
-
-int ScenesBuilt = 0;
-
-ISceneNode* buildEmptyScene(io::IReadFile*, bool)
-{
-    ++ScenesBuilt;
-    return new CEmptySceneNode(-1);
-}
-
-} // namespace
-
-TEST_F(SceneMeshTest, SceneFilesHangTheirSceneUnderTheRootAndGiveNoMesh)
-{
-    test::writeFile(path("Kitchen.BDAE.bak"), std::string("scene"));
-    CSceneManager::setColladaSceneConstructor(buildEmptyScene);
-    ScenesBuilt = 0;
-    const std::string name = path("Kitchen.BDAE.bak");
-    EXPECT_EQ(Smgr->getMesh(name.c_str()), nullptr);
-    EXPECT_EQ(Smgr->getMesh(name.c_str()), nullptr);
-    CSceneManager::setColladaSceneConstructor(nullptr);
-    EXPECT_EQ(ScenesBuilt, 2);
-    EXPECT_EQ(static_cast<CSceneManager*>(Smgr)->getChildren().size(), 2u);
-    EXPECT_EQ(Smgr->getMeshCache()->getMeshCount(), 0u);
-}

@@ -27,12 +27,6 @@ namespace
 
 struct SceneManagerTest : test::SceneTest
 {
-    void TearDown() override
-    {
-        CSceneManager::setColladaSceneConstructor(nullptr);
-        SceneTest::TearDown();
-    }
-
     TestSceneNode* add(const char* name, ISceneNode* parent = nullptr)
     {
         TestSceneNode* node = new TestSceneNode(name);
@@ -46,19 +40,6 @@ struct SceneManagerTest : test::SceneTest
 Ref<io::IReadFile> namedFile(const char* name)
 {
     return Ref<io::IReadFile>(new io::CMemoryReadFile(nullptr, 0, name, false));
-}
-
-int BuiltScenes = 0;
-bool InstancesFlagWhileBuilding = false;
-ISceneManager* HookManager = nullptr;
-
-ISceneNode* buildScene(io::IReadFile*, bool createAnimator)
-{
-    ++BuiltScenes;
-    EXPECT_TRUE(createAnimator);
-    InstancesFlagWhileBuilding =
-        HookManager->getParameters()->getAttributeAsBool("COLLADA_CreateSceneInstances");
-    return new TestSceneNode("scene");
 }
 
 } // namespace
@@ -217,29 +198,19 @@ TEST_F(SceneManagerTest, RootAttributesAreNameIdAndAmbientLightAndReadingResetsT
     EXPECT_EQ(other->getAutomaticCulling(), EAC_BOX);
 }
 
-TEST_F(SceneManagerTest, BdaeScenesAreBuiltByTheInstalledConstructor)
+// Scenes that build are loaded through the scene runtime (CColladaDatabase_test).
+TEST_F(SceneManagerTest, SceneFilesThatDoNotBuildAreLoggedAsUnsupported)
 {
     test::LogCapture log;
-    HookManager = Manager;
-    BuiltScenes = 0;
-    CSceneManager::setColladaSceneConstructor(buildScene);
     Manager->getParameters()->setAttribute("COLLADA_CreateSceneInstances", false);
 
-    Ref<ISceneNode> scene(Manager->loadColladaScene(namedFile("Kitchen.BDAE").get()));
-    ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(BuiltScenes, 1);
-    EXPECT_TRUE(InstancesFlagWhileBuilding);
-    EXPECT_EQ(scene->getParent(), nullptr);
-    EXPECT_EQ(log.count("Loaded mesh", ELL_INFORMATION), 1u);
-    EXPECT_FALSE(Manager->getParameters()->getAttributeAsBool("COLLADA_CreateSceneInstances"));
-
     EXPECT_EQ(Manager->loadColladaScene(namedFile("kitchen.dae").get()), nullptr);
-    EXPECT_EQ(BuiltScenes, 1);
     EXPECT_EQ(log.count("Could not load mesh, file format seems to be unsupported", ELL_ERROR), 1u);
 
-    CSceneManager::setColladaSceneConstructor(nullptr);
+    // No resource cache runs here, so even a ".bdae" file builds nothing.
     EXPECT_EQ(Manager->loadColladaScene(namedFile("kitchen.bdae").get()), nullptr);
     EXPECT_EQ(log.count("Could not load mesh, file format seems to be unsupported", ELL_ERROR), 2u);
+    EXPECT_FALSE(Manager->getParameters()->getAttributeAsBool("COLLADA_CreateSceneInstances"));
 }
 
 TEST_F(SceneManagerTest, AMissingSceneFileIsLogged)

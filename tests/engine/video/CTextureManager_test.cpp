@@ -47,7 +47,7 @@ protected:
         Dir = pattern;
         Fs = new CountingFileSystem;
         Driver = static_cast<COpenGLESDriver*>(
-            createOpenGLES1Driver(SViriroreCreationParameters(), Fs, nullptr));
+            createOpenGLES1Driver(SViriroreCreationParameters(), Fs));
         ASSERT_NE(Driver, nullptr);
     }
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/scene/CBatchBuffer.h"
+#include "engine/video/gles/CBatchBuffer.h"
 #include "tests/support/GLCallRecorder.h"
 #include "tests/support/GLDrawTest.h"
 

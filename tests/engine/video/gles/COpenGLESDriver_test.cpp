@@ -28,7 +28,7 @@ std::string narrow(const wchar_t* text)
 TEST_F(OpenGLESDriver, InitialisesOverMesa)
 {
     test::LogCapture log;
-    IVideoDriver* driver = createOpenGLES1Driver(SViriroreCreationParameters(), nullptr, nullptr);
+    IVideoDriver* driver = createOpenGLES1Driver(SViriroreCreationParameters(), nullptr);
     ASSERT_NE(driver, nullptr);
     auto* gles = static_cast<COpenGLESDriver*>(driver);
 

@@ -1,4 +1,4 @@
-#include "engine/scene/CBatchBuffer.h"
+#include "engine/video/gles/CBatchBuffer.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/scene/CBatchBuffer.h"
+#include "engine/video/gles/CBatchBuffer.h"
 #include "engine/video/CNullDriver.h"
 #include "tests/support/TestTexture.h"
 
