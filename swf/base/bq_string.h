@@ -13,11 +13,7 @@ namespace swfplayer
 class bq_string
 {
 public:
-    bq_string() : m_hash(-1)
-    {
-        m_storage.first = 1;
-        m_storage.local[1] = 0;
-    }
+    bq_string() : m_storage(), m_hash(-1) { m_storage.first = 1; }
     //! A null text gives the empty string.
     bq_string(const char* text);
     bq_string(const bq_string& other) : m_hash(-1)

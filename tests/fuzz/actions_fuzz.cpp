@@ -2,10 +2,10 @@
 // instruction budget so that loops end, then collects its garbage.
 #include "tests/fuzz/FuzzTarget.h"
 
-#include "swf/action_buffer.h"
-#include "swf/player.h"
-#include "tests/support/ActionBuilder.h"
+#include "swf/movie/player.h"
+#include "swf/script/action_buffer.h"
 #include "tests/support/ScriptRunner.h"
+#include "tools/swf/ActionAssembler.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -23,104 +23,110 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 std::vector<std::vector<uint8_t>> fuzzSeeds()
 {
-    using test::ActionBuilder;
+    using namespace swfplayer;
+    using tools::swf::ActionAssembler;
+    using tools::swf::PushValue;
     std::vector<std::vector<uint8_t>> seeds;
 
     // A counting loop over a register and a global member.
-    ActionBuilder loop;
-    loop.pushString("_global").op(0x1C).pushString("n").pushInt(0).op(0x4F);
+    ActionAssembler loop;
+    loop.push("_global").op(ACTION_GET_VARIABLE).push("n").push(0).op(ACTION_SET_MEMBER);
     loop.label("top")
-        .pushString("_global")
-        .op(0x1C)
-        .pushString("n")
-        .pushString("_global")
-        .op(0x1C)
-        .pushString("n")
-        .op(0x4E)
-        .op(0x50)
-        .op(0x4F);
-    loop.pushString("_global")
-        .op(0x1C)
-        .pushString("n")
-        .op(0x4E)
-        .pushInt(50)
-        .op(0x48)
-        .branchIf("top")
-        .end();
-    seeds.push_back(loop.bytes());
+        .push("_global")
+        .op(ACTION_GET_VARIABLE)
+        .push("n")
+        .push("_global")
+        .op(ACTION_GET_VARIABLE)
+        .push("n")
+        .op(ACTION_GET_MEMBER)
+        .op(ACTION_INCREMENT)
+        .op(ACTION_SET_MEMBER);
+    loop.push("_global")
+        .op(ACTION_GET_VARIABLE)
+        .push("n")
+        .op(ACTION_GET_MEMBER)
+        .push(50)
+        .op(ACTION_LESS2)
+        .branchIfTrue("top");
+    seeds.push_back(loop.code());
 
     // Functions of both kinds, objects, arrays, strings and built-ins.
-    ActionBuilder body;
-    body.pushRegister(1).pushRegister(2).op(0x47).op(0x3E);
-    ActionBuilder calls;
+    ActionAssembler calls;
     calls.constantPool({"f", "g", "x", "split", "a,b,c"})
-        .defineFunction2("f", 3, 0x0005, {{3, "a"}}, body)
-        .defineFunction("g", {"p"}, ActionBuilder().pushString("p").op(0x1C).op(0x3E))
-        .pushInt(2)
-        .pushInt(1)
-        .pushConstant(0)
-        .op(0x3D)
-        .op(0x17)
-        .pushString("v")
-        .pushInt(1)
-        .pushConstant(1)
-        .op(0x3D)
-        .op(0x1D)
-        .pushString("x")
-        .pushInt(1)
-        .pushString("y")
-        .pushInt(2)
-        .pushInt(2)
-        .op(0x43)
-        .pushString(",")
-        .pushInt(1)
-        .pushConstant(4)
-        .pushConstant(3)
-        .op(0x52)
-        .pushInt(3)
-        .pushInt(2)
-        .pushInt(1)
-        .pushInt(3)
-        .op(0x42)
-        .op(0x55)
-        .pushString("hi")
-        .pushString("trace")
-        .op(0x1C)
-        .op(0x17)
-        .op(0x26)
-        .pushInt(0)
-        .pushString("Math")
-        .op(0x1C)
-        .pushString("random")
-        .op(0x52)
-        .getUrl("FSCommand:quit", "now")
-        .end();
-    seeds.push_back(calls.bytes());
+        .defineFunction2("f", 3, 0x0005, {{3, "a"}},
+                         [](ActionAssembler& b) {
+                             b.push(PushValue::reg(1)).push(PushValue::reg(2));
+                             b.op(ACTION_ADD2).op(ACTION_RETURN);
+                         })
+        .defineFunction(
+            "g", {"p"},
+            [](ActionAssembler& b) { b.push("p").op(ACTION_GET_VARIABLE).op(ACTION_RETURN); })
+        .push(2)
+        .push(1)
+        .push(PushValue::constant(0))
+        .op(ACTION_CALL_FUNCTION)
+        .op(ACTION_POP)
+        .push("v")
+        .push(1)
+        .push(PushValue::constant(1))
+        .op(ACTION_CALL_FUNCTION)
+        .op(ACTION_SET_VARIABLE)
+        .push(PushValue::literal("x"))
+        .push(1)
+        .push("y")
+        .push(2)
+        .push(2)
+        .op(ACTION_INIT_OBJECT)
+        .push(",")
+        .push(1)
+        .push(PushValue::constant(4))
+        .push(PushValue::constant(3))
+        .op(ACTION_CALL_METHOD)
+        .push(3)
+        .push(2)
+        .push(1)
+        .push(3)
+        .op(ACTION_INIT_ARRAY)
+        .op(ACTION_ENUMERATE2)
+        .push("hi")
+        .push("trace")
+        .op(ACTION_GET_VARIABLE)
+        .op(ACTION_POP)
+        .op(ACTION_TRACE)
+        .push(0)
+        .push("Math")
+        .op(ACTION_GET_VARIABLE)
+        .push("random")
+        .op(ACTION_CALL_METHOD)
+        .getUrl("FSCommand:quit", "now");
+    seeds.push_back(calls.code());
 
     // With blocks, a constant pool twice, jumps and odd records.
-    ActionBuilder odd;
-    odd.pushInt(1)
-        .pushInt(1)
-        .op(0x43)
-        .with(ActionBuilder().pushString("q").op(0x1C).op(0x17))
+    ActionAssembler odd;
+    odd.push(1)
+        .push(1)
+        .op(ACTION_INIT_OBJECT)
+        .with([](ActionAssembler& b) { b.push("q").op(ACTION_GET_VARIABLE).op(ACTION_POP); })
         .constantPool({"a"})
         .constantPool({"b"})
-        .pushConstant(7)
-        .op(0x08)
+        .push(PushValue::constant(7))
+        .op(ACTION_TOGGLE_QUALITY)
         .jumpBy(-3)
-        .pushRaw({10, 3, 6, 0, 0, 0xF0, 0x3F, 0, 0, 0, 0})
-        .op(0x18)
-        .op(0x65)
-        .end();
-    seeds.push_back(odd.bytes());
+        .record(ACTION_PUSH, {10, 3, 6, 0, 0, 0xF0, 0x3F, 0, 0, 0, 0})
+        .op(ACTION_TO_INTEGER)
+        .op(ACTION_BIT_URSHIFT);
+    seeds.push_back(odd.code());
 
     // Recursion without end.
-    ActionBuilder recurse;
-    recurse.defineFunction("r", {}, ActionBuilder().pushInt(0).pushString("r").op(0x3D).op(0x3E))
-        .pushInt(0)
-        .pushString("r")
-        .op(0x3D)
-        .end();
-    seeds.push_back(recurse.bytes());
+    ActionAssembler recurse;
+    recurse
+        .defineFunction("r", {},
+                        [](ActionAssembler& b) {
+                            b.push(0).push("r").op(ACTION_CALL_FUNCTION).op(ACTION_RETURN);
+                        })
+        .push(0)
+        .push("r")
+        .op(ACTION_CALL_FUNCTION);
+    seeds.push_back(recurse.code());
     return seeds;
 }

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "swf/as_environment.h"
-#include "swf/character.h"
-#include "swf/player.h"
-#include "swf/root.h"
+#include "swf/movie/character.h"
+#include "swf/movie/player.h"
+#include "swf/movie/root.h"
+#include "swf/script/as_environment.h"
 
 using namespace swfplayer;
 

@@ -4,8 +4,8 @@
 // end.
 #include "tests/fuzz/FuzzTarget.h"
 
-#include "swf/action_buffer.h"
-#include "swf/root.h"
+#include "swf/movie/root.h"
+#include "swf/script/action_buffer.h"
 #include "tests/support/MovieRunner.h"
 #include "tests/support/RecordingRenderHandler.h"
 #include "tools/swf/MovieWriter.h"

@@ -4,7 +4,7 @@
 
 #include "swf/base/bq_file.h"
 #include "swf/base/log.h"
-#include "swf/player.h"
+#include "swf/movie/player.h"
 
 namespace test
 {

@@ -1,7 +1,7 @@
 #include "tests/support/MovieRunner.h"
 
 #include "swf/base/swf_memory.h"
-#include "swf/standard_members.h"
+#include "swf/script/standard_members.h"
 
 namespace test
 {

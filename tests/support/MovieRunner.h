@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "swf/base/smart_ptr.h"
-#include "swf/movie_definition.h"
-#include "swf/player.h"
-#include "swf/root.h"
+#include "swf/movie/movie_definition.h"
+#include "swf/movie/player.h"
+#include "swf/movie/root.h"
 #include "tests/support/MovieFiles.h"
 
 namespace test

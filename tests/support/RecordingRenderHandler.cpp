@@ -4,7 +4,7 @@
 #include "swf/base/image_rgba.h"
 #include "swf/base/membuf.h"
 #include "swf/base/swf_memory.h"
-#include "swf/bitmap_info.h"
+#include "swf/render/bitmap_info.h"
 
 namespace test
 {

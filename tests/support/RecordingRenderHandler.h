@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "swf/render_handler.h"
+#include "swf/render/render_handler.h"
 
 namespace test
 {

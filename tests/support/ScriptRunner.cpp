@@ -1,9 +1,9 @@
 #include "tests/support/ScriptRunner.h"
 
-#include "swf/action_buffer.h"
 #include "swf/base/log.h"
 #include "swf/base/swf_memory.h"
-#include "swf/standard_members.h"
+#include "swf/script/action_buffer.h"
+#include "swf/script/standard_members.h"
 
 namespace test
 {

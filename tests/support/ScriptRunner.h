@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "swf/as_environment.h"
 #include "swf/base/smart_ptr.h"
-#include "swf/character.h"
-#include "swf/player.h"
-#include "swf/root.h"
+#include "swf/movie/character.h"
+#include "swf/movie/player.h"
+#include "swf/movie/root.h"
+#include "swf/script/as_environment.h"
 
 namespace test
 {

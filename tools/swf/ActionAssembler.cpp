@@ -41,13 +41,14 @@ PushValue PushValue::literal(std::string s)
     return v;
 }
 
-ActionAssembler& ActionAssembler::op(ActionCode code)
+ActionAssembler& ActionAssembler::op(swfplayer::action_code code)
 {
     u8(static_cast<uint8_t>(code));
     return *this;
 }
 
-ActionAssembler& ActionAssembler::record(ActionCode code, const std::vector<uint8_t>& data)
+ActionAssembler& ActionAssembler::record(swfplayer::action_code code,
+                                         const std::vector<uint8_t>& data)
 {
     const size_t start = beginRecord(code);
     Code.insert(Code.end(), data.begin(), data.end());
@@ -63,7 +64,7 @@ ActionAssembler& ActionAssembler::raw(const std::vector<uint8_t>& bytes)
 
 ActionAssembler& ActionAssembler::constantPool(const std::vector<std::string>& strings)
 {
-    const size_t start = beginRecord(ActionCode::ConstantPool);
+    const size_t start = beginRecord(swfplayer::ACTION_CONSTANT_POOL);
     u16(static_cast<uint16_t>(strings.size()));
     for (const std::string& s : strings)
         string(s);
@@ -74,7 +75,7 @@ ActionAssembler& ActionAssembler::constantPool(const std::vector<std::string>& s
 
 ActionAssembler& ActionAssembler::push(std::initializer_list<PushValue> values)
 {
-    const size_t start = beginRecord(ActionCode::Push);
+    const size_t start = beginRecord(swfplayer::ACTION_PUSH);
     for (const PushValue& v : values) {
         PushValue::Type kind = v.Kind;
         int32_t index = v.Int;
@@ -129,7 +130,7 @@ ActionAssembler& ActionAssembler::push(std::initializer_list<PushValue> values)
 
 ActionAssembler& ActionAssembler::storeRegister(uint8_t r)
 {
-    return record(ActionCode::StoreRegister, {r});
+    return record(swfplayer::ACTION_STORE_REGISTER, {r});
 }
 
 ActionAssembler& ActionAssembler::getVariable(const std::string& name)
@@ -168,7 +169,7 @@ ActionAssembler& ActionAssembler::defineFunction(const std::string& name,
                                                  const std::vector<std::string>& params,
                                                  const Body& fn)
 {
-    const size_t start = beginRecord(ActionCode::DefineFunction);
+    const size_t start = beginRecord(swfplayer::ACTION_DEFINE_FUNCTION);
     string(name);
     u16(static_cast<uint16_t>(params.size()));
     for (const std::string& p : params)
@@ -185,7 +186,7 @@ ActionAssembler& ActionAssembler::defineFunction2(const std::string& name, uint8
                                                   const std::vector<FunctionParam>& params,
                                                   const Body& fn)
 {
-    const size_t start = beginRecord(ActionCode::DefineFunction2);
+    const size_t start = beginRecord(swfplayer::ACTION_DEFINE_FUNCTION2);
     string(name);
     u16(static_cast<uint16_t>(params.size()));
     u8(registerCount);
@@ -203,7 +204,7 @@ ActionAssembler& ActionAssembler::defineFunction2(const std::string& name, uint8
 
 ActionAssembler& ActionAssembler::with(const Body& fn)
 {
-    const size_t start = beginRecord(ActionCode::With);
+    const size_t start = beginRecord(swfplayer::ACTION_WITH);
     const size_t sizeField = Code.size();
     u16(0);
     endRecord(start);
@@ -220,19 +221,33 @@ ActionAssembler& ActionAssembler::label(const std::string& name)
 
 ActionAssembler& ActionAssembler::jump(const std::string& target)
 {
-    branch(ActionCode::Jump, target);
+    branch(swfplayer::ACTION_JUMP, target);
     return *this;
 }
 
 ActionAssembler& ActionAssembler::branchIfTrue(const std::string& target)
 {
-    branch(ActionCode::If, target);
+    branch(swfplayer::ACTION_IF, target);
     return *this;
+}
+
+ActionAssembler& ActionAssembler::jumpBy(int16_t offset)
+{
+    const uint16_t bits = static_cast<uint16_t>(offset);
+    return record(swfplayer::ACTION_JUMP,
+                  {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8)});
+}
+
+ActionAssembler& ActionAssembler::branchIfTrueBy(int16_t offset)
+{
+    const uint16_t bits = static_cast<uint16_t>(offset);
+    return record(swfplayer::ACTION_IF,
+                  {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8)});
 }
 
 ActionAssembler& ActionAssembler::getUrl(const std::string& url, const std::string& target)
 {
-    const size_t start = beginRecord(ActionCode::GetURL);
+    const size_t start = beginRecord(swfplayer::ACTION_GET_URL);
     string(url);
     string(target);
     endRecord(start);
@@ -241,7 +256,7 @@ ActionAssembler& ActionAssembler::getUrl(const std::string& url, const std::stri
 
 ActionAssembler& ActionAssembler::getUrl2(uint8_t method)
 {
-    return record(ActionCode::GetURL2, {method});
+    return record(swfplayer::ACTION_GET_URL2, {method});
 }
 
 ActionAssembler& ActionAssembler::fsCommand(const std::string& command, const std::string& args)
@@ -251,13 +266,13 @@ ActionAssembler& ActionAssembler::fsCommand(const std::string& command, const st
 
 ActionAssembler& ActionAssembler::gotoFrame(uint16_t frame)
 {
-    return record(ActionCode::GotoFrame,
+    return record(swfplayer::ACTION_GOTO_FRAME,
                   {static_cast<uint8_t>(frame), static_cast<uint8_t>(frame >> 8)});
 }
 
 ActionAssembler& ActionAssembler::gotoLabel(const std::string& name)
 {
-    const size_t start = beginRecord(ActionCode::GoToLabel);
+    const size_t start = beginRecord(swfplayer::ACTION_GOTO_LABEL);
     string(name);
     endRecord(start);
     return *this;
@@ -265,12 +280,12 @@ ActionAssembler& ActionAssembler::gotoLabel(const std::string& name)
 
 ActionAssembler& ActionAssembler::gotoFrame2(bool play)
 {
-    return record(ActionCode::GotoFrame2, {static_cast<uint8_t>(play ? 1 : 0)});
+    return record(swfplayer::ACTION_GOTO_FRAME2, {static_cast<uint8_t>(play ? 1 : 0)});
 }
 
 ActionAssembler& ActionAssembler::setTarget(const std::string& target)
 {
-    const size_t start = beginRecord(ActionCode::SetTarget);
+    const size_t start = beginRecord(swfplayer::ACTION_SET_TARGET);
     string(target);
     endRecord(start);
     return *this;
@@ -283,10 +298,16 @@ std::string ActionAssembler::error() const
 
 std::vector<uint8_t> ActionAssembler::code() const
 {
+    std::vector<uint8_t> out = records();
+    out.push_back(swfplayer::ACTION_END);
+    return out;
+}
+
+std::vector<uint8_t> ActionAssembler::records() const
+{
     std::vector<uint8_t> out = Code;
     if (!resolve(&out).empty())
         out.clear();
-    out.push_back(static_cast<uint8_t>(ActionCode::End));
     return out;
 }
 
@@ -309,7 +330,7 @@ std::string ActionAssembler::resolve(std::vector<uint8_t>* code) const
     return {};
 }
 
-size_t ActionAssembler::beginRecord(ActionCode code)
+size_t ActionAssembler::beginRecord(swfplayer::action_code code)
 {
     const size_t start = Code.size();
     u8(static_cast<uint8_t>(code));
@@ -350,7 +371,7 @@ void ActionAssembler::string(const std::string& s)
     u8(0);
 }
 
-void ActionAssembler::branch(ActionCode code, const std::string& target)
+void ActionAssembler::branch(swfplayer::action_code code, const std::string& target)
 {
     const size_t start = beginRecord(code);
     Fixups.push_back({Code.size(), target});

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/swf/ActionCode.h"
+#include "swf/script/action_code.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -89,9 +89,9 @@ public:
     using Body = std::function<void(ActionAssembler&)>;
 
     //! Any action without data.
-    ActionAssembler& op(ActionCode code);
+    ActionAssembler& op(swfplayer::action_code code);
     //! Any record with the given data bytes (codes 0x80 and up).
-    ActionAssembler& record(ActionCode code, const std::vector<uint8_t>& data);
+    ActionAssembler& record(swfplayer::action_code code, const std::vector<uint8_t>& data);
     //! Raw bytes, written as they are.
     ActionAssembler& raw(const std::vector<uint8_t>& bytes);
 
@@ -102,44 +102,44 @@ public:
     ActionAssembler& push(std::initializer_list<PushValue> values);
     ActionAssembler& storeRegister(uint8_t r);
 
-    ActionAssembler& pop() { return op(ActionCode::Pop); }
-    ActionAssembler& add() { return op(ActionCode::Add); }
-    ActionAssembler& add2() { return op(ActionCode::Add2); }
-    ActionAssembler& subtract() { return op(ActionCode::Subtract); }
-    ActionAssembler& multiply() { return op(ActionCode::Multiply); }
-    ActionAssembler& divide() { return op(ActionCode::Divide); }
-    ActionAssembler& modulo() { return op(ActionCode::Modulo); }
-    ActionAssembler& increment() { return op(ActionCode::Increment); }
-    ActionAssembler& decrement() { return op(ActionCode::Decrement); }
-    ActionAssembler& equals() { return op(ActionCode::Equals); }
-    ActionAssembler& equals2() { return op(ActionCode::Equals2); }
-    ActionAssembler& less() { return op(ActionCode::Less); }
-    ActionAssembler& less2() { return op(ActionCode::Less2); }
-    ActionAssembler& greater() { return op(ActionCode::Greater); }
-    ActionAssembler& logicalNot() { return op(ActionCode::Not); }
-    ActionAssembler& stringAdd() { return op(ActionCode::StringAdd); }
-    ActionAssembler& trace() { return op(ActionCode::Trace); }
+    ActionAssembler& pop() { return op(swfplayer::ACTION_POP); }
+    ActionAssembler& add() { return op(swfplayer::ACTION_ADD); }
+    ActionAssembler& add2() { return op(swfplayer::ACTION_ADD2); }
+    ActionAssembler& subtract() { return op(swfplayer::ACTION_SUBTRACT); }
+    ActionAssembler& multiply() { return op(swfplayer::ACTION_MULTIPLY); }
+    ActionAssembler& divide() { return op(swfplayer::ACTION_DIVIDE); }
+    ActionAssembler& modulo() { return op(swfplayer::ACTION_MODULO); }
+    ActionAssembler& increment() { return op(swfplayer::ACTION_INCREMENT); }
+    ActionAssembler& decrement() { return op(swfplayer::ACTION_DECREMENT); }
+    ActionAssembler& equals() { return op(swfplayer::ACTION_EQUALS); }
+    ActionAssembler& equals2() { return op(swfplayer::ACTION_EQUALS2); }
+    ActionAssembler& less() { return op(swfplayer::ACTION_LESS); }
+    ActionAssembler& less2() { return op(swfplayer::ACTION_LESS2); }
+    ActionAssembler& greater() { return op(swfplayer::ACTION_GREATER); }
+    ActionAssembler& logicalNot() { return op(swfplayer::ACTION_NOT); }
+    ActionAssembler& stringAdd() { return op(swfplayer::ACTION_STRING_ADD); }
+    ActionAssembler& trace() { return op(swfplayer::ACTION_TRACE); }
 
-    ActionAssembler& getVariable() { return op(ActionCode::GetVariable); }
-    ActionAssembler& setVariable() { return op(ActionCode::SetVariable); }
+    ActionAssembler& getVariable() { return op(swfplayer::ACTION_GET_VARIABLE); }
+    ActionAssembler& setVariable() { return op(swfplayer::ACTION_SET_VARIABLE); }
     //! Pushes the variable's value.
     ActionAssembler& getVariable(const std::string& name);
     ActionAssembler& setVariable(const std::string& name, const PushValue& value);
-    ActionAssembler& getMember() { return op(ActionCode::GetMember); }
-    ActionAssembler& setMember() { return op(ActionCode::SetMember); }
+    ActionAssembler& getMember() { return op(swfplayer::ACTION_GET_MEMBER); }
+    ActionAssembler& setMember() { return op(swfplayer::ACTION_SET_MEMBER); }
     //! Replaces the object on top of the stack by its member.
     ActionAssembler& getMember(const std::string& member);
 
-    ActionAssembler& callFunction() { return op(ActionCode::CallFunction); }
-    ActionAssembler& callMethod() { return op(ActionCode::CallMethod); }
+    ActionAssembler& callFunction() { return op(swfplayer::ACTION_CALL_FUNCTION); }
+    ActionAssembler& callMethod() { return op(swfplayer::ACTION_CALL_METHOD); }
     //! Pushes the arguments (first argument nearest the top), their count
     //! and the name, then calls; the result is left on the stack.
     ActionAssembler& callFunction(const std::string& name, std::initializer_list<PushValue> args);
     //! The same for a method of the object held by a variable.
     ActionAssembler& callMethod(const std::string& object, const std::string& method,
                                 std::initializer_list<PushValue> args);
-    ActionAssembler& newObject() { return op(ActionCode::NewObject); }
-    ActionAssembler& returnValue() { return op(ActionCode::Return); }
+    ActionAssembler& newObject() { return op(swfplayer::ACTION_NEW_OBJECT); }
+    ActionAssembler& returnValue() { return op(swfplayer::ACTION_RETURN); }
 
     //! DefineFunction; an empty name pushes the function instead of naming it.
     ActionAssembler& defineFunction(const std::string& name, const std::vector<std::string>& params,
@@ -154,16 +154,19 @@ public:
     ActionAssembler& jump(const std::string& label);
     //! If: pops a value and jumps when it is true.
     ActionAssembler& branchIfTrue(const std::string& label);
+    //! Jump and If by a raw offset from the next record, in reach or not.
+    ActionAssembler& jumpBy(int16_t offset);
+    ActionAssembler& branchIfTrueBy(int16_t offset);
 
     ActionAssembler& getUrl(const std::string& url, const std::string& target);
     ActionAssembler& getUrl2(uint8_t method = 0);
     //! GetURL of "FSCommand:" + command with the arguments as the target.
     ActionAssembler& fsCommand(const std::string& command, const std::string& args);
 
-    ActionAssembler& play() { return op(ActionCode::Play); }
-    ActionAssembler& stop() { return op(ActionCode::Stop); }
-    ActionAssembler& nextFrame() { return op(ActionCode::NextFrame); }
-    ActionAssembler& previousFrame() { return op(ActionCode::PreviousFrame); }
+    ActionAssembler& play() { return op(swfplayer::ACTION_PLAY); }
+    ActionAssembler& stop() { return op(swfplayer::ACTION_STOP); }
+    ActionAssembler& nextFrame() { return op(swfplayer::ACTION_NEXT_FRAME); }
+    ActionAssembler& previousFrame() { return op(swfplayer::ACTION_PREVIOUS_FRAME); }
     //! GotoFrame with a 0-based frame index.
     ActionAssembler& gotoFrame(uint16_t frame);
     ActionAssembler& gotoLabel(const std::string& label);
@@ -177,6 +180,9 @@ public:
     std::string error() const;
     //! The records followed by End; just End when the assembler failed.
     std::vector<uint8_t> code() const;
+    //! The records alone, for code that must end some other way; empty when
+    //! the assembler failed.
+    std::vector<uint8_t> records() const;
     //! Bytes written so far, without End or resolved jumps.
     size_t size() const { return Code.size(); }
 
@@ -187,13 +193,13 @@ private:
         std::string Label;
     };
 
-    size_t beginRecord(ActionCode code);
+    size_t beginRecord(swfplayer::action_code code);
     void endRecord(size_t start);
     void body(size_t sizeField, const Body& body);
     void u8(uint8_t v) { Code.push_back(v); }
     void u16(uint16_t v);
     void string(const std::string& s);
-    void branch(ActionCode code, const std::string& label);
+    void branch(swfplayer::action_code code, const std::string& label);
     void fail(const std::string& message);
     //! Patches the jump offsets into the code; the first fault, or empty.
     std::string resolve(std::vector<uint8_t>* code) const;

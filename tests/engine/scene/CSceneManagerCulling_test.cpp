@@ -48,6 +48,12 @@ struct CullingCase
     bool Culled;
 };
 
+// Readable, stable test names in CTest.
+void PrintTo(const CullingCase& c, std::ostream* os)
+{
+    *os << "type " << c.Type << " place " << c.Place << (c.Culled ? " culled" : " drawn");
+}
+
 class Culling : public test::SceneTest, public ::testing::WithParamInterface<CullingCase>
 {
 protected:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <vector>
@@ -43,9 +44,11 @@ struct InflaterFixture : public testing::Test
     std::vector<uint8_t> withPrefixAndTail(const std::vector<uint8_t>& compressed)
     {
         CompressedSize = static_cast<int>(compressed.size());
-        std::vector<uint8_t> file(Prefix, 'H');
-        file.insert(file.end(), compressed.begin(), compressed.end());
-        file.insert(file.end(), Tail, 'T');
+        // Filled in place: inserting after a short vector draws a false
+        // out-of-bounds warning from the optimiser.
+        std::vector<uint8_t> file(Prefix + compressed.size() + Tail, 'T');
+        std::fill_n(file.begin(), Prefix, 'H');
+        std::copy(compressed.begin(), compressed.end(), file.begin() + Prefix);
         return file;
     }
 

@@ -114,6 +114,21 @@ TEST(ActionAssembler, WithBlockSizeCoversItsBody)
     EXPECT_EQ(code.size(), 12u + 8 + 1);
 }
 
+TEST(ActionAssembler, RawOffsetBranchesAndRecordsWithoutEnd)
+{
+    ActionAssembler a;
+    a.jumpBy(-100).branchIfTrueBy(1);
+    const Bytes records{0x99, 0x02, 0x00, 0x9C, 0xFF, 0x9D, 0x02, 0x00, 0x01, 0x00};
+    EXPECT_EQ(a.records(), records);
+    Bytes code = records;
+    code.push_back(0x00);
+    EXPECT_EQ(a.code(), code);
+
+    ActionAssembler failed;
+    failed.stop().jump("nowhere");
+    EXPECT_TRUE(failed.records().empty());
+}
+
 TEST(ActionAssembler, LabelFaultsLeaveOnlyEnd)
 {
     ActionAssembler missing;

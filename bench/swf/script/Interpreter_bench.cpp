@@ -1,0 +1,148 @@
+// A loop of 1,000,000 iterations of simple actions (a member read and
+// written, a native method called, a register incremented, compared and
+// branched on) run by the version-1 interpreter, beside the same loop in
+// Lua 5.1 run through its C API in this program.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+
+#include "swf/script/action_buffer.h"
+#include "swf/script/action_code.h"
+#include "tests/support/ScriptRunner.h"
+#include "tools/swf/ActionAssembler.h"
+
+namespace
+{
+
+using namespace swfplayer;
+using tools::swf::ActionAssembler;
+using tools::swf::PushValue;
+
+const int Iterations = 1000000;
+// Records run by one iteration of the loop below.
+const int RecordsPerIteration = 12;
+
+//! function loop() with registers: r1 = i, r2 = obj, r3 = Math. Names come
+//! from the constant pool, where compilers keep every name.
+std::vector<uint8_t> avm1Program()
+{
+    ActionAssembler program;
+    program.defineFunction2("loop", 4, 0, {}, [](ActionAssembler& body) {
+        body.constantPool({"x", "Math", "abs"});
+        body.push(0).storeRegister(1).op(ACTION_POP);
+        body.push({"x", 0, 1}).op(ACTION_INIT_OBJECT).storeRegister(2).op(ACTION_POP);
+        body.push("Math").op(ACTION_GET_VARIABLE).storeRegister(3).op(ACTION_POP);
+        body.label("top");
+        // obj.x = obj.x + 1
+        body.push({PushValue::reg(2), "x", PushValue::reg(2), "x"});
+        body.op(ACTION_GET_MEMBER).op(ACTION_INCREMENT).op(ACTION_SET_MEMBER);
+        // Math.abs(i)
+        body.push({PushValue::reg(1), 1, PushValue::reg(3), "abs"});
+        body.op(ACTION_CALL_METHOD).op(ACTION_POP);
+        // if (++i < Iterations) goto top
+        body.push(PushValue::reg(1)).op(ACTION_INCREMENT).storeRegister(1);
+        body.push(Iterations).op(ACTION_LESS2).branchIfTrue("top");
+        body.push({PushValue::reg(2), "x"}).op(ACTION_GET_MEMBER).op(ACTION_RETURN);
+    });
+    program.push(0).push("loop").op(ACTION_CALL_FUNCTION);
+    return program.code();
+}
+
+//! The counting loop alone: a register incremented, compared and branched on.
+std::vector<uint8_t> avm1CountingProgram()
+{
+    ActionAssembler program;
+    program.defineFunction2("loop", 2, 0, {}, [](ActionAssembler& body) {
+        body.push(0).storeRegister(1).op(ACTION_POP);
+        body.label("top").push(PushValue::reg(1)).op(ACTION_INCREMENT).storeRegister(1);
+        body.push(Iterations).op(ACTION_LESS2).branchIfTrue("top");
+        body.push(PushValue::reg(1)).op(ACTION_RETURN);
+    });
+    program.push(0).push("loop").op(ACTION_CALL_FUNCTION);
+    return program.code();
+}
+const int CountingRecordsPerIteration = 6;
+
+const char* const LuaCountingProgram = "local i = 0\n"
+                                       "while true do\n"
+                                       "  i = i + 1\n"
+                                       "  if not (i < 1000000) then break end\n"
+                                       "end\n"
+                                       "return i\n";
+
+const char* const LuaProgram = "local obj = { x = 0 }\n"
+                               "local m = math\n"
+                               "local i = 0\n"
+                               "while true do\n"
+                               "  obj.x = obj.x + 1\n"
+                               "  m.abs(i)\n"
+                               "  i = i + 1\n"
+                               "  if not (i < 1000000) then break end\n"
+                               "end\n"
+                               "return obj.x\n";
+
+void runAvm1(benchmark::State& state, const std::vector<uint8_t>& code, int records)
+{
+    test::ScriptRunner runner;
+    swfplayer::action_buffer buffer;
+    buffer.append(code.data(), static_cast<int>(code.size()));
+    for (auto _ : state) {
+        runner.env().set_stack_size(0);
+        buffer.execute(&runner.env());
+        if (runner.env().top(0).to_number() != Iterations)
+            std::abort();
+    }
+    state.counters["records/s"] =
+        benchmark::Counter(static_cast<double>(records) * Iterations * state.iterations(),
+                           benchmark::Counter::kIsRate);
+}
+
+void runLua(benchmark::State& state, const char* program)
+{
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    if (luaL_loadstring(L, program) != 0)
+        std::abort();
+    const int chunk = luaL_ref(L, LUA_REGISTRYINDEX);
+    for (auto _ : state) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
+        if (lua_pcall(L, 0, 1, 0) != 0 || lua_tonumber(L, -1) != Iterations)
+            std::abort();
+        lua_pop(L, 1);
+    }
+    lua_close(L);
+}
+
+void Avm1Loop(benchmark::State& state)
+{
+    runAvm1(state, avm1Program(), RecordsPerIteration);
+}
+BENCHMARK(Avm1Loop)->Unit(benchmark::kMillisecond);
+
+void Lua51Loop(benchmark::State& state)
+{
+    runLua(state, LuaProgram);
+}
+BENCHMARK(Lua51Loop)->Unit(benchmark::kMillisecond);
+
+void Avm1CountingLoop(benchmark::State& state)
+{
+    runAvm1(state, avm1CountingProgram(), CountingRecordsPerIteration);
+}
+BENCHMARK(Avm1CountingLoop)->Unit(benchmark::kMillisecond);
+
+void Lua51CountingLoop(benchmark::State& state)
+{
+    runLua(state, LuaCountingProgram);
+}
+BENCHMARK(Lua51CountingLoop)->Unit(benchmark::kMillisecond);
+
+} // namespace

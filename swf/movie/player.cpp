@@ -1,0 +1,437 @@
+#include "swf/movie/player.h"
+
+#include <cstdio>
+
+#include "swf/base/bq_file.h"
+#include "swf/base/bq_loadlib.h"
+#include "swf/base/bq_random.h"
+#include "swf/base/bq_timer.h"
+#include "swf/base/log.h"
+#include "swf/base/swf_memory.h"
+#include "swf/movie/movie_def_impl.h"
+#include "swf/movie/player_context.h"
+#include "swf/movie/root.h"
+#include "swf/movie/tag_loaders.h"
+#include "swf/script/as_array.h"
+#include "swf/script/as_broadcaster.h"
+#include "swf/script/as_c_function.h"
+#include "swf/script/as_global.h"
+#include "swf/script/as_global_ctors.h"
+#include "swf/script/as_key.h"
+#include "swf/script/as_math.h"
+#include "swf/script/as_number.h"
+#include "swf/script/as_object.h"
+#include "swf/script/as_sprite.h"
+#include "swf/script/builtin_helpers.h"
+
+namespace swfplayer
+{
+
+namespace
+{
+
+file_opener_callback s_opener_function = nullptr;
+fscommand_callback s_fscommand_handler = nullptr;
+shared_lib_hash* s_shared_libs = nullptr;
+const bool s_use_cached_movie_def = true;
+uint64_t (*s_ticks)() = bq_timer::get_ticks;
+int64_t (*s_systime)() = bq_timer::get_systime;
+
+typedef hash<as_object*, int, fixed_size_hash<as_object*>> index_map;
+
+//! Calls f for every object held by a member of obj.
+template <class F> void for_each_member_object(as_object* obj, F f)
+{
+    as_object::member_hash* members = obj->get_members();
+    if (!members)
+        return;
+    for (as_object::member_hash::iterator it = members->begin(); it != members->end(); ++it)
+        if (as_object* child = it->second.to_object())
+            f(it->second, child);
+}
+
+//! Cuts the member references that close a cycle among the given objects:
+//! every reference from one object to another of the same strongly
+//! connected part of the member graph. These are the references that lead
+//! back to an object from what it reaches. Iterative, so long chains cost
+//! no native stack.
+void cut_cycles(const array<as_object*>& objects)
+{
+    const int n = objects.size();
+    index_map index_of;
+    for (int i = 0; i < n; ++i)
+        index_of.add(objects[i], i);
+
+    // Tarjan's algorithm with an explicit stack of (node, member cursor).
+    array<int> index;
+    array<int> low;
+    array<int> component;
+    array<bool> on_stack;
+    index.resize(n);
+    low.resize(n);
+    component.resize(n);
+    on_stack.resize(n);
+    for (int i = 0; i < n; ++i)
+        index[i] = -1;
+
+    array<array<int>> edges;
+    edges.resize(n);
+    for (int i = 0; i < n; ++i)
+        for_each_member_object(objects[i], [&](as_value&, as_object* child) {
+            int j;
+            if (index_of.get(child, &j))
+                edges[i].push_back(j);
+        });
+
+    struct frame
+    {
+        int node;
+        int edge;
+    };
+    array<frame> call_stack;
+    array<int> scc_stack;
+    int next_index = 0;
+    int next_component = 0;
+    for (int start = 0; start < n; ++start) {
+        if (index[start] >= 0)
+            continue;
+        call_stack.push_back(frame{start, 0});
+        index[start] = low[start] = next_index++;
+        scc_stack.push_back(start);
+        on_stack[start] = true;
+        while (call_stack.size() > 0) {
+            frame& top = call_stack.back();
+            const int v = top.node;
+            if (top.edge < edges[v].size()) {
+                const int w = edges[v][top.edge++];
+                if (index[w] < 0) {
+                    index[w] = low[w] = next_index++;
+                    scc_stack.push_back(w);
+                    on_stack[w] = true;
+                    call_stack.push_back(frame{w, 0});
+                } else if (on_stack[w] && index[w] < low[v]) {
+                    low[v] = index[w];
+                }
+                continue;
+            }
+            if (low[v] == index[v]) {
+                int w;
+                do {
+                    w = scc_stack.back();
+                    scc_stack.pop_back();
+                    on_stack[w] = false;
+                    component[w] = next_component;
+                } while (w != v);
+                ++next_component;
+            }
+            call_stack.pop_back();
+            if (call_stack.size() > 0) {
+                const int parent = call_stack.back().node;
+                if (low[v] < low[parent])
+                    low[parent] = low[v];
+            }
+        }
+    }
+
+    for (int i = 0; i < n; ++i)
+        for_each_member_object(objects[i], [&](as_value& member, as_object* child) {
+            int j;
+            if (index_of.get(child, &j) && component[j] == component[i])
+                member.set_undefined();
+        });
+}
+
+//! Drops the references in the list. An object that dies with its reference
+//! hands its member objects to the list first, so a long chain dies one
+//! link at a time instead of recursing through destructors.
+void release_all(array<smart_ptr<as_object>>& dying)
+{
+    while (dying.size() > 0) {
+        smart_ptr<as_object> obj = dying.back();
+        dying.pop_back();
+        if (obj->get_ref_count() == 1)
+            for_each_member_object(obj.get_ptr(), [&](as_value& member, as_object* child) {
+                dying.push_back(child);
+                member.set_undefined();
+            });
+    }
+}
+
+} // namespace
+
+void set_player_clock(uint64_t (*ticks)(), int64_t (*systime)())
+{
+    s_ticks = ticks ? ticks : bq_timer::get_ticks;
+    s_systime = systime ? systime : bq_timer::get_systime;
+}
+
+uint64_t player::get_ticks()
+{
+    return s_ticks();
+}
+
+void register_file_opener_callback(file_opener_callback opener)
+{
+    s_opener_function = opener;
+}
+
+file_opener_callback get_file_opener_callback()
+{
+    return s_opener_function;
+}
+
+void register_fscommand_callback(fscommand_callback handler)
+{
+    s_fscommand_handler = handler;
+}
+
+fscommand_callback get_fscommand_callback()
+{
+    return s_fscommand_handler;
+}
+
+const char* get_swfplayer_version()
+{
+    return "LINUX";
+}
+
+shared_lib_hash* get_shared_libs()
+{
+    if (!s_shared_libs)
+        s_shared_libs = SWF_NEW shared_lib_hash;
+    return s_shared_libs;
+}
+
+void clear_shared_libs()
+{
+    if (!s_shared_libs)
+        return;
+    for (shared_lib_hash::iterator it = s_shared_libs->begin(); it != s_shared_libs->end(); ++it)
+        delete it->second;
+    delete s_shared_libs;
+    s_shared_libs = nullptr;
+}
+
+player::player(player_context* context)
+    : m_alive_epoch(1), m_start_ticks(0), m_userdata(nullptr), m_text_cache(false),
+      m_context(context)
+{
+    m_global = SWF_NEW as_object(this);
+    m_function_prototype = as_value(SWF_NEW as_object(this));
+    action_init();
+    if (m_context)
+        m_context->m_players.push_back(this);
+    const int discarded = static_cast<int>(s_systime() & 0xFF);
+    for (int i = 0; i < discarded; ++i)
+        bq_random::next_random();
+}
+
+player::~player()
+{
+    m_current_root = nullptr;
+    m_global = nullptr;
+    if (m_context) {
+        array<player*>& players = m_context->m_players;
+        for (int i = 0; i < players.size(); ++i)
+            if (players[i] == this) {
+                players.remove_at(i);
+                break;
+            }
+    }
+    clear_heap();
+    clear_library();
+}
+
+root* player::get_root()
+{
+    return m_current_root.get_ptr();
+}
+
+void player::set_root(root* r)
+{
+    m_current_root = r;
+}
+
+void player::set_workdir(const char* dir)
+{
+    if (dir)
+        m_workdir = dir;
+}
+
+void player::register_object(as_object* obj)
+{
+    m_heap.push_back(obj);
+}
+
+void player::set_alive(as_object* obj)
+{
+    obj->set_gc_stamp(m_alive_epoch);
+}
+
+bool player::is_garbage(as_object* obj) const
+{
+    return obj->get_gc_stamp() != m_alive_epoch;
+}
+
+void player::mark_alive(as_object* obj)
+{
+    array<as_object*> work;
+    work.push_back(obj);
+    while (work.size() > 0) {
+        as_object* o = work.back();
+        work.pop_back();
+        if (o->get_player() != this || !is_garbage(o))
+            continue;
+        set_alive(o);
+        for_each_member_object(o, [&](as_value&, as_object* child) {
+            if (is_garbage(child))
+                work.push_back(child);
+        });
+    }
+}
+
+void player::clear_garbage()
+{
+    if (m_global)
+        mark_alive(m_global.get_ptr());
+
+    array<as_object*> stale;
+    for (int i = 0; i < m_heap.size(); ++i) {
+        as_object* obj = m_heap[i].get_ptr();
+        if (obj && is_garbage(obj) && obj->get_ref_count() > 1)
+            stale.push_back(obj);
+    }
+    cut_cycles(stale);
+
+    array<smart_ptr<as_object>> dying;
+    for (int i = m_heap.size() - 1; i >= 0; --i) {
+        as_object* obj = m_heap[i].get_ptr();
+        if (!obj || !is_garbage(obj))
+            continue;
+        dying.push_back(m_heap[i]);
+        m_heap[i] = m_heap.back();
+        m_heap.pop_back();
+    }
+    release_all(dying);
+}
+
+void player::clear_heap()
+{
+    array<as_object*> all;
+    for (int i = 0; i < m_heap.size(); ++i)
+        if (as_object* obj = m_heap[i].get_ptr())
+            if (obj->get_ref_count() > 1)
+                all.push_back(obj);
+    cut_cycles(all);
+    array<smart_ptr<as_object>> dying = m_heap;
+    m_heap.clear();
+    release_all(dying);
+}
+
+movie_definition* player::create_movie(const char* path)
+{
+    if (s_use_cached_movie_def) {
+        smart_ptr<movie_definition> def;
+        if (m_movie_library.get(bq_stringi(path), &def)) {
+            // A movie still being read (one that imports itself, directly or
+            // through another) is not handed out.
+            if (def->is(AS_MOVIE_DEF_IMPL) &&
+                !static_cast<movie_def_impl*>(def.get_ptr())->is_multithread())
+                return nullptr;
+            return def->is(AS_CHARACTER_DEF) ? def.get_ptr() : nullptr;
+        }
+    }
+    if (!s_opener_function) {
+        log_error("error: no file opener function; can't create movie.\t"
+                  "See swfplayer::register_file_opener_callback\n");
+        return nullptr;
+    }
+    bq_file* in = s_opener_function(path);
+    if (!in) {
+        log_error("failed to open '%s'; can't create movie.\n", path);
+        return nullptr;
+    }
+    if (in->get_error() != 0) {
+        log_error("error: file opener can't open '%s'\n", path);
+        delete in;
+        return nullptr;
+    }
+    ensure_loaders_registered();
+    smart_ptr<movie_def_impl> def =
+        SWF_NEW movie_def_impl(this, DO_LOAD_BITMAPS, DO_LOAD_FONT_SHAPES);
+    // Entered before reading, so that imports of this movie find it unfinished.
+    if (s_use_cached_movie_def)
+        m_movie_library.set(bq_stringi(path), def.get_ptr());
+    def->read(in);
+    return def.get_ptr();
+}
+
+smart_ptr<root> player::load_file(const char* path)
+{
+    movie_definition* def = create_movie(path);
+    if (!def) {
+        std::fprintf(stderr, "error: can't create a movie from '%s'\n", path);
+        return nullptr;
+    }
+    smart_ptr<root> instance = def->create_instance();
+    if (!instance) {
+        std::fprintf(stderr, "error: can't create movie instance\n");
+        return nullptr;
+    }
+    return instance;
+}
+
+void player::clear_library()
+{
+    for (auto it = m_movie_library.begin(); it != m_movie_library.end(); ++it) {
+        movie_definition* def = it->second.get_ptr();
+        // Held here and elsewhere: someone kept a definition past its player.
+        if (def && def->get_ref_count() > 1) {
+            std::printf("memory leaks is found out: on exit movie_definition_sub ref_count > 1\n");
+            std::printf("this = 0x%p, ref_count = %d\n", static_cast<void*>(def),
+                        def->get_ref_count());
+        }
+    }
+    m_movie_library.clear();
+}
+
+void player::action_init()
+{
+    m_start_ticks = s_ticks();
+    as_object* global = m_global.get_ptr();
+    set_alive(global);
+    reserve_members(global, 32);
+
+    // Sound, MovieClip, TextField, TextFormat, MovieClipLoader, Color, Date,
+    // Selection, NetStream, NetConnection and flash join this table, in
+    // this order, with the classes that provide them.
+    const struct
+    {
+        const char* name;
+        as_value value;
+    } globals[] = {
+        {"trace", as_value(as_global_trace)},
+        {"Object", as_value(as_global_object_ctor)},
+        {"Array", as_value(as_global_array_ctor)},
+        {"String", as_value(as_global_string_ctor)},
+        {"Number", as_value(as_global_number_ctor)},
+        {"Boolean", as_value(as_global_boolean_ctor)},
+        {"ASSetPropFlags", as_value(as_global_assetpropflags)},
+        {"math", as_value(math_init(this))},
+        {"Key", as_value(key_init(this))},
+        {"AsBroadcaster", as_value(broadcaster_init(this))},
+        {"setInterval", as_value(as_global_setinterval)},
+        {"clearInterval", as_value(as_global_clearinterval)},
+        {"getVersion", as_value(as_global_get_version)},
+        {"parseFloat", as_value(as_global_parse_float)},
+        {"parseInt", as_value(as_global_parse_int)},
+        {"isNaN", as_value(as_global_isnan)},
+        {"MovieClip", as_value(as_global_movieclip_ctor)},
+        {"$version", as_value("swfPlayer")},
+    };
+    for (const auto& g : globals)
+        global->builtin_member(g.name, g.value);
+    global->get_member("MovieClip", &m_movieclip_constructor);
+}
+
+} // namespace swfplayer

@@ -1,0 +1,565 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "swf/base/stream.h"
+#include "swf/movie/do_action.h"
+#include "swf/movie/player.h"
+#include "swf/movie/sprite_definition.h"
+#include "swf/script/action_buffer.h"
+#include "swf/script/as_object.h"
+#include "tests/support/ByteWriter.h"
+#include "tests/support/MemoryBqFile.h"
+#include "tests/support/ScriptRunner.h"
+#include "tools/swf/ActionAssembler.h"
+
+using namespace swfplayer;
+using test::ScriptRunner;
+using tools::swf::ActionAssembler;
+using tools::swf::PushValue;
+
+namespace
+{
+
+// Stores the value on the stack in the variable.
+ActionAssembler& storeTo(ActionAssembler& a, const char* name)
+{
+    return a.push(name).op(ACTION_STACK_SWAP).setVariable(); // the name under the value
+}
+
+struct FsCommand
+{
+    std::string command;
+    std::string args;
+    int calls = 0;
+};
+FsCommand s_fs;
+
+void recordFsCommand(swfplayer::character*, const char* command, const char* args)
+{
+    s_fs.command = command;
+    s_fs.args = args;
+    ++s_fs.calls;
+}
+
+} // namespace
+
+TEST(ActionBuffer, SetsAGlobalMember)
+{
+    ScriptRunner r;
+    ActionAssembler a;
+    a.push("_global").op(ACTION_GET_VARIABLE).push("score").push(42).op(ACTION_SET_MEMBER);
+    r.run(a.code());
+    swfplayer::as_value v;
+    ASSERT_TRUE(r.player()->get_global()->get_member("score", &v));
+    EXPECT_EQ(42, v.to_number());
+    EXPECT_EQ(42, r.number("score")); // a plain name falls back on the global object
+}
+
+TEST(ActionBuffer, DefineFunction2TakesRegisterParametersAndPreloads)
+{
+    ScriptRunner r;
+    // function f(a /*register 3*/): this in r1, arguments in r2 (flags 0x0005).
+    const ActionAssembler::Body body = [](ActionAssembler& b) {
+        b.push(PushValue::reg(3))
+            .push(PushValue::reg(2))
+            .push("length")
+            .op(ACTION_GET_MEMBER) // arguments.length
+            .op(ACTION_ADD2)       // a + arguments.length
+            .push(PushValue::reg(1))
+            .push(PushValue::undefined())
+            .op(ACTION_EQUALS2) // this == undefined
+            .op(ACTION_NOT)     // true when this was preloaded
+            .op(ACTION_AND)
+            .op(ACTION_RETURN);
+    };
+    ActionAssembler a;
+    a.defineFunction2("f", 4, 0x0005, {{3, "a"}}, body);
+    a.push(7).push(1).push("f").op(ACTION_CALL_FUNCTION);
+    storeTo(a, "result");
+    r.run(a.code());
+    // 7 + 1 is truthy, and this was preloaded (the target).
+    EXPECT_TRUE(r.get("result").to_bool());
+
+    ActionAssembler sum;
+    sum.defineFunction2("g", 4, 0x0005, {{3, "a"}}, [](ActionAssembler& b) {
+        b.push(PushValue::reg(3))
+            .push(PushValue::reg(2))
+            .push("length")
+            .op(ACTION_GET_MEMBER)
+            .op(ACTION_ADD2)
+            .op(ACTION_RETURN);
+    });
+    sum.push(7).push(1).push("g").op(ACTION_CALL_FUNCTION);
+    storeTo(sum, "sum");
+    r.run(sum.code());
+    EXPECT_EQ(8, r.number("sum"));
+}
+
+TEST(ActionBuffer, GetUrlDeliversFsCommands)
+{
+    ScriptRunner r;
+    s_fs = FsCommand();
+    swfplayer::register_fscommand_callback(recordFsCommand);
+    ActionAssembler a;
+    a.getUrl("FSCommand:quit", "now");
+    a.push("FSCommand:play").push("x").record(ACTION_GET_URL2, {0});
+    a.getUrl("fscommand:lower", "no"); // a movie URL, not a command
+    r.run(a.code());
+    EXPECT_EQ(2, s_fs.calls);
+    EXPECT_EQ("play", s_fs.command);
+    EXPECT_EQ("x", s_fs.args);
+    EXPECT_EQ(0, r.env().get_stack_size());
+    swfplayer::register_fscommand_callback(nullptr);
+}
+
+TEST(ActionBuffer, UnimplementedOpcodesLogAndLeaveTheStack)
+{
+    ScriptRunner r;
+    for (action_code code :
+         {ACTION_TOGGLE_QUALITY, ACTION_THROW, ACTION_IMPLEMENTS_OP, ACTION_MB_STRING_LENGTH,
+          ACTION_MB_STRING_EXTRACT, ACTION_MB_ASCII_TO_CHAR, ACTION_TARGET_PATH}) {
+        r.clearLog();
+        ActionAssembler a;
+        a.push(1).op(code);
+        r.run(a.code());
+        char line[32];
+        std::snprintf(line, sizeof(line), "todo opcode: %02X\n", code);
+        EXPECT_EQ(1, r.logged(line)) << line;
+        EXPECT_EQ(1, r.env().get_stack_size());
+        r.env().set_stack_size(0);
+    }
+}
+
+struct ValueCase
+{
+    const char* name;
+    std::vector<uint8_t> code; // leaves one value on the stack
+    const char* text;          // its text
+};
+
+class ActionValues : public ::testing::TestWithParam<ValueCase>
+{
+};
+
+TEST_P(ActionValues, LeaveTheExpectedValue)
+{
+    ScriptRunner r;
+    std::vector<uint8_t> code = GetParam().code;
+    code.push_back(0);
+    r.run(code);
+    ASSERT_EQ(1, r.env().get_stack_size());
+    EXPECT_STREQ(GetParam().text, r.env().top(0).to_string());
+}
+
+std::vector<ValueCase> valueCases()
+{
+    using B = ActionAssembler;
+    return {
+        {"DoubleHighWordFirst",
+         B().record(ACTION_PUSH, {6, 0, 0, 0xF0, 0x3F, 0, 0, 0, 0}).records(), "1"},
+        {"UnknownPushTypeSkipped", B().record(ACTION_PUSH, {10, 3}).records(), "undefined"},
+        {"Add2OfStringAndNumber", B().push("1").push(2).op(ACTION_ADD2).records(), "12"},
+        {"Add2OfNumbers", B().push(1).push(2).op(ACTION_ADD2).records(), "3"},
+        {"AddOfStrings", B().push("1").push("2").op(ACTION_ADD).records(), "3"},
+        {"Less2ComparesTextWhenS1IsAString", B().push("10").push(9).op(ACTION_LESS2).records(),
+         "true"},
+        {"Less2ComparesNumbersOtherwise", B().push(10).push("9").op(ACTION_LESS2).records(),
+         "false"},
+        {"ModuloByZero", B().push(7).push(0).op(ACTION_MODULO).records(), "undefined"},
+        {"ModuloNegative", B().push(-7).push(3).op(ACTION_MODULO).records(), "-1"},
+        {"ToIntegerFloors", B().push(-1.5).op(ACTION_TO_INTEGER).records(), "-2"},
+        {"ToIntegerOfNaN", B().push(PushValue::undefined()).op(ACTION_TO_INTEGER).records(), "0"},
+        {"ToIntegerSaturates", B().push(1e10).op(ACTION_TO_INTEGER).records(), "2147483647"},
+        {"LeftShiftBy32", B().push(1).push(32).op(ACTION_BIT_LSHIFT).records(), "0"},
+        {"RightShiftBy40", B().push(-8).push(40).op(ACTION_BIT_RSHIFT).records(), "-1"},
+        {"UnsignedShiftByZero", B().push(-1).push(0).op(ACTION_BIT_URSHIFT).records(),
+         "4294967295"},
+        {"UnsignedShiftBy28", B().push(-1).push(28).op(ACTION_BIT_URSHIFT).records(), "15"},
+        {"StringLengthCountsCharacters", B().push("h\xC3\xA9").op(ACTION_STRING_LENGTH).records(),
+         "2"},
+        {"StringExtractCountsBytes",
+         B().push("h\xC3\xA9llo").push(2).push(2).op(ACTION_STRING_EXTRACT).records(), "\xC3\xA9"},
+        {"StringExtractFromIndexZero",
+         B().push("abcde").push(0).push(2).op(ACTION_STRING_EXTRACT).records(), "ab"},
+        {"StringExtractPastTheEnd",
+         B().push("abcde").push(9).push(2).op(ACTION_STRING_EXTRACT).records(), ""},
+        {"AsciiToCharLowByte", B().push(321).op(ACTION_ASCII_TO_CHAR).records(), "A"},
+        {"AsciiToCharZero", B().push(0).op(ACTION_ASCII_TO_CHAR).records(), ""},
+        {"CharToAscii", B().push("A").op(ACTION_CHAR_TO_ASCII).records(), "65"},
+        {"RandomOfZero", B().push(0).op(ACTION_RANDOM_NUMBER).records(), "0"},
+        {"StringLessPopsOne", B().push("a").push("b").op(ACTION_STRING_LESS).records(), "true"},
+        {"TypeOfFunction", B().push("trace").op(ACTION_GET_VARIABLE).op(ACTION_TYPE_OF).records(),
+         "function"},
+        {"DictionaryEntry",
+         B().constantPool({"zero", "one"}).push(PushValue::constant(1)).records(), "one"},
+        {"DictionaryOutOfRange",
+         B().constantPool({"a", "b", "c"}).push(PushValue::constant(5)).records(), "0"},
+        {"InitArrayPrints", B().push(3).push(2).push(1).push(3).op(ACTION_INIT_ARRAY).records(),
+         "1,2,3"},
+        {"UnderflowReadsUndefined", B().op(ACTION_ADD).records(), "NaN"},
+        {"CountBeyondTheStack", B().push(1).push(1000000).op(ACTION_INIT_ARRAY).records(), "1"},
+        {"ArgumentCountBeyondTheStack",
+         B().push(5).push(1000000).push("String").op(ACTION_CALL_FUNCTION).records(), "5"},
+        {"InitObjectPairsBeyondTheStack",
+         B().push("a")
+             .push(1)
+             .push(9)
+             .op(ACTION_INIT_OBJECT)
+             .push("a")
+             .op(ACTION_GET_MEMBER)
+             .records(),
+         "1"},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ActionValues, ::testing::ValuesIn(valueCases()),
+                         [](const ::testing::TestParamInfo<ValueCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(ActionBuffer, RegistersOutsideTheFrameAreIgnored)
+{
+    ScriptRunner r;
+    ActionAssembler a;
+    a.push(5).storeRegister(9).op(ACTION_POP).push(PushValue::reg(200));
+    r.run(a.code());
+    EXPECT_EQ(1, r.logged("store_register[9] -- register out of bounds!"));
+    EXPECT_EQ(1, r.logged("push register[200] -- register out of bounds!\n"));
+    ASSERT_EQ(1, r.env().get_stack_size());
+    EXPECT_TRUE(r.env().top(0).is_undefined());
+
+    // Inside a DefineFunction2 body a register past the call's block reads
+    // undefined too.
+    ActionAssembler f;
+    f.defineFunction2("f", 2, 0, {}, [](ActionAssembler& b) {
+        b.push(3).storeRegister(250).push(PushValue::reg(250)).op(ACTION_RETURN);
+    });
+    f.push(0).push("f").op(ACTION_CALL_FUNCTION);
+    storeTo(f, "v");
+    r.run(f.code());
+    EXPECT_TRUE(r.get("v").is_undefined());
+}
+
+TEST(ActionBuffer, BranchesAndJumpsStayInTheBuffer)
+{
+    ScriptRunner r;
+    // If landing exactly on the end: no log line.
+    ActionAssembler exact;
+    exact.push(true).branchIfTrueBy(0);
+    r.run(exact.records());
+    EXPECT_TRUE(r.log().empty());
+
+    ActionAssembler past;
+    past.push(true).branchIfTrueBy(1);
+    r.run(past.records());
+    EXPECT_EQ(1u, r.log().size());
+
+    // A jump before the start of the buffer ends the run.
+    r.clearLog();
+    ActionAssembler before;
+    before.push(1).jumpBy(-100).push(2);
+    r.env().set_stack_size(0);
+    r.run(before.code());
+    EXPECT_EQ(1, r.env().get_stack_size());
+    EXPECT_EQ(1u, r.log().size());
+
+    // A record whose length runs past the buffer ends it.
+    r.env().set_stack_size(0);
+    r.run({0x96, 0x40, 0x00, 0x07, 1, 0, 0, 0});
+    EXPECT_EQ(0, r.env().get_stack_size());
+}
+
+TEST(ActionBuffer, LoopsUntilTheConditionFails)
+{
+    ScriptRunner r;
+    ActionAssembler a;
+    a.push(0).storeRegister(0).op(ACTION_POP);
+    a.label("loop")
+        .push(PushValue::reg(0))
+        .op(ACTION_INCREMENT)
+        .storeRegister(0)
+        .push(100)
+        .op(ACTION_LESS2)
+        .branchIfTrue("loop");
+    a.push(PushValue::reg(0));
+    storeTo(a, "n");
+    r.run(a.code());
+    EXPECT_EQ(100, r.number("n"));
+}
+
+TEST(ActionBuffer, FunctionBodyPastTheBufferIsCut)
+{
+    ScriptRunner r;
+    // DefineFunction "f" with no parameters claiming a body of 500 bytes.
+    std::vector<uint8_t> code = {0x9B, 6, 0, 'f', 0, 0, 0, 0xF4, 0x01, 0x96, 2, 0, 5, 1, 0};
+    r.run(code);
+    EXPECT_EQ(1u, r.log().size());
+    EXPECT_TRUE(r.get("f").is_function());
+}
+
+TEST(ActionBuffer, EndlessRecursionStopsWithALogLine)
+{
+    ScriptRunner r;
+    ActionAssembler a;
+    a.defineFunction(
+         "f", {},
+         [](ActionAssembler& b) { b.push(0).push("f").op(ACTION_CALL_FUNCTION).op(ACTION_RETURN); })
+        .push(0)
+        .push("f")
+        .op(ACTION_CALL_FUNCTION)
+        .op(ACTION_POP)
+        .push(1);
+    storeTo(a, "survived");
+    r.run(a.code());
+    EXPECT_EQ(1, r.number("survived"));
+    char line[80];
+    std::snprintf(line, sizeof(line), "error: scripts nested %d deep; call skipped\n",
+                  swfplayer::action_buffer::s_max_call_depth);
+    EXPECT_GE(r.logged(line), 1);
+}
+
+TEST(ActionBuffer, InstructionBudgetStopsRunawayScripts)
+{
+    ScriptRunner r;
+    swfplayer::action_buffer::set_instruction_budget(1000);
+    ActionAssembler a;
+    a.label("top").jump("top");
+    r.run(a.records());
+    EXPECT_EQ(0, swfplayer::action_buffer::get_instruction_budget());
+    swfplayer::action_buffer::set_instruction_budget(-1);
+}
+
+TEST(ActionBuffer, ReturnStoresThePoppedTop)
+{
+    ScriptRunner r;
+    ActionAssembler a;
+    a.push(1).push(2).op(ACTION_RETURN).push(3);
+    swfplayer::action_buffer buffer;
+    const std::vector<uint8_t> code = a.code();
+    buffer.append(code.data(), static_cast<int>(code.size()));
+    swfplayer::as_value result;
+    const swfplayer::array<swfplayer::with_stack_entry> none;
+    buffer.execute(&r.env(), 0, buffer.get_length(), &result, none, false);
+    EXPECT_EQ(2, result.to_number());
+    EXPECT_EQ(1, r.env().get_stack_size());
+}
+
+TEST(ActionBuffer, ConstantPoolTwiceAtAnotherPositionKeepsTheFirst)
+{
+    ScriptRunner r;
+    ActionAssembler a;
+    a.constantPool({"first"}).constantPool({"second"}).push(PushValue::constant(0));
+    storeTo(a, "v");
+    r.run(a.code());
+    EXPECT_EQ("first", r.text("v"));
+    EXPECT_EQ(1u, r.log().size());
+
+    // A pool whose second string lacks its terminator.
+    r.clearLog();
+    r.run({0x88, 6, 0, 3, 0, 'a', 0, 'b', 'c', 0x96, 2, 0, 8, 2, 0});
+    EXPECT_EQ(1, r.logged("error: action buffer dict length exceeded\n"));
+    EXPECT_STREQ("<invalid>", r.env().top(0).to_string());
+}
+
+TEST(ActionBuffer, WithBlocksNestEightDeep)
+{
+    ScriptRunner r;
+    // Nine objects, each with x = its depth; the innermost read sees the
+    // eighth, the ninth being popped without a block.
+    ActionAssembler inner;
+    inner.push("x").op(ACTION_GET_VARIABLE);
+    storeTo(inner, "seen");
+    ActionAssembler block = inner;
+    for (int depth = 9; depth >= 1; --depth) {
+        ActionAssembler outer;
+        outer.push("x")
+            .push(depth)
+            .push(1)
+            .op(ACTION_INIT_OBJECT)
+            .with([&block](ActionAssembler& b) { b.raw(block.records()); });
+        block = outer;
+    }
+    r.run(block.code());
+    EXPECT_EQ(8, r.number("seen"));
+}
+
+TEST(ActionBuffer, DefiningTheSameFunctionAgainKeepsTheObject)
+{
+    ScriptRunner r;
+    ActionAssembler a;
+    a.push(0).storeRegister(0).op(ACTION_POP);
+    a.label("loop");
+    a.defineFunction("f", {}, [](ActionAssembler& b) { b.push(1).op(ACTION_RETURN); });
+    a.push("f").op(ACTION_GET_VARIABLE);
+    a.push(PushValue::reg(0)).op(ACTION_INCREMENT).storeRegister(0).op(ACTION_POP);
+    a.push(PushValue::reg(0)).push(2).op(ACTION_LESS2).branchIfTrue("loop");
+    a.op(ACTION_EQUALS2); // the two function values pushed are the same object
+    storeTo(a, "same");
+    r.run(a.code());
+    EXPECT_TRUE(r.get("same").to_bool());
+}
+
+TEST(ActionBuffer, ObjectActionsLogTheirFaultsAndKeepTheStackBalanced)
+{
+    ScriptRunner r;
+    ActionAssembler a;
+    // CallFunction of a name holding a number.
+    a.push(5);
+    storeTo(a, "five");
+    a.push(7).push(1).push("five").op(ACTION_CALL_FUNCTION);
+    // NewObject of a class that no variable names, twice.
+    a.push(0).push("Foo").op(ACTION_NEW_OBJECT).push(0).push("Foo").op(ACTION_NEW_OBJECT);
+    // The super-constructor form on an object under no construction.
+    a.push(0).push(0).op(ACTION_INIT_OBJECT).push("").op(ACTION_CALL_METHOD).op(ACTION_POP);
+    r.run(a.code());
+    int constructor_lines = 0;
+    for (const std::string& line : r.log())
+        constructor_lines += line.rfind("error: call_method can't call constructor 0x", 0) == 0;
+    EXPECT_EQ(1, constructor_lines);
+    EXPECT_EQ(1, r.logged("error in call_function: 'five' is not a function\n"));
+    EXPECT_EQ(2, r.logged("can't create object with unknown class 'Foo'\n"));
+    ASSERT_EQ(3, r.env().get_stack_size());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(r.env().top(i).is_undefined());
+    swfplayer::clear_shared_libs();
+}
+
+TEST(ActionBuffer, InitObjectMembersAreHiddenFromForIn)
+{
+    ScriptRunner r;
+    ActionAssembler a;
+    a.push("a").push(1).push("b").push(2).push(2).op(ACTION_INIT_OBJECT);
+    storeTo(a, "o");
+    a.push("o").op(ACTION_GET_VARIABLE).push("c").push(3).op(ACTION_SET_MEMBER);
+    a.push("o").op(ACTION_ENUMERATE);
+    r.run(a.code());
+    // The marker and "c" only.
+    ASSERT_EQ(2, r.env().get_stack_size());
+    EXPECT_STREQ("c", r.env().top(0).to_string());
+    EXPECT_TRUE(r.env().top(1).to_object() == nullptr);
+}
+
+TEST(ActionBuffer, GetMemberFallsBackOnResolve)
+{
+    ScriptRunner r;
+    const ActionAssembler::Body resolver = [](ActionAssembler& b) {
+        b.push("name").op(ACTION_GET_VARIABLE).push("!").op(ACTION_ADD2).op(ACTION_RETURN);
+    };
+    ActionAssembler a;
+    a.push(0).op(ACTION_INIT_OBJECT);
+    storeTo(a, "o");
+    a.push("o").op(ACTION_GET_VARIABLE).push("__resolve");
+    a.defineFunction("", {"name"}, resolver).op(ACTION_SET_MEMBER);
+    a.push("o").op(ACTION_GET_VARIABLE).push("missing").op(ACTION_GET_MEMBER);
+    storeTo(a, "v");
+    r.run(a.code());
+    EXPECT_EQ("missing!", r.text("v"));
+}
+
+TEST(ActionBuffer, PropertyNumbersOutsideTheTableLog)
+{
+    ScriptRunner r;
+    ActionAssembler a;
+    a.push("").push(19).op(ACTION_GET_PROPERTY).push("").push(22).op(ACTION_GET_PROPERTY);
+    r.run(a.code());
+    EXPECT_EQ(1, r.logged("error: invalid property query, property number 22\n"));
+    ASSERT_EQ(2, r.env().get_stack_size());
+    EXPECT_TRUE(r.env().top(0).is_undefined());
+    EXPECT_TRUE(r.env().top(1).is_undefined());
+}
+
+TEST(ActionBuffer, ReadStopsAtTheEndOfItsTag)
+{
+    // A DoAction tag of 9 bytes whose Push record claims 64 bytes of data.
+    test::ByteWriter w;
+    w.u16(static_cast<uint16_t>((12 << 6) | 9));
+    w.u8(0x96).u16(64).u8(7).u32(1).u8(0);
+    w.u8(0x06).u8(0x07).u8(0); // bytes after the tag
+    test::MemoryBqFile file(w.take());
+    swfplayer::stream in(file.file());
+    ASSERT_EQ(12, in.open_tag());
+    ScriptRunner r;
+    swfplayer::action_buffer buffer;
+    buffer.read(&in);
+    EXPECT_EQ(1, r.logged("error: action record of 64 bytes runs past its tag\n"));
+    EXPECT_EQ(1, buffer.get_length());
+    buffer.execute(&r.env());
+    EXPECT_EQ(0, r.env().get_stack_size());
+}
+
+namespace
+{
+
+// Keeps what the loaders hand a movie being read.
+class RecordingMovie : public swfplayer::sprite_definition
+{
+public:
+    RecordingMovie() : swfplayer::sprite_definition(nullptr, nullptr) {}
+    ~RecordingMovie() override
+    {
+        for (swfplayer::execute_tag* t : tags)
+            delete t;
+    }
+    swfplayer::root* create_instance() override { return nullptr; }
+    void add_execute_tag(swfplayer::execute_tag* tag) override { tags.push_back(tag); }
+    void add_init_action(int sprite_id, swfplayer::execute_tag* tag) override
+    {
+        init_sprite = sprite_id;
+        tags.push_back(tag);
+    }
+    std::vector<swfplayer::execute_tag*> tags;
+    int init_sprite = -1;
+};
+
+} // namespace
+
+TEST(DoAction, LoadersReadTheirTagsIntoActionTags)
+{
+    test::ByteWriter w;
+    const std::vector<uint8_t> code = ActionAssembler().push(1).code();
+    w.u16(static_cast<uint16_t>((12 << 6) | code.size())).bytes(code);
+    w.u16(static_cast<uint16_t>((59 << 6) | (code.size() + 2))).u16(7).bytes(code);
+    test::MemoryBqFile file(w.take());
+    swfplayer::stream in(file.file());
+    swfplayer::smart_ptr<RecordingMovie> movie(new RecordingMovie);
+    ASSERT_EQ(12, in.open_tag());
+    swfplayer::do_action_loader(&in, 12, movie.get_ptr());
+    in.close_tag();
+    ASSERT_EQ(59, in.open_tag());
+    swfplayer::do_init_action_loader(&in, 59, movie.get_ptr());
+    in.close_tag();
+    ASSERT_EQ(2u, movie->tags.size());
+    EXPECT_EQ(7, movie->init_sprite);
+    for (swfplayer::execute_tag* t : movie->tags) {
+        EXPECT_TRUE(t->is_action_tag());
+        EXPECT_EQ(static_cast<int>(code.size()),
+                  static_cast<swfplayer::do_action*>(t)->get_buffer().get_length());
+    }
+    // The first action's offset in the file: after the header (and the id).
+    EXPECT_EQ(2, movie->tags[0]->get_action_offset());
+    EXPECT_EQ(2 + static_cast<int>(code.size()) + 4, movie->tags[1]->get_action_offset());
+}
+
+TEST(ActionBuffer, PropertiesAreReadThroughTheirGetters)
+{
+    ScriptRunner r;
+    ActionAssembler a;
+    a.push(0).op(ACTION_INIT_OBJECT);
+    storeTo(a, "o");
+    // o.addProperty("p", function() { return 41; }, null)
+    a.push(nullptr);
+    a.defineFunction("", {}, [](ActionAssembler& b) { b.push(41).op(ACTION_RETURN); });
+    a.push("p")
+        .push(3)
+        .push("o")
+        .op(ACTION_GET_VARIABLE)
+        .push("addProperty")
+        .op(ACTION_CALL_METHOD);
+    a.op(ACTION_POP);
+    a.push("o").op(ACTION_GET_VARIABLE).push("p").op(ACTION_GET_MEMBER).op(ACTION_INCREMENT);
+    storeTo(a, "v");
+    r.run(a.code());
+    EXPECT_EQ(42, r.number("v"));
+}
