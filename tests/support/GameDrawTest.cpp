@@ -5,7 +5,7 @@
 
 #include "engine/video/IMaterialRenderer.h"
 #include "game/render/GameMaterialRenderers.h"
-#include "swf/MaterialRenderer_SwfPlayer.h"
+#include "swf/render/material_renderer_swf_player.h"
 #include "tests/support/ImageBuilder.h"
 
 namespace test
