@@ -42,6 +42,16 @@ bool GameMaterialRenderer::beginAfterStates(const SMaterial& material,
     return typeChanged(material, lastMaterial, reset);
 }
 
+bool GameMaterialRenderer::beginTwoLayers(const SMaterial& material,
+                                          const SMaterial& lastMaterial, bool reset)
+{
+    Driver->disableTextures(2);
+    Driver->setTexture(0, material.TextureLayer[0].Texture);
+    Driver->setTexture(1, material.TextureLayer[1].Texture);
+    Driver->setBasicRenderStates(material, lastMaterial, reset);
+    return typeChanged(material, lastMaterial, reset);
+}
+
 namespace
 {
 
@@ -57,11 +67,7 @@ bool paramDiffers(const SMaterial& a, const SMaterial& b, u32 index)
 void CustomRenderer::onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial,
                                    bool reset, video::IMaterialRendererServices*)
 {
-    Driver->disableTextures(2);
-    Driver->setTexture(0, material.TextureLayer[0].Texture);
-    Driver->setTexture(1, material.TextureLayer[1].Texture);
-    Driver->setBasicRenderStates(material, lastMaterial, reset);
-    if (!typeChanged(material, lastMaterial, reset))
+    if (!beginTwoLayers(material, lastMaterial, reset))
         return;
     platform::gl.glBlendFunc(GL_DST_COLOR, GL_ONE);
     platform::gl.glEnable(GL_BLEND);
@@ -83,11 +89,7 @@ void R_Decal_Reflection_2_Layer::onSetMaterial(const SMaterial& material,
                                                const SMaterial& lastMaterial, bool reset,
                                                video::IMaterialRendererServices*)
 {
-    Driver->disableTextures(2);
-    Driver->setTexture(0, material.TextureLayer[0].Texture);
-    Driver->setTexture(1, material.TextureLayer[1].Texture);
-    Driver->setBasicRenderStates(material, lastMaterial, reset);
-    if (!typeChanged(material, lastMaterial, reset))
+    if (!beginTwoLayers(material, lastMaterial, reset))
         return;
     if (hasMultitexture()) {
         selectUnit(1);

@@ -20,6 +20,10 @@ protected:
     //! true when the renderer's own state is to be applied.
     bool beginAfterStates(const viz::video::SMaterial& material,
                           const viz::video::SMaterial& lastMaterial, bool reset);
+    //! Stages from 2 unbound, layers 0 and 1 on stages 0 and 1, then the
+    //! basic states; true when the renderer's own state is to be applied.
+    bool beginTwoLayers(const viz::video::SMaterial& material,
+                        const viz::video::SMaterial& lastMaterial, bool reset);
 };
 
 //! A renderer registered twice, opaque and transparent: the flag changes only
