@@ -42,8 +42,8 @@ bool GameMaterialRenderer::beginAfterStates(const SMaterial& material,
     return typeChanged(material, lastMaterial, reset);
 }
 
-bool GameMaterialRenderer::beginTwoLayers(const SMaterial& material,
-                                          const SMaterial& lastMaterial, bool reset)
+bool GameMaterialRenderer::beginTwoLayers(const SMaterial& material, const SMaterial& lastMaterial,
+                                          bool reset)
 {
     Driver->disableTextures(2);
     Driver->setTexture(0, material.TextureLayer[0].Texture);
