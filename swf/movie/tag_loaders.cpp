@@ -16,6 +16,7 @@
 #include "swf/movie/shape_character_def.h"
 #include "swf/movie/sprite_definition.h"
 #include "swf/script/action_buffer.h"
+#include "swf/text/font.h"
 
 namespace swfplayer
 {
@@ -79,7 +80,9 @@ void ensure_loaders_registered()
     register_tag_loader(6, define_bits_jpeg_loader);
     register_tag_loader(8, jpeg_tables_loader);
     register_tag_loader(9, set_background_color_loader);
+    register_tag_loader(10, define_font_loader);
     register_tag_loader(12, do_action_loader);
+    register_tag_loader(13, define_font_info_loader);
     register_tag_loader(20, define_bits_lossless_2_loader);
     register_tag_loader(21, define_bits_jpeg2_loader);
     register_tag_loader(22, define_shape_loader);
@@ -91,17 +94,21 @@ void ensure_loaders_registered()
     register_tag_loader(36, define_bits_lossless_2_loader);
     register_tag_loader(39, sprite_loader);
     register_tag_loader(43, frame_label_loader);
+    register_tag_loader(48, define_font_loader);
     register_tag_loader(56, export_loader);
     register_tag_loader(57, import_loader);
     register_tag_loader(58, define_enable_debugger_loader);
     register_tag_loader(59, do_init_action_loader);
     register_tag_loader(60, define_video_loader);
     register_tag_loader(61, video_loader);
+    register_tag_loader(62, define_font_info_loader);
     register_tag_loader(64, define_enable_debugger_loader);
     register_tag_loader(66, define_tabindex_loader);
     register_tag_loader(69, define_file_attribute_loader);
     register_tag_loader(70, place_object_2_loader);
+    register_tag_loader(73, define_font_alignzones);
     register_tag_loader(74, define_csm_textsetting_loader);
+    register_tag_loader(75, define_font_loader);
     register_tag_loader(76, symbol_class_loader);
     register_tag_loader(77, define_metadata_loader);
     register_tag_loader(83, define_shape_loader);
