@@ -16,6 +16,8 @@ stream::~stream()
 {
     m_tag_stack.resize(0);
     m_tag_stack.reserve(0);
+    m_failed_outside.resize(0);
+    m_failed_outside.reserve(0);
 }
 
 int stream::limit() const
@@ -196,9 +198,14 @@ float stream::read_float16()
 
 double stream::read_double()
 {
-    const uint64_t low = read_u32();
-    const uint64_t high = read_u32();
-    const uint64_t bits = low | (high << 32);
+    align();
+    uint8_t b[8];
+    uint64_t bits = 0;
+    // Both words or neither: half a double is no value.
+    if (read_checked(b, 8)) {
+        for (int i = 7; i >= 0; --i)
+            bits = (bits << 8) | b[i];
+    }
     double d;
     std::memcpy(&d, &bits, sizeof(d));
     return d;
@@ -212,7 +219,8 @@ uint32_t stream::read_vu32()
         byte = read_u8();
         value |= (byte & 0x7F) << shift;
     }
-    return value;
+    // A number cut short by the end is no number.
+    return m_failed ? 0 : value;
 }
 
 void stream::read_string(bq_string& out)
@@ -223,7 +231,12 @@ void stream::read_string(bq_string& out)
     int used = 0;
     for (;;) {
         uint8_t c = 0;
-        if (!read_checked(&c, 1) || c == 0)
+        if (!read_checked(&c, 1)) {
+            // Cut off before its terminator: nothing of it counts.
+            out = "";
+            return;
+        }
+        if (c == 0)
             break;
         chunk[used++] = static_cast<char>(c);
         if (used == static_cast<int>(sizeof(chunk)) - 1) {
@@ -256,8 +269,10 @@ void stream::read_string_with_length(int n, bq_string& out)
     while (n > 0) {
         const int want = n < 255 ? n : 255;
         uint8_t bytes[255];
-        if (!read_checked(bytes, want))
+        if (!read_checked(bytes, want)) {
+            out = "";
             return;
+        }
         int used = 0;
         for (int i = 0; i < want; ++i) {
             if (bytes[i] != 0)
@@ -278,7 +293,8 @@ void stream::set_position(int position)
 int stream::open_tag()
 {
     align();
-    const bool failed_before = m_failed;
+    // Each tag starts clean; close_tag puts back the mark of the tag around it.
+    m_failed_outside.push_back(m_failed);
     m_failed = false;
     const uint16_t header = read_u16();
     int type = header >> 6;
@@ -292,7 +308,6 @@ int stream::open_tag()
         type = 0;
         end = m_position;
     }
-    m_failed = m_failed || failed_before;
     m_tag_stack.push_back(static_cast<int>(end));
     return type;
 }
@@ -304,6 +319,10 @@ void stream::close_tag()
         return;
     const int end = m_tag_stack.back();
     m_tag_stack.pop_back();
+    // A read past this tag's end spoils this tag alone; an input that ran out
+    // spoils everything after it.
+    m_failed = m_failed_outside.back() || m_input_end != INT_MAX;
+    m_failed_outside.pop_back();
     if (end > m_position && !seek_input(end))
         fail_at_input_end();
 }

@@ -42,12 +42,13 @@ public:
     float read_float();
     //! SWF's half float: exponent bias 16, no infinities, no subnormal scaling.
     float read_float16();
-    //! Eight bytes, low word first.
+    //! Eight bytes, low word first; 0 unless all eight are there.
     double read_double();
-    //! Variable-length unsigned integer of one to five bytes.
+    //! Variable-length unsigned integer of one to five bytes; 0 when cut short.
     uint32_t read_vu32();
 
-    //! A zero-terminated string; the zero is consumed.
+    //! A zero-terminated string; the zero is consumed. A string cut off by
+    //! the end reads as empty.
     void read_string(bq_string& out);
     //! A length byte, then that many bytes; zero bytes are skipped.
     void read_string_with_length(bq_string& out);
@@ -71,7 +72,9 @@ public:
     //! anything is allocated.
     int get_bytes_left() const;
 
-    //! Whether a read went past the end of a tag or of the input.
+    //! Whether a read went past the end of the open tag or of the input.
+    //! Closing a tag puts back the mark of the level around it, unless the
+    //! input ran out.
     bool has_failed() const { return m_failed; }
 
 private:
@@ -89,6 +92,8 @@ private:
     uint8_t m_current_byte = 0;
     uint8_t m_pending_bits = 0;
     array<int> m_tag_stack;
+    //! The failure mark of the enclosing level, for each open tag.
+    array<bool> m_failed_outside;
     int m_position = 0;
     int m_input_end = INT_MAX; // where the input ran out, once it did
     bool m_failed = false;
