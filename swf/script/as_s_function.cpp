@@ -64,8 +64,10 @@ void as_s_function::operator()(const fn_call& fn)
 
     const int frame = env->push_frame_barrier();
     const int register_block = m_local_register_count + 1;
+    const int outer_register_frame = env->get_register_frame_size();
     if (m_is_function2) {
         env->set_local_register_count(env->get_local_register_count() + register_block);
+        env->set_register_frame_size(register_block);
         preload_function2(fn, env, this_ptr);
     } else {
         const int declared = fn.nargs < m_args.size() ? fn.nargs : m_args.size();
@@ -80,8 +82,10 @@ void as_s_function::operator()(const fn_call& fn)
     execute_body(env, fn.result);
     env->set_stack_size(stack_size);
     env->set_local_frame_size(frame);
-    if (m_is_function2)
+    if (m_is_function2) {
         env->set_local_register_count(env->get_local_register_count() - register_block);
+        env->set_register_frame_size(outer_register_frame);
+    }
 }
 
 void as_s_function::execute_body(as_environment* env, as_value* result)
