@@ -872,6 +872,20 @@ void sprite_instance::alive()
         m_display_list.get_character(i)->alive();
 }
 
+void sprite_instance::visit_refs(gc_visitor* visitor)
+{
+    character::visit_refs(visitor);
+    m_display_list.visit_refs(visitor);
+    if (m_environment)
+        m_environment->visit_refs(visitor);
+    if (m_frame_scripts)
+        for (auto it = m_frame_scripts->begin(); it != m_frame_scripts->end(); ++it)
+            if (it->second && visitor->visit(it->second.get_ptr(), true))
+                it->second = nullptr;
+    if (m_pending_frame_script && visitor->visit(m_pending_frame_script.get_ptr(), true))
+        m_pending_frame_script = nullptr;
+}
+
 void sprite_instance::clear_refs(visited_set* visited, as_object* target)
 {
     if (visited->get(this, nullptr))

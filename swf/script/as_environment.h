@@ -114,6 +114,8 @@ public:
     void set_stack_size(int size) { m_stack.resize(size); }
 
     void clear_refs(as_object::visited_set* visited, as_object* target);
+    //! Shows the collector the values, registers, locals and target held here.
+    void visit_refs(gc_visitor* visitor);
 
     //! GetURL and loadMovie: replaces or unloads the character named by the
     //! target value.

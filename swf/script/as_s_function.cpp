@@ -27,6 +27,16 @@ as_s_function::as_s_function(player* owner, const action_buffer* block, int star
         builtin_member("prototype", owner->get_function_prototype());
 }
 
+void as_s_function::visit_refs(gc_visitor* visitor)
+{
+    as_function::visit_refs(visitor);
+    for (int i = 0; i < m_with_stack.size(); ++i) {
+        smart_ptr<as_object>& obj = m_with_stack[i].object;
+        if (obj && visitor->visit(obj.get_ptr(), true))
+            obj = nullptr;
+    }
+}
+
 void as_s_function::add_arg(int arg_register, const char* name)
 {
     arg_record record;
