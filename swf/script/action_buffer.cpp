@@ -1448,8 +1448,12 @@ void action_buffer::read(stream* in)
             }
             out.push_back(static_cast<uint8_t>(length & 0xFF));
             out.push_back(static_cast<uint8_t>(length >> 8));
-            for (int i = 0; i < length; ++i)
-                out.push_back(in->read_u8());
+            if (length > 0) {
+                const int at = out.size();
+                // New bytes start as zeros: those the input no longer had stay so.
+                out.resize(at + length);
+                in->read_bytes(&out[at], length);
+            }
         }
     }
     out.reserve(out.size());
