@@ -1,6 +1,7 @@
 #include "swf/movie/sprite_instance.h"
 
 #include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -18,6 +19,7 @@
 #include "swf/script/action_buffer.h"
 #include "swf/script/as_environment.h"
 #include "swf/script/as_function.h"
+#include "swf/script/as_number.h"
 #include "swf/script/call_method.h"
 #include "swf/script/event_id.h"
 #include "swf/script/standard_members.h"
@@ -205,8 +207,11 @@ void sprite_instance::goto_frame(int frame)
 void sprite_instance::goto_frame(const bq_string& target)
 {
     double number = 0;
-    if (string_to_number(&number, target.c_str()))
-        goto_frame(static_cast<int>(number) - 1);
+    if (string_to_number(&number, target.c_str())) {
+        // Frame numbers count from 1; huge ones saturate, NaN goes nowhere.
+        if (!std::isnan(number))
+            goto_frame(to_int32(std::trunc(number) - 1.0));
+    }
     else
         goto_labeled_frame(target.c_str());
 }
@@ -272,8 +277,11 @@ void sprite_instance::do_actions()
 void sprite_instance::call_frame_actions(const as_value& frame_value)
 {
     int frame = -1;
-    if (!frame_value.is_string() || !m_def->get_labeled_frame(frame_value.to_string(), &frame))
-        frame = static_cast<int>(frame_value.to_number()) - 1;
+    if (!frame_value.is_string() || !m_def->get_labeled_frame(frame_value.to_string(), &frame)) {
+        // Frame numbers count from 1; huge ones saturate, NaN names no frame.
+        const double number = frame_value.to_number();
+        frame = std::isnan(number) ? -1 : to_int32(std::trunc(number) - 1.0);
+    }
     if (frame < 0 || frame >= m_def->get_frame_count()) {
         log_error("error: call_frame('%s') -- unknown frame\n", frame_value.to_string());
         return;
@@ -862,6 +870,20 @@ void sprite_instance::alive()
         owner->mark_alive(this);
     for (int i = 0; i < m_display_list.size(); ++i)
         m_display_list.get_character(i)->alive();
+}
+
+void sprite_instance::visit_refs(gc_visitor* visitor)
+{
+    character::visit_refs(visitor);
+    m_display_list.visit_refs(visitor);
+    if (m_environment)
+        m_environment->visit_refs(visitor);
+    if (m_frame_scripts)
+        for (auto it = m_frame_scripts->begin(); it != m_frame_scripts->end(); ++it)
+            if (it->second && visitor->visit(it->second.get_ptr(), true))
+                it->second = nullptr;
+    if (m_pending_frame_script && visitor->visit(m_pending_frame_script.get_ptr(), true))
+        m_pending_frame_script = nullptr;
 }
 
 void sprite_instance::clear_refs(visited_set* visited, as_object* target)

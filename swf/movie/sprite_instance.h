@@ -32,6 +32,7 @@ public:
     void enumerate(as_environment* env) override;
     void clear_refs(visited_set* visited, as_object* target) override;
     void alive() override;
+    void visit_refs(gc_visitor* visitor) override;
     void dump(bq_string& indent) override;
     root* get_root() override { return m_root; }
     as_environment* get_environment() override;

@@ -36,6 +36,16 @@ int int_arg(const fn_call& fn, int i)
     return to_int32(fn.arg(i).to_number());
 }
 
+//! The display-list depth of a script depth argument: its integer plus the
+//! offset, added in double so that huge numbers saturate; NaN counts as 0.
+int depth_arg(const fn_call& fn, int i)
+{
+    const double depth = fn.arg(i).to_number();
+    if (std::isnan(depth))
+        return s_depth_offset;
+    return to_int32(std::trunc(depth) + s_depth_offset);
+}
+
 void goto_and(const fn_call& fn, character::play_state state, const char* error)
 {
     sprite_instance* sprite = sprite_of(fn);
@@ -125,7 +135,7 @@ void sprite_swap_depths(const fn_call& fn)
             log_error("swapDepths has received invalid arg\n");
             return;
         }
-        const int depth = int_arg(fn, 0) + s_depth_offset;
+        const int depth = depth_arg(fn, 0);
         if (depth == sprite->get_depth())
             return;
         character* parent = sprite->get_parent();
@@ -173,7 +183,7 @@ void sprite_duplicate_movieclip(const fn_call& fn)
         return;
     }
     character* clone =
-        sprite->clone_display_object(fn.arg(0).to_bq_string(), int_arg(fn, 1) + s_depth_offset);
+        sprite->clone_display_object(fn.arg(0).to_bq_string(), depth_arg(fn, 1));
     if (clone && fn.nargs == 3)
         if (as_object* init = fn.arg(2).to_object())
             init->copy_to(clone);
@@ -183,7 +193,7 @@ void sprite_duplicate_movieclip(const fn_call& fn)
 void sprite_get_depth(const fn_call& fn)
 {
     if (sprite_instance* sprite = sprite_of(fn))
-        fn.result->set_double(sprite->get_depth() - s_depth_offset);
+        fn.result->set_double(static_cast<double>(sprite->get_depth()) - s_depth_offset);
 }
 
 void sprite_create_empty_movieclip(const fn_call& fn)
@@ -196,7 +206,7 @@ void sprite_create_empty_movieclip(const fn_call& fn)
         return;
     }
     fn.result->set_as_object(
-        sprite->add_empty_movieclip(fn.arg(0).to_string(), int_arg(fn, 1) + s_depth_offset));
+        sprite->add_empty_movieclip(fn.arg(0).to_string(), depth_arg(fn, 1)));
 }
 
 void sprite_remove_movieclip(const fn_call& fn)
@@ -282,7 +292,7 @@ void sprite_instance_at_depth(const fn_call& fn)
     if (!sprite || fn.nargs < 1)
         return;
     fn.result->set_as_object(
-        sprite->get_display_list().get_character_at_depth(int_arg(fn, 0) + s_depth_offset));
+        sprite->get_display_list().get_character_at_depth(depth_arg(fn, 0)));
 }
 
 void sprite_attach_movie(const fn_call& fn)
@@ -295,7 +305,7 @@ void sprite_attach_movie(const fn_call& fn)
         return;
     }
     sprite_instance* clip = sprite->attach_movie(fn.arg(0).to_bq_string(), fn.arg(1).to_bq_string(),
-                                                 int_arg(fn, 2) + s_depth_offset);
+                                                 depth_arg(fn, 2));
     if (clip && fn.nargs > 3)
         if (as_object* init = fn.arg(3).to_object())
             init->copy_to(clip);
