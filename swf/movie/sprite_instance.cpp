@@ -12,6 +12,7 @@
 #include "swf/movie/place_object_2.h"
 #include "swf/movie/player.h"
 #include "swf/movie/root.h"
+#include "swf/movie/sound_handler.h"
 #include "swf/movie/sprite_definition.h"
 #include "swf/movie/tag_loaders.h"
 #include "swf/render/render_handler.h"
@@ -105,6 +106,9 @@ void sprite_instance::set_play_state(play_state state)
 {
     m_play_state = state;
     set_need_advance(true);
+    sound_handler* handler = get_sound_handler();
+    if (handler && m_def->get_stream_sound_id() >= 0)
+        handler->set_sample_playing(m_def->get_stream_sound_id(), state == PLAY);
     if (character* parent = get_parent())
         parent->notify_need_advance();
 }
@@ -240,6 +244,14 @@ void sprite_instance::execute_frame_tags(int frame, bool state_only)
             tags[i]->execute_state(this);
         else
             tags[i]->execute(this);
+    }
+    if (!state_only && frame == m_def->get_stream_sound_start_frame()) {
+        sound_handler* handler = get_sound_handler();
+        const int stream_sound = m_def->get_stream_sound_id();
+        if (handler && stream_sound >= 0) {
+            handler->stop_sample(stream_sound);
+            handler->start_sample(stream_sound, 0);
+        }
     }
     m_pending_frame_script = nullptr;
     if (m_frame_scripts)
