@@ -7,6 +7,7 @@
 #include "swf/base/log.h"
 #include "swf/base/point.h"
 #include "swf/base/rect.h"
+#include "swf/movie/canvas.h"
 #include "swf/movie/execute_tag.h"
 #include "swf/movie/movie_def_impl.h"
 #include "swf/movie/place_object_2.h"
@@ -435,8 +436,34 @@ character* sprite_instance::clone_display_object(const bq_string& name, int dept
     clone->set_cxform(get_cxform());
     clone->set_matrix(get_matrix());
     clone->set_effect(get_effect());
+    if (m_canvas && m_canvas->get_character_def()->is(AS_CANVAS)) {
+        if (canvas* copy = clone->get_canvas())
+            *copy = *static_cast<canvas*>(m_canvas->get_character_def());
+    }
     copy_to(clone.get_ptr());
     return clone.get_ptr();
+}
+
+canvas* sprite_instance::get_canvas()
+{
+    if (!m_canvas) {
+        smart_ptr<canvas> drawing = SWF_NEW canvas(get_player());
+        m_canvas = drawing->create_character_instance(this, -1);
+        // The drawing is in this sprite's own space: the instance takes no
+        // transform of its own.
+        m_display_list.add_display_object(m_canvas.get_ptr(), get_highest_depth(), true, nullptr,
+                                          nullptr, nullptr, 0, 0);
+    }
+    character_def* def = m_canvas->get_character_def();
+    return def && def->is(AS_CANVAS) ? static_cast<canvas*>(def) : nullptr;
+}
+
+void sprite_instance::clear_canvas()
+{
+    if (!m_canvas)
+        return;
+    m_display_list.remove_display_object(m_canvas.get_ptr());
+    m_canvas = nullptr;
 }
 
 sprite_instance* sprite_instance::attach_movie(const bq_string& export_name, const bq_string& name,

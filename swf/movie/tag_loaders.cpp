@@ -8,6 +8,7 @@
 #include "swf/movie/bitmap_loaders.h"
 #include "swf/movie/button_character_definition.h"
 #include "swf/movie/do_action.h"
+#include "swf/movie/morph2_character_def.h"
 #include "swf/movie/movie_def_impl.h"
 #include "swf/movie/movie_folder.h"
 #include "swf/movie/place_object_2.h"
@@ -102,6 +103,7 @@ void ensure_loaders_registered()
     register_tag_loader(39, sprite_loader);
     register_tag_loader(43, frame_label_loader);
     register_tag_loader(45, sound_stream_head_loader);
+    register_tag_loader(46, define_shape_morph_loader);
     register_tag_loader(56, export_loader);
     register_tag_loader(57, import_loader);
     register_tag_loader(58, define_enable_debugger_loader);
@@ -116,6 +118,7 @@ void ensure_loaders_registered()
     register_tag_loader(76, symbol_class_loader);
     register_tag_loader(77, define_metadata_loader);
     register_tag_loader(83, define_shape_loader);
+    register_tag_loader(84, define_shape_morph_loader);
     register_tag_loader(86, define_scene_loader);
     register_tag_loader(200, define_native_image_loader);
 }
