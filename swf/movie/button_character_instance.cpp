@@ -239,44 +239,27 @@ bool button_character_instance::on_event(const event_id& id)
         return ran;
     }
 
-    int condition = 0;
-    int sound = -1;
-    switch (id.m_id) {
-    case event_id::PRESS:
-        m_mouse_state = DOWN;
-        condition = button_action::OVER_UP_TO_OVER_DOWN;
-        sound = 2;
-        break;
-    case event_id::RELEASE:
-        m_mouse_state = OVER;
-        condition = button_action::OVER_DOWN_TO_OVER_UP;
-        sound = 3;
-        break;
-    case event_id::RELEASE_OUTSIDE:
-        m_mouse_state = UP;
-        condition = button_action::OUT_DOWN_TO_IDLE;
-        break;
-    case event_id::ROLL_OVER:
-        m_mouse_state = OVER;
-        condition = button_action::IDLE_TO_OVER_UP;
-        sound = 1;
-        break;
-    case event_id::ROLL_OUT:
-        m_mouse_state = UP;
-        condition = button_action::OVER_UP_TO_IDLE;
-        sound = 0;
-        break;
-    case event_id::DRAG_OVER:
-        m_mouse_state = DOWN;
-        condition = button_action::OUT_DOWN_TO_OVER_DOWN;
-        break;
-    case event_id::DRAG_OUT:
-        m_mouse_state = OVER;
-        condition = button_action::OVER_DOWN_TO_OUT_DOWN;
-        break;
-    default:
+    // By mouse event, press (1) to drag out (7): the new state, the
+    // condition bit and the sound table entry (-1 none).
+    static const struct
+    {
+        mouse_state state;
+        int condition;
+        int sound;
+    } s_transitions[7] = {
+        {DOWN, button_action::OVER_UP_TO_OVER_DOWN, 2},
+        {OVER, button_action::OVER_DOWN_TO_OVER_UP, 3},
+        {UP, button_action::OUT_DOWN_TO_IDLE, -1},
+        {OVER, button_action::IDLE_TO_OVER_UP, 1},
+        {UP, button_action::OVER_UP_TO_IDLE, 0},
+        {DOWN, button_action::OUT_DOWN_TO_OVER_DOWN, -1},
+        {OVER, button_action::OVER_DOWN_TO_OUT_DOWN, -1},
+    };
+    if (id.m_id < event_id::PRESS || id.m_id > event_id::DRAG_OUT)
         return false;
-    }
+    const int condition = s_transitions[id.m_id - event_id::PRESS].condition;
+    const int sound = s_transitions[id.m_id - event_id::PRESS].sound;
+    m_mouse_state = s_transitions[id.m_id - event_id::PRESS].state;
 
     const button_character_definition::button_sound_def* sounds = def->get_sound();
     sound_handler* handler = get_sound_handler();
