@@ -8,11 +8,13 @@
 #include "swf/base/log.h"
 #include "swf/base/point.h"
 #include "swf/base/rect.h"
+#include "swf/movie/canvas.h"
 #include "swf/movie/execute_tag.h"
 #include "swf/movie/movie_def_impl.h"
 #include "swf/movie/place_object_2.h"
 #include "swf/movie/player.h"
 #include "swf/movie/root.h"
+#include "swf/movie/sound_handler.h"
 #include "swf/movie/sprite_definition.h"
 #include "swf/movie/tag_loaders.h"
 #include "swf/render/render_handler.h"
@@ -107,6 +109,9 @@ void sprite_instance::set_play_state(play_state state)
 {
     m_play_state = state;
     set_need_advance(true);
+    sound_handler* handler = get_sound_handler();
+    if (handler && m_def->get_stream_sound_id() >= 0)
+        handler->set_sample_playing(m_def->get_stream_sound_id(), state == PLAY);
     if (character* parent = get_parent())
         parent->notify_need_advance();
 }
@@ -245,6 +250,14 @@ void sprite_instance::execute_frame_tags(int frame, bool state_only)
             tags[i]->execute_state(this);
         else
             tags[i]->execute(this);
+    }
+    if (!state_only && frame == m_def->get_stream_sound_start_frame()) {
+        sound_handler* handler = get_sound_handler();
+        const int stream_sound = m_def->get_stream_sound_id();
+        if (handler && stream_sound >= 0) {
+            handler->stop_sample(stream_sound);
+            handler->start_sample(stream_sound, 0);
+        }
     }
     m_pending_frame_script = nullptr;
     if (m_frame_scripts)
@@ -431,8 +444,34 @@ character* sprite_instance::clone_display_object(const bq_string& name, int dept
     clone->set_cxform(get_cxform());
     clone->set_matrix(get_matrix());
     clone->set_effect(get_effect());
+    if (m_canvas && m_canvas->get_character_def()->is(AS_CANVAS)) {
+        if (canvas* copy = clone->get_canvas())
+            *copy = *static_cast<canvas*>(m_canvas->get_character_def());
+    }
     copy_to(clone.get_ptr());
     return clone.get_ptr();
+}
+
+canvas* sprite_instance::get_canvas()
+{
+    if (!m_canvas) {
+        smart_ptr<canvas> drawing = SWF_NEW canvas(get_player());
+        m_canvas = drawing->create_character_instance(this, -1);
+        // The drawing is in this sprite's own space: the instance takes no
+        // transform of its own.
+        m_display_list.add_display_object(m_canvas.get_ptr(), get_highest_depth(), true, nullptr,
+                                          nullptr, nullptr, 0, 0);
+    }
+    character_def* def = m_canvas->get_character_def();
+    return def && def->is(AS_CANVAS) ? static_cast<canvas*>(def) : nullptr;
+}
+
+void sprite_instance::clear_canvas()
+{
+    if (!m_canvas)
+        return;
+    m_display_list.remove_display_object(m_canvas.get_ptr());
+    m_canvas = nullptr;
 }
 
 sprite_instance* sprite_instance::attach_movie(const bq_string& export_name, const bq_string& name,

@@ -10,6 +10,7 @@ namespace swfplayer
 {
 
 class as_function;
+class canvas;
 class root;
 
 //! A movie clip on the stage: the root movie of a loaded movie or a sprite
@@ -116,6 +117,11 @@ public:
     sprite_instance* add_empty_movieclip(const char* name, int depth);
     //! Binds a script to a 0-based frame.
     void add_script(int frame, as_function* fn);
+    //! The drawing canvas, made and placed above the other children on first
+    //! use.
+    canvas* get_canvas();
+    //! Takes the canvas out of the display list and forgets it.
+    void clear_canvas();
     void set_fps(float fps);
     int get_highest_depth() const { return m_display_list.get_highest_depth(); }
     display_list& get_display_list() { return m_display_list; }
@@ -156,6 +162,7 @@ private:
     bool m_advanced_once;
     hash<int, smart_ptr<as_function>>* m_frame_scripts;
     smart_ptr<as_function> m_pending_frame_script;
+    smart_ptr<character> m_canvas;
 };
 
 } // namespace swfplayer

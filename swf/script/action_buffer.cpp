@@ -13,6 +13,7 @@
 #include "swf/movie/character.h"
 #include "swf/movie/player.h"
 #include "swf/movie/root.h"
+#include "swf/movie/sound_handler.h"
 #include "swf/script/action_code.h"
 #include "swf/script/as_array.h"
 #include "swf/script/as_c_function.h"
@@ -564,7 +565,9 @@ void action_run::do_short(uint8_t code)
             t->set_play_state(code == ACTION_PLAY ? character::PLAY : character::STOP);
         break;
     case ACTION_STOP_SOUNDS:
-        break; // no sound handler in this player
+        if (sound_handler* handler = get_sound_handler())
+            handler->stop_all_samples();
+        break;
     // Arithmetic.
     case ACTION_ADD:
     case ACTION_SUBTRACT:

@@ -4,6 +4,7 @@
 
 #include "swf/base/log.h"
 #include "swf/base/swf_memory.h"
+#include "swf/movie/canvas.h"
 #include "swf/movie/player.h"
 #include "swf/movie/root.h"
 #include "swf/movie/sprite_definition.h"
@@ -337,6 +338,96 @@ void as_global_movieclip_ctor(const fn_call& fn)
         SWF_NEW sprite_instance(owner, def.get_ptr(), r, r->get_root_movie(), 0));
 }
 
+namespace
+{
+
+//! The sprite's canvas, made on first use even when the call draws nothing.
+canvas* canvas_of(const fn_call& fn)
+{
+    sprite_instance* sprite = sprite_of(fn);
+    return sprite ? sprite->get_canvas() : nullptr;
+}
+
+//! An RGB number as an opaque colour.
+rgba rgb_of(int32_t value)
+{
+    return rgba(static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8),
+                static_cast<uint8_t>(value), 255);
+}
+
+float twips(const fn_call& fn, int i)
+{
+    return static_cast<float>(fn.arg(i).to_number()) * 20;
+}
+
+} // namespace
+
+void sprite_begin_fill(const fn_call& fn)
+{
+    canvas* drawing = canvas_of(fn);
+    if (!drawing)
+        return;
+    drawing->begin_fill(fn.nargs >= 1 ? rgb_of(int_arg(fn, 0)) : rgba(0, 0, 0, 255));
+}
+
+void sprite_end_fill(const fn_call& fn)
+{
+    if (canvas* drawing = canvas_of(fn))
+        drawing->end_fill();
+}
+
+void sprite_line_to(const fn_call& fn)
+{
+    canvas* drawing = canvas_of(fn);
+    if (drawing && fn.nargs >= 2)
+        drawing->line_to(twips(fn, 0), twips(fn, 1));
+}
+
+void sprite_move_to(const fn_call& fn)
+{
+    canvas* drawing = canvas_of(fn);
+    if (drawing && fn.nargs >= 2)
+        drawing->move_to(twips(fn, 0), twips(fn, 1));
+}
+
+void sprite_curve_to(const fn_call& fn)
+{
+    canvas* drawing = canvas_of(fn);
+    if (drawing && fn.nargs >= 4)
+        drawing->curve_to(twips(fn, 0), twips(fn, 1), twips(fn, 2), twips(fn, 3));
+}
+
+void sprite_clear(const fn_call& fn)
+{
+    if (sprite_instance* sprite = sprite_of(fn))
+        sprite->clear_canvas();
+}
+
+void sprite_line_style(const fn_call& fn)
+{
+    canvas* drawing = canvas_of(fn);
+    if (!drawing)
+        return;
+    if (fn.nargs == 0) {
+        drawing->current_line = 0;
+        drawing->add_path(false);
+        return;
+    }
+    // fmin and fmax answer the other operand for NaN: no number is the most.
+    const float thickness =
+        std::fmax(0.0f, std::fmin(255.0f, static_cast<float>(fn.arg(0).to_number())));
+    const uint16_t width = static_cast<uint16_t>(thickness * 20);
+    rgba color(0, 0, 0, 255);
+    if (fn.nargs >= 2)
+        color = rgb_of(to_int32(static_cast<float>(fn.arg(1).to_number())));
+    if (fn.nargs >= 3) {
+        const float alpha =
+            std::fmax(0.0f, std::fmin(100.0f, static_cast<float>(fn.arg(2).to_number())));
+        color.a = static_cast<uint8_t>(alpha / 100 * 255);
+    }
+    drawing->set_line_style(width, color);
+}
+
 void sprite_builtins_init()
 {
     static const struct
@@ -367,6 +458,13 @@ void sprite_builtins_init()
         {"attachMovie", sprite_attach_movie},
         {"setFPS", sprite_set_fps},
         {"addFrameScript", sprite_add_script},
+        {"beginFill", sprite_begin_fill},
+        {"endFill", sprite_end_fill},
+        {"lineTo", sprite_line_to},
+        {"moveTo", sprite_move_to},
+        {"curveTo", sprite_curve_to},
+        {"clear", sprite_clear},
+        {"lineStyle", sprite_line_style},
     };
     for (const auto& m : methods)
         add_builtin(BUILTIN_SPRITE, m.name, as_value(m.native));
