@@ -22,6 +22,7 @@
 #include "swf/script/as_number.h"
 #include "swf/script/as_object.h"
 #include "swf/script/as_sprite.h"
+#include "swf/script/as_textformat.h"
 #include "swf/script/builtin_helpers.h"
 
 namespace swfplayer
@@ -402,9 +403,7 @@ void player::action_init()
     set_alive(global);
     reserve_members(global, 32);
 
-    // Sound, MovieClip, TextField, TextFormat, MovieClipLoader, Color, Date,
-    // Selection, NetStream, NetConnection and flash join this table, in
-    // this order, with the classes that provide them.
+    // TextField joins this table, after MovieClip, with the text fields.
     const struct
     {
         const char* name;
@@ -413,6 +412,8 @@ void player::action_init()
         {"trace", as_value(as_global_trace)},
         {"Object", as_value(as_global_object_ctor)},
         {"Array", as_value(as_global_array_ctor)},
+        {"MovieClip", as_value(as_global_movieclip_ctor)},
+        {"TextFormat", as_value(as_global_textformat_ctor)},
         {"String", as_value(as_global_string_ctor)},
         {"Number", as_value(as_global_number_ctor)},
         {"Boolean", as_value(as_global_boolean_ctor)},
@@ -426,7 +427,6 @@ void player::action_init()
         {"parseFloat", as_value(as_global_parse_float)},
         {"parseInt", as_value(as_global_parse_int)},
         {"isNaN", as_value(as_global_isnan)},
-        {"MovieClip", as_value(as_global_movieclip_ctor)},
         {"$version", as_value("swfPlayer")},
     };
     for (const auto& g : globals)
