@@ -15,6 +15,8 @@
 #include "swf/script/as_array.h"
 #include "swf/script/as_broadcaster.h"
 #include "swf/script/as_c_function.h"
+#include "swf/script/as_color.h"
+#include "swf/script/as_flash.h"
 #include "swf/script/as_global.h"
 #include "swf/script/as_global_ctors.h"
 #include "swf/script/as_key.h"
@@ -417,10 +419,12 @@ void player::action_init()
         {"String", as_value(as_global_string_ctor)},
         {"Number", as_value(as_global_number_ctor)},
         {"Boolean", as_value(as_global_boolean_ctor)},
+        {"Color", as_value(as_global_color_ctor)},
         {"ASSetPropFlags", as_value(as_global_assetpropflags)},
         {"math", as_value(math_init(this))},
         {"Key", as_value(key_init(this))},
         {"AsBroadcaster", as_value(broadcaster_init(this))},
+        {"flash", as_value(flash_init(this))},
         {"setInterval", as_value(as_global_setinterval)},
         {"clearInterval", as_value(as_global_clearinterval)},
         {"getVersion", as_value(as_global_get_version)},
