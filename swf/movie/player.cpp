@@ -16,6 +16,7 @@
 #include "swf/script/as_broadcaster.h"
 #include "swf/script/as_c_function.h"
 #include "swf/script/as_color.h"
+#include "swf/script/as_date.h"
 #include "swf/script/as_flash.h"
 #include "swf/script/as_global.h"
 #include "swf/script/as_global_ctors.h"
@@ -166,6 +167,11 @@ void set_player_clock(uint64_t (*ticks)(), int64_t (*systime)())
 {
     s_ticks = ticks ? ticks : bq_timer::get_ticks;
     s_systime = systime ? systime : bq_timer::get_systime;
+}
+
+int64_t player::get_systime()
+{
+    return s_systime();
 }
 
 uint64_t player::get_ticks()
@@ -420,6 +426,7 @@ void player::action_init()
         {"Number", as_value(as_global_number_ctor)},
         {"Boolean", as_value(as_global_boolean_ctor)},
         {"Color", as_value(as_global_color_ctor)},
+        {"Date", as_value(as_global_date_ctor)},
         {"ASSetPropFlags", as_value(as_global_assetpropflags)},
         {"math", as_value(math_init(this))},
         {"Key", as_value(key_init(this))},
