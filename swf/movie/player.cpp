@@ -22,6 +22,8 @@
 #include "swf/script/as_global_ctors.h"
 #include "swf/script/as_key.h"
 #include "swf/script/as_math.h"
+#include "swf/script/as_mcloader.h"
+#include "swf/script/as_netconnection.h"
 #include "swf/script/as_number.h"
 #include "swf/script/as_object.h"
 #include "swf/script/as_sprite.h"
@@ -422,12 +424,15 @@ void player::action_init()
         {"Array", as_value(as_global_array_ctor)},
         {"MovieClip", as_value(as_global_movieclip_ctor)},
         {"TextFormat", as_value(as_global_textformat_ctor)},
+        {"MovieClipLoader", as_value(as_global_mcloader_ctor)},
         {"String", as_value(as_global_string_ctor)},
         {"Number", as_value(as_global_number_ctor)},
         {"Boolean", as_value(as_global_boolean_ctor)},
         {"Color", as_value(as_global_color_ctor)},
         {"Date", as_value(as_global_date_ctor)},
         {"ASSetPropFlags", as_value(as_global_assetpropflags)},
+        {"NetStream", as_value(as_global_netstream_ctor)},
+        {"NetConnection", as_value(as_global_netconnection_ctor)},
         {"math", as_value(math_init(this))},
         {"Key", as_value(key_init(this))},
         {"AsBroadcaster", as_value(broadcaster_init(this))},
