@@ -26,6 +26,7 @@
 #include "swf/script/as_netconnection.h"
 #include "swf/script/as_number.h"
 #include "swf/script/as_object.h"
+#include "swf/script/as_selection.h"
 #include "swf/script/as_sprite.h"
 #include "swf/script/as_textformat.h"
 #include "swf/script/builtin_helpers.h"
@@ -430,6 +431,7 @@ void player::action_init()
         {"Boolean", as_value(as_global_boolean_ctor)},
         {"Color", as_value(as_global_color_ctor)},
         {"Date", as_value(as_global_date_ctor)},
+        {"Selection", as_value(selection_init(this))},
         {"ASSetPropFlags", as_value(as_global_assetpropflags)},
         {"NetStream", as_value(as_global_netstream_ctor)},
         {"NetConnection", as_value(as_global_netconnection_ctor)},
