@@ -15,6 +15,7 @@
 #include "swf/movie/set_background_color.h"
 #include "swf/movie/shape_character_def.h"
 #include "swf/movie/sprite_definition.h"
+#include "swf/script/abc_def.h"
 #include "swf/script/action_buffer.h"
 
 namespace swfplayer
@@ -104,6 +105,7 @@ void ensure_loaders_registered()
     register_tag_loader(74, define_csm_textsetting_loader);
     register_tag_loader(76, symbol_class_loader);
     register_tag_loader(77, define_metadata_loader);
+    register_tag_loader(82, define_abc_loader);
     register_tag_loader(83, define_shape_loader);
     register_tag_loader(86, define_scene_loader);
     register_tag_loader(200, define_native_image_loader);
