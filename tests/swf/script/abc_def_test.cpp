@@ -3,12 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "swf/base/bq_file.h"
 #include "swf/base/log.h"
-#include "swf/base/stream.h"
 #include "swf/movie/movie_def_impl.h"
 #include "swf/script/abc_def.h"
 #include "swf/script/as_3_function.h"
+#include "tests/support/AbcBlock.h"
 #include "tests/support/MovieFiles.h"
 #include "tests/support/MovieRunner.h"
 #include "tools/swf/AbcWriter.h"
@@ -18,29 +17,13 @@ using namespace swfplayer;
 using tools::swf::AbcTrait;
 using tools::swf::AbcWriter;
 using tools::swf::Avm2Assembler;
-using tools::swf::BitWriter;
 
 namespace
 {
 
-//! Reads the block as the DoABC loader does, from a tag of its own.
 smart_ptr<abc_def> readBlock(const std::vector<uint8_t>& block)
 {
-    BitWriter tag;
-    tag.tag(82, BitWriter().u32(1).string("b").bytes(block).take(), true);
-    bq_file* file = test::MovieFiles::open(tag.take());
-    smart_ptr<abc_def> abc = SWF_NEW abc_def(nullptr);
-    {
-        stream in(file);
-        in.open_tag();
-        in.read_u32();
-        bq_string name;
-        in.read_string(name);
-        abc->read(&in, nullptr);
-        in.close_tag();
-    }
-    delete file;
-    return abc;
+    return test::readAbcBlock(block);
 }
 
 //! A block written byte by byte: the version, then the given bytes.
