@@ -27,6 +27,7 @@
 #include "swf/script/as_number.h"
 #include "swf/script/as_object.h"
 #include "swf/script/as_selection.h"
+#include "swf/script/as_sound.h"
 #include "swf/script/as_sprite.h"
 #include "swf/script/as_textformat.h"
 #include "swf/script/builtin_helpers.h"
@@ -422,6 +423,7 @@ void player::action_init()
     } globals[] = {
         {"trace", as_value(as_global_trace)},
         {"Object", as_value(as_global_object_ctor)},
+        {"Sound", as_value(as_global_sound_ctor)},
         {"Array", as_value(as_global_array_ctor)},
         {"MovieClip", as_value(as_global_movieclip_ctor)},
         {"TextFormat", as_value(as_global_textformat_ctor)},
