@@ -188,6 +188,15 @@ void as_3_function::execute(array<as_value>& locals, array<as_value>& stack, arr
         return true;
     };
 
+    // Pushes the pool entry its operand names; undefined outside the pool.
+    const auto push_pool = [&](const auto& pool) {
+        uint32_t i;
+        if (!operand(&i))
+            return false;
+        stack.push_back(i < static_cast<uint32_t>(pool.size()) ? as_value(pool[i]) : as_value());
+        return true;
+    };
+
     while (ip < end) {
         if (!action_buffer::use_budget(1)) {
             log_error("error: instruction budget used up; script stopped\n");
@@ -204,25 +213,16 @@ void as_3_function::execute(array<as_value>& locals, array<as_value>& stack, arr
             stack.push_back(as_value(static_cast<int>(static_cast<int8_t>(*ip++))));
             break;
         case 0x2C: // pushstring
-            if (!operand(&a))
+            if (!push_pool(abc->m_string))
                 return;
-            stack.push_back(a < static_cast<uint32_t>(abc->m_string.size())
-                                ? as_value(abc->m_string[a])
-                                : as_value());
             break;
         case 0x2D: // pushint
-            if (!operand(&a))
+            if (!push_pool(abc->m_integer))
                 return;
-            stack.push_back(a < static_cast<uint32_t>(abc->m_integer.size())
-                                ? as_value(static_cast<double>(abc->m_integer[a]))
-                                : as_value());
             break;
         case 0x2F: // pushdouble
-            if (!operand(&a))
+            if (!push_pool(abc->m_double))
                 return;
-            stack.push_back(a < static_cast<uint32_t>(abc->m_double.size())
-                                ? as_value(abc->m_double[a])
-                                : as_value());
             break;
         case 0x30: // pushscope
             scope.push_back(pop(stack));

@@ -41,6 +41,29 @@ int loaded_frames(movie_definition* def)
                : 0;
 }
 
+//! addListener and removeListener: true with exactly one argument. Adding
+//! is what puts the loader in its root's advance list.
+void change_listeners(const fn_call& fn, bool add)
+{
+    as_mcloader* loader = loader_of(fn);
+    if (!loader)
+        return;
+    if (fn.nargs != 1) {
+        fn.result->set_bool(false);
+        return;
+    }
+    as_object* obj = fn.arg(0).to_object();
+    if (!add) {
+        loader->get_listeners().remove(obj);
+        fn.result->set_bool(true);
+        return;
+    }
+    loader->get_listeners().add(obj);
+    fn.result->set_bool(true);
+    if (root* r = loader->get_root())
+        r->get_frame_listeners().add(loader);
+}
+
 } // namespace
 
 as_mcloader::as_mcloader(player* owner) : as_object(owner)
@@ -94,30 +117,12 @@ void as_global_mcloader_ctor(const fn_call& fn)
 
 void as_mcloader_addlistener(const fn_call& fn)
 {
-    as_mcloader* loader = loader_of(fn);
-    if (!loader)
-        return;
-    if (fn.nargs != 1) {
-        fn.result->set_bool(false);
-        return;
-    }
-    loader->get_listeners().add(fn.arg(0).to_object());
-    fn.result->set_bool(true);
-    if (root* r = loader->get_root())
-        r->get_frame_listeners().add(loader);
+    change_listeners(fn, true);
 }
 
 void as_mcloader_removelistener(const fn_call& fn)
 {
-    as_mcloader* loader = loader_of(fn);
-    if (!loader)
-        return;
-    if (fn.nargs != 1) {
-        fn.result->set_bool(false);
-        return;
-    }
-    loader->get_listeners().remove(fn.arg(0).to_object());
-    fn.result->set_bool(true);
+    change_listeners(fn, false);
 }
 
 void as_mcloader_loadclip(const fn_call& fn)

@@ -20,7 +20,8 @@ as_sound* sound_of(const fn_call& fn)
 
 } // namespace
 
-as_sound::as_sound(player* owner) : as_object(owner), m_id(-1), m_is_loaded_sound(false) {}
+as_sound::as_sound(player* owner) : as_object(owner), m_id(-1), m_is_loaded_sound(false)
+{}
 
 void as_global_sound_ctor(const fn_call& fn)
 {
@@ -68,7 +69,8 @@ void sound_start(const fn_call& fn)
     // Played through the sound handler only; none is installed.
 }
 
-void sound_stop(const fn_call& fn) {}
+void sound_stop(const fn_call& fn)
+{}
 
 void sound_volume(const fn_call& fn)
 {
@@ -76,8 +78,10 @@ void sound_volume(const fn_call& fn)
         log_error("set volume of sound needs one argument\n");
 }
 
-void sound_load(const fn_call& fn) {}
+void sound_load(const fn_call& fn)
+{}
 
-void get_position(const fn_call& fn) {}
+void get_position(const fn_call& fn)
+{}
 
 } // namespace swfplayer

@@ -34,10 +34,10 @@ TEST(Sound, IsSilentWithoutASoundHandler)
     EXPECT_EQ(nullptr, s->get_target());
     EXPECT_EQ(r.movie(), static_cast<as_sound*>(r.get("t").to_object())->get_target());
     EXPECT_TRUE(r.get("pos").is_undefined());
-    EXPECT_EQ(std::vector<std::string>({"sound sample is NULL\n",
-                                        "attach sound needs one argument\n",
-                                        "set volume of sound needs one argument\n"}),
-              r.log());
+    EXPECT_EQ(
+        std::vector<std::string>({"sound sample is NULL\n", "attach sound needs one argument\n",
+                                  "set volume of sound needs one argument\n"}),
+        r.log());
 
     // Its members are built in; on another object they find no Sound.
     r.env().set_stack_size(0);
