@@ -253,6 +253,8 @@ void abc_def::read(stream* in, movie_definition_sub* m)
     for (int i = 0; i < n; ++i) {
         m_method[i] = SWF_NEW as_3_function(this, i, owner);
         if (!m_method[i]->read(in)) {
+            // The table ends with the last method begun.
+            m_method.resize(i + 1);
             m_broken = true;
             return;
         }
@@ -261,9 +263,8 @@ void abc_def::read(stream* in, movie_definition_sub* m)
     // Metadata entries are read past: a name and pairs of keys and values.
     if (!read_count(in, 2, &n))
         return;
-    m_metadata.resize(n);
     for (int i = 0; i < n; ++i) {
-        m_metadata[i] = SWF_NEW metadata_info;
+        m_metadata.push_back(SWF_NEW metadata_info);
         read_u30(in);
         int items;
         if (!read_count(in, 2, &items))

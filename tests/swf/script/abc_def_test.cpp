@@ -197,6 +197,8 @@ TEST(AbcDef, CountsBeyondTheTagStopReadingWithALogLine)
     t.ValueIndex = 1;
     t.ValueKind = 1;
     const uint32_t m = w.method({w.qname("int")}, w.string("f"), 0x08, {{1, 1}});
+    w.method({w.qname("int"), w.qname("String")});
+    w.method();
     w.number(1.5);
     w.instance(w.qname("Main"), 0, m, {t}).classInfo(m, {t}).script(m, {t});
     w.body(m, Avm2Assembler().getLocal(0).pushScope().returnVoid(), 1, {{0, 1, 2, 0, 0}}, {t});
@@ -205,7 +207,9 @@ TEST(AbcDef, CountsBeyondTheTagStopReadingWithALogLine)
     for (size_t n = 0; n < full.size(); ++n) {
         smart_ptr<abc_def> abc =
             readBlock(std::vector<uint8_t>(full.begin(), full.begin() + static_cast<long>(n)));
-        EXPECT_LE(abc->m_method.size(), 1) << n;
+        // The method table holds only methods that were begun.
+        for (int i = 0; i < abc->m_method.size(); ++i)
+            EXPECT_NE(nullptr, abc->get_method(i)) << n;
     }
 }
 
