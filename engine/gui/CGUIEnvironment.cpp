@@ -7,9 +7,31 @@
 #include "engine/core/vizMath.h"
 #include "engine/gui/BuiltInFont.h"
 #include "engine/gui/CDefaultGUIElementFactory.h"
+#include "engine/gui/CGUIButton.h"
+#include "engine/gui/CGUICheckBox.h"
+#include "engine/gui/CGUIColorSelectDialog.h"
+#include "engine/gui/CGUIComboBox.h"
+#include "engine/gui/CGUIContextMenu.h"
+#include "engine/gui/CGUIEditBox.h"
+#include "engine/gui/CGUIFileOpenDialog.h"
 #include "engine/gui/CGUIFont.h"
+#include "engine/gui/CGUIImage.h"
+#include "engine/gui/CGUIInOutFader.h"
+#include "engine/gui/CGUIListBox.h"
+#include "engine/gui/CGUIMenu.h"
+#include "engine/gui/CGUIMeshViewer.h"
+#include "engine/gui/CGUIMessageBox.h"
+#include "engine/gui/CGUIModalScreen.h"
+#include "engine/gui/CGUIScrollBar.h"
 #include "engine/gui/CGUISkin.h"
+#include "engine/gui/CGUISpinBox.h"
 #include "engine/gui/CGUISpriteBank.h"
+#include "engine/gui/CGUIStaticText.h"
+#include "engine/gui/CGUITab.h"
+#include "engine/gui/CGUITabControl.h"
+#include "engine/gui/CGUITable.h"
+#include "engine/gui/CGUIToolBar.h"
+#include "engine/gui/CGUIWindow.h"
 #include "engine/gui/IGUIButton.h"
 #include "engine/gui/IGUICheckBox.h"
 #include "engine/gui/IGUIColorSelectDialog.h"
@@ -29,6 +51,7 @@
 #include "engine/gui/IGUITable.h"
 #include "engine/gui/IGUIToolBar.h"
 #include "engine/gui/IGUIWindow.h"
+#include "engine/video/ITexture.h"
 #include "engine/io/IAttributes.h"
 #include "engine/io/IFileSystem.h"
 #include "engine/io/IReadFile.h"
@@ -576,73 +599,148 @@ IGUISpriteBank* CGUIEnvironment::addEmptySpriteBank(const c8* name)
 IGUIButton* CGUIEnvironment::addButton(const core::rect<s32>& rectangle, IGUIElement* parent,
                                        s32 id, const wchar_t* text, const wchar_t* tooltiptext)
 {
-    return nullptr;
+    IGUIButton* button = new CGUIButton(this, parentOrRoot(parent), id, rectangle);
+    if (text)
+        button->setText(text);
+    if (tooltiptext)
+        button->setToolTipText(tooltiptext);
+    button->drop();
+    return button;
 }
 
 IGUIWindow* CGUIEnvironment::addWindow(const core::rect<s32>& rectangle, bool modal,
                                        const wchar_t* text, IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    parent = parentOrRoot(parent);
+    if (modal)
+        parent = addModalScreen(parent);
+    IGUIWindow* window = new CGUIWindow(this, parent, id, rectangle);
+    if (text)
+        window->setText(text);
+    window->drop();
+    return window;
 }
 
 IGUIElement* CGUIEnvironment::addModalScreen(IGUIElement* parent)
 {
-    return nullptr;
+    IGUIElement* screen = new CGUIModalScreen(this, parentOrRoot(parent), -1);
+    screen->drop();
+    return screen;
 }
 
 IGUIWindow* CGUIEnvironment::addMessageBox(const wchar_t* caption, const wchar_t* text, bool modal,
                                            s32 flags, IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    if (!CurrentSkin)
+        return nullptr;
+    parent = parentOrRoot(parent);
+    const core::rect<s32>& area = parent->getAbsoluteRect();
+    const s64 w = CurrentSkin->getSize(EGDS_MESSAGE_BOX_WIDTH);
+    const s64 h = CurrentSkin->getSize(EGDS_MESSAGE_BOX_HEIGHT);
+    const s64 left = (static_cast<s64>(area.LowerRightCorner.X) - area.UpperLeftCorner.X - w) / 2;
+    const s64 top = (static_cast<s64>(area.LowerRightCorner.Y) - area.UpperLeftCorner.Y - h) / 2;
+    const core::rect<s32> rect(core::s64_to_s32(left), core::s64_to_s32(top),
+                               core::s64_to_s32(left + w), core::s64_to_s32(top + h));
+    if (modal)
+        parent = addModalScreen(parent);
+    IGUIWindow* box = new CGUIMessageBox(this, caption, text, flags, parent, id, rect);
+    box->drop();
+    return box;
 }
 
 IGUIScrollBar* CGUIEnvironment::addScrollBar(bool horizontal, const core::rect<s32>& rectangle,
                                              IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    IGUIScrollBar* bar =
+        new CGUIScrollBar(horizontal, this, parentOrRoot(parent), id, rectangle);
+    bar->drop();
+    return bar;
 }
 
 IGUIImage* CGUIEnvironment::addImage(video::ITexture* image, core::position2d<s32> pos,
                                      bool useAlphaChannel, IGUIElement* parent, s32 id,
                                      const wchar_t* text)
 {
-    return nullptr;
+    core::dimension2d<s32> size(0, 0);
+    if (image)
+        size = image->getOriginalSize();
+    const core::rect<s32> rect(pos.X, pos.Y, core::s64_to_s32(static_cast<s64>(pos.X) + size.Width),
+                               core::s64_to_s32(static_cast<s64>(pos.Y) + size.Height));
+    IGUIImage* img = new CGUIImage(this, parentOrRoot(parent), id, rect);
+    if (text)
+        img->setText(text);
+    if (useAlphaChannel)
+        img->setUseAlphaChannel(true);
+    if (image)
+        img->setImage(image);
+    img->drop();
+    return img;
 }
 
 IGUIImage* CGUIEnvironment::addImage(const core::rect<s32>& rectangle, IGUIElement* parent, s32 id,
                                      const wchar_t* text)
 {
-    return nullptr;
+    IGUIImage* img = new CGUIImage(this, parentOrRoot(parent), id, rectangle);
+    if (text)
+        img->setText(text);
+    img->drop();
+    return img;
 }
 
 IGUICheckBox* CGUIEnvironment::addCheckBox(bool checked, const core::rect<s32>& rectangle,
                                            IGUIElement* parent, s32 id, const wchar_t* text)
 {
-    return nullptr;
+    IGUICheckBox* box = new CGUICheckBox(checked, this, parentOrRoot(parent), id, rectangle);
+    if (text)
+        box->setText(text);
+    box->drop();
+    return box;
 }
 
 IGUIListBox* CGUIEnvironment::addListBox(const core::rect<s32>& rectangle, IGUIElement* parent,
                                          s32 id, bool drawBackground)
 {
-    return nullptr;
+    CGUIListBox* box =
+        new CGUIListBox(this, parentOrRoot(parent), id, rectangle, true, drawBackground, false);
+    IGUIFont* builtIn = getBuiltInFont();
+    if (CurrentSkin && CurrentSkin->getSpriteBank())
+        box->setSpriteBank(CurrentSkin->getSpriteBank());
+    else if (builtIn && builtIn->getType() == EGFK_BITMAP)
+        box->setSpriteBank(static_cast<IGUIFontBitmap*>(builtIn)->getSpriteBank());
+    box->drop();
+    return box;
 }
 
 IGUIMeshViewer* CGUIEnvironment::addMeshViewer(const core::rect<s32>& rectangle,
                                                IGUIElement* parent, s32 id, const wchar_t* text)
 {
-    return nullptr;
+    IGUIMeshViewer* viewer = new CGUIMeshViewer(this, parentOrRoot(parent), id, rectangle);
+    if (text)
+        viewer->setText(text);
+    viewer->drop();
+    return viewer;
 }
 
 IGUIFileOpenDialog* CGUIEnvironment::addFileOpenDialog(const wchar_t* title, bool modal,
                                                        IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    parent = parentOrRoot(parent);
+    if (modal)
+        parent = addModalScreen(parent);
+    IGUIFileOpenDialog* dialog = new CGUIFileOpenDialog(title, this, parent, id);
+    dialog->drop();
+    return dialog;
 }
 
 IGUIColorSelectDialog* CGUIEnvironment::addColorSelectDialog(const wchar_t* title, bool modal,
                                                              IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    parent = parentOrRoot(parent);
+    if (modal)
+        parent = addModalScreen(parent);
+    IGUIColorSelectDialog* dialog = new CGUIColorSelectDialog(title, this, parent, id);
+    dialog->drop();
+    return dialog;
 }
 
 IGUIStaticText* CGUIEnvironment::addStaticText(const wchar_t* text,
@@ -650,65 +748,103 @@ IGUIStaticText* CGUIEnvironment::addStaticText(const wchar_t* text,
                                                bool wordWrap, IGUIElement* parent, s32 id,
                                                bool fillBackground)
 {
-    return nullptr;
+    IGUIStaticText* label =
+        new CGUIStaticText(text, border, this, parentOrRoot(parent), id, rectangle, fillBackground);
+    label->setWordWrap(wordWrap);
+    label->drop();
+    return label;
 }
 
 IGUIEditBox* CGUIEnvironment::addEditBox(const wchar_t* text, const core::rect<s32>& rectangle,
                                          bool border, IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    IGUIEditBox* box = new CGUIEditBox(text, border, this, parentOrRoot(parent), id, rectangle);
+    box->drop();
+    return box;
 }
 
 IGUISpinBox* CGUIEnvironment::addSpinBox(const wchar_t* text, const core::rect<s32>& rectangle,
                                          IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    IGUISpinBox* box = new CGUISpinBox(text, this, parentOrRoot(parent), id, rectangle);
+    box->drop();
+    return box;
 }
 
 IGUIInOutFader* CGUIEnvironment::addInOutFader(const core::rect<s32>* rectangle,
                                                IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    core::rect<s32> rect(0, 0, 0, 0);
+    if (rectangle)
+        rect = *rectangle;
+    else if (Driver)
+        rect = core::rect<s32>(core::position2d<s32>(0, 0), Driver->getScreenSize());
+    IGUIInOutFader* fader = new CGUIInOutFader(this, parentOrRoot(parent), id, rect);
+    fader->drop();
+    return fader;
 }
 
 IGUITabControl* CGUIEnvironment::addTabControl(const core::rect<s32>& rectangle,
                                                IGUIElement* parent, bool fillbackground,
                                                bool border, s32 id)
 {
-    return nullptr;
+    IGUITabControl* control =
+        new CGUITabControl(this, parentOrRoot(parent), rectangle, fillbackground, border, id);
+    control->drop();
+    return control;
 }
 
 IGUITab* CGUIEnvironment::addTab(const core::rect<s32>& rectangle, IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    IGUITab* tab = new CGUITab(-1, this, parentOrRoot(parent), rectangle, id);
+    tab->drop();
+    return tab;
 }
 
 IGUIContextMenu* CGUIEnvironment::addContextMenu(const core::rect<s32>& rectangle,
                                                  IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    IGUIContextMenu* menu =
+        new CGUIContextMenu(this, parentOrRoot(parent), id, rectangle, true, true);
+    menu->drop();
+    return menu;
 }
 
 IGUIContextMenu* CGUIEnvironment::addMenu(IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    parent = parentOrRoot(parent);
+    const core::rect<s32>& area = parent->getAbsoluteRect();
+    const s64 w = static_cast<s64>(area.LowerRightCorner.X) - area.UpperLeftCorner.X;
+    const s64 h = static_cast<s64>(area.LowerRightCorner.Y) - area.UpperLeftCorner.Y;
+    IGUIContextMenu* bar = new CGUIMenu(
+        this, parent, id, core::rect<s32>(0, 0, core::s64_to_s32(w), core::s64_to_s32(h)));
+    bar->drop();
+    return bar;
 }
 
 IGUIToolBar* CGUIEnvironment::addToolBar(IGUIElement* parent, s32 id)
 {
-    return nullptr;
+    IGUIToolBar* bar =
+        new CGUIToolBar(this, parentOrRoot(parent), id, core::rect<s32>(0, 0, 10, 10));
+    bar->drop();
+    return bar;
 }
 
 IGUIComboBox* CGUIEnvironment::addComboBox(const core::rect<s32>& rectangle, IGUIElement* parent,
                                            s32 id)
 {
-    return nullptr;
+    IGUIComboBox* box = new CGUIComboBox(this, parentOrRoot(parent), id, rectangle);
+    box->drop();
+    return box;
 }
 
 IGUITable* CGUIEnvironment::addTable(const core::rect<s32>& rectangle, IGUIElement* parent, s32 id,
                                      bool drawBackground)
 {
-    return nullptr;
+    IGUITable* table =
+        new CGUITable(this, parentOrRoot(parent), id, rectangle, true, drawBackground, false);
+    table->drop();
+    return table;
 }
 
 // Factories ---------------------------------------------------------------------

@@ -167,6 +167,20 @@ video::SColor CGUISkin::mix(video::SColor a, video::SColor b, f32 t)
         mixChannel(a.getGreen(), b.getGreen(), t), mixChannel(a.getBlue(), b.getBlue(), t));
 }
 
+s32 CGUISkin::sizeOf(const IGUISkin* skin, EGUI_DEFAULT_SIZE size)
+{
+    if (skin)
+        return skin->getSize(size);
+    return size >= 0 && size < EGDS_COUNT ? ClassicSizes[size] : 0;
+}
+
+const wchar_t* CGUISkin::textOf(const IGUISkin* skin, EGUI_DEFAULT_TEXT text)
+{
+    if (skin)
+        return skin->getDefaultText(text);
+    return DefaultTexts[text >= 0 && text < EGDT_COUNT ? text : 0];
+}
+
 void CGUISkin::fill(video::SColor color, const core::rect<s32>& r, const core::rect<s32>* clip)
 {
     Driver->draw2DRectangle(color, r, clip);

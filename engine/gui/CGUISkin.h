@@ -69,6 +69,10 @@ public:
 
     //! Channel by channel a + (b - a) * t, clamped to 0..255 and truncated.
     static video::SColor mix(video::SColor a, video::SColor b, f32 t);
+    //! The skin's size, or without a skin the classic skins' default.
+    static s32 sizeOf(const IGUISkin* skin, EGUI_DEFAULT_SIZE size);
+    //! The skin's text, or without a skin the default text.
+    static const wchar_t* textOf(const IGUISkin* skin, EGUI_DEFAULT_TEXT text);
 
 private:
     void fill(video::SColor color, const core::rect<s32>& r, const core::rect<s32>* clip);
@@ -79,9 +83,8 @@ private:
     void horizontalGradient(video::SColor left, video::SColor right, const core::rect<s32>& r,
                             const core::rect<s32>* clip);
     //! A button pane: the outer and inner frame colours, the shadow and the face.
-    void drawButtonPane(video::SColor outer, video::SColor inner,
-                        const core::rect<s32>& interior, const core::rect<s32>& r,
-                        const core::rect<s32>* clip);
+    void drawButtonPane(video::SColor outer, video::SColor inner, const core::rect<s32>& interior,
+                        const core::rect<s32>& r, const core::rect<s32>* clip);
     //! The raised frame of window backgrounds and menu panes.
     void drawRaisedFrame(const core::rect<s32>& r, const core::rect<s32>* clip);
 

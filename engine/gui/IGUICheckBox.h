@@ -15,6 +15,10 @@ public:
                  const core::rect<s32>& rectangle, EGUI_ELEMENT_TYPE type = EGUIET_CHECK_BOX)
         : IGUIElement(type, environment, parent, id, rectangle)
     {}
+
+    //! Sends no event.
+    virtual void setChecked(bool checked) = 0;
+    virtual bool isChecked() const = 0;
 };
 
 } // namespace gui

@@ -470,7 +470,9 @@ void IGUIElement::serializeAttributes(io::IAttributes* out,
 {
     out->addInt("Id", ID);
     out->addString("Name", Name.c_str());
-    out->addString("Caption", Text.c_str());
+    // The caption as the element shows it: some widgets keep their text elsewhere.
+    const wchar_t* caption = getText();
+    out->addString("Caption", caption ? caption : L"");
     out->addRect("Rect", DesiredRect);
     out->addPosition2d("MinSize", core::position2di(MinSize.Width, MinSize.Height));
     out->addPosition2d("MaxSize", core::position2di(MaxSize.Width, MaxSize.Height));

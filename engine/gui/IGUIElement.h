@@ -5,6 +5,7 @@
 #include "engine/core/dimension2d.h"
 #include "engine/core/rect.h"
 #include "engine/core/vizArray.h"
+#include "engine/core/vizMath.h"
 #include "engine/core/vizString.h"
 #include "engine/io/IAttributeExchangingObject.h"
 
@@ -201,6 +202,40 @@ protected:
     static void clipRect(core::rect<s32>& r, const core::rect<s32>& c);
     //! The scale fractions of the "scale" edges, from the desired rectangle r.
     void updateScaleRect(const core::rect<s32>& r);
+    // Rectangles may come from files with any coordinates: sums, sizes and
+    // centres are taken in 64 bits and saturated.
+    static s32 addSat(s64 a, s64 b) { return core::s64_to_s32(a + b); }
+    static s32 clampedWidth(const core::rect<s32>& r)
+    {
+        return addSat(r.LowerRightCorner.X, -static_cast<s64>(r.UpperLeftCorner.X));
+    }
+    static s32 clampedHeight(const core::rect<s32>& r)
+    {
+        return addSat(r.LowerRightCorner.Y, -static_cast<s64>(r.UpperLeftCorner.Y));
+    }
+    static core::position2d<s32> centreOf(const core::rect<s32>& r)
+    {
+        return core::position2d<s32>(
+            static_cast<s32>((static_cast<s64>(r.UpperLeftCorner.X) + r.LowerRightCorner.X) / 2),
+            static_cast<s32>((static_cast<s64>(r.UpperLeftCorner.Y) + r.LowerRightCorner.Y) / 2));
+    }
+    //! The rectangle grown by d on every side (shrunk for a negative d).
+    static core::rect<s32> grown(const core::rect<s32>& r, s32 d)
+    {
+        return core::rect<s32>(addSat(r.UpperLeftCorner.X, -static_cast<s64>(d)),
+                               addSat(r.UpperLeftCorner.Y, -static_cast<s64>(d)),
+                               addSat(r.LowerRightCorner.X, d), addSat(r.LowerRightCorner.Y, d));
+    }
+    //! Keeps object in the slot: grabbed before the old one is dropped, so
+    //! that setting the held object again keeps it alive.
+    template <class T> static void hold(T*& slot, T* object)
+    {
+        if (object)
+            object->grab();
+        if (slot)
+            slot->drop();
+        slot = object;
+    }
 
     core::array<IGUIElement*> Children;
     core::stringc Name;

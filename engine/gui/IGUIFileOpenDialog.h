@@ -7,7 +7,8 @@ namespace viz
 namespace gui
 {
 
-//! A modal dialog that picks a file of the working directory.
+//! A dialog that picks a file by browsing the working directory; tells its
+//! parent "file selected" or "file dialog cancelled" and leaves.
 class IGUIFileOpenDialog : public IGUIElement
 {
 public:
@@ -16,6 +17,9 @@ public:
                        EGUI_ELEMENT_TYPE type = EGUIET_FILE_OPEN_DIALOG)
         : IGUIElement(type, environment, parent, id, rectangle)
     {}
+
+    //! The full path of the file chosen last; empty when none.
+    virtual const wchar_t* getFileName() const = 0;
 };
 
 } // namespace gui

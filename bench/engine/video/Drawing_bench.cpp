@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "bench/support/RawQuads2D.h"
 #include "engine/ProcessBuffer.h"
 #include "engine/SViriroreCreationParameters.h"
 #include "engine/video/SMaterial.h"
@@ -58,50 +59,26 @@ void BM_Images2D_RawGL(benchmark::State& state)
 {
     if (!test::makeBenchContextCurrent(state))
         return;
-    struct SVertex
-    {
-        f32 X, Y, Z, U, V;
-        u32 Color;
-    };
-    std::vector<SVertex> vertices(Images * 4);
+    std::vector<bench::SQuadVertex> vertices(Images * 4);
     std::vector<u16> indices(Images * 6);
-    const auto& gl = platform::gl;
-    gl.glMatrixMode(GL_PROJECTION);
-    gl.glLoadIdentity();
-    gl.glOrthof(0, 480, 320, 0, -1, 1);
-    gl.glMatrixMode(GL_MODELVIEW);
-    gl.glLoadIdentity();
-    gl.glEnableClientState(GL_VERTEX_ARRAY);
-    gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    gl.glEnableClientState(GL_COLOR_ARRAY);
-    gl.glEnable(GL_BLEND);
-    gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    bench::beginRawQuads2D();
     for (auto _ : state) {
         for (int i = 0; i < Images; ++i) {
             const core::position2d<s32> p = imagePosition(i);
             const f32 x1 = static_cast<f32>(p.X), y1 = static_cast<f32>(p.Y);
             const f32 x2 = x1 + 16.f, y2 = y1 + 16.f;
-            SVertex* v = &vertices[i * 4];
+            bench::SQuadVertex* v = &vertices[i * 4];
             v[0] = {x2, y2, 0, 0.25f, 0.25f, 0xFFFFFFFF};
             v[1] = {x2, y1, 0, 0.25f, 0, 0xFFFFFFFF};
             v[2] = {x1, y2, 0, 0, 0.25f, 0xFFFFFFFF};
             v[3] = {x1, y1, 0, 0, 0, 0xFFFFFFFF};
-            const u16 base = static_cast<u16>(i * 4);
-            u16* q = &indices[i * 6];
-            q[0] = base;
-            q[1] = q[4] = static_cast<u16>(base + 1);
-            q[2] = q[3] = static_cast<u16>(base + 2);
-            q[5] = static_cast<u16>(base + 3);
+            bench::writeQuadIndices(&indices[i * 6], i);
         }
-        gl.glVertexPointer(3, GL_FLOAT, sizeof(SVertex), &vertices[0].X);
-        gl.glTexCoordPointer(2, GL_FLOAT, sizeof(SVertex), &vertices[0].U);
-        gl.glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(SVertex), &vertices[0].Color);
-        gl.glDrawElements(GL_TRIANGLES, Images * 6, GL_UNSIGNED_SHORT, indices.data());
-        gl.glFinish();
+        bench::setRawQuadArrays(vertices.data());
+        platform::gl.glDrawElements(GL_TRIANGLES, Images * 6, GL_UNSIGNED_SHORT, indices.data());
+        platform::gl.glFinish();
     }
-    gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    gl.glDisableClientState(GL_COLOR_ARRAY);
-    gl.glDisable(GL_BLEND);
+    bench::endRawQuads2D();
 }
 BENCHMARK(BM_Images2D_RawGL)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Images2D_Driver)->Unit(benchmark::kMicrosecond);

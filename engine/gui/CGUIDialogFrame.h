@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/core/position2d.h"
+#include "engine/gui/IGUIElement.h"
+
+namespace viz
+{
+namespace gui
+{
+
+class IGUIButton;
+
+/*! What the file and colour dialogs share: a frame 350 pixels wide with a
+    title bar, a close button and OK and Cancel buttons, dragging like a
+    window, and answering the parent before leaving it. Holds a reference to
+    each of the three buttons. */
+class CGUIDialogFrame
+{
+public:
+    static const s32 Width = 350;
+
+    CGUIDialogFrame();
+    ~CGUIDialogFrame();
+    CGUIDialogFrame(const CGUIDialogFrame&) = delete;
+    CGUIDialogFrame& operator=(const CGUIDialogFrame&) = delete;
+
+    //! The dialog's rectangle, centred in the parent's.
+    static core::rect<s32> centredIn(const IGUIElement* parent, s32 height);
+    //! Makes the close, OK and Cancel buttons as sub-elements of the dialog.
+    void addButtons(IGUIEnvironment* environment, IGUIElement* dialog);
+    void startDrag(core::position2d<s32> pointer);
+    void stopDrag() { Dragging = false; }
+    //! The window's drag step: moves the dialog with the pointer while it
+    //! stays strictly inside the parent. False while not dragging.
+    bool dragStep(IGUIElement* dialog, core::position2d<s32> pointer);
+    //! The window background, with the caption in the title bar.
+    static void draw(IGUIElement* dialog);
+    //! Tells the parent, when there is one, and leaves it; true.
+    static bool answer(IGUIElement* dialog, EGUI_EVENT_KIND kind);
+
+    IGUIButton* CloseButton;
+    IGUIButton* OKButton;
+    IGUIButton* CancelButton;
+
+private:
+    core::position2d<s32> DragStart;
+    bool Dragging;
+};
+
+} // namespace gui
+} // namespace viz
