@@ -132,6 +132,13 @@ TEST_F(MorphingMesh, TargetsThatCannotBeBlendedGetNoMeshAndAreSkipped)
              right.Buffers[0].LastVertex = 2;
          },
          2},
+        {"a target with fewer buffers",
+         [](bdae::SScene& s) {
+             bdae::SMeshBuffer second = s.Geometries[0].Buffers[0];
+             second.Indices = {0, 2, 3};
+             s.Geometries[0].Buffers.push_back(second);
+         },
+         2},
         {"a target with 16-bit positions",
          [](bdae::SScene& s) {
              s.Geometries[1].Streams[0].Type = 2;

@@ -166,6 +166,31 @@ TEST_F(SkinnedMesh, AffineProductsMatchHandWorkedNumbers)
     // Vertices without influences keep their source position.
     expectNear(drawn(2), {0.f, 1.f, 0.f}, "no influence");
     EXPECT_EQ(Driver->outstanding(), 0u);
+
+    // Unskinned, the source is drawn through the node's place and the bind shape.
+    mesh->setIsSkinningEnabled(false);
+    frame();
+    ASSERT_FALSE(Driver->Draws.empty());
+    for (u32 e = 0; e < 16; ++e)
+        EXPECT_FLOAT_EQ(Driver->Draws.back().World[e], bindShape[e]) << e;
+}
+
+TEST_F(SkinnedMesh, AJointNamingNoNodeSkinsByItsInverseBindAlone)
+{
+    bdae::SScene s = pointsScene({1.f, 0.f, 0.f, 0.f, 0.f, 0.f, 0.f, 1.f, 0.f},
+                                 {joint("j0", {5.f, 0.f, 0.f}), joint("j1", {0.f, 5.f, 0.f})});
+    bdae::SSkin& skin = s.Controllers[0].Skin;
+    skin.Joints[0] = "ghost";
+    const std::vector<float> lift = translation(0.f, 2.f, 0.f);
+    std::copy(lift.begin(), lift.end(), skin.InverseBindMatrices.begin());
+    std::copy(lift.begin(), lift.end(), skin.InverseBindMatrices.begin() + 16);
+    skin.Weights = {1.f};
+    skin.InfluenceCounts = {1, 1, 0};
+    skin.Influences = {0, 0, 1, 0};
+    ASSERT_NE(load(s), nullptr);
+    frame();
+    expectNear(drawn(0), {1.f, 2.f, 0.f}, "the ghost joint is the identity");
+    expectNear(drawn(1), {0.f, 7.f, 0.f}, "the found joint moves");
 }
 
 TEST_F(SkinnedMesh, WeightSumsScaleTheVertexAndZeroWeightsDoNotCount)
