@@ -1604,4 +1604,19 @@ long action_buffer::get_instruction_budget()
     return s_instruction_budget;
 }
 
+bool action_buffer::enter_call()
+{
+    if (s_call_depth >= s_max_call_depth) {
+        log_error("error: scripts nested %d deep; call skipped\n", s_max_call_depth);
+        return false;
+    }
+    ++s_call_depth;
+    return true;
+}
+
+void action_buffer::leave_call()
+{
+    --s_call_depth;
+}
+
 } // namespace swfplayer
