@@ -53,4 +53,15 @@ private:
     const c8* DebugName;
 };
 
+/*! Stores object in slot, holding a reference on it and releasing the one on the object held
+    before; the new one is grabbed first, so storing the same object again keeps it. */
+template <class T> void exchangeReference(T*& slot, T* object)
+{
+    if (object)
+        object->grab();
+    if (slot)
+        slot->drop();
+    slot = object;
+}
+
 } // namespace viz

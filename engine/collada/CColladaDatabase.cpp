@@ -14,6 +14,7 @@
 #include "engine/collada/CRootSceneNode.h"
 #include "engine/os.h"
 #include "engine/scene/CColladaMeshSceneNode.h"
+#include "engine/scene/CColladaSkinnedMesh.h"
 #include "engine/scene/IColladaMesh.h"
 #include "engine/scene/ISceneNodeAnimator.h"
 
@@ -175,6 +176,8 @@ scene::ISceneNode* CColladaDatabase::constructScene()
     core::aabbox3df box(-1.f, -1.f, -1.f, 1.f, 1.f, 1.f);
     root->computeBoundingBox(box);
     root->setBoundingBox(box);
+    for (u32 i = 0; i < root->SkinnedMeshes.size(); ++i)
+        root->SkinnedMeshes[i]->attach(root);
 
     for (u32 i = 0; i < root->Cameras.size(); ++i) {
         CCameraSceneNode* camera = root->Cameras[i];
@@ -314,13 +317,16 @@ void CColladaDatabase::buildInstance(const SInstanceEntry& entry, const SNode& r
             adopt(parent,
                   listed(root ? &root->Lights : nullptr, factory->createLight(*this, light)));
         return;
+    case EIK_CONTROLLER:
+    case EIK_MODULAR_SKIN:
+        buildSkinInstance(entry, record, parent, root);
+        return;
     case EIK_EMITTER:
     case EIK_FORCE:
         buildParticleInstance(entry, parent, root);
         return;
     default:
-        // Controllers and modular skins come with the runtimes that draw
-        // them; other kinds are not built.
+        // Other kinds are not built.
         return;
     }
 }
@@ -340,13 +346,20 @@ scene::IColladaMesh* CColladaDatabase::constructGeometry(const SInstanceGeometry
     if (!mesh)
         return nullptr;
 
+    bindMaterials(mesh, instance.getBindings(), true);
+    return mesh;
+}
+
+void CColladaDatabase::bindMaterials(scene::IColladaMesh* mesh,
+                                     const res::vector<SMaterialBinding>& bindings,
+                                     bool otherFiles) const
+{
     // Bindings beyond the mesh's buffers have nowhere to go.
-    const res::vector<SMaterialBinding> bindings = instance.getBindings();
     CResFileManager* manager = CResFileManager::s_Inst;
     for (s32 i = 0; i < bindings.size() && static_cast<u32>(i) < mesh->MaterialRecords.size();
          ++i) {
         const SMaterialBinding binding = bindings[i];
-        const c8* other = binding.getFileName();
+        const c8* other = otherFiles ? binding.getFileName() : nullptr;
         SMaterial material;
         if (other && *other) {
             CResFileManager::CAutoUnloadOff off;
@@ -358,7 +371,6 @@ scene::IColladaMesh* CColladaDatabase::constructGeometry(const SInstanceGeometry
         }
         mesh->MaterialRecords[static_cast<u32>(i)] = material;
     }
-    return mesh;
 }
 
 scene::IColladaMesh* CColladaDatabase::constructGeometry(const c8* fileName, const c8* name,

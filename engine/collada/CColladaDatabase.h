@@ -5,6 +5,7 @@
 
 #include "engine/collada/SAnimation.h"
 #include "engine/collada/SCollada.h"
+#include "engine/collada/SSkin.h"
 #include "engine/vizTypes.h"
 
 namespace viz
@@ -99,6 +100,20 @@ public:
     scene::IColladaMesh* constructGeometry(const c8* name, IRootSceneNode* root);
     scene::IColladaMesh* constructGeometry(const SGeometry& geometry, IRootSceneNode* root);
 
+    // Controllers (CColladaDatabaseController.cpp).
+    //! A new skin or morph for the controller of this file the instance
+    //! names, with its materials bound from the instance's bindings by
+    //! index; null when it is missing or cannot be built.
+    scene::IColladaMesh* constructController(const SInstanceController& instance,
+                                             IRootSceneNode* root);
+    //! The controller of that name, without bindings.
+    scene::IColladaMesh* constructController(const c8* name, IRootSceneNode* root);
+    //! A skin (listed with the root's skins) or a morph (listed with its
+    //! morphs) by the record's kind. A controller met again while it is
+    //! being built, or nested deeper than MaxControllerDepth, and one whose
+    //! source or base cannot be built, build nothing.
+    scene::IColladaMesh* constructController(const SController& controller, IRootSceneNode* root);
+
     //! A new particle-system node for the emitter the instance names, its
     //! material records bound from the instance; null when there is none.
     scene::ISceneNode* constructEmitter(const SInstanceEmitter& instance, IRootSceneNode* root);
@@ -155,6 +170,8 @@ public:
     static CColladaFactory DefaultFactory;
     //! Deeper node records are not built.
     static constexpr u32 MaxNodeDepth = 128;
+    //! Controllers built inside each other deeper than this are not built.
+    static constexpr u32 MaxControllerDepth = 4;
 
 private:
     void hold();
@@ -165,6 +182,13 @@ private:
                                IRootSceneNode* root);
     void buildInstance(const SInstanceEntry& entry, const SNode& node, scene::ISceneNode* parent,
                        IRootSceneNode* root);
+    //! Builds the node of a controller or modular-skin instance.
+    void buildSkinInstance(const SInstanceEntry& entry, const SNode& node,
+                           scene::ISceneNode* parent, IRootSceneNode* root);
+    //! Stores binding i's material as the mesh's material record i, for the
+    //! records the mesh has; with otherFiles a binding may name another file.
+    void bindMaterials(scene::IColladaMesh* mesh, const res::vector<SMaterialBinding>& bindings,
+                       bool otherFiles) const;
 
     CResFile* File;
     CColladaFactory* Factory;

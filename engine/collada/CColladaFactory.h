@@ -1,12 +1,14 @@
 #pragma once
 
-#include "engine/collada/SCollada.h"
+#include "engine/collada/SSkin.h"
 
 namespace viz
 {
 namespace scene
 {
 class CColladaMeshSceneNode;
+class CColladaModularSkinnedMesh;
+class CColladaSkinnedMesh;
 class IColladaMesh;
 class ISceneNode;
 } // namespace scene
@@ -16,7 +18,10 @@ namespace collada
 
 class CCameraSceneNode;
 class CColladaDatabase;
+class CColladaMorphingMesh;
+class CModularSkinnedMeshSceneNode;
 class CParticleSystemSceneNode;
+class CSkinnedMeshSceneNode;
 class CLightSceneNode;
 class CMaterial;
 class CRootSceneNode;
@@ -41,6 +46,9 @@ public:
                                       IRootSceneNode* root);
     virtual scene::IColladaMesh* createGeometry(const CColladaDatabase& database,
                                                 const SGeometry& geometry);
+    //! The morph of a controller of kind 1, blending into per-draw storage.
+    virtual CColladaMorphingMesh* createMorph(const CColladaDatabase& database,
+                                              const SController& controller);
     //! The record may be null.
     virtual CSceneNode* createNode(const CColladaDatabase& database, const SNode& node);
     virtual CSceneNode* createBillboard(const CColladaDatabase& database, const SNode& node);
@@ -51,7 +59,24 @@ public:
                                                          scene::IColladaMesh* mesh,
                                                          IRootSceneNode* root,
                                                          const c8* userProperty);
+    //! A skinned-mesh node over the mesh, placed as a mesh node.
+    virtual CSkinnedMeshSceneNode* createSkinNode(const CColladaDatabase& database,
+                                                  scene::IColladaMesh* mesh, IRootSceneNode* root,
+                                                  const c8* userProperty);
+    virtual CModularSkinnedMeshSceneNode* createModularSkinNode(const CColladaDatabase& database,
+                                                                scene::IColladaMesh* mesh,
+                                                                IRootSceneNode* root,
+                                                                const c8* userProperty);
     virtual CRootSceneNode* createScene(const CColladaDatabase& database);
+    //! The skin of a controller of kind 0, skinning into per-draw storage;
+    //! the skeleton list is kept and not read.
+    virtual scene::CColladaSkinnedMesh* createSkin(const CColladaDatabase& database,
+                                                   const SController& controller,
+                                                   const res::vector<res::Word>& skeleton,
+                                                   IRootSceneNode* root);
+    virtual scene::CColladaModularSkinnedMesh*
+    createModularSkin(const CColladaDatabase& database, const SInstanceModularSkin& instance,
+                      IRootSceneNode* root);
     //! The animator of the file's animations, playing its clips.
     virtual CSceneNodeAnimator* createAnimator(const CColladaDatabase& database,
                                                const SLibraryAnimationClips& clips);

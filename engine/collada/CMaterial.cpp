@@ -173,5 +173,11 @@ void CMaterial::prepareMaterial(IRootSceneNode* root)
     Material.setFlag(video::EMF_FRONT_FACE_CULLING, !doubleSided && Record.hasFrontFaceCulling());
 }
 
+void CMaterial::updateTexture()
+{
+    if (Image && Image->getTexture() != Material.TextureLayer[0].Texture)
+        Material.setTexture(0, Image->getTexture());
+}
+
 } // namespace collada
 } // namespace viz

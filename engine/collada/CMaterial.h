@@ -31,6 +31,8 @@ public:
     const video::SMaterial& getMaterial() const { return Material; }
     //! The image object last bound for an animated texture, or null.
     CImage* getImage() const { return Image; }
+    //! Makes the first layer show the image's current texture.
+    void updateTexture();
 
 private:
     void setImage(CImage* image);

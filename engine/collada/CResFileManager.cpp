@@ -4,6 +4,7 @@
 #include "engine/collada/CAnimationLoader.h"
 #include "engine/collada/CColladaDatabase.h"
 #include "engine/collada/CResFile.h"
+#include "engine/collada/SSkin.h"
 #include "engine/io/IFileSystem.h"
 #include "engine/io/IReadFile.h"
 #include "engine/os.h"
@@ -68,6 +69,22 @@ void completeEffects(const SCollada& root)
                 STextureEntry entry = entries[i];
                 indexToOffset(entry, 0, samplers);
             }
+        }
+    }
+}
+
+// The target words of every morph become the offsets of their geometries.
+void completeMorphs(const SCollada& root)
+{
+    const res::vector<SController> controllers = root.getControllers();
+    const res::vector<SGeometry> geometries = root.getGeometries();
+    for (s32 c = 0; c < controllers.size(); ++c) {
+        if (controllers[c].getKind() != SController::EK_MORPH)
+            continue;
+        const res::vector<res::Word> targets = controllers[c].getMorph().getTargets();
+        for (s32 k = 0; k < targets.size(); ++k) {
+            res::Word target = targets[k];
+            indexToOffset(target, 0, geometries);
         }
     }
 }
@@ -221,6 +238,7 @@ s32 CResFileManager::postLoadProcess(CResFile* file, io::IReadFile* readFile)
 
     completeMaterials(root);
     completeEffects(root);
+    completeMorphs(root);
     CAnimationLoader::completeRecords(root, file->getPath().c_str());
     updateExternalResources(file, readFile);
     root.setPostLoadDone();

@@ -2,6 +2,7 @@
 
 #include "engine/collada/CResFile.h"
 #include "engine/io/IAttributes.h"
+#include "engine/scene/CColladaSkinnedMesh.h"
 #include "engine/scene/ISceneManager.h"
 
 namespace viz
@@ -14,6 +15,13 @@ CRootSceneNode::CRootSceneNode(const CColladaDatabase& database)
       AnimationMode(1), LastTime(0)
 {
     setAutomaticCulling(scene::EAC_FRUSTUM_BOX);
+}
+
+void CRootSceneNode::addSkinnedMesh(scene::CColladaSkinnedMesh* mesh)
+{
+    IRootSceneNode::addSkinnedMesh(mesh);
+    if (mesh && SkinsAttached)
+        mesh->attach(this);
 }
 
 const c8* CRootSceneNode::getUID() const

@@ -17,6 +17,8 @@ public:
     explicit CRootSceneNode(const CColladaDatabase& database);
 
     scene::ESCENE_NODE_TYPE getType() const override { return ESNT_COLLADA_ROOT; }
+    //! Lists the skin; once the scene is complete it is attached at once.
+    void addSkinnedMesh(scene::CColladaSkinnedMesh* mesh) override;
     //! The file's absolute path; empty without a file.
     const c8* getUID() const override;
     //! The scene node's attributes and "Source", the file's path.

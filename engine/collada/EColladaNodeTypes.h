@@ -18,6 +18,8 @@ const scene::ESCENE_NODE_TYPE ESNT_COLLADA_MESH =
     static_cast<scene::ESCENE_NODE_TYPE>(scene::MAKE_VIZ_ID('d', 'a', 'e', 'm'));
 const scene::ESCENE_NODE_TYPE ESNT_COLLADA_SKIN =
     static_cast<scene::ESCENE_NODE_TYPE>(scene::MAKE_VIZ_ID('d', 'a', 'e', 's'));
+const scene::ESCENE_NODE_TYPE ESNT_COLLADA_MODULAR_SKIN =
+    static_cast<scene::ESCENE_NODE_TYPE>(scene::MAKE_VIZ_ID('d', 'a', 'e', 'M'));
 const scene::ESCENE_NODE_TYPE ESNT_COLLADA_PARTICLE_SYSTEM =
     static_cast<scene::ESCENE_NODE_TYPE>(scene::MAKE_VIZ_ID('d', 'a', 'e', 'p'));
 const scene::ESCENE_NODE_TYPE ESNT_COLLADA_FORCE =

@@ -3,8 +3,10 @@
 #include <cstring>
 #include <strings.h>
 
+#include "engine/collada/CColladaMorphingMesh.h"
 #include "engine/collada/CImage.h"
 #include "engine/collada/CMaterial.h"
+#include "engine/scene/CColladaSkinnedMesh.h"
 #include "engine/scene/ISceneNode.h"
 
 namespace viz
@@ -33,16 +35,59 @@ template <class T> void hold(core::array<T*>& list, T* object)
     list.push_back(object);
 }
 
+template <class T, class U> void release(core::array<T*>& list, const U* object)
+{
+    for (u32 i = 0; i < list.size(); ++i) {
+        if (list[i] == object) {
+            T* held = list[i];
+            list.erase(i);
+            held->drop();
+            return;
+        }
+    }
+}
+
+template <class T> void releaseAll(core::array<T*>& list)
+{
+    for (u32 i = 0; i < list.size(); ++i)
+        list[i]->drop();
+    list.clear();
+}
+
 } // namespace
 
 IRootSceneNode::~IRootSceneNode()
 {
-    for (u32 i = 0; i < ParticleSystems.size(); ++i)
-        ParticleSystems[i]->drop();
-    for (u32 i = 0; i < Materials.size(); ++i)
-        Materials[i]->drop();
-    for (u32 i = 0; i < Images.size(); ++i)
-        Images[i]->drop();
+    releaseAll(ParticleSystems);
+    releaseAll(Materials);
+    releaseAll(Images);
+    releaseAll(SkinnedMeshes);
+    releaseAll(MorphMeshes);
+}
+
+void IRootSceneNode::addSkinnedMesh(scene::CColladaSkinnedMesh* mesh)
+{
+    hold(SkinnedMeshes, mesh);
+}
+
+void IRootSceneNode::removeSkinnedMesh(scene::CColladaSkinnedMesh* mesh)
+{
+    release(SkinnedMeshes, mesh);
+}
+
+void IRootSceneNode::addMorphMesh(CColladaMorphingMesh* mesh)
+{
+    hold(MorphMeshes, mesh);
+}
+
+void IRootSceneNode::removeMorphMesh(const scene::IMesh* mesh)
+{
+    release(MorphMeshes, mesh);
+}
+
+CColladaMorphingMesh* IRootSceneNode::findMorphMesh(const c8* name) const
+{
+    return findById(MorphMeshes, name);
 }
 
 void IRootSceneNode::addParticleSystem(scene::ISceneNode* node)

@@ -16,22 +16,33 @@ namespace collada
 {
 
 class CCameraSceneNode;
+class CColladaMorphingMesh;
 class CImage;
 class CLightSceneNode;
 class CMaterial;
 
 //! The registries of a built scene: the objects its construction lists
-//! for later steps (skins, morphs, cameras, lights; not held), the particle
-//! systems whose parameters tracks write (held) and the materials and image
-//! objects its nodes share (held).
+//! for later steps (cameras, lights; not held), and the skins, morphs,
+//! particle systems, materials and image objects (held). Holding the morphs
+//! and particle systems keeps every address an animation binds alive as
+//! long as the scene.
 class IRootSceneNode : public IObject
 {
 public:
     explicit IRootSceneNode(const CColladaDatabase& database) : IObject(database) {}
-    //! Releases the particle systems, shared materials and image objects.
+    //! Releases the held registries.
     ~IRootSceneNode() override;
 
-    virtual void addSkinnedMesh(scene::CColladaSkinnedMesh* mesh) { SkinnedMeshes.push_back(mesh); }
+    //! Appends the skin, holding a reference of the registry's own.
+    virtual void addSkinnedMesh(scene::CColladaSkinnedMesh* mesh);
+    //! Takes the skin out of the registry and releases its reference.
+    void removeSkinnedMesh(scene::CColladaSkinnedMesh* mesh);
+    //! Appends the morph, holding a reference of the registry's own.
+    void addMorphMesh(CColladaMorphingMesh* mesh);
+    //! Takes the mesh out of the morph registry and releases its reference.
+    void removeMorphMesh(const scene::IMesh* mesh);
+    //! The first morph of that identifier, or null.
+    CColladaMorphingMesh* findMorphMesh(const c8* name) const;
 
     //! Appends a particle-system node, holding a reference of the
     //! registry's own: tracks keep addresses inside it.
@@ -50,7 +61,7 @@ public:
 
     core::array<scene::ISceneNode*> ParticleSystems;
     core::array<scene::CColladaSkinnedMesh*> SkinnedMeshes;
-    core::array<scene::IMesh*> MorphMeshes;
+    core::array<CColladaMorphingMesh*> MorphMeshes;
     core::array<CCameraSceneNode*> Cameras;
     core::array<CMaterial*> Materials;
     core::array<CImage*> Images;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/collada/CColladaMorphingMesh.h"
 #include "engine/collada/CImage.h"
 #include "engine/collada/CLightSceneNode.h"
 #include "engine/collada/CMaterial.h"
@@ -206,6 +207,12 @@ void ISceneNodeAnimator::bindTarget(s32 i, IRootSceneNode* root, scene::ISceneNo
                 target = node;
             }
         }
+    } else if (type == SChannelType::ECT_MORPH_WEIGHT) {
+        // Entry 0 of the table is the base: sub-index k drives target k.
+        CColladaMorphingMesh* morph = root->findMorphMesh(uri);
+        const u32 entry = static_cast<u32>(channel.getSubIndex()) + 1;
+        if (morph && entry < morph->Targets.size())
+            target = &morph->Targets[entry].Weight;
     } else if (type == SChannelType::ECT_IMAGE_FILE_LIST) {
         CImage* image = root->findImage(uri);
         if (!image && uri) {
@@ -231,13 +238,8 @@ void ISceneNodeAnimator::bindTarget(s32 i, IRootSceneNode* root, scene::ISceneNo
             CMaterial* material = root->Materials[m];
             if (!sameText(material->getRecord().getEffect().getName(), uri))
                 continue;
-            video::SMaterial& video = material->getMaterial();
-            target = &video;
-            CImage* image = material->getImage();
-            if (image && image->getTexture() != video.TextureLayer[0].Texture) {
-                video.setTexture(0, image->getTexture());
-                video.DirtyFlags |= video::EMD_TEXTURES;
-            }
+            target = &material->getMaterial();
+            material->updateTexture();
         }
     } else if (type >= SChannelType::ECT_PARTICLE_FIRST &&
                type <= SChannelType::ECT_PARTICLE_LAST) {
@@ -250,7 +252,6 @@ void ISceneNodeAnimator::bindTarget(s32 i, IRootSceneNode* root, scene::ISceneNo
                     ParticleParameterNames[type - SChannelType::ECT_PARTICLE_FIRST]);
         }
     }
-    // Morph weights have no objects to bind to yet.
 
     if (owner && target)
         owner->addBindedAnimator(this);

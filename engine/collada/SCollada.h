@@ -166,17 +166,28 @@ public:
     SInstanceVisualScene getVisualScene() const { return recordAt<SInstanceVisualScene>(4); }
 };
 
-//! The root record of a file, with its libraries.
-//! A skin or morph controller; its name is its second word.
+class SSkin;
+class SMorph;
+
+//! A skin or morph controller; its name is its second word. Its data is
+//! read through engine/collada/SSkin.h.
 class SController : public res::TRecord<12>
 {
 public:
+    enum E_KIND
+    {
+        EK_SKIN = 0,
+        EK_MORPH = 1
+    };
     using TRecord::TRecord;
     //! 0 skin, 1 morph.
     u32 getKind() const { return u32At(0); }
     const c8* getName() const { return stringAt(4); }
+    SSkin getSkin() const;
+    SMorph getMorph() const;
 };
 
+//! The root record of a file, with its libraries.
 class SCollada : public res::TRecord<124>
 {
 public:

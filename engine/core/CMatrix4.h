@@ -632,6 +632,25 @@ private:
 
 typedef CMatrix4<f32> matrix4;
 
+/*! left × right for two affine matrices: the upper three rows multiplied, the bottom row taken
+    as (0, 0, 0, 1). The result is not flagged identity; out may be either operand. */
+template <class T>
+void multiplyAffine(CMatrix4<T>& out, const CMatrix4<T>& left, const CMatrix4<T>& right)
+{
+    T m[16];
+    for (u32 c = 0; c < 4; ++c) {
+        for (u32 row = 0; row < 3; ++row) {
+            T sum = left[row] * right[4 * c] + left[4 + row] * right[4 * c + 1] +
+                    left[8 + row] * right[4 * c + 2];
+            if (c == 3)
+                sum += left[12 + row];
+            m[4 * c + row] = sum;
+        }
+        m[4 * c + 3] = c == 3 ? T(1) : T(0);
+    }
+    out.setM(m);
+}
+
 //! The identity, flagged; constant from before any code runs.
 extern const matrix4 IdentityMatrix;
 

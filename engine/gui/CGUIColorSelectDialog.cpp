@@ -223,26 +223,10 @@ bool CGUIColorSelectDialog::OnEvent(const SEvent& event)
         break;
     }
 
-    case EET_MOUSE_INPUT_EVENT: {
-        const core::position2d<s32> p(event.MouseInput.X, event.MouseInput.Y);
-        switch (event.MouseInput.Event) {
-        case EMIE_LMOUSE_PRESSED_DOWN:
-            Frame.startDrag(p);
-            Environment->setFocus(this);
+    case EET_MOUSE_INPUT_EVENT:
+        if (Frame.onMouse(this, event, true))
             return true;
-        case EMIE_LMOUSE_LEFT_UP:
-            Frame.stopDrag();
-            Environment->removeFocus(this);
-            return true;
-        case EMIE_MOUSE_MOVED:
-            if (Frame.dragStep(this, p))
-                return true;
-            break;
-        default:
-            break;
-        }
         break;
-    }
 
     default:
         break;

@@ -102,6 +102,26 @@ bool CGUIDialogFrame::dragStep(IGUIElement* dialog, core::position2d<s32> pointe
     return true;
 }
 
+bool CGUIDialogFrame::onMouse(IGUIElement* dialog, const SEvent& event, bool releaseGivesUpFocus)
+{
+    const core::position2d<s32> p(event.MouseInput.X, event.MouseInput.Y);
+    switch (event.MouseInput.Event) {
+    case EMIE_LMOUSE_PRESSED_DOWN:
+        startDrag(p);
+        dialog->getEnvironment()->setFocus(dialog);
+        return true;
+    case EMIE_LMOUSE_LEFT_UP:
+        stopDrag();
+        if (releaseGivesUpFocus)
+            dialog->getEnvironment()->removeFocus(dialog);
+        return true;
+    case EMIE_MOUSE_MOVED:
+        return dragStep(dialog, p);
+    default:
+        return false;
+    }
+}
+
 void CGUIDialogFrame::draw(IGUIElement* dialog)
 {
     IGUISkin* skin = dialog->getEnvironment()->getSkin();

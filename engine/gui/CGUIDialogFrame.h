@@ -28,11 +28,11 @@ public:
     static core::rect<s32> centredIn(const IGUIElement* parent, s32 height);
     //! Makes the close, OK and Cancel buttons as sub-elements of the dialog.
     void addButtons(IGUIEnvironment* environment, IGUIElement* dialog);
-    void startDrag(core::position2d<s32> pointer);
     void stopDrag() { Dragging = false; }
-    //! The window's drag step: moves the dialog with the pointer while it
-    //! stays strictly inside the parent. False while not dragging.
-    bool dragStep(IGUIElement* dialog, core::position2d<s32> pointer);
+    /*! The pointer's part of a dialog's events: a press starts a drag and asks
+        for the focus, a release ends it (giving the focus up when asked to),
+        a move drags. False for what it leaves to the dialog's parent. */
+    bool onMouse(IGUIElement* dialog, const SEvent& event, bool releaseGivesUpFocus);
     //! The window background, with the caption in the title bar.
     static void draw(IGUIElement* dialog);
     //! Tells the parent, when there is one, and leaves it; true.
@@ -43,6 +43,11 @@ public:
     IGUIButton* CancelButton;
 
 private:
+    void startDrag(core::position2d<s32> pointer);
+    //! The window's drag step: moves the dialog with the pointer while it
+    //! stays strictly inside the parent. False while not dragging.
+    bool dragStep(IGUIElement* dialog, core::position2d<s32> pointer);
+
     core::position2d<s32> DragStart;
     bool Dragging;
 };

@@ -136,27 +136,12 @@ bool CGUIFileOpenDialog::OnEvent(const SEvent& event)
         break;
     }
 
-    case EET_MOUSE_INPUT_EVENT: {
-        const core::position2d<s32> p(event.MouseInput.X, event.MouseInput.Y);
-        switch (event.MouseInput.Event) {
-        case EMIE_LMOUSE_PRESSED_DOWN:
-            Frame.startDrag(p);
-            Environment->setFocus(this);
-            return true;
-        case EMIE_LMOUSE_LEFT_UP:
-            Frame.stopDrag();
-            return true;
-        case EMIE_MOUSE_MOVED:
-            if (Frame.dragStep(this, p))
-                return true;
-            break;
-        case EMIE_MOUSE_WHEEL:
+    case EET_MOUSE_INPUT_EVENT:
+        if (event.MouseInput.Event == EMIE_MOUSE_WHEEL)
             return FileBox ? FileBox->OnEvent(event) : false;
-        default:
-            break;
-        }
+        if (Frame.onMouse(this, event, false))
+            return true;
         break;
-    }
 
     default:
         break;

@@ -16,11 +16,16 @@ public:
                                   const ISceneNode* trackedNode);
     ~CCameraTargetTrackerSceneNode() override;
 
-    //! Takes the tracked node's absolute position as target, then draws as a camera.
+    /*! Takes the tracked node's absolute position as target and turns the node's rotation
+        towards it, then draws as a camera; the view follows from the next frame. */
     void render(void* renderData) override;
+    ESCENE_NODE_TYPE getType() const override { return ESNT_CAMERA_TARGET_TRACKER; }
+    //! Not grabbed for the caller; there is no setter.
+    const ISceneNode* getTargetNode() const override { return TrackedNode; }
+    ISceneNode* getTargetNode() override { return TrackedNode; }
 
 private:
-    const ISceneNode* TrackedNode;
+    ISceneNode* TrackedNode;
 };
 
 } // namespace scene

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/os.h"
+#include "engine/scene/meshUtil.h"
 
 namespace viz
 {
@@ -40,20 +41,12 @@ bool aligned(const void* p, u32 size)
     return reinterpret_cast<uintptr_t>(p) % size == 0;
 }
 
-template <class T> T& zero()
-{
-    static T value;
-    value = T();
-    return value;
-}
-
 } // namespace
 
 CColladaMeshBuffer::CColladaMeshBuffer(const collada::SMeshBuffer& record,
                                        const collada::SMesh& mesh)
-    : Record(record), Mesh(mesh), Indices(nullptr), VertexCount(0), ChangedVertex(1),
-      ChangedIndex(1), MappingVertex(EHM_NEVER), MappingIndex(EHM_NEVER),
-      PrimitiveType(EPT_TRIANGLES), Valid(false)
+    : Record(record), Mesh(mesh), Indices(nullptr), VertexCount(0), PrimitiveType(EPT_TRIANGLES),
+      Valid(false)
 {
     Box.MinEdge.set(record.getBox(0), record.getBox(1), record.getBox(2));
     Box.MaxEdge.set(record.getBox(3), record.getBox(4), record.getBox(5));
@@ -212,9 +205,7 @@ bool CColladaMeshBuffer::fill()
 template <class V>
 V& CColladaMeshBuffer::vertexAt(const video::S3DVertexComponentArrays::SComponent& c, u32 i) const
 {
-    if (!c.Data || c.Type != video::EVCT_FLOAT || i >= VertexCount)
-        return zero<V>();
-    return *reinterpret_cast<V*>(static_cast<u8*>(c.Data) + static_cast<size_t>(i) * c.Stride);
+    return floatComponentAt<V>(c.Type, c.Data, c.Stride, i, 0, VertexCount);
 }
 
 const core::vector3d<f32>& CColladaMeshBuffer::getPosition(u32 i) const
@@ -247,22 +238,6 @@ core::vector2d<f32>& CColladaMeshBuffer::getTCoords(u32 i, u32)
 {
     const video::S3DVertexComponentArrays::STexCoordComponent& t = Arrays.TexCoord[0];
     return vertexAt<core::vector2d<f32>>({t.Type, t.Data, t.Stride}, i);
-}
-
-void CColladaMeshBuffer::setHardwareMappingHint(E_HARDWARE_MAPPING hint, E_BUFFER_TYPE buffer)
-{
-    if (buffer == EBT_VERTEX || buffer == EBT_VERTEX_AND_INDEX)
-        MappingVertex = hint;
-    if (buffer == EBT_INDEX || buffer == EBT_VERTEX_AND_INDEX)
-        MappingIndex = hint;
-}
-
-void CColladaMeshBuffer::setDirty(E_BUFFER_TYPE buffer)
-{
-    if (buffer == EBT_VERTEX || buffer == EBT_VERTEX_AND_INDEX)
-        ++ChangedVertex;
-    if (buffer == EBT_INDEX || buffer == EBT_VERTEX_AND_INDEX)
-        ++ChangedIndex;
 }
 
 } // namespace scene

@@ -2,6 +2,7 @@
 
 #include "engine/collada/SGeometry.h"
 #include "engine/scene/IMeshBuffer.h"
+#include "engine/scene/meshUtil.h"
 #include "engine/video/SMaterial.h"
 
 namespace viz
@@ -48,13 +49,19 @@ public:
     core::vector2d<f32>& getTCoords(u32 i, u32 set) override;
     void append(const void*, u32, const u16*, u32) override {}
     void append(const IMeshBuffer*) override {}
-    E_HARDWARE_MAPPING getHardwareMappingHint_Vertex() const override { return MappingVertex; }
-    E_HARDWARE_MAPPING getHardwareMappingHint_Index() const override { return MappingIndex; }
+    E_HARDWARE_MAPPING getHardwareMappingHint_Vertex() const override { return Mapping.Vertex; }
+    E_HARDWARE_MAPPING getHardwareMappingHint_Index() const override { return Mapping.Index; }
     void setHardwareMappingHint(E_HARDWARE_MAPPING hint,
-                                E_BUFFER_TYPE buffer = EBT_VERTEX_AND_INDEX) override;
-    void setDirty(E_BUFFER_TYPE buffer = EBT_VERTEX_AND_INDEX) override;
-    u32 getChangedID_Vertex() const override { return ChangedVertex; }
-    u32 getChangedID_Index() const override { return ChangedIndex; }
+                                E_BUFFER_TYPE buffer = EBT_VERTEX_AND_INDEX) override
+    {
+        Mapping.setHint(hint, buffer);
+    }
+    void setDirty(E_BUFFER_TYPE buffer = EBT_VERTEX_AND_INDEX) override
+    {
+        Mapping.setDirty(buffer);
+    }
+    u32 getChangedID_Vertex() const override { return Mapping.ChangedVertex; }
+    u32 getChangedID_Index() const override { return Mapping.ChangedIndex; }
 
     const collada::SMeshBuffer& getRecord() const { return Record; }
 
@@ -73,10 +80,7 @@ private:
     core::aabbox3d<f32> Box;
     u16* Indices;
     u32 VertexCount;
-    u32 ChangedVertex;
-    u32 ChangedIndex;
-    E_HARDWARE_MAPPING MappingVertex;
-    E_HARDWARE_MAPPING MappingIndex;
+    SMappingState Mapping;
     E_PRIMITIVE_TYPE PrimitiveType;
     bool Valid;
 };

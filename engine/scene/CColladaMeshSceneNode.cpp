@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "engine/collada/CImage.h"
 #include "engine/collada/CMaterial.h"
 #include "engine/collada/EColladaNodeTypes.h"
 #include "engine/collada/IRootSceneNode.h"
@@ -21,14 +20,6 @@ namespace
 {
 
 const s32 OwnLayer = 0x7FFFFFFF;
-
-// The material's first layer follows the current texture of its image.
-void updateTexture(collada::CMaterial* material)
-{
-    const collada::CImage* image = material->getImage();
-    if (image && image->getTexture() != material->getMaterial().TextureLayer[0].Texture)
-        material->getMaterial().setTexture(0, image->getTexture());
-}
 
 } // namespace
 
@@ -96,7 +87,7 @@ video::SMaterial* CColladaMeshSceneNode::getMaterial(u32 i)
 {
     if (i >= Materials.size() || !Materials[i])
         return nullptr;
-    updateTexture(Materials[i]);
+    Materials[i]->updateTexture();
     return &Materials[i]->getMaterial();
 }
 
@@ -187,13 +178,16 @@ void CColladaMeshSceneNode::render(void* renderData)
     if (!driver || !Mesh || data == 0)
         return;
     driver->setTransform(video::ETS_WORLD, AbsoluteTransformation);
-    const u32 i = static_cast<u32>(data - 1);
+    drawBuffer(driver, static_cast<u32>(data - 1), !Mesh->ProcessBufferInUse);
+}
+
+void CColladaMeshSceneNode::drawBuffer(video::IVideoDriver* driver, u32 i, bool prepare)
+{
     IMeshBuffer* buffer = getMeshBuffer(i);
     if (!buffer)
         return;
-    bool filled = false;
-    if (!Mesh->ProcessBufferInUse)
-        filled = (Mesh->onPrepareBufferForRendering(EPBS_DRAW, driver, i) & EPBR_FILLED) != 0;
+    const bool filled =
+        prepare && (Mesh->onPrepareBufferForRendering(EPBS_DRAW, driver, i) & EPBR_FILLED) != 0;
     if (video::SMaterial* material = drawMaterial(i))
         driver->setMaterial(*material);
     driver->drawMeshBuffer(buffer);

@@ -6,6 +6,10 @@
 
 namespace viz
 {
+namespace video
+{
+class IVideoDriver;
+}
 namespace collada
 {
 class CMaterial;
@@ -71,6 +75,9 @@ protected:
     //! else the node's, falling back to its own when the node has none.
     video::SMaterial* drawMaterial(u32 i);
     void clearShownMarks(u32 from);
+    //! Draws buffer i; with prepare the mesh first fills the storage the
+    //! driver lends for the draw and gives it back afterwards.
+    void drawBuffer(video::IVideoDriver* driver, u32 i, bool prepare);
 
     collada::SNode Record;
     IColladaMesh* Mesh;

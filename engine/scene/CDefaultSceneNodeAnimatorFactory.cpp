@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "engine/gui/ICursorControl.h"
+#include "engine/scene/CSceneNodeAnimatorCameraFPS.h"
+#include "engine/scene/CSceneNodeAnimatorCameraMaya.h"
 #include "engine/scene/ISceneManager.h"
 #include "engine/scene/ISceneNode.h"
 #include "engine/scene/ISceneNodeAnimatorCollisionResponse.h"
@@ -63,8 +65,14 @@ CDefaultSceneNodeAnimatorFactory::createSceneNodeAnimator(ESCENE_NODE_ANIMATOR_T
             nullptr, target, core::vector3df(30, 60, 30), core::vector3df(0, -100, 0),
             core::vector3df(0, 0, 0), 0.0005f);
         break;
+    case ESNAT_CAMERA_FPS:
+        animator =
+            new CSceneNodeAnimatorCameraFPS(CursorControl, 100.0f, 500.0f, 0.0f, nullptr, 0, false);
+        break;
+    case ESNAT_CAMERA_MAYA:
+        animator = new CSceneNodeAnimatorCameraMaya(CursorControl, -1500.0f, 200.0f, 1500.0f);
+        break;
     default:
-        // The camera animators are not part of this engine build.
         break;
     }
     if (animator && target)

@@ -28,30 +28,14 @@ void CDynamicMeshBuffer::recalculateBoundingBox()
         BoundingBox.reset(0, 0, 0);
 }
 
-namespace
-{
-
-// Grabs the new container before the old one goes, so that storing the same
-// one again keeps it.
-template <class T> void hold(T*& slot, T* container)
-{
-    if (container)
-        container->grab();
-    if (slot)
-        slot->drop();
-    slot = container;
-}
-
-} // namespace
-
 void CDynamicMeshBuffer::setVertexBuffer(IVertexBuffer* vertexBuffer)
 {
-    hold(VertexBuffer, vertexBuffer);
+    exchangeReference(VertexBuffer, vertexBuffer);
 }
 
 void CDynamicMeshBuffer::setIndexBuffer(IIndexBuffer* indexBuffer)
 {
-    hold(IndexBuffer, indexBuffer);
+    exchangeReference(IndexBuffer, indexBuffer);
 }
 
 } // namespace scene

@@ -337,6 +337,9 @@ private:
 
     //! Hangs a new node under parent (the root when null) and drops the creation reference.
     void adopt(ISceneNode* parent, ISceneNode* node);
+    //! A new active camera at the origin looking along +Z, driven by the animator, whose
+    //! creation reference it takes over.
+    ICameraSceneNode* addAnimatedCamera(ISceneNode* parent, s32 id, ISceneNodeAnimator* animator);
     //! Asks the loaders, newest first, for a mesh of the open file and caches it under name.
     IAnimatedMesh* loadMesh(io::IReadFile* file, const c8* name);
     //! The mesh cached under name, else the built mesh wrapped and cached there.

@@ -9,6 +9,7 @@
 #include "engine/scene/CBillboardTextSceneNode.h"
 #include "engine/scene/CCameraSceneNode.h"
 #include "engine/scene/CCameraTargetTrackerSceneNode.h"
+#include "engine/scene/CColladaMeshWriter.h"
 #include "engine/scene/CCubeSceneNode.h"
 #include "engine/scene/CDummyTransformationSceneNode.h"
 #include "engine/scene/CEmptySceneNode.h"
@@ -16,7 +17,11 @@
 #include "engine/scene/CLightSceneNode.h"
 #include "engine/scene/CMeshSceneNode.h"
 #include "engine/scene/CMetaTriangleSelector.h"
+#include "engine/scene/COctTreeSceneNode.h"
 #include "engine/scene/COctTreeTriangleSelector.h"
+#include "engine/scene/CParticleSystemSceneNode.h"
+#include "engine/scene/CSceneNodeAnimatorCameraFPS.h"
+#include "engine/scene/CSceneNodeAnimatorCameraMaya.h"
 #include "engine/scene/CSceneNodeAnimatorCollisionResponse.h"
 #include "engine/scene/CSceneNodeAnimatorDelete.h"
 #include "engine/scene/CSceneNodeAnimatorFlyCircle.h"
@@ -27,9 +32,11 @@
 #include "engine/scene/CSkyBoxSceneNode.h"
 #include "engine/scene/CSkyDomeSceneNode.h"
 #include "engine/scene/CSphereSceneNode.h"
+#include "engine/scene/CTerrainSceneNode.h"
 #include "engine/scene/CTerrainTriangleSelector.h"
 #include "engine/scene/CTextSceneNode.h"
 #include "engine/scene/CTriangleBBSelector.h"
+#include "engine/scene/CVolumeLightSceneNode.h"
 #include "engine/scene/CWaterSurfaceSceneNode.h"
 #include "engine/scene/ICameraSceneNode.h"
 #include "engine/scene/IMeshCache.h"
@@ -52,11 +59,14 @@ void CSceneManager::adopt(ISceneNode* parent, ISceneNode* node)
     node->drop();
 }
 
-ISceneNode* CSceneManager::addVolumeLightSceneNode(ISceneNode*, s32, u32, u32, video::SColor,
-                                                   video::SColor, const core::vector3df&,
-                                                   const core::vector3df&, const core::vector3df&)
+ISceneNode* CSceneManager::addVolumeLightSceneNode(
+    ISceneNode* parent, s32 id, u32 subdivU, u32 subdivV, video::SColor foot, video::SColor tail,
+    const core::vector3df& position, const core::vector3df& rotation, const core::vector3df& scale)
 {
-    return nullptr;
+    CVolumeLightSceneNode* node =
+        new CVolumeLightSceneNode(id, subdivU, subdivV, foot, tail, position, rotation, scale);
+    adopt(parent, node);
+    return node;
 }
 
 IMeshSceneNode* CSceneManager::addCubeSceneNode(f32 size, ISceneNode* parent, s32 id,
@@ -131,10 +141,18 @@ ISceneNode* CSceneManager::addOctTreeSceneNode(IAnimatedMesh* mesh, ISceneNode* 
                                minimalPolysPerNode, alsoAddIfMeshPointerZero);
 }
 
-// Octree nodes are not part of this engine build.
-ISceneNode* CSceneManager::addOctTreeSceneNode(IMesh*, ISceneNode*, s32, s32, bool)
+ISceneNode* CSceneManager::addOctTreeSceneNode(IMesh* mesh, ISceneNode* parent, s32 id,
+                                               s32 minimalPolysPerNode,
+                                               bool alsoAddIfMeshPointerZero)
 {
-    return nullptr;
+    if (!mesh && !alsoAddIfMeshPointerZero)
+        return nullptr;
+    COctTreeSceneNode* node = new COctTreeSceneNode(id, minimalPolysPerNode);
+    // Under its parent first: the tree takes the mesh's name from the manager's cache.
+    adopt(parent, node);
+    if (mesh)
+        node->createTree(mesh);
+    return node;
 }
 
 ICameraSceneNode* CSceneManager::addCameraSceneNode(ISceneNode* parent,
@@ -157,17 +175,34 @@ ICameraSceneNode* CSceneManager::addCameraSceneNodeTargetTraker(ISceneNode* pare
     return camera;
 }
 
-// The orbit and first-person cameras move by camera animators that this engine build
-// does not have; the cameras themselves are made and activated all the same.
-ICameraSceneNode* CSceneManager::addCameraSceneNodeMaya(ISceneNode* parent, f32, f32, f32, s32 id)
+ICameraSceneNode* CSceneManager::addAnimatedCamera(ISceneNode* parent, s32 id,
+                                                   ISceneNodeAnimator* animator)
 {
-    return addCameraSceneNode(parent, core::vector3df(0, 0, 0), core::vector3df(0, 0, 100), id);
+    ICameraSceneNode* camera =
+        addCameraSceneNode(parent, core::vector3df(0, 0, 0), core::vector3df(0, 0, 100), id);
+    camera->addAnimator(animator);
+    animator->drop();
+    return camera;
 }
 
-ICameraSceneNode* CSceneManager::addCameraSceneNodeFPS(ISceneNode* parent, f32, f32, s32 id,
-                                                       SKeyMap*, s32, bool, f32)
+ICameraSceneNode* CSceneManager::addCameraSceneNodeMaya(ISceneNode* parent, f32 rotateSpeed,
+                                                        f32 zoomSpeed, f32 translationSpeed, s32 id)
 {
-    return addCameraSceneNode(parent, core::vector3df(0, 0, 0), core::vector3df(0, 0, 100), id);
+    return addAnimatedCamera(
+        parent, id,
+        new CSceneNodeAnimatorCameraMaya(CursorControl, rotateSpeed, zoomSpeed, translationSpeed));
+}
+
+ICameraSceneNode* CSceneManager::addCameraSceneNodeFPS(ISceneNode* parent, f32 rotateSpeed,
+                                                       f32 moveSpeed, s32 id, SKeyMap* keyMapArray,
+                                                       s32 keyMapSize, bool noVerticalMovement,
+                                                       f32 jumpSpeed)
+{
+    const u32 keys = keyMapArray && keyMapSize > 0 ? static_cast<u32>(keyMapSize) : 0;
+    return addAnimatedCamera(parent, id,
+                             new CSceneNodeAnimatorCameraFPS(CursorControl, rotateSpeed, moveSpeed,
+                                                             jumpSpeed, keyMapArray, keys,
+                                                             noVerticalMovement));
 }
 
 ILightSceneNode* CSceneManager::addLightSceneNode(ISceneNode* parent,
@@ -210,12 +245,16 @@ ISceneNode* CSceneManager::addSkyDomeSceneNode(video::ITexture* texture, u32 hor
     return node;
 }
 
-IParticleSystemSceneNode* CSceneManager::addParticleSystemSceneNode(bool, ISceneNode*, s32,
-                                                                    const core::vector3df&,
-                                                                    const core::vector3df&,
-                                                                    const core::vector3df&)
+IParticleSystemSceneNode* CSceneManager::addParticleSystemSceneNode(bool withDefaultEmitter,
+                                                                    ISceneNode* parent, s32 id,
+                                                                    const core::vector3df& position,
+                                                                    const core::vector3df& rotation,
+                                                                    const core::vector3df& scale)
 {
-    return nullptr;
+    CParticleSystemSceneNode* node =
+        new CParticleSystemSceneNode(withDefaultEmitter, id, position, rotation, scale);
+    adopt(parent, node);
+    return node;
 }
 
 ITerrainSceneNode* CSceneManager::addTerrainSceneNode(
@@ -239,18 +278,24 @@ ITerrainSceneNode* CSceneManager::addTerrainSceneNode(
     return terrain;
 }
 
-// Terrain nodes are not part of this engine build: past the missing-file check no
-// terrain is made.
-ITerrainSceneNode* CSceneManager::addTerrainSceneNode(io::IReadFile* heightMapFile, ISceneNode*,
-                                                      s32, const core::vector3df&,
-                                                      const core::vector3df&,
-                                                      const core::vector3df&, video::SColor, s32,
-                                                      E_TERRAIN_PATCH_SIZE, s32,
-                                                      bool addAlsoIfHeightmapEmpty)
+ITerrainSceneNode* CSceneManager::addTerrainSceneNode(
+    io::IReadFile* heightMapFile, ISceneNode* parent, s32 id, const core::vector3df& position,
+    const core::vector3df& rotation, const core::vector3df& scale, video::SColor vertexColor,
+    s32 maxLOD, E_TERRAIN_PATCH_SIZE patchSize, s32 smoothFactor, bool addAlsoIfHeightmapEmpty)
 {
-    if (!heightMapFile && !addAlsoIfHeightmapEmpty)
+    if (!heightMapFile && !addAlsoIfHeightmapEmpty) {
         os::Printer::log("Could not load terrain, because file could not be opened.", ELL_ERROR);
-    return nullptr;
+        return nullptr;
+    }
+    CTerrainSceneNode* node = new CTerrainSceneNode(FileSystem, id, maxLOD, patchSize, position,
+                                                    core::quaternion(rotation), scale);
+    adopt(parent, node);
+    if (!node->loadHeightMap(heightMapFile, vertexColor, smoothFactor) &&
+        !addAlsoIfHeightmapEmpty) {
+        node->remove();
+        return nullptr;
+    }
+    return node;
 }
 
 IMeshSceneNode* CSceneManager::addQuake3SceneNode(IMeshBuffer*, const quake3::SShader*, ISceneNode*,
@@ -499,9 +544,9 @@ const c8* CSceneManager::getAnimatorTypeName(ESCENE_NODE_ANIMATOR_TYPE type) con
     return nullptr;
 }
 
-IMeshWriter* CSceneManager::createMeshWriter(EMESH_WRITER_TYPE)
+IMeshWriter* CSceneManager::createMeshWriter(EMESH_WRITER_TYPE type)
 {
-    return nullptr;
+    return type == EMWT_COLLADA ? new CColladaMeshWriter(Driver, FileSystem) : nullptr;
 }
 
 } // namespace scene

@@ -37,6 +37,7 @@ enum ESCENE_NODE_TYPE : u32
     ESNT_PARTICLE_SYSTEM = MAKE_VIZ_ID('p', 't', 'c', 'l'),
     ESNT_CAMERA_MAYA = MAKE_VIZ_ID('c', 'a', 'm', 'M'),
     ESNT_CAMERA_FPS = MAKE_VIZ_ID('c', 'a', 'm', 'F'),
+    ESNT_CAMERA_TARGET_TRACKER = MAKE_VIZ_ID('c', 'a', 'm', 'T'),
     ESNT_UNKNOWN = MAKE_VIZ_ID('u', 'n', 'k', 'n'),
     //! Matches every node in the finds by type.
     ESNT_ANY = MAKE_VIZ_ID('a', 'n', 'y', '_')

@@ -9,10 +9,13 @@ namespace viz
 namespace video
 {
 class IVideoDriver;
-}
+struct S3DVertexComponentArrays;
+} // namespace video
 
 namespace scene
 {
+
+class IMeshBuffer;
 
 //! The moment a mesh node asks a buffer to be prepared.
 enum E_PREPARE_BUFFER_STEP
@@ -65,6 +68,24 @@ public:
     core::array<collada::SMaterial> MaterialRecords;
     //! True while the mesh holds driver storage for the buffer being drawn.
     bool ProcessBufferInUse;
+
+protected:
+    //! Asks the driver to point the arrays at storage for the buffer's
+    //! vertex range: the binding's own at registration (made now with
+    //! allocate), scratch storage before the draw; position and normal when
+    //! the buffer's material is lit, else position alone. The driver's answer.
+    static u32 lendStorage(video::IVideoDriver* driver, E_PREPARE_BUFFER_STEP step,
+                           IMeshBuffer* buffer, video::S3DVertexComponentArrays& arrays,
+                           bool allocate = false);
+    //! Per-draw storage leaves the arrays without position and normal
+    //! until each draw lends some; otherwise, with a driver, the buffer's
+    //! binding gets storage of its own now, which the mesh holds from then on.
+    void prepareStorage(IMeshBuffer* buffer, video::S3DVertexComponentArrays& arrays,
+                        bool perDrawStorage, video::IVideoDriver* driver);
+    //! Gives back the scratch storage the arrays point at (vertex first at
+    //! its start) and clears their position and normal.
+    static void giveBackStorage(video::IVideoDriver* driver,
+                                video::S3DVertexComponentArrays& arrays, u32 first);
 };
 
 } // namespace scene

@@ -34,23 +34,6 @@ bool isUnit(f32 v)
     return std::fabs(v - 1.0f) <= 0.000001f;
 }
 
-// parent × relative for two affine matrices: the upper three rows multiplied,
-// the bottom row (0, 0, 0, 1).
-void multiplyAffine(core::matrix4& out, const core::matrix4& p, const core::matrix4& r)
-{
-    f32 m[16];
-    for (u32 c = 0; c < 4; ++c) {
-        for (u32 row = 0; row < 3; ++row) {
-            f32 sum = p[row] * r[4 * c] + p[4 + row] * r[4 * c + 1] + p[8 + row] * r[4 * c + 2];
-            if (c == 3)
-                sum += p[12 + row];
-            m[4 * c + row] = sum;
-        }
-        m[4 * c + 3] = c == 3 ? 1.0f : 0.0f;
-    }
-    out.setM(m);
-}
-
 s32 cullingIndex(E_CULLING_TYPE value)
 {
     for (u32 i = 0; i < sizeof(AutomaticCullingValues) / sizeof(AutomaticCullingValues[0]); ++i)
@@ -410,7 +393,7 @@ void ISceneNode::updateAbsolutePosition(bool subtree)
             else if (relative.getDefinitelyIdentityMatrix())
                 AbsoluteTransformation = parent;
             else
-                multiplyAffine(AbsoluteTransformation, parent, relative);
+                core::multiplyAffine(AbsoluteTransformation, parent, relative);
         }
         Flags |= ESNF_ABSOLUTE_CHANGED | ESNF_BOX_STALE;
         Flags &= ~static_cast<u32>(ESNF_FORCE_UPDATE);

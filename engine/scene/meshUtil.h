@@ -2,6 +2,7 @@
 
 #include "engine/core/vector3d.h"
 #include "engine/scene/IMeshBuffer.h"
+#include "engine/video/S3DVertex.h"
 
 namespace viz
 {
@@ -75,6 +76,70 @@ inline void setFlatNormals(IMeshBuffer* buffer)
         buffer->getNormal(b) = n;
         buffer->getNormal(c) = n;
     });
+}
+
+//! The hardware mapping hints and change counters of a buffer drawn from
+//! data it does not own: no hardware buffer and both counters 1 at first.
+struct SMappingState
+{
+    E_HARDWARE_MAPPING Vertex = EHM_NEVER;
+    E_HARDWARE_MAPPING Index = EHM_NEVER;
+    u32 ChangedVertex = 1;
+    u32 ChangedIndex = 1;
+
+    void setHint(E_HARDWARE_MAPPING hint, E_BUFFER_TYPE buffer)
+    {
+        if (buffer == EBT_VERTEX || buffer == EBT_VERTEX_AND_INDEX)
+            Vertex = hint;
+        if (buffer == EBT_INDEX || buffer == EBT_VERTEX_AND_INDEX)
+            Index = hint;
+    }
+    void setDirty(E_BUFFER_TYPE buffer)
+    {
+        if (buffer == EBT_VERTEX || buffer == EBT_VERTEX_AND_INDEX)
+            ++ChangedVertex;
+        if (buffer == EBT_INDEX || buffer == EBT_VERTEX_AND_INDEX)
+            ++ChangedIndex;
+    }
+};
+
+//! Vertex i of a 32-bit float component at data with stride, when i lies in
+//! [first, end) and there is data; otherwise a shared zero value, so that
+//! reads through the unchecked accessors of borrowed arrays stay harmless.
+template <class V> V& floatComponentAt(u32 type, void* data, u32 stride, u32 i, u32 first, u32 end)
+{
+    static V zero;
+    if (!data || type != video::EVCT_FLOAT || i < first || i >= end) {
+        zero = V();
+        return zero;
+    }
+    return *reinterpret_cast<V*>(static_cast<u8*>(data) + static_cast<size_t>(i) * stride);
+}
+
+//! The accessors of borrowed component arrays over the vertex range
+//! [first, end), through floatComponentAt.
+inline core::vector3d<f32>& positionAt(video::S3DVertexComponentArrays& arrays, u32 i, u32 first,
+                                       u32 end)
+{
+    return floatComponentAt<core::vector3d<f32>>(arrays.Position.Type, arrays.Position.Data,
+                                                 arrays.Position.Stride, i, first, end);
+}
+
+inline core::vector3d<f32>& normalAt(video::S3DVertexComponentArrays& arrays, u32 i, u32 first,
+                                     u32 end)
+{
+    return floatComponentAt<core::vector3d<f32>>(arrays.Normal.Type, arrays.Normal.Data,
+                                                 arrays.Normal.Stride, i, first, end);
+}
+
+//! Sets past the second read as the zero value.
+inline core::vector2d<f32>& tcoordsAt(video::S3DVertexComponentArrays& arrays, u32 i, u32 set,
+                                      u32 first, u32 end)
+{
+    const video::S3DVertexComponentArrays::STexCoordComponent& t =
+        arrays.TexCoord[set < 2 ? set : 0];
+    return floatComponentAt<core::vector2d<f32>>(t.Type, set < 2 ? t.Data : nullptr, t.Stride, i,
+                                                 first, end);
 }
 
 } // namespace scene

@@ -33,6 +33,9 @@ void cxform::read(stream* in, int channels)
         for (int c = 0; c < channels; ++c)
             m[c][1] = static_cast<float>(in->read_sint(bits));
     }
+    // A transform cut short by the end reads as none at all.
+    if (in->has_failed())
+        set_identity();
 }
 
 void cxform::read_rgb(stream* in)

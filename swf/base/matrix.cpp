@@ -42,6 +42,9 @@ void matrix::read(stream* in)
         m[0][2] = static_cast<float>(in->read_sint(bits));
         m[1][2] = static_cast<float>(in->read_sint(bits));
     }
+    // A matrix cut short by the end reads as none at all.
+    if (in->has_failed())
+        set_identity();
 }
 
 void matrix::concatenate(const matrix& c)

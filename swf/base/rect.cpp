@@ -13,6 +13,9 @@ void rect::read(stream* in)
     x_max = static_cast<float>(in->read_sint(bits));
     y_min = static_cast<float>(in->read_sint(bits));
     y_max = static_cast<float>(in->read_sint(bits));
+    // A rectangle cut short by the end is no rectangle.
+    if (in->has_failed())
+        x_min = x_max = y_min = y_max = 0;
 }
 
 void rect::twips_to_pixels()

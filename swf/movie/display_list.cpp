@@ -298,6 +298,15 @@ void display_list::display()
         s_render_handler->disable_mask();
 }
 
+void display_list::visit_refs(gc_visitor* visitor)
+{
+    for (int i = 0; i < m_items.size(); ++i)
+        visitor->visit(m_items[i].get_ptr(), true);
+    for (int i = 0; i < m_advance_list.size(); ++i)
+        if (m_advance_list[i])
+            visitor->visit(m_advance_list[i].get_ptr(), true);
+}
+
 void display_list::clear_refs(as_object::visited_set* visited, as_object* target)
 {
     for (int i = 0; i < m_items.size(); ++i)

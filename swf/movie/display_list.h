@@ -52,6 +52,9 @@ public:
     bool advance(float delta_time);
     void display();
     void clear_refs(as_object::visited_set* visited, as_object* target);
+    //! Shows the collector the characters held, the list's and the advance
+    //! pass's; neither lets go of them for it.
+    void visit_refs(gc_visitor* visitor);
     void dump(bq_string& indent);
 
 private:

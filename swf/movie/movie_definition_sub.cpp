@@ -3,6 +3,7 @@
 #include "swf/base/log.h"
 #include "swf/base/stream.h"
 #include "swf/movie/execute_tag.h"
+#include "swf/movie/sound_handler.h"
 #include "swf/movie/tag_loaders.h"
 
 namespace swfplayer
@@ -16,6 +17,8 @@ movie_definition_sub::movie_definition_sub(player* owner)
 movie_definition_sub::~movie_definition_sub()
 {
     m_break_loading = true;
+    if (s_sound_handler && m_stream_sound_id >= 0)
+        s_sound_handler->free_sample(m_stream_sound_id);
 }
 
 void movie_definition_sub::show_frame()

@@ -47,120 +47,51 @@ int64_t (*s_systime)() = bq_timer::get_systime;
 
 typedef hash<as_object*, int, fixed_size_hash<as_object*>> index_map;
 
-//! Calls f for every object held by a member of obj.
-template <class F> void for_each_member_object(as_object* obj, F f)
+//! A visitor from a function of the object shown and whether the reference
+//! holds it.
+template <class F> class visitor_of : public gc_visitor
 {
-    as_object::member_hash* members = obj->get_members();
-    if (!members)
-        return;
-    for (as_object::member_hash::iterator it = members->begin(); it != members->end(); ++it)
-        if (as_object* child = it->second.to_object())
-            f(it->second, child);
+public:
+    explicit visitor_of(F f) : m_f(f) {}
+    bool visit(as_object* referee, bool strong) override { return m_f(referee, strong); }
+
+private:
+    F m_f;
+};
+
+template <class F> void visit_refs(as_object* obj, F f)
+{
+    visitor_of<F> visitor(f);
+    obj->visit_refs(&visitor);
 }
 
-//! Cuts the member references that close a cycle among the given objects:
-//! every reference from one object to another of the same strongly
-//! connected part of the member graph. These are the references that lead
-//! back to an object from what it reaches. Iterative, so long chains cost
-//! no native stack.
-void cut_cycles(const array<as_object*>& objects)
+//! Drops every reference that one object of the set holds to another. The
+//! set keeps its references from the heap, so nothing dies meanwhile.
+void cut_references_within(const array<as_object*>& objects)
 {
-    const int n = objects.size();
-    index_map index_of;
-    for (int i = 0; i < n; ++i)
-        index_of.add(objects[i], i);
-
-    // Tarjan's algorithm with an explicit stack of (node, member cursor).
-    array<int> index;
-    array<int> low;
-    array<int> component;
-    array<bool> on_stack;
-    index.resize(n);
-    low.resize(n);
-    component.resize(n);
-    on_stack.resize(n);
-    for (int i = 0; i < n; ++i)
-        index[i] = -1;
-
-    array<array<int>> edges;
-    edges.resize(n);
-    for (int i = 0; i < n; ++i)
-        for_each_member_object(objects[i], [&](as_value&, as_object* child) {
-            int j;
-            if (index_of.get(child, &j))
-                edges[i].push_back(j);
-        });
-
-    struct frame
-    {
-        int node;
-        int edge;
-    };
-    array<frame> call_stack;
-    array<int> scc_stack;
-    int next_index = 0;
-    int next_component = 0;
-    for (int start = 0; start < n; ++start) {
-        if (index[start] >= 0)
-            continue;
-        call_stack.push_back(frame{start, 0});
-        index[start] = low[start] = next_index++;
-        scc_stack.push_back(start);
-        on_stack[start] = true;
-        while (call_stack.size() > 0) {
-            frame& top = call_stack.back();
-            const int v = top.node;
-            if (top.edge < edges[v].size()) {
-                const int w = edges[v][top.edge++];
-                if (index[w] < 0) {
-                    index[w] = low[w] = next_index++;
-                    scc_stack.push_back(w);
-                    on_stack[w] = true;
-                    call_stack.push_back(frame{w, 0});
-                } else if (on_stack[w] && index[w] < low[v]) {
-                    low[v] = index[w];
-                }
-                continue;
-            }
-            if (low[v] == index[v]) {
-                int w;
-                do {
-                    w = scc_stack.back();
-                    scc_stack.pop_back();
-                    on_stack[w] = false;
-                    component[w] = next_component;
-                } while (w != v);
-                ++next_component;
-            }
-            call_stack.pop_back();
-            if (call_stack.size() > 0) {
-                const int parent = call_stack.back().node;
-                if (low[v] < low[parent])
-                    low[parent] = low[v];
-            }
-        }
-    }
-
-    for (int i = 0; i < n; ++i)
-        for_each_member_object(objects[i], [&](as_value& member, as_object* child) {
-            int j;
-            if (index_of.get(child, &j) && component[j] == component[i])
-                member.set_undefined();
+    index_map members;
+    for (int i = 0; i < objects.size(); ++i)
+        members.add(objects[i], i);
+    for (int i = 0; i < objects.size(); ++i)
+        visit_refs(objects[i], [&](as_object* referee, bool strong) {
+            return strong && members.find(referee) >= 0;
         });
 }
 
 //! Drops the references in the list. An object that dies with its reference
-//! hands its member objects to the list first, so a long chain dies one
-//! link at a time instead of recursing through destructors.
+//! hands what it holds to the list first, so a long chain dies one link at
+//! a time instead of recursing through destructors.
 void release_all(array<smart_ptr<as_object>>& dying)
 {
     while (dying.size() > 0) {
         smart_ptr<as_object> obj = dying.back();
         dying.pop_back();
         if (obj->get_ref_count() == 1)
-            for_each_member_object(obj.get_ptr(), [&](as_value& member, as_object* child) {
-                dying.push_back(child);
-                member.set_undefined();
+            visit_refs(obj.get_ptr(), [&](as_object* referee, bool strong) {
+                if (!strong)
+                    return false;
+                dying.push_back(referee);
+                return true;
             });
     }
 }
@@ -296,9 +227,10 @@ void player::mark_alive(as_object* obj)
         if (o->get_player() != this || !is_garbage(o))
             continue;
         set_alive(o);
-        for_each_member_object(o, [&](as_value&, as_object* child) {
-            if (is_garbage(child))
-                work.push_back(child);
+        visit_refs(o, [&](as_object* referee, bool) {
+            if (is_garbage(referee))
+                work.push_back(referee);
+            return false;
         });
     }
 }
@@ -307,14 +239,40 @@ void player::clear_garbage()
 {
     if (m_global)
         mark_alive(m_global.get_ptr());
+    if (as_object* prototype = m_function_prototype.to_object())
+        mark_alive(prototype);
+    if (as_object* ctor = m_movieclip_constructor.to_object())
+        mark_alive(ctor);
 
-    array<as_object*> stale;
+    // What native code still holds is alive too: an unmarked object with
+    // more references than the heap's and the unmarked objects' own.
+    index_map outside;
+    array<as_object*> unmarked;
     for (int i = 0; i < m_heap.size(); ++i) {
         as_object* obj = m_heap[i].get_ptr();
-        if (obj && is_garbage(obj) && obj->get_ref_count() > 1)
-            stale.push_back(obj);
+        if (obj && is_garbage(obj)) {
+            outside.add(obj, obj->get_ref_count() - 1);
+            unmarked.push_back(obj);
+        }
     }
-    cut_cycles(stale);
+    for (int i = 0; i < unmarked.size(); ++i)
+        visit_refs(unmarked[i], [&](as_object* referee, bool strong) {
+            int held = 0;
+            if (strong && outside.get(referee, &held))
+                outside.set(referee, held - 1);
+            return false;
+        });
+    for (int i = 0; i < unmarked.size(); ++i) {
+        int held = 0;
+        if (outside.get(unmarked[i], &held) && held > 0)
+            mark_alive(unmarked[i]);
+    }
+
+    array<as_object*> stale;
+    for (int i = 0; i < unmarked.size(); ++i)
+        if (is_garbage(unmarked[i]))
+            stale.push_back(unmarked[i]);
+    cut_references_within(stale);
 
     array<smart_ptr<as_object>> dying;
     for (int i = m_heap.size() - 1; i >= 0; --i) {
@@ -333,9 +291,8 @@ void player::clear_heap()
     array<as_object*> all;
     for (int i = 0; i < m_heap.size(); ++i)
         if (as_object* obj = m_heap[i].get_ptr())
-            if (obj->get_ref_count() > 1)
-                all.push_back(obj);
-    cut_cycles(all);
+            all.push_back(obj);
+    cut_references_within(all);
     array<smart_ptr<as_object>> dying = m_heap;
     m_heap.clear();
     release_all(dying);

@@ -13,6 +13,7 @@
 #include "swf/movie/character.h"
 #include "swf/movie/movie_definition_sub.h"
 #include "swf/render/mesh_set.h"
+#include "swf/render/tesselate_new.h"
 
 namespace swfplayer
 {
@@ -312,24 +313,41 @@ bool shape_character_def::point_test_local(float x, float y)
     return false;
 }
 
-void shape_character_def::tesselate(float error_tolerance,
-                                    tesselate::trapezoid_accepter* accepter) const
+template <class begin_shape_fn>
+void shape_character_def::feed(begin_shape_fn begin_shape, void (*end_shape)(),
+                               void (*begin_path)(int, int, int, float, float),
+                               void (*add_curve_segment)(float, float, float, float),
+                               void (*end_path)()) const
 {
-    tesselate::begin_shape(accepter, error_tolerance);
+    begin_shape();
     for (int i = 0; i < paths.size(); ++i) {
         const path& p = paths[i];
         if (p.new_shape) {
-            tesselate::end_shape();
-            tesselate::begin_shape(accepter, error_tolerance);
+            end_shape();
+            begin_shape();
             continue;
         }
-        tesselate::begin_path(p.fill0 - 1, p.fill1 - 1, p.line - 1, p.ax, p.ay);
+        begin_path(p.fill0 - 1, p.fill1 - 1, p.line - 1, p.ax, p.ay);
         for (int k = 0; k < p.edges.size(); ++k)
-            tesselate::add_curve_segment(p.edges[k].cx, p.edges[k].cy, p.edges[k].ax,
-                                         p.edges[k].ay);
-        tesselate::end_path();
+            add_curve_segment(p.edges[k].cx, p.edges[k].cy, p.edges[k].ax, p.edges[k].ay);
+        end_path();
     }
-    tesselate::end_shape();
+    end_shape();
+}
+
+void shape_character_def::tesselate(float error_tolerance,
+                                    tesselate::trapezoid_accepter* accepter) const
+{
+    feed([=]() { tesselate::begin_shape(accepter, error_tolerance); }, tesselate::end_shape,
+         tesselate::begin_path, tesselate::add_curve_segment, tesselate::end_path);
+}
+
+void shape_character_def::tesselate_new(float error_tolerance,
+                                        tesselate_new::mesh_accepter* accepter) const
+{
+    feed([=]() { ::swfplayer::tesselate_new::begin_shape(accepter, error_tolerance); },
+         ::swfplayer::tesselate_new::end_shape, ::swfplayer::tesselate_new::begin_path,
+         ::swfplayer::tesselate_new::add_curve_segment, ::swfplayer::tesselate_new::end_path);
 }
 
 void define_shape_loader(stream* in, int tag_type, movie_definition_sub* m)

@@ -80,6 +80,8 @@ public:
     bool point_test_local(float x, float y) override;
     void get_bound(rect* out) override { *out = bound; }
     void tesselate(float error_tolerance, tesselate::trapezoid_accepter* accepter) const override;
+    void tesselate_new(float error_tolerance,
+                       tesselate_new::mesh_accepter* accepter) const override;
     void flush_cache();
     //! The cached mesh sets in the cache-file layout.
     void output_cached_data(bq_file* out, const cache_options& options) override;
@@ -97,6 +99,12 @@ public:
     bool uses_scaling_strokes = false;
 
 protected:
+    //! Feeds the paths to a tessellator's module functions: a separator path
+    //! ends the shape and begins another.
+    template <class begin_shape_fn>
+    void feed(begin_shape_fn begin_shape, void (*end_shape)(),
+              void (*begin_path)(int, int, int, float, float),
+              void (*add_curve_segment)(float, float, float, float), void (*end_path)()) const;
     //! A fill and a line style array; false when the input ran out.
     bool read_styles(stream* in, int tag_type, movie_definition_sub* m);
 

@@ -1,23 +1,27 @@
 #include "swf/movie/sprite_instance.h"
 
 #include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "swf/base/log.h"
 #include "swf/base/point.h"
 #include "swf/base/rect.h"
+#include "swf/movie/canvas.h"
 #include "swf/movie/execute_tag.h"
 #include "swf/movie/movie_def_impl.h"
 #include "swf/movie/place_object_2.h"
 #include "swf/movie/player.h"
 #include "swf/movie/root.h"
+#include "swf/movie/sound_handler.h"
 #include "swf/movie/sprite_definition.h"
 #include "swf/movie/tag_loaders.h"
 #include "swf/render/render_handler.h"
 #include "swf/script/action_buffer.h"
 #include "swf/script/as_environment.h"
 #include "swf/script/as_function.h"
+#include "swf/script/as_number.h"
 #include "swf/script/call_method.h"
 #include "swf/script/event_id.h"
 #include "swf/script/standard_members.h"
@@ -105,6 +109,9 @@ void sprite_instance::set_play_state(play_state state)
 {
     m_play_state = state;
     set_need_advance(true);
+    sound_handler* handler = get_sound_handler();
+    if (handler && m_def->get_stream_sound_id() >= 0)
+        handler->set_sample_playing(m_def->get_stream_sound_id(), state == PLAY);
     if (character* parent = get_parent())
         parent->notify_need_advance();
 }
@@ -205,8 +212,11 @@ void sprite_instance::goto_frame(int frame)
 void sprite_instance::goto_frame(const bq_string& target)
 {
     double number = 0;
-    if (string_to_number(&number, target.c_str()))
-        goto_frame(static_cast<int>(number) - 1);
+    if (string_to_number(&number, target.c_str())) {
+        // Frame numbers count from 1; huge ones saturate, NaN goes nowhere.
+        if (!std::isnan(number))
+            goto_frame(to_int32(std::trunc(number) - 1.0));
+    }
     else
         goto_labeled_frame(target.c_str());
 }
@@ -241,6 +251,14 @@ void sprite_instance::execute_frame_tags(int frame, bool state_only)
         else
             tags[i]->execute(this);
     }
+    if (!state_only && frame == m_def->get_stream_sound_start_frame()) {
+        sound_handler* handler = get_sound_handler();
+        const int stream_sound = m_def->get_stream_sound_id();
+        if (handler && stream_sound >= 0) {
+            handler->stop_sample(stream_sound);
+            handler->start_sample(stream_sound, 0);
+        }
+    }
     m_pending_frame_script = nullptr;
     if (m_frame_scripts)
         m_frame_scripts->get(frame, &m_pending_frame_script);
@@ -272,8 +290,11 @@ void sprite_instance::do_actions()
 void sprite_instance::call_frame_actions(const as_value& frame_value)
 {
     int frame = -1;
-    if (!frame_value.is_string() || !m_def->get_labeled_frame(frame_value.to_string(), &frame))
-        frame = static_cast<int>(frame_value.to_number()) - 1;
+    if (!frame_value.is_string() || !m_def->get_labeled_frame(frame_value.to_string(), &frame)) {
+        // Frame numbers count from 1; huge ones saturate, NaN names no frame.
+        const double number = frame_value.to_number();
+        frame = std::isnan(number) ? -1 : to_int32(std::trunc(number) - 1.0);
+    }
     if (frame < 0 || frame >= m_def->get_frame_count()) {
         log_error("error: call_frame('%s') -- unknown frame\n", frame_value.to_string());
         return;
@@ -423,8 +444,34 @@ character* sprite_instance::clone_display_object(const bq_string& name, int dept
     clone->set_cxform(get_cxform());
     clone->set_matrix(get_matrix());
     clone->set_effect(get_effect());
+    if (m_canvas && m_canvas->get_character_def()->is(AS_CANVAS)) {
+        if (canvas* copy = clone->get_canvas())
+            *copy = *static_cast<canvas*>(m_canvas->get_character_def());
+    }
     copy_to(clone.get_ptr());
     return clone.get_ptr();
+}
+
+canvas* sprite_instance::get_canvas()
+{
+    if (!m_canvas) {
+        smart_ptr<canvas> drawing = SWF_NEW canvas(get_player());
+        m_canvas = drawing->create_character_instance(this, -1);
+        // The drawing is in this sprite's own space: the instance takes no
+        // transform of its own.
+        m_display_list.add_display_object(m_canvas.get_ptr(), get_highest_depth(), true, nullptr,
+                                          nullptr, nullptr, 0, 0);
+    }
+    character_def* def = m_canvas->get_character_def();
+    return def && def->is(AS_CANVAS) ? static_cast<canvas*>(def) : nullptr;
+}
+
+void sprite_instance::clear_canvas()
+{
+    if (!m_canvas)
+        return;
+    m_display_list.remove_display_object(m_canvas.get_ptr());
+    m_canvas = nullptr;
 }
 
 sprite_instance* sprite_instance::attach_movie(const bq_string& export_name, const bq_string& name,
@@ -862,6 +909,20 @@ void sprite_instance::alive()
         owner->mark_alive(this);
     for (int i = 0; i < m_display_list.size(); ++i)
         m_display_list.get_character(i)->alive();
+}
+
+void sprite_instance::visit_refs(gc_visitor* visitor)
+{
+    character::visit_refs(visitor);
+    m_display_list.visit_refs(visitor);
+    if (m_environment)
+        m_environment->visit_refs(visitor);
+    if (m_frame_scripts)
+        for (auto it = m_frame_scripts->begin(); it != m_frame_scripts->end(); ++it)
+            if (it->second && visitor->visit(it->second.get_ptr(), true))
+                it->second = nullptr;
+    if (m_pending_frame_script && visitor->visit(m_pending_frame_script.get_ptr(), true))
+        m_pending_frame_script = nullptr;
 }
 
 void sprite_instance::clear_refs(visited_set* visited, as_object* target)

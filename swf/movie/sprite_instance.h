@@ -10,6 +10,7 @@ namespace swfplayer
 {
 
 class as_function;
+class canvas;
 class root;
 
 //! A movie clip on the stage: the root movie of a loaded movie or a sprite
@@ -32,6 +33,7 @@ public:
     void enumerate(as_environment* env) override;
     void clear_refs(visited_set* visited, as_object* target) override;
     void alive() override;
+    void visit_refs(gc_visitor* visitor) override;
     void dump(bq_string& indent) override;
     root* get_root() override { return m_root; }
     as_environment* get_environment() override;
@@ -115,6 +117,11 @@ public:
     sprite_instance* add_empty_movieclip(const char* name, int depth);
     //! Binds a script to a 0-based frame.
     void add_script(int frame, as_function* fn);
+    //! The drawing canvas, made and placed above the other children on first
+    //! use.
+    canvas* get_canvas();
+    //! Takes the canvas out of the display list and forgets it.
+    void clear_canvas();
     void set_fps(float fps);
     int get_highest_depth() const { return m_display_list.get_highest_depth(); }
     display_list& get_display_list() { return m_display_list; }
@@ -155,6 +162,7 @@ private:
     bool m_advanced_once;
     hash<int, smart_ptr<as_function>>* m_frame_scripts;
     smart_ptr<as_function> m_pending_frame_script;
+    smart_ptr<character> m_canvas;
 };
 
 } // namespace swfplayer

@@ -6,7 +6,9 @@
 #include "swf/base/stream.h"
 #include "swf/movie/bitmap_character_def.h"
 #include "swf/movie/bitmap_loaders.h"
+#include "swf/movie/button_character_definition.h"
 #include "swf/movie/do_action.h"
+#include "swf/movie/morph2_character_def.h"
 #include "swf/movie/movie_def_impl.h"
 #include "swf/movie/movie_folder.h"
 #include "swf/movie/place_object_2.h"
@@ -14,9 +16,12 @@
 #include "swf/movie/remove_object_2.h"
 #include "swf/movie/set_background_color.h"
 #include "swf/movie/shape_character_def.h"
+#include "swf/movie/sound_sample.h"
 #include "swf/movie/sprite_definition.h"
+#include "swf/movie/start_sound_tag.h"
 #include "swf/script/abc_def.h"
 #include "swf/script/action_buffer.h"
+#include "swf/text/font.h"
 
 namespace swfplayer
 {
@@ -78,9 +83,17 @@ void ensure_loaders_registered()
     register_tag_loader(4, place_object_2_loader);
     register_tag_loader(5, remove_object_2_loader);
     register_tag_loader(6, define_bits_jpeg_loader);
+    register_tag_loader(7, button_character_loader);
     register_tag_loader(8, jpeg_tables_loader);
     register_tag_loader(9, set_background_color_loader);
+    register_tag_loader(10, define_font_loader);
     register_tag_loader(12, do_action_loader);
+    register_tag_loader(13, define_font_info_loader);
+    register_tag_loader(14, define_sound_loader);
+    register_tag_loader(15, start_sound_loader);
+    register_tag_loader(17, button_sound_loader);
+    register_tag_loader(18, sound_stream_head_loader);
+    register_tag_loader(19, sound_stream_block_loader);
     register_tag_loader(20, define_bits_lossless_2_loader);
     register_tag_loader(21, define_bits_jpeg2_loader);
     register_tag_loader(22, define_shape_loader);
@@ -88,25 +101,33 @@ void ensure_loaders_registered()
     register_tag_loader(26, place_object_2_loader);
     register_tag_loader(28, remove_object_2_loader);
     register_tag_loader(32, define_shape_loader);
+    register_tag_loader(34, button_character_loader);
     register_tag_loader(35, define_bits_jpeg3_loader);
     register_tag_loader(36, define_bits_lossless_2_loader);
     register_tag_loader(39, sprite_loader);
     register_tag_loader(43, frame_label_loader);
+    register_tag_loader(45, sound_stream_head_loader);
+    register_tag_loader(46, define_shape_morph_loader);
+    register_tag_loader(48, define_font_loader);
     register_tag_loader(56, export_loader);
     register_tag_loader(57, import_loader);
     register_tag_loader(58, define_enable_debugger_loader);
     register_tag_loader(59, do_init_action_loader);
     register_tag_loader(60, define_video_loader);
     register_tag_loader(61, video_loader);
+    register_tag_loader(62, define_font_info_loader);
     register_tag_loader(64, define_enable_debugger_loader);
     register_tag_loader(66, define_tabindex_loader);
     register_tag_loader(69, define_file_attribute_loader);
     register_tag_loader(70, place_object_2_loader);
+    register_tag_loader(73, define_font_alignzones);
     register_tag_loader(74, define_csm_textsetting_loader);
+    register_tag_loader(75, define_font_loader);
     register_tag_loader(76, symbol_class_loader);
     register_tag_loader(77, define_metadata_loader);
     register_tag_loader(82, define_abc_loader);
     register_tag_loader(83, define_shape_loader);
+    register_tag_loader(84, define_shape_morph_loader);
     register_tag_loader(86, define_scene_loader);
     register_tag_loader(200, define_native_image_loader);
 }

@@ -5,6 +5,7 @@
 
 #include "engine/video/IVideoDriver.h"
 #include "swf/base/swf_memory.h"
+#include "swf/text/texture_cache.h"
 
 using namespace viz;
 
@@ -145,6 +146,8 @@ void BufferedRenderer::setMaterial(video::SMaterial& m)
 
 void BufferedRenderer::flush()
 {
+    // Glyphs written since the last flush reach their textures before drawing.
+    texture_cache::unlock_all(Context);
     const int n = End - First;
     if (n > 0) {
         const bool strip = PrimitiveType == scene::EPT_TRIANGLE_STRIP;

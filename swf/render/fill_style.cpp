@@ -26,19 +26,7 @@ void fill_style::read(stream* in, int tag_type, movie_definition_sub* m)
     } else if (type == LINEAR_GRADIENT || type == RADIAL_GRADIENT) {
         matrix swf_matrix;
         swf_matrix.read(in);
-        // Takes the gradient square (-16384 to 16384) onto the picture.
-        matrix normalise;
-        if (type == LINEAR_GRADIENT) {
-            normalise.m[0][0] = normalise.m[1][1] = 1 / 128.0f;
-            normalise.m[0][2] = 128;
-        } else {
-            normalise.m[0][0] = normalise.m[1][1] = 1 / 512.0f;
-            normalise.m[0][2] = normalise.m[1][2] = 32;
-        }
-        matrix inverse;
-        inverse.set_inverse(swf_matrix);
-        gradient_matrix = normalise;
-        gradient_matrix.concatenate(inverse);
+        set_gradient_matrix(swf_matrix);
         const int count = in->read_u8() & 0x0F;
         gradients.resize(count);
         for (int i = 0; i < count; ++i)
@@ -69,6 +57,23 @@ void fill_style::read(stream* in, int tag_type, movie_definition_sub* m)
         swf_matrix.read(in);
         bitmap_matrix.set_inverse(swf_matrix);
     }
+}
+
+void fill_style::set_gradient_matrix(const matrix& swf_matrix)
+{
+    // Takes the gradient square (-16384 to 16384) onto the picture.
+    matrix normalise;
+    if (type == LINEAR_GRADIENT) {
+        normalise.m[0][0] = normalise.m[1][1] = 1 / 128.0f;
+        normalise.m[0][2] = 128;
+    } else {
+        normalise.m[0][0] = normalise.m[1][1] = 1 / 512.0f;
+        normalise.m[0][2] = normalise.m[1][2] = 32;
+    }
+    matrix inverse;
+    inverse.set_inverse(swf_matrix);
+    gradient_matrix = normalise;
+    gradient_matrix.concatenate(inverse);
 }
 
 rgba fill_style::sample_gradient(int r) const

@@ -54,6 +54,9 @@ public:
     //! registered with the definition.
     void read(stream* in, int tag_type, movie_definition_sub* m);
     void apply(int fill_side, float ratio) const override;
+    //! The picture's matrix for a gradient of this type placed by the SWF
+    //! matrix: the normalising matrix after the inverse.
+    void set_gradient_matrix(const matrix& swf_matrix);
     //! The gradient picture: 256 × 8 for linear gradients, 64 × 64 for
     //! radial ones; with no records it is transparent.
     bitmap_info* create_gradient_bitmap() const;

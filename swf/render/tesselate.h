@@ -4,6 +4,11 @@
 
 namespace swfplayer
 {
+namespace tesselate_new
+{
+class mesh_accepter;
+}
+
 namespace tesselate
 {
 
@@ -34,6 +39,9 @@ class tesselating_shape
 public:
     virtual ~tesselating_shape() {}
     virtual void tesselate(float error_tolerance, trapezoid_accepter* accepter) const = 0;
+    //! The same outline through the path tessellator; nothing by default.
+    virtual void tesselate_new(float error_tolerance, tesselate_new::mesh_accepter* accepter) const
+    {}
 };
 
 // One shape at a time, in module state: begin_shape, then per path

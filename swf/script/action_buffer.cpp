@@ -1,5 +1,6 @@
 #include "swf/script/action_buffer.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "swf/movie/character.h"
 #include "swf/movie/player.h"
 #include "swf/movie/root.h"
+#include "swf/movie/sound_handler.h"
 #include "swf/script/action_code.h"
 #include "swf/script/as_array.h"
 #include "swf/script/as_c_function.h"
@@ -40,6 +42,24 @@ namespace
 
 long s_instruction_budget = -1;
 int s_call_depth = 0;
+long s_entry_budget = action_buffer::s_default_entry_budget;
+// Actions left to the running entry; set when it starts.
+long s_entry_left = 0;
+bool s_entry_stopped = false;
+
+//! Takes one action from the running entry; false, with one log line per
+//! entry, once it has none left.
+bool take_entry_action()
+{
+    if (--s_entry_left >= 0)
+        return true;
+    s_entry_left = 0;
+    if (!s_entry_stopped) {
+        s_entry_stopped = true;
+        log_error("error: script ran %ld actions; stopped until the next frame\n", s_entry_budget);
+    }
+    return false;
+}
 
 //! Reads the data of one action record without leaving it.
 class record_reader
@@ -217,7 +237,7 @@ int action_run::count_operand(double v, int used)
 as_value* action_run::find_register(int r)
 {
     if (m_function2) {
-        if (r < 0 || r >= m_env->get_local_register_count())
+        if (r < 0 || r >= m_env->get_register_frame_size())
             return nullptr;
         return &m_env->get_register(r);
     }
@@ -275,6 +295,8 @@ void action_run::run(int start, int length, const array<with_stack_entry>& initi
             log_error("error: instruction budget used up; script stopped\n");
             break;
         }
+        if (!take_entry_action())
+            break;
 
         const uint8_t action = code[m_pc];
         if (action == ACTION_END) {
@@ -543,7 +565,9 @@ void action_run::do_short(uint8_t code)
             t->set_play_state(code == ACTION_PLAY ? character::PLAY : character::STOP);
         break;
     case ACTION_STOP_SOUNDS:
-        break; // no sound handler in this player
+        if (sound_handler* handler = get_sound_handler())
+            handler->stop_all_samples();
+        break;
     // Arithmetic.
     case ACTION_ADD:
     case ACTION_SUBTRACT:
@@ -1427,8 +1451,12 @@ void action_buffer::read(stream* in)
             }
             out.push_back(static_cast<uint8_t>(length & 0xFF));
             out.push_back(static_cast<uint8_t>(length >> 8));
-            for (int i = 0; i < length; ++i)
-                out.push_back(in->read_u8());
+            if (length > 0) {
+                const int at = out.size();
+                // New bytes start as zeros: those the input no longer had stay so.
+                out.resize(at + length);
+                in->read_bytes(&out[at], length);
+            }
         }
     }
     out.reserve(out.size());
@@ -1480,6 +1508,10 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
         log_error("error: scripts nested %d deep; call skipped\n", s_max_call_depth);
         return;
     }
+    if (s_call_depth == 0) {
+        s_entry_left = s_entry_budget < 0 ? LONG_MAX : s_entry_budget;
+        s_entry_stopped = false;
+    }
     ++s_call_depth;
     // Holds the block while a nested call might drop its owner.
     action_buffer keep(*this);
@@ -1517,6 +1549,15 @@ as_object* action_buffer::load_as_plugin(player* p, const bq_string& class_name,
 
 bool action_buffer::use_budget(long n)
 {
+    // Inside a script, the work counts against its entry too.
+    if (s_call_depth > 0) {
+        if (s_entry_left < n) {
+            s_entry_left = 0;
+            take_entry_action(); // logs the stop
+            return false;
+        }
+        s_entry_left -= n;
+    }
     if (s_instruction_budget < 0)
         return true;
     if (s_instruction_budget < n) {
@@ -1541,6 +1582,16 @@ void action_buffer::append_text(bq_string& s, const bq_string& tail)
         std::memcpy(part.data(), tail.c_str(), keep);
         s += part;
     }
+}
+
+void action_buffer::set_entry_budget(long budget)
+{
+    s_entry_budget = budget;
+}
+
+long action_buffer::get_entry_budget()
+{
+    return s_entry_budget;
 }
 
 void action_buffer::set_instruction_budget(long budget)

@@ -65,6 +65,15 @@ public:
     //! then ends the running scripts.
     static bool use_budget(long n);
 
+    //! Actions each entry into the interpreter (a frame's actions, an event
+    //! handler, a host call) may run, nested calls included, unless a
+    //! setting changes it. Past them the entry ends with a log line, and the
+    //! movie goes on at its next frame.
+    static const long s_default_entry_budget = 10000000;
+    //! The budget of every later entry; negative means no limit.
+    static void set_entry_budget(long budget);
+    static long get_entry_budget();
+
     //! Counts a call made by another interpreter against the nesting cap:
     //! false, with the log line of a call too deep, when the cap is reached;
     //! each true is paired with leave_call.

@@ -282,6 +282,21 @@ void as_environment::clear_refs(as_object::visited_set* visited, as_object* targ
         clear_value(m_local_register[i]);
 }
 
+void as_environment::visit_refs(gc_visitor* visitor)
+{
+    if (m_target && visitor->visit(m_target.get_ptr(), true))
+        m_target = nullptr;
+    for (int i = 0; i < m_local_frames.size(); ++i)
+        visit_value_refs(m_local_frames[i].value, visitor);
+    for (int i = 0; i < m_stack.size(); ++i)
+        visit_value_refs(m_stack[i], visitor);
+    for (as_value& reg : m_global_register)
+        visit_value_refs(reg, visitor);
+    for (int i = 0; i < m_local_register.size(); ++i)
+        visit_value_refs(m_local_register[i], visitor);
+    visit_value_refs(m_no_register, visitor);
+}
+
 void as_environment::load_file(const char* url, const as_value& target)
 {
     smart_ptr<as_object> found = find_target(target);

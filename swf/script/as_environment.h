@@ -97,6 +97,10 @@ public:
     as_value& global_register(int i) { return m_global_register[i]; }
     int get_local_register_count() const { return m_local_register.size(); }
     void set_local_register_count(int count) { m_local_register.resize(count); }
+    //! Registers of the innermost DefineFunction2 call alone: the records of
+    //! its body reach no further, whatever the calls around it hold.
+    int get_register_frame_size() const { return m_register_frame_size; }
+    void set_register_frame_size(int size) { m_register_frame_size = size; }
 
     // The value stack; its top is the last element.
     void push(const as_value& val) { m_stack.push_back(val); }
@@ -110,6 +114,8 @@ public:
     void set_stack_size(int size) { m_stack.resize(size); }
 
     void clear_refs(as_object::visited_set* visited, as_object* target);
+    //! Shows the collector the values, registers, locals and target held here.
+    void visit_refs(gc_visitor* visitor);
 
     //! GetURL and loadMovie: replaces or unloads the character named by the
     //! target value.
@@ -125,6 +131,7 @@ private:
     array<as_value> m_stack;
     as_value m_global_register[4];
     array<as_value> m_local_register;
+    int m_register_frame_size = 0;
     smart_ptr<as_object> m_target;
     array<frame_slot> m_local_frames;
     weak_ptr<player> m_player;

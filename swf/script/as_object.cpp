@@ -12,6 +12,7 @@
 #include "swf/script/as_c_function.h"
 #include "swf/script/as_environment.h"
 #include "swf/script/as_function.h"
+#include "swf/script/as_property.h"
 #include "swf/script/call_method.h"
 #include "swf/script/event_id.h"
 #include "swf/script/fn_call.h"
@@ -242,6 +243,47 @@ void as_object::clear_refs(visited_set* visited, as_object* target)
         else
             obj->clear_refs(visited, target);
     }
+}
+
+void visit_value_refs(as_value& val, gc_visitor* visitor)
+{
+    if (val.is_object()) {
+        if (as_object* obj = val.to_object())
+            if (visitor->visit(obj, true))
+                val.set_undefined();
+        return;
+    }
+    if (!val.is_property())
+        return;
+    bool drop = false;
+    if (as_object* target = val.get_property_target())
+        drop = visitor->visit(target, true);
+    if (as_property* prop = val.to_property()) {
+        const bool own = prop->get_ref_count() == 1;
+        if (as_function* getter = prop->get_getter())
+            drop = visitor->visit(getter, own) || drop;
+        if (as_function* setter = prop->get_setter())
+            drop = visitor->visit(setter, own) || drop;
+    }
+    if (drop)
+        val.set_undefined();
+}
+
+void as_object::visit_refs(gc_visitor* visitor)
+{
+    if (m_members)
+        for (member_hash::iterator it = m_members->begin(); it != m_members->end(); ++it)
+            visit_value_refs(it->second, visitor);
+    visit_value_refs(m_ctor, visitor);
+    visit_value_refs(m_prototype, visitor);
+    if (m_proto && visitor->visit(m_proto.get_ptr(), true))
+        m_proto = nullptr;
+    if (m_watchers)
+        for (watch_hash::iterator it = m_watchers->begin(); it != m_watchers->end(); ++it) {
+            if (as_function* func = it->second.func.get_ptr())
+                visitor->visit(func, false);
+            visit_value_refs(it->second.user_data, visitor);
+        }
 }
 
 void as_object::this_alive()

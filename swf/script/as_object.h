@@ -14,6 +14,24 @@ class player;
 class root;
 struct event_id;
 
+//! The collector's view of the references one object holds. visit is shown
+//! the object each reference leads to and whether the reference holds it
+//! (weak ones do not); answering true drops a reference that holds, where
+//! the holder can let it go.
+class gc_visitor
+{
+public:
+    virtual bool visit(as_object* referee, bool strong) = 0;
+
+protected:
+    ~gc_visitor() = default;
+};
+
+//! Shows the visitor the objects a value holds: an object, or a property's
+//! target, getter and setter. A getter and setter shared with other values
+//! are shown as not held by this one.
+void visit_value_refs(as_value& val, gc_visitor* visitor);
+
 //! An ActionScript object: members with case-insensitive names, a constructor
 //! value, a "prototype" slot, the prototype chain, optional watches, and the
 //! marks of the player's garbage collector.
@@ -49,6 +67,10 @@ public:
     virtual bool watch(const bq_string& name, as_function* func, const as_value& user_data);
     virtual bool unwatch(const bq_string& name);
     virtual void clear_refs(visited_set* visited, as_object* target);
+    //! Shows the collector every reference the object holds: members with
+    //! their getters and setters, the constructor, the prototype slot and
+    //! link and the watches. Classes that hold more add theirs.
+    virtual void visit_refs(gc_visitor* visitor);
     virtual void this_alive();
     virtual void alive() {}
     virtual void copy_to(as_object* target);

@@ -27,6 +27,16 @@ as_s_function::as_s_function(player* owner, const action_buffer* block, int star
         builtin_member("prototype", owner->get_function_prototype());
 }
 
+void as_s_function::visit_refs(gc_visitor* visitor)
+{
+    as_function::visit_refs(visitor);
+    for (int i = 0; i < m_with_stack.size(); ++i) {
+        smart_ptr<as_object>& obj = m_with_stack[i].object;
+        if (obj && visitor->visit(obj.get_ptr(), true))
+            obj = nullptr;
+    }
+}
+
 void as_s_function::add_arg(int arg_register, const char* name)
 {
     arg_record record;
@@ -64,8 +74,10 @@ void as_s_function::operator()(const fn_call& fn)
 
     const int frame = env->push_frame_barrier();
     const int register_block = m_local_register_count + 1;
+    const int outer_register_frame = env->get_register_frame_size();
     if (m_is_function2) {
         env->set_local_register_count(env->get_local_register_count() + register_block);
+        env->set_register_frame_size(register_block);
         preload_function2(fn, env, this_ptr);
     } else {
         const int declared = fn.nargs < m_args.size() ? fn.nargs : m_args.size();
@@ -80,8 +92,10 @@ void as_s_function::operator()(const fn_call& fn)
     execute_body(env, fn.result);
     env->set_stack_size(stack_size);
     env->set_local_frame_size(frame);
-    if (m_is_function2)
+    if (m_is_function2) {
         env->set_local_register_count(env->get_local_register_count() - register_block);
+        env->set_register_frame_size(outer_register_frame);
+    }
 }
 
 void as_s_function::execute_body(as_environment* env, as_value* result)

@@ -46,6 +46,7 @@ public:
 
     // Filled by the interpreter from the defining action's operands.
     void set_target(as_object* target) { m_target = target; }
+    void visit_refs(gc_visitor* visitor) override;
     void set_is_function2() { m_is_function2 = true; }
     void set_local_register_count(unsigned char count) { m_local_register_count = count; }
     void set_function2_flags(unsigned short flags) { m_function2_flags = flags; }

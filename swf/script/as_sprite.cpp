@@ -4,6 +4,7 @@
 
 #include "swf/base/log.h"
 #include "swf/base/swf_memory.h"
+#include "swf/movie/canvas.h"
 #include "swf/movie/player.h"
 #include "swf/movie/root.h"
 #include "swf/movie/sprite_definition.h"
@@ -34,6 +35,16 @@ sprite_instance* sprite_of(const fn_call& fn)
 int int_arg(const fn_call& fn, int i)
 {
     return to_int32(fn.arg(i).to_number());
+}
+
+//! The display-list depth of a script depth argument: its integer plus the
+//! offset, added in double so that huge numbers saturate; NaN counts as 0.
+int depth_arg(const fn_call& fn, int i)
+{
+    const double depth = fn.arg(i).to_number();
+    if (std::isnan(depth))
+        return s_depth_offset;
+    return to_int32(std::trunc(depth) + s_depth_offset);
 }
 
 void goto_and(const fn_call& fn, character::play_state state, const char* error)
@@ -125,7 +136,7 @@ void sprite_swap_depths(const fn_call& fn)
             log_error("swapDepths has received invalid arg\n");
             return;
         }
-        const int depth = int_arg(fn, 0) + s_depth_offset;
+        const int depth = depth_arg(fn, 0);
         if (depth == sprite->get_depth())
             return;
         character* parent = sprite->get_parent();
@@ -173,7 +184,7 @@ void sprite_duplicate_movieclip(const fn_call& fn)
         return;
     }
     character* clone =
-        sprite->clone_display_object(fn.arg(0).to_bq_string(), int_arg(fn, 1) + s_depth_offset);
+        sprite->clone_display_object(fn.arg(0).to_bq_string(), depth_arg(fn, 1));
     if (clone && fn.nargs == 3)
         if (as_object* init = fn.arg(2).to_object())
             init->copy_to(clone);
@@ -183,7 +194,7 @@ void sprite_duplicate_movieclip(const fn_call& fn)
 void sprite_get_depth(const fn_call& fn)
 {
     if (sprite_instance* sprite = sprite_of(fn))
-        fn.result->set_double(sprite->get_depth() - s_depth_offset);
+        fn.result->set_double(static_cast<double>(sprite->get_depth()) - s_depth_offset);
 }
 
 void sprite_create_empty_movieclip(const fn_call& fn)
@@ -196,7 +207,7 @@ void sprite_create_empty_movieclip(const fn_call& fn)
         return;
     }
     fn.result->set_as_object(
-        sprite->add_empty_movieclip(fn.arg(0).to_string(), int_arg(fn, 1) + s_depth_offset));
+        sprite->add_empty_movieclip(fn.arg(0).to_string(), depth_arg(fn, 1)));
 }
 
 void sprite_remove_movieclip(const fn_call& fn)
@@ -282,7 +293,7 @@ void sprite_instance_at_depth(const fn_call& fn)
     if (!sprite || fn.nargs < 1)
         return;
     fn.result->set_as_object(
-        sprite->get_display_list().get_character_at_depth(int_arg(fn, 0) + s_depth_offset));
+        sprite->get_display_list().get_character_at_depth(depth_arg(fn, 0)));
 }
 
 void sprite_attach_movie(const fn_call& fn)
@@ -295,7 +306,7 @@ void sprite_attach_movie(const fn_call& fn)
         return;
     }
     sprite_instance* clip = sprite->attach_movie(fn.arg(0).to_bq_string(), fn.arg(1).to_bq_string(),
-                                                 int_arg(fn, 2) + s_depth_offset);
+                                                 depth_arg(fn, 2));
     if (clip && fn.nargs > 3)
         if (as_object* init = fn.arg(3).to_object())
             init->copy_to(clip);
@@ -325,6 +336,96 @@ void as_global_movieclip_ctor(const fn_call& fn)
     smart_ptr<sprite_definition> def = SWF_NEW sprite_definition(owner, nullptr);
     fn.result->set_as_object(
         SWF_NEW sprite_instance(owner, def.get_ptr(), r, r->get_root_movie(), 0));
+}
+
+namespace
+{
+
+//! The sprite's canvas, made on first use even when the call draws nothing.
+canvas* canvas_of(const fn_call& fn)
+{
+    sprite_instance* sprite = sprite_of(fn);
+    return sprite ? sprite->get_canvas() : nullptr;
+}
+
+//! An RGB number as an opaque colour.
+rgba rgb_of(int32_t value)
+{
+    return rgba(static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8),
+                static_cast<uint8_t>(value), 255);
+}
+
+float twips(const fn_call& fn, int i)
+{
+    return static_cast<float>(fn.arg(i).to_number()) * 20;
+}
+
+} // namespace
+
+void sprite_begin_fill(const fn_call& fn)
+{
+    canvas* drawing = canvas_of(fn);
+    if (!drawing)
+        return;
+    drawing->begin_fill(fn.nargs >= 1 ? rgb_of(int_arg(fn, 0)) : rgba(0, 0, 0, 255));
+}
+
+void sprite_end_fill(const fn_call& fn)
+{
+    if (canvas* drawing = canvas_of(fn))
+        drawing->end_fill();
+}
+
+void sprite_line_to(const fn_call& fn)
+{
+    canvas* drawing = canvas_of(fn);
+    if (drawing && fn.nargs >= 2)
+        drawing->line_to(twips(fn, 0), twips(fn, 1));
+}
+
+void sprite_move_to(const fn_call& fn)
+{
+    canvas* drawing = canvas_of(fn);
+    if (drawing && fn.nargs >= 2)
+        drawing->move_to(twips(fn, 0), twips(fn, 1));
+}
+
+void sprite_curve_to(const fn_call& fn)
+{
+    canvas* drawing = canvas_of(fn);
+    if (drawing && fn.nargs >= 4)
+        drawing->curve_to(twips(fn, 0), twips(fn, 1), twips(fn, 2), twips(fn, 3));
+}
+
+void sprite_clear(const fn_call& fn)
+{
+    if (sprite_instance* sprite = sprite_of(fn))
+        sprite->clear_canvas();
+}
+
+void sprite_line_style(const fn_call& fn)
+{
+    canvas* drawing = canvas_of(fn);
+    if (!drawing)
+        return;
+    if (fn.nargs == 0) {
+        drawing->current_line = 0;
+        drawing->add_path(false);
+        return;
+    }
+    // fmin and fmax answer the other operand for NaN: no number is the most.
+    const float thickness =
+        std::fmax(0.0f, std::fmin(255.0f, static_cast<float>(fn.arg(0).to_number())));
+    const uint16_t width = static_cast<uint16_t>(thickness * 20);
+    rgba color(0, 0, 0, 255);
+    if (fn.nargs >= 2)
+        color = rgb_of(to_int32(static_cast<float>(fn.arg(1).to_number())));
+    if (fn.nargs >= 3) {
+        const float alpha =
+            std::fmax(0.0f, std::fmin(100.0f, static_cast<float>(fn.arg(2).to_number())));
+        color.a = static_cast<uint8_t>(alpha / 100 * 255);
+    }
+    drawing->set_line_style(width, color);
 }
 
 void sprite_builtins_init()
@@ -357,6 +458,13 @@ void sprite_builtins_init()
         {"attachMovie", sprite_attach_movie},
         {"setFPS", sprite_set_fps},
         {"addFrameScript", sprite_add_script},
+        {"beginFill", sprite_begin_fill},
+        {"endFill", sprite_end_fill},
+        {"lineTo", sprite_line_to},
+        {"moveTo", sprite_move_to},
+        {"curveTo", sprite_curve_to},
+        {"clear", sprite_clear},
+        {"lineStyle", sprite_line_style},
     };
     for (const auto& m : methods)
         add_builtin(BUILTIN_SPRITE, m.name, as_value(m.native));

@@ -7,7 +7,7 @@ namespace swfplayer
 
 // The MovieClip methods, reached through the MovieClip method map. Each acts
 // on the call's this-object when it is a sprite, else on the environment's
-// target when that is one. The drawing methods come with the canvas.
+// target when that is one.
 void sprite_play(const fn_call& fn);
 void sprite_stop(const fn_call& fn);
 void sprite_goto_and_play(const fn_call& fn);
@@ -31,6 +31,14 @@ void sprite_instance_at_depth(const fn_call& fn);
 void sprite_attach_movie(const fn_call& fn);
 void sprite_set_fps(const fn_call& fn);
 void sprite_add_script(const fn_call& fn);
+// The drawing methods, into the sprite's canvas; pixels become twips.
+void sprite_begin_fill(const fn_call& fn);
+void sprite_end_fill(const fn_call& fn);
+void sprite_line_to(const fn_call& fn);
+void sprite_move_to(const fn_call& fn);
+void sprite_curve_to(const fn_call& fn);
+void sprite_clear(const fn_call& fn);
+void sprite_line_style(const fn_call& fn);
 
 //! The global "MovieClip": a new clip of one empty frame under the root movie,
 //! in no display list.

@@ -16,6 +16,14 @@ as_timer::as_timer(const as_value& func, double interval_ms, const fn_call& fn)
         r->get_frame_listeners().add(this);
 }
 
+void as_timer::visit_refs(gc_visitor* visitor)
+{
+    as_object::visit_refs(visitor);
+    visit_value_refs(m_func, visitor);
+    for (int i = 0; i < m_args.size(); ++i)
+        visit_value_refs(m_args[i], visitor);
+}
+
 void as_timer::clear()
 {
     if (root* r = get_root())

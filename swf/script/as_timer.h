@@ -18,6 +18,7 @@ public:
     bool is(int class_id) const override { return class_id == AS_TIMER || as_object::is(class_id); }
 
     void advance(float delta_time) override {}
+    void visit_refs(gc_visitor* visitor) override;
     //! Leaves the root's list.
     void clear();
 

@@ -2,53 +2,12 @@
 // and a memory limit, then reads what it left through luna.
 #include "tests/fuzz/FuzzTarget.h"
 
-extern "C" {
-#include <lauxlib.h>
-#include <lua.h>
-}
-
-#include <cstdlib>
 #include <string>
 
-#include "game/core/GameLog.h"
-#include "game/lua/luna.h"
+#include "tests/fuzz/LuaSandbox.h"
 
 namespace
 {
-
-const long MemoryLimit = 64 << 20;
-long Used = 0;
-
-void* limitedAlloc(void*, void* block, size_t oldSize, size_t newSize)
-{
-    if (newSize == 0) {
-        Used -= static_cast<long>(oldSize);
-        std::free(block);
-        return nullptr;
-    }
-    if (block)
-        Used -= static_cast<long>(oldSize);
-    if (Used + static_cast<long>(newSize) > MemoryLimit) {
-        if (block)
-            Used += static_cast<long>(oldSize);
-        return nullptr;
-    }
-    void* grown = std::realloc(block, newSize);
-    Used += static_cast<long>(grown ? newSize : (block ? oldSize : 0));
-    return grown;
-}
-
-// Ends endless loops: every 1000 instructions count towards the limit.
-void countInstructions(lua_State* L, lua_Debug*)
-{
-    lua_getfield(L, LUA_REGISTRYINDEX, "fuzz.budget");
-    const int left = static_cast<int>(lua_tointeger(L, -1)) - 1;
-    lua_pop(L, 1);
-    lua_pushinteger(L, left);
-    lua_setfield(L, LUA_REGISTRYINDEX, "fuzz.budget");
-    if (left <= 0)
-        luaL_error(L, "instruction limit");
-}
 
 void readBack(lua_State* L)
 {
@@ -95,25 +54,13 @@ void readBack(lua_State* L)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool quiet = false;
-    if (!quiet) {
-        setGameLogSink([](const char*, void*) {}, nullptr);
-        quiet = true;
-    }
     const std::string text(reinterpret_cast<const char*>(data), size);
-    lua_State* L = lunaCreate(nullptr);
+    lua_State* L = fuzz::openSandbox();
     if (!L)
         return 0;
-    Used = 0;
-    lua_setallocf(L, limitedAlloc, nullptr);
-    lua_pushinteger(L, 20000);
-    lua_setfield(L, LUA_REGISTRYINDEX, "fuzz.budget");
-    lua_sethook(L, countInstructions, LUA_MASKCOUNT, 1000);
-    lunaSetModulePath(L, "/nonexistent");
     lunaLoads(L, text.c_str());
     lua_settop(L, 0);
-    lua_pushinteger(L, 20000);
-    lua_setfield(L, LUA_REGISTRYINDEX, "fuzz.budget");
+    fuzz::refillBudget(L);
     readBack(L);
     lunaClose(L);
     return 0;

@@ -12,17 +12,29 @@ namespace test
 namespace
 {
 
-//! A bitmap that answers its size.
+//! A bitmap that answers its size and gives 4 bytes a pixel to lock,
+//! recording each lock and unlock in its handler's calls.
 class SizedBitmap : public swfplayer::bitmap_info
 {
 public:
-    SizedBitmap(int width, int height) : Width(width), Height(height) {}
+    SizedBitmap(int width, int height, std::vector<std::string>* calls)
+        : Width(width), Height(height), Calls(calls)
+    {}
     int get_width() const override { return Width; }
     int get_height() const override { return Height; }
+    unsigned char* lock() override
+    {
+        Calls->push_back("lock");
+        Store.resize(static_cast<size_t>(Width) * Height * 4);
+        return Store.data();
+    }
+    void unlock() override { Calls->push_back("unlock"); }
 
 private:
     int Width;
     int Height;
+    std::vector<std::string>* Calls;
+    std::vector<uint8_t> Store;
 };
 
 } // namespace
@@ -42,7 +54,7 @@ swfplayer::bitmap_info* RecordingRenderHandler::add(Bitmap b)
     const int width = b.Width;
     const int height = b.Height;
     Bitmaps.push_back(std::move(b));
-    return SWF_NEW SizedBitmap(width, height);
+    return SWF_NEW SizedBitmap(width, height, &Calls);
 }
 
 swfplayer::bitmap_info* RecordingRenderHandler::create_bitmap_info_empty()
@@ -57,7 +69,7 @@ swfplayer::bitmap_info* RecordingRenderHandler::create_bitmap_info_alpha(int wid
     b.Width = width;
     b.Height = height;
     for (int i = 0; i < width * height; ++i)
-        b.Pixels.insert(b.Pixels.end(), {255, 255, 255, data[i]});
+        b.Pixels.insert(b.Pixels.end(), {255, 255, 255, data ? data[i] : uint8_t(0)});
     return add(std::move(b));
 }
 

@@ -11,7 +11,8 @@ namespace test
 
 //! A render handler that draws nothing and records what it is asked: the
 //! pixels of every bitmap created, the encoded data of native images and a
-//! line for every display, mask and blend call.
+//! line for every display, mask, blend and flush call and every bitmap lock
+//! and unlock (bitmaps must not outlive it when they are locked).
 class RecordingRenderHandler : public swfplayer::render_handler
 {
 public:
@@ -74,6 +75,7 @@ public:
     void end_submit_mask() override { Calls.push_back("end_submit_mask"); }
     void disable_mask() override { Calls.push_back("disable_mask"); }
     bool is_visible(const swfplayer::rect&) override { return true; }
+    void flush() override { Calls.push_back("flush"); }
     void open() override {}
 
 private:

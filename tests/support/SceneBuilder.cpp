@@ -3,9 +3,13 @@
 #include <algorithm>
 
 #include "engine/collada/CColladaDatabase.h"
+#include "engine/collada/EColladaNodeTypes.h"
 #include "engine/io/IReadFile.h"
+#include "engine/scene/CColladaMeshSceneNode.h"
+#include "engine/scene/IColladaMesh.h"
 #include "engine/scene/ISceneManager.h"
 #include "engine/scene/ISceneNode.h"
+#include "engine/video/S3DVertex.h"
 #include "tools/bdae/CSceneWriter.h"
 
 namespace test
@@ -137,21 +141,61 @@ SScene richScene()
     return s;
 }
 
-viz::scene::ISceneNode* buildScene(viz::scene::ISceneManager* manager, const SScene& s,
-                                   const char* name)
+viz::scene::ISceneNode* buildScene(const SScene& s, const char* name,
+                                   viz::collada::CColladaFactory* factory)
 {
     using namespace viz;
     std::vector<uint8_t> bytes = CSceneWriter::write(s);
     io::IReadFile* file =
         io::createMemoryReadFile(bytes.data(), static_cast<s32>(bytes.size()), name, false);
     scene::ISceneNode* root = collada::CColladaDatabase::constructScene(
-        file, true, &collada::CColladaDatabase::DefaultFactory);
+        file, true, factory ? factory : &collada::CColladaDatabase::DefaultFactory);
     file->drop();
+    return root;
+}
+
+viz::scene::ISceneNode* buildScene(viz::scene::ISceneManager* manager, const SScene& s,
+                                   const char* name, viz::collada::CColladaFactory* factory)
+{
+    viz::scene::ISceneNode* root = buildScene(s, name, factory);
     if (root) {
         manager->getRootSceneNode()->addChild(root);
         root->drop();
     }
     return root;
+}
+
+viz::scene::IColladaMesh* firstColladaMesh(viz::scene::ISceneNode* root)
+{
+    using namespace viz;
+    auto* node = root ? static_cast<scene::CColladaMeshSceneNode*>(
+                            root->getSceneNodeFromType(collada::ESNT_COLLADA_MESH))
+                      : nullptr;
+    return node ? static_cast<scene::IColladaMesh*>(node->getMesh()) : nullptr;
+}
+
+SScene colouredQuadScene(uint8_t r, uint8_t g, uint8_t b)
+{
+    // Three shorts of ±1000 scaled back to ±1, two bytes of padding, then
+    // the colour's bytes.
+    SScene s = quadScene(true);
+    SGeometry& geometry = s.Geometries[0];
+    geometry.Stride = 12;
+    SInterleavedStream colour;
+    colour.Offset = 8;
+    colour.Type = viz::video::EVCT_UNSIGNED_BYTE;
+    geometry.Layout.push_back(colour);
+    geometry.VertexData.clear();
+    const int16_t corners[4][2] = {{-1000, -1000}, {1000, -1000}, {1000, 1000}, {-1000, 1000}};
+    for (const auto& c : corners) {
+        for (int16_t v : {c[0], c[1], int16_t(0), int16_t(0)}) {
+            geometry.VertexData.push_back(static_cast<uint8_t>(v & 0xFF));
+            geometry.VertexData.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+        }
+        geometry.VertexData.insert(geometry.VertexData.end(), {r, g, b, 255});
+    }
+    geometry.Buffers[0].Color = 1;
+    return s;
 }
 
 } // namespace test

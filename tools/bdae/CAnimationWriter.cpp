@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "tools/bdae/CByteArena.h"
+#include "tools/bdae/CSceneWriter.h"
 
 namespace tools
 {
@@ -157,6 +158,15 @@ SAnimation SAnimationLibrary::keyed(const std::string& target, int32_t type,
     sampler.Interpolation = interpolation;
     a.Samplers.push_back(sampler);
     a.Channels.push_back({target, type, 0});
+    return a;
+}
+
+SAnimation SAnimationLibrary::morphWeights(const std::string& morph, uint8_t subIndex,
+                                           const std::vector<int32_t>& times,
+                                           const std::vector<float>& weights)
+{
+    SAnimation a = keyed(morph, 14, times, CSceneWriter::floats(weights));
+    a.Channels[0].SubIndex = subIndex;
     return a;
 }
 

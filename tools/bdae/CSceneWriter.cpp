@@ -4,6 +4,7 @@
 
 #include "tools/bdae/CAnimationWriter.h"
 #include "tools/bdae/CByteArena.h"
+#include "tools/bdae/CControllerWriter.h"
 
 namespace tools
 {
@@ -227,16 +228,10 @@ public:
         });
     }
 
-    void controllers(uint32_t field, const std::vector<SController>& controllers)
-    {
-        records(field, controllers, 12, [&](uint32_t r, const SController& c) {
-            A.u32(r, c.Kind);
-            A.str(r + 4, c.Name);
-        });
-    }
-
     uint32_t instance(const SInstance& in)
     {
+        if (in.Kind == 11)
+            return modularSkin(in);
         const bool withBindings = in.Kind == 2 || in.Kind == 3 || in.Kind == 9;
         const uint32_t r = A.alloc(withBindings ? (in.Kind == 9 ? 32 : 24) : 8);
         A.str(r, in.FileName);
@@ -254,6 +249,25 @@ public:
             for (size_t i = 0; i < in.Forces.size(); ++i)
                 A.str(names + 4 * static_cast<uint32_t>(i), in.Forces[i]);
         }
+        return r;
+    }
+
+    // Categories at +4 (the reported count at +0, the further count at
+    // +8), the rendering layer where the other kinds keep it.
+    uint32_t modularSkin(const SInstance& in)
+    {
+        const uint32_t r = A.alloc(24);
+        records(r, in.Categories, 16, [&](uint32_t c, const SModularCategory& category) {
+            A.str(c, category.Name);
+            A.str(c + 4, category.Shown);
+            records(c + 8, category.Modules, 8,
+                    [&](uint32_t m, const SInstance& module) { A.ptr(m + 4, instance(module)); });
+        });
+        const int32_t further = in.FurtherCategories;
+        A.s32(r, in.CategoryCount != -1 ? in.CategoryCount
+                                        : static_cast<int32_t>(in.Categories.size()) - further);
+        A.s32(r + 8, further);
+        A.s32(r + 20, in.RenderingLayer);
         return r;
     }
 
@@ -373,12 +387,13 @@ std::vector<uint8_t> CSceneWriter::write(const SScene& scene)
     w.effects(root + 60, scene.Effects);
     w.materials(root + 68, scene.Materials);
     w.geometries(root + 76, scene.Geometries);
-    w.controllers(root + 84, scene.Controllers);
+    CControllerWriter::write(arena, root, scene);
     w.emitters(root + 92, scene.Emitters);
     w.forces(root + 100, scene.Forces);
     w.visualScenes(root + 108, scene.VisualScenes);
     w.sceneInstances(root + 116, scene.SceneInstances);
     CAnimationWriter::write(arena, root, scene);
+    CControllerWriter::writeLast(arena, root, scene);
     return arena.build(root);
 }
 

@@ -85,6 +85,11 @@ struct SAnimationLibrary
     static SAnimation keyed(const std::string& target, int32_t type,
                             const std::vector<int32_t>& times, const std::vector<uint8_t>& values,
                             int32_t interpolation = 1);
+    //! A morph-weight animation: the weights of target subIndex of the
+    //! morph at the times (ms).
+    static SAnimation morphWeights(const std::string& morph, uint8_t subIndex,
+                                   const std::vector<int32_t>& times,
+                                   const std::vector<float>& weights);
     //! Values as little-endian bytes (floats: CSceneWriter::floats).
     static std::vector<uint8_t> words(const std::vector<int32_t>& values);
 };

@@ -117,13 +117,6 @@ struct SGeometry
     float Box[6] = {-1.f, -1.f, -1.f, 1.f, 1.f, 1.f};
 };
 
-//! A controller record: its kind (0 skin, 1 morph) and name, without data.
-struct SController
-{
-    uint32_t Kind = 0;
-    std::string Name;
-};
-
 struct SCamera
 {
     std::string Name;
@@ -145,6 +138,77 @@ struct SLight
     float Falloff = 2.f;
 };
 
+//! The arrays of a skin, in the order the record holds them.
+enum E_SKIN_ARRAY
+{
+    ESA_NONE = 0,
+    ESA_INVERSE_BIND_MATRICES,
+    ESA_WEIGHTS,
+    ESA_INFLUENCE_COUNTS,
+    ESA_INFLUENCES,
+    ESA_JOINT_BOXES
+};
+
+//! A skin: its source ("#" and the name of a geometry or a controller),
+//! the bind-shape matrix, its joints (scope ids of nodes) with one inverse
+//! bind matrix each (16 floats, the engine's element order), the weights,
+//! one influence count per source vertex and the (joint, weight index)
+//! pairs of all vertices in vertex order; joint boxes (6 floats each) only
+//! when given. Arrays are written as given, so skins that do not fit their
+//! source can be written too.
+struct SSkin
+{
+    std::string Source;
+    float BindShape[16] = {1.f, 0.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f,
+                           0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 0.f, 1.f};
+    std::vector<std::string> Joints;
+    std::vector<float> InverseBindMatrices;
+    std::vector<float> Weights;
+    std::vector<uint8_t> InfluenceCounts;
+    std::vector<uint16_t> Influences;
+    std::vector<float> JointBoxes;
+    //! Written instead of the number of joints when not -1.
+    int32_t JointCount = -1;
+    //! This array is written after everything else, so that one too short
+    //! for the skin ends at the end of the file.
+    E_SKIN_ARRAY Last = ESA_NONE;
+};
+
+//! A morph: its base ("#" and a name), method (0 normalized, else
+//! relative), targets as indices of the scene's geometries and their
+//! initial weights.
+struct SMorph
+{
+    std::string Base;
+    uint32_t Method = 0;
+    std::vector<int32_t> Targets;
+    std::vector<float> Weights;
+    //! Written instead of the number of targets when not -1.
+    int32_t TargetCount = -1;
+};
+
+//! A controller record: its kind (0 skin, 1 morph), name and the data of
+//! its kind.
+struct SController
+{
+    uint32_t Kind = 0;
+    std::string Name;
+    SSkin Skin{};
+    SMorph Morph{};
+};
+
+struct SInstance;
+
+//! A category of a modular skin: its name, the module shown at first (by
+//! its name, the URL of its controller instance) and the modules, each a
+//! controller instance.
+struct SModularCategory
+{
+    std::string Name;
+    std::string Shown;
+    std::vector<SInstance> Modules;
+};
+
 //! A material bound to a mesh buffer: by index in this file, or by URL
 //! in another file.
 struct SBinding
@@ -161,6 +225,12 @@ struct SInstance
     std::string Url;
     std::vector<SBinding> Bindings;
     int32_t RenderingLayer = 0;
+    //! Kind 11, a modular skin: its categories, the last
+    //! FurtherCategories of them only getting a slot.
+    std::vector<SModularCategory> Categories{};
+    int32_t FurtherCategories = 0;
+    //! Written instead of the number of reported categories when not -1.
+    int32_t CategoryCount = -1;
     //! Emitter instances: "#" and the UID of each node carrying forces.
     std::vector<std::string> Forces = {};
 };

@@ -56,6 +56,29 @@ uint16_t MovieWriter::defineEditText(const EditText& t)
     return define(ET_DEFINE_EDIT_TEXT, [&](BitWriter& body) { t.write(body); });
 }
 
+MovieWriter& MovieWriter::defineButtonSound(uint16_t buttonId, const ButtonSounds& sounds)
+{
+    BitWriter body;
+    body.u16(buttonId);
+    for (const ButtonSound& s : sounds) {
+        body.u16(s.SoundId);
+        if (s.SoundId != 0)
+            s.Info.write(body);
+    }
+    tag(ET_DEFINE_BUTTON_SOUND, body.take());
+    return *this;
+}
+
+uint16_t MovieWriter::defineSound(const Sound& s)
+{
+    return define(ET_DEFINE_SOUND, [&](BitWriter& body) { s.write(body); });
+}
+
+uint16_t MovieWriter::defineMorphShape(const MorphShape& m)
+{
+    return define(m.TagType, [&](BitWriter& body) { m.write(body); });
+}
+
 uint16_t MovieWriter::defineButton(const Button& b)
 {
     return define(b.TagType, [&](BitWriter& body) { b.write(body); });

@@ -5,8 +5,10 @@
 #include "tools/swf/EditText.h"
 #include "tools/swf/Font.h"
 #include "tools/swf/LosslessBitmap.h"
+#include "tools/swf/MorphShape.h"
 #include "tools/swf/Records.h"
 #include "tools/swf/Shape.h"
+#include "tools/swf/Sound.h"
 #include "tools/swf/Timeline.h"
 
 #include <cstdint>
@@ -48,6 +50,10 @@ public:
     MovieWriter& defineFontInfo(uint16_t fontId, const Font& f, uint16_t tagType = 13);
     uint16_t defineEditText(const EditText& t);
     uint16_t defineButton(const Button& b);
+    //! DefineButtonSound: the four transition sounds of a button.
+    MovieWriter& defineButtonSound(uint16_t buttonId, const ButtonSounds& sounds);
+    uint16_t defineSound(const Sound& s);
+    uint16_t defineMorphShape(const MorphShape& m);
     //! The id the next definition gets, for one that names itself.
     uint16_t nextId() const { return NextId; }
     //! Takes the next id for a definition written with tag() or nestSprite().

@@ -65,6 +65,14 @@ Timeline& Timeline::doAction(const ActionAssembler& code)
     return tag(ET_DO_ACTION, code.code());
 }
 
+Timeline& Timeline::startSound(uint16_t soundId, const SoundInfo& info)
+{
+    BitWriter body;
+    body.u16(soundId);
+    info.write(body);
+    return tag(ET_START_SOUND, body.take());
+}
+
 Timeline& Timeline::frameLabel(const std::string& label)
 {
     return tag(ET_FRAME_LABEL, BitWriter().string(label).take());

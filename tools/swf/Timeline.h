@@ -4,6 +4,7 @@
 #include "tools/swf/BitWriter.h"
 #include "tools/swf/PlaceObject.h"
 #include "tools/swf/Records.h"
+#include "tools/swf/Sound.h"
 
 #include <cstdint>
 #include <optional>
@@ -24,16 +25,25 @@ enum E_TAG : uint16_t
     ET_DEFINE_BUTTON = 7,
     ET_SET_BACKGROUND_COLOR = 9,
     ET_DO_ACTION = 12,
+    ET_DEFINE_SOUND = 14,
+    ET_START_SOUND = 15,
+    ET_DEFINE_BUTTON_SOUND = 17,
+    ET_SOUND_STREAM_HEAD = 18,
+    ET_SOUND_STREAM_BLOCK = 19,
     ET_DEFINE_BITS_LOSSLESS = 20,
     ET_REMOVE_OBJECT2 = 28,
+    ET_DEFINE_BUTTON2 = 34,
     ET_DEFINE_EDIT_TEXT = 37,
     ET_DEFINE_SPRITE = 39,
     ET_FRAME_LABEL = 43,
+    ET_SOUND_STREAM_HEAD2 = 45,
+    ET_DEFINE_MORPH_SHAPE = 46,
     ET_EXPORT_ASSETS = 56,
     ET_IMPORT_ASSETS = 57,
     ET_DO_INIT_ACTION = 59,
     ET_SYMBOL_CLASS = 76,
     ET_DO_ABC = 82,
+    ET_DEFINE_MORPH_SHAPE2 = 84,
     ET_SCENE_AND_FRAME_LABELS = 86,
     ET_NATIVE_IMAGE = 200,
 };
@@ -67,6 +77,8 @@ public:
     Timeline& removeObject(uint16_t characterId, uint16_t depth);
 
     Timeline& doAction(const ActionAssembler& code);
+    //! StartSound of a defined sound.
+    Timeline& startSound(uint16_t soundId, const SoundInfo& info = {});
     Timeline& frameLabel(const std::string& label);
     Timeline& backgroundColor(const Rgba& color);
     //! Ends the frame.

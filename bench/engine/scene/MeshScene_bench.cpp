@@ -53,11 +53,7 @@ struct SScene
 
     void frame()
     {
-        platform::gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        Driver->beginScene();
-        Manager->drawAll();
-        Driver->endScene();
-        platform::gl.glFinish();
+        test::drawSceneFrame(Driver, Manager);
     }
 
     test::DeviceGLDriver Device;
@@ -116,13 +112,7 @@ void BM_MeshNodes_RawGL(benchmark::State& state)
     gl.glMatrixMode(GL_PROJECTION);
     gl.glLoadMatrixf(projection.pointer());
     gl.glMatrixMode(GL_MODELVIEW);
-    gl.glEnableClientState(GL_VERTEX_ARRAY);
-    gl.glEnableClientState(GL_COLOR_ARRAY);
-    gl.glDisableClientState(GL_NORMAL_ARRAY);
-    gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    gl.glDisable(GL_LIGHTING);
-    gl.glDisable(GL_TEXTURE_2D);
-    gl.glEnable(GL_DEPTH_TEST);
+    test::setRawColouredDrawState();
     gl.glEnable(GL_CULL_FACE);
     for (auto _ : state) {
         gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "bench/support/CountingAllocations.h"
 #include "engine/io/IAttributes.h"
 #include "engine/scene/CSceneManager.h"
 #include "engine/scene/ICameraSceneNode.h"
@@ -15,38 +16,6 @@
 
 using namespace viz;
 using namespace viz::scene;
-
-namespace
-{
-
-std::size_t Allocations = 0;
-
-} // namespace
-
-// Every allocation of the process passes here, so a frame's can be counted.
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* block, std::size_t size);
-
-void* malloc(std::size_t size)
-{
-    ++Allocations;
-    return __libc_malloc(size);
-}
-
-void* calloc(std::size_t count, std::size_t size)
-{
-    ++Allocations;
-    return __libc_calloc(count, size);
-}
-
-void* realloc(void* block, std::size_t size)
-{
-    ++Allocations;
-    return __libc_realloc(block, size);
-}
-}
 
 namespace
 {
@@ -134,14 +103,14 @@ void BM_SceneFrame(benchmark::State& state)
         manager->drawAll();
     }
 
-    const std::size_t before = Allocations;
+    const long before = bench::Allocations.load();
     for (auto _ : state) {
         manager->update(16.0f);
         manager->drawAll();
     }
     const std::size_t frames = static_cast<std::size_t>(state.iterations());
-    state.counters["allocs"] =
-        benchmark::Counter(static_cast<double>(Allocations - before) / static_cast<double>(frames));
+    state.counters["allocs"] = benchmark::Counter(
+        static_cast<double>(bench::Allocations.load() - before) / static_cast<double>(frames));
     state.counters["nodes"] = count;
     state.counters["culled"] = manager->getParameters()->getAttributeAsInt("culled");
 

@@ -92,6 +92,8 @@ const char* const LuaProgram = "local obj = { x = 0 }\n"
 void runAvm1(benchmark::State& state, const std::vector<uint8_t>& code, int records)
 {
     test::ScriptRunner runner;
+    // One entry runs the whole loop, more actions than a frame's default.
+    swfplayer::action_buffer::set_entry_budget(-1);
     swfplayer::action_buffer buffer;
     buffer.append(code.data(), static_cast<int>(code.size()));
     for (auto _ : state) {
@@ -100,6 +102,7 @@ void runAvm1(benchmark::State& state, const std::vector<uint8_t>& code, int reco
         if (runner.env().top(0).to_number() != Iterations)
             std::abort();
     }
+    swfplayer::action_buffer::set_entry_budget(swfplayer::action_buffer::s_default_entry_budget);
     state.counters["records/s"] =
         benchmark::Counter(static_cast<double>(records) * Iterations * state.iterations(),
                            benchmark::Counter::kIsRate);

@@ -229,6 +229,11 @@ void CCommonGLDriver::drawVertexPrimitiveList(const void* vertices, const void* 
                                               E_VERTEX_TYPE vType, scene::E_PRIMITIVE_TYPE pType,
                                               E_INDEX_TYPE iType, IDriverBinding** binding)
 {
+    // Component arrays without positions (storage that was not lent) would
+    // have GL read them from address 0.
+    if (vType == EVT_COMPONENT_ARRAYS && vertices &&
+        !static_cast<const S3DVertexComponentArrays*>(vertices)->Position.Data)
+        return;
     const bool batching = getOption(EVDO_DYNAMIC_BATCHING);
     const u32 vertexCount = vertexEnd > vertexStart ? vertexEnd - vertexStart : 0;
     if (batching && vertices && indexList &&

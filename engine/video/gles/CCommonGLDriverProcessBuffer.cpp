@@ -188,16 +188,7 @@ void CCommonGLDriver::softTexGen(u32 units, SScopedProcessArray<core::vector2d<f
     } else if (world.isIdentity()) {
         m = view;
     } else {
-        const f32* a = view.pointer();
-        const f32* b = world.pointer();
-        f32* r = m.pointer();
-        for (int c = 0; c < 4; ++c)
-            for (int row = 0; row < 3; ++row)
-                r[c * 4 + row] = a[row] * b[c * 4] + a[4 + row] * b[c * 4 + 1] +
-                                 a[8 + row] * b[c * 4 + 2] + (c == 3 ? a[12 + row] : 0.f);
-        r[3] = r[7] = r[11] = 0.f;
-        r[15] = 1.f;
-        m.setDefinitelyIdentityMatrix(false);
+        core::multiplyAffine(m, view, world);
     }
 
     for (u32 unit = 0; unit < MATERIAL_MAX_TEXTURES; ++unit) {

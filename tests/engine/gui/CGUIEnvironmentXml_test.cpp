@@ -3,7 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/gui/IGUIComboBox.h"
+#include "engine/gui/IGUIContextMenu.h"
 #include "engine/gui/IGUIElementFactory.h"
+#include "engine/gui/IGUIListBox.h"
+#include "engine/gui/IGUIScrollBar.h"
+#include "engine/gui/IGUISpinBox.h"
+#include "engine/gui/IGUITab.h"
+#include "engine/gui/IGUITabControl.h"
+#include "engine/gui/IGUITable.h"
 #include "engine/io/CAttributes.h"
 #include "engine/io/IReadFile.h"
 #include "tests/support/GUITest.h"
@@ -282,4 +290,162 @@ TEST_F(GuiXmlTest, FailuresAnswerFalse)
         test::Ref<ShortFile> file(new ShortFile(room));
         EXPECT_FALSE(Env->saveGUI(file.get())) << room;
     }
+}
+
+namespace
+{
+
+// One attribute of the XML form.
+std::string attr(const char* type, const char* name, const std::string& value)
+{
+    return std::string("<") + type + " name=\"" + name + "\" value=\"" + value + "\"/>";
+}
+
+// What every element of the document states: identifier, caption, place, shown, enabled.
+std::string common(int id, const char* caption, const char* rect, bool visible = true)
+{
+    return attr("int", "Id", std::to_string(id)) + attr("string", "Caption", caption) +
+           attr("rect", "Rect", rect) + attr("bool", "Visible", visible ? "true" : "false") +
+           attr("bool", "Enabled", "true") + attr("bool", "TabStop", "true");
+}
+
+std::string node(const char* type, const std::string& attributes,
+                    const std::string& children = "")
+{
+    return std::string("<element type=\"") + type + "\"><attributes>" + attributes +
+           "</attributes>" + children + "</element>\n";
+}
+
+// The default skin's settings with a face colour, a button height and an OK text of our own.
+std::string skinSettings(IGUIEnvironment* env)
+{
+    test::Ref<IGUISkin> skin(env->createSkin(EGST_WINDOWS_METALLIC));
+    test::Ref<io::CAttributes> list(new io::CAttributes);
+    skin->serializeAttributes(list.get());
+    list->setAttribute("3DFace", video::SColor(255, 0x20, 0x30, 0x40));
+    list->setAttribute("ButtonHeight", 31);
+    list->setAttribute("MessageBoxOkay", L"Fine");
+    std::string out = attr("enum", "Skin", "windowsMetallic");
+    for (u32 i = 0; i < list->getAttributeCount(); ++i) {
+        const s32 n = static_cast<s32>(i);
+        out += attr(core::stringc(list->getAttributeTypeString(n)).c_str(),
+                    list->getAttributeName(n),
+                    core::stringc(list->getAttributeAsStringW(n)).c_str()); // as the writer has it
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(GuiXmlTest, AWholeGUIFromAFileSavesAndLoadsBackTheSame)
+{
+    const std::string list = common(4, "", "10, 100, 150, 160") + attr("int", "ItemCount", "2") +
+                             attr("string", "text0", "salt") + attr("bool", "UseColText0", "true") +
+                             attr("color", "ColText0", "ffff0000") +
+                             attr("string", "text1", "pepper") +
+                             attr("bool", "UseColTextHl1", "true") +
+                             attr("color", "ColTextHl1", "ff00ff00");
+    const std::string tabs =
+        node("tab", common(9, "Starters", "0, 20, 140, 60", false) +
+                           attr("int", "TabNumber", "0")) +
+        node("tab", common(10, "Mains", "0, 20, 140, 60") + attr("int", "TabNumber", "1"));
+    const std::string table =
+        common(11, "", "160, 230, 300, 300") + attr("int", "ColumnCount", "2") +
+        attr("string", "Column0name", "Dish") + attr("int", "Column0width", "70") +
+        attr("string", "Column1name", "Minutes") + attr("int", "Column1width", "50") +
+        attr("int", "RowCount", "1") + attr("string", "Row0cell0text", "soup") +
+        attr("color", "Row0cell0color", "ff000000") + attr("string", "Row0cell1text", "20") +
+        attr("color", "Row0cell1color", "ff0000ff");
+    const std::string menu = node(
+        "menu",
+        common(12, "", "0, 0, 300, 18") + attr("int", "ItemCount", "1") +
+            attr("bool", "IsSeparator0", "false") + attr("string", "Text0", "File") +
+            attr("int", "CommandID0", "100") + attr("bool", "Enabled0", "true"),
+        node("contextMenu", common(13, "", "0, 18, 80, 60", false) +
+                                   attr("int", "ParentItem", "0") +
+                                   attr("int", "ItemCount", "2") +
+                                   attr("bool", "IsSeparator0", "false") +
+                                   attr("string", "Text0", "Open") +
+                                   attr("int", "CommandID0", "101") +
+                                   attr("bool", "Enabled0", "true") +
+                                   attr("bool", "IsSeparator1", "true")));
+    const std::string window =
+        node("button", common(2, "Cook", "10, 30, 100, 50")) +
+        node("editBox", common(3, "flour", "10, 60, 150, 80") +
+                               attr("int", "MaxChars", "20")) +
+        node("listBox", list) +
+        node("comboBox", common(5, "", "160, 30, 300, 50") + attr("int", "ItemCount", "2") +
+                                attr("string", "Item0Text", "small") +
+                                attr("string", "Item1Text", "large") +
+                                attr("int", "Selected", "1")) +
+        node("spinBox", common(6, "2.5", "160, 60, 300, 80") + attr("float", "Min", "0") +
+                               attr("float", "Max", "10") + attr("float", "Step", "0.5") +
+                               attr("int", "DecimalPlaces", "1")) +
+        node("scrollBar", common(7, "", "160, 100, 300, 115") +
+                                 attr("bool", "Horizontal", "true") +
+                                 attr("int", "Max", "50") + attr("int", "Value", "20") +
+                                 attr("int", "SmallStep", "2") + attr("int", "LargeStep", "10")) +
+        node("tabControl",
+                common(8, "", "10, 170, 150, 240") + attr("int", "TabHeight", "20") +
+                    attr("bool", "Border", "true"),
+                tabs) +
+        node("table", table) + menu +
+        node("cauldron", attr("int", "Id", "99")) + "<garnish/>";
+    const std::string doc = "<?xml version=\"1.0\"?>\n<viz_gui><attributes>" +
+                            skinSettings(Env.get()) + "</attributes>\n" +
+                            node("window", common(1, "Pantry", "5, 5, 315, 470"), window) +
+                            "</viz_gui>\n";
+
+    test::LogCapture log;
+    ASSERT_TRUE(load(Env.get(), doc));
+    EXPECT_EQ(log.count("Could not create GUI element of unknown type", ELL_INFORMATION), 1u);
+    EXPECT_EQ(log.count("Found unknown element in virirore GUI file", ELL_INFORMATION), 1u);
+
+    // The file's settings took hold.
+    IGUISkin* skin = Env->getSkin();
+    EXPECT_EQ(skin->getColor(EGDC_3D_FACE), video::SColor(255, 0x20, 0x30, 0x40));
+    EXPECT_EQ(skin->getSize(EGDS_BUTTON_HEIGHT), 31);
+    EXPECT_STREQ(skin->getDefaultText(EGDT_MSG_BOX_OK), L"Fine");
+    ASSERT_NE(Env->getElementById(1), nullptr);
+    EXPECT_EQ(Env->getElementById(1)->getType(), EGUIET_WINDOW);
+    EXPECT_STREQ(Env->getElementById(3)->getText(), L"flour");
+    auto* box = static_cast<IGUIListBox*>(Env->getElementById(4));
+    ASSERT_EQ(box->getItemCount(), 2u);
+    EXPECT_EQ(box->getItemOverrideColor(0, EGUI_LBC_TEXT), video::SColor(255, 255, 0, 0));
+    EXPECT_FALSE(box->hasItemOverrideColor(0, EGUI_LBC_TEXT_HIGHLIGHT));
+    EXPECT_EQ(box->getItemOverrideColor(1, EGUI_LBC_TEXT_HIGHLIGHT), video::SColor(255, 0, 255, 0));
+    auto* combo = static_cast<IGUIComboBox*>(Env->getElementById(5));
+    EXPECT_EQ(combo->getItemCount(), 2u);
+    EXPECT_EQ(combo->getSelected(), 1);
+    auto* spin = static_cast<IGUISpinBox*>(Env->getElementById(6));
+    EXPECT_EQ(spin->getMax(), 10.f);
+    EXPECT_EQ(spin->getStepSize(), 0.5f);
+    EXPECT_EQ(spin->getValue(), 2.5f);
+    auto* bar = static_cast<IGUIScrollBar*>(Env->getElementById(7));
+    EXPECT_EQ(bar->getMax(), 50);
+    EXPECT_EQ(bar->getPos(), 20);
+    auto* tabControl = static_cast<IGUITabControl*>(Env->getElementById(8));
+    ASSERT_EQ(tabControl->getTabCount(), 2);
+    EXPECT_EQ(tabControl->getActiveTab(), 1);
+    EXPECT_STREQ(tabControl->getTab(0)->getText(), L"Starters");
+    auto* grid = static_cast<IGUITable*>(Env->getElementById(11));
+    EXPECT_EQ(grid->getColumnCount(), 2);
+    ASSERT_EQ(grid->getRowCount(), 1);
+    EXPECT_STREQ(grid->getCellText(0, 1), L"20");
+    auto* bar12 = static_cast<IGUIContextMenu*>(Env->getElementById(12));
+    ASSERT_NE(bar12, nullptr);
+    EXPECT_EQ(bar12->getType(), EGUIET_MENU);
+    ASSERT_EQ(bar12->getSubMenu(0), Env->getElementById(13));
+    EXPECT_EQ(bar12->getSubMenu(0)->getItemCount(), 2u);
+    EXPECT_EQ(Env->getElementById(99), nullptr);
+
+    // Saved, loaded into a fresh environment, saved again: the same file and
+    // the same attributes, element by element.
+    const std::string first = save(Env.get());
+    test::Ref<CGUIEnvironment> fresh(new CGUIEnvironment(FileSystem.get(), Driver.get(), nullptr));
+    ASSERT_TRUE(load(fresh.get(), first));
+    EXPECT_EQ(log.count("Could not create GUI element of unknown type", ELL_INFORMATION), 1u);
+    EXPECT_EQ(save(fresh.get()), first);
+    EXPECT_EQ(attributes(fresh.get()), attributes(Env.get()));
+    EXPECT_EQ(count(narrow(first), "<element type="), 13u);
 }

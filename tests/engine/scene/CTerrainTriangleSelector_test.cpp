@@ -65,6 +65,21 @@ public:
             indices.push_back(i);
         return static_cast<s32>(indices.size());
     }
+    // The rest of the terrain interface is not asked for by the selector.
+    u32 getIndexCount() const override { return 0; }
+    IMesh* getMesh() override { return nullptr; }
+    void getMeshBufferForLOD(IDynamicMeshBuffer&, s32) const override {}
+    s32 getCurrentLODOfPatches(core::array<s32>&) const override { return 0; }
+    void setLODOfPatch(s32, s32, s32) override {}
+    const vector3df& getTerrainCenter() const override { return Whole.MinEdge; }
+    f32 getHeight(f32, f32) const override { return 0; }
+    void setCameraMovementDelta(f32) override {}
+    void setCameraRotationDelta(f32) override {}
+    void setDynamicSelectorUpdate(bool) override {}
+    bool overrideLODDistance(s32, f64) override { return false; }
+    void scaleTexture(f32, f32) override {}
+    bool loadHeightMap(io::IReadFile*, video::SColor, s32) override { return false; }
+    bool loadHeightMapRAW(io::IReadFile*, s32, video::SColor, s32) override { return false; }
 
     SMeshBufferLightMap* Buffer;
     std::vector<std::vector<u32>> Indices;

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "swf/base/bq_string.h"
+#include "swf/base/cxform.h"
+#include "swf/base/matrix.h"
+#include "swf/base/rect.h"
 #include "swf/base/stream.h"
 #include "tests/support/ByteStream.h"
 #include "tools/swf/BitWriter.h"
@@ -13,6 +16,8 @@
 using namespace swfplayer;
 using test::ByteStream;
 using tools::swf::BitWriter;
+using tools::swf::ColorTransform;
+using tools::swf::Matrix;
 
 namespace
 {
@@ -259,4 +264,118 @@ TEST(Stream, StringLengthBeyondTheTagReadsNothing)
     EXPECT_TRUE(s.In.has_failed());
     s.In.close_tag();
     EXPECT_EQ(1, s.In.open_tag());
+}
+
+namespace
+{
+
+//! One multi-part read: the bytes of a whole value, and whether the value
+//! read answers the read's failure form (0, empty, identity).
+struct CutRead
+{
+    const char* Name;
+    std::vector<uint8_t> Whole;
+    bool (*ReadsAsNothing)(stream& in);
+};
+
+} // namespace
+
+TEST(Stream, EveryMultiPartReadCutByTheTagEndAnswersNothing)
+{
+    Matrix m = Matrix::translate(3000, -4000);
+    m.ScaleX = 2;
+    m.Skew0 = 0.5;
+    ColorTransform cx;
+    cx.MultR = 0.5;
+    cx.AddG = 40;
+    const std::vector<CutRead> cases = {
+        {"double", BitWriter().u32(0).u32(0x3FF00000).take(),
+         [](stream& in) { return in.read_double() == 0.0; }},
+        {"vu32", BitWriter().u8(0x81).u8(0x81).u8(0x01).take(),
+         [](stream& in) { return in.read_vu32() == 0; }},
+        {"u32", BitWriter().u32(0x12345678).take(),
+         [](stream& in) { return in.read_u32() == 0; }},
+        {"string", BitWriter().string("label").take(),
+         [](stream& in) {
+             bq_string s("old");
+             in.read_string(s);
+             return s.length() == 0;
+         }},
+        {"string with length", BitWriter().u8(5).bytes(std::string("label")).take(),
+         [](stream& in) {
+             bq_string s("old");
+             in.read_string_with_length(s);
+             return s.length() == 0;
+         }},
+        {"rect", BitWriter().rect({-200, 9600, 40, 6400}).take(),
+         [](stream& in) {
+             rect r;
+             r.read(&in);
+             return r.x_min == 0 && r.x_max == 0 && r.y_min == 0 && r.y_max == 0;
+         }},
+        {"matrix", BitWriter().matrix(m).take(),
+         [](stream& in) {
+             matrix read;
+             read.read(&in);
+             return read == matrix();
+         }},
+        {"cxform", BitWriter().cxform(cx, true).take(),
+         [](stream& in) {
+             cxform read;
+             read.read_rgba(&in);
+             return read == cxform();
+         }},
+    };
+    for (const CutRead& c : cases) {
+        // Every cut of the value, from nothing to all but its last byte.
+        for (size_t keep = 0; keep < c.Whole.size(); ++keep) {
+            SCOPED_TRACE(std::string(c.Name) + " cut to " + std::to_string(keep) + " bytes");
+            std::vector<uint8_t> body(c.Whole.begin(), c.Whole.begin() + keep);
+            std::vector<uint8_t> bytes = BitWriter().tag(9, body).u8(0x44).take();
+            ByteStream s(bytes);
+            EXPECT_EQ(9, s.In.open_tag());
+            EXPECT_TRUE(c.ReadsAsNothing(s.In));
+            EXPECT_TRUE(s.In.has_failed());
+            s.In.close_tag();
+            EXPECT_FALSE(s.In.has_failed());
+            EXPECT_EQ(0x44, s.In.read_u8());
+        }
+        // Whole, the same read answers the value.
+        ByteStream whole(BitWriter().tag(9, c.Whole).take());
+        whole.In.open_tag();
+        EXPECT_FALSE(c.ReadsAsNothing(whole.In)) << c.Name;
+        EXPECT_FALSE(whole.In.has_failed()) << c.Name;
+    }
+}
+
+TEST(Stream, AReadPastOneTagSpoilsThatTagAlone)
+{
+    ByteStream s(BitWriter()
+                     .tag(86, {0x01, 0x00, 'a', 0x00})
+                     .tag(12, {0x07, 0x00})
+                     .tag(1, {})
+                     .take());
+    EXPECT_EQ(86, s.In.open_tag());
+    s.In.read_vu32();
+    s.In.read_vu32();
+    bq_string name;
+    s.In.read_string(name);
+    EXPECT_EQ(0u, s.In.read_vu32()); // the label count is missing
+    EXPECT_TRUE(s.In.has_failed());
+    s.In.close_tag();
+    EXPECT_FALSE(s.In.has_failed());
+    EXPECT_EQ(12, s.In.open_tag());
+    EXPECT_EQ(7, s.In.read_u16());
+    EXPECT_FALSE(s.In.has_failed());
+    s.In.close_tag();
+
+    // In a nested tag, the mark goes back to the enclosing tag's own.
+    ByteStream nested(BitWriter().tag(39, BitWriter().tag(12, {0x01}).u8(0x22).take()).take());
+    EXPECT_EQ(39, nested.In.open_tag());
+    EXPECT_EQ(12, nested.In.open_tag());
+    EXPECT_EQ(0, nested.In.read_u16());
+    EXPECT_TRUE(nested.In.has_failed());
+    nested.In.close_tag();
+    EXPECT_FALSE(nested.In.has_failed());
+    EXPECT_EQ(0x22, nested.In.read_u8());
 }

@@ -5,6 +5,7 @@
 #include "swf/movie/movie_def_impl.h"
 #include "swf/movie/player.h"
 #include "swf/movie/root.h"
+#include "swf/movie/shape_character_def.h"
 #include "swf/movie/tag_loaders.h"
 #include "swf/script/standard_members.h"
 #include "tests/support/MovieRunner.h"
@@ -209,4 +210,25 @@ TEST(TagLoaders, RegistryHoldsTheTableOnce)
     EXPECT_FALSE(get_tag_loader(200, nullptr));
     ensure_loaders_registered();
     EXPECT_TRUE(get_tag_loader(200, nullptr));
+}
+
+TEST_F(MovieDefImpl, ATagReadPastItsEndSpoilsThatTagAlone)
+{
+    // The scene data lacks its label count; the shape and the action after
+    // it load and run as in a file without it.
+    MovieWriter movie;
+    movie.tag(86, {0x01, 0x00, 'a', 0x00});
+    const uint16_t box =
+        movie.defineShape(tools::swf::Shape::filledRect({0, 400, 0, 400}, {255, 0, 0}));
+    tools::swf::ActionAssembler code;
+    code.setVariable("ran", tools::swf::PushValue::literal("yes"));
+    movie.place(box, 1).doAction(code).showFrame();
+    ASSERT_NE(nullptr, play(movie.bytes()));
+    step();
+    movie_def_impl* def = static_cast<movie_def_impl*>(Movie->get_movie_definition());
+    character_def* shape = def->get_character_def(box);
+    shape_character_def* filled = dynamic_cast<shape_character_def*>(shape);
+    ASSERT_NE(nullptr, filled);
+    EXPECT_EQ(1, filled->fill_styles.size());
+    EXPECT_EQ("yes", var("ran"));
 }

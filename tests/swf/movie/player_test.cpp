@@ -10,6 +10,8 @@
 #include "swf/base/weak_ptr.h"
 #include "swf/movie/player.h"
 #include "swf/movie/player_context.h"
+#include "swf/script/action_code.h"
+#include "swf/script/as_environment.h"
 #include "swf/script/as_object.h"
 #include "tests/support/ScriptRunner.h"
 #include "tools/swf/ActionAssembler.h"
@@ -17,6 +19,7 @@
 using namespace swfplayer;
 using test::ScriptRunner;
 using tools::swf::ActionAssembler;
+using tools::swf::PushValue;
 
 namespace
 {
@@ -252,4 +255,83 @@ TEST(Player, LoadFileReportsWhatCannotBeLoaded)
     EXPECT_EQ(nullptr, owner.load_file("menu.swf").get_ptr());
     EXPECT_EQ("error: can't create a movie from 'menu.swf'\n",
               testing::internal::GetCapturedStderr());
+}
+
+namespace
+{
+
+//! A collection as the root runs it between frames.
+void collect(ScriptRunner& r)
+{
+    r.player()->set_as_garbage();
+    r.movie()->alive();
+    r.player()->clear_garbage();
+}
+
+as_object* object(ScriptRunner& r, const char* path)
+{
+    return r.env().get_variable(path, array<with_stack_entry>()).to_object();
+}
+
+} // namespace
+
+TEST(Player, KeepsCyclesThroughPrototypesWhileReachedAndFreesThemAfter)
+{
+    ScriptRunner r;
+    ActionAssembler a;
+    a.defineFunction("F", {}, [](ActionAssembler&) {});
+    // F.prototype.a = {}; F.prototype.a.back = F.prototype
+    a.getVariable("F").getMember("prototype").push({"a", 0}).op(ACTION_INIT_OBJECT).setMember();
+    a.getVariable("F").getMember("prototype").getMember("a").push("back");
+    a.getVariable("F").getMember("prototype").setMember();
+    // o.prototype = o, held by its prototype slot alone; p's link to o.
+    a.push({"o", 0}).op(ACTION_INIT_OBJECT).setVariable();
+    a.getVariable("o").push("prototype").getVariable("o").setMember();
+    a.push({"p", 0, "o"}).op(ACTION_NEW_OBJECT).setVariable();
+    r.run(a.code());
+    as_object* proto = object(r, "F.prototype");
+    ASSERT_NE(nullptr, proto);
+    weak_ptr<as_object> o = object(r, "o");
+    ASSERT_NE(nullptr, o.get_ptr());
+
+    for (int i = 0; i < 3; ++i)
+        collect(r);
+    as_object* kept = object(r, "F.prototype.a");
+    ASSERT_NE(nullptr, kept);
+    EXPECT_EQ(proto, object(r, "F.prototype.a.back"));
+    EXPECT_EQ(o.get_ptr(), object(r, "o.prototype"));
+
+    r.run(ActionAssembler().setVariable("o", PushValue::undefined()).code());
+    collect(r);
+    EXPECT_EQ(nullptr, o.get_ptr());
+}
+
+TEST(Player, ClassStyleScriptsLeaveNothingBehind)
+{
+    weak_ptr<as_object> instance;
+    weak_ptr<as_object> prototype;
+    {
+        ScriptRunner r;
+        ActionAssembler a;
+        // function A() { this.self = this; } function B() { super(); }
+        a.defineFunction("A", {}, [](ActionAssembler& body) {
+            body.getVariable("this").push("self").getVariable("this").setMember();
+        });
+        a.defineFunction("B", {}, [](ActionAssembler& body) {
+            body.push(0).getVariable("super").push(PushValue::undefined());
+            body.op(ACTION_CALL_METHOD).pop();
+        });
+        a.getVariable("B").getVariable("A").op(ACTION_EXTENDS);
+        a.getVariable("B").getMember("prototype").push("kind").push("b").setMember();
+        a.push({"b", 0, "B"}).op(ACTION_NEW_OBJECT).setVariable();
+        r.run(a.code());
+        instance = object(r, "b");
+        prototype = object(r, "B.prototype");
+        ASSERT_NE(nullptr, instance.get_ptr());
+        EXPECT_EQ("b", r.text("b.kind"));
+        collect(r);
+        EXPECT_EQ(instance.get_ptr(), object(r, "b.self"));
+    }
+    EXPECT_EQ(nullptr, instance.get_ptr());
+    EXPECT_EQ(nullptr, prototype.get_ptr());
 }

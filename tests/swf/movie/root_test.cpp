@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "swf/movie/root.h"
+#include "swf/script/action_buffer.h"
 #include "tests/support/MovieRunner.h"
 #include "tests/support/RecordingRenderHandler.h"
 #include "tools/swf/MovieWriter.h"
@@ -56,4 +57,27 @@ TEST_F(Root, AnInvisibleRootDrawsNothing)
     Movie->set_visible(false);
     Movie->display();
     EXPECT_TRUE(handler.Calls.empty());
+}
+
+TEST_F(Root, AnEndlessLoopEndsWithItsBudgetAndTheNextFrameRuns)
+{
+    struct Budget
+    {
+        explicit Budget(long n) { action_buffer::set_entry_budget(n); }
+        ~Budget() { action_buffer::set_entry_budget(action_buffer::s_default_entry_budget); }
+    } lowered(5000);
+    MovieWriter m(Rect::pixels(480, 320), 10);
+    tools::swf::ActionAssembler endless;
+    endless.setVariable("first", "ran").label("top").jump("top");
+    m.doAction(endless).showFrame();
+    tools::swf::ActionAssembler second;
+    second.setVariable("second", "ran").stop();
+    m.doAction(second).showFrame();
+    play(m.bytes());
+    step();
+    EXPECT_EQ("ran", var("first"));
+    EXPECT_EQ(1, Files.logged("error: script ran 5000 actions; stopped until the next frame\n"));
+    step();
+    EXPECT_EQ("ran", var("second"));
+    EXPECT_EQ(1, Movie->get_root_movie()->get_current_frame());
 }

@@ -5,6 +5,8 @@
 #include "swf/movie/player.h"
 #include "swf/movie/root.h"
 #include "swf/movie/sprite_instance.h"
+#include "swf/script/action_code.h"
+#include "swf/script/as_environment.h"
 #include "swf/script/standard_members.h"
 #include "tests/support/MovieRunner.h"
 #include "tests/support/RecordingRenderHandler.h"
@@ -277,4 +279,45 @@ TEST_F(SpriteInstance, ChildrenUnloadBeforeTheirParent)
     step();
     step();
     EXPECT_EQ("undefinedcp", var("order"));
+}
+
+TEST_F(SpriteInstance, ARemovedClipLivesWhileAScriptReachesItAndIsFreedAfter)
+{
+    // The clip refers to itself through a member and through its own
+    // environment, whose stack its script leaves itself on; the root keeps
+    // it in a variable and then takes it off the display list.
+    MovieWriter m;
+    Timeline body;
+    body.doAction(
+            ActionAssembler().push({"me"}).getVariable("this").setVariable().getVariable("this"))
+        .showFrame();
+    const uint16_t c = m.defineSprite(body);
+    m.place(c, 1, {}, "c").showFrame();
+    m.doAction(ActionAssembler()
+                   .push({"keep", "c"})
+                   .getVariable()
+                   .setVariable()
+                   .push("c")
+                   .op(ACTION_REMOVE_SPRITE)
+                   .stop())
+        .showFrame();
+    play(m);
+    step();
+    weak_ptr<character> removed = clip()->get_display_list().get_character_by_name("c");
+    ASSERT_NE(nullptr, removed.get_ptr());
+    step();
+    EXPECT_EQ(nullptr, clip()->get_display_list().get_character_by_name("c"));
+    auto collect = [this] {
+        Owner->set_as_garbage();
+        clip()->alive();
+        Owner->clear_garbage();
+    };
+    collect();
+    collect();
+    ASSERT_NE(nullptr, removed.get_ptr());
+    EXPECT_EQ(removed.get_ptr(), clip()->get_environment()->get_variable("keep.me", {}).to_object());
+
+    clip()->get_environment()->set_variable("keep", as_value(), {});
+    collect();
+    EXPECT_EQ(nullptr, removed.get_ptr());
 }

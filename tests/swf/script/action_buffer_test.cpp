@@ -563,3 +563,49 @@ TEST(ActionBuffer, PropertiesAreReadThroughTheirGetters)
     r.run(a.code());
     EXPECT_EQ(42, r.number("v"));
 }
+
+TEST(ActionBuffer, Function2RegistersReachNoFurtherThanTheirOwnFrame)
+{
+    // outer keeps 42 in its register 3 and calls inner, which may write and
+    // then reads one register; outer answers its register 3 afterwards.
+    struct Case
+    {
+        uint8_t InnerRegisters;
+        uint16_t InnerFlags;
+        bool Store;
+        uint8_t Register;
+        const char* Seen;
+    };
+    const Case cases[] = {
+        {1, 0, true, 5, "undefined"}, // outer's register 3 lies there
+        {1, 0, true, 2, "undefined"},
+        {1, 0, true, 1, "99"},
+        {1, 0, true, 0, "99"},
+        {4, 0, true, 4, "99"},
+        {0, 0, true, 1, "undefined"},
+        {1, 0x0005, false, 1, "[object Object]"}, // this, preloaded
+        {1, 0x0005, false, 2, "undefined"},       // arguments: no room left
+        {1, 0, false, 3, "undefined"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "inner registers " << int(c.InnerRegisters)
+                                        << ", register " << int(c.Register));
+        ScriptRunner r;
+        ActionAssembler a;
+        a.defineFunction2("inner", c.InnerRegisters, c.InnerFlags, {}, [&](ActionAssembler& b) {
+            if (c.Store)
+                b.push(99).storeRegister(c.Register).op(ACTION_POP);
+            b.push("seen").push(PushValue::reg(c.Register)).setVariable();
+        });
+        a.defineFunction2("outer", 4, 0, {}, [](ActionAssembler& b) {
+            b.push(42).storeRegister(3).op(ACTION_POP);
+            b.push(0).push("inner").op(ACTION_CALL_FUNCTION).op(ACTION_POP);
+            b.push(PushValue::reg(3)).op(ACTION_RETURN);
+        });
+        a.push(0).push("outer").op(ACTION_CALL_FUNCTION);
+        storeTo(a, "result");
+        r.run(a.code());
+        EXPECT_EQ(42, r.number("result"));
+        EXPECT_EQ(c.Seen, r.text("seen"));
+    }
+}

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <string>
+
 #include "swf/base/swf_memory.h"
 #include "swf/movie/player.h"
 #include "swf/movie/root.h"
 #include "swf/movie/sprite_instance.h"
+#include "swf/script/action_code.h"
 #include "swf/script/standard_members.h"
 #include "tests/support/MovieRunner.h"
 #include "tools/swf/MovieWriter.h"
@@ -108,4 +113,40 @@ TEST_F(AsSprite, LoadMovieReplacesAClipWithinTheMovieFolder)
     Movie->advance(1.0f / Movie->get_movie_fps(), false);
     EXPECT_EQ("1", var("c.fromB"));
     EXPECT_EQ(1, Files.logged("can't load '../b.swf': it lies outside the movie's folder\n"));
+}
+
+TEST_F(AsSprite, HugeAndNaNNumbersSaturateOrDoNothing)
+{
+    struct Case
+    {
+        double Number;
+        const char* Depth; // of a clip made at that script depth, within the list's
+    };
+    const Case cases[] = {
+        {1e300, "49151"},
+        {-1e300, "-16384"},
+        {std::numeric_limits<double>::infinity(), "49151"},
+        {std::nan(""), "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Number);
+        ActionAssembler a;
+        a.push({"made"})
+            .callMethod("_root", "createEmptyMovieClip", {"m", c.Number})
+            .getMember("_name")
+            .setVariable();
+        a.push({"madeDepth"}).callMethod("m", "getDepth", {}).setVariable();
+        call(a, "dup", "c", "duplicateMovieClip", {"d", c.Number});
+        call(a, "att", "_root", "attachMovie", {"Clip", "e", c.Number});
+        call(a, "at", "_root", "getInstanceAtDepth", {c.Number});
+        call(a, "swapped", "c", "swapDepths", {c.Number});
+        // call and the frame-text goto name no frame that exists.
+        a.push(c.Number).raw({ACTION_CALL, 0, 0});
+        a.callMethod("_root", "gotoAndStop", {std::to_string(c.Number)}).pop();
+        a.push(c.Number).gotoFrame2(false);
+        run(a);
+        EXPECT_EQ("m", var("made"));
+        EXPECT_EQ(c.Depth, var("madeDepth"));
+        EXPECT_EQ(0, Movie->get_root_movie()->get_current_frame());
+    }
 }

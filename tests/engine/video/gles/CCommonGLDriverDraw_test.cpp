@@ -232,6 +232,23 @@ TEST_F(CommonGLDriverDraw, MissingComponentsWarnAndTheDrawGoesOn)
     EXPECT_EQ(getFloats(GL_CURRENT_NORMAL, 3), (std::vector<GLfloat>{0.f, 0.f, 1.f}));
 }
 
+TEST_F(CommonGLDriverDraw, ComponentArraysWithoutPositionsDrawNothing)
+{
+    // Storage a deforming mesh did not get leaves its arrays without
+    // positions, which GL would read from address 0.
+    S3DVertexComponentArrays arrays{};
+    arrays.Position = {EVCT_FLOAT, nullptr, 12};
+    const u16 indices[3] = {0, 1, 2};
+    for (bool batching : {false, true}) {
+        Driver->setOption(EVDO_DYNAMIC_BATCHING, batching);
+        test::GLCallRecorder calls;
+        Driver->drawVertexPrimitiveList(&arrays, indices, 0, 3, 1, EVT_COMPONENT_ARRAYS,
+                                        scene::EPT_TRIANGLES, EIT_16BIT, nullptr);
+        Driver->flush();
+        EXPECT_TRUE(calls.Draws.empty()) << batching;
+    }
+}
+
 TEST_F(CommonGLDriverDraw, PrimitiveTypesBecomeTheirGLDraws)
 {
     struct Case

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/core/aabbox3d.h"
+#include "engine/scene/IParticleEmitter.h"
+
+namespace viz
+{
+namespace scene
+{
+
+//! Emits from random points inside a box.
+class IParticleBoxEmitter : public IParticleEmitter
+{
+public:
+    virtual void setBox(const core::aabbox3df& box) = 0;
+    virtual const core::aabbox3df& getBox() const = 0;
+    E_PARTICLE_EMITTER_TYPE getType() const override { return EPET_BOX; }
+};
+
+} // namespace scene
+} // namespace viz

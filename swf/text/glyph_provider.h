@@ -1,0 +1,85 @@
+#pragma once
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "swf/base/bq_string.h"
+#include "swf/base/hash.h"
+#include "swf/base/ref_counted.h"
+#include "swf/base/smart_ptr.h"
+#include "swf/render/bitmap_info.h"
+
+namespace swfplayer
+{
+
+class glyph_texture_cache;
+class membuf;
+struct rect;
+
+//! The application's font-file lookup: writes the path of the TrueType file
+//! for a name and style into path (size bytes) and answers true.
+typedef bool (*fontfile_callback)(const char* name, bool bold, bool italic, char* path, int size);
+void register_fontfile_callback(fontfile_callback callback);
+
+//! The font file for a name and style, from the application's hook, else the
+//! Times New Roman fallback.
+bool get_fontfile(const char* name, bq_string& path, bool bold, bool italic);
+
+//! Where one (code, pixel size) of a face is drawn from.
+struct glyph_entity
+{
+    //! The glyph alone; null when the glyph texture cache is used.
+    smart_ptr<bitmap_info> m_image;
+    //! 1024ths of the em.
+    float m_advance = 0;
+    float m_x_offset = 0;
+    float m_u_extent = 0;
+    float m_y_offset = 0;
+    float m_v_extent = 0;
+};
+
+//! One opened TrueType face, shared by every name and style that maps to its file.
+class face_entity : public ref_counted
+{
+public:
+    face_entity(const bq_string& file_name, membuf* file_image, FT_Face face);
+    ~face_entity() override;
+
+    bq_string m_file_name;
+    //! The whole font file when fonts are kept in memory; else null.
+    membuf* m_file_image;
+    FT_Face m_face;
+    //! Keyed by code | pixel size << 16.
+    hash<int, glyph_entity*> m_glyphs;
+};
+
+//! Device glyphs rendered by FreeType at the exact pixel size.
+class glyph_provider
+{
+public:
+    //! With both sizes above 0 the glyphs go to a glyph texture cache of that size.
+    glyph_provider(int texture_width, int texture_height, bool fonts_in_memory);
+    ~glyph_provider();
+    glyph_provider(const glyph_provider&) = delete;
+    glyph_provider& operator=(const glyph_provider&) = delete;
+
+    face_entity* get_face_entity(const bq_string& name, bool bold, bool italic);
+    //! The bitmap to draw the glyph from (the cache texture, else the glyph's
+    //! own image) with its placement (x offset, u extent, y offset, v extent)
+    //! and advance; null when there is no such glyph.
+    bitmap_info* get_char_image(unsigned short code, const bq_string& name, bool bold,
+                                bool italic, int pixel_size, rect* placement, float* advance);
+
+    glyph_texture_cache* get_texture_cache() const { return m_texture_cache; }
+
+    //! Pixel sizes a glyph can have: they share 16 bits of the glyph key.
+    static bool is_valid_pixel_size(int pixel_size) { return pixel_size >= 1 && pixel_size <= 32767; }
+
+private:
+    FT_Library m_lib = nullptr;
+    bool m_fonts_in_memory;
+    hash<bq_stringi, smart_ptr<face_entity>, stringi_hash_functor<bq_stringi>> m_face_entity;
+    glyph_texture_cache* m_texture_cache = nullptr;
+};
+
+} // namespace swfplayer

@@ -1,0 +1,79 @@
+#pragma once
+
+// The sandbox the script fuzz targets run content in: luna's state with a
+// memory limit and an instruction budget that ends endless loops.
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+#include <cstdlib>
+
+#include "game/core/GameLog.h"
+#include "game/lua/luna.h"
+
+namespace fuzz
+{
+
+const long LuaMemoryLimit = 64 << 20;
+inline long LuaMemoryUsed = 0;
+
+inline void* limitedAlloc(void*, void* block, size_t oldSize, size_t newSize)
+{
+    if (newSize == 0) {
+        LuaMemoryUsed -= static_cast<long>(oldSize);
+        std::free(block);
+        return nullptr;
+    }
+    if (block)
+        LuaMemoryUsed -= static_cast<long>(oldSize);
+    if (LuaMemoryUsed + static_cast<long>(newSize) > LuaMemoryLimit) {
+        if (block)
+            LuaMemoryUsed += static_cast<long>(oldSize);
+        return nullptr;
+    }
+    void* grown = std::realloc(block, newSize);
+    LuaMemoryUsed += static_cast<long>(grown ? newSize : (block ? oldSize : 0));
+    return grown;
+}
+
+// Every 1000 instructions count towards the budget.
+inline void countInstructions(lua_State* L, lua_Debug*)
+{
+    lua_getfield(L, LUA_REGISTRYINDEX, "fuzz.budget");
+    const int left = static_cast<int>(lua_tointeger(L, -1)) - 1;
+    lua_pop(L, 1);
+    lua_pushinteger(L, left);
+    lua_setfield(L, LUA_REGISTRYINDEX, "fuzz.budget");
+    if (left <= 0)
+        luaL_error(L, "instruction limit");
+}
+
+//! A full instruction budget again, in thousands of instructions.
+inline void refillBudget(lua_State* L, int budget = 20000)
+{
+    lua_pushinteger(L, budget);
+    lua_setfield(L, LUA_REGISTRYINDEX, "fuzz.budget");
+}
+
+//! A new sandboxed state with a budget in thousands of instructions, the
+//! game log silenced; null when none can be made.
+inline lua_State* openSandbox(int budget = 20000)
+{
+    static bool quiet = false;
+    if (!quiet) {
+        setGameLogSink([](const char*, void*) {}, nullptr);
+        quiet = true;
+    }
+    lua_State* L = lunaCreate(nullptr);
+    if (!L)
+        return nullptr;
+    LuaMemoryUsed = 0;
+    lua_setallocf(L, limitedAlloc, nullptr);
+    refillBudget(L, budget);
+    lua_sethook(L, countInstructions, LUA_MASKCOUNT, 1000);
+    lunaSetModulePath(L, "/nonexistent");
+    return L;
+}
+
+} // namespace fuzz
