@@ -4,7 +4,10 @@
 #include "swf/base/swf_memory.h"
 #include "swf/movie/character.h"
 #include "swf/movie/character_def.h"
+#include "swf/movie/sound_handler.h"
+#include "swf/movie/sound_sample.h"
 #include "swf/script/as_environment.h"
+#include "swf/script/as_number.h"
 #include "swf/script/fn_call.h"
 
 namespace swfplayer
@@ -22,6 +25,15 @@ as_sound* sound_of(const fn_call& fn)
 
 as_sound::as_sound(player* owner) : as_object(owner), m_id(-1), m_is_loaded_sound(false)
 {}
+
+void as_sound::attach_handle(int handle)
+{
+    if (m_is_loaded_sound && m_id >= 0)
+        if (sound_handler* handler = get_sound_handler())
+            handler->free_sample(m_id);
+    m_id = handle;
+    m_is_loaded_sound = false;
+}
 
 void as_global_sound_ctor(const fn_call& fn)
 {
@@ -60,28 +72,58 @@ void sound_attach(const fn_call& fn)
         log_error("sound sample is NULL\n");
         return;
     }
-    // A sample's data lives with the sound handler, and none is installed:
-    // the Sound keeps no handle of it.
+    sound->attach_handle(static_cast<const sound_sample*>(def)->get_handle());
 }
 
 void sound_start(const fn_call& fn)
 {
-    // Played through the sound handler only; none is installed.
+    as_sound* sound = sound_of(fn);
+    sound_handler* handler = get_sound_handler();
+    if (!sound || !handler)
+        return;
+    // The offset is read but not used.
+    if (fn.nargs >= 1)
+        fn.arg(0).to_number();
+    const int loops = fn.nargs >= 2 ? to_int32(fn.arg(1).to_number()) : 0;
+    handler->start_sample(sound->get_handle(), loops);
 }
 
 void sound_stop(const fn_call& fn)
-{}
+{
+    as_sound* sound = sound_of(fn);
+    sound_handler* handler = get_sound_handler();
+    if (sound && handler)
+        handler->stop_sample(sound->get_handle());
+}
 
 void sound_volume(const fn_call& fn)
 {
-    if (sound_of(fn) && fn.nargs < 1)
+    as_sound* sound = sound_of(fn);
+    if (!sound)
+        return;
+    if (fn.nargs < 1) {
         log_error("set volume of sound needs one argument\n");
+        return;
+    }
+    const int volume = to_int32(fn.arg(0).to_number());
+    if (static_cast<uint32_t>(volume) > 100)
+        return;
+    if (sound_handler* handler = get_sound_handler())
+        handler->set_sample_volume(sound->get_handle(), volume);
 }
 
 void sound_load(const fn_call& fn)
-{}
+{
+    // The sound handler loads samples from memory only; it has no way to
+    // load a sound file, so loadSound leaves the Sound as it is.
+}
 
 void get_position(const fn_call& fn)
-{}
+{
+    as_sound* sound = sound_of(fn);
+    sound_handler* handler = get_sound_handler();
+    if (sound && handler)
+        fn.result->set_double(handler->get_sample_position(sound->get_handle()));
+}
 
 } // namespace swfplayer

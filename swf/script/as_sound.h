@@ -8,8 +8,8 @@ namespace swfplayer
 
 class character;
 
-//! Sound: plays a sound through the player's sound handler. The player
-//! installs none, so every operation that needs one does nothing.
+//! Sound: plays a sound through the player's sound handler; without one,
+//! every operation that needs it does nothing.
 class as_sound : public as_object
 {
 public:
@@ -19,6 +19,8 @@ public:
 
     int get_handle() const { return m_id; }
     bool is_loaded() const { return m_is_loaded_sound; }
+    //! Takes a movie sample's handle, which the Sound does not release.
+    void attach_handle(int handle);
     //! The character given at construction, or null once it has died.
     character* get_target() const { return m_target.get_ptr(); }
     void set_target(character* target) { m_target = target; }

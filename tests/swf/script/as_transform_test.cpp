@@ -4,17 +4,10 @@
 
 #include "swf/base/swf_memory.h"
 #include "swf/movie/character.h"
-#include "swf/movie/movie_definition.h"
-#include "swf/movie/player.h"
-#include "swf/movie/root.h"
-#include "swf/render/render_handler.h"
-#include "swf/render/render_handler_virirore.h"
 #include "swf/script/action_code.h"
 #include "swf/script/as_color_transform.h"
 #include "swf/script/as_transform.h"
-#include "swf/script/standard_members.h"
-#include "tests/support/GLDrawTest.h"
-#include "tests/support/MovieFiles.h"
+#include "tests/support/MovieDrawTest.h"
 #include "tests/support/ScriptRunner.h"
 #include "tools/swf/MovieWriter.h"
 
@@ -109,49 +102,7 @@ TEST(Transform, OtherValuesClearTheReferenceAndLeaveTheCharacter)
     EXPECT_EQ(2, mine.to_number());
 }
 
-namespace
-{
-
-//! Plays a written movie through the render handler over the engine.
-class TintOnScreen : public test::GLDrawTest
-{
-protected:
-    void SetUp() override
-    {
-        GLDrawTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        Handler = create_render_handler_virirore(Driver);
-        s_render_handler = Handler;
-        standard_method_map_init();
-        Owner = SWF_NEW player(nullptr);
-    }
-    void TearDown() override
-    {
-        Shown = nullptr;
-        Owner = nullptr;
-        clear_standard_method_map();
-        s_render_handler = nullptr;
-        delete Handler;
-        GLDrawTest::TearDown();
-    }
-    void show(const MovieWriter& movie)
-    {
-        Files.add("tint.swf", movie.bytes());
-        movie_definition* def = Owner->create_movie("tint.swf");
-        ASSERT_NE(nullptr, def);
-        Shown = def->create_instance();
-        ASSERT_NE(nullptr, Shown.get_ptr());
-        Shown->set_display_viewport(0, 0, Width, Height);
-        Shown->display();
-    }
-    test::MovieFiles Files;
-    render_handler_virirore* Handler = nullptr;
-    smart_ptr<player> Owner;
-    smart_ptr<root> Shown;
-};
-
-} // namespace
+using TintOnScreen = test::MovieDrawTest;
 
 TEST_F(TintOnScreen, TransformHalvesRedAndSetRGBTints)
 {
@@ -169,7 +120,7 @@ TEST_F(TintOnScreen, TransformHalvesRedAndSetRGBTints)
         .place(white, 2, tools::swf::Matrix::translate(4000, 0), "right")
         .doAction(a)
         .showFrame();
-    show(movie);
+    ASSERT_NE(nullptr, show(movie.bytes()));
 
     const SPixel halved = readPixel(50, 50);
     EXPECT_NEAR(128, halved.R, 1);
