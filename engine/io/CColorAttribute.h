@@ -16,8 +16,9 @@ public:
     CColorAttribute(const c8* name, video::SColor value);
 
     core::stringw getStringW() const override;
-    //! Reads up to eight hexadecimal digits; text without a number leaves
-    //! the colour as it was.
+    /*! Reads up to eight hexadecimal digits, or the narrow list text of four shares
+        (told by a comma or a point) to the nearest channels; text without a number
+        leaves the colour as it was. */
     void setString(const c8* text) override;
     using IAttribute::setString;
 

@@ -12,8 +12,8 @@ namespace scene
 {
 
 CColladaBinaryFileLoader::CColladaBinaryFileLoader(ISceneManager* sceneManager,
-                                                   io::IFileSystem* fileSystem)
-    : SceneManager(sceneManager), FileSystem(fileSystem)
+                                                   io::IFileSystem*)
+    : SceneManager(sceneManager)
 {
     setDebugName("CColladaFileLoader");
 }

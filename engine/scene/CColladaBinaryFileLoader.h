@@ -19,7 +19,8 @@ class ISceneManager;
 class CColladaBinaryFileLoader : public IMeshLoader
 {
 public:
-    //! Neither is held: the scene manager owns the loader.
+    //! Neither is held: the scene manager owns the loader. Files come opened, so the
+    //! file system is not kept.
     CColladaBinaryFileLoader(ISceneManager* sceneManager, io::IFileSystem* fileSystem);
 
     //! True when ".bdae" occurs anywhere in the name, letter case counting.
@@ -30,7 +31,6 @@ public:
 
 private:
     ISceneManager* SceneManager;
-    io::IFileSystem* FileSystem;
 };
 
 } // namespace scene

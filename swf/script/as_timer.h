@@ -29,7 +29,8 @@ public:
 private:
     float m_interval;
     as_value m_func;
-    float m_delta_time;
+    // Kept for the timer's layout; advance never counts time.
+    [[maybe_unused]] float m_delta_time;
     array<as_value> m_args;
 };
 

@@ -1,7 +1,9 @@
 // A floor strip of 100,352 triangles drawn through an octree node and through the plain
 // mesh node, by the scene manager and the OpenGL ES driver, once with about an eighth of
 // the strip in view and once with all of it. Times are microseconds a frame, GL work
-// finished; "indices" counts the indices sent a frame.
+// finished; "indices" counts the indices sent a frame. Two references for the eighth:
+// a mesh node holding only the rows in view (the least any culling can send, the same
+// pixels drawn) and the octree's own query alone.
 #include <benchmark/benchmark.h>
 
 #include "engine/scene/CMeshBuffer.h"
@@ -29,6 +31,9 @@ namespace
 const u32 Width = 32;
 const u32 Length = 1568;
 const f32 CellSize = 2.0f;
+// The rows the eighth view sees: 392 units centred a quarter along the strip.
+const u32 RowsInView = 196;
+const u32 FirstRowInView = Length / 4 - RowsInView / 2;
 
 //! The strip from the origin towards +X and +Z, its halves in two buffers.
 SMesh* stripOfTwoHalves()
@@ -48,13 +53,26 @@ SMesh* stripOfTwoHalves()
     return mesh;
 }
 
+//! Only the rows the eighth view sees, as one buffer.
+SMesh* rowsInView()
+{
+    SMesh* mesh = test::floorMesh(Width, RowsInView, CellSize, 0.0f);
+    SMeshBuffer* buffer = static_cast<SMeshBuffer*>(mesh->getMeshBuffer(0));
+    for (u32 i = 0; i < buffer->Vertices.size(); ++i)
+        buffer->Vertices[i].Pos.Z += FirstRowInView * CellSize;
+    buffer->recalculateBoundingBox();
+    buffer->getMaterial().setFlag(video::EMF_LIGHTING, false);
+    mesh->recalculateBoundingBox();
+    return mesh;
+}
+
 struct SFloorScene
 {
-    explicit SFloorScene(bool octree, bool allInView)
+    SFloorScene(bool octree, bool allInView, bool onlyRowsInView = false)
     {
         Manager = new CSceneManager(Driver, nullptr, nullptr, nullptr, nullptr);
         ISceneManager* scene = Manager;
-        Mesh = stripOfTwoHalves();
+        Mesh = onlyRowsInView ? rowsInView() : stripOfTwoHalves();
         if (octree) {
             COctTreeSceneNode* node = new COctTreeSceneNode(-1, 128);
             Manager->addChild(node);
@@ -82,10 +100,7 @@ struct SFloorScene
         Mesh->drop();
     }
 
-    void frame()
-    {
-        test::drawSceneFrame(Driver, Manager);
-    }
+    void frame() { test::drawSceneFrame(Driver, Manager); }
 
     test::DeviceGLDriver Device;
     video::COpenGLESDriver* Driver = Device.Driver;
@@ -94,18 +109,18 @@ struct SFloorScene
     ISceneNode* Node;
 };
 
-void run(benchmark::State& state, bool octree, bool allInView)
+void run(benchmark::State& state, bool octree, bool allInView, bool onlyRowsInView = false)
 {
     if (!test::makeBenchContextCurrent(state))
         return;
     test::keepLargeBlocksOnTheHeap();
-    SFloorScene s(octree, allInView);
+    SFloorScene s(octree, allInView, onlyRowsInView);
     // The first frame builds the GL pipeline's code; it is not part of the measure.
     s.frame();
     for (auto _ : state)
         s.frame();
     u32 indices = 0;
-    for (u32 i = 0; i < 2; ++i)
+    for (u32 i = 0; i < s.Mesh->getMeshBufferCount(); ++i)
         indices += octree ? static_cast<COctTreeSceneNode*>(s.Node)
                                 ->getStandardTree()
                                 ->getIndexData()[i]
@@ -137,9 +152,37 @@ void BM_MeshNode_AllInView(benchmark::State& state)
     run(state, false, true);
 }
 
+void BM_MeshNode_OnlyRowsInView(benchmark::State& state)
+{
+    run(state, false, false, true);
+}
+
+//! The octree's part of an eighth-in-view frame: the query that refills its index lists.
+void BM_OctTree_QueryEighthInView(benchmark::State& state)
+{
+    if (!test::makeBenchContextCurrent(state))
+        return;
+    SFloorScene s(true, false);
+    s.frame(); // sets the camera's frustum
+    COctTreeSceneNode* node = static_cast<COctTreeSceneNode*>(s.Node);
+    // The node hands out its tree read-only; the query only refills the index lists.
+    OctTree<video::S3DVertex>* tree =
+        const_cast<OctTree<video::S3DVertex>*>(node->getStandardTree());
+    const SViewFrustum frustum = *s.Manager->getActiveCamera()->getViewFrustum();
+    for (auto _ : state) {
+        tree->calculatePolys(frustum);
+        benchmark::DoNotOptimize(tree->getIndexData());
+    }
+    state.counters["indices"] =
+        tree->getIndexData()[0].CurrentSize + tree->getIndexData()[1].CurrentSize;
+    state.counters["nodes"] = node->getTreeNodeCount();
+}
+
 } // namespace
 
 BENCHMARK(BM_MeshNode_EighthInView)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OctTree_EighthInView)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MeshNode_OnlyRowsInView)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OctTree_QueryEighthInView)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MeshNode_AllInView)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OctTree_AllInView)->Unit(benchmark::kMicrosecond);

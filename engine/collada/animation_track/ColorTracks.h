@@ -292,6 +292,7 @@ public:
 
     using CAnimationTrack::applyBlendedValue;
     using CAnimationTrack::applyKeyBasedValue;
+    using CAnimationTrack::applyValue;
     using CAnimationTrack::getBlendedValue;
     using CAnimationTrack::getKeyBasedValue;
 

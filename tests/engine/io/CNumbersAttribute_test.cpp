@@ -153,6 +153,39 @@ TEST(NumberAttributes, EveryColourChannelRoundTrips)
     }
 }
 
+TEST(NumberAttributes, ColourTextRoundTripsInBothForms)
+{
+    // Every channel value, through the narrow list text and the wide hexadecimal text.
+    for (u32 v = 0; v < 256; ++v) {
+        const video::SColor in(v, 255 - v, (v * 7) & 0xFF, v ^ 0x55);
+        test::Ref<CColorAttribute> color(new CColorAttribute("c", in));
+        const s32 bits = color->getInt();
+        color->setString(color->getString().c_str());
+        ASSERT_EQ(bits, color->getInt()) << color->getString().c_str();
+        color->setString(color->getStringW().c_str());
+        ASSERT_EQ(bits, color->getInt()) << v;
+    }
+
+    // List texts give the nearest channels, shares outside 0 to 1 held to them.
+    struct Case
+    {
+        const c8* Text;
+        u32 Bits;
+    };
+    const Case cases[] = {
+        {"0.5, 1, 0, 0.25", 0x4080ff00},
+        {"0.003922, 0.007843, 0.011765, 0.015686", 0x04010203},
+        {"-1.0, 2.0, 0.0, 1.0", 0xff00ff00},
+        {"1,0,0", 0x00ff0000},
+        {"ff00ff00", 0xff00ff00},
+    };
+    for (const Case& c : cases) {
+        test::Ref<CColorAttribute> color(new CColorAttribute("c", video::SColor(9, 9, 9, 9)));
+        color->setString(c.Text);
+        EXPECT_EQ(c.Bits, static_cast<u32>(color->getInt())) << c.Text;
+    }
+}
+
 TEST(NumberAttributes, ColourIntegersAndBools)
 {
     test::Ref<CColorAttribute> color(new CColorAttribute("c", video::SColor(0, 0, 0, 0)));

@@ -16,8 +16,6 @@ using tools::strings::StringTableWriter;
 namespace
 {
 
-const char* const Suffixes[6] = {"english", "japanese", "german", "french", "italian", "spanish"};
-
 class StringManagerTest : public test::GameTest
 {
 protected:
