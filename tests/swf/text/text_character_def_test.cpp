@@ -24,6 +24,7 @@
 #include "tools/swf/BitWriter.h"
 #include "tools/swf/Font.h"
 #include "tools/swf/MovieWriter.h"
+#include "tools/swf/PlaceObject.h"
 #include "tools/swf/StaticText.h"
 
 using namespace swfplayer;
@@ -428,12 +429,15 @@ class TextOnScreen : public test::MovieDrawTest
 {
 protected:
     //! A movie with the square font (id 1) and the text (id 2) placed at depth 1.
-    std::vector<uint8_t> movieOf(const StaticText& t)
+    std::vector<uint8_t> movieOf(const StaticText& t,
+                                 const tools::swf::ColorTransform& color = {})
     {
         MovieWriter movie(tools::swf::Rect::pixels(Width, Height));
         movie.defineFont(squareFont());
-        const uint16_t id = movie.defineText(t);
-        movie.place(id, 1).showFrame();
+        tools::swf::PlaceObject p;
+        p.CharacterId = movie.defineText(t);
+        p.Color = color;
+        movie.place(p).showFrame();
         return movie.bytes();
     }
     static bool near(const SPixel& a, const SPixel& b, int tolerance = 3)
@@ -493,6 +497,18 @@ TEST_F(TextOnScreen, DefineText2ShowsItsRgbaColour)
     EXPECT_NEAR(half.G, Background.G * 127 / 255, 3);
     EXPECT_EQ(Background, readPixel(130, 60)) << "past the square";
     EXPECT_EQ(Background, readPixel(60, 120)) << "between the runs";
+}
+
+TEST_F(TextOnScreen, APlacementColourTransformReachesOutlineGlyphsOnce)
+{
+    StaticText t;
+    t.TagType = 33;
+    t.Runs.push_back(squareRun({200, 200, 0, 255}, 200, 2200, {{0, 2400}}));
+    tools::swf::ColorTransform half;
+    half.MultR = 0.5;
+    half.AddB = 100;
+    ASSERT_NE(show(movieOf(t, half)), nullptr);
+    EXPECT_TRUE(near(readPixel(60, 60), SPixel{100, 200, 100, 255})) << readPixel(60, 60);
 }
 
 TEST_F(TextOnScreen, AnIndexOfMinusOneDrawsTheEmptyCharacterBox)
