@@ -99,6 +99,25 @@ protected:
         image.set_pixel(1, 1, 255, 255, 255, 255);
         return Handler->create_bitmap_info_rgba(&image);
     }
+    //! The whole checker over 40 × 40 pixels at x 100 (7 twips off, snapped away).
+    struct Quad
+    {
+        rect Corners;
+        rect Uv;
+        matrix M;
+    };
+    static Quad checkerQuad()
+    {
+        Quad q;
+        q.Corners.x_max = 2;
+        q.Corners.y_max = 2;
+        q.Uv.x_max = 1;
+        q.Uv.y_max = 1;
+        q.M.m[0][0] = 20 * 20; // 2 texels over 40 pixels
+        q.M.m[1][1] = 20 * 20;
+        q.M.m[0][2] = 100 * 20 + 7;
+        return q;
+    }
     render_handler_virirore* Handler = nullptr;
 };
 
@@ -312,16 +331,10 @@ TEST_F(RenderHandler, AnUnchangedMaterialAddsNoDraw)
 TEST_F(RenderHandler, BitmapQuadsSkipZeroAlphaAndSnapToPixels)
 {
     smart_ptr<bitmap_info> bitmap = checker();
-    rect corners;
-    corners.x_max = 2;
-    corners.y_max = 2;
-    rect uv;
-    uv.x_max = 1;
-    uv.y_max = 1;
-    matrix m;
-    m.m[0][0] = 20 * 20; // 2 texels over 40 pixels
-    m.m[1][1] = 20 * 20;
-    m.m[0][2] = 100 * 20 + 7; // snapped to 100 pixels
+    const Quad q = checkerQuad();
+    const rect& corners = q.Corners;
+    const rect& uv = q.Uv;
+    const matrix& m = q.M;
     begin();
     Handler->draw_bitmap(m, bitmap.get_ptr(), corners, uv, rgba(255, 255, 255, 0));
     EXPECT_EQ(Handler->get_batch().getEnd(), 0);
@@ -340,16 +353,10 @@ TEST_F(RenderHandler, BitmapQuadsSkipZeroAlphaAndSnapToPixels)
 TEST_F(RenderHandler, RecordedQuadsReplayInMovieSpace)
 {
     smart_ptr<bitmap_info> bitmap = checker();
-    rect corners;
-    corners.x_max = 2;
-    corners.y_max = 2;
-    rect uv;
-    uv.x_max = 1;
-    uv.y_max = 1;
-    matrix m;
-    m.m[0][0] = 20 * 20;
-    m.m[1][1] = 20 * 20;
-    m.m[0][2] = 100 * 20 + 7;
+    const Quad q = checkerQuad();
+    const rect& corners = q.Corners;
+    const rect& uv = q.Uv;
+    const matrix& m = q.M;
     render_cache cache;
     begin();
     Handler->set_render_cache(&cache);
