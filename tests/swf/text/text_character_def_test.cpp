@@ -82,6 +82,13 @@ StaticText twoRuns(uint16_t type)
 
 std::vector<std::string> s_log;
 
+bool sansFile(const char*, bool, bool, char* path, int size)
+{
+    std::snprintf(path, static_cast<size_t>(size),
+                  "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    return true;
+}
+
 void recordLog(bool, const char* text)
 {
     s_log.push_back(text);
@@ -403,18 +410,66 @@ TEST(GlyphTextures, AGlyphWithoutACacheRegionOrExtentIsSkipped)
     context.m_glyph_provider = nullptr;
 }
 
+TEST(GlyphTextures, BlurredAndGlowingGlyphsDrawFromTheirOwnImagesWiderByTwiceTheAmount)
+{
+    GlyphRecorder handler;
+    register_fontfile_callback(sansFile);
+    player_context context;
+    glyph_provider provider(256, 256, false);
+    context.m_glyph_provider = &provider;
+    {
+        smart_ptr<player> owner = SWF_NEW player(&context);
+        smart_ptr<text_character_def> def = SWF_NEW text_character_def(owner.get_ptr(), nullptr);
+        smart_ptr<character> instance =
+            SWF_NEW generic_character(owner.get_ptr(), def.get_ptr(), nullptr, 1);
+        text_glyph_record r;
+        r.m_font = SWF_NEW font(owner.get_ptr());
+        r.m_font->m_name = "Sans";
+        r.m_text_height = 960;
+        glyph g;
+        ASSERT_TRUE(r.m_font->get_glyph(&g, 'H', 48));
+        r.m_glyphs.push_back(g);
+        array<text_glyph_record> records;
+        records.push_back(r);
+        struct Case
+        {
+            unsigned char glow, blur_x, blur_y;
+        };
+        const Case cases[] = {{0, 0, 0}, {0, 4, 2}, {3, 0, 0}, {3, 5, 5}};
+        for (const Case& c : cases)
+            display_glyph_records(nullptr, instance.get_ptr(), records, nullptr, nullptr, c.glow,
+                                  c.blur_x, c.blur_y);
+        ASSERT_EQ(4u, handler.Bitmaps.size());
+        const GlyphRecorder::Bitmap& plain = handler.Bitmaps[0];
+        const float texel = 1024.0f / 48; // em units of one texel at 48 pixels
+        for (int i = 1; i < 4; ++i) {
+            const Case& c = cases[i];
+            // A blur wins over a glow.
+            const int grow_x = c.blur_x || c.blur_y ? c.blur_x : c.glow;
+            const int grow_y = c.blur_x || c.blur_y ? c.blur_y : c.glow;
+            const GlyphRecorder::Bitmap& b = handler.Bitmaps[i];
+            SCOPED_TRACE(i);
+            EXPECT_EQ(plain.Corners.x_min, b.Corners.x_min);
+            EXPECT_EQ(plain.Corners.y_min, b.Corners.y_min);
+            EXPECT_NEAR(plain.Corners.x_max + 2 * grow_x * texel, b.Corners.x_max, 1e-2);
+            EXPECT_NEAR(plain.Corners.y_max + 2 * grow_y * texel, b.Corners.y_max, 1e-2);
+            EXPECT_NEAR((plain.Uv.x_max - plain.Uv.x_min) * 256 + 2 * grow_x,
+                        (b.Uv.x_max - b.Uv.x_min) * 256, 1e-3);
+            EXPECT_NEAR((plain.Uv.y_max - plain.Uv.y_min) * 256 + 2 * grow_y,
+                        (b.Uv.y_max - b.Uv.y_min) * 256, 1e-3);
+            EXPECT_TRUE(b.Uv.x_min != plain.Uv.x_min || b.Uv.y_min != plain.Uv.y_min)
+                << "an image of its own";
+        }
+    }
+    context.m_glyph_provider = nullptr;
+    register_fontfile_callback(nullptr);
+}
+
 namespace
 {
 
 const SPixel Green{0, 200, 0, 255};
 const SPixel Red{255, 0, 0, 255};
-
-bool sansFile(const char*, bool, bool, char* path, int size)
-{
-    std::snprintf(path, static_cast<size_t>(size),
-                  "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-    return true;
-}
 
 //! A one-glyph font: index 0 is a square of 1000 units standing on the baseline.
 Font squareFont()
