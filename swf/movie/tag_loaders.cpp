@@ -19,6 +19,7 @@
 #include "swf/movie/sound_sample.h"
 #include "swf/movie/sprite_definition.h"
 #include "swf/movie/start_sound_tag.h"
+#include "swf/script/abc_def.h"
 #include "swf/script/action_buffer.h"
 #include "swf/text/font.h"
 #include "swf/text/text.h"
@@ -127,6 +128,7 @@ void ensure_loaders_registered()
     register_tag_loader(75, define_font_loader);
     register_tag_loader(76, symbol_class_loader);
     register_tag_loader(77, define_metadata_loader);
+    register_tag_loader(82, define_abc_loader);
     register_tag_loader(83, define_shape_loader);
     register_tag_loader(84, define_shape_morph_loader);
     register_tag_loader(86, define_scene_loader);

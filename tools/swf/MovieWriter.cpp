@@ -99,6 +99,25 @@ MovieWriter& MovieWriter::exportAssets(const Symbols& symbols)
     return *this;
 }
 
+MovieWriter& MovieWriter::doABC(const std::string& name, const std::vector<uint8_t>& block,
+                                uint32_t flags)
+{
+    BitWriter body;
+    body.u32(flags).string(name).bytes(block);
+    tag(ET_DO_ABC, body.take(), true);
+    return *this;
+}
+
+MovieWriter& MovieWriter::symbolClass(const Symbols& symbols)
+{
+    BitWriter body;
+    body.u16(static_cast<uint16_t>(symbols.size()));
+    for (const auto& [id, name] : symbols)
+        body.u16(id).string(name);
+    tag(ET_SYMBOL_CLASS, body.take());
+    return *this;
+}
+
 MovieWriter& MovieWriter::importAssets(const std::string& url, const Symbols& symbols)
 {
     BitWriter body;

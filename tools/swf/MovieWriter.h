@@ -65,6 +65,11 @@ public:
     MovieWriter& exportAssets(const Symbols& symbols);
     MovieWriter& importAssets(const std::string& url, const Symbols& symbols);
     MovieWriter& doInitAction(uint16_t spriteId, const ActionAssembler& code);
+    //! DoABC (82): the flags word, the block's name and the block.
+    MovieWriter& doABC(const std::string& name, const std::vector<uint8_t>& block,
+                       uint32_t flags = 1);
+    //! SymbolClass (76): ActionScript 3 class names by character id.
+    MovieWriter& symbolClass(const Symbols& symbols);
     //! DefineSceneAndFrameLabelData: scenes by first frame, labels by frame.
     MovieWriter& sceneAndFrameLabels(const FrameNames& scenes, const FrameNames& labels);
 

@@ -11,12 +11,14 @@
 #include "swf/movie/sprite_instance.h"
 #include "swf/script/event_id.h"
 #include "tests/support/MovieRunner.h"
+#include "tests/support/StandInSoundHandler.h"
 #include "tools/swf/Button.h"
 #include "tools/swf/MovieWriter.h"
 #include "tools/swf/Shape.h"
 #include "tools/swf/Sound.h"
 
 using namespace swfplayer;
+using test::StandInSoundHandler;
 using tools::swf::ActionAssembler;
 using tools::swf::BitWriter;
 using tools::swf::Button;
@@ -27,57 +29,6 @@ using tools::swf::SoundInfo;
 
 namespace
 {
-
-//! Keeps what it is handed and writes one line per request.
-class StandInSoundHandler : public sound_handler
-{
-public:
-    struct Sample
-    {
-        std::vector<uint8_t> Data;
-        int Count = 0;
-        int Format = -1;
-        int Rate = 0;
-        bool Stereo = false;
-    };
-
-    int load_sample(const void* data, int size, int sample_count, format_type format,
-                    int sample_rate, bool stereo) override
-    {
-        Sample s;
-        if (data)
-            s.Data.assign(static_cast<const uint8_t*>(data),
-                          static_cast<const uint8_t*>(data) + size);
-        s.Count = sample_count;
-        s.Format = format;
-        s.Rate = sample_rate;
-        s.Stereo = stereo;
-        Samples.push_back(s);
-        return static_cast<int>(Samples.size()) + 100;
-    }
-    void append_sample(int handle, const void* data, int size) override
-    {
-        Calls.push_back("append " + std::to_string(handle) + " " + std::to_string(size));
-    }
-    void start_sample(int handle, int loops) override
-    {
-        Calls.push_back("start " + std::to_string(handle) + " " + std::to_string(loops));
-    }
-    void set_sample_volume(int, int) override {}
-    void stop_sample(int handle) override { Calls.push_back("stop " + std::to_string(handle)); }
-    void stop_all_samples() override { Calls.push_back("stop all"); }
-    void free_sample(int handle) override { Calls.push_back("free " + std::to_string(handle)); }
-    bool is_ready() override { return Ready; }
-    void set_sample_playing(int handle, bool playing) override
-    {
-        Calls.push_back("playing " + std::to_string(handle) + " " + (playing ? "1" : "0"));
-    }
-    int get_sample_position(int) override { return 0; }
-
-    std::vector<Sample> Samples;
-    std::vector<std::string> Calls;
-    bool Ready = true;
-};
 
 //! 16-bit mono samples 1, 2, 3 at rate index 2.
 Sound rawSound()
