@@ -69,14 +69,12 @@ bitmap_info* bitmap_font_entity::get_char_image(unsigned short code, int pixel_s
     bitmap_glyph_texture_cache* cache = m_provider ? m_provider->get_texture_cache() : nullptr;
     const int key = static_cast<int>(code | (static_cast<uint32_t>(pixel_size) << 16));
     glyph_entity* ge = nullptr;
-    if (!m_glyphs.get(key, &ge))
-    {
+    if (!m_glyphs.get(key, &ge)) {
         bitmap_glyph_data data;
         bitmap_glyph_metrics metrics;
         if (!get_char_image(&data, code, pixel_size, &metrics))
             return nullptr;
-        if (!cache)
-        {
+        if (!cache) {
             log_error("bitmap texture cache not initialized\n");
             return nullptr;
         }
@@ -93,8 +91,7 @@ bitmap_info* bitmap_font_entity::get_char_image(unsigned short code, int pixel_s
         ge->m_advance = static_cast<float>(metrics.m_advance) * 20.0f;
         m_glyphs.add(key, ge);
     }
-    if (placement)
-    {
+    if (placement) {
         placement->x_min = ge->m_x_offset;
         placement->x_max = ge->m_u_extent;
         placement->y_min = ge->m_y_offset;
@@ -111,33 +108,28 @@ default_bitmap_font_entity::default_bitmap_font_entity(bitmap_glyph_provider* pr
 {
     file_opener_callback opener = get_file_opener_callback();
     bq_file* in = opener ? opener(file_name.c_str()) : nullptr;
-    if (in && in->get_error() != bq_file::NO_ERROR)
-    {
+    if (in && in->get_error() != bq_file::NO_ERROR) {
         delete in;
         in = nullptr;
     }
-    if (!in)
-    {
+    if (!in) {
         log_error("can't open bitmap font '%s'\n", file_name.c_str());
         return;
     }
     int size = -1;
     if (in->go_to_end() == 0)
         size = in->get_position();
-    if (size < 0 || in->set_position(0) != 0 || !read_header(in, size))
-    {
+    if (size < 0 || in->set_position(0) != 0 || !read_header(in, size)) {
         if (m_font_size != 0)
             log_error("bad bitmap font '%s'\n", file_name.c_str());
         m_header.resize(0);
         delete in;
         return;
     }
-    if (provider && provider->get_fonts_in_memory())
-    {
+    if (provider && provider->get_fonts_in_memory()) {
         m_glyph_data = SWF_NEW membuf();
         m_glyph_data->resize(size - m_header.size());
-        if (!read_exact(in, m_glyph_data->data(), m_glyph_data->size()))
-        {
+        if (!read_exact(in, m_glyph_data->data(), m_glyph_data->size())) {
             log_error("bad bitmap font '%s'\n", file_name.c_str());
             m_header.resize(0);
         }
@@ -191,8 +183,7 @@ bool default_bitmap_font_entity::read_header(bq_file* in, int file_size)
         return false;
     // Records start after the table, end inside the file and follow one another.
     uint32_t previous = static_cast<uint32_t>(header_size);
-    for (int i = 0; i <= m_glyph_count; ++i)
-    {
+    for (int i = 0; i <= m_glyph_count; ++i) {
         const uint32_t offset = get_offset(i);
         if (offset < previous || offset > static_cast<uint32_t>(file_size))
             return false;
@@ -237,8 +228,7 @@ bool default_bitmap_font_entity::get_char_image(bitmap_glyph_data* data, unsigne
     if (!record || length < 4)
         return false;
 
-    if (data)
-    {
+    if (data) {
         const int64_t count = static_cast<int64_t>(m_cell_width) * m_cell_height;
         // A run of 128 pixels takes 5 bytes: a record this long cannot hold more.
         if (count > (static_cast<int64_t>(length - 4) / 5 + 1) * 128)
@@ -248,8 +238,7 @@ bool default_bitmap_font_entity::get_char_image(bitmap_glyph_data* data, unsigne
         const unsigned char* in = record + 4;
         const unsigned char* end = record + length;
         int64_t done = 0;
-        while (done < count)
-        {
+        while (done < count) {
             if (in >= end)
                 return false;
             const unsigned char control = *in++;
@@ -257,8 +246,7 @@ bool default_bitmap_font_entity::get_char_image(bitmap_glyph_data* data, unsigne
             const bool repeated = (control & 0x80) != 0;
             if (run > count - done || end - in < (repeated ? 4 : 4 * run))
                 return false;
-            for (int64_t i = 0; i < run; ++i)
-            {
+            for (int64_t i = 0; i < run; ++i) {
                 out[done++] = read_be32(in);
                 if (!repeated)
                     in += 4;
@@ -271,8 +259,7 @@ bool default_bitmap_font_entity::get_char_image(bitmap_glyph_data* data, unsigne
         data->m_height = m_cell_height;
         data->m_pixels = out;
     }
-    if (metrics)
-    {
+    if (metrics) {
         if (!glyph_provider::is_valid_pixel_size(pixel_size))
             return false;
         const int left = read_be16(record);

@@ -44,15 +44,12 @@ bitmap_font_entity* bitmap_glyph_provider::get_font_entity(const bq_string& name
     fontfile_callback hook = get_fontfile_callback();
     const bool answered = hook && hook(name.c_str(), bold, italic, path, sizeof(path));
     path[sizeof(path) - 1] = 0;
-    if (!answered || (!std::strstr(path, ".fnt") && !std::strstr(path, ".FNT")))
-    {
+    if (!answered || (!std::strstr(path, ".fnt") && !std::strstr(path, ".FNT"))) {
         m_font_entity.add(key, smart_ptr<bitmap_font_entity>());
         return nullptr;
     }
-    for (auto& e : m_font_entity)
-    {
-        if (e.second && std::strcmp(e.second->m_file_name.c_str(), path) == 0)
-        {
+    for (auto& e : m_font_entity) {
+        if (e.second && std::strcmp(e.second->m_file_name.c_str(), path) == 0) {
             smart_ptr<bitmap_font_entity> shared = e.second;
             m_font_entity.add(key, shared);
             return shared.get_ptr();
@@ -67,8 +64,7 @@ bitmap_font_entity* default_bitmap_glyph_provider::get_font_entity_impl(const bq
 {
     default_bitmap_font_entity* entity = SWF_NEW default_bitmap_font_entity(this, path);
     // A font size of 0 gives no line height and no advances.
-    if (entity->get_font_size() == 0)
-    {
+    if (entity->get_font_size() == 0) {
         entity->add_ref();
         entity->drop_ref();
         return nullptr;

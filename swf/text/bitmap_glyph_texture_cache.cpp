@@ -19,15 +19,13 @@ texture_cache::key bitmap_glyph_texture_cache::make_key(unsigned short code, con
     return k;
 }
 
-bool bitmap_glyph_texture_cache::get_glyph_region(unsigned short code, void* entity,
-                                                  int pixel_size, rect& out)
+bool bitmap_glyph_texture_cache::get_glyph_region(unsigned short code, void* entity, int pixel_size,
+                                                  rect& out)
 {
     const key k = make_key(code, entity, pixel_size);
     region* r = nullptr;
-    if (!m_used.get(k, &r))
-    {
-        if (!add_glyph_region(code, entity, pixel_size))
-        {
+    if (!m_used.get(k, &r)) {
+        if (!add_glyph_region(code, entity, pixel_size)) {
             if (s_render_handler)
                 s_render_handler->flush();
             reset();
@@ -40,13 +38,11 @@ bool bitmap_glyph_texture_cache::get_glyph_region(unsigned short code, void* ent
     return true;
 }
 
-bool bitmap_glyph_texture_cache::add_glyph_region(unsigned short code, void* entity,
-                                                  int pixel_size)
+bool bitmap_glyph_texture_cache::add_glyph_region(unsigned short code, void* entity, int pixel_size)
 {
     if (!entity)
         return false;
-    if (!m_locked_pixels)
-    {
+    if (!m_locked_pixels) {
         if (!lock_pixels())
             return false;
         if (m_used.size() == 0)
@@ -57,7 +53,7 @@ bool bitmap_glyph_texture_cache::add_glyph_region(unsigned short code, void* ent
     bitmap_glyph_data data;
     bitmap_glyph_metrics metrics;
     if (!static_cast<bitmap_font_entity*>(entity)->get_char_image(&data, code, pixel_size,
-                                                                   &metrics))
+                                                                  &metrics))
         return false;
     int need_w = data.m_width + 1;
     int need_h = data.m_height + 1;
@@ -75,13 +71,11 @@ bool bitmap_glyph_texture_cache::add_glyph_region(unsigned short code, void* ent
                          static_cast<size_t>(area.x_min) * m_bpp;
     for (int row = 0; row < r->m_height * BLOCK; ++row)
         std::memset(dst + row * stride, 0, static_cast<size_t>(r->m_width) * BLOCK * m_bpp);
-    for (int row = 0; row < data.m_height; ++row)
-    {
+    for (int row = 0; row < data.m_height; ++row) {
         unsigned char* out = dst + row * stride;
         const uint32_t* in = data.m_pixels + static_cast<size_t>(row) * data.m_width;
         // Least significant byte first, whatever the machine's order.
-        for (int x = 0; x < data.m_width; ++x)
-        {
+        for (int x = 0; x < data.m_width; ++x) {
             out[4 * x + 0] = static_cast<unsigned char>(in[x]);
             out[4 * x + 1] = static_cast<unsigned char>(in[x] >> 8);
             out[4 * x + 2] = static_cast<unsigned char>(in[x] >> 16);

@@ -100,9 +100,14 @@ TEST_P(BitmapFontEntity, RunsRepeatOnePixelOrListTheirPixels)
         std::vector<uint32_t> pixels;
     };
     const std::vector<Case> cases = {
-        {"0x83 repeats one pixel four times", 4, 1, {0x83, 0x11, 0x22, 0x33, 0x44},
+        {"0x83 repeats one pixel four times",
+         4,
+         1,
+         {0x83, 0x11, 0x22, 0x33, 0x44},
          {0x11223344, 0x11223344, 0x11223344, 0x11223344}},
-        {"0x03 lists four pixels", 2, 2,
+        {"0x03 lists four pixels",
+         2,
+         2,
          {0x03, 0, 0, 0, 1, 0, 0, 0, 2, 0xA0, 0, 0, 3, 0xFF, 0xFF, 0xFF, 0xFF},
          {1, 2, 0xA0000003, 0xFFFFFFFF}},
         {"runs follow one another", 3, 1, {0x81, 0, 0, 0, 7, 0x00, 0, 0, 0, 9}, {7, 7, 9}},
@@ -149,9 +154,9 @@ TEST_P(BitmapFontEntity, MetricsComeFromTheRecordAndTheHeader)
         bool found;
         int advance; // (advance base + 1 + right - left) x 1024 / (size x 20)
     };
-    for (const Case c : {Case{16, true, 8 * 1024 / 320}, Case{1, true, 8 * 1024 / 20},
-                         Case{32767, true, 0}, Case{0, false, 0}, Case{-3, false, 0},
-                         Case{32768, false, 0}}) {
+    for (const Case c :
+         {Case{16, true, 8 * 1024 / 320}, Case{1, true, 8 * 1024 / 20}, Case{32767, true, 0},
+          Case{0, false, 0}, Case{-3, false, 0}, Case{32768, false, 0}}) {
         bitmap_glyph_metrics m;
         ASSERT_EQ(e->get_char_image(nullptr, 'a', c.pixelSize, &m), c.found) << c.pixelSize;
         if (!c.found)
@@ -202,21 +207,42 @@ TEST_P(BitmapFontEntity, MalformedFilesGiveNoGlyphs)
     };
     const std::vector<Case> cases = {
         {"header cut short", [](std::vector<uint8_t>& b) { b.resize(39); }, false, false},
-        {"4 x N + 44 wraps to 44 in 32 bits", [&](std::vector<uint8_t>& b) { put32(b, 12, 0x40000000); }, false, false},
-        {"offset table past the file", [&](std::vector<uint8_t>& b) { put32(b, 12, 100); }, false, false},
-        {"offset inside the header", [&](std::vector<uint8_t>& b) { put32(b, 40, 8); }, false, false},
-        {"offset past the file", [&](std::vector<uint8_t>& b) { put32(b, 48, 5000); }, false, false},
+        {"4 x N + 44 wraps to 44 in 32 bits",
+         [&](std::vector<uint8_t>& b) { put32(b, 12, 0x40000000); }, false, false},
+        {"offset table past the file", [&](std::vector<uint8_t>& b) { put32(b, 12, 100); }, false,
+         false},
+        {"offset inside the header", [&](std::vector<uint8_t>& b) { put32(b, 40, 8); }, false,
+         false},
+        {"offset past the file", [&](std::vector<uint8_t>& b) { put32(b, 48, 5000); }, false,
+         false},
         {"offsets descending", [&](std::vector<uint8_t>& b) { put32(b, 44, 51); }, false, false},
-        {"W x H x 4 overflows", [&](std::vector<uint8_t>& b) { put32(b, 16, 0x10000); put32(b, 20, 0x10000); }, false, false},
-        {"W x H beyond what a record can code", [&](std::vector<uint8_t>& b) { put32(b, 16, 4000); put32(b, 20, 4000); }, false, false},
+        {"W x H x 4 overflows",
+         [&](std::vector<uint8_t>& b) {
+             put32(b, 16, 0x10000);
+             put32(b, 20, 0x10000);
+         },
+         false, false},
+        {"W x H beyond what a record can code",
+         [&](std::vector<uint8_t>& b) {
+             put32(b, 16, 4000);
+             put32(b, 20, 4000);
+         },
+         false, false},
         {"zero width", [&](std::vector<uint8_t>& b) { put32(b, 16, 0); }, false, false},
         {"zero height", [&](std::vector<uint8_t>& b) { put32(b, 20, 0); }, false, false},
         // 'A' as 0x03 with four pixels becomes a run of 128 past W x H.
         {"a run past W x H", [](std::vector<uint8_t>& b) { b[56] = 0x7F; }, false, true},
         {"a repeated run past W x H", [](std::vector<uint8_t>& b) { b[56] = 0xFF; }, false, true},
         // 'B' as 0x83 and one pixel: a literal run of four needs 16 bytes.
-        {"a run past the record's end", [](std::vector<uint8_t>& b) { b[b.size() - 5] = 0x03; }, true, false},
-        {"records cut short, one without its columns", [&](std::vector<uint8_t>& b) { put32(b, 44, 70); put32(b, 48, 72); b.resize(72); }, false, false},
+        {"a run past the record's end", [](std::vector<uint8_t>& b) { b[b.size() - 5] = 0x03; },
+         true, false},
+        {"records cut short, one without its columns",
+         [&](std::vector<uint8_t>& b) {
+             put32(b, 44, 70);
+             put32(b, 48, 72);
+             b.resize(72);
+         },
+         false, false},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = good;

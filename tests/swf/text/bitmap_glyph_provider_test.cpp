@@ -92,9 +92,13 @@ TEST_F(BitmapGlyphProvider, OnlyFntPathsGiveEntitiesAndTheHookIsAskedOncePerKey)
         // A font size of 0 would divide by 0: such a file gives no entity.
         EXPECT_EQ(provider.get_font_entity("Sizeless", false, false), nullptr);
     }
-    EXPECT_EQ(s_asked, (std::map<std::string, int>{{"Pixel", 1}, {"Alias", 1},
-                                                   {"PixelBI", 1}, {"Upper", 1}, {"Vector", 1},
-                                                   {"NoneI", 1}, {"Sizeless", 1}}));
+    EXPECT_EQ(s_asked, (std::map<std::string, int>{{"Pixel", 1},
+                                                   {"Alias", 1},
+                                                   {"PixelBI", 1},
+                                                   {"Upper", 1},
+                                                   {"Vector", 1},
+                                                   {"NoneI", 1},
+                                                   {"Sizeless", 1}}));
 }
 
 TEST_F(BitmapGlyphProvider, GlyphsArePlacedInTheirCacheRegionOnlyWithACache)
@@ -102,8 +106,9 @@ TEST_F(BitmapGlyphProvider, GlyphsArePlacedInTheirCacheRegionOnlyWithACache)
     default_bitmap_glyph_provider bare(false);
     rect placement;
     float advance = 0;
-    EXPECT_EQ(bare.get_font_entity("Pixel", false, false)->get_char_image('A', 8, &placement, &advance),
-              nullptr);
+    EXPECT_EQ(
+        bare.get_font_entity("Pixel", false, false)->get_char_image('A', 8, &placement, &advance),
+        nullptr);
     EXPECT_EQ(Files.logged("bitmap texture cache not initialized\n"), 1);
 
     default_bitmap_glyph_provider provider(true);

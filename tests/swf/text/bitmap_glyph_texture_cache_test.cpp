@@ -6,11 +6,18 @@
 #include <vector>
 
 #include "swf/base/rect.h"
+#include "swf/base/smart_ptr.h"
+#include "swf/movie/character.h"
+#include "swf/movie/player.h"
 #include "swf/movie/player_context.h"
+#include "swf/render/render_handler_virirore.h"
 #include "swf/text/bitmap_font_entity.h"
 #include "swf/text/bitmap_glyph_provider.h"
 #include "swf/text/bitmap_glyph_texture_cache.h"
+#include "swf/text/font.h"
 #include "swf/text/glyph_provider.h"
+#include "swf/text/text.h"
+#include "tests/support/GLDrawTest.h"
 #include "tests/support/MovieFiles.h"
 #include "tests/support/RecordingRenderHandler.h"
 #include "tools/fnt/BitmapFont.h"
@@ -121,4 +128,93 @@ TEST_F(BitmapGlyphTextureCache, AFullCacheIsFlushedAndResetOnceThenGivesUp)
     EXPECT_FALSE(cache->get_glyph_region('a', nullptr, 8, r));
     EXPECT_EQ(std::vector<float>({r.x_min, r.x_max, r.y_min, r.y_max}),
               std::vector<float>({1, 2, 3, 4}));
+}
+
+namespace
+{
+
+class BitmapGlyphDrawing : public test::GLDrawTest
+{
+protected:
+    void SetUp() override
+    {
+        GLDrawTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        Handler = create_render_handler_virirore(Driver);
+        s_render_handler = Handler;
+        register_fontfile_callback(fontFile);
+    }
+    void TearDown() override
+    {
+        register_fontfile_callback(nullptr);
+        s_render_handler = nullptr;
+        delete Handler;
+        GLDrawTest::TearDown();
+    }
+
+    render_handler_virirore* Handler = nullptr;
+    test::MovieFiles Files;
+};
+
+} // namespace
+
+TEST_F(BitmapGlyphDrawing, GlyphRecordsDrawTheCachedImageInTheRunColour)
+{
+    // 'A' in an 8 x 8 cell standing on its bottom row: its left half ink, its right half clear.
+    BitmapFont pixel;
+    pixel.Width = 8;
+    pixel.Height = 8;
+    pixel.Baseline = 8;
+    pixel.FirstCode = 'A';
+    std::vector<uint32_t> half(64, 0);
+    for (int i = 0; i < 64; ++i)
+        half[i] = i % 8 < 4 ? 0xFFFFFFFF : 0;
+    pixel.addGlyph(0, 7, half);
+    Files.add("Pixel.fnt", pixel.bytes());
+
+    player_context context;
+    default_bitmap_glyph_provider bitmaps(true);
+    bitmaps.create_texture_cache(64, 64);
+    context.m_bitmap_glyph_provider = &bitmaps;
+    Handler->set_context(&context);
+    {
+        smart_ptr<player> owner = SWF_NEW player(&context);
+        smart_ptr<font> f = SWF_NEW font(owner.get_ptr());
+        f->m_name = "Pixel";
+        f->m_name.get_hash();
+        smart_ptr<character> ch = SWF_NEW character(owner.get_ptr(), nullptr, 1);
+
+        // One run of 8-pixel text, its baseline at (10, 20) pixels.
+        array<text_glyph_record> records;
+        records.resize(1);
+        text_glyph_record& run = records[0];
+        run.m_font = f;
+        run.m_color = rgba(255, 0, 0, 255);
+        run.m_text_height = 8 * 20;
+        run.m_has_x_offset = run.m_has_y_offset = true;
+        run.m_x_offset = 10 * 20;
+        run.m_y_offset = 20 * 20;
+        run.m_glyphs.resize(1);
+        ASSERT_TRUE(f->get_glyph(&run.m_glyphs[0], 'A', 8));
+        ASSERT_EQ(run.m_glyphs[0].m_bitmap.get_ptr(),
+                  bitmaps.get_texture_cache()->m_bitmap.get_ptr());
+
+        clearScreen();
+        Handler->begin_display(rgba(), 0, 0, Width, Height, 0, Width * 20.f, 0, Height * 20.f);
+        display_glyph_records(nullptr, ch.get_ptr(), records, nullptr, nullptr, 0, 0, 0);
+        Handler->end_display();
+        EXPECT_EQ(bitmaps.get_texture_cache()->m_locked_pixels, nullptr); // unlocked to draw
+
+        const test::SPixel red{255, 0, 0, 255};
+        const test::SPixel black{0, 0, 0, 0}; // the cleared screen
+        EXPECT_EQ(readPixel(11, 13), red);
+        EXPECT_EQ(readPixel(12, 19), red);
+        EXPECT_EQ(readPixel(16, 16), black); // the clear half
+        EXPECT_EQ(readPixel(11, 10), black); // above the cell
+        EXPECT_EQ(readPixel(11, 21), black); // below the baseline
+        EXPECT_EQ(readPixel(8, 16), black);
+    }
+    Handler->set_context(nullptr);
+    context.m_bitmap_glyph_provider = nullptr;
 }
