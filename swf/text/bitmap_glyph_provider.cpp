@@ -29,12 +29,7 @@ void bitmap_glyph_provider::create_texture_cache(int width, int height)
 bitmap_font_entity* bitmap_glyph_provider::get_font_entity(const bq_string& name, bool bold,
                                                            bool italic)
 {
-    bq_string key_text(name);
-    if (bold)
-        key_text += "B";
-    if (italic)
-        key_text += "I";
-    const bq_stringi key(key_text);
+    const bq_stringi key = make_font_key(name, bold, italic);
     smart_ptr<bitmap_font_entity> found;
     if (m_font_entity.get(key, &found))
         return found.get_ptr();

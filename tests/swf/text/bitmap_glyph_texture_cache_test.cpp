@@ -10,14 +10,13 @@
 #include "swf/movie/character.h"
 #include "swf/movie/player.h"
 #include "swf/movie/player_context.h"
-#include "swf/render/render_handler_virirore.h"
 #include "swf/text/bitmap_font_entity.h"
 #include "swf/text/bitmap_glyph_provider.h"
 #include "swf/text/bitmap_glyph_texture_cache.h"
 #include "swf/text/font.h"
 #include "swf/text/glyph_provider.h"
 #include "swf/text/text.h"
-#include "tests/support/GLDrawTest.h"
+#include "tests/support/MovieDrawTest.h"
 #include "tests/support/MovieFiles.h"
 #include "tests/support/RecordingRenderHandler.h"
 #include "tools/fnt/BitmapFont.h"
@@ -133,28 +132,20 @@ TEST_F(BitmapGlyphTextureCache, AFullCacheIsFlushedAndResetOnceThenGivesUp)
 namespace
 {
 
-class BitmapGlyphDrawing : public test::GLDrawTest
+//! Draws through the engine's render handler on the headless GL surface.
+class BitmapGlyphDrawing : public test::MovieDrawTest
 {
 protected:
     void SetUp() override
     {
-        GLDrawTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        Handler = create_render_handler_virirore(Driver);
-        s_render_handler = Handler;
+        MovieDrawTest::SetUp();
         register_fontfile_callback(fontFile);
     }
     void TearDown() override
     {
         register_fontfile_callback(nullptr);
-        s_render_handler = nullptr;
-        delete Handler;
-        GLDrawTest::TearDown();
+        MovieDrawTest::TearDown();
     }
-
-    render_handler_virirore* Handler = nullptr;
-    test::MovieFiles Files;
 };
 
 } // namespace
