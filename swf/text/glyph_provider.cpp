@@ -66,6 +66,11 @@ void register_fontfile_callback(fontfile_callback callback)
     s_fontfile_callback = callback;
 }
 
+fontfile_callback get_fontfile_callback()
+{
+    return s_fontfile_callback;
+}
+
 bool get_fontfile(const char* name, bq_string& path, bool bold, bool italic)
 {
     if (!name)
@@ -124,14 +129,19 @@ glyph_provider::~glyph_provider()
         std::fprintf(stderr, "can't close FreeType!  error = %d\n", error);
 }
 
+bq_stringi make_font_key(const bq_string& name, bool bold, bool italic)
+{
+    bq_string key(name);
+    if (bold)
+        key += "B";
+    if (italic)
+        key += "I";
+    return bq_stringi(key);
+}
+
 face_entity* glyph_provider::get_face_entity(const bq_string& name, bool bold, bool italic)
 {
-    bq_string key_text(name);
-    if (bold)
-        key_text += "B";
-    if (italic)
-        key_text += "I";
-    const bq_stringi key(key_text);
+    const bq_stringi key = make_font_key(name, bold, italic);
     smart_ptr<face_entity> found;
     if (m_face_entity.get(key, &found))
         return found.get_ptr();

@@ -20,6 +20,11 @@ struct rect;
 //! for a name and style into path (size bytes) and answers true.
 typedef bool (*fontfile_callback)(const char* name, bool bold, bool italic, char* path, int size);
 void register_fontfile_callback(fontfile_callback callback);
+fontfile_callback get_fontfile_callback();
+
+//! The key of a name and style in the face and font tables: the name, then
+//! "B" when bold and "I" when italic, compared without regard to case.
+bq_stringi make_font_key(const bq_string& name, bool bold, bool italic);
 
 //! The font file for a name and style, from the application's hook, else the
 //! Times New Roman fallback.
