@@ -23,6 +23,7 @@
 #include "swf/script/action_buffer.h"
 #include "swf/text/edit_text_character_def.h"
 #include "swf/text/font.h"
+#include "swf/text/text.h"
 
 namespace swfplayer
 {
@@ -88,6 +89,7 @@ void ensure_loaders_registered()
     register_tag_loader(8, jpeg_tables_loader);
     register_tag_loader(9, set_background_color_loader);
     register_tag_loader(10, define_font_loader);
+    register_tag_loader(11, define_text_loader);
     register_tag_loader(12, do_action_loader);
     register_tag_loader(13, define_font_info_loader);
     register_tag_loader(14, define_sound_loader);
@@ -102,6 +104,7 @@ void ensure_loaders_registered()
     register_tag_loader(26, place_object_2_loader);
     register_tag_loader(28, remove_object_2_loader);
     register_tag_loader(32, define_shape_loader);
+    register_tag_loader(33, define_text_loader);
     register_tag_loader(34, button_character_loader);
     register_tag_loader(35, define_bits_jpeg3_loader);
     register_tag_loader(36, define_bits_lossless_2_loader);

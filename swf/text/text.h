@@ -15,7 +15,9 @@ namespace swfplayer
 
 class character;
 class movie_definition_sub;
+class player_context;
 class stream;
+class texture_cache;
 
 //! One run of glyphs sharing a style and starting at one pen position.
 struct text_glyph_record
@@ -63,6 +65,9 @@ public:
 
 //! DefineText and DefineText2: a new static text registered under its id.
 void define_text_loader(stream* in, int tag_type, movie_definition_sub* m);
+
+//! The context's bitmap-font glyph texture cache; null when it has none.
+texture_cache* get_bitmap_glyph_texture_cache(player_context* context);
 
 //! Draws glyph records for a character: mat (or none) follows its world
 //! matrix; a colour override replaces the records' colour and scales their
