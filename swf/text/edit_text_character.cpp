@@ -218,7 +218,7 @@ void edit_text_character::call_handler(const char* name)
     if (!env)
         env = &local;
     env->push(as_value());
-    call_method(handler, env, as_value(this), 1, env->get_top_index());
+    swfplayer::call_method(handler, env, as_value(this), 1, env->get_top_index());
     env->drop(1);
 }
 
