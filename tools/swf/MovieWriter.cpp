@@ -56,6 +56,11 @@ uint16_t MovieWriter::defineEditText(const EditText& t)
     return define(ET_DEFINE_EDIT_TEXT, [&](BitWriter& body) { t.write(body); });
 }
 
+uint16_t MovieWriter::defineText(const StaticText& t)
+{
+    return define(t.TagType, [&](BitWriter& body) { t.write(body); });
+}
+
 MovieWriter& MovieWriter::defineButtonSound(uint16_t buttonId, const ButtonSounds& sounds)
 {
     BitWriter body;

@@ -9,6 +9,7 @@
 #include "tools/swf/Records.h"
 #include "tools/swf/Shape.h"
 #include "tools/swf/Sound.h"
+#include "tools/swf/StaticText.h"
 #include "tools/swf/Timeline.h"
 
 #include <cstdint>
@@ -49,6 +50,8 @@ public:
     //! DefineFontInfo (13) or DefineFontInfo2 (62) naming the font's codes.
     MovieWriter& defineFontInfo(uint16_t fontId, const Font& f, uint16_t tagType = 13);
     uint16_t defineEditText(const EditText& t);
+    //! DefineText or DefineText2, as the text's tag type says.
+    uint16_t defineText(const StaticText& t);
     uint16_t defineButton(const Button& b);
     //! DefineButtonSound: the four transition sounds of a button.
     MovieWriter& defineButtonSound(uint16_t buttonId, const ButtonSounds& sounds);
