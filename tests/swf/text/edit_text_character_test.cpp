@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "swf/base/smart_ptr.h"
 #include "swf/movie/character.h"
+#include "swf/movie/player_context.h"
+#include "swf/movie/sprite_instance.h"
 #include "swf/script/as_object_interface.h"
 #include "swf/script/as_textformat.h"
 #include "swf/script/event_id.h"
@@ -13,7 +18,13 @@
 #include "swf/text/edit_text_character.h"
 #include "swf/text/edit_text_character_def.h"
 #include "swf/text/font.h"
+#include "swf/text/glyph_provider.h"
+#include "tests/support/MovieDrawTest.h"
 #include "tests/support/ScriptRunner.h"
+#include "tools/swf/EditText.h"
+#include "tools/swf/Font.h"
+#include "tools/swf/MovieWriter.h"
+#include "tools/swf/PlaceObject.h"
 
 using namespace swfplayer;
 using test::ScriptRunner;
@@ -630,4 +641,157 @@ TEST_F(EditTextTest, FieldWithoutAFontKeepsItsTextAndLaysOutNothing)
     b->set_text("abc", false);
     EXPECT_STREQ("abc", b->get_text().c_str());
     EXPECT_EQ(0, b->get_records().size());
+}
+
+// Fields on screen: DejaVu glyphs through the render handler.
+
+namespace
+{
+
+bool sansFile(const char*, bool, bool, char* path, int size)
+{
+    std::snprintf(path, static_cast<size_t>(size),
+                  "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    return true;
+}
+
+const test::SPixel Red{255, 0, 0, 255};
+
+//! The columns and the count of the pixels that differ from the background.
+struct Ink
+{
+    int left = 1 << 30;
+    int right = -1;
+    int top = 1 << 30;
+    int bottom = -1;
+    int pixels = 0;
+    int solid = 0; // text colour at full strength
+};
+
+class EditTextOnScreen : public test::MovieDrawTest
+{
+protected:
+    void SetUp() override
+    {
+        test::MovieDrawTest::SetUp();
+        register_fontfile_callback(sansFile);
+        Context.m_glyph_provider = &Provider;
+        Owner = SWF_NEW player(&Context);
+    }
+    void TearDown() override
+    {
+        Movie = nullptr;
+        Owner = nullptr;
+        Context.m_glyph_provider = nullptr;
+        register_fontfile_callback(nullptr);
+        test::MovieDrawTest::TearDown();
+    }
+
+    //! "HIH" at 48 pixels in red, in a field of the width (twips) placed at
+    //! (40, 40) pixels, inside a sprite carrying the filter list.
+    std::vector<uint8_t> movieOf(int width, uint8_t align,
+                                 const std::vector<uint8_t>& filters = {})
+    {
+        tools::swf::MovieWriter movie(tools::swf::Rect::pixels(Width, Height));
+        tools::swf::Font sans;
+        sans.Name = "Sans";
+        sans.addGlyph('A', tools::swf::Shape::filledRect({0, 1000, -1000, 0}, {}), 1024);
+        tools::swf::EditText t;
+        t.Bounds = {0, width, 0, 1600};
+        t.FontId = movie.defineFont(sans);
+        t.FontHeight = 960;
+        t.TextColor = tools::swf::Rgba{255, 0, 0, 255};
+        t.Text = "HIH";
+        t.ReadOnly = true;
+        t.Paragraph = tools::swf::EditText::Layout{align, 0, 0, 0, 0};
+        tools::swf::Timeline holder;
+        holder.place(movie.defineEditText(t), 1);
+        tools::swf::PlaceObject p;
+        p.CharacterId = movie.defineSprite(holder);
+        p.Transform = tools::swf::Matrix::translate(800, 800);
+        if (!filters.empty())
+            p.Filters = filters;
+        movie.place(p).showFrame();
+        return movie.bytes();
+    }
+
+    Ink ink()
+    {
+        std::vector<uint8_t> frame(Width * Height * 4);
+        platform::gl.glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+        Ink k;
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x) {
+                const uint8_t* p = &frame[((Height - 1 - y) * Width + x) * 4];
+                if (p[0] == Background.R && p[1] == Background.G && p[2] == Background.B)
+                    continue;
+                ++k.pixels;
+                k.solid += p[0] >= Red.R - 8 && p[1] <= 8 && p[2] <= 8;
+                k.left = std::min(k.left, x);
+                k.right = std::max(k.right, x);
+                k.top = std::min(k.top, y);
+                k.bottom = std::max(k.bottom, y);
+            }
+        return k;
+    }
+
+    edit_text_character* field()
+    {
+        character* holder = Movie->get_root_movie();
+        // The sprite at depth 1 holds the field at its depth 1.
+        auto* top = static_cast<sprite_instance*>(holder);
+        auto* inner = static_cast<sprite_instance*>(top->get_display_list().get_character(0));
+        return static_cast<edit_text_character*>(inner->get_display_list().get_character(0));
+    }
+
+    player_context Context;
+    glyph_provider Provider{256, 256, false};
+};
+
+} // namespace
+
+TEST_F(EditTextOnScreen, GlyphPixelsShowInTheTextColourInsideTheFieldOnly)
+{
+    ASSERT_NE(nullptr, show(movieOf(6000, 0)));
+    ASSERT_EQ(1, field()->get_records().size());
+    ASSERT_EQ(3, field()->get_records()[0].m_glyphs.size());
+    const Ink k = ink();
+    EXPECT_GT(k.solid, 300) << "the strokes of H, I and H";
+    // The field spans (40, 40) to (340, 120) pixels; the text starts at its left.
+    EXPECT_GE(k.left, 40);
+    EXPECT_LE(k.left, 46);
+    EXPECT_GE(k.top, 40);
+    EXPECT_LE(k.bottom, 120);
+    EXPECT_LT(k.right, 40 + 140);
+}
+
+TEST_F(EditTextOnScreen, CentredTextMovesByHalfTheFreeWidth)
+{
+    ASSERT_NE(nullptr, show(movieOf(6000, 0)));
+    const Ink left = ink();
+    // A field as wide as the line, 80 twips and twice 960 twips more.
+    const text_glyph_record& r = field()->get_records()[0];
+    float width = 0;
+    for (const glyph& g : r.m_glyphs)
+        width += g.m_advance;
+    ASSERT_NE(nullptr, show(movieOf(static_cast<int>(std::lround(width)) + 80 + 1920, 2)));
+    EXPECT_NEAR(960, field()->get_records()[0].m_x_offset, 1);
+    const Ink centred = ink();
+    EXPECT_NEAR(left.left + 48, centred.left, 1);
+    EXPECT_NEAR(left.right + 48, centred.right, 1);
+    EXPECT_EQ(left.top, centred.top);
+}
+
+TEST_F(EditTextOnScreen, ParentBlurDrawsOnlyTheBlurredTextCentredOnIt)
+{
+    ASSERT_NE(nullptr, show(movieOf(6000, 0)));
+    const Ink plain = ink();
+    // One blur filter of 4 by 4 pixels, one pass.
+    const std::vector<uint8_t> blur = {1, 1, 0, 0, 4, 0, 0, 0, 4, 0, 1 << 3};
+    ASSERT_NE(nullptr, show(movieOf(6000, 0, blur)));
+    const Ink blurred = ink();
+    // Drawn once, 80 twips up and left: nothing starts where the plain text did.
+    EXPECT_GT(blurred.pixels, 0);
+    EXPECT_NEAR(plain.left - 4, blurred.left, 1);
+    EXPECT_NEAR(plain.top - 4, blurred.top, 1);
 }
