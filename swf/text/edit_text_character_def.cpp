@@ -4,6 +4,7 @@
 #include "swf/base/stream.h"
 #include "swf/movie/movie_definition_sub.h"
 #include "swf/text/edit_text_character.h"
+#include "swf/text/text.h"
 
 namespace swfplayer
 {
@@ -65,12 +66,7 @@ void edit_text_character_def::read(stream* in, int tag_type, movie_definition_su
 
 void edit_text_character_def::csm_textsetting(stream* in, int tag_type)
 {
-    m_use_flashtype = in->read_uint(2) != 0;
-    m_grid_fit = static_cast<int>(in->read_uint(3));
-    in->read_uint(3);
-    m_thickness = in->read_fixed();
-    m_sharpness = in->read_fixed();
-    in->read_u8();
+    read_csm_text_settings(in, &m_use_flashtype, &m_grid_fit, &m_thickness, &m_sharpness);
 }
 
 character* edit_text_character_def::create_character_instance(character* parent, int id)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -19,7 +20,9 @@
 #include "swf/text/edit_text_character_def.h"
 #include "swf/text/font.h"
 #include "swf/text/glyph_provider.h"
+#include "swf/render/render_handler.h"
 #include "tests/support/MovieDrawTest.h"
+#include "tests/support/RecordingRenderHandler.h"
 #include "tests/support/ScriptRunner.h"
 #include "tools/swf/EditText.h"
 #include "tools/swf/Font.h"
@@ -611,6 +614,13 @@ TEST_F(EditTextTest, SetTextFormatAppliesTheMembersTheFormatHas)
     EXPECT_TRUE(f->get_font()->is_bold());
     EXPECT_STREQ("Test", f->get_font()->get_name().c_str());
 
+    // Sizes beyond any float reach the layout as 0, not as an undefined cast.
+    tf->set_member("size", as_value(1e300));
+    R.call(as_value(f), "setTextFormat", {as_value(tf.get_ptr())});
+    EXPECT_FLOAT_EQ(0, f->get_text_height());
+    tf->set_member("size", as_value(20));
+    R.call(as_value(f), "setTextFormat", {as_value(tf.get_ptr())});
+
     // Not a TextFormat: ignored.
     smart_ptr<as_object> plain = SWF_NEW as_object(R.player());
     plain->set_member("size", as_value(5));
@@ -675,7 +685,9 @@ protected:
     {
         test::MovieDrawTest::SetUp();
         register_fontfile_callback(sansFile);
-        Context.m_glyph_provider = &Provider;
+        // Made once the render handler is there: its cache texture comes from it.
+        Provider = std::make_unique<glyph_provider>(256, 256, false);
+        Context.m_glyph_provider = Provider.get();
         Owner = SWF_NEW player(&Context);
     }
     void TearDown() override
@@ -683,6 +695,7 @@ protected:
         Movie = nullptr;
         Owner = nullptr;
         Context.m_glyph_provider = nullptr;
+        Provider = nullptr;
         register_fontfile_callback(nullptr);
         test::MovieDrawTest::TearDown();
     }
@@ -745,7 +758,7 @@ protected:
     }
 
     player_context Context;
-    glyph_provider Provider{256, 256, false};
+    std::unique_ptr<glyph_provider> Provider;
 };
 
 } // namespace
@@ -790,8 +803,81 @@ TEST_F(EditTextOnScreen, ParentBlurDrawsOnlyTheBlurredTextCentredOnIt)
     const std::vector<uint8_t> blur = {1, 1, 0, 0, 4, 0, 0, 0, 4, 0, 1 << 3};
     ASSERT_NE(nullptr, show(movieOf(6000, 0, blur)));
     const Ink blurred = ink();
-    // Drawn once, 80 twips up and left: nothing starts where the plain text did.
-    EXPECT_GT(blurred.pixels, 0);
-    EXPECT_NEAR(plain.left - 4, blurred.left, 1);
-    EXPECT_NEAR(plain.top - 4, blurred.top, 1);
+    // Drawn 80 twips up and left, the image 4 pixels wider on each side
+    // lies centred over the plain glyphs.
+    EXPECT_NEAR(plain.left - 4, blurred.left, 2);
+    EXPECT_NEAR(plain.right + 4, blurred.right, 2);
+    EXPECT_NEAR(plain.top - 4, blurred.top, 2);
+    EXPECT_NEAR(plain.bottom + 4, blurred.bottom, 2);
+    EXPECT_GT(blurred.pixels, plain.pixels);
+    EXPECT_LT(blurred.solid, plain.solid / 2) << "no sharp copy on top";
+}
+
+namespace
+{
+
+//! Keeps the strips and their styles.
+class StripRecorder : public test::RecordingRenderHandler
+{
+public:
+    struct Strip
+    {
+        bool line;
+        std::vector<float> points;
+        rgba color;
+        float width;
+    };
+    void fill_style_color(int, const rgba& c) override { Fill = c; }
+    void line_style_color(rgba c) override { Line = c; }
+    void line_style_width(float w) override { Width = w; }
+    void draw_mesh_strip(const void* p, int n) override { add(false, p, n, Fill); }
+    void draw_line_strip(const void* p, int n) override { add(true, p, n, Line); }
+
+    std::vector<Strip> Strips;
+
+private:
+    void add(bool line, const void* p, int n, const rgba& c)
+    {
+        const float* f = static_cast<const float*>(p);
+        Strips.push_back({line, std::vector<float>(f, f + 2 * n), c, line ? Width : 0});
+    }
+    rgba Fill, Line;
+    float Width = 0;
+};
+
+} // namespace
+
+TEST_F(EditTextTest, BorderFillsTheBackgroundOutlinesInBlackAndFocusDrawsTheCursor)
+{
+    StripRecorder recorder;
+    s_render_handler = &recorder;
+    FieldSetup s;
+    s.Width = 10;
+    s.Height = 5;
+    edit_text_character* f = field(s);
+    f->set_member("border", as_value(true));
+    f->set_member("backgroundColor", as_value(0x00FF00));
+    f->display();
+    ASSERT_EQ(2u, recorder.Strips.size());
+    EXPECT_FALSE(recorder.Strips[0].line);
+    EXPECT_EQ(rgba(0, 255, 0, 255), recorder.Strips[0].color);
+    EXPECT_EQ((std::vector<float>{0, 0, 200, 0, 0, 100, 200, 100}), recorder.Strips[0].points);
+    EXPECT_TRUE(recorder.Strips[1].line);
+    EXPECT_EQ(rgba(0, 0, 0, 255), recorder.Strips[1].color);
+    EXPECT_EQ((std::vector<float>{0, 0, 200, 0, 200, 100, 0, 100, 0, 0}),
+              recorder.Strips[1].points);
+
+    recorder.Strips.clear();
+    f->set_member("border", as_value(false));
+    f->on_event(event_id(event_id::SETFOCUS));
+    f->display();
+    ASSERT_EQ(1u, recorder.Strips.size());
+    const StripRecorder::Strip& cursor = recorder.Strips[0];
+    EXPECT_TRUE(cursor.line);
+    EXPECT_EQ(rgba(255, 0, 0, 255), cursor.color);
+    EXPECT_FLOAT_EQ(40, cursor.width);
+    EXPECT_EQ((std::vector<float>{f->get_cursor_x(), f->get_cursor_y(), f->get_cursor_x(),
+                                  f->get_cursor_y() + 240}),
+              cursor.points);
+    s_render_handler = nullptr;
 }
