@@ -8,10 +8,13 @@
 #include "swf/script/as_object_interface.h"
 #include "swf/text/edit_text_character.h"
 #include "swf/text/edit_text_character_def.h"
+#include "swf/render/render_handler.h"
 #include "tests/support/MovieRunner.h"
+#include "tests/support/RecordingRenderHandler.h"
 #include "tools/swf/ActionAssembler.h"
 #include "tools/swf/EditText.h"
 #include "tools/swf/Font.h"
+#include "tools/swf/LosslessBitmap.h"
 #include "tools/swf/MovieWriter.h"
 
 using namespace swfplayer;
@@ -169,4 +172,43 @@ TEST(EditTextCharacterDef, CreateTextFieldNeedsSixArgumentsAndPlacesTheField)
     r.Movie->get_root_movie()->get_member("global", &v);
     ASSERT_NE(nullptr, v.to_object());
     EXPECT_TRUE(v.to_object()->is(AS_EDIT_TEXT));
+}
+
+TEST(EditTextCharacterDef, HtmlImagesComeFromExportedBitmapsAtTheirOwnOrTheGivenSize)
+{
+    test::RecordingRenderHandler handler;
+    s_render_handler = &handler;
+    MovieWriter movie;
+    const uint16_t font = defineTestFont(movie);
+    const uint16_t pic = movie.defineBitmap(tools::swf::LosslessBitmap::pixels(
+        8, 6, std::vector<tools::swf::Rgba>(48, tools::swf::Rgba{1, 2, 3, 255}), true));
+    movie.exportAssets({{pic, "pic"}});
+    EditText t;
+    t.Bounds = {0, 8000, 0, 400};
+    t.FontId = font;
+    t.Multiline = true;
+    t.Text = "a<img src=\"pic\">b<img src='pic' width=\"3\" height=\"2\"><img src=\"none\">c";
+    movie.place(movie.defineEditText(t), 1, {}, "field").showFrame();
+    test::MovieRunner r;
+    ASSERT_NE(nullptr, r.play(movie.bytes()));
+    edit_text_character* f = child(r, "field");
+    ASSERT_NE(nullptr, f);
+
+    auto& records = f->get_records();
+    ASSERT_EQ(5, records.size()); // a, image, b, image, c: the missing image adds nothing
+    const text_glyph_record& own = records[1];
+    EXPECT_FALSE(own.m_use_font);
+    ASSERT_EQ(1, own.m_glyphs.size());
+    const glyph& g = own.m_glyphs[0];
+    EXPECT_EQ(2, g.m_reserved);
+    EXPECT_FLOAT_EQ(160, g.m_bounds.x_max);
+    EXPECT_FLOAT_EQ(120, g.m_bounds.y_max);
+    EXPECT_FLOAT_EQ(160, g.m_advance);
+    EXPECT_EQ(65535, g.m_code);
+    EXPECT_FLOAT_EQ(120, own.m_x_offset); // after the "a"
+    EXPECT_FLOAT_EQ(60, records[3].m_glyphs[0].m_bounds.x_max);
+    EXPECT_FLOAT_EQ(40, records[3].m_glyphs[0].m_bounds.y_max);
+    EXPECT_FLOAT_EQ(120 + 160 + 120, records[3].m_x_offset);
+    EXPECT_FLOAT_EQ(120 + 160 + 120 + 60, records[4].m_x_offset);
+    s_render_handler = nullptr;
 }
