@@ -31,6 +31,7 @@
 #include "swf/script/as_sprite.h"
 #include "swf/script/as_textformat.h"
 #include "swf/script/builtin_helpers.h"
+#include "swf/text/edit_text_character.h"
 
 namespace swfplayer
 {
@@ -372,7 +373,6 @@ void player::action_init()
     set_alive(global);
     reserve_members(global, 32);
 
-    // TextField joins this table, after MovieClip, with the text fields.
     const struct
     {
         const char* name;
@@ -383,6 +383,7 @@ void player::action_init()
         {"Sound", as_value(as_global_sound_ctor)},
         {"Array", as_value(as_global_array_ctor)},
         {"MovieClip", as_value(as_global_movieclip_ctor)},
+        {"TextField", as_value(as_global_textfield_ctor)},
         {"TextFormat", as_value(as_global_textformat_ctor)},
         {"MovieClipLoader", as_value(as_global_mcloader_ctor)},
         {"String", as_value(as_global_string_ctor)},

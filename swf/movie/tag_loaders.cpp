@@ -21,6 +21,7 @@
 #include "swf/movie/start_sound_tag.h"
 #include "swf/script/abc_def.h"
 #include "swf/script/action_buffer.h"
+#include "swf/text/edit_text_character_def.h"
 #include "swf/text/font.h"
 #include "swf/text/text.h"
 
@@ -107,6 +108,7 @@ void ensure_loaders_registered()
     register_tag_loader(34, button_character_loader);
     register_tag_loader(35, define_bits_jpeg3_loader);
     register_tag_loader(36, define_bits_lossless_2_loader);
+    register_tag_loader(37, define_edit_text_loader);
     register_tag_loader(39, sprite_loader);
     register_tag_loader(43, frame_label_loader);
     register_tag_loader(45, sound_stream_head_loader);

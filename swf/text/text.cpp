@@ -77,14 +77,20 @@ void text_character_def::display(character* instance)
     display_glyph_records(&m_matrix, instance, m_text_glyph_records, m_root_def, nullptr, 0, 0, 0);
 }
 
+void read_csm_text_settings(stream* in, bool* use_flashtype, int* grid_fit, float* thickness,
+                            float* sharpness)
+{
+    *use_flashtype = in->read_uint(2) != 0;
+    *grid_fit = static_cast<int>(in->read_uint(3));
+    in->read_uint(3);
+    *thickness = in->read_fixed();
+    *sharpness = in->read_fixed();
+    in->read_u8();
+}
+
 void text_character_def::csm_textsetting(stream* in, int tag_type)
 {
-    m_use_flashtype = in->read_uint(2) != 0;
-    m_grid_fit = static_cast<int>(in->read_uint(3));
-    in->read_uint(3);
-    m_thickness = in->read_fixed();
-    m_sharpness = in->read_fixed();
-    in->read_u8();
+    read_csm_text_settings(in, &m_use_flashtype, &m_grid_fit, &m_thickness, &m_sharpness);
 }
 
 void define_text_loader(stream* in, int tag_type, movie_definition_sub* m)

@@ -63,6 +63,10 @@ public:
     float m_sharpness = 0;
 };
 
+//! The CSMTextSettings body after the id; the values change no drawing.
+void read_csm_text_settings(stream* in, bool* use_flashtype, int* grid_fit, float* thickness,
+                            float* sharpness);
+
 //! DefineText and DefineText2: a new static text registered under its id.
 void define_text_loader(stream* in, int tag_type, movie_definition_sub* m);
 
