@@ -20,6 +20,12 @@ int local_field(int64_t t, int std::tm::*field)
 
 } // namespace
 
+bool bq_timer::get_local(int64_t t, std::tm* out)
+{
+    const time_t seconds = static_cast<time_t>(t);
+    return localtime_r(&seconds, out) != nullptr;
+}
+
 uint64_t bq_timer::ticks_of(int64_t seconds, int64_t microseconds)
 {
     return static_cast<uint64_t>(seconds) * 1000 + static_cast<uint64_t>(microseconds / 1000);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
 namespace swfplayer
 {
@@ -20,6 +21,10 @@ public:
     static int64_t get_time(int64_t t) { return t * 1000; }
     //! Times carry no milliseconds.
     static int get_milli(int64_t) { return 0; }
+
+    //! The calendar fields of t in local time; false when t has none (a
+    //! year beyond what the C library represents).
+    static bool get_local(int64_t t, std::tm* out);
 
     // Calendar fields of t in local time.
     static int get_year(int64_t t);     // years since 1900

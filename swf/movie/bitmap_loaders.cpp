@@ -101,6 +101,11 @@ void register_texture_loader_callback(texture_loader_callback callback)
     s_texture_loader = callback;
 }
 
+texture_loader_callback get_texture_loader_callback()
+{
+    return s_texture_loader;
+}
+
 int inflate_wrapper(stream* in, membuf& out, int size)
 {
     z_stream z;

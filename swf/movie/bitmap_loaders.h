@@ -24,6 +24,8 @@ typedef viz::video::ITexture* (*texture_loader_callback)(const char* name, int w
                                                          char* path);
 
 void register_texture_loader_callback(texture_loader_callback callback);
+//! The registered texture loader, or null.
+texture_loader_callback get_texture_loader_callback();
 
 void define_bits_jpeg_loader(stream* in, int tag_type, movie_definition_sub* m);
 void define_bits_jpeg2_loader(stream* in, int tag_type, movie_definition_sub* m);

@@ -13,6 +13,7 @@
 #include "swf/movie/root.h"
 #include "swf/movie/sprite_instance.h"
 #include "swf/movie/tag_loaders.h"
+#include "swf/script/as_3_function.h"
 
 namespace swfplayer
 {
@@ -40,6 +41,7 @@ movie_def_impl::~movie_def_impl()
     m_break_loading = true;
     delete_tags(m_playlist);
     delete_tags(m_init_actions);
+    m_abc = nullptr;
 }
 
 void movie_def_impl::read(bq_file* in)
@@ -193,6 +195,47 @@ bool movie_def_impl::get_labeled_frame(const char* label, int* frame)
 void movie_def_impl::add_symbol_class(int id, const bq_string& name)
 {
     m_symbol_classes.set(id, name);
+}
+
+void movie_def_impl::add_abc(const bq_string& name, abc_def* abc)
+{
+    m_abc_name = name;
+    m_abc = abc;
+}
+
+as_function* movie_def_impl::instanciate_class(character* ch) const
+{
+    const int id = ch->get_id() == -1 ? 0 : ch->get_id();
+    bq_string class_name;
+    if (!m_symbol_classes.get(id, &class_name) || !m_abc)
+        return nullptr;
+    // The instance table is indexed by the character id; an id beyond it
+    // has no class.
+    if (id < 0 || id >= m_abc->m_instance.size())
+        return nullptr;
+    const instance_info* info = m_abc->m_instance[id].get_ptr();
+    for (int i = 0; i < info->m_trait.size(); ++i) {
+        const traits_info* trait = info->m_trait[i].get_ptr();
+        bq_string name;
+        if (!m_abc->get_multiname(trait->m_name, &name))
+            continue;
+        as_value value;
+        switch (trait->m_kind) {
+        case traits_info::TRAIT_SLOT:
+        case traits_info::TRAIT_CONST:
+            value.set_double(0);
+            break;
+        case traits_info::TRAIT_METHOD:
+        case traits_info::TRAIT_GETTER:
+        case traits_info::TRAIT_SETTER:
+            value.set_as_object(m_abc->get_method(static_cast<int>(trait->m_index)));
+            break;
+        default:
+            break;
+        }
+        ch->set_member(bq_stringi(name), value);
+    }
+    return m_abc->get_class_constructor(class_name.c_str());
 }
 
 void movie_def_impl::add_scene(int frame, const bq_string& name)

@@ -2,6 +2,7 @@
 
 #include "swf/base/rect.h"
 #include "swf/movie/movie_definition_sub.h"
+#include "swf/script/abc_def.h"
 
 namespace swfplayer
 {
@@ -70,6 +71,13 @@ public:
     void add_symbol_class(int id, const bq_string& name) override;
     void add_scene(int frame, const bq_string& name) override;
     void add_frame_label(int frame, const bq_string& name) override;
+    void add_abc(const bq_string& name, abc_def* abc) override;
+    //! The ActionScript 3 class of the character's timeline: the members of
+    //! its instance record set on the character, then the block's class
+    //! constructor; null without a symbol class or block entry.
+    as_function* instanciate_class(character* ch) const override;
+    abc_def* get_abc() const { return m_abc.get_ptr(); }
+    const bq_string& get_abc_name() const { return m_abc_name; }
     void add_character(int id, character_def* def) override;
     void add_font(int id, character_def* font) override;
     character_def* get_font(int id) override;
@@ -129,6 +137,8 @@ private:
     hash<int, bq_string> m_symbol_classes;
     hash<int, bq_string> m_scenes;
     hash<int, bq_string> m_frame_labels;
+    bq_string m_abc_name;
+    smart_ptr<abc_def> m_abc;
 };
 
 } // namespace swfplayer

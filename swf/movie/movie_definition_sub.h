@@ -8,6 +8,7 @@
 namespace swfplayer
 {
 
+class abc_def;
 class bitmap_character_def;
 class cxform;
 class execute_tag;
@@ -40,6 +41,8 @@ public:
     virtual void add_symbol_class(int id, const bq_string& name) = 0;
     virtual void add_scene(int frame, const bq_string& name) = 0;
     virtual void add_frame_label(int frame, const bq_string& name) = 0;
+    //! Keeps a DoABC block and its name, replacing any earlier one.
+    virtual void add_abc(const bq_string& name, abc_def* abc) = 0;
     virtual void add_character(int id, character_def* def) = 0;
     //! Fonts are character definitions of class id 18.
     virtual void add_font(int id, character_def* font) = 0;

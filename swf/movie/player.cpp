@@ -15,14 +15,23 @@
 #include "swf/script/as_array.h"
 #include "swf/script/as_broadcaster.h"
 #include "swf/script/as_c_function.h"
+#include "swf/script/as_color.h"
+#include "swf/script/as_date.h"
+#include "swf/script/as_flash.h"
 #include "swf/script/as_global.h"
 #include "swf/script/as_global_ctors.h"
 #include "swf/script/as_key.h"
 #include "swf/script/as_math.h"
+#include "swf/script/as_mcloader.h"
+#include "swf/script/as_netconnection.h"
 #include "swf/script/as_number.h"
 #include "swf/script/as_object.h"
+#include "swf/script/as_selection.h"
+#include "swf/script/as_sound.h"
 #include "swf/script/as_sprite.h"
+#include "swf/script/as_textformat.h"
 #include "swf/script/builtin_helpers.h"
+#include "swf/text/edit_text_character.h"
 
 namespace swfplayer
 {
@@ -94,6 +103,11 @@ void set_player_clock(uint64_t (*ticks)(), int64_t (*systime)())
 {
     s_ticks = ticks ? ticks : bq_timer::get_ticks;
     s_systime = systime ? systime : bq_timer::get_systime;
+}
+
+int64_t player::get_systime()
+{
+    return s_systime();
 }
 
 uint64_t player::get_ticks()
@@ -359,9 +373,6 @@ void player::action_init()
     set_alive(global);
     reserve_members(global, 32);
 
-    // Sound, MovieClip, TextField, TextFormat, MovieClipLoader, Color, Date,
-    // Selection, NetStream, NetConnection and flash join this table, in
-    // this order, with the classes that provide them.
     const struct
     {
         const char* name;
@@ -369,21 +380,31 @@ void player::action_init()
     } globals[] = {
         {"trace", as_value(as_global_trace)},
         {"Object", as_value(as_global_object_ctor)},
+        {"Sound", as_value(as_global_sound_ctor)},
         {"Array", as_value(as_global_array_ctor)},
+        {"MovieClip", as_value(as_global_movieclip_ctor)},
+        {"TextField", as_value(as_global_textfield_ctor)},
+        {"TextFormat", as_value(as_global_textformat_ctor)},
+        {"MovieClipLoader", as_value(as_global_mcloader_ctor)},
         {"String", as_value(as_global_string_ctor)},
         {"Number", as_value(as_global_number_ctor)},
         {"Boolean", as_value(as_global_boolean_ctor)},
+        {"Color", as_value(as_global_color_ctor)},
+        {"Date", as_value(as_global_date_ctor)},
+        {"Selection", as_value(selection_init(this))},
         {"ASSetPropFlags", as_value(as_global_assetpropflags)},
+        {"NetStream", as_value(as_global_netstream_ctor)},
+        {"NetConnection", as_value(as_global_netconnection_ctor)},
         {"math", as_value(math_init(this))},
         {"Key", as_value(key_init(this))},
         {"AsBroadcaster", as_value(broadcaster_init(this))},
+        {"flash", as_value(flash_init(this))},
         {"setInterval", as_value(as_global_setinterval)},
         {"clearInterval", as_value(as_global_clearinterval)},
         {"getVersion", as_value(as_global_get_version)},
         {"parseFloat", as_value(as_global_parse_float)},
         {"parseInt", as_value(as_global_parse_int)},
         {"isNaN", as_value(as_global_isnan)},
-        {"MovieClip", as_value(as_global_movieclip_ctor)},
         {"$version", as_value("swfPlayer")},
     };
     for (const auto& g : globals)

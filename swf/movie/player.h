@@ -64,6 +64,8 @@ public:
     uint64_t get_start_ticks() const { return m_start_ticks; }
     //! Milliseconds of the players' clock.
     static uint64_t get_ticks();
+    //! Whole seconds since the epoch on the players' clock.
+    static int64_t get_systime();
     const as_value& get_function_prototype() const { return m_function_prototype; }
     const as_value& get_movieclip_constructor() const { return m_movieclip_constructor; }
     void set_movieclip_constructor(const as_value& ctor) { m_movieclip_constructor = ctor; }

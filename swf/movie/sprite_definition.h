@@ -54,6 +54,7 @@ public:
     void add_symbol_class(int id, const bq_string& name) override {}
     void add_scene(int frame, const bq_string& name) override {}
     void add_frame_label(int frame, const bq_string& name) override {}
+    void add_abc(const bq_string& name, abc_def* abc) override {}
     void add_character(int id, character_def* def) override;
     void add_font(int id, character_def* font) override;
     character_def* get_font(int id) override { return m_owner ? m_owner->get_font(id) : nullptr; }

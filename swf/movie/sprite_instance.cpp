@@ -26,6 +26,7 @@
 #include "swf/script/event_id.h"
 #include "swf/script/standard_members.h"
 #include "swf/script/string_to_number.h"
+#include "swf/text/edit_text_character_def.h"
 
 namespace swfplayer
 {
@@ -501,6 +502,22 @@ sprite_instance* sprite_instance::add_empty_movieclip(const char* name, int dept
     clip->set_name(name);
     m_display_list.add_display_object(clip.get_ptr(), depth, true, nullptr, nullptr, nullptr, 0, 0);
     return clip.get_ptr();
+}
+
+character* sprite_instance::create_text_field(const char* name, int depth, int x, int y,
+                                              int width, int height)
+{
+    smart_ptr<edit_text_character_def> def =
+        SWF_NEW edit_text_character_def(get_player(), width, height);
+    smart_ptr<character> field = def->create_character_instance(this, 0);
+    field->set_name(name);
+    m_display_list.add_display_object(field.get_ptr(), depth, true, nullptr, nullptr, nullptr, 0,
+                                      0);
+    matrix m;
+    m.m[0][2] = static_cast<float>(x) * 20;
+    m.m[1][2] = static_cast<float>(y) * 20;
+    field->set_matrix(m);
+    return field.get_ptr();
 }
 
 character* sprite_instance::take_my_place(character* ch)

@@ -115,6 +115,9 @@ public:
     //! A child sprite of an exported sprite definition, advanced once at once.
     sprite_instance* attach_movie(const bq_string& export_name, const bq_string& name, int depth);
     sprite_instance* add_empty_movieclip(const char* name, int depth);
+    //! A new text field of width × height pixels placed at x, y pixels.
+    character* create_text_field(const char* name, int depth, int x, int y, int width,
+                                 int height);
     //! Binds a script to a 0-based frame.
     void add_script(int frame, as_function* fn);
     //! The drawing canvas, made and placed above the other children on first

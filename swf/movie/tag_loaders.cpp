@@ -19,8 +19,11 @@
 #include "swf/movie/sound_sample.h"
 #include "swf/movie/sprite_definition.h"
 #include "swf/movie/start_sound_tag.h"
+#include "swf/script/abc_def.h"
 #include "swf/script/action_buffer.h"
+#include "swf/text/edit_text_character_def.h"
 #include "swf/text/font.h"
+#include "swf/text/text.h"
 
 namespace swfplayer
 {
@@ -86,6 +89,7 @@ void ensure_loaders_registered()
     register_tag_loader(8, jpeg_tables_loader);
     register_tag_loader(9, set_background_color_loader);
     register_tag_loader(10, define_font_loader);
+    register_tag_loader(11, define_text_loader);
     register_tag_loader(12, do_action_loader);
     register_tag_loader(13, define_font_info_loader);
     register_tag_loader(14, define_sound_loader);
@@ -100,9 +104,11 @@ void ensure_loaders_registered()
     register_tag_loader(26, place_object_2_loader);
     register_tag_loader(28, remove_object_2_loader);
     register_tag_loader(32, define_shape_loader);
+    register_tag_loader(33, define_text_loader);
     register_tag_loader(34, button_character_loader);
     register_tag_loader(35, define_bits_jpeg3_loader);
     register_tag_loader(36, define_bits_lossless_2_loader);
+    register_tag_loader(37, define_edit_text_loader);
     register_tag_loader(39, sprite_loader);
     register_tag_loader(43, frame_label_loader);
     register_tag_loader(45, sound_stream_head_loader);
@@ -124,6 +130,7 @@ void ensure_loaders_registered()
     register_tag_loader(75, define_font_loader);
     register_tag_loader(76, symbol_class_loader);
     register_tag_loader(77, define_metadata_loader);
+    register_tag_loader(82, define_abc_loader);
     register_tag_loader(83, define_shape_loader);
     register_tag_loader(84, define_shape_morph_loader);
     register_tag_loader(86, define_scene_loader);

@@ -16,6 +16,7 @@
 #include "swf/render/bitmap_info_ogl.h"
 #include "swf/render/gpc.h"
 #include "swf/render/material_renderer_swf_player.h"
+#include "swf/render/render_cache.h"
 
 using namespace viz;
 
@@ -435,10 +436,16 @@ void render_handler_virirore::apply_fill_style(const style& s, const float* coor
 
 void render_handler_virirore::queue(int n, scene::E_PRIMITIVE_TYPE type)
 {
+    queue(m_positions, m_tex_coords, n, type);
+}
+
+void render_handler_virirore::queue(core::vector3d<float>* positions, float* tex_coords,
+                                    int n, scene::E_PRIMITIVE_TYPE type)
+{
     video::S3DVertexComponentArrays arrays{};
-    arrays.Position = {video::EVCT_FLOAT, m_positions, 12};
+    arrays.Position = {video::EVCT_FLOAT, positions, 12};
     arrays.TexCoord[0].Type = video::EVCT_FLOAT;
-    arrays.TexCoord[0].Data = m_tex_coords;
+    arrays.TexCoord[0].Data = tex_coords;
     arrays.TexCoord[0].Stride = 8;
     arrays.Color = {video::EVCT_UNSIGNED_BYTE, m_colors, 4};
     m_batch.queueBuffer(arrays, n, 0, type);
@@ -564,6 +571,61 @@ void render_handler_virirore::draw_bitmap(const matrix& m, bitmap_info* bi, cons
     }
     if (!process_mask_intersection(m_positions, 4, true))
         queue(4, scene::EPT_TRIANGLE_STRIP);
+
+    if (m_render_cache) {
+        // Recorded even when the mask took the quad: a replay meets the same mask.
+        render_cache::batch b;
+        b.m_bitmap = bi;
+        b.m_color = color;
+        b.m_first = m_render_cache->m_positions.size();
+        b.m_count = 4;
+        m_render_cache->m_batches.push_back(b);
+        for (int i = 0; i < 4; ++i) {
+            m_render_cache->m_positions.push_back(m_positions[i]);
+            render_cache::tex_coord tc;
+            tc.u = m_tex_coords[2 * i];
+            tc.v = m_tex_coords[2 * i + 1];
+            m_render_cache->m_tex_coords.push_back(tc);
+        }
+    }
+}
+
+void render_handler_virirore::set_render_cache(render_cache* cache)
+{
+    m_render_cache = cache;
+    if (cache)
+        cache->clear();
+}
+
+void render_handler_virirore::draw(render_cache* cache)
+{
+    if (!cache || m_empty_frame)
+        return;
+    for (const render_cache::batch& b : cache->m_batches) {
+        if (b.m_count <= 0 || b.m_first < 0 ||
+            b.m_first + b.m_count > cache->m_positions.size() ||
+            cache->m_positions.size() != cache->m_tex_coords.size())
+            continue;
+        video::ITexture* texture = b.m_bitmap ? b.m_bitmap->get_texture() : nullptr;
+        if (s_material.TextureLayer[0].Texture != texture)
+            s_material.setTexture(0, texture);
+        m_batch.setMaterial(s_material);
+        core::vector3d<float>* positions = &cache->m_positions[b.m_first];
+        if (m_mask_level > 0)
+            for (int i = 0; i < b.m_count; ++i)
+                positions[i].Z = m_mask_depth;
+        ensure_buffer_capacity(b.m_count);
+        for (int i = 0; i < b.m_count; ++i) {
+            unsigned char* c = m_colors + 4 * i;
+            c[0] = b.m_color.r;
+            c[1] = b.m_color.g;
+            c[2] = b.m_color.b;
+            c[3] = b.m_color.a;
+        }
+        float* tex_coords = &cache->m_tex_coords[b.m_first].u;
+        if (!process_mask_intersection(positions, b.m_count, true))
+            queue(positions, tex_coords, b.m_count, scene::EPT_TRIANGLE_STRIP);
+    }
 }
 
 // Masks ---------------------------------------------------------------------------

@@ -69,14 +69,14 @@ public:
     void set_wire_frame(bool on) override { m_batch.setWireFrame(on); }
     void set_buffer_capacity(buffer_mode mode, int vertex_capacity) override;
     void set_context(player_context* context) override;
-    void set_render_cache(render_cache* cache) override { m_render_cache = cache; }
+    void set_render_cache(render_cache* cache) override;
 
     void set_matrix(const matrix& m) override { m_current_matrix = m; }
     void set_cxform(const cxform& cx) override { m_current_cxform = cx; }
     void draw_mesh_strip(const void* coords, int vertex_count) override;
     void draw_triangle_list(const void* coords, int vertex_count) override;
     void draw_line_strip(const void* coords, int vertex_count) override;
-    void draw(render_cache* cache) override {}
+    void draw(render_cache* cache) override;
 
     void fill_style_disable(int fill_side) override;
     void fill_style_color(int fill_side, const rgba& color) override;
@@ -123,6 +123,8 @@ private:
     void allocate_working_arrays(int n);
     void free_working_arrays();
     void queue(int n, viz::scene::E_PRIMITIVE_TYPE type);
+    void queue(viz::core::vector3d<float>* positions, float* tex_coords, int n,
+               viz::scene::E_PRIMITIVE_TYPE type);
     //! Queues a mask list as white triangles at the current depth.
     void draw_mask_triangles(const array<point>& triangles);
     void set_mask_submission_state();

@@ -1604,4 +1604,24 @@ long action_buffer::get_instruction_budget()
     return s_instruction_budget;
 }
 
+bool action_buffer::enter_call()
+{
+    if (s_call_depth >= s_max_call_depth) {
+        log_error("error: scripts nested %d deep; call skipped\n", s_max_call_depth);
+        return false;
+    }
+    // A call from outside every script is an entry with a budget of its own.
+    if (s_call_depth == 0) {
+        s_entry_left = s_entry_budget < 0 ? LONG_MAX : s_entry_budget;
+        s_entry_stopped = false;
+    }
+    ++s_call_depth;
+    return true;
+}
+
+void action_buffer::leave_call()
+{
+    --s_call_depth;
+}
+
 } // namespace swfplayer

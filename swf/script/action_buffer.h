@@ -74,6 +74,12 @@ public:
     static void set_entry_budget(long budget);
     static long get_entry_budget();
 
+    //! Counts a call made by another interpreter against the nesting cap:
+    //! false, with the log line of a call too deep, when the cap is reached;
+    //! each true is paired with leave_call.
+    static bool enter_call();
+    static void leave_call();
+
     //! The longest text the string actions build; longer results are cut.
     static const int s_max_string_length = 1 << 20;
     //! Appends tail to s within that limit.

@@ -210,6 +210,22 @@ void sprite_create_empty_movieclip(const fn_call& fn)
         sprite->add_empty_movieclip(fn.arg(0).to_string(), depth_arg(fn, 1)));
 }
 
+void sprite_create_text_field(const fn_call& fn)
+{
+    fn.result->set_as_object(nullptr);
+    sprite_instance* sprite = sprite_of(fn);
+    if (!sprite)
+        return;
+    if (fn.nargs != 6) {
+        log_error("createTextField: the number of arguments must be 6\n");
+        return;
+    }
+    const auto integer = [&fn](int n) { return to_int32(fn.arg(n).to_number()); };
+    fn.result->set_as_object(sprite->create_text_field(fn.arg(0).to_string(), depth_arg(fn, 1),
+                                                       integer(2), integer(3), integer(4),
+                                                       integer(5)));
+}
+
 void sprite_remove_movieclip(const fn_call& fn)
 {
     sprite_instance* sprite = sprite_of(fn);
@@ -455,6 +471,7 @@ void sprite_builtins_init()
         {"unloadMovie", sprite_unloadmovie},
         {"getNextHighestDepth", sprite_getnexthighestdepth},
         {"getInstanceAtDepth", sprite_instance_at_depth},
+        {"createTextField", sprite_create_text_field},
         {"attachMovie", sprite_attach_movie},
         {"setFPS", sprite_set_fps},
         {"addFrameScript", sprite_add_script},

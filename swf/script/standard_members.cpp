@@ -10,6 +10,7 @@
 #include "swf/script/as_s_function.h"
 #include "swf/script/as_sprite.h"
 #include "swf/script/as_string.h"
+#include "swf/text/edit_text_character.h"
 
 namespace swfplayer
 {
@@ -180,8 +181,6 @@ void standard_method_map_init()
         {BUILTIN_STRING, "charAt", string_char_at},
         {BUILTIN_STRING, "length", string_length, true},
         {BUILTIN_SCRIPT_FUNCTION, "call", as_s_function_call},
-        // The MovieClip map comes here and the text-field map after it,
-        // filled by the classes that provide them.
         {BUILTIN_ARRAY, "toString", as_array_tostring},
         {BUILTIN_ARRAY, "push", as_array_push},
         {BUILTIN_ARRAY, "pop", as_array_pop},
@@ -190,6 +189,7 @@ void standard_method_map_init()
     sprite_builtins_init();
     for (const auto& m : methods)
         add_builtin(m.kind, m.name, m.is_getter ? getter(m.native) : as_value(m.native));
+    textfield_builtins_init();
 }
 
 } // namespace swfplayer

@@ -21,6 +21,23 @@ class stream;
 //! movie's outline.
 struct glyph : public ref_counted
 {
+    glyph() {}
+    //! Glyph records hold glyphs by value: a copy takes the fields, never the count.
+    glyph(const glyph& o) : ref_counted() { *this = o; }
+    glyph& operator=(const glyph& o)
+    {
+        m_glyph_index = o.m_glyph_index;
+        m_advance = o.m_advance;
+        m_shape = o.m_shape;
+        m_bitmap = o.m_bitmap;
+        m_bounds = o.m_bounds;
+        m_fontsize = o.m_fontsize;
+        m_fe = o.m_fe;
+        m_code = o.m_code;
+        m_reserved = o.m_reserved;
+        return *this;
+    }
+
     //! -1 when the glyph is not one of the font's own outlines.
     int m_glyph_index = -1;
     //! In the font's units.

@@ -117,6 +117,37 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         .op(ACTION_BIT_URSHIFT);
     seeds.push_back(odd.code());
 
+    // The built-in classes: made, their methods called with few and many
+    // arguments, so mutations meet every name.
+    ActionAssembler classes;
+    classes.constantPool({"Color", "ColorTransform", "Point", "Matrix", "Transform", "Date",
+                          "MovieClipLoader", "NetConnection", "NetStream", "TextFormat",
+                          "Selection", "flash.geom", "flash.Events.MouseEvent", "CLICK"});
+    classes.push("c").getVariable("_root").push({1, "Color"}).newObject().setVariable();
+    classes.callMethod("c", "setRGB", {0x123456}).pop().callMethod("c", "getRGB", {}).pop();
+    classes.push("t").callMethod("c", "getTransform", {}).setVariable();
+    classes.callMethod("c", "setTransform", {"t"}).pop();
+    classes.push("p").newMethod("flash.geom", "Point", {3, 4}).setVariable();
+    classes.callMethod("p", "normalize", {2}).pop().callMethod("p", "add", {"p"}).pop();
+    classes.push("m").newMethod("flash.geom", "Matrix", {1, 2, 3, 4, 5, 6}).setVariable();
+    classes.callMethod("m", "rotate", {1}).pop().callMethod("m", "invert", {}).pop();
+    classes.callMethod("m", "concat", {"m"}).pop().callMethod("m", "clone", {}).pop();
+    classes.push("x").getVariable("_root").push(1).getVariable("flash.geom").push("Transform");
+    classes.op(ACTION_NEW_METHOD).setVariable();
+    classes.push("ct").newMethod("flash.geom", "ColorTransform", {0.5, 1, 1, 1}).setVariable();
+    classes.getVariable("x").push("colorTransform").getVariable("ct").setMember();
+    classes.push("d").newObject("Date", {1}).setVariable().callMethod("d", "getYear", {}).pop();
+    classes.push("l").newObject("MovieClipLoader", {}).setVariable();
+    classes.callMethod("l", "addListener", {"l"}).pop();
+    classes.callMethod("l", "loadClip", {"none.swf", "_root"}).pop();
+    classes.callMethod("l", "getProgress", {"_root"}).pop();
+    classes.push("n").newObject("NetConnection", {}).setVariable();
+    classes.callMethod("n", "connect", {nullptr}).pop().newObject("NetStream", {}).pop();
+    classes.newObject("TextFormat", {"Arial", 12, 0xFF0000, true}).pop();
+    classes.callMethod("Selection", "setFocus", {"_root"}).pop();
+    classes.getVariable("flash.Events.MouseEvent").getMember("CLICK").op(ACTION_TRACE);
+    seeds.push_back(classes.code());
+
     // Recursion without end.
     ActionAssembler recurse;
     recurse

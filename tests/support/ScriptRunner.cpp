@@ -3,6 +3,7 @@
 #include "swf/base/log.h"
 #include "swf/base/swf_memory.h"
 #include "swf/script/action_buffer.h"
+#include "swf/script/call_method.h"
 #include "swf/script/standard_members.h"
 
 namespace test
@@ -59,6 +60,45 @@ swfplayer::as_value ScriptRunner::get(const char* name)
 {
     const swfplayer::array<swfplayer::with_stack_entry> none;
     return Env->get_variable(name, none);
+}
+
+namespace
+{
+
+//! Pushes the arguments, the first nearest the top, and calls the function
+//! with them; the stack is left as it was.
+swfplayer::as_value callWith(swfplayer::as_environment& env, const swfplayer::as_value& func,
+                             const swfplayer::as_value& self,
+                             const std::vector<swfplayer::as_value>& args)
+{
+    for (size_t i = args.size(); i-- > 0;)
+        env.push(args[i]);
+    const int n = static_cast<int>(args.size());
+    swfplayer::as_value result = swfplayer::call_method(func, &env, self, n, env.get_top_index());
+    env.drop(n);
+    return result;
+}
+
+} // namespace
+
+swfplayer::as_value ScriptRunner::call(const swfplayer::as_value& self, const char* name,
+                                       const std::vector<swfplayer::as_value>& args)
+{
+    swfplayer::as_value method;
+    if (!self.get_member(name, &method))
+        return swfplayer::as_value();
+    if (method.is_property()) {
+        swfplayer::as_value result;
+        method.get_property(self, &result);
+        return result;
+    }
+    return callWith(*Env, method, self, args);
+}
+
+swfplayer::as_value ScriptRunner::construct(const char* path,
+                                            const std::vector<swfplayer::as_value>& args)
+{
+    return callWith(*Env, get(path), swfplayer::as_value(), args);
 }
 
 const std::vector<std::string>& ScriptRunner::log() const

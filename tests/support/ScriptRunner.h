@@ -35,6 +35,13 @@ public:
     std::string text(const char* name) { return get(name).to_string(); }
     double number(const char* name) { return get(name).to_number(); }
 
+    //! self.name(args) as CallMethod makes it; a property member reads its
+    //! getter. Undefined when self has no such member.
+    swfplayer::as_value call(const swfplayer::as_value& self, const char* name,
+                             const std::vector<swfplayer::as_value>& args);
+    //! new path(args) for the constructor the variable path names.
+    swfplayer::as_value construct(const char* path, const std::vector<swfplayer::as_value>& args);
+
     //! Log lines since the last clear; errors and messages alike.
     const std::vector<std::string>& log() const;
     //! How many log lines are exactly the text.

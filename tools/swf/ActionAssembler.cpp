@@ -156,6 +156,23 @@ ActionAssembler& ActionAssembler::callFunction(const std::string& name,
     return push({static_cast<int32_t>(args.size()), name}).callFunction();
 }
 
+ActionAssembler& ActionAssembler::newObject(const std::string& name,
+                                            std::initializer_list<PushValue> args)
+{
+    for (auto it = std::rbegin(args); it != std::rend(args); ++it)
+        push(*it);
+    return push({static_cast<int32_t>(args.size()), name}).newObject();
+}
+
+ActionAssembler& ActionAssembler::newMethod(const std::string& object, const std::string& member,
+                                            std::initializer_list<PushValue> args)
+{
+    for (auto it = std::rbegin(args); it != std::rend(args); ++it)
+        push(*it);
+    push(static_cast<int32_t>(args.size())).getVariable(object).push(member);
+    return op(swfplayer::ACTION_NEW_METHOD);
+}
+
 ActionAssembler& ActionAssembler::callMethod(const std::string& object, const std::string& method,
                                              std::initializer_list<PushValue> args)
 {

@@ -139,6 +139,12 @@ public:
     ActionAssembler& callMethod(const std::string& object, const std::string& method,
                                 std::initializer_list<PushValue> args);
     ActionAssembler& newObject() { return op(swfplayer::ACTION_NEW_OBJECT); }
+    //! new name(args), the object left on the stack.
+    ActionAssembler& newObject(const std::string& name, std::initializer_list<PushValue> args);
+    //! new object.member(args) for the object a variable holds (a path such
+    //! as "flash.geom" works), the object left on the stack.
+    ActionAssembler& newMethod(const std::string& object, const std::string& member,
+                               std::initializer_list<PushValue> args);
     ActionAssembler& returnValue() { return op(swfplayer::ACTION_RETURN); }
 
     //! DefineFunction; an empty name pushes the function instead of naming it.

@@ -56,6 +56,11 @@ uint16_t MovieWriter::defineEditText(const EditText& t)
     return define(ET_DEFINE_EDIT_TEXT, [&](BitWriter& body) { t.write(body); });
 }
 
+uint16_t MovieWriter::defineText(const StaticText& t)
+{
+    return define(t.TagType, [&](BitWriter& body) { t.write(body); });
+}
+
 MovieWriter& MovieWriter::defineButtonSound(uint16_t buttonId, const ButtonSounds& sounds)
 {
     BitWriter body;
@@ -91,6 +96,25 @@ MovieWriter& MovieWriter::exportAssets(const Symbols& symbols)
     for (const auto& [id, name] : symbols)
         body.u16(id).string(name);
     tag(ET_EXPORT_ASSETS, body.take());
+    return *this;
+}
+
+MovieWriter& MovieWriter::doABC(const std::string& name, const std::vector<uint8_t>& block,
+                                uint32_t flags)
+{
+    BitWriter body;
+    body.u32(flags).string(name).bytes(block);
+    tag(ET_DO_ABC, body.take(), true);
+    return *this;
+}
+
+MovieWriter& MovieWriter::symbolClass(const Symbols& symbols)
+{
+    BitWriter body;
+    body.u16(static_cast<uint16_t>(symbols.size()));
+    for (const auto& [id, name] : symbols)
+        body.u16(id).string(name);
+    tag(ET_SYMBOL_CLASS, body.take());
     return *this;
 }
 

@@ -9,6 +9,7 @@
 #include "tools/swf/Records.h"
 #include "tools/swf/Shape.h"
 #include "tools/swf/Sound.h"
+#include "tools/swf/StaticText.h"
 #include "tools/swf/Timeline.h"
 
 #include <cstdint>
@@ -49,6 +50,8 @@ public:
     //! DefineFontInfo (13) or DefineFontInfo2 (62) naming the font's codes.
     MovieWriter& defineFontInfo(uint16_t fontId, const Font& f, uint16_t tagType = 13);
     uint16_t defineEditText(const EditText& t);
+    //! DefineText or DefineText2, as the text's tag type says.
+    uint16_t defineText(const StaticText& t);
     uint16_t defineButton(const Button& b);
     //! DefineButtonSound: the four transition sounds of a button.
     MovieWriter& defineButtonSound(uint16_t buttonId, const ButtonSounds& sounds);
@@ -62,6 +65,11 @@ public:
     MovieWriter& exportAssets(const Symbols& symbols);
     MovieWriter& importAssets(const std::string& url, const Symbols& symbols);
     MovieWriter& doInitAction(uint16_t spriteId, const ActionAssembler& code);
+    //! DoABC (82): the flags word, the block's name and the block.
+    MovieWriter& doABC(const std::string& name, const std::vector<uint8_t>& block,
+                       uint32_t flags = 1);
+    //! SymbolClass (76): ActionScript 3 class names by character id.
+    MovieWriter& symbolClass(const Symbols& symbols);
     //! DefineSceneAndFrameLabelData: scenes by first frame, labels by frame.
     MovieWriter& sceneAndFrameLabels(const FrameNames& scenes, const FrameNames& labels);
 

@@ -92,9 +92,12 @@ TEST(Player, InstallsItsGlobalsHiddenFromForIn)
 {
     ScriptRunner r;
     as_object* global = r.player()->get_global();
-    for (const char* name : {"trace", "Object", "Array", "String", "Number", "Boolean",
-                             "ASSetPropFlags", "Math", "Key", "AsBroadcaster", "setInterval",
-                             "clearInterval", "getVersion", "parseFloat", "parseInt", "isNaN"})
+    for (const char* name :
+         {"trace",           "Object",         "Array",        "String",     "Number",
+          "Boolean",         "ASSetPropFlags", "Math",         "Key",        "AsBroadcaster",
+          "setInterval",     "clearInterval",  "getVersion",   "parseFloat", "parseInt",
+          "isNaN",           "TextFormat",     "Color",        "Date",       "flash",
+          "MovieClipLoader", "NetStream",      "NetConnection"})
         EXPECT_FALSE(member(global, name).is_undefined()) << name;
     EXPECT_STREQ("swfPlayer", member(global, "$version").to_string());
 

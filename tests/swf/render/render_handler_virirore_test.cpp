@@ -13,6 +13,7 @@
 #include "swf/movie/player.h"
 #include "swf/movie/root.h"
 #include "swf/render/bitmap_info.h"
+#include "swf/render/render_cache.h"
 #include "swf/script/standard_members.h"
 #include "tests/support/GLCallRecorder.h"
 #include "tests/support/GLDrawTest.h"
@@ -97,6 +98,25 @@ protected:
         image.set_pixel(0, 1, 0, 0, 255, 255);
         image.set_pixel(1, 1, 255, 255, 255, 255);
         return Handler->create_bitmap_info_rgba(&image);
+    }
+    //! The whole checker over 40 × 40 pixels at x 100 (7 twips off, snapped away).
+    struct Quad
+    {
+        rect Corners;
+        rect Uv;
+        matrix M;
+    };
+    static Quad checkerQuad()
+    {
+        Quad q;
+        q.Corners.x_max = 2;
+        q.Corners.y_max = 2;
+        q.Uv.x_max = 1;
+        q.Uv.y_max = 1;
+        q.M.m[0][0] = 20 * 20; // 2 texels over 40 pixels
+        q.M.m[1][1] = 20 * 20;
+        q.M.m[0][2] = 100 * 20 + 7;
+        return q;
     }
     render_handler_virirore* Handler = nullptr;
 };
@@ -311,16 +331,10 @@ TEST_F(RenderHandler, AnUnchangedMaterialAddsNoDraw)
 TEST_F(RenderHandler, BitmapQuadsSkipZeroAlphaAndSnapToPixels)
 {
     smart_ptr<bitmap_info> bitmap = checker();
-    rect corners;
-    corners.x_max = 2;
-    corners.y_max = 2;
-    rect uv;
-    uv.x_max = 1;
-    uv.y_max = 1;
-    matrix m;
-    m.m[0][0] = 20 * 20; // 2 texels over 40 pixels
-    m.m[1][1] = 20 * 20;
-    m.m[0][2] = 100 * 20 + 7; // snapped to 100 pixels
+    const Quad q = checkerQuad();
+    const rect& corners = q.Corners;
+    const rect& uv = q.Uv;
+    const matrix& m = q.M;
     begin();
     Handler->draw_bitmap(m, bitmap.get_ptr(), corners, uv, rgba(255, 255, 255, 0));
     EXPECT_EQ(Handler->get_batch().getEnd(), 0);
@@ -334,6 +348,44 @@ TEST_F(RenderHandler, BitmapQuadsSkipZeroAlphaAndSnapToPixels)
     EXPECT_TRUE(near(readPixel(110, 10), Red));
     EXPECT_TRUE(near(readPixel(130, 10), Green));
     EXPECT_EQ(readPixel(99, 5), Clear);
+}
+
+TEST_F(RenderHandler, RecordedQuadsReplayInMovieSpace)
+{
+    smart_ptr<bitmap_info> bitmap = checker();
+    const Quad q = checkerQuad();
+    const rect& corners = q.Corners;
+    const rect& uv = q.Uv;
+    const matrix& m = q.M;
+    render_cache cache;
+    begin();
+    Handler->set_render_cache(&cache);
+    Handler->draw_bitmap(m, bitmap.get_ptr(), corners, uv, rgba(255, 255, 255, 0));
+    Handler->draw_bitmap(m, bitmap.get_ptr(), corners, uv, rgba(255, 255, 255, 255));
+    Handler->set_render_cache(nullptr);
+    Handler->end_display();
+    ASSERT_EQ(1, cache.m_batches.size()) << "a transparent quad is not recorded";
+    EXPECT_EQ(bitmap.get_ptr(), cache.m_batches[0].m_bitmap);
+    EXPECT_EQ(0, cache.m_batches[0].m_first);
+    EXPECT_EQ(4, cache.m_batches[0].m_count);
+    ASSERT_EQ(4, cache.m_positions.size());
+    EXPECT_EQ(2000.f, cache.m_positions[0].X) << "snapped";
+    EXPECT_EQ(2800.f, cache.m_positions[3].X);
+    EXPECT_EQ(1.f, cache.m_tex_coords[3].u);
+
+    platform::gl.glClear(GL_COLOR_BUFFER_BIT);
+    ASSERT_EQ(readPixel(110, 10), Clear);
+    begin();
+    Handler->draw(&cache);
+    Handler->end_display();
+    EXPECT_TRUE(near(readPixel(110, 10), Red));
+    EXPECT_TRUE(near(readPixel(130, 30), White));
+    EXPECT_EQ(readPixel(99, 5), Clear);
+
+    Handler->set_render_cache(&cache);
+    EXPECT_EQ(0, cache.m_batches.size()) << "recording starts empty";
+    EXPECT_EQ(0, cache.m_positions.size());
+    Handler->set_render_cache(nullptr);
 }
 
 TEST_F(RenderHandler, IsVisibleCountsTheFrameEdges)

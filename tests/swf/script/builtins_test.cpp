@@ -26,20 +26,7 @@ namespace
 as_value callOn(ScriptRunner& r, const as_value& self, const char* name,
                 const std::vector<as_value>& args)
 {
-    as_environment& env = r.env();
-    for (int i = static_cast<int>(args.size()) - 1; i >= 0; --i)
-        env.push(args[i]);
-    as_value method;
-    as_value result;
-    if (self.get_member(name, &method)) {
-        if (method.is_property())
-            method.get_property(self, &result);
-        else
-            result =
-                call_method(method, &env, self, static_cast<int>(args.size()), env.get_top_index());
-    }
-    env.drop(static_cast<int>(args.size()));
-    return result;
+    return r.call(self, name, args);
 }
 
 //! Calls a global function.
