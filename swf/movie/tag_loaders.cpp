@@ -134,6 +134,7 @@ void ensure_loaders_registered()
     register_tag_loader(83, define_shape_loader);
     register_tag_loader(84, define_shape_morph_loader);
     register_tag_loader(86, define_scene_loader);
+    register_tag_loader(88, define_font_name);
     register_tag_loader(200, define_native_image_loader);
 }
 

@@ -6,6 +6,8 @@
 #include "swf/movie/player.h"
 #include "swf/movie/player_context.h"
 #include "swf/movie/shape_character_def.h"
+#include "swf/text/bitmap_font_entity.h"
+#include "swf/text/bitmap_glyph_provider.h"
 #include "swf/text/glyph_provider.h"
 
 namespace swfplayer
@@ -203,7 +205,18 @@ bool font::get_glyph(glyph* g, uint16_t code, int pixel_size)
     player* p = get_player();
     player_context* context = p ? p->get_context() : nullptr;
     bool found = false;
-    if (context && context->m_glyph_provider)
+    if (context && context->m_bitmap_glyph_provider)
+    {
+        bitmap_font_entity* fe =
+            context->m_bitmap_glyph_provider->get_font_entity(m_name, m_is_bold, m_is_italic);
+        g->m_fe = fe;
+        if (fe)
+        {
+            g->m_bitmap = fe->get_char_image(code, pixel_size, &g->m_bounds, &g->m_advance);
+            found = g->m_bitmap != nullptr;
+        }
+    }
+    if (!found && context && context->m_glyph_provider)
     {
         glyph_provider* provider = context->m_glyph_provider;
         g->m_bitmap = provider->get_char_image(code, m_name, m_is_bold, m_is_italic, pixel_size,
@@ -236,8 +249,19 @@ shape_character_def* font::get_glyph_by_index(int index) const
     return m_glyphs[index].get_ptr();
 }
 
+bitmap_font_entity* font::get_bitmap_font_entity()
+{
+    player* p = get_player();
+    player_context* context = p ? p->get_context() : nullptr;
+    if (!context || !context->m_bitmap_glyph_provider)
+        return nullptr;
+    return context->m_bitmap_glyph_provider->get_font_entity(m_name, m_is_bold, m_is_italic);
+}
+
 float font::get_units_per_em()
 {
+    if (get_bitmap_font_entity())
+        return 1024;
     player* p = get_player();
     player_context* context = p ? p->get_context() : nullptr;
     if (context && context->m_glyph_provider)
@@ -248,6 +272,8 @@ float font::get_units_per_em()
 
 float font::get_height()
 {
+    if (bitmap_font_entity* fe = get_bitmap_font_entity())
+        return fe->m_line_height * 20;
     player* p = get_player();
     player_context* context = p ? p->get_context() : nullptr;
     if (context && context->m_glyph_provider)
@@ -313,6 +339,22 @@ void define_font_info_loader(stream* in, int tag_type, movie_definition_sub* m)
         f->read_font_info(in, tag_type);
     else
         log_error("define_font_info_loader: can't find font w/ id %d\n", id);
+}
+
+void define_font_name(stream* in, int tag_type, movie_definition_sub* m)
+{
+    const int id = in->read_u16();
+    bq_string name;
+    in->read_string(name);
+    bq_string copyright;
+    in->read_string(copyright);
+    if (font* f = find_font(m, id))
+    {
+        f->m_name = name;
+        f->m_name.get_hash();
+        f->m_is_italic = false;
+        f->m_is_bold = false;
+    }
 }
 
 void define_font_alignzones(stream* in, int tag_type, movie_definition_sub* m)

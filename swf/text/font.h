@@ -14,6 +14,7 @@
 namespace swfplayer
 {
 
+class bitmap_font_entity;
 class movie_definition_sub;
 class stream;
 
@@ -129,6 +130,8 @@ public:
     array<zone_record> m_zone_table;
 
 private:
+    //! The context's bitmap font of this name and style, or null.
+    bitmap_font_entity* get_bitmap_font_entity();
     void read_define_font(stream* in, movie_definition_sub* m);
     void read_define_font_2_or_3(stream* in, int tag_type, movie_definition_sub* m);
 };
@@ -143,6 +146,8 @@ namespace swfplayer
 void define_font_loader(stream* in, int tag_type, movie_definition_sub* m);
 //! DefineFontInfo and DefineFontInfo2 of a font already defined.
 void define_font_info_loader(stream* in, int tag_type, movie_definition_sub* m);
+//! DefineFontName: a new name, without style, for a font already defined.
+void define_font_name(stream* in, int tag_type, movie_definition_sub* m);
 //! DefineFontAlignZones of a font already defined.
 void define_font_alignzones(stream* in, int tag_type, movie_definition_sub* m);
 

@@ -66,6 +66,11 @@ void register_fontfile_callback(fontfile_callback callback)
     s_fontfile_callback = callback;
 }
 
+fontfile_callback get_fontfile_callback()
+{
+    return s_fontfile_callback;
+}
+
 bool get_fontfile(const char* name, bq_string& path, bool bold, bool italic)
 {
     if (!name)

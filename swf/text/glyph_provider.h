@@ -20,6 +20,7 @@ struct rect;
 //! for a name and style into path (size bytes) and answers true.
 typedef bool (*fontfile_callback)(const char* name, bool bold, bool italic, char* path, int size);
 void register_fontfile_callback(fontfile_callback callback);
+fontfile_callback get_fontfile_callback();
 
 //! The font file for a name and style, from the application's hook, else the
 //! Times New Roman fallback.

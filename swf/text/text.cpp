@@ -12,6 +12,8 @@
 #include "swf/render/fill_style.h"
 #include "swf/render/line_style.h"
 #include "swf/render/render_handler.h"
+#include "swf/text/bitmap_glyph_provider.h"
+#include "swf/text/bitmap_glyph_texture_cache.h"
 #include "swf/text/glyph_provider.h"
 #include "swf/text/glyph_texture_cache.h"
 
@@ -95,9 +97,9 @@ void define_text_loader(stream* in, int tag_type, movie_definition_sub* m)
 
 texture_cache* get_bitmap_glyph_texture_cache(player_context* context)
 {
-    // Bitmap-font glyphs have no cache of their own yet.
-    (void)context;
-    return nullptr;
+    return context && context->m_bitmap_glyph_provider
+               ? context->m_bitmap_glyph_provider->get_texture_cache()
+               : nullptr;
 }
 
 namespace
@@ -109,10 +111,8 @@ const float s_empty_char_box[] = {32, 32, 480, 32, 480, -656, 32, -656, 32, 32};
 //! The glyph's rectangle in the bitmap glyph texture cache.
 bool get_bitmap_glyph_region(texture_cache* cache, const glyph& g, rect& out)
 {
-    (void)cache;
-    (void)g;
-    (void)out;
-    return false;
+    return static_cast<bitmap_glyph_texture_cache*>(cache)->get_glyph_region(g.m_code, g.m_fe,
+                                                                              g.m_fontsize, out);
 }
 
 font* resolve_font(movie_definition_sub* m, int id)
@@ -168,7 +168,9 @@ bool draw_texture_glyph(const matrix& g_matrix, const glyph& g, const rgba& colo
     float scale_x = 0;
     float scale_y = 0;
     const bool truetype = tt_cache && bi == tt_cache->m_bitmap.get_ptr();
-    if (truetype || bitmap_cache) {
+    // Only the bitmap cache's own texture has its glyphs keyed by bitmap-font entities.
+    const bool bitmap_font = bitmap_cache && bi == bitmap_cache->m_bitmap.get_ptr();
+    if (truetype || bitmap_font) {
         rect region;
         const glyph_texture_cache::filter_info plain;
         const bool found =

@@ -6,6 +6,8 @@
 #include "swf/base/rect.h"
 #include "swf/movie/player_context.h"
 #include "swf/render/render_handler.h"
+#include "swf/text/bitmap_glyph_provider.h"
+#include "swf/text/bitmap_glyph_texture_cache.h"
 #include "swf/text/glyph_provider.h"
 #include "swf/text/glyph_texture_cache.h"
 
@@ -183,6 +185,8 @@ void texture_cache::unlock_all(player_context* context)
         return;
     texture_cache* caches[] = {
         context->m_glyph_provider ? context->m_glyph_provider->get_texture_cache() : nullptr,
+        context->m_bitmap_glyph_provider ? context->m_bitmap_glyph_provider->get_texture_cache()
+                                         : nullptr,
     };
     for (texture_cache* cache : caches)
         if (cache)

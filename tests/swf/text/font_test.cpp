@@ -10,11 +10,14 @@
 #include "swf/movie/movie_definition_sub.h"
 #include "swf/movie/player.h"
 #include "swf/movie/player_context.h"
+#include "swf/text/bitmap_glyph_provider.h"
+#include "swf/text/bitmap_glyph_texture_cache.h"
 #include "swf/text/font.h"
 #include "swf/text/glyph_provider.h"
 #include "swf/text/glyph_texture_cache.h"
 #include "tests/support/MovieFiles.h"
 #include "tests/support/RecordingRenderHandler.h"
+#include "tools/fnt/BitmapFont.h"
 #include "tools/swf/BitWriter.h"
 #include "tools/swf/Font.h"
 #include "tools/swf/MovieWriter.h"
@@ -229,4 +232,82 @@ TEST(Font, TagLoadersRegisterFontsAndFindThemForInfoAndZones)
     EXPECT_TRUE(f->get_glyph(g.get_ptr(), 'q', 12));
     EXPECT_EQ(files.logged("define_font_alignzones: can't find font w/ id 99\n"), 1);
     EXPECT_EQ(files.logged("define_font_info_loader: can't find font w/ id 98\n"), 1);
+}
+
+TEST(Font, BitmapFontsComeBeforeTrueTypeFaces)
+{
+    test::RecordingRenderHandler handler;
+    test::MovieFiles files;
+    tools::fnt::BitmapFont pixels;
+    pixels.Width = 6;
+    pixels.Height = 9;
+    pixels.FirstCode = 'A';
+    pixels.FontSize = 9;
+    pixels.AdvanceBase = 2;
+    pixels.addGlyph(1, 4, std::vector<uint32_t>(54, 0xFFFFFFFF));
+    files.add("pixel.fnt", pixels.bytes());
+    // "Menu" is a bitmap font with 'A' alone; every other name is DejaVu.
+    register_fontfile_callback([](const char* name, bool, bool, char* path, int size) {
+        std::snprintf(path, static_cast<size_t>(size), "%s",
+                      std::string(name) == "Menu" ? "pixel.fnt"
+                                                  : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        return true;
+    });
+    player_context context;
+    glyph_provider truetype(128, 128, false);
+    default_bitmap_glyph_provider bitmaps(true);
+    bitmaps.create_texture_cache(64, 64);
+    context.m_glyph_provider = &truetype;
+    context.m_bitmap_glyph_provider = &bitmaps;
+    {
+        smart_ptr<player> owner = SWF_NEW player(&context);
+        Font menuSpec = twoGlyphFont(48, 'A', 'V');
+        menuSpec.Italic = false;
+        smart_ptr<font> menu = readFont(48, bodyOf(menuSpec), owner.get_ptr());
+        smart_ptr<glyph> g = SWF_NEW glyph;
+        ASSERT_TRUE(menu->get_glyph(g.get_ptr(), 'A', 9));
+        EXPECT_EQ(g->m_glyph_index, -1);
+        EXPECT_EQ(g->m_bitmap.get_ptr(), bitmaps.get_texture_cache()->m_bitmap.get_ptr());
+        EXPECT_EQ(g->m_fe, bitmaps.get_font_entity("Menu", false, false));
+        EXPECT_EQ(g->m_advance, (2 + 1 + 4 - 1) * 1024 / (9 * 20) * 20);
+        EXPECT_FLOAT_EQ(g->m_bounds.x_max, 6.0f / 16);
+        EXPECT_EQ(menu->get_units_per_em(), 1024);
+        EXPECT_FLOAT_EQ(menu->get_height(), 1024);
+        // A code the bitmap font lacks goes on: the hook names no face, so to the outlines.
+        ASSERT_TRUE(menu->get_glyph(g.get_ptr(), 'V', 9));
+        EXPECT_EQ(g->m_bitmap.get_ptr(), nullptr);
+        EXPECT_EQ(g->m_glyph_index, 1);
+
+        Font sansSpec = twoGlyphFont(48, 'A', 'V');
+        sansSpec.Name = "Sans";
+        smart_ptr<font> other = readFont(48, bodyOf(sansSpec), owner.get_ptr());
+        ASSERT_TRUE(other->get_glyph(g.get_ptr(), 'A', 9));
+        EXPECT_EQ(g->m_bitmap.get_ptr(), truetype.get_texture_cache()->m_bitmap.get_ptr());
+        EXPECT_EQ(other->get_units_per_em(), 2048);
+    }
+    context.m_glyph_provider = nullptr;
+    context.m_bitmap_glyph_provider = nullptr;
+    register_fontfile_callback(nullptr);
+}
+
+TEST(Font, DefineFontNameRenamesAFontAndDropsItsStyle)
+{
+    test::MovieFiles files;
+    tools::swf::MovieWriter movie;
+    Font spec = twoGlyphFont(48, 'A', 'V');
+    spec.Bold = true;
+    const uint16_t id = movie.defineFont(spec);
+    movie.tag(88, tools::swf::BitWriter().u16(id).string("Pixel Sans").string("(c) nobody").take());
+    movie.tag(88, tools::swf::BitWriter().u16(97).string("Ghost").string("").take());
+    files.add("named.swf", movie.bytes());
+    smart_ptr<player> owner = SWF_NEW player();
+    movie_definition* def = owner->create_movie("named.swf");
+    ASSERT_NE(def, nullptr);
+    font* f = static_cast<font*>(static_cast<movie_definition_sub*>(def)->get_font(id));
+    ASSERT_NE(f, nullptr);
+    EXPECT_STREQ(f->get_name().c_str(), "Pixel Sans");
+    EXPECT_EQ(f->get_name().get_hash(), bq_string("Pixel Sans").get_hash());
+    EXPECT_FALSE(f->is_bold());
+    EXPECT_FALSE(f->is_italic());
+    EXPECT_EQ(f->get_glyph_count(), 2);
 }
