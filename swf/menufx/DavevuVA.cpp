@@ -29,6 +29,9 @@
 #include "swf/script/call_method.h"
 #include "swf/script/event_id.h"
 #include "swf/script/standard_members.h"
+#include "swf/text/bitmap_glyph_provider.h"
+#include "swf/text/bitmap_glyph_texture_cache.h"
+#include "swf/text/edit_text_character.h"
 #include "swf/text/font.h"
 #include "swf/text/glyph_provider.h"
 #include "swf/text/glyph_texture_cache.h"
@@ -148,7 +151,10 @@ swfplayer::player_context* DavevuVA::CreateContext(InitializationParameters& par
     context->add_ref();
     context->m_glyph_provider = SWF_NEW swfplayer::glyph_provider(
         params.glyphCacheWidth, params.glyphCacheHeight, params.fontsInMemory);
-    // The bitmap-font provider joins the context once bitmap fonts exist.
+    context->m_bitmap_glyph_provider =
+        SWF_NEW swfplayer::default_bitmap_glyph_provider(params.fontsInMemory);
+    context->m_bitmap_glyph_provider->create_texture_cache(params.bitmapGlyphCacheWidth,
+                                                           params.bitmapGlyphCacheHeight);
     return context;
 }
 
@@ -158,6 +164,8 @@ void DavevuVA::DestroyContext(swfplayer::player_context* context)
         return;
     delete context->m_glyph_provider;
     context->m_glyph_provider = nullptr;
+    delete context->m_bitmap_glyph_provider;
+    context->m_bitmap_glyph_provider = nullptr;
     context->drop_ref();
 }
 
@@ -185,6 +193,8 @@ void DavevuVA::ClearGlyphTextureCaches(swfplayer::player_context* context)
         return;
     if (context->m_glyph_provider && context->m_glyph_provider->get_texture_cache())
         context->m_glyph_provider->get_texture_cache()->reset();
+    if (context->m_bitmap_glyph_provider && context->m_bitmap_glyph_provider->get_texture_cache())
+        context->m_bitmap_glyph_provider->get_texture_cache()->reset();
 }
 
 void DavevuVA::ClearFontEntities(swfplayer::player_context* context)
@@ -205,8 +215,22 @@ void DavevuVA::ClearFonts(swfplayer::player_context* context)
     if (!context)
         return;
     ClearFontEntities(context);
-    // The bitmap fonts and the text fields of the context's movies are
-    // emptied here once those exist.
+    if (swfplayer::bitmap_glyph_provider* bitmaps = context->m_bitmap_glyph_provider) {
+        bitmaps->clear_font_entities();
+        if (bitmaps->get_texture_cache())
+            bitmaps->get_texture_cache()->reset();
+    }
+    for (int i = 0; i < context->m_players.size(); ++i) {
+        DavevuVA* menu = static_cast<DavevuVA*>(context->m_players[i]->get_userdata());
+        swfplayer::root* r = menu ? menu->GetRoot() : nullptr;
+        if (!r)
+            continue;
+        swfplayer::array<character*>& found = menu->FindCharacters(r->get_root_movie(), nullptr, 0);
+        for (int j = 0; j < found.size(); ++j) {
+            if (found[j]->is(swfplayer::AS_EDIT_TEXT))
+                static_cast<swfplayer::edit_text_character*>(found[j])->set_text_value("", false);
+        }
+    }
 }
 
 // One movie.
@@ -394,6 +418,10 @@ int DavevuVA::PreloadGlyphs(unsigned short* codes, int count, const char* fontNa
     swfplayer::glyph_texture_cache* cache = context && context->m_glyph_provider
                                                 ? context->m_glyph_provider->get_texture_cache()
                                                 : nullptr;
+    swfplayer::bitmap_glyph_texture_cache* bitmapCache =
+        context && context->m_bitmap_glyph_provider
+            ? context->m_bitmap_glyph_provider->get_texture_cache()
+            : nullptr;
     swfplayer::glyph_texture_cache::filter_info fi;
     if (filter) {
         if (filter->m_id == swfplayer::filter::GLOW) {
@@ -410,13 +438,13 @@ int DavevuVA::PreloadGlyphs(unsigned short* codes, int count, const char* fontNa
     f->m_is_italic = italic;
     for (int i = 0; i < count; ++i) {
         smart_ptr<swfplayer::glyph> g = SWF_NEW swfplayer::glyph();
-        if (!f->get_glyph(g.get_ptr(), codes[i], pixelSize) || !cache)
+        if (!f->get_glyph(g.get_ptr(), codes[i], pixelSize) || (!cache && !bitmapCache))
             continue;
-        if (g->m_bitmap && g->m_bitmap == cache->m_bitmap) {
-            swfplayer::rect region;
+        swfplayer::rect region;
+        if (cache && g->m_bitmap && g->m_bitmap == cache->m_bitmap)
             cache->get_glyph_region(codes[i], g->m_fe, pixelSize, fi, region);
-        }
-        // Bitmap-font glyphs join their own cache once bitmap fonts exist.
+        else if (bitmapCache)
+            bitmapCache->get_glyph_region(codes[i], g->m_fe, pixelSize, region);
     }
     return count;
 }
@@ -431,6 +459,47 @@ int DavevuVA::PreloadGlyphs(const char* text, const char* fontName, int pixelSiz
     while (uint32_t code = swfplayer::decode_next_unicode_character(&cursor))
         codes.push_back(static_cast<unsigned short>(code));
     return PreloadGlyphs(codes.begin(), codes.size(), fontName, pixelSize, bold, italic, filter);
+}
+
+int DavevuVA::PreloadGlyphs(character* ch)
+{
+    if (!ch) {
+        swfplayer::root* r = GetRoot();
+        ch = r ? r->get_root_movie() : nullptr;
+    }
+    // Copied: preloading may search again.
+    swfplayer::array<character*> found = FindCharacters(ch, nullptr, 0);
+    for (int i = 0; i < found.size(); ++i) {
+        if (found[i]->is(swfplayer::AS_EDIT_TEXT)) {
+            swfplayer::edit_text_character* field =
+                static_cast<swfplayer::edit_text_character*>(found[i]);
+            PreloadFieldGlyphs(field, field->get_text().c_str());
+        }
+    }
+    return found.size();
+}
+
+int DavevuVA::PreloadGlyphs(const char* text, const char* path, character* ch)
+{
+    character* found = Find(path);
+    if (found && found->is(swfplayer::AS_EDIT_TEXT))
+        PreloadFieldGlyphs(static_cast<swfplayer::edit_text_character*>(found), text);
+    return 1;
+}
+
+void DavevuVA::PreloadFieldGlyphs(swfplayer::edit_text_character* field, const char* text)
+{
+    swfplayer::font* f = field->get_font();
+    if (!f || !text)
+        return;
+    smart_ptr<character> hold = field;
+    const int pixelSize =
+        static_cast<int>(field->get_text_height() * character::m_text_height_factor / 20);
+    const swfplayer::array<swfplayer::filter>& filters = field->get_effect().m_filters;
+    for (int i = 0; i < filters.size(); ++i)
+        PreloadGlyphs(text, f->get_name().c_str(), pixelSize, f->is_bold(), f->is_italic(),
+                      &filters[i]);
+    PreloadGlyphs(text, f->get_name().c_str(), pixelSize, f->is_bold(), f->is_italic(), nullptr);
 }
 
 // Characters.
@@ -576,8 +645,19 @@ int DavevuVA::FormatHTML(character* ch, const char* format, ...)
     }
     if (!ch)
         return length;
-    // Text fields take the buffer as HTML once they exist.
-    return 0;
+    if (!ch->is(swfplayer::AS_EDIT_TEXT))
+        return 0;
+    smart_ptr<character> hold = ch;
+    static_cast<swfplayer::edit_text_character*>(ch)->set_text_value(s_stringBuffer, true);
+    return length;
+}
+
+void DavevuVA::SetText(character* ch, const char* text, bool html)
+{
+    if (!ch || !ch->is(swfplayer::AS_EDIT_TEXT))
+        return;
+    smart_ptr<character> hold = ch;
+    static_cast<swfplayer::edit_text_character*>(ch)->set_text_value(text ? text : "", html);
 }
 
 void DavevuVA::SetTextHeightFactor(float factor)

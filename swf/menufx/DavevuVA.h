@@ -14,6 +14,7 @@ namespace swfplayer
 {
 class as_value;
 class character;
+class edit_text_character;
 class player;
 class player_context;
 class root;
@@ -156,6 +157,12 @@ public:
     int PreloadGlyphs(const char* text, const char* fontName, int pixelSize, bool bold, bool italic,
                       const swfplayer::filter* filter);
 
+    //! Preloads the text of every edit-text field below the character (the
+    //! root's movie when null), with each of its filters and without.
+    int PreloadGlyphs(swfplayer::character* ch);
+    //! Preloads the text in the font of the field at the path; 1.
+    int PreloadGlyphs(const char* text, const char* path, swfplayer::character* ch);
+
     // Characters, ActionScript and texts.
     swfplayer::character* Find(const char* path);
     swfplayer::character* Find(const char* path, swfplayer::character* base);
@@ -171,6 +178,7 @@ public:
     //! character. Output past the buffer is cut at a character boundary.
     int FormatHTML(swfplayer::character* ch, const char* format, ...)
         __attribute__((format(printf, 3, 4)));
+    void SetText(swfplayer::character* ch, const char* text, bool html);
     void SetTextHeightFactor(float factor);
 
     // Cursors, events and focus.
@@ -199,6 +207,7 @@ private:
     //! The root's current movie with bit 4, else the movie of the load.
     swfplayer::character* HitMovie() const;
     void ReleaseCursorStates();
+    void PreloadFieldGlyphs(swfplayer::edit_text_character* field, const char* text);
     void ReleasePlayer();
 
     static swfplayer::player_context* s_default_context;

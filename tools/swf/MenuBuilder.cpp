@@ -116,14 +116,17 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
         const uint16_t fontId = movie.defineFont(device);
         for (const Field& f : Fields) {
             EditText text;
-            text.Bounds = f.Bounds;
+            // Placed at its corner, the field's own rectangle from 0, 0.
+            text.Bounds = {0, f.Bounds.XMax - f.Bounds.XMin, 0, f.Bounds.YMax - f.Bounds.YMin};
             text.Text = f.Text;
             text.FontId = fontId;
             text.FontHeight = f.Height;
             text.TextColor = Rgba{255, 255, 255, 255};
             text.ReadOnly = true;
             text.NoSelect = true;
-            clip.place(movie.defineEditText(text), depth++, {}, "LC_" + f.Sheet + "_" + f.Key);
+            clip.place(movie.defineEditText(text), depth++,
+                       Matrix::translate(f.Bounds.XMin, f.Bounds.YMin),
+                       "LC_" + f.Sheet + "_" + f.Key);
         }
     }
 

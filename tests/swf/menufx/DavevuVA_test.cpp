@@ -19,6 +19,7 @@
 #include "swf/movie/sprite_instance.h"
 #include "swf/render/render_handler.h"
 #include "swf/script/as_value.h"
+#include "swf/text/edit_text_character.h"
 #include "swf/text/glyph_provider.h"
 #include "swf/text/glyph_texture_cache.h"
 #include "tests/support/GLDrawTest.h"
@@ -114,6 +115,7 @@ protected:
     {
         Menu.reset();
         Files.reset();
+        swfplayer::register_fontfile_callback(nullptr);
         DavevuVA::m_inCancel = false;
         Driver->setOrthoOrientation(viz::video::EOO_0);
         DavevuVA::Finalize();
@@ -166,6 +168,23 @@ protected:
         character* ch = Menu->Find(path);
         swfplayer::as_value value;
         return ch && ch->get_member(member, &value) && value.to_bool();
+    }
+
+    //! Every font name maps to DejaVu Sans, served through the player's files.
+    void useSans()
+    {
+        static const char* const sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+        std::FILE* file = std::fopen(sans, "rb");
+        ASSERT_NE(file, nullptr);
+        std::vector<uint8_t> font;
+        for (int c; (c = std::fgetc(file)) != EOF;)
+            font.push_back(static_cast<uint8_t>(c));
+        std::fclose(file);
+        Files->add(sans, font);
+        swfplayer::register_fontfile_callback([](const char*, bool, bool, char* path, int size) {
+            std::snprintf(path, static_cast<size_t>(size), "%s", sans);
+            return true;
+        });
     }
 
     void redraw()
@@ -696,19 +715,7 @@ TEST_F(DavevuVATest, ReplaceExportedTextureUsesTheLoaderWithinItsBuffer)
 
 TEST_F(DavevuVATest, PreloadGlyphsFillsTheGlyphCache)
 {
-    // Font files come through the player's files, read whole.
-    static const char* const sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    std::FILE* file = std::fopen(sans, "rb");
-    ASSERT_NE(file, nullptr);
-    std::vector<uint8_t> font;
-    for (int c; (c = std::fgetc(file)) != EOF;)
-        font.push_back(static_cast<uint8_t>(c));
-    std::fclose(file);
-    Files->add(sans, font);
-    swfplayer::register_fontfile_callback([](const char*, bool, bool, char* path, int size) {
-        std::snprintf(path, static_cast<size_t>(size), "%s", sans);
-        return true;
-    });
+    useSans();
     DavevuVA& menu = load(sampleMenu());
     swfplayer::glyph_texture_cache* cache =
         DavevuVA::GetDefaultContext()->m_glyph_provider->get_texture_cache();
@@ -743,7 +750,47 @@ TEST_F(DavevuVATest, PreloadGlyphsFillsTheGlyphCache)
     DavevuVA::ClearFontEntities(nullptr);
     EXPECT_EQ(cache->m_used.size(), 0);
     EXPECT_EQ(DavevuVA::GetDefaultContext()->m_glyph_provider->get_face_entity_count(), 0);
-    swfplayer::register_fontfile_callback(nullptr);
+}
+
+TEST_F(DavevuVATest, TextFieldsAreSetPreloadedAndEmptied)
+{
+    useSans();
+    DavevuVA& menu = load(sampleMenu());
+    character* title = menu.Find("LC_menu_TITLE");
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(title->is(swfplayer::AS_EDIT_TEXT));
+    auto text = [](character* field) {
+        return std::string(static_cast<swfplayer::edit_text_character*>(field)->get_text().c_str());
+    };
+    EXPECT_EQ(text(title), "Title");
+    menu.SetText(title, "Play", false);
+    EXPECT_EQ(text(title), "Play");
+    menu.SetText(menu.Find("btnA"), "ignored", false);
+    menu.SetText(nullptr, "ignored", false);
+    EXPECT_EQ(menu.FormatHTML(title, "<b>%d</b>", 7), 8);
+    EXPECT_EQ(text(title), "<b>7</b>");
+
+    // The field's text goes into the cache at its size.
+    swfplayer::glyph_texture_cache* cache =
+        DavevuVA::GetDefaultContext()->m_glyph_provider->get_texture_cache();
+    DavevuVA::ClearGlyphTextureCaches(nullptr);
+    menu.SetText(title, "AB", false);
+    DavevuVA::ClearGlyphTextureCaches(nullptr);
+    EXPECT_GT(menu.PreloadGlyphs(static_cast<character*>(nullptr)), 0);
+    EXPECT_EQ(cache->m_used.size(), 2);
+    EXPECT_EQ(menu.PreloadGlyphs("C", "LC_menu_TITLE", nullptr), 1);
+    EXPECT_EQ(cache->m_used.size(), 3);
+    EXPECT_EQ(menu.PreloadGlyphs("D", "nothing", nullptr), 1);
+    EXPECT_EQ(cache->m_used.size(), 3);
+
+    // Every field of every movie of the context is emptied.
+    DavevuVA other;
+    Files->add("other.S", sampleMenu());
+    ASSERT_NE(other.Load("other.S", nullptr), nullptr);
+    DavevuVA::ClearFonts(nullptr);
+    EXPECT_EQ(text(title), "");
+    EXPECT_EQ(text(other.Find("LC_menu_TITLE")), "");
+    EXPECT_EQ(cache->m_used.size(), 0);
 }
 
 TEST_F(DavevuVATest, FormatHtmlCutsLongOutputAtACharacterBoundary)
@@ -805,6 +852,28 @@ TEST_F(DavevuVADrawTest, AMenuTurnedAsTheGameShowsItAnswersTheCursor)
     redraw();
     EXPECT_EQ(at(320 - CentreB.second, CentreB.first),
               pixel(MenuBuilder::labelColor("disabled", Green)));
+}
+
+TEST_F(DavevuVADrawTest, ASetTextShowsGlyphsAndClearFontsRemovesThem)
+{
+    useSans();
+    load(sampleMenu());
+    Driver->setOrthoOrientation(viz::video::EOO_270);
+    Menu->SetViewport(0, 0, 320, 480);
+    // The field lies at movie (300..460, 200..240): screen (80..120, 300..460).
+    auto lit = [&] {
+        int count = 0;
+        for (int y = 300; y < 460; y += 2)
+            for (int x = 80; x < 120; ++x)
+                count += at(x, y) != pixel({0, 0, 0, 255});
+        return count;
+    };
+    DavevuVA::ClearFonts(nullptr);
+    redraw();
+    EXPECT_EQ(lit(), 0);
+    Menu->SetText(Menu->Find("LC_menu_TITLE"), "HELLO", false);
+    redraw();
+    EXPECT_GT(lit(), 20);
 }
 
 } // namespace
