@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/video/IVideoDriver.h"
+#include "swf/menufx/DavevuVA.h"
 
 namespace
 {
@@ -20,6 +21,7 @@ void setSwfTextureDriver(viz::video::IVideoDriver* driver)
 viz::video::ITexture* SwfTextureLoader(const char* name, int width, int height, char* path)
 {
     char buffer[256];
+    static_assert(sizeof(buffer) <= swfplayer::texture_path_size, "the player's path buffer");
     std::snprintf(buffer, sizeof(buffer), "data3/gfx/2d/Shared/Textures/%s", name ? name : "");
     viz::video::ITexture* texture = nullptr;
     if (s_driver) {
@@ -30,4 +32,16 @@ viz::video::ITexture* SwfTextureLoader(const char* name, int width, int height, 
     if (path)
         std::memcpy(path, buffer, std::strlen(buffer) + 1);
     return texture;
+}
+
+void initializeMenuLayer(viz::video::IVideoDriver* driver)
+{
+    setSwfTextureDriver(driver);
+    DavevuVA::InitializationParameters params;
+    params.videoDriver = driver;
+    params.textureLoader = SwfTextureLoader;
+    params.glyphCacheWidth = 512;
+    params.glyphCacheHeight = 512;
+    params.fontsInMemory = true;
+    DavevuVA::Initialize(params);
 }

@@ -19,3 +19,8 @@ void setSwfTextureDriver(viz::video::IVideoDriver* driver);
 //! its terminator) when path is not null. The driver's cache keeps the
 //! texture's reference.
 viz::video::ITexture* SwfTextureLoader(const char* name, int width, int height, char* path);
+
+//! Sets the menu layer up for the game once: the player draws through the
+//! driver, with SwfTextureLoader for exported bitmaps and a 512 x 512 glyph
+//! cache, fonts read into memory.
+void initializeMenuLayer(viz::video::IVideoDriver* driver);

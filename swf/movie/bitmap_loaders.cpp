@@ -21,7 +21,7 @@ namespace
 {
 
 texture_loader_callback s_texture_loader = nullptr;
-char s_texture_path[1024];
+char s_texture_path[texture_path_size];
 
 //! zlib expands data at most about a thousandfold: a size beyond that of
 //! what the tag still holds cannot come out of it.
@@ -257,6 +257,7 @@ void substitute_bitmap_character(const bq_string& name, bitmap_character_def* de
     bitmap_info* bi = def->get_bitmap_info();
     viz::video::ITexture* texture =
         s_texture_loader(name.c_str(), bi->get_width(), bi->get_height(), s_texture_path);
+    s_texture_path[texture_path_size - 1] = 0;
     if (texture) {
         bi->set_texture(texture);
         bi->set_texture_path(s_texture_path);

@@ -14,8 +14,12 @@ class membuf;
 class movie_definition_sub;
 class stream;
 
+//! The size of the path buffer every texture loader is handed, terminator
+//! included: a loader writes at most this many bytes into it.
+const int texture_path_size = 1024;
+
 //! The embedder's loader of an engine texture for an exported bitmap; it
-//! writes the path it used into the path buffer.
+//! writes the path it used into the path buffer of texture_path_size bytes.
 typedef viz::video::ITexture* (*texture_loader_callback)(const char* name, int width, int height,
                                                          char* path);
 

@@ -74,6 +74,13 @@ public:
     void begin_display();
     void display();
     void set_display_viewport(int x0, int y0, int width, int height);
+    void get_display_viewport(int* x0, int* y0, int* width, int* height) const
+    {
+        *x0 = m_viewport_x0;
+        *y0 = m_viewport_y0;
+        *width = m_viewport_width;
+        *height = m_viewport_height;
+    }
     void notify_mouse_state(int x, int y, int buttons);
     void start_drag(character* ch);
     void stop_drag() { m_drag.m_character = nullptr; }

@@ -129,6 +129,7 @@ public:
     int get_highest_depth() const { return m_display_list.get_highest_depth(); }
     display_list& get_display_list() { return m_display_list; }
     bool is_enabled_flag() const { return m_enabled; }
+    void set_enabled_flag(bool enabled) { m_enabled = enabled; }
     int get_loaded_bytes() const;
     int get_file_bytes() const;
 

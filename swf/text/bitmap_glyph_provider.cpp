@@ -67,4 +67,9 @@ bitmap_font_entity* default_bitmap_glyph_provider::get_font_entity_impl(const bq
     return entity;
 }
 
+void bitmap_glyph_provider::clear_font_entities()
+{
+    m_font_entity.clear();
+}
+
 } // namespace swfplayer

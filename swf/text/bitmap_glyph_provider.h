@@ -30,6 +30,9 @@ public:
     void create_texture_cache(int width, int height);
     bitmap_glyph_texture_cache* get_texture_cache() const { return m_texture_cache; }
     bool get_fonts_in_memory() const { return m_fonts_in_memory; }
+    //! Lets go of every entity; the files are read again on next use.
+    void clear_font_entities();
+    int get_font_entity_count() const { return m_font_entity.size(); }
 
 protected:
     //! A new entity for a ".fnt" file, or null when the file gives none.

@@ -76,6 +76,9 @@ public:
                                 bool italic, int pixel_size, rect* placement, float* advance);
 
     glyph_texture_cache* get_texture_cache() const { return m_texture_cache; }
+    //! Lets go of every face; the font files are opened again on next use.
+    void clear_face_entities() { m_face_entity.clear(); }
+    int get_face_entity_count() const { return m_face_entity.size(); }
 
     //! Pixel sizes a glyph can have: they share 16 bits of the glyph key.
     static bool is_valid_pixel_size(int pixel_size) { return pixel_size >= 1 && pixel_size <= 32767; }

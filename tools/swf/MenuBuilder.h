@@ -1,0 +1,85 @@
+#pragma once
+
+#include "tools/swf/LosslessBitmap.h"
+#include "tools/swf/Records.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tools::swf
+{
+
+//! Writes a menu movie as the game's menus expect them: 480 x 320, one top
+//! clip named after the menu with the functions onAttach and onResume, its
+//! buttons as sprites whose names hold "btn" with the seven labelled frames,
+//! its text fields named LC_<SHEET>_<KEY> in a device font, and exported
+//! bitmaps.
+//!
+//!     MenuBuilder menu("mainmenu");
+//!     menu.addButton({"btnPlay", {2000, 4000, 2000, 3000}, {200, 0, 0}, "playsound", "3"});
+//!     std::vector<uint8_t> file = menu.bytes();
+class MenuBuilder
+{
+public:
+    struct Button
+    {
+        std::string Name;
+        //! Where the button lies in the top clip, in twips.
+        Rect Area;
+        //! The colour of the idle frame and of "focus_out" and "activated".
+        Rgba Color;
+        //! An FS command sent from the first frames of "released" and
+        //! "clicked", when set.
+        std::string Command;
+        std::string Arguments;
+        //! Without labels the button is one plain frame.
+        bool Labelled = true;
+    };
+    struct Field
+    {
+        std::string Sheet;
+        std::string Key;
+        Rect Bounds;
+        std::string Text;
+        //! Height in twips.
+        uint16_t Height = 400;
+    };
+
+    //! The labels of a button's frames, in timeline order.
+    static const std::vector<std::string>& labels();
+    //! The colour a button shows in a labelled frame; the idle colour for
+    //! "focus_out" and "activated".
+    static Rgba labelColor(const std::string& label, const Rgba& idle);
+    //! Frames every labelled section lasts; its last one stops.
+    static const int s_sectionFrames = 3;
+
+    explicit MenuBuilder(std::string menuName) : MenuName(std::move(menuName)) {}
+
+    MenuBuilder& addButton(const Button& b);
+    MenuBuilder& addField(const Field& f);
+    MenuBuilder& addBitmap(const std::string& exportName, const LosslessBitmap& bitmap);
+    //! An exported sprite, which exported-bitmap operations must pass by.
+    MenuBuilder& addExportedSprite(const std::string& exportName);
+    //! FS commands sent by onAttach, in order ("unlock", menu commands).
+    MenuBuilder& attachCommand(const std::string& command, const std::string& arguments);
+    //! The device font of the text fields.
+    MenuBuilder& setFontName(const std::string& name);
+
+    std::vector<uint8_t> bytes(bool compressed = false) const;
+
+    static const int s_width = 480;
+    static const int s_height = 320;
+
+private:
+    std::string MenuName;
+    std::string FontName = "Arial";
+    std::vector<Button> Buttons;
+    std::vector<Field> Fields;
+    std::vector<std::pair<std::string, LosslessBitmap>> Bitmaps;
+    std::vector<std::string> ExportedSprites;
+    std::vector<std::pair<std::string, std::string>> AttachCommands;
+};
+
+} // namespace tools::swf
