@@ -1271,7 +1271,6 @@ void action_run::do_call_method()
     const bool found = obj_value.is_object() && obj_value.to_object()
                            ? obj_value.to_object()->get_member(S(0).to_bq_stringi(), &method)
                            : obj_value.get_member(S(0).to_bq_string(), &method);
-    const bq_string& name = S(0).to_bq_string();
     if (found) {
         if (method.is_property()) {
             as_value read;
@@ -1279,7 +1278,16 @@ void action_run::do_call_method()
             method = read;
         }
         call(method, obj_value, n, first, &result);
-    } else if (name.length() > 0 && std::strcmp(name.c_str(), "undefined") != 0) {
+        // The result takes the place of the deepest operand.
+        drop(n + 2);
+        if (depth() > 0)
+            S(0) = result;
+        else
+            push(result);
+        return;
+    }
+    const bq_string& name = S(0).to_bq_string();
+    if (name.length() > 0 && std::strcmp(name.c_str(), "undefined") != 0) {
         log_error("error: can't find method %s\n", name.c_str());
     } else {
         as_object* o = obj_value.to_object();

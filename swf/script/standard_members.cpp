@@ -121,12 +121,20 @@ void add_builtin(builtin_object kind, const bq_stringi& name, const as_value& va
     s_standard_method_bits[kind] |= hash_bit(name);
 }
 
-bool get_builtin(builtin_object kind, const bq_stringi& name, as_value* val)
+namespace
 {
-    if (!(s_standard_method_bits[kind] & hash_bit(name)))
-        return false;
+
+[[gnu::noinline]] bool find_builtin(builtin_object kind, const bq_stringi& name, as_value* val)
+{
     const method_map* map = s_standard_method_map[kind];
     return map && map->get(name, val);
+}
+
+} // namespace
+
+bool get_builtin(builtin_object kind, const bq_stringi& name, as_value* val)
+{
+    return (s_standard_method_bits[kind] & hash_bit(name)) && find_builtin(kind, name, val);
 }
 
 void clear_standard_method_map()
