@@ -68,6 +68,16 @@ public:
     record_reader(const uint8_t* data, int size) : m_p(data), m_end(data + size) {}
 
     bool at_end() const { return m_p >= m_end; }
+    //! The next n bytes when the record still holds them, else null; they
+    //! count as read.
+    const uint8_t* take(int n)
+    {
+        if (m_end - m_p < n)
+            return nullptr;
+        const uint8_t* p = m_p;
+        m_p += n;
+        return p;
+    }
     int left() const { return static_cast<int>(m_end - m_p); }
     uint8_t u8() { return m_p < m_end ? *m_p++ : 0; }
     uint16_t u16()
@@ -379,7 +389,7 @@ void action_run::do_push(record_reader data)
         // memory with a few bytes of items.
         if (s_instruction_budget >= 0 && !action_buffer::use_budget(1))
             return;
-        const uint8_t type = data.u8();
+        const uint8_t type = *data.take(1);
         if (type > 9)
             continue;
         // The value is made in its new stack slot.
@@ -401,7 +411,8 @@ void action_run::do_push(record_reader data)
         case 3:
             break;
         case 4: {
-            const int r = data.u8();
+            const uint8_t* p = data.take(1);
+            const int r = p ? *p : 0;
             if (as_value* reg = find_register(r)) {
                 slot = *reg;
             } else if (!m_function2) {
@@ -422,10 +433,15 @@ void action_run::do_push(record_reader data)
             break;
         }
         case 7:
-            slot.set_double(static_cast<int32_t>(data.u32()));
+            if (const uint8_t* p = data.take(4))
+                slot.set_double(static_cast<int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) |
+                                                     (static_cast<uint32_t>(p[3]) << 24)));
+            else
+                slot.set_double(static_cast<int32_t>(data.u32()));
             break;
         default: {
-            const int i = type == 8 ? data.u8() : data.u16();
+            const uint8_t* p = type == 8 ? data.take(1) : nullptr;
+            const int i = p ? *p : type == 8 ? 0 : data.u16();
             const array<bq_string>& dict = m_buffer.get_dictionary();
             if (i < dict.size()) {
                 // A copy: a borrowed reference could outlive the block in a
