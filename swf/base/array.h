@@ -77,7 +77,11 @@ public:
         m_data[m_size - 1] = value;
     }
 
-    void pop_back() { resize(m_size - 1); }
+    void pop_back()
+    {
+        --m_size;
+        m_data[m_size].~T();
+    }
 
     //! Destroys element i and moves the following ones down a place.
     void remove_at(int i)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace swfplayer
 {
@@ -81,6 +82,18 @@ public:
     }
     //! The cached hash as it stands: -1 while unknown.
     int32_t get_cached_hash() const { return m_hash; }
+    //! True when both texts live inside their objects with equal bytes
+    //! there, a copy's usual state; false says nothing.
+    bool same_inline_bytes(const bq_string& other) const
+    {
+        if (is_heap() || other.is_heap())
+            return false;
+        uint64_t a[2];
+        uint64_t b[2];
+        std::memcpy(a, &m_storage, sizeof(a));
+        std::memcpy(b, &other.m_storage, sizeof(b));
+        return a[0] == b[0] && a[1] == b[1];
+    }
     //! Forgets the cached hash; callers that write characters call it.
     void invalidate_hash() { m_hash = -1; }
 
@@ -147,6 +160,8 @@ public:
     bool operator==(const bq_stringi& other) const
     {
         // Identical bytes, the usual case for names, compare equal at once.
+        if (same_inline_bytes(other))
+            return true;
         const int n = length();
         if (n == other.length()) {
             const char* a = c_str();

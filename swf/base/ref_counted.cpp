@@ -13,10 +13,9 @@ ref_counted::~ref_counted()
     }
 }
 
-void ref_counted::drop_ref() const
+void ref_counted::destroy() const
 {
-    if (--m_ref_count == 0)
-        delete this;
+    delete this;
 }
 
 weak_proxy* ref_counted::get_weak_proxy() const

@@ -18,13 +18,20 @@ public:
     virtual ~ref_counted();
 
     void add_ref() const { ++m_ref_count; }
-    void drop_ref() const;
+    void drop_ref() const
+    {
+        if (--m_ref_count == 0)
+            destroy();
+    }
     int get_ref_count() const { return m_ref_count; }
 
     //! The object's proxy, created with the object's own reference on first use.
     weak_proxy* get_weak_proxy() const;
 
 private:
+    //! Deletes the object once its last reference is gone.
+    void destroy() const;
+
     mutable int m_ref_count = 0;
     mutable weak_proxy* m_weak_proxy = nullptr;
 };

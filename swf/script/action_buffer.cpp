@@ -68,6 +68,16 @@ public:
     record_reader(const uint8_t* data, int size) : m_p(data), m_end(data + size) {}
 
     bool at_end() const { return m_p >= m_end; }
+    //! The next n bytes when the record still holds them, else null; they
+    //! count as read.
+    const uint8_t* take(int n)
+    {
+        if (m_end - m_p < n)
+            return nullptr;
+        const uint8_t* p = m_p;
+        m_p += n;
+        return p;
+    }
     int left() const { return static_cast<int>(m_end - m_p); }
     uint8_t u8() { return m_p < m_end ? *m_p++ : 0; }
     uint16_t u16()
@@ -116,14 +126,15 @@ class action_run
 public:
     action_run(const action_buffer& buffer, as_environment* env, as_value* result,
                bool is_function2)
-        : m_buffer(buffer), m_env(env), m_result(result), m_function2(is_function2)
+        : m_buffer(buffer), m_env(env), m_stack(env->get_stack()), m_result(result),
+          m_function2(is_function2)
     {}
 
     void run(int start, int length, const array<with_stack_entry>& initial_with_stack);
 
 private:
-    int depth() const { return m_env->get_stack_size(); }
-    as_value& S(int i) { return m_env->top(i); }
+    int depth() const { return m_stack.size(); }
+    as_value& S(int i) { return m_stack[m_stack.size() - 1 - i]; }
     //! Makes sure n operands exist; missing ones are undefined values below
     //! the present ones.
     //! Makes the top n operands plain values: missing ones read as
@@ -156,12 +167,12 @@ private:
     }
     void pad(int n);
     void drop(int n);
-    void push(const as_value& v) { m_env->push(v); }
+    void push(const as_value& v) { m_stack.push_back(v); }
     //! A new undefined value on top of the stack.
     as_value& push_slot()
     {
-        m_env->set_stack_size(depth() + 1);
-        return S(0);
+        m_stack.resize(m_stack.size() + 1);
+        return m_stack.back();
     }
     //! A count operand, limited to the values that are on the stack.
     int count_operand(double v, int used);
@@ -169,17 +180,17 @@ private:
     //! The records most scripts spend their time in, run without the
     //! general dispatch; false for any other code.
     bool do_frequent_short(uint8_t code);
-    bool do_frequent_long(uint8_t code, record_reader data);
     void do_short(uint8_t code);
     void do_long(uint8_t code, record_reader data);
-    void do_step(int delta);
+    [[gnu::always_inline]] inline void do_step(int delta);
     void do_add2();
-    void do_compare2(uint8_t code);
+    [[gnu::always_inline]] inline void do_compare2(uint8_t code);
     void do_set_member();
-    void do_branch_if(int offset);
-    void do_push(record_reader data);
-    void do_register_store(int r);
-    as_value* find_register(int r);
+    //! The position after an If record whose successor is at next.
+    [[gnu::always_inline]] inline int do_branch_if(int offset, int next);
+    [[gnu::always_inline]] inline void do_push(record_reader data);
+    [[gnu::always_inline]] inline void do_register_store(int r);
+    [[gnu::always_inline]] inline as_value* find_register(int r);
     void do_define_function(uint8_t code, record_reader data);
     void do_get_url(const char* url, const char* target);
     void do_goto_frame2(uint8_t flags);
@@ -199,6 +210,7 @@ private:
 
     const action_buffer& m_buffer;
     as_environment* m_env;
+    array<as_value>& m_stack;
     as_value* m_result;
     bool m_function2;
     array<with_stack_entry> m_with_stack;
@@ -222,7 +234,14 @@ void action_run::pad(int n)
 
 void action_run::drop(int n)
 {
-    m_env->set_stack_size(n >= depth() ? 0 : depth() - n);
+    // A few values, the usual count, leave one by one without a call.
+    if (n <= 4) {
+        for (; n > 0 && m_stack.size() > 0; --n)
+            m_stack.pop_back();
+        return;
+    }
+    const int size = m_stack.size();
+    m_stack.resize(n >= size ? 0 : size - n);
 }
 
 int action_run::count_operand(double v, int used)
@@ -287,9 +306,14 @@ void action_run::run(int start, int length, const array<with_stack_entry>& initi
     if (m_end > size || m_end < start)
         m_end = size;
 
-    while (m_pc < m_end && m_pc >= 0) {
-        while (m_with_stack.size() > 0 && m_pc >= m_with_stack[m_with_stack.size() - 1].block_end)
-            m_with_stack.resize(m_with_stack.size() - 1);
+    // The position lives in locals while the frequent records run; the
+    // other handlers see it in m_pc and m_next.
+    const int end = m_end;
+    int pc = start;
+    while (pc < end && pc >= 0) {
+        if (m_with_stack.size() > 0)
+            while (m_with_stack.size() > 0 && pc >= m_with_stack[m_with_stack.size() - 1].block_end)
+                m_with_stack.resize(m_with_stack.size() - 1);
 
         if (s_instruction_budget >= 0 && !action_buffer::use_budget(1)) {
             log_error("error: instruction budget used up; script stopped\n");
@@ -298,36 +322,59 @@ void action_run::run(int start, int length, const array<with_stack_entry>& initi
         if (!take_entry_action())
             break;
 
-        const uint8_t action = code[m_pc];
-        if (action == ACTION_END) {
-            m_stopped = true;
-            break;
-        }
+        const uint8_t action = code[pc];
         if (action < ACTION_LONG_FORM) {
-            m_next = m_pc + 1;
-            if (!do_frequent_short(action))
-                do_short(action);
+            if (action == ACTION_END) {
+                m_stopped = true;
+                break;
+            }
+            if (do_frequent_short(action)) {
+                ++pc;
+                continue;
+            }
+            m_pc = pc;
+            m_next = pc + 1;
+            do_short(action);
         } else {
-            if (m_pc + 3 > size) {
-                log_error("error: action record at %d runs past the end of the buffer\n", m_pc);
+            if (pc + 3 > size) {
+                log_error("error: action record at %d runs past the end of the buffer\n", pc);
                 break;
             }
-            const int n = code[m_pc + 1] | (code[m_pc + 2] << 8);
-            if (m_pc + 3 + n > size) {
-                log_error("error: action record at %d runs past the end of the buffer\n", m_pc);
+            const int n = code[pc + 1] | (code[pc + 2] << 8);
+            const int next = pc + 3 + n;
+            if (next > size) {
+                log_error("error: action record at %d runs past the end of the buffer\n", pc);
                 break;
             }
-            m_next = m_pc + 3 + n;
-            const record_reader data(code + m_pc + 3, n);
-            if (!do_frequent_long(action, data))
-                do_long(action, data);
+            const record_reader data(code + pc + 3, n);
+            switch (action) {
+            case ACTION_PUSH:
+                do_push(data);
+                pc = next;
+                continue;
+            case ACTION_STORE_REGISTER:
+                do_register_store(record_reader(data).u8());
+                pc = next;
+                continue;
+            case ACTION_IF:
+                pc = do_branch_if(record_reader(data).s16(), next);
+                // A jump outside the buffer ends the run.
+                if (pc > size)
+                    pc = -1;
+                continue;
+            default:
+                break;
+            }
+            m_pc = pc;
+            m_next = next;
+            do_long(action, data);
         }
         if (m_stopped)
             break;
         // A jump outside the buffer ends the run.
         if (m_next < 0 || m_next > size)
             break;
-        m_pc = m_next;
+        pc = m_next;
     }
 
     if (!m_stopped)
@@ -342,7 +389,7 @@ void action_run::do_push(record_reader data)
         // memory with a few bytes of items.
         if (s_instruction_budget >= 0 && !action_buffer::use_budget(1))
             return;
-        const uint8_t type = data.u8();
+        const uint8_t type = *data.take(1);
         if (type > 9)
             continue;
         // The value is made in its new stack slot.
@@ -364,7 +411,8 @@ void action_run::do_push(record_reader data)
         case 3:
             break;
         case 4: {
-            const int r = data.u8();
+            const uint8_t* p = data.take(1);
+            const int r = p ? *p : 0;
             if (as_value* reg = find_register(r)) {
                 slot = *reg;
             } else if (!m_function2) {
@@ -385,10 +433,15 @@ void action_run::do_push(record_reader data)
             break;
         }
         case 7:
-            slot.set_double(static_cast<int32_t>(data.u32()));
+            if (const uint8_t* p = data.take(4))
+                slot.set_double(static_cast<int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) |
+                                                     (static_cast<uint32_t>(p[3]) << 24)));
+            else
+                slot.set_double(static_cast<int32_t>(data.u32()));
             break;
         default: {
-            const int i = type == 8 ? data.u8() : data.u16();
+            const uint8_t* p = type == 8 ? data.take(1) : nullptr;
+            const int i = p ? *p : type == 8 ? 0 : data.u16();
             const array<bq_string>& dict = m_buffer.get_dictionary();
             if (i < dict.size()) {
                 // A copy: a borrowed reference could outlive the block in a
@@ -474,27 +527,13 @@ bool action_run::do_frequent_short(uint8_t code)
     }
 }
 
-bool action_run::do_frequent_long(uint8_t code, record_reader data)
-{
-    switch (code) {
-    case ACTION_STORE_REGISTER:
-        do_register_store(data.u8());
-        return true;
-    case ACTION_PUSH:
-        do_push(data);
-        return true;
-    case ACTION_IF:
-        do_branch_if(data.s16());
-        return true;
-    default:
-        return false;
-    }
-}
-
 void action_run::do_step(int delta)
 {
     need1();
-    S(0).set_double(S(0).to_number() + delta);
+    as_value& v = S(0);
+    const double stepped = v.to_number() + delta;
+    // A conversion may have run a script that moved the stack.
+    S(0).set_double(stepped);
 }
 
 void action_run::do_add2()
@@ -513,6 +552,15 @@ void action_run::do_add2()
 void action_run::do_compare2(uint8_t code)
 {
     need2();
+    as_value& a = S(1);
+    const as_value& b = S(0);
+    if (a.get_type() == as_value::NUMBER && b.get_type() == as_value::NUMBER) {
+        const double x = a.to_number();
+        const double y = b.to_number();
+        a.set_bool(code == ACTION_LESS2 ? x < y : x > y);
+        m_stack.pop_back();
+        return;
+    }
     bool r;
     if (S(1).is_string()) {
         const int c = std::strcmp(S(1).to_string(), S(0).to_string());
@@ -538,16 +586,17 @@ void action_run::do_set_member()
         o->set_member(name, value);
 }
 
-void action_run::do_branch_if(int offset)
+int action_run::do_branch_if(int offset, int next)
 {
     need1();
     const bool taken = S(0).to_bool();
-    drop(1);
-    if (taken) {
-        m_next += offset;
-        if (m_next > m_end || m_next < 0)
-            log_error("branch to offset %d -- this section only runs to %d\n", m_next, m_end);
-    }
+    m_stack.pop_back();
+    if (!taken)
+        return next;
+    next += offset;
+    if (next > m_end || next < 0)
+        log_error("branch to offset %d -- this section only runs to %d\n", next, m_end);
+    return next;
 }
 
 void action_run::do_short(uint8_t code)
@@ -1238,7 +1287,6 @@ void action_run::do_call_method()
     const bool found = obj_value.is_object() && obj_value.to_object()
                            ? obj_value.to_object()->get_member(S(0).to_bq_stringi(), &method)
                            : obj_value.get_member(S(0).to_bq_string(), &method);
-    const bq_string& name = S(0).to_bq_string();
     if (found) {
         if (method.is_property()) {
             as_value read;
@@ -1246,7 +1294,16 @@ void action_run::do_call_method()
             method = read;
         }
         call(method, obj_value, n, first, &result);
-    } else if (name.length() > 0 && std::strcmp(name.c_str(), "undefined") != 0) {
+        // The result takes the place of the deepest operand.
+        drop(n + 2);
+        if (depth() > 0)
+            S(0) = result;
+        else
+            push(result);
+        return;
+    }
+    const bq_string& name = S(0).to_bq_string();
+    if (name.length() > 0 && std::strcmp(name.c_str(), "undefined") != 0) {
         log_error("error: can't find method %s\n", name.c_str());
     } else {
         as_object* o = obj_value.to_object();

@@ -112,6 +112,8 @@ public:
     int get_top_index() const { return m_stack.size() - 1; }
     int get_stack_size() const { return m_stack.size(); }
     void set_stack_size(int size) { m_stack.resize(size); }
+    //! The value stack itself, for the interpreter's inner loop.
+    array<as_value>& get_stack() { return m_stack; }
 
     void clear_refs(as_object::visited_set* visited, as_object* target);
     //! Shows the collector the values, registers, locals and target held here.

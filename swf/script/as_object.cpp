@@ -106,6 +106,16 @@ bool as_object::set_member(const bq_stringi& name, const as_value& val)
             !(get_builtin(BUILTIN_OBJECT, name, &builtin) && builtin.is_property())) {
             const as_value copy(val);
             notify_set_member(name, val);
+            // The slot found above, unless the notification moved it.
+            member_hash* members = m_members;
+            if (members && index < members->slot_count()) {
+                member_hash::entry& e = members->entry_at(index);
+                if (e.is_live() && e.first == name) {
+                    if (!(e.second.get_flags() & as_value::READ_ONLY))
+                        e.second = copy;
+                    return true;
+                }
+            }
             store_member(name, copy);
             return true;
         }

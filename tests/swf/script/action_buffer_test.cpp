@@ -160,6 +160,20 @@ std::vector<ValueCase> valueCases()
         {"DoubleHighWordFirst",
          B().record(ACTION_PUSH, {6, 0, 0, 0xF0, 0x3F, 0, 0, 0, 0}).records(), "1"},
         {"UnknownPushTypeSkipped", B().record(ACTION_PUSH, {10, 3}).records(), "undefined"},
+        {"IntegerCutShortReadsZeros", B().record(ACTION_PUSH, {7, 0x34, 0x12}).records(), "4660"},
+        {"ConstantIndexCutShortIsEntryZero",
+         B().constantPool({"zero", "one"}).record(ACTION_PUSH, {8}).records(), "zero"},
+        {"Less2OfNumbers", B().push(1).push(2).op(ACTION_LESS2).records(), "true"},
+        {"GreaterOfNumbers", B().push(1).push(2).op(ACTION_GREATER).records(), "false"},
+        {"CallMethodLeavesItsResultAlone",
+         B().push(-4)
+             .push(1)
+             .push("Math")
+             .op(ACTION_GET_VARIABLE)
+             .push("abs")
+             .op(ACTION_CALL_METHOD)
+             .records(),
+         "4"},
         {"Add2OfStringAndNumber", B().push("1").push(2).op(ACTION_ADD2).records(), "12"},
         {"Add2OfNumbers", B().push(1).push(2).op(ACTION_ADD2).records(), "3"},
         {"AddOfStrings", B().push("1").push("2").op(ACTION_ADD).records(), "3"},
