@@ -247,7 +247,8 @@ bitmap_info* glyph_provider::get_char_image(unsigned short code, const bq_string
             const int height = next_power_of_two(static_cast<int>(bm.rows), 1);
             image_alpha* im = create_alpha(width, height);
             std::memset(im->m_data, 0, static_cast<size_t>(im->m_pitch) * height);
-            for (unsigned row = 0; row < bm.rows; ++row)
+            // A glyph of rows but no columns comes without a buffer.
+            for (unsigned row = 0; bm.buffer && row < bm.rows; ++row)
                 std::memcpy(im->m_data + row * im->m_pitch, bm.buffer + row * pitch, bm.width);
             if (s_render_handler)
                 ge->m_image = s_render_handler->create_bitmap_info_alpha(width, height, im->m_data);
