@@ -29,6 +29,13 @@ int next_power_of_two(int n, int at_least)
     return p;
 }
 
+//! A glyph more than eight ems wide or tall is a broken outline, not art.
+bool oversized_glyph(const FT_Glyph_Metrics& metrics, int pixel_size)
+{
+    const FT_Pos limit = (static_cast<FT_Pos>(pixel_size) * 8 + 64) * 64;
+    return metrics.width > limit || metrics.height > limit;
+}
+
 //! Reads the whole file through the player's file opener; null when it
 //! cannot be opened or read.
 membuf* read_font_file(const char* path)
@@ -224,7 +231,12 @@ bitmap_info* glyph_provider::get_char_image(unsigned short code, const bq_string
         }
         else
         {
-            if (FT_Load_Char(face, code, FT_LOAD_RENDER))
+            // Loaded, measured, then rendered: a broken font can draw a glyph
+            // thousands of pixels across, which would cost seconds and
+            // hundreds of megabytes before it could be refused.
+            if (FT_Load_Char(face, code, FT_LOAD_DEFAULT) ||
+                oversized_glyph(metrics, pixel_size) ||
+                FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL))
             {
                 delete ge;
                 return nullptr;
@@ -235,7 +247,8 @@ bitmap_info* glyph_provider::get_char_image(unsigned short code, const bq_string
             const int height = next_power_of_two(static_cast<int>(bm.rows), 1);
             image_alpha* im = create_alpha(width, height);
             std::memset(im->m_data, 0, static_cast<size_t>(im->m_pitch) * height);
-            for (unsigned row = 0; row < bm.rows; ++row)
+            // A glyph of rows but no columns comes without a buffer.
+            for (unsigned row = 0; bm.buffer && row < bm.rows; ++row)
                 std::memcpy(im->m_data + row * im->m_pitch, bm.buffer + row * pitch, bm.width);
             if (s_render_handler)
                 ge->m_image = s_render_handler->create_bitmap_info_alpha(width, height, im->m_data);

@@ -80,7 +80,13 @@ bool glyph_texture_cache::add_glyph_region(unsigned short code, void* entity, in
     FT_Face face = static_cast<face_entity*>(entity)->m_face;
     if (FT_Get_Char_Index(face, code) == 0 ||
         FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixel_size)) ||
-        FT_Load_Char(face, code, FT_LOAD_RENDER))
+        FT_Load_Char(face, code, FT_LOAD_DEFAULT))
+        return false;
+    // Measured before it is drawn: a glyph larger than the texture never fits,
+    // and a broken font's can take seconds to draw.
+    const FT_Glyph_Metrics& metrics = face->glyph->metrics;
+    if (metrics.width / 64 >= get_width() || metrics.height / 64 >= get_height() ||
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL))
         return false;
     const FT_Bitmap& bm = face->glyph->bitmap;
     const int pitch = bm.pitch;

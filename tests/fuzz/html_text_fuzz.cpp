@@ -24,12 +24,9 @@ player* fuzzPlayer()
     return owner.get_ptr();
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+//! Lays the text out in a fresh narrow field and edits it.
+void run(player* owner, const std::string& text, size_t size)
 {
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    player* owner = fuzzPlayer();
     smart_ptr<font> f = SWF_NEW font(owner);
     f->m_name = "Fuzz";
     for (int code = 32; code < 127; ++code) {
@@ -50,6 +47,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     field->set_text((text + " ").c_str(), false);
     for (int key : {37, 8, 46, 39, 120})
         field->on_event(event_id(event_id::KEY_PRESS, static_cast<unsigned char>(key)));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    player* owner = fuzzPlayer();
+    run(owner, text, size);
+    // The player's heap holds every field made; collect them as a root would.
+    owner->set_as_garbage();
+    owner->clear_garbage();
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "swf/text/glyph_texture_cache.h"
 #include "tests/support/MovieFiles.h"
 #include "tests/support/RecordingRenderHandler.h"
+#include "tests/support/TrueTypeFont.h"
 
 using namespace swfplayer;
 
@@ -74,6 +75,13 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
     for (uint8_t pick : {0, 2, 0x4C}) {
         std::vector<uint8_t> seed{pick};
         seed.insert(seed.end(), font.begin(), font.end());
+        seeds.push_back(seed);
+    }
+    // A font of a few hundred bytes mutates far faster than a real one.
+    for (uint8_t pick : {0, 0x4C}) {
+        std::vector<uint8_t> seed{pick};
+        const std::vector<uint8_t> tiny = test::tinyTrueTypeFont();
+        seed.insert(seed.end(), tiny.begin(), tiny.end());
         seeds.push_back(seed);
     }
     // A cut file: its tables point past the end.

@@ -18,6 +18,7 @@
 #include "swf/movie/player.h"
 #include "tests/support/MovieFiles.h"
 #include "tests/support/RecordingRenderHandler.h"
+#include "tests/support/TrueTypeFont.h"
 
 using namespace swfplayer;
 
@@ -341,4 +342,39 @@ TEST_F(GlyphProvider, FontsInMemoryAreReadThroughThePlayersFileOpener)
     glyph_provider noOpener(0, 0, true);
     EXPECT_EQ(noOpener.get_face_entity("Sans", false, false), nullptr);
     EXPECT_EQ(s_log.back(), std::string("some error opening font '") + kSans + "'\n");
+}
+
+TEST_F(GlyphProvider, GlyphsFarLargerThanTheEmAreRefusedBeforeTheyAreDrawn)
+{
+    // 'A' is a square of side units, at 1000 units to the em.
+    static std::vector<uint8_t> s_font;
+    register_file_opener_callback([](const char*) { return test::MovieFiles::open(s_font); });
+    register_fontfile_callback([](const char*, bool, bool, char* path, int size) {
+        std::snprintf(path, static_cast<size_t>(size), "tiny.ttf");
+        return true;
+    });
+    struct Case
+    {
+        int side;
+        bool drawn;
+    };
+    const glyph_texture_cache::filter_info plain;
+    for (const Case c : {Case{600, true}, Case{30000, false}}) {
+        s_font = test::tinyTrueTypeFont(c.side);
+        Handler.Bitmaps.clear();
+        glyph_provider own(0, 0, true);
+        EXPECT_EQ(own.get_char_image('A', "Tiny", false, false, 40, nullptr, nullptr) != nullptr,
+                  c.drawn)
+            << c.side;
+        // 30000 units at 40 pixels would be 1200 pixels square.
+        EXPECT_EQ(Handler.Bitmaps.size(), c.drawn ? 1u : 0u) << c.side;
+
+        glyph_provider cached(64, 64, true);
+        rect region;
+        EXPECT_EQ(cached.get_texture_cache()->get_glyph_region(
+                      'A', cached.get_face_entity("Tiny", false, false), 40, plain, region),
+                  c.drawn)
+            << c.side;
+    }
+    register_file_opener_callback(nullptr);
 }
