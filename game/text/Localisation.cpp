@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "game/core/Application.h"
+#include "swf/base/array.h"
+#include "swf/menufx/DavevuVA.h"
+#include "swf/movie/root.h"
 
 namespace
 {
@@ -28,6 +31,28 @@ int currentPack()
 
 namespace utils
 {
+
+void processL10N(DavevuVA* movie, L10NCallback callback, void* userData)
+{
+    if (!movie)
+        return;
+    const StringManager* strings = Application::GetInstance()->m_Strings;
+    movie->SetTextHeightFactor(currentPack() == StringManager::JP ? 0.8f : 1.0f);
+    swfplayer::root* root = movie->GetRoot();
+    if (!root)
+        return;
+    // The layer refills its result list on every search: keep a copy.
+    const int namedOnly = 4;
+    swfplayer::array<swfplayer::character*> found =
+        movie->FindCharacters(root->get_root_movie(), "LC_", namedOnly);
+    for (int i = 0; i < found.size(); ++i) {
+        const char* text = strings ? strings->getStringURI(found[i]->get_name().c_str()) : nullptr;
+        if (callback)
+            text = callback(text, userData);
+        if (text)
+            movie->SetText(found[i], text, true);
+    }
+}
 
 const char* formatTime(long milliseconds)
 {

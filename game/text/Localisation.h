@@ -2,12 +2,24 @@
 
 #include "game/text/StringManager.h"
 
-// Times and numbers written for the current language pack of the hub's
+class DavevuVA;
+
+// Movies, times and numbers written for the current language pack of the hub's
 // string tables. Results live in rotating static buffers (ten per function):
 // each stays valid until ten further calls of the same function.
 
 namespace utils
 {
+
+//! Given a field's resolved text (null when its name is no reference) and the
+//! user data; a non-null answer is the text the field is given.
+typedef const char* (*L10NCallback)(const char* text, void* userData);
+
+//! Fills the edit-text fields named with "LC_" below the movie's root with
+//! the current pack's texts, as HTML, through the callback when there is
+//! one. Sets the player's text height factor for the pack first (0.8 for
+//! Japanese), which every field laid out afterwards uses.
+void processL10N(DavevuVA* movie, L10NCallback callback, void* userData);
 
 //! "%02d:%02d" of whole minutes and remaining seconds; minutes may exceed 99.
 const char* formatTime(long milliseconds);

@@ -38,6 +38,9 @@ public:
     //! This becomes the inverse of m; a singular m inverts to the identity
     //! with m's translation negated.
     void set_inverse(const matrix& m);
+    //! Maps p through the inverse as set_inverse and transform would, without
+    //! building it (hit tests do this for every character they visit).
+    void transform_by_inverse(point* result, const point& p) const;
     void set_lerp(const matrix& a, const matrix& b, float t);
     //! Sets the four linear terms from scales and an angle in radians; the
     //! translation stays.

@@ -735,10 +735,8 @@ namespace
 
 swfplayer::point local_point(character* ch, const swfplayer::point& hit)
 {
-    swfplayer::matrix inverse;
-    inverse.set_inverse(ch->get_world_matrix());
     swfplayer::point local;
-    inverse.transform(&local, hit);
+    ch->get_world_matrix().transform_by_inverse(&local, hit);
     return local;
 }
 

@@ -84,20 +84,16 @@ character* button_character_instance::get_topmost_mouse_entity(float x, float y)
 {
     if (!get_visible())
         return nullptr;
-    matrix inverse;
-    inverse.set_inverse(get_matrix());
     point local;
-    inverse.transform(&local, point(x, y));
+    get_matrix().transform_by_inverse(&local, point(x, y));
     array<button_record>& records = m_def->get_records();
     for (int i = 0; i < records.size(); ++i) {
         const button_record& r = records[i];
         character_def* def = r.m_character_def.get_ptr();
         if (!r.m_hit_test || !def)
             continue;
-        matrix record_inverse;
-        record_inverse.set_inverse(r.m_button_matrix);
         point sub;
-        record_inverse.transform(&sub, local);
+        r.m_button_matrix.transform_by_inverse(&sub, local);
         if (def->point_test_local(sub.x, sub.y))
             return this;
     }

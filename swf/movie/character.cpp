@@ -226,10 +226,8 @@ void character::do_mouse_drag()
     if (!st.m_lock_center)
         return;
     character* parent = get_parent();
-    matrix inverse;
-    inverse.set_inverse(parent ? parent->get_world_matrix() : matrix::identity);
     point local;
-    inverse.transform(&local, p);
+    (parent ? parent->get_world_matrix() : matrix::identity).transform_by_inverse(&local, p);
     matrix m = *m_matrix;
     m.m[0][2] = std::isfinite(local.x) ? local.x : 0.0f;
     m.m[1][2] = std::isfinite(local.y) ? local.y : 0.0f;
@@ -342,10 +340,9 @@ bool character::get_member(const bq_stringi& name, as_value* val)
     case M_YMOUSE: {
         int x = 0, y = 0, buttons = 0;
         get_mouse_state(&x, &y, &buttons);
-        matrix inverse;
-        inverse.set_inverse(get_world_matrix());
         point local;
-        inverse.transform(&local, point(static_cast<float>(x) * 20, static_cast<float>(y) * 20));
+        get_world_matrix().transform_by_inverse(
+            &local, point(static_cast<float>(x) * 20, static_cast<float>(y) * 20));
         val->set_double((get_standard_member(name) == M_XMOUSE ? local.x : local.y) / 20.0);
         return true;
     }

@@ -19,10 +19,8 @@ void generic_character::display()
 
 character* generic_character::get_topmost_mouse_entity(float x, float y)
 {
-    matrix inverse;
-    inverse.set_inverse(get_matrix());
     point local;
-    inverse.transform(&local, point(x, y));
+    get_matrix().transform_by_inverse(&local, point(x, y));
     return m_def->point_test_local(local.x, local.y) ? this : nullptr;
 }
 

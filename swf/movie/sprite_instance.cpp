@@ -656,10 +656,8 @@ character* sprite_instance::get_topmost_mouse_entity(float x, float y)
 {
     if (!get_visible() || m_display_list.size() == 0)
         return nullptr;
-    matrix inverse;
-    inverse.set_inverse(get_matrix());
     point local;
-    inverse.transform(&local, point(x, y));
+    get_matrix().transform_by_inverse(&local, point(x, y));
     character* handler = nullptr;
     character* last = nullptr;
     bool hit = false;
@@ -675,7 +673,8 @@ character* sprite_instance::get_topmost_mouse_entity(float x, float y)
             }
             hit = true;
         }
-        if (std::strcmp(ch->get_name().c_str(), "hitzone") == 0)
+        const char* name = ch->get_name().c_str();
+        if (name[0] == 'h' && std::strcmp(name, "hitzone") == 0)
             break;
     }
     if (handler)
@@ -696,10 +695,8 @@ bool sprite_instance::hit_test(float x, float y, bool shape)
     }
     if (!get_visible())
         return false;
-    matrix inverse;
-    inverse.set_inverse(get_matrix());
     point local;
-    inverse.transform(&local, point(x, y));
+    get_matrix().transform_by_inverse(&local, point(x, y));
     for (int i = 0; i < m_display_list.size(); ++i) {
         character* ch = m_display_list.get_character(i);
         if (ch && ch->get_visible() && ch->hit_test(local.x, local.y))

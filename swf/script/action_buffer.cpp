@@ -134,6 +134,11 @@ public:
 
 private:
     int depth() const { return m_stack.size(); }
+    int with_block_end() const
+    {
+        const int n = m_with_stack.size();
+        return n > 0 ? m_with_stack[n - 1].block_end : INT_MAX;
+    }
     as_value& S(int i) { return m_stack[m_stack.size() - 1 - i]; }
     //! Makes sure n operands exist; missing ones are undefined values below
     //! the present ones.
@@ -310,10 +315,14 @@ void action_run::run(int start, int length, const array<with_stack_entry>& initi
     // other handlers see it in m_pc and m_next.
     const int end = m_end;
     int pc = start;
+    // Where the innermost with block ends; only the general handlers open one.
+    int with_end = with_block_end();
     while (pc < end && pc >= 0) {
-        if (m_with_stack.size() > 0)
+        if (pc >= with_end) {
             while (m_with_stack.size() > 0 && pc >= m_with_stack[m_with_stack.size() - 1].block_end)
                 m_with_stack.resize(m_with_stack.size() - 1);
+            with_end = with_block_end();
+        }
 
         if (s_instruction_budget >= 0 && !action_buffer::use_budget(1)) {
             log_error("error: instruction budget used up; script stopped\n");
@@ -368,6 +377,7 @@ void action_run::run(int start, int length, const array<with_stack_entry>& initi
             m_pc = pc;
             m_next = next;
             do_long(action, data);
+            with_end = with_block_end();
         }
         if (m_stopped)
             break;

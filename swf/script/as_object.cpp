@@ -95,15 +95,28 @@ bool as_object::get_member(const bq_stringi& name, as_value* val)
     return found;
 }
 
+namespace
+{
+
+//! True when the name is a getter property of every object.
+bool is_builtin_property(const bq_stringi& name)
+{
+    if (!(s_standard_method_bits[BUILTIN_OBJECT] & builtin_hash_bit(name)))
+        return false;
+    as_value builtin;
+    return find_builtin(BUILTIN_OBJECT, name, &builtin) && builtin.is_property();
+}
+
+} // namespace
+
 bool as_object::set_member(const bq_stringi& name, const as_value& val)
 {
     // The common case, an own plain member without watches, skips the copy
     // of the old value.
     if (!m_watchers && m_members) {
         const int index = m_members->find(name);
-        as_value builtin;
         if (index >= 0 && !m_members->entry_at(index).second.is_property() &&
-            !(get_builtin(BUILTIN_OBJECT, name, &builtin) && builtin.is_property())) {
+            !is_builtin_property(name)) {
             const as_value copy(val);
             notify_set_member(name, val);
             // The slot found above, unless the notification moved it.

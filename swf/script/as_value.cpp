@@ -77,7 +77,7 @@ as_value& as_value::assign(const as_value& v)
     switch (v.m_type) {
     case UNDEFINED:
         set_undefined();
-        m_flags = 0;
+        m_flags = flag(0);
         break;
     case BOOLEAN:
         set_bool(v.m_bool);

@@ -20,7 +20,9 @@ typedef void (*as_c_function_ptr)(const fn_call& fn);
 class as_value
 {
 public:
-    enum type
+    // Fixed to one byte each: stores to them then alias nothing else, so the
+    // interpreter's stack bounds stay in registers across value writes.
+    enum type : signed char
     {
         UNDEFINED = 0,
         BOOLEAN = 1,
@@ -32,13 +34,13 @@ public:
     };
 
     //! Member attribute bits carried by a stored value.
-    enum flag
+    enum flag : unsigned char
     {
         DONT_ENUM = 1,
         READ_ONLY = 4
     };
 
-    as_value() : m_flags(0), m_type(UNDEFINED)
+    as_value() : m_flags(flag(0)), m_type(UNDEFINED)
     {
         m_prop.target = nullptr;
         m_prop.property = nullptr;
@@ -81,9 +83,9 @@ public:
         return assign(v);
     }
 
-    type get_type() const { return static_cast<type>(m_type); }
+    type get_type() const { return m_type; }
     unsigned char get_flags() const { return m_flags; }
-    void set_flags(unsigned char flags) { m_flags = flags; }
+    void set_flags(unsigned char flags) { m_flags = flag(flags); }
     bool is_undefined() const { return m_type == UNDEFINED; }
     bool is_string() const { return m_type == STRING || m_type == STRING_REF; }
     bool is_object() const { return m_type == OBJECT; }
@@ -167,7 +169,7 @@ private:
     static bool is_plain(signed char t) { return t != STRING && t < OBJECT; }
     void copy_plain(const as_value& v)
     {
-        m_flags = v.m_type == UNDEFINED ? 0 : v.m_flags;
+        m_flags = v.m_type == UNDEFINED ? flag(0) : v.m_flags;
         m_type = v.m_type;
         m_prop = v.m_prop;
     }
@@ -191,8 +193,8 @@ private:
         as_property* property;
     };
 
-    unsigned char m_flags;
-    signed char m_type;
+    flag m_flags;
+    type m_type;
     //! A string's characters, and the cache of every other type's text.
     mutable bq_stringi m_text;
     union

@@ -85,16 +85,12 @@ as_value getter(as_c_function_ptr native)
     return as_value(as_value(native), as_value());
 }
 method_map* s_standard_method_map[BUILTIN_COUNT];
+
+} // namespace
+
 // One bit per low six bits of the hashes in each map: most member names are
 // no built-in method, and the bit tells so without a lookup.
 uint64_t s_standard_method_bits[BUILTIN_COUNT];
-
-uint64_t hash_bit(const bq_stringi& name)
-{
-    return uint64_t(1) << (name.get_hash() & 63);
-}
-
-} // namespace
 
 as_standard_member get_standard_member(const bq_stringi& name)
 {
@@ -119,23 +115,13 @@ void add_builtin(builtin_object kind, const bq_stringi& name, const as_value& va
     if (!s_standard_method_map[kind])
         s_standard_method_map[kind] = SWF_NEW method_map;
     s_standard_method_map[kind]->add(name, val);
-    s_standard_method_bits[kind] |= hash_bit(name);
+    s_standard_method_bits[kind] |= builtin_hash_bit(name);
 }
 
-namespace
-{
-
-[[gnu::noinline]] bool find_builtin(builtin_object kind, const bq_stringi& name, as_value* val)
+bool find_builtin(builtin_object kind, const bq_stringi& name, as_value* val)
 {
     const method_map* map = s_standard_method_map[kind];
     return map && map->get(name, val);
-}
-
-} // namespace
-
-bool get_builtin(builtin_object kind, const bq_stringi& name, as_value* val)
-{
-    return (s_standard_method_bits[kind] & hash_bit(name)) && find_builtin(kind, name, val);
 }
 
 void clear_standard_method_map()

@@ -78,8 +78,21 @@ void clear_standard_property_map();
 //! Enters a method (or getter property) into the map of its kind, creating
 //! the map on first use.
 void add_builtin(builtin_object kind, const bq_stringi& name, const as_value& val);
+//! One bit per kind for each name hash (its low six bits) of a method in
+//! that kind's map: a clear bit says the name is not there.
+extern uint64_t s_standard_method_bits[BUILTIN_COUNT];
+inline uint64_t builtin_hash_bit(const bq_stringi& name)
+{
+    return uint64_t(1) << (name.get_hash() & 63);
+}
+//! The map lookup behind get_builtin, past the bit test.
+bool find_builtin(builtin_object kind, const bq_stringi& name, as_value* val);
 //! Looks a name up in the map of a kind; out receives the value when found.
-bool get_builtin(builtin_object kind, const bq_stringi& name, as_value* val);
+//! Most names fail the bit test, inline, without a call.
+inline bool get_builtin(builtin_object kind, const bq_stringi& name, as_value* val)
+{
+    return (s_standard_method_bits[kind] & builtin_hash_bit(name)) && find_builtin(kind, name, val);
+}
 void clear_standard_method_map();
 
 //! The member named by an AVM1 property number (0 to 21), read through the

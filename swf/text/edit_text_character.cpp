@@ -317,10 +317,8 @@ character* edit_text_character::get_topmost_mouse_entity(float x, float y)
 {
     if (!get_visible())
         return nullptr;
-    matrix inverse;
-    inverse.set_inverse(get_matrix());
     point local;
-    inverse.transform(&local, point(x, y));
+    get_matrix().transform_by_inverse(&local, point(x, y));
     const rect& r = m_def->m_rect;
     if (local.x >= r.x_min && local.x <= r.x_max && local.y >= r.y_min && local.y <= r.y_max)
         return this;

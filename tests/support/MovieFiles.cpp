@@ -1,10 +1,12 @@
 #include "tests/support/MovieFiles.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "swf/base/bq_file.h"
 #include "swf/base/log.h"
 #include "swf/movie/player.h"
+#include "swf/text/glyph_provider.h"
 
 namespace test
 {
@@ -105,6 +107,24 @@ MovieFiles::~MovieFiles()
 void MovieFiles::add(const std::string& path, std::vector<uint8_t> bytes)
 {
     files()[path] = std::move(bytes);
+}
+
+bool MovieFiles::useSans()
+{
+    static const char* const sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::FILE* file = std::fopen(sans, "rb");
+    if (!file)
+        return false;
+    std::vector<uint8_t> font;
+    for (int c; (c = std::fgetc(file)) != EOF;)
+        font.push_back(static_cast<uint8_t>(c));
+    std::fclose(file);
+    add(sans, std::move(font));
+    swfplayer::register_fontfile_callback([](const char*, bool, bool, char* path, int size) {
+        std::snprintf(path, static_cast<size_t>(size), "%s", sans);
+        return true;
+    });
+    return true;
 }
 
 swfplayer::bq_file* MovieFiles::open(const std::vector<uint8_t>& bytes)

@@ -24,6 +24,10 @@ public:
     MovieFiles& operator=(const MovieFiles&) = delete;
 
     void add(const std::string& path, std::vector<uint8_t> bytes);
+    //! Serves DejaVu Sans from the system's fonts and maps every font name
+    //! to it (until the font callback is registered anew); false when the
+    //! font cannot be read.
+    bool useSans();
     //! A file that owns a copy of the bytes and frees them when closed.
     static swfplayer::bq_file* open(const std::vector<uint8_t>& bytes);
 

@@ -126,7 +126,7 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
             text.NoSelect = true;
             clip.place(movie.defineEditText(text), depth++,
                        Matrix::translate(f.Bounds.XMin, f.Bounds.YMin),
-                       "LC_" + f.Sheet + "_" + f.Key);
+                       f.Name.empty() ? "LC_" + f.Sheet + "_" + f.Key : f.Name);
         }
     }
 

@@ -45,6 +45,8 @@ public:
         std::string Text;
         //! Height in twips.
         uint16_t Height = 400;
+        //! The instance name in place of LC_<SHEET>_<KEY>, when set.
+        std::string Name = {};
     };
 
     //! The labels of a button's frames, in timeline order.

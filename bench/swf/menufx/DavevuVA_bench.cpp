@@ -74,6 +74,8 @@ test::MovieFiles& files()
     static test::MovieFiles* f = nullptr;
     if (!f) {
         static test::RecordingVideoDriver driver;
+        // A growing log would cost both sides more with every frame.
+        driver.Recording = false;
         DavevuVA::InitializationParameters params;
         params.videoDriver = &driver;
         DavevuVA::Initialize(params);

@@ -175,6 +175,37 @@ TEST(Geometry, InvertsRegularAndSingularMatrices)
     EXPECT_EQ(inverse, m);
 }
 
+TEST(Geometry, MapsPointsThroughTheInverseAsTheBuiltInverseDoes)
+{
+    matrix rotated;
+    rotated.set_scale_rotation(1.5f, -0.5f, 2.2f);
+    rotated.m[0][2] = 40;
+    rotated.m[1][2] = -7;
+    matrix skewed = scaleTranslate(1, 3, -100, 0.25f);
+    skewed.m[0][1] = 0.75f;
+    const matrix cases[] = {
+        matrix::identity,
+        scaleTranslate(1, 1, 360, -48),
+        scaleTranslate(0.05f, 20, 1, 2),
+        rotated,
+        skewed,
+        scaleTranslate(0, 5, 3, 4),           // singular
+        scaleTranslate(1e-20f, 1e-20f, 7, 8), // its inverse overflows
+    };
+    const point points[] = {{0, 0}, {123.5f, -17.25f}, {-9600, 6400}};
+    for (size_t i = 0; i < sizeof(cases) / sizeof(*cases); ++i) {
+        matrix inverse;
+        inverse.set_inverse(cases[i]);
+        for (const point& p : points) {
+            point built, mapped;
+            inverse.transform(&built, p);
+            cases[i].transform_by_inverse(&mapped, p);
+            EXPECT_TRUE(built.bitwise_equal(mapped))
+                << i << ": " << built.x << "," << built.y << " vs " << mapped.x << "," << mapped.y;
+        }
+    }
+}
+
 TEST(Geometry, ComposesTransformsAndRotations)
 {
     // The child's transform applies first.

@@ -171,21 +171,7 @@ protected:
     }
 
     //! Every font name maps to DejaVu Sans, served through the player's files.
-    void useSans()
-    {
-        static const char* const sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-        std::FILE* file = std::fopen(sans, "rb");
-        ASSERT_NE(file, nullptr);
-        std::vector<uint8_t> font;
-        for (int c; (c = std::fgetc(file)) != EOF;)
-            font.push_back(static_cast<uint8_t>(c));
-        std::fclose(file);
-        Files->add(sans, font);
-        swfplayer::register_fontfile_callback([](const char*, bool, bool, char* path, int size) {
-            std::snprintf(path, static_cast<size_t>(size), "%s", sans);
-            return true;
-        });
-    }
+    void useSans() { ASSERT_TRUE(Files->useSans()); }
 
     void redraw()
     {
