@@ -53,6 +53,9 @@ SMaterialLayer::~SMaterialLayer()
 
 SMaterialLayer& SMaterialLayer::operator=(const SMaterialLayer& other)
 {
+    // The common copy of a plain layer onto its equal changes nothing.
+    if (Texture == other.Texture && !TextureMatrix && !other.TextureMatrix)
+        return *this;
     if (other.Texture)
         other.Texture->grab();
     if (Texture)

@@ -99,6 +99,20 @@ public:
     //! Empties the array and keeps its block.
     void clear() { resize(0); }
 
+    //! Exchanges the elements and blocks of two arrays.
+    void swap(array& other)
+    {
+        T* data = m_data;
+        m_data = other.m_data;
+        other.m_data = data;
+        const int size = m_size;
+        m_size = other.m_size;
+        other.m_size = size;
+        const int capacity = m_capacity;
+        m_capacity = other.m_capacity;
+        other.m_capacity = capacity;
+    }
+
 private:
     //! The general resize, kept out of line so that the steps inline.
     [[gnu::noinline]] void resize_any(int n)

@@ -13,16 +13,6 @@ namespace swfplayer
 
 const matrix matrix::identity;
 
-void matrix::set_identity()
-{
-    m[0][0] = 1;
-    m[0][1] = 0;
-    m[0][2] = 0;
-    m[1][0] = 0;
-    m[1][1] = 1;
-    m[1][2] = 0;
-}
-
 void matrix::read(stream* in)
 {
     in->align();

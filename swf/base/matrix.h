@@ -17,7 +17,15 @@ public:
 
     matrix() { set_identity(); }
 
-    void set_identity();
+    void set_identity()
+    {
+        m[0][0] = 1;
+        m[0][1] = 0;
+        m[0][2] = 0;
+        m[1][0] = 0;
+        m[1][1] = 1;
+        m[1][2] = 0;
+    }
     //! The MATRIX record: optional scale, optional rotate/skew, translation.
     void read(stream* in);
 

@@ -123,10 +123,14 @@ void BufferedRenderer::queuePiece(const core::vector3d<float>* positions, const 
         Indices[End] = static_cast<unsigned short>(End - First);
         ++End;
     }
-    for (int i = 0; i < n; ++i) {
+    const size_t count = static_cast<size_t>(n);
+    std::memcpy(static_cast<void*>(Positions + End), positions, count * sizeof(*Positions));
+    if (texCoords)
+        std::memcpy(TexCoords + 2 * End, texCoords, count * 2 * sizeof(float));
+    if (colors)
+        std::memcpy(Colors + 4 * End, colors, count * 4);
+    for (int i = 0; i < n; ++i)
         Indices[End + i] = static_cast<unsigned short>(End + i - First);
-        copyVertex(End + i, positions, texCoords, colors, i);
-    }
     End += n;
     if (strip) {
         copyVertex(End, positions, texCoords, colors, n - 1);

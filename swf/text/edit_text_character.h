@@ -98,6 +98,9 @@ private:
     float settle_baseline(float y);
     //! The next run starting at x, y in the style of the attributes.
     text_glyph_record start_run(const text_attributes& attributes, float x, float y) const;
+    //! Appends run (its glyph array empty) holding the pending glyphs; pending
+    //! is left empty with room for as many.
+    void close_run(const text_glyph_record& run, array<glyph>& pending);
     //! Calls the named handler member with one undefined argument.
     void call_handler(const char* name);
     //! The number as a colour: red bits 16 to 23, green 8 to 15, blue 0 to 7.

@@ -141,6 +141,15 @@ text_glyph_record edit_text_character::start_run(const text_attributes& attribut
     return run;
 }
 
+void edit_text_character::close_run(const text_glyph_record& run, array<glyph>& pending)
+{
+    // The glyphs change hands instead of being copied twice.
+    const int n = pending.size();
+    m_text_glyph_records.push_back(run);
+    m_text_glyph_records.back().m_glyphs.swap(pending);
+    pending.reserve(n);
+}
+
 void edit_text_character::append_text(const char* text, const text_attributes& attributes,
                                       bool html)
 {
@@ -188,13 +197,11 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
         switch (code) {
         case CODE_NEWLINE:
         case CODE_RETURN: {
-            run.m_glyphs = pending;
-            m_text_glyph_records.push_back(run);
+            close_run(run, pending);
             align_line(m_line_start_record, x);
             x = line_x;
             y += line_height + spacing;
             run = start_run(attributes, x, y);
-            pending.clear();
             m_break_glyph = -1;
             m_break_record = m_line_start_record = m_text_glyph_records.size();
             place = false;
@@ -251,13 +258,11 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
 
             if (x >= limit) {
                 // Wrap: close the line and carry its last word (or glyph) over.
-                run.m_glyphs = pending;
-                m_text_glyph_records.push_back(run);
+                close_run(run, pending);
                 const int closed = m_text_glyph_records.size() - 1;
                 y += line_height + spacing;
                 float new_x = m_left_margin;
                 run = start_run(attributes, new_x, y);
-                pending.clear();
                 array<glyph>& line = m_text_glyph_records[closed].m_glyphs;
                 float width = x;
                 const int b = m_break_record;
@@ -303,8 +308,7 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
 
     m_cursor_x += s * f->m_leading;
     m_cursor_y -= line_height + (f->m_leading - f->m_descent) * s;
-    run.m_glyphs = pending;
-    m_text_glyph_records.push_back(run);
+    close_run(run, pending);
     m_pen_x += x - x0;
     m_pen_y += y - start_y;
 }

@@ -219,9 +219,15 @@ bool font::get_glyph(glyph* g, uint16_t code, int pixel_size)
     if (!found && context && context->m_glyph_provider)
     {
         glyph_provider* provider = context->m_glyph_provider;
-        g->m_bitmap = provider->get_char_image(code, m_name, m_is_bold, m_is_italic, pixel_size,
-                                               &g->m_bounds, &g->m_advance);
-        g->m_fe = provider->get_face_entity(m_name, m_is_bold, m_is_italic);
+        // One face lookup serves the image and the glyph; a face that cannot be
+        // opened is asked for twice, as the image and the glyph each ask.
+        face_entity* fe = glyph_provider::is_valid_pixel_size(pixel_size)
+                              ? provider->get_face_entity(m_name, m_is_bold, m_is_italic)
+                              : nullptr;
+        g->m_bitmap = fe ? provider->get_char_image(code, fe, pixel_size, &g->m_bounds,
+                                                    &g->m_advance)
+                         : nullptr;
+        g->m_fe = fe ? fe : provider->get_face_entity(m_name, m_is_bold, m_is_italic);
         found = g->m_bitmap != nullptr;
     }
     if (!found)

@@ -129,7 +129,7 @@ glyph_provider::glyph_provider(int texture_width, int texture_height, bool fonts
 
 glyph_provider::~glyph_provider()
 {
-    m_face_entity.clear();
+    clear_face_entities();
     delete m_texture_cache;
     const FT_Error error = FT_Done_FreeType(m_lib);
     if (error)
@@ -148,10 +148,20 @@ bq_stringi make_font_key(const bq_string& name, bool bold, bool italic)
 
 face_entity* glyph_provider::get_face_entity(const bq_string& name, bool bold, bool italic)
 {
+    // Equal lengths and bytes make equal keys.
+    if (m_last_face && bold == m_last_bold && italic == m_last_italic &&
+        name.length() == m_last_name.length() &&
+        std::memcmp(name.c_str(), m_last_name.c_str(), static_cast<size_t>(name.length())) == 0)
+        return m_last_face;
     const bq_stringi key = make_font_key(name, bold, italic);
     smart_ptr<face_entity> found;
-    if (m_face_entity.get(key, &found))
-        return found.get_ptr();
+    if (m_face_entity.get(key, &found)) {
+        m_last_face = found.get_ptr();
+        m_last_name = name;
+        m_last_bold = bold;
+        m_last_italic = italic;
+        return m_last_face;
+    }
 
     bq_string path;
     if (!get_fontfile(name.c_str(), path, bold, italic))
@@ -201,6 +211,14 @@ bitmap_info* glyph_provider::get_char_image(unsigned short code, const bq_string
         return nullptr;
     face_entity* fe = get_face_entity(name, bold, italic);
     if (!fe)
+        return nullptr;
+    return get_char_image(code, fe, pixel_size, placement, advance);
+}
+
+bitmap_info* glyph_provider::get_char_image(unsigned short code, face_entity* fe, int pixel_size,
+                                            rect* placement, float* advance)
+{
+    if (!is_valid_pixel_size(pixel_size))
         return nullptr;
 
     const int key = static_cast<int>(code | (static_cast<uint32_t>(pixel_size) << 16));

@@ -74,20 +74,35 @@ public:
     //! and advance; null when there is no such glyph.
     bitmap_info* get_char_image(unsigned short code, const bq_string& name, bool bold,
                                 bool italic, int pixel_size, rect* placement, float* advance);
+    //! The same for a face already opened; fe is not null.
+    bitmap_info* get_char_image(unsigned short code, face_entity* fe, int pixel_size,
+                                rect* placement, float* advance);
 
     glyph_texture_cache* get_texture_cache() const { return m_texture_cache; }
     //! Lets go of every face; the font files are opened again on next use.
-    void clear_face_entities() { m_face_entity.clear(); }
+    void clear_face_entities()
+    {
+        forget_last_face();
+        m_face_entity.clear();
+    }
     int get_face_entity_count() const { return m_face_entity.size(); }
 
     //! Pixel sizes a glyph can have: they share 16 bits of the glyph key.
     static bool is_valid_pixel_size(int pixel_size) { return pixel_size >= 1 && pixel_size <= 32767; }
 
 private:
+    void forget_last_face() { m_last_face = nullptr; }
+
     FT_Library m_lib = nullptr;
     bool m_fonts_in_memory;
     hash<bq_stringi, smart_ptr<face_entity>, stringi_hash_functor<bq_stringi>> m_face_entity;
     glyph_texture_cache* m_texture_cache = nullptr;
+    //! The face the table gave for the last name and style asked: text asks
+    //! for one font glyph after glyph, and the table only grows until cleared.
+    face_entity* m_last_face = nullptr;
+    bq_string m_last_name;
+    bool m_last_bold = false;
+    bool m_last_italic = false;
 };
 
 } // namespace swfplayer

@@ -51,3 +51,18 @@ TEST(Array, RemovesAndCopiesElementsThatOwnMemory)
     single.remove_at(0);
     EXPECT_EQ(0, single.size());
 }
+
+TEST(Array, SwapExchangesElementsAndBlocks)
+{
+    array<bq_string> a;
+    a.push_back("a string long enough for the heap, one");
+    a.push_back("a string long enough for the heap, two");
+    array<bq_string> b;
+    b.reserve(7);
+    a.swap(b);
+    EXPECT_EQ(0, a.size());
+    EXPECT_EQ(7, a.capacity());
+    ASSERT_EQ(2, b.size());
+    EXPECT_EQ(3, b.capacity());
+    EXPECT_STREQ("a string long enough for the heap, two", b[1].c_str());
+}

@@ -136,6 +136,21 @@ TEST_F(GlyphProvider, FacesAreKeyedByNameAndStyleAndSharedPerFile)
                          "some error opening font '/nonexistent/font.ttf'\n"}));
 }
 
+TEST_F(GlyphProvider, ClearedFacesAreOpenedAgain)
+{
+    glyph_provider provider(0, 0, false);
+    face_entity* sans = provider.get_face_entity("Sans", false, false);
+    ASSERT_NE(sans, nullptr);
+    EXPECT_EQ(provider.get_face_entity("Sans", false, false), sans);
+    provider.clear_face_entities();
+    EXPECT_EQ(provider.get_face_entity_count(), 0);
+    face_entity* again = provider.get_face_entity("Sans", false, false);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(provider.get_face_entity_count(), 1); // entered in the table anew
+    EXPECT_STREQ(again->m_file_name.c_str(), kSans);
+    EXPECT_NE(provider.get_face_entity("Sans", true, false), again);
+}
+
 TEST(GlyphProviderFontFile, HookFirstThenTimesNewRomanFallback)
 {
     struct Case
