@@ -17,30 +17,11 @@
 
 using namespace swfplayer;
 
-namespace
-{
-
-std::vector<uint8_t> s_font;
-
-bq_file* openFont(const char*)
-{
-    return test::MovieFiles::open(s_font);
-}
-
-bool fontFile(const char*, bool, bool, char* path, int size)
-{
-    std::snprintf(path, static_cast<size_t>(size), "fuzz.fnt");
-    return true;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    s_font.assign(data, data + size);
+    test::MovieFiles files;
+    files.useFont("fuzz.fnt", std::vector<uint8_t>(data, data + size));
     test::RecordingRenderHandler handler;
-    register_file_opener_callback(openFont);
-    register_fontfile_callback(fontFile);
     for (bool inMemory : {true, false}) {
         default_bitmap_glyph_provider provider(inMemory);
         provider.create_texture_cache(64, 64);
@@ -58,7 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     register_fontfile_callback(nullptr);
-    register_file_opener_callback(nullptr);
     return 0;
 }
 

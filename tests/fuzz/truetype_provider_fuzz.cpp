@@ -18,33 +18,14 @@
 
 using namespace swfplayer;
 
-namespace
-{
-
-std::vector<uint8_t> s_font;
-
-bq_file* openFont(const char*)
-{
-    return test::MovieFiles::open(s_font);
-}
-
-bool fontFile(const char*, bool, bool, char* path, int size)
-{
-    std::snprintf(path, static_cast<size_t>(size), "fuzz.ttf");
-    return true;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
     const uint8_t pick = data[0];
-    s_font.assign(data + 1, data + size);
+    test::MovieFiles files;
+    files.useFont("fuzz.ttf", std::vector<uint8_t>(data + 1, data + size));
     test::RecordingRenderHandler handler;
-    register_file_opener_callback(openFont);
-    register_fontfile_callback(fontFile);
     glyph_texture_cache::filter_info fi;
     fi.m_glow = pick & 3;
     fi.m_blur_x = (pick >> 2) & 7;
@@ -63,7 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     register_fontfile_callback(nullptr);
-    register_file_opener_callback(nullptr);
     return 0;
 }
 

@@ -119,12 +119,19 @@ bool MovieFiles::useSans()
     for (int c; (c = std::fgetc(file)) != EOF;)
         font.push_back(static_cast<uint8_t>(c));
     std::fclose(file);
-    add(sans, std::move(font));
-    swfplayer::register_fontfile_callback([](const char*, bool, bool, char* path, int size) {
-        std::snprintf(path, static_cast<size_t>(size), "%s", sans);
+    useFont(sans, std::move(font));
+    return true;
+}
+
+void MovieFiles::useFont(const std::string& path, std::vector<uint8_t> bytes)
+{
+    static std::string fontPath;
+    fontPath = path;
+    add(path, std::move(bytes));
+    swfplayer::register_fontfile_callback([](const char*, bool, bool, char* out, int size) {
+        std::snprintf(out, static_cast<size_t>(size), "%s", fontPath.c_str());
         return true;
     });
-    return true;
 }
 
 swfplayer::bq_file* MovieFiles::open(const std::vector<uint8_t>& bytes)

@@ -28,6 +28,9 @@ public:
     //! to it (until the font callback is registered anew); false when the
     //! font cannot be read.
     bool useSans();
+    //! Serves the bytes as the file at path and maps every font name to it
+    //! (until the font callback is registered anew).
+    void useFont(const std::string& path, std::vector<uint8_t> bytes);
     //! A file that owns a copy of the bytes and frees them when closed.
     static swfplayer::bq_file* open(const std::vector<uint8_t>& bytes);
 
