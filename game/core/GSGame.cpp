@@ -1,0 +1,7 @@
+#include "game/core/GSGame.h"
+
+void GSGame::update(StateMachine*, int)
+{}
+
+void GSGame::draw(const StateMachine*) const
+{}
