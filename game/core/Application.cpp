@@ -25,6 +25,8 @@ viz::u32 Application::getRealTick()
     return viz::os::Timer::getRealTime();
 }
 
+long s_frameUpdateTime = 0;
+
 Application::~Application()
 {
     reset();
@@ -48,4 +50,12 @@ void Application::reset()
         lunaClose(m_Script);
         m_Script = nullptr;
     }
+}
+
+bool Application::OnEvent(const viz::SEvent& event)
+{
+    bool taken = false;
+    for (viz::IEventReceiver* receiver : m_EventReceivers)
+        taken = receiver->OnEvent(event) || taken;
+    return taken;
 }
