@@ -1,10 +1,16 @@
 #include "game/core/Application.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/SEvent.h"
+#include "engine/SViriroreCreationParameters.h"
+#include "engine/ViriroreDevice.h"
+#include "engine/video/IVideoDriver.h"
+#include "engine/viz.h"
 #include "engine/os.h"
 #include "game/core/CameraManip.h"
 #include "game/core/PlatformServices.h"
@@ -14,10 +20,16 @@
 #include "game/input/TouchScreenBase.h"
 #include "game/lua/luna.h"
 #include "game/menus/MenuHUDWidgets.h"
+#include "game/menus/MenuBase.h"
 #include "game/menus/MenuManager.h"
+#include "game/menus/SwfTextureLoader.h"
 #include "game/minigame/MinigameManager.h"
 #include "game/save/GameSetting.h"
+#include "game/text/StringManager.h"
+#include "tests/support/GLTest.h"
 #include "tests/support/GameTest.h"
+#include "tests/support/MovieFiles.h"
+#include "tools/swf/MenuBuilder.h"
 
 namespace
 {
@@ -386,4 +398,163 @@ TEST_F(HubTest, ScriptStateLoadsTheConfigurationAndBindsTick)
     float frames = 0;
     EXPECT_TRUE(lunaGet(L, "anim.frames", 3, &frames));
     EXPECT_EQ(frames, 3.f);
+}
+
+namespace
+{
+
+//! The hub starting up on a real device over the shared headless context,
+//! with the four menu movies served from memory.
+class HubStartUp : public HubTest
+{
+protected:
+    void SetUp() override
+    {
+        HubTest::SetUp();
+        ASSERT_NE(test::GLTest::sharedView(), nullptr);
+        ASSERT_TRUE(test::GLTest::sharedView()->makeCurrent());
+        device = viz::createDeviceEx(viz::SViriroreCreationParameters());
+        ASSERT_NE(device, nullptr);
+        // The menu layer is set up before the movies are served, so the
+        // hub's first step finds it and keeps the test's file opener.
+        initializeMenuLayer(device->getVideoDriver());
+        files = std::make_unique<test::MovieFiles>();
+        const tools::swf::LosslessBitmap picture = tools::swf::LosslessBitmap::pixels(
+            4, 4, std::vector<tools::swf::Rgba>(16, tools::swf::Rgba{200, 10, 10, 255}), false);
+        files->add("gfx/2d/Menu/Logo.S",
+                   tools::swf::MenuBuilder("logo").addBitmap("logo_picture", picture).bytes());
+        files->add("gfx/2d/Menu/sp.S",
+                   tools::swf::MenuBuilder("splash").bytes());
+        files->add("gfx/2d/Menu/Language.S", tools::swf::MenuBuilder("language").bytes());
+        files->add("gfx/2d/Menu/MM2.S", tools::swf::MenuBuilder("mainmenu").bytes());
+        const char* language = std::getenv("LANGUAGE");
+        savedLanguage = language ? language : "";
+        hadLanguage = language != nullptr;
+    }
+
+    void TearDown() override
+    {
+        HubTest::TearDown();
+        files.reset();
+        DavevuVA::Finalize();
+        setSwfTextureDriver(nullptr);
+        if (device)
+            device->drop();
+        if (hadLanguage)
+            setenv("LANGUAGE", savedLanguage.c_str(), 1);
+        else
+            unsetenv("LANGUAGE");
+    }
+
+    void startUp(const char* language)
+    {
+        setenv("LANGUAGE", language, 1);
+        hub->init_iphone(device, &slot);
+        for (int step = 0; step < 11; ++step) {
+            advance(100);
+            hub->Update();
+        }
+    }
+
+    viz::s32 typeOf(const char* name) const
+    {
+        viz::video::IVideoDriver* driver = device->getVideoDriver();
+        for (viz::u32 i = 0; i < driver->getMaterialRendererCount(); ++i) {
+            const char* n = driver->getMaterialRendererName(i);
+            if (n && std::strcmp(n, name) == 0)
+                return static_cast<viz::s32>(i);
+        }
+        return -1;
+    }
+
+    viz::ViriroreDevice* device = nullptr;
+    TouchProducerIPhone* slot = nullptr;
+    std::unique_ptr<test::MovieFiles> files;
+    std::string savedLanguage;
+    bool hadLanguage = false;
+};
+
+} // namespace
+
+TEST_F(HubStartUp, ElevenLoadingFramesBringEveryManagerUpBehindTheLogo)
+{
+    setenv("LANGUAGE", "de", 1);
+    hub->init_iphone(device, &slot);
+    ASSERT_EQ(hub->m_LoadingStep, 0);
+    const viz::u32 texturesBefore = device->getVideoDriver()->getTextureCount();
+    for (int step = 0; step < 10; ++step) {
+        advance(100);
+        hub->Update();
+        EXPECT_EQ(hub->m_LoadingStep, step + 1);
+        EXPECT_NE(hub->m_Logo.GetRoot(), nullptr) << "step " << step;
+    }
+    advance(100);
+    hub->Update();
+    EXPECT_EQ(hub->m_LoadingStep, 11);
+    EXPECT_EQ(hub->m_Logo.GetRoot(), nullptr);
+    EXPECT_EQ(device->getVideoDriver()->getTextureCount(), texturesBefore);
+
+    EXPECT_NE(hub->m_StateMachine, nullptr);
+    EXPECT_NE(hub->m_Strings, nullptr);
+    EXPECT_NE(hub->m_Loader, nullptr);
+    EXPECT_NE(hub->m_Levels, nullptr);
+    EXPECT_NE(hub->m_RenderProxy, nullptr);
+    EXPECT_NE(hub->m_SoundPlayer, nullptr);
+    EXPECT_NE(hub->m_HUD, nullptr);
+    EXPECT_EQ(hub->m_StateMachine->size(), 0u);
+    EXPECT_EQ(typeOf("custom_renderer"), 28);
+    EXPECT_EQ(typeOf("R_Transparent_RGBA_Scale"), 34);
+    EXPECT_EQ(typeOf("texture_blend_material"), 37);
+    EXPECT_EQ(hub->m_Strings->currentPack, StringManager::DE);
+    EXPECT_EQ(hub->getDrawables().front(), static_cast<IDrawable*>(hub->m_StateMachine));
+
+    // The splash comes first and its "Skip" leads to the main menu.
+    advance(16);
+    hub->Update();
+    ASSERT_TRUE(hub->m_Menus->isCurrentMenu("Splash"));
+    hub->m_Menus->currentMenu()->OnFSCommand("Skip", "");
+    advance(16);
+    hub->Update();
+    EXPECT_TRUE(hub->m_Menus->isCurrentMenu("MainMenu"));
+}
+
+TEST_F(HubStartUp, FirstGameFrameCountsFromTheLastLoadingStep)
+{
+    startUp("de");
+    EXPECT_EQ(hub->m_LastFrameTime, Application::getTick());
+    advance(16);
+    hub->Update();
+    EXPECT_EQ(s_frameUpdateTime, 16);
+}
+
+TEST_F(HubStartUp, NoLanguageOpensTheLanguageMenuLeadingToTheSplash)
+{
+    startUp("xx");
+    EXPECT_EQ(hub->m_Settings->language, -1);
+    EXPECT_EQ(hub->m_Strings->currentPack, StringManager::EN);
+    advance(16);
+    hub->Update();
+    ASSERT_TRUE(hub->m_Menus->isCurrentMenu("MenuLang"));
+    hub->m_Menus->currentMenu()->OnFSCommand("ChangeLang", "FR");
+    advance(16);
+    hub->Update();
+    EXPECT_TRUE(hub->m_Menus->isCurrentMenu("Splash"));
+    EXPECT_EQ(hub->m_Settings->language, 3);
+}
+
+TEST_F(HubStartUp, InterruptionsDuringTheFirstStepsPauseAndResumeCleanly)
+{
+    setenv("LANGUAGE", "en", 1);
+    hub->init_iphone(device, &slot);
+    for (int step = 0; step < 4; ++step) {
+        hub->Pause();
+        advance(500);
+        hub->Resume();
+        hub->Update();
+    }
+    EXPECT_EQ(hub->m_LoadingStep, 4);
+    hub->Quit();
+    hub->Update();
+    EXPECT_EQ(hub->m_LoadingStep, 4);
+    EXPECT_EQ(hub->m_Logo.GetRoot(), nullptr);
 }
