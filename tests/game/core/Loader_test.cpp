@@ -9,7 +9,7 @@
 #include "game/core/Application.h"
 #include "game/core/Loader.h"
 #include "game/minigame/MinigameManager.h"
-#include "tests/support/GLTest.h"
+#include "tests/support/HubDeviceTest.h"
 #include "tests/support/ImageBuilder.h"
 
 namespace
@@ -155,26 +155,20 @@ TEST(Loader, CallbackMayRefillTheLoaderWhileItRuns)
 namespace
 {
 
-class LoaderImage : public test::GLTest
+class LoaderImage : public test::HubDeviceTest
 {
 protected:
     void SetUp() override
     {
-        GLTest::SetUp();
-        Device = viz::createDeviceEx(viz::SViriroreCreationParameters());
-        ASSERT_NE(Device, nullptr);
-        Application::GetInstance()->m_Device = Device;
+        HubDeviceTest::SetUp();
         Application::GetInstance()->m_Minigames = &Minigames;
     }
     void TearDown() override
     {
         Application::GetInstance()->m_Minigames = nullptr;
-        Application::GetInstance()->m_Device = nullptr;
-        if (Device)
-            Device->drop();
+        HubDeviceTest::TearDown();
     }
 
-    viz::ViriroreDevice* Device = nullptr;
     MinigameManager Minigames;
 };
 
