@@ -132,6 +132,9 @@ private:
     std::vector<IUpdatable*> m_Updatables;
     std::vector<IDrawable*> m_Drawables;
     std::vector<viz::IEventReceiver*> m_EventReceivers;
+    // The view's producer slot, emptied when the producer is deleted.
+    TouchProducerIPhone** m_ProducerSlot = nullptr;
+    bool m_MenuLayerUp = false;
     bool m_Quit = false;
 };
 
