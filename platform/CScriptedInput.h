@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/IInputSource.h"
+
+namespace platform
+{
+
+//! Input read from a script, for headless runs and tests. One event a line:
+//!
+//!     # a comment; blank lines are skipped
+//!     500ms touch 1 began 240 160     finger, phase, landscape x, y
+//!     30f   touch 1 moved 250 160     (began, moved, ended, cancelled)
+//!     1s    tilt 0 -1 0               x, y, z in g, device frame
+//!     2s    resign                    resign, become, terminate, memory
+//!
+//! A time is milliseconds ("500ms"), seconds ("2s") or a frame number
+//! ("30f"). Touch positions are in the 480 × 320 landscape picture as a window
+//! shows it. Events come out in the order of the lines, each once its own time
+//! has come. Malformed lines are rejected with a log line and skipped.
+class CScriptedInput : public IInputSource
+{
+public:
+    static constexpr size_t kMaxBytes = 1u << 20;
+    static constexpr size_t kMaxLineLength = 256;
+    static constexpr size_t kMaxEvents = 100000;
+
+    //! Parses a script; answers the number of lines rejected.
+    size_t parse(const char* text, size_t size);
+    //! Reads and parses a script file; false with a log line when it cannot
+    //! be read or is larger than kMaxBytes.
+    bool load(const std::string& path);
+
+    void poll(uint32_t nowMs, uint64_t frame, std::vector<SInputEvent>& out) override;
+
+    //! Events not yet given out.
+    size_t pending() const { return Lines.size() - Next; }
+
+private:
+    struct SLine
+    {
+        bool InFrames;
+        uint64_t When; // ms or frame number
+        SInputEvent Event;
+    };
+
+    bool parseLine(const char* begin, const char* end, SLine& line, const char*& why) const;
+
+    std::vector<SLine> Lines;
+    size_t Next = 0;
+};
+
+} // namespace platform
