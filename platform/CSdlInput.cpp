@@ -131,7 +131,7 @@ void CSdlInput::handle(const SDL_Event& event)
         const uint32_t finger = fingerId(event.tfinger.touchId, event.tfinger.fingerId, began);
         if (!finger)
             break;
-        const ETouchPhase phase = began                              ? ETouchPhase::Began
+        const ETouchPhase phase = began                            ? ETouchPhase::Began
                                   : event.type == SDL_FINGERMOTION ? ETouchPhase::Moved
                                                                    : ETouchPhase::Ended;
         touch(finger, phase, event.tfinger.x * static_cast<float>(kViewHeight),

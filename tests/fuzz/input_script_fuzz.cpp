@@ -30,8 +30,7 @@ class CancellingListener : public TouchScreenBase::Listener
 public:
     CancellingListener(TouchScreenBase& screen, TouchScreenBase::Listener& other)
         : Screen(screen), Other(other)
-    {
-    }
+    {}
     bool onTouchEvent(const TouchScreenBase::TouchInfo& touch,
                       const TouchScreenBase::TouchMap& touches) override
     {

@@ -54,8 +54,7 @@ protected:
         event.common.timestamp = SDL_GetTicks();
         ASSERT_EQ(1, SDL_PushEvent(&event)) << SDL_GetError();
     }
-    void mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT,
-                     Uint32 which = 0)
+    void mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0)
     {
         SDL_Event e{};
         e.type = type;
@@ -160,11 +159,10 @@ TEST_F(SdlInput, CtrlMirrorsASecondFingerThroughTheCentre)
     key(SDL_KEYDOWN, SDLK_LCTRL);
     mouseButton(SDL_MOUSEBUTTONDOWN, 100, 50);
     mouseMotion(110, 60);
-    EXPECT_EQ((Touches{{1, Began, 100, 50},
-                       {2, Began, 380, 270},
-                       {1, Moved, 110, 60},
-                       {2, Moved, 370, 260}}),
-              touches());
+    EXPECT_EQ(
+        (Touches{
+            {1, Began, 100, 50}, {2, Began, 380, 270}, {1, Moved, 110, 60}, {2, Moved, 370, 260}}),
+        touches());
     key(SDL_KEYUP, SDLK_LCTRL);
     mouseMotion(120, 60);
     key(SDL_KEYDOWN, SDLK_RCTRL);
@@ -184,7 +182,7 @@ TEST_F(SdlInput, TouchFingersKeepDistinctIdsOfTheirOwn)
     finger(SDL_FINGERDOWN, 5, 0, 0.5f, 0.5f);
     finger(SDL_FINGERDOWN, 6, 0, 0.25f, 0.75f);
     finger(SDL_FINGERMOTION, 5, 0, 0.5f, 0.25f);
-    finger(SDL_FINGERMOTION, 5, 9, 0.1f, 0.1f); // never began: dropped
+    finger(SDL_FINGERMOTION, 5, 9, 0.1f, 0.1f);             // never began: dropped
     finger(SDL_FINGERDOWN, SDL_MOUSE_TOUCHID, 0, 0.f, 0.f); // SDL's copy of the mouse
     finger(SDL_FINGERUP, 5, 0, 0.5f, 0.25f);
     finger(SDL_FINGERUP, 6, 0, 0.25f, 0.75f);
@@ -232,7 +230,9 @@ TEST_F(SdlInput, WindowEventsBecomeLifeCycleEvents)
     };
     const SCase cases[] = {
         {"focus lost", {windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)}, {EInputKind::ResignActive}, true},
-        {"focus gained", {windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)}, {EInputKind::BecomeActive},
+        {"focus gained",
+         {windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)},
+         {EInputKind::BecomeActive},
          true},
         {"other window events", {windowEvent(SDL_WINDOWEVENT_MOVED)}, {}, true},
         {"low memory", {plainEvent(SDL_APP_LOWMEMORY)}, {EInputKind::MemoryWarning}, true},
