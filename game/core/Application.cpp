@@ -433,6 +433,8 @@ void Application::reset()
     s_frameUpdateTime = 0;
 }
 
+// The player opens its files below the content folder "data2/"; the fonts
+// sit beside that folder, in the application directory.
 bool get_fontfile(const char* name, bool, bool, char* out, int size)
 {
     if (!out || size <= 0)
@@ -442,16 +444,11 @@ bool get_fontfile(const char* name, bool, bool, char* out, int size)
     if (settings && settings->language == 1)
         name = "test_jap";
     char relative[256];
-    const int length = std::snprintf(relative, sizeof(relative), "./fonts/%s.ttf", name ? name : "");
+    const int length = std::snprintf(relative, sizeof(relative), "fonts/%s.ttf", name ? name : "");
     if (!isSafeContentPath(name) || length < 0 || length >= static_cast<int>(sizeof(relative)) ||
         !isSafeContentPath(relative)) {
         gameLog("refused font %.64s\n", name ? name : "(null)");
         return false;
     }
-    if (length >= size) {
-        gameLog("font path too long: %.64s\n", name);
-        return false;
-    }
-    std::memcpy(out, relative, static_cast<size_t>(length) + 1);
-    return true;
+    return joinContentPath(out, static_cast<size_t>(size), "../", relative);
 }

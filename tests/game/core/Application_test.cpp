@@ -358,19 +358,19 @@ TEST_P(HubFontFile, NamesAFontBelowTheFontsFolderOrRefuses)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HubFontFile,
-    ::testing::Values(FontCase{"Arial", 0, 64, true, "./fonts/Arial.ttf"},
-                      FontCase{"Arial", 1, 64, true, "./fonts/test_jap.ttf"},
-                      FontCase{"../../etc/passwd", 1, 64, true, "./fonts/test_jap.ttf"},
+    ::testing::Values(FontCase{"Arial", 0, 64, true, "../fonts/Arial.ttf"},
+                      FontCase{"Arial", 1, 64, true, "../fonts/test_jap.ttf"},
+                      FontCase{"../../etc/passwd", 1, 64, true, "../fonts/test_jap.ttf"},
                       FontCase{"../../etc/passwd", 2, 64, false, ""},
                       FontCase{"/etc/passwd", 0, 64, false, ""},
                       FontCase{"DejaVuSans-Bold", 3, 16, false, ""},
-                      FontCase{"DejaVuSans-Bold", 3, 29, true, "./fonts/DejaVuSans-Bold.ttf"}));
+                      FontCase{"DejaVuSans-Bold", 3, 30, true, "../fonts/DejaVuSans-Bold.ttf"}));
 
 TEST_F(HubTest, FontFileWithoutASaveStoreUsesTheFontsName)
 {
     char out[32];
     EXPECT_TRUE(get_fontfile("Sans", false, true, out, sizeof(out)));
-    EXPECT_STREQ(out, "./fonts/Sans.ttf");
+    EXPECT_STREQ(out, "../fonts/Sans.ttf");
     EXPECT_FALSE(get_fontfile(nullptr, false, false, out, sizeof(out)));
     const std::string longName(300, 'x');
     EXPECT_FALSE(get_fontfile(longName.c_str(), false, false, out, sizeof(out)));
