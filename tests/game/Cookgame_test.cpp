@@ -30,28 +30,51 @@ bool readPNG(const std::string& path, SImage& image)
 
 } // namespace
 
-// The engine device's frame clears to the driver's clear colour, which the
-// OpenGL ES driver starts with all zero.
-TEST(Cookgame, HeadlessRunWritesTheDriversLandscapeScreenshot)
+// The content written next to cookgame at build time: with a language known
+// the game shows the splash, whose end sends "Skip", then the main menu; with
+// none it opens the language menu first. Each run has a save folder of its own.
+struct SRun
 {
-    const std::string shot = ::testing::TempDir() + "cookgame-shot.png";
-    std::remove(shot.c_str());
-    const std::string command =
-        std::string(COOKGAME_EXE) + " --headless --frames 120 --screenshot " + shot;
+    const char* Name;
+    const char* Language;
+    // A landscape pixel inside a button and the button's idle colour.
+    unsigned X, Y;
+    uint8_t R, G, B;
+};
+
+class CookgameRun : public ::testing::TestWithParam<SRun>
+{};
+
+TEST_P(CookgameRun, HeadlessRunReachesTheFirstMenu)
+{
+    const SRun& run = GetParam();
+    const std::string dir = ::testing::TempDir() + "cookgame-" + run.Name;
+    const std::string shot = dir + "/shot.png";
+    const std::string command = "rm -rf " + dir + " && mkdir -p " + dir + " && XDG_DATA_HOME=" +
+                                dir + " LANGUAGE=" + run.Language + " " + COOKGAME_EXE +
+                                " --headless --frames 600 --screenshot " + shot + " >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     SImage image;
     ASSERT_TRUE(readPNG(shot, image));
-    EXPECT_EQ(image.Width, 480u);
-    EXPECT_EQ(image.Height, 320u);
-    for (size_t i = 0; i < image.RGBA.size(); i += 4) {
-        ASSERT_EQ(image.RGBA[i], 0) << "pixel " << i / 4;
-        ASSERT_EQ(image.RGBA[i + 1], 0) << "pixel " << i / 4;
-        ASSERT_EQ(image.RGBA[i + 2], 0) << "pixel " << i / 4;
-        ASSERT_EQ(image.RGBA[i + 3], 255) << "pixel " << i / 4;
-    }
-    std::remove(shot.c_str());
+    ASSERT_EQ(image.Width, 480u);
+    ASSERT_EQ(image.Height, 320u);
+    const size_t at = (size_t(run.Y) * image.Width + run.X) * 4;
+    EXPECT_NEAR(image.RGBA[at], run.R, 8);
+    EXPECT_NEAR(image.RGBA[at + 1], run.G, 8);
+    EXPECT_NEAR(image.RGBA[at + 2], run.B, 8);
+    // Between the buttons the picture is the cleared black.
+    EXPECT_EQ(image.RGBA[(size_t(70) * image.Width + 240) * 4], 0);
+    std::system(("rm -rf " + dir).c_str());
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, CookgameRun,
+                         ::testing::Values(SRun{"MainMenuInEnglish", "en", 155, 285, 60, 120, 140},
+                                           SRun{"MainMenuInGerman", "de", 155, 285, 60, 120, 140},
+                                           SRun{"LanguageMenu", "xx", 155, 285, 100, 100, 110}),
+                         [](const ::testing::TestParamInfo<SRun>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 TEST(Cookgame, RefusesUnknownOptions)
 {
