@@ -1,0 +1,397 @@
+#include "game/core/GameNameHereAppDelegate.h"
+
+#include <SDL2/SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/ViriroreDevice.h"
+#include "engine/os.h"
+#include "engine/video/IVideoDriver.h"
+#include "game/core/Application.h"
+#include "game/core/EAGLView.h"
+#include "game/core/PlatformServices.h"
+#include "game/core/ShareLink.h"
+#include "game/core/ShellServices.h"
+#include "game/input/AccelerometerBase.h"
+#include "game/input/TouchScreenBase.h"
+#include "game/menus/SwfTextureLoader.h"
+#include "game/sound/MP3SoundPlayer.h"
+#include "platform/CSdlInput.h"
+#include "platform/OpenURL.h"
+#include "swf/menufx/DavevuVA.h"
+#include "tests/support/GLTest.h"
+#include "tests/support/GameTest.h"
+
+namespace
+{
+
+viz::u32 s_now = 0;
+
+viz::u32 fakeNow()
+{
+    return s_now;
+}
+
+//! Records the touches the dispatcher offers, and whether each came as a
+//! cancellation.
+struct TouchRecorder : TouchScreenBase::Listener
+{
+    bool onTouchEvent(const TouchScreenBase::TouchInfo& touch,
+                      const TouchScreenBase::TouchMap&) override
+    {
+        touches.push_back(touch);
+        cancelled.push_back(DavevuVA::m_inCancel);
+        return false;
+    }
+    std::vector<STTouch> touches;
+    std::vector<bool> cancelled;
+};
+
+//! The shell over the shared headless view: the view made the device and
+//! the hub, the delegate has launched; start-up loading has not run.
+class Shell : public test::GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        s_now = 1000;
+        viz::os::Timer::setRealTimeSource(fakeNow);
+        ASSERT_NE(test::GLTest::sharedView(), nullptr);
+        view = std::make_unique<EAGLView>(test::GLTest::sharedView());
+        ASSERT_TRUE(view->initWithCoder());
+        delegate = std::make_unique<GameNameHereAppDelegate>(view.get());
+        delegate->applicationDidFinishLaunching();
+        hub = Application::GetInstance();
+        hub->m_TouchScreen->registerListener(&recorder);
+    }
+
+    void TearDown() override
+    {
+        if (hub->m_TouchScreen)
+            hub->m_TouchScreen->unregisterListener(&recorder);
+        GameTest::TearDown();
+        delegate.reset();
+        if (DavevuVA::GetDefaultContext())
+            DavevuVA::Finalize();
+        setSwfTextureDriver(nullptr);
+        view->releaseDevice();
+        view.reset();
+        resetShellState();
+        resetShareLink();
+        platform::setURLSpawner(nullptr);
+        canAutorotate = true;
+        OrientationTimer = 0;
+    }
+
+    void tilt(float x, int samples = 1)
+    {
+        for (int i = 0; i < samples; ++i)
+            delegate->accelerometerDidAccelerate(x, 0.5f, -0.25f);
+    }
+
+    viz::video::E_ORTHO_ORIENTATION orientation() const
+    {
+        return view->device()->getVideoDriver()->getOrientation3D();
+    }
+
+    //! Runs display ticks, advancing the clock by a frame each.
+    void frames(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            s_now += 16;
+            if (view->isAnimating())
+                view->drawView();
+        }
+    }
+
+    std::unique_ptr<EAGLView> view;
+    std::unique_ptr<GameNameHereAppDelegate> delegate;
+    Application* hub = nullptr;
+    TouchRecorder recorder;
+};
+
+} // namespace
+
+TEST_F(Shell, LaunchRunsTheDisplayTimerAtSixtyAndTheAccelerometerAtForty)
+{
+    EXPECT_EQ(GameNameHereAppDelegateInstance, delegate.get());
+    EXPECT_EQ(g_view, view.get());
+    EXPECT_TRUE(view->isAnimating());
+    EXPECT_DOUBLE_EQ(view->animationInterval(), 1.0 / 60);
+    EXPECT_DOUBLE_EQ(delegate->accelerometerUpdateInterval, 0.025);
+    EXPECT_TRUE(statusBarHidden);
+    EXPECT_EQ(statusBarOrientation, 3);
+    EXPECT_EQ(view->touchProducer, hub->m_TouchProducer);
+    EXPECT_EQ(orientation(), viz::video::EOO_270);
+    EXPECT_EQ(screen_rotate, 270);
+}
+
+// Samples of x, in order, and the side and the tilt the game sees after them.
+struct TiltCase
+{
+    const char* name;
+    bool autorotate;
+    std::vector<std::pair<float, int>> samples; // (x, count)
+    int side;
+    float gameX; // the accelerometer's x after the last sample
+};
+
+class ShellTilt : public Shell, public ::testing::WithParamInterface<TiltCase>
+{};
+
+TEST_P(ShellTilt, FlipTurnsThePictureOnlyAfterMoreThanEightyAgreeingSamples)
+{
+    const TiltCase& c = GetParam();
+    EnableAutorotate(c.autorotate);
+    for (const auto& sample : c.samples)
+        tilt(sample.first, sample.second);
+    EXPECT_EQ(screen_rotate, c.side);
+    EXPECT_EQ(orientation(), c.side == 90 ? viz::video::EOO_90 : viz::video::EOO_270);
+    EXPECT_EQ(statusBarOrientation, c.side == 90 ? 4 : 3);
+    EXPECT_FLOAT_EQ(hub->m_Accelerometer->m_X, c.gameX);
+    EXPECT_FLOAT_EQ(hub->m_Accelerometer->m_Y, c.side == 90 ? -0.5f : 0.5f);
+    EXPECT_FLOAT_EQ(hub->m_Accelerometer->m_Z, -0.25f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShellTilt,
+    ::testing::Values(
+        TiltCase{"FlatKeepsTheSide", true, {{0.2f, 200}, {-0.2f, 200}}, 270, -0.2f},
+        TiltCase{"EightyOneSamplesDoNotTurn", true, {{0.5f, 81}}, 270, 0.5f},
+        TiltCase{"EightyTwoSamplesTurn", true, {{0.5f, 82}}, 90, -0.5f},
+        TiltCase{"AnOldSideSampleRestartsTheCount", true, {{0.5f, 60}, {-0.5f, 1}, {0.5f, 60}},
+                 270, 0.5f},
+        TiltCase{"TurnsBack", true, {{0.5f, 82}, {-0.5f, 82}}, 270, -0.5f},
+        TiltCase{"NoAutorotationNeverTurns", false, {{0.5f, 300}}, 270, 0.5f}),
+    [](const ::testing::TestParamInfo<TiltCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Shell, TiltOnTheNinetySideReachesTheGameNegatedEvenWithoutAutorotation)
+{
+    tilt(0.5f, 83);
+    ASSERT_EQ(screen_rotate, 90);
+    EnableAutorotate(false);
+    tilt(-0.7f, 200);
+    EXPECT_EQ(screen_rotate, 90);
+    EXPECT_FLOAT_EQ(hub->m_Accelerometer->m_X, 0.7f);
+}
+
+TEST_F(Shell, TouchesAreTurnedIntoTheLandscapePictureOfTheSideShown)
+{
+    view->touchesBegan({{7, 0.f, 0.f}});
+    view->touchesEnded({{7, 0.f, 0.f}});
+    screen_rotate = 90;
+    view->touchesBegan({{8, 0.f, 0.f}});
+    view->touchesMoved({{8, 10.f, 20.f}});
+    view->touchesEnded({{8, 10.f, 20.f}});
+    ASSERT_EQ(recorder.touches.size(), 5u);
+    const std::vector<std::vector<int>> expected = {
+        {7, 0, 0, 320}, {7, 1, 0, 320}, {8, 0, 480, 0}, {8, 2, 460, 10}, {8, 1, 460, 10}};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const STTouch& t = recorder.touches[i];
+        EXPECT_EQ((std::vector<int>{t.touchId, t.phase, t.x, t.y}), expected[i]) << "touch " << i;
+    }
+}
+
+TEST_F(Shell, CancelledTouchesArePostedAsReleasesMarkedAsCancellation)
+{
+    view->touchesBegan({{3, 100.f, 200.f}});
+    view->touchesCancelled({{3, 100.f, 200.f}});
+    ASSERT_EQ(recorder.touches.size(), 2u);
+    EXPECT_EQ(recorder.touches[1].phase, 1);
+    EXPECT_EQ(recorder.cancelled, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(DavevuVA::m_inCancel);
+    EXPECT_TRUE(logged("[Interrupt]------touchesCancelled"));
+}
+
+TEST_F(Shell, WithoutMultipleTouchOnlyTheFirstFingerIsDelivered)
+{
+    EnableMultiTouch(false);
+    view->touchesBegan({{1, 10.f, 10.f}, {2, 50.f, 50.f}});
+    view->touchesEnded({{2, 50.f, 50.f}, {1, 10.f, 10.f}});
+    view->touchesBegan({{2, 60.f, 60.f}});
+    ASSERT_EQ(recorder.touches.size(), 3u);
+    EXPECT_EQ(recorder.touches[0].touchId, 1);
+    EXPECT_EQ(recorder.touches[1].touchId, 1);
+    EXPECT_EQ(recorder.touches[2].touchId, 2);
+}
+
+TEST_F(Shell, ResignAndBecomeActivePauseAndResumeTheHub)
+{
+    view->touchesBegan({{5, 10.f, 10.f}});
+    s_now += 40;
+    delegate->applicationWillResignActive();
+    EXPECT_TRUE(g_isInterrupted);
+    EXPECT_FALSE(view->isAnimating());
+    EXPECT_DOUBLE_EQ(view->animationInterval(), 0.2);
+    EXPECT_TRUE(hub->m_TouchScreen->touches().empty());
+    EXPECT_TRUE(logged("[Interrupt]------applicationWillResignActive"));
+
+    s_now += 5000;
+    delegate->applicationDidBecomeActive();
+    EXPECT_FALSE(g_isInterrupted);
+    EXPECT_TRUE(view->isAnimating());
+    EXPECT_DOUBLE_EQ(view->animationInterval(), 1.0 / 60);
+    EXPECT_EQ(hub->m_PausedDuration, 5000);
+}
+
+TEST_F(Shell, BecomeActiveWithoutResignOnlyResetsTheInterval)
+{
+    view->setAnimationInterval(0.5);
+    delegate->applicationDidBecomeActive();
+    EXPECT_DOUBLE_EQ(view->animationInterval(), 1.0 / 60);
+    EXPECT_EQ(hub->m_PausedDuration, 0);
+    EXPECT_TRUE(logged("[Interrupt]------applicationDidBecomeActive"));
+}
+
+TEST_F(Shell, AfterTerminateFramesTouchesAndTiltsDoNothing)
+{
+    frames(3);
+    delegate->applicationWillTerminate();
+    EXPECT_TRUE(logged("will terminate"));
+    EXPECT_TRUE(hub->hasQuit());
+    EXPECT_EQ(view->touchProducer, nullptr);
+    const viz::s32 step = hub->m_LoadingStep;
+    view->touchesBegan({{1, 10.f, 10.f}});
+    tilt(0.5f, 100);
+    view->drawView();
+    EXPECT_EQ(hub->m_LoadingStep, step);
+    EXPECT_EQ(screen_rotate, 270);
+    EXPECT_TRUE(recorder.touches.empty());
+}
+
+TEST_F(Shell, MemoryWarningIsOnlyLogged)
+{
+    delegate->applicationDidReceiveMemoryWarning();
+    EXPECT_TRUE(logged("Low memory warning"));
+    EXPECT_FALSE(hub->hasQuit());
+}
+
+namespace
+{
+
+std::vector<std::string> s_opened;
+
+bool recordOpen(const char* url)
+{
+    s_opened.push_back(url);
+    return true;
+}
+
+} // namespace
+
+TEST_F(Shell, FrameOpensTheAnsweredAddressOnceAndOnlyWhenActive)
+{
+    s_opened.clear();
+    platform::setURLSpawner(recordOpen);
+    urlToOpen = "https://example.com/share";
+    g_isInterrupted = true;
+    view->drawView();
+    EXPECT_TRUE(s_opened.empty());
+    g_isInterrupted = false;
+    view->drawView();
+    view->drawView();
+    EXPECT_EQ(s_opened, (std::vector<std::string>{"https://example.com/share"}));
+    EXPECT_TRUE(urlToOpen.empty());
+
+    urlToOpen = "file:///etc/passwd";
+    view->drawView();
+    EXPECT_EQ(s_opened.size(), 1u);
+    EXPECT_TRUE(urlToOpen.empty());
+    EXPECT_TRUE(logged("refused to open file:///etc/passwd"));
+}
+
+namespace
+{
+
+//! The sound player with its delayed resume made visible.
+struct ResumeCountingPlayer : MP3SoundPlayer
+{
+    void Update(int frameTime) override
+    {
+        ++updates;
+        MP3SoundPlayer::Update(frameTime);
+    }
+    void RealUnpauseALL() override
+    {
+        resumedAtUpdate = updates;
+        MP3SoundPlayer::RealUnpauseALL();
+    }
+    int updates = 0;
+    int resumedAtUpdate = -1;
+};
+
+//! SDL events pushed under the dummy video driver, through the window's
+//! translator, into the delegate.
+class ShellSdl : public Shell
+{
+protected:
+    void SetUp() override
+    {
+        Shell::SetUp();
+        ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void TearDown() override
+    {
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        Shell::TearDown();
+    }
+
+    void window(Uint8 what)
+    {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        ASSERT_EQ(1, SDL_PushEvent(&e)) << SDL_GetError();
+        pump();
+    }
+
+    void pump()
+    {
+        input.pumpSdlEvents();
+        std::vector<platform::SInputEvent> events;
+        input.poll(s_now, 0, events);
+        for (const platform::SInputEvent& event : events)
+            if (event.Kind != platform::EInputKind::Tilt)
+                delegate->handle(event);
+    }
+
+    platform::CSdlInput input;
+};
+
+} // namespace
+
+TEST_F(ShellSdl, FocusLossPausesAndRegainResumesSoundOnTheThirtyFirstUpdate)
+{
+    frames(11);
+    ASSERT_EQ(hub->m_LoadingStep, 11);
+    delete hub->m_SoundPlayer;
+    auto* player = new ResumeCountingPlayer();
+    hub->m_SoundPlayer = player;
+    player->Init();
+    frames(5);
+
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_TRUE(g_isInterrupted);
+    EXPECT_FALSE(view->isAnimating());
+    frames(10);
+    const int before = player->updates;
+
+    window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_FALSE(g_isInterrupted);
+    frames(40);
+    EXPECT_EQ(player->resumedAtUpdate - before, 31);
+}
+
+TEST_F(ShellSdl, ClosingTheWindowTerminates)
+{
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    ASSERT_EQ(1, SDL_PushEvent(&e));
+    pump();
+    EXPECT_TRUE(delegate->terminated);
+    EXPECT_TRUE(hub->hasQuit());
+}
