@@ -37,6 +37,8 @@ struct SRun
 {
     const char* Name;
     const char* Language;
+    // Scripted input played into the run, when set.
+    const char* Script;
     // A landscape pixel inside a button and the button's idle colour.
     unsigned X, Y;
     uint8_t R, G, B;
@@ -50,9 +52,13 @@ TEST_P(CookgameRun, HeadlessRunReachesTheFirstMenu)
     const SRun& run = GetParam();
     const std::string dir = ::testing::TempDir() + "cookgame-" + run.Name;
     const std::string shot = dir + "/shot.png";
-    const std::string command = "rm -rf " + dir + " && mkdir -p " + dir + " && XDG_DATA_HOME=" +
-                                dir + " LANGUAGE=" + run.Language + " " + COOKGAME_EXE +
-                                " --headless --frames 600 --screenshot " + shot + " >/dev/null";
+    const std::string script = dir + "/input.txt";
+    std::string command = "rm -rf " + dir + " && mkdir -p " + dir;
+    if (run.Script)
+        command += " && printf '" + std::string(run.Script) + "' > " + script;
+    command += " && XDG_DATA_HOME=" + dir + " LANGUAGE=" + run.Language + " " + COOKGAME_EXE +
+               " --headless --frames 600 --screenshot " + shot +
+               (run.Script ? " --input " + script : std::string()) + " >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     SImage image;
@@ -69,9 +75,15 @@ TEST_P(CookgameRun, HeadlessRunReachesTheFirstMenu)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CookgameRun,
-                         ::testing::Values(SRun{"MainMenuInEnglish", "en", 155, 285, 60, 120, 140},
-                                           SRun{"MainMenuInGerman", "de", 155, 285, 60, 120, 140},
-                                           SRun{"LanguageMenu", "xx", 155, 285, 100, 100, 110}),
+                         ::testing::Values(SRun{"MainMenuInEnglish", "en", nullptr, 155, 285, 60, 120, 140},
+                                           SRun{"MainMenuInGerman", "de", nullptr, 155, 285, 60, 120, 140},
+                                           SRun{"LanguageMenu", "xx", nullptr, 155, 285, 100, 100, 110},
+                                           // English chosen by a tap, then an interruption.
+                                           SRun{"LanguageTappedThenInterrupted", "xx",
+                                                "30f touch 1 began 100 86\\n"
+                                                "33f touch 1 ended 100 86\\n"
+                                                "100f resign\\n120f become\\n",
+                                                155, 285, 60, 120, 140}),
                          [](const ::testing::TestParamInfo<SRun>& info) {
                              return std::string(info.param.Name);
                          });
