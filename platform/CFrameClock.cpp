@@ -21,8 +21,7 @@ uint64_t monotonicMicros()
 CFrameClock::CFrameClock(bool virtualTime, unsigned framesPerSecond)
     : Virtual(virtualTime), IntervalSixtieths(60000000u / (framesPerSecond ? framesPerSecond : 60)),
       StartMicros(virtualTime ? 0 : monotonicMicros()), NextFrameMicros(0)
-{
-}
+{}
 
 uint64_t CFrameClock::elapsedMicros() const
 {
@@ -54,8 +53,9 @@ void CFrameClock::endFrame()
 void CFrameClock::setInterval(double seconds)
 {
     const double sixtieths = seconds * 60e6;
-    IntervalSixtieths = sixtieths < 60e3 ? 60000u : sixtieths > 600e6 ? 600000000u
-                                                                     : uint64_t(sixtieths + 0.5);
+    IntervalSixtieths = sixtieths < 60e3    ? 60000u
+                        : sixtieths > 600e6 ? 600000000u
+                                            : uint64_t(sixtieths + 0.5);
 }
 
 } // namespace platform

@@ -45,7 +45,8 @@ std::string encoded(const std::string& value)
 
 void replaceAll(std::string& text, const std::string& key, const std::string& value)
 {
-    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+    for (size_t at = text.find(key); at != std::string::npos;
+         at = text.find(key, at + value.size()))
         text.replace(at, key.size(), value);
 }
 
@@ -96,7 +97,8 @@ public:
         // The game stays active while the browser shows the page.
         giveInteractionBack();
         if (m_TooLong) {
-            gameLog("share answer longer than %d bytes dropped\n", static_cast<int>(MaxShareAnswer));
+            gameLog("share answer longer than %d bytes dropped\n",
+                    static_cast<int>(MaxShareAnswer));
         } else {
             size_t end = m_Data.size();
             while (end > 0 && static_cast<unsigned char>(m_Data[end - 1]) <= ' ')

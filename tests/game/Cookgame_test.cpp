@@ -45,7 +45,8 @@ struct SRun
 };
 
 class CookgameRun : public ::testing::TestWithParam<SRun>
-{};
+{
+};
 
 TEST_P(CookgameRun, HeadlessRunReachesTheFirstMenu)
 {
@@ -74,19 +75,18 @@ TEST_P(CookgameRun, HeadlessRunReachesTheFirstMenu)
     std::system(("rm -rf " + dir).c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, CookgameRun,
-                         ::testing::Values(SRun{"MainMenuInEnglish", "en", nullptr, 155, 285, 60, 120, 140},
-                                           SRun{"MainMenuInGerman", "de", nullptr, 155, 285, 60, 120, 140},
-                                           SRun{"LanguageMenu", "xx", nullptr, 155, 285, 100, 100, 110},
-                                           // English chosen by a tap, then an interruption.
-                                           SRun{"LanguageTappedThenInterrupted", "xx",
-                                                "30f touch 1 began 100 86\\n"
-                                                "33f touch 1 ended 100 86\\n"
-                                                "100f resign\\n120f become\\n",
-                                                155, 285, 60, 120, 140}),
-                         [](const ::testing::TestParamInfo<SRun>& info) {
-                             return std::string(info.param.Name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Languages, CookgameRun,
+    ::testing::Values(SRun{"MainMenuInEnglish", "en", nullptr, 155, 285, 60, 120, 140},
+                      SRun{"MainMenuInGerman", "de", nullptr, 155, 285, 60, 120, 140},
+                      SRun{"LanguageMenu", "xx", nullptr, 155, 285, 100, 100, 110},
+                      // English chosen by a tap, then an interruption.
+                      SRun{"LanguageTappedThenInterrupted", "xx",
+                           "30f touch 1 began 100 86\\n"
+                           "33f touch 1 ended 100 86\\n"
+                           "100f resign\\n120f become\\n",
+                           155, 285, 60, 120, 140}),
+    [](const ::testing::TestParamInfo<SRun>& info) { return std::string(info.param.Name); });
 
 TEST(Cookgame, RefusesUnknownOptions)
 {

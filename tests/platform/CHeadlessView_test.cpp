@@ -20,7 +20,8 @@ TEST_F(HeadlessView, ContextIsOpenGLES11)
 
 TEST_F(HeadlessView, FramebufferIsCompletePortraitWithStencil)
 {
-    EXPECT_EQ(gl.glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES), GLenum(GL_FRAMEBUFFER_COMPLETE_OES));
+    EXPECT_EQ(gl.glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES),
+              GLenum(GL_FRAMEBUFFER_COMPLETE_OES));
     EXPECT_EQ(sharedView()->width(), 320);
     EXPECT_EQ(sharedView()->height(), 480);
     GLint stencilBits = 0, depthBits = 0;

@@ -9,9 +9,9 @@
 #include "engine/SEvent.h"
 #include "engine/SViriroreCreationParameters.h"
 #include "engine/ViriroreDevice.h"
+#include "engine/os.h"
 #include "engine/video/IVideoDriver.h"
 #include "engine/viz.h"
-#include "engine/os.h"
 #include "game/core/CameraManip.h"
 #include "game/core/PlatformServices.h"
 #include "game/core/StateMachine.h"
@@ -19,8 +19,8 @@
 #include "game/input/TouchGesture.h"
 #include "game/input/TouchScreenBase.h"
 #include "game/lua/luna.h"
-#include "game/menus/MenuHUDWidgets.h"
 #include "game/menus/MenuBase.h"
+#include "game/menus/MenuHUDWidgets.h"
 #include "game/menus/MenuManager.h"
 #include "game/menus/SwfTextureLoader.h"
 #include "game/minigame/MinigameManager.h"
@@ -78,7 +78,8 @@ struct RecordingUpdatable : IUpdatable
 
 struct RecordingDrawable : IDrawable
 {
-    RecordingDrawable(int layer, int id, std::vector<int>& order) : layer(layer), id(id), order(order)
+    RecordingDrawable(int layer, int id, std::vector<int>& order)
+        : layer(layer), id(id), order(order)
     {}
     void draw() const override { order.push_back(id); }
     int getDrawingLayer() const override { return layer; }
@@ -185,19 +186,20 @@ TEST_F(HubTest, OnEventAsksEveryReceiverAndAnswersWhetherAnyTookIt)
 struct SleepCase
 {
     const char* name;
-    bool minigame;   // a mini-game is current
-    bool menus;      // the menu manager exists
-    bool igmShown;   // the in-game-menu widget is shown
-    bool tutorial;   // a tutorial opened from the in-game menu shows
-    int pauses;      // Pause calls before the Resume
-    int sleeps;      // onSleep calls seen
-    int wakeups;     // onWakeup calls seen
+    bool minigame; // a mini-game is current
+    bool menus;    // the menu manager exists
+    bool igmShown; // the in-game-menu widget is shown
+    bool tutorial; // a tutorial opened from the in-game menu shows
+    int pauses;    // Pause calls before the Resume
+    int sleeps;    // onSleep calls seen
+    int wakeups;   // onWakeup calls seen
     bool asleepAfter;
     size_t queuedMenuOps;
 };
 
 class HubSleep : public HubTest, public ::testing::WithParamInterface<SleepCase>
-{};
+{
+};
 
 TEST_P(HubSleep, ResumeWakesTheMinigameOnlyWhenNothingHoldsItAsleep)
 {
@@ -233,12 +235,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SleepCase{"PlainPauseSleepsAndResumeWakes", true, true, false, false, 1, 1, 1, false, 0},
         SleepCase{"SecondPauseDoesNotSleepAgain", true, true, false, false, 2, 1, 1, false, 0},
-        SleepCase{"InGameMenuShownPushesItAndKeepsSleeping", true, true, true, false, 1, 1, 0,
-                  true, 1},
+        SleepCase{"InGameMenuShownPushesItAndKeepsSleeping", true, true, true, false, 1, 1, 0, true,
+                  1},
         SleepCase{"InGameMenuTutorialKeepsSleeping", true, true, false, true, 1, 1, 0, true, 0},
         SleepCase{"NoMenuManagerKeepsSleeping", true, false, false, false, 1, 1, 0, true, 0},
-        SleepCase{"NoMinigameLeavesTheManagerAlone", false, true, false, false, 1, 0, 0, false,
-                  0}),
+        SleepCase{"NoMinigameLeavesTheManagerAlone", false, true, false, false, 1, 0, 0, false, 0}),
     [](const ::testing::TestParamInfo<SleepCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HubTest, ResumeWhileTheMusicMenuIsCurrentKeepsTheMinigameAsleep)
@@ -343,7 +344,8 @@ struct FontCase
 };
 
 class HubFontFile : public HubTest, public ::testing::WithParamInterface<FontCase>
-{};
+{
+};
 
 TEST_P(HubFontFile, NamesAFontBelowTheFontsFolderOrRefuses)
 {
@@ -379,9 +381,8 @@ TEST_F(HubTest, FontFileWithoutASaveStoreUsesTheFontsName)
 
 TEST_F(HubTest, ScriptStateLoadsTheConfigurationAndBindsTick)
 {
-    writeFile(AppDir + "data2/config/config.L",
-              "platform = 'none'\n"
-              "function SetPlatform(name) platform = name end\n");
+    writeFile(AppDir + "data2/config/config.L", "platform = 'none'\n"
+                                                "function SetPlatform(name) platform = name end\n");
     writeFile(AppDir + "data2/RecipeAndMinigameScripts/tca/anim.L", "return { frames = 3 }\n");
     hub->initScript();
     lua_State* L = hub->m_Script;
@@ -423,8 +424,7 @@ protected:
             4, 4, std::vector<tools::swf::Rgba>(16, tools::swf::Rgba{200, 10, 10, 255}), false);
         files->add("gfx/2d/Menu/Logo.S",
                    tools::swf::MenuBuilder("logo").addBitmap("logo_picture", picture).bytes());
-        files->add("gfx/2d/Menu/sp.S",
-                   tools::swf::MenuBuilder("splash").bytes());
+        files->add("gfx/2d/Menu/sp.S", tools::swf::MenuBuilder("splash").bytes());
         files->add("gfx/2d/Menu/Language.S", tools::swf::MenuBuilder("language").bytes());
         files->add("gfx/2d/Menu/MM2.S", tools::swf::MenuBuilder("mainmenu").bytes());
         const char* language = std::getenv("LANGUAGE");

@@ -139,7 +139,8 @@ struct TiltCase
 };
 
 class ShellTilt : public Shell, public ::testing::WithParamInterface<TiltCase>
-{};
+{
+};
 
 TEST_P(ShellTilt, FlipTurnsThePictureOnlyAfterMoreThanEightyAgreeingSamples)
 {
@@ -157,14 +158,16 @@ TEST_P(ShellTilt, FlipTurnsThePictureOnlyAfterMoreThanEightyAgreeingSamples)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShellTilt,
-    ::testing::Values(
-        TiltCase{"FlatKeepsTheSide", true, {{0.2f, 200}, {-0.2f, 200}}, 270, -0.2f},
-        TiltCase{"EightyOneSamplesDoNotTurn", true, {{0.5f, 81}}, 270, 0.5f},
-        TiltCase{"EightyTwoSamplesTurn", true, {{0.5f, 82}}, 90, -0.5f},
-        TiltCase{"AnOldSideSampleRestartsTheCount", true, {{0.5f, 60}, {-0.5f, 1}, {0.5f, 60}},
-                 270, 0.5f},
-        TiltCase{"TurnsBack", true, {{0.5f, 82}, {-0.5f, 82}}, 270, -0.5f},
-        TiltCase{"NoAutorotationNeverTurns", false, {{0.5f, 300}}, 270, 0.5f}),
+    ::testing::Values(TiltCase{"FlatKeepsTheSide", true, {{0.2f, 200}, {-0.2f, 200}}, 270, -0.2f},
+                      TiltCase{"EightyOneSamplesDoNotTurn", true, {{0.5f, 81}}, 270, 0.5f},
+                      TiltCase{"EightyTwoSamplesTurn", true, {{0.5f, 82}}, 90, -0.5f},
+                      TiltCase{"AnOldSideSampleRestartsTheCount",
+                               true,
+                               {{0.5f, 60}, {-0.5f, 1}, {0.5f, 60}},
+                               270,
+                               0.5f},
+                      TiltCase{"TurnsBack", true, {{0.5f, 82}, {-0.5f, 82}}, 270, -0.5f},
+                      TiltCase{"NoAutorotationNeverTurns", false, {{0.5f, 300}}, 270, 0.5f}),
     [](const ::testing::TestParamInfo<TiltCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Shell, TiltOnTheNinetySideReachesTheGameNegatedEvenWithoutAutorotation)

@@ -95,8 +95,7 @@ TEST_F(ShareLinkTest, RequestNamesTheGameAndSendsNoDeviceIdentifier)
     const std::string& url = client.requests[0];
     EXPECT_EQ(url.substr(url.find("/redir/")),
               "/redir/?from=TAZB&op=IPHO&pp=1&t=twitter&game=TAZB&ver=" +
-                  std::string(VERSION_NUMBER) +
-                  "&lg=DE&country=DE&d=Desk_Top%26x%3D1&f=3.1&udid=");
+                  std::string(VERSION_NUMBER) + "&lg=DE&country=DE&d=Desk_Top%26x%3D1&f=3.1&udid=");
     EXPECT_EQ(url.rfind("https://", 0), 0u);
     EXPECT_DOUBLE_EQ(client.timeout, 13.0);
     EXPECT_FALSE(windowUserInteraction);
