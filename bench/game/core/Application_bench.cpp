@@ -121,8 +121,8 @@ struct SGame
 
 void finishGL()
 {
-    std::vector<uint8_t> pixel(4);
-    platform::gl.glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+    uint8_t pixel[4];
+    platform::gl.glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
 }
 
 void BM_StartUpToTheMainMenu(benchmark::State& state)
@@ -143,6 +143,21 @@ void BM_StartUpToTheMainMenu(benchmark::State& state)
 }
 BENCHMARK(BM_StartUpToTheMainMenu)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+//! Warms the frame up for a second of frames, then times it with the GL
+//! work finished, counting the allocations it makes.
+template <typename Frame> void timeFrames(benchmark::State& state, Frame frame)
+{
+    for (int i = 0; i < 60; ++i)
+        frame();
+    const long before = bench::Allocations.load();
+    for (auto _ : state) {
+        frame();
+        finishGL();
+    }
+    state.counters["allocs/frame"] = benchmark::Counter(
+        static_cast<double>(bench::Allocations.load() - before) / state.iterations());
+}
+
 void BM_MainMenuFrameThroughTheHub(benchmark::State& state)
 {
     if (!test::makeBenchContextCurrent(state))
@@ -152,15 +167,7 @@ void BM_MainMenuFrameThroughTheHub(benchmark::State& state)
         state.SkipWithError("the main menu never came");
         return;
     }
-    for (int i = 0; i < 60; ++i)
-        game.tick();
-    const long before = bench::Allocations.load();
-    for (auto _ : state) {
-        game.tick();
-        finishGL();
-    }
-    state.counters["allocs/frame"] = benchmark::Counter(
-        static_cast<double>(bench::Allocations.load() - before) / state.iterations());
+    timeFrames(state, [&] { game.tick(); });
 }
 BENCHMARK(BM_MainMenuFrameThroughTheHub)->Unit(benchmark::kMicrosecond);
 
@@ -175,7 +182,7 @@ void BM_MainMenuFrameDavevuVADirectly(benchmark::State& state)
     }
     std::shared_ptr<DavevuVA> fx = Application::GetInstance()->m_Menus->currentMenu()->getFx();
     viz::video::IVideoDriver* driver = game.View->device()->getVideoDriver();
-    auto frame = [&] {
+    timeFrames(state, [&] {
         s_now += 16;
         game.View->device()->run();
         test::GLTest::sharedView()->makeCurrent();
@@ -184,16 +191,7 @@ void BM_MainMenuFrameDavevuVADirectly(benchmark::State& state)
         fx->Update(16, false);
         fx->Render();
         driver->endScene();
-    };
-    for (int i = 0; i < 60; ++i)
-        frame();
-    const long before = bench::Allocations.load();
-    for (auto _ : state) {
-        frame();
-        finishGL();
-    }
-    state.counters["allocs/frame"] = benchmark::Counter(
-        static_cast<double>(bench::Allocations.load() - before) / state.iterations());
+    });
 }
 BENCHMARK(BM_MainMenuFrameDavevuVADirectly)->Unit(benchmark::kMicrosecond);
 
