@@ -4,6 +4,7 @@
 #include "engine/video/IVideoDriver.h"
 #include "game/core/Application.h"
 #include "game/core/PlatformServices.h"
+#include "game/core/ShellServices.h"
 #include "game/menus/MenuHUDWidgets.h"
 #include "game/sound/SoundPlayer.h"
 
@@ -28,6 +29,7 @@ void MinigameManager::destroyCurrentMinigame()
         sound->ReleaseSFXNotOfterUsed();
     }
     EnableAutorotate(true);
+    EnableMultiTouch(false);
 }
 
 void MinigameManager::setupGameLoader(const char*, Loader*)

@@ -5,6 +5,7 @@
 
 #include "game/core/Application.h"
 #include "game/core/PlatformServices.h"
+#include "game/core/ShellServices.h"
 #include "game/minigame/MinigameManager.h"
 #include "game/sound/SoundPlayer.h"
 
@@ -39,22 +40,25 @@ public:
 
 } // namespace
 
-TEST(MinigameManager, EndingARunStopsTheSoundsAndLetsThePictureTurnAgain)
+TEST(MinigameManager, EndingARunStopsTheSoundsAndPutsTurningAndOneFingerBack)
 {
     const bool saved = canAutorotate;
     RecordingSoundPlayer sound;
     Application::GetInstance()->m_SoundPlayer = &sound;
     canAutorotate = false;
+    multipleTouchEnabled = true;
     MinigameManager manager;
     EXPECT_FALSE(manager.hasCurrentMinigame());
     manager.destroyCurrentMinigame();
     Application::GetInstance()->m_SoundPlayer = nullptr;
     EXPECT_EQ(sound.Calls, (std::vector<std::string>{"StopAll", "ReleaseSFXNotOfterUsed"}));
     EXPECT_TRUE(canAutorotate);
+    EXPECT_FALSE(multipleTouchEnabled);
 
     // Without a sound player it still ends.
     canAutorotate = false;
     manager.destroyCurrentMinigame();
     EXPECT_TRUE(canAutorotate);
     canAutorotate = saved;
+    resetShellState();
 }
