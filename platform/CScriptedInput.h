@@ -28,6 +28,8 @@ public:
     static constexpr size_t kMaxBytes = 1u << 20;
     static constexpr size_t kMaxLineLength = 256;
     static constexpr size_t kMaxEvents = 100000;
+    //! Rejected lines beyond this many are counted in one last log line.
+    static constexpr size_t kMaxLoggedRejections = 16;
 
     //! Parses a script; answers the number of lines rejected.
     size_t parse(const char* text, size_t size);

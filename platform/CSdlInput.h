@@ -23,6 +23,8 @@ class CSdlInput : public IInputSource
 public:
     static constexpr uint32_t kMouseFinger = 1;
     static constexpr uint32_t kMirrorFinger = 2;
+    //! SDL touch fingers are numbered from here on.
+    static constexpr uint32_t kFirstTouchFinger = 16;
     static constexpr uint32_t kTiltIntervalMs = 25;
     //! At most this many tilt samples are made up after a long frame.
     static constexpr uint32_t kMaxTiltCatchUp = 40;
@@ -32,6 +34,9 @@ public:
     //! windowWidth × windowHeight: the landscape window's size in the units
     //! of SDL's mouse positions.
     CSdlInput(int windowWidth = kViewHeight, int windowHeight = kViewWidth);
+    ~CSdlInput() override;
+    CSdlInput(const CSdlInput&) = delete;
+    CSdlInput& operator=(const CSdlInput&) = delete;
 
     void setWindowSize(int width, int height);
     //! Opens the first accelerometer sensor, if SDL knows one; true when it did.
@@ -41,6 +46,9 @@ public:
 
     //! Translates one SDL event; touches and life-cycle events wait for poll().
     void handle(const SDL_Event& event);
+    //! Takes every pending SDL event through handle(); false once the user
+    //! asked to quit (closing, or Escape, which terminates too).
+    bool pumpSdlEvents();
     //! The translated events, then the tilt samples due by nowMs.
     void poll(uint32_t nowMs, uint64_t frame, std::vector<SInputEvent>& out) override;
 
@@ -65,11 +73,12 @@ private:
     bool Left = false, Right = false, Up = false, Down = false;
     bool Terminated = false;
     int32_t SensorId = -1;
-    void* Sensor = nullptr;
+    void* Sensor = nullptr; // SDL_Sensor
+    bool SensorSubsystem = false;
     bool HaveSensorSample = false;
     float SensorTilt[3] = {0.f, 0.f, -1.f};
     std::map<std::pair<int64_t, int64_t>, uint32_t> Fingers;
-    uint32_t NextFinger = 16;
+    uint32_t NextFinger = kFirstTouchFinger;
     bool TiltStarted = false;
     uint32_t NextTiltMs = 0;
 };

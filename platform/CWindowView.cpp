@@ -46,6 +46,10 @@ bool CWindowView::create(int width, int height, bool stencil, const char* title)
         return false;
     }
     SDL_GL_SetSwapInterval(1);
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(Window, &windowWidth, &windowHeight);
+    Input.setWindowSize(windowWidth, windowHeight);
+    Input.openSensor();
     loadGL();
     if (!Target.create(width, height, stencil)) {
         destroy();
@@ -162,13 +166,7 @@ void CWindowView::present()
 
 bool CWindowView::pumpEvents()
 {
-    SDL_Event event;
-    bool running = true;
-    while (SDL_PollEvent(&event))
-        if (event.type == SDL_QUIT ||
-            (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE))
-            running = false;
-    return running;
+    return Input.pumpSdlEvents();
 }
 
 void CWindowView::destroy()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/CFrameTarget.h"
+#include "platform/CSdlInput.h"
 #include "platform/IGLView.h"
 
 struct SDL_Window;
@@ -31,6 +32,8 @@ public:
     bool isHeadless() const override { return false; }
 
     SDL_Window* window() const { return Window; }
+    //! The window's touches, tilt and life-cycle events, gathered by pumpEvents().
+    CSdlInput& input() { return Input; }
 
 private:
     void destroy();
@@ -38,6 +41,7 @@ private:
     SDL_Window* Window = nullptr;
     void* Context = nullptr;
     CFrameTarget Target;
+    CSdlInput Input;
 };
 
 } // namespace platform

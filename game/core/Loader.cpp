@@ -1,6 +1,10 @@
 #include "game/core/Loader.h"
 
-#include <cstring>
+#include "engine/ViriroreDevice.h"
+#include "engine/video/IVideoDriver.h"
+#include "game/core/Application.h"
+#include "game/menus/MenuHUDWidgets.h"
+#include "game/minigame/MinigameManager.h"
 
 void Loader::initLoader()
 {
@@ -49,7 +53,17 @@ void Loader::advance()
         // Scenes and objects are the game-object manager's, which does not
         // exist yet; the step is passed over.
     } else if (kind == "image") {
+        Application* app = Application::GetInstance();
+        viz::video::IVideoDriver* driver =
+            app->m_Device ? app->m_Device->getVideoDriver() : nullptr;
+        viz::video::ITexture* texture = driver ? driver->getTexture(name) : nullptr;
+        // The mini-game manager releases it before the next load.
+        if (texture && app->m_Minigames)
+            app->m_Minigames->m_LoadedTextures.insert(texture);
     } else if (kind == "hud") {
+        // The HUD keeps the movie it caches; the step's handle goes here.
+        if (MenuHUDWidgets* hud = Application::GetInstance()->m_HUD)
+            hud->load(name);
     } else if (kind == "func" || kind == "endstep") {
         auto it = m_callbacks.find(step.second);
         if (it != m_callbacks.end() && it->second.first)

@@ -7,6 +7,9 @@ LoadingFX::~LoadingFX()
 
 swfplayer::character* LoadingFX::Load(const char* path, swfplayer::player_context* context)
 {
+    // A context of an earlier load is not left behind.
+    if (m_context && m_context != context)
+        Unload();
     if (!context) {
         InitializationParameters params;
         params.glyphCacheWidth = 256;

@@ -11,8 +11,8 @@ void calcAngle(float numerator, float denominator, float& previous, float& angle
 {
     previous = angle;
     if (std::fabs(denominator) >= Float::EPSILON)
-        angle = static_cast<float>(std::atan2(static_cast<double>(numerator),
-                                              static_cast<double>(denominator)));
+        angle = static_cast<float>(
+            std::atan2(static_cast<double>(numerator), static_cast<double>(denominator)));
     else
         angle = previous > 0.f ? Float::HALF_PI : -Float::HALF_PI;
 }

@@ -32,7 +32,7 @@ void TouchGesture::consume(void* event, long tick)
     }
     switch (touch->phase) {
     case 0: {
-        Track* track = m_first.touchId == -1 ? &m_first
+        Track* track = m_first.touchId == -1    ? &m_first
                        : m_second.touchId == -1 ? &m_second
                                                 : nullptr;
         if (!track)

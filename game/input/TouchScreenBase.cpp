@@ -12,9 +12,9 @@ namespace
 bool holds(const std::vector<TouchScreenBase::ListenerPair>& list,
            TouchScreenBase::Listener* listener)
 {
-    return std::any_of(list.begin(), list.end(), [listener](const TouchScreenBase::ListenerPair& p) {
-        return p.listener == listener;
-    });
+    return std::any_of(
+        list.begin(), list.end(),
+        [listener](const TouchScreenBase::ListenerPair& p) { return p.listener == listener; });
 }
 
 } // namespace

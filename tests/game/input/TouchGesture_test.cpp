@@ -83,7 +83,7 @@ TEST_F(TouchGestureTest, AFinishedSwipeIsHorizontalBelowTheSlopeOfTwo)
         int32_t Dx, Dy;
         bool Horizontal;
     };
-    const SCase cases[] = {{100, 150, true}, {-100, 199, true},  {100, 200, false},
+    const SCase cases[] = {{100, 150, true}, {-100, 199, true},   {100, 200, false},
                            {0, 50, false},   {-100, -200, false}, {300, 0, true}};
     for (const SCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Dx << ", " << c.Dy);

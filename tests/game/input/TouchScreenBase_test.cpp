@@ -26,8 +26,7 @@ class RecordingListener : public TouchScreenBase::Listener
 public:
     RecordingListener(std::string name, int priority, std::vector<SSeen>& log)
         : Name(std::move(name)), Priority(priority), Log(log)
-    {
-    }
+    {}
 
     bool onTouchEvent(const TouchScreenBase::TouchInfo& touch,
                       const TouchScreenBase::TouchMap& touches) override
@@ -53,14 +52,13 @@ class RecordingConsumer : public Consumer
 public:
     RecordingConsumer(const TouchScreenBase& screen, std::vector<SSeen>& log)
         : Screen(screen), Log(log)
-    {
-    }
+    {}
     void consume(void* event, long tick) override
     {
         STTouch touch = *static_cast<const STTouch*>(event);
         touch.tick = tick;
-        Log.push_back({"consumer", touch, Screen.touches().count(touch.touchId) != 0,
-                       DavevuVA::m_inCancel});
+        Log.push_back(
+            {"consumer", touch, Screen.touches().count(touch.touchId) != 0, DavevuVA::m_inCancel});
     }
     const TouchScreenBase& Screen;
     std::vector<SSeen>& Log;
@@ -152,8 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Releases, TouchScreenBaseTapTest,
                          ::testing::Values(STapCase{"FivePixelsIsADoubleTap", 105, 100, false},
                                            STapCase{"TenPixelsIsStillNear", 110, 100, false},
                                            STapCase{"ElevenPixelsStartsAgain", 111, 100, true},
-                                           STapCase{"AfterTheDeadlineStartsAgain", 100, 400,
-                                                    true}),
+                                           STapCase{"AfterTheDeadlineStartsAgain", 100, 400, true}),
                          [](const ::testing::TestParamInfo<STapCase>& info) {
                              return std::string(info.param.Name);
                          });
@@ -227,7 +224,8 @@ TEST_F(TouchScreenBaseTest, ReleasesReachConsumersBeforeListenersWithTheTouchGon
     send(9, 0, 10, 10, 100);
     send(9, 2, 20, 10, 110);
     send(9, 1, 30, 10, 120);
-    ASSERT_EQ((Names{"listener", "consumer", "listener", "consumer", "consumer", "listener"}), who());
+    ASSERT_EQ((Names{"listener", "consumer", "listener", "consumer", "consumer", "listener"}),
+              who());
     EXPECT_TRUE(log[0].InMap);
     EXPECT_TRUE(log[2].InMap);
     EXPECT_FALSE(log[4].InMap);

@@ -1,0 +1,277 @@
+#include "platform/CSdlInput.h"
+
+#include <SDL2/SDL.h>
+
+#include <cmath>
+
+namespace platform
+{
+
+CSdlInput::CSdlInput(int windowWidth, int windowHeight)
+{
+    setWindowSize(windowWidth, windowHeight);
+}
+
+CSdlInput::~CSdlInput()
+{
+    if (Sensor)
+        SDL_SensorClose(static_cast<SDL_Sensor*>(Sensor));
+    if (SensorSubsystem)
+        SDL_QuitSubSystem(SDL_INIT_SENSOR);
+}
+
+void CSdlInput::setWindowSize(int width, int height)
+{
+    WindowWidth = width > 0 ? width : kViewHeight;
+    WindowHeight = height > 0 ? height : kViewWidth;
+}
+
+bool CSdlInput::openSensor()
+{
+    if (Sensor)
+        return true;
+    if (!SensorSubsystem) {
+        if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0)
+            return false;
+        SensorSubsystem = true;
+    }
+    for (int i = 0; i < SDL_NumSensors(); ++i) {
+        if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL)
+            continue;
+        SDL_Sensor* sensor = SDL_SensorOpen(i);
+        if (!sensor)
+            continue;
+        Sensor = sensor;
+        useSensor(SDL_SensorGetInstanceID(sensor));
+        return true;
+    }
+    return false;
+}
+
+void CSdlInput::useSensor(int32_t instanceId)
+{
+    SensorId = instanceId;
+    HaveSensorSample = false;
+}
+
+void CSdlInput::handle(const SDL_Event& event)
+{
+    // The picture spans the window; SDL gives mouse positions in window units.
+    const float scaleX = static_cast<float>(kViewHeight) / static_cast<float>(WindowWidth);
+    const float scaleY = static_cast<float>(kViewWidth) / static_cast<float>(WindowHeight);
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+        // Touches arrive as fingers of their own; SDL's mouse copies of them are left out.
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
+            MouseDown)
+            break;
+        MouseDown = true;
+        MouseX = static_cast<float>(event.button.x) * scaleX;
+        MouseY = static_cast<float>(event.button.y) * scaleY;
+        touch(kMouseFinger, ETouchPhase::Began, MouseX, MouseY);
+        if (Ctrl)
+            mirror(ETouchPhase::Began);
+        break;
+    case SDL_MOUSEMOTION:
+        if (event.motion.which == SDL_TOUCH_MOUSEID || !MouseDown)
+            break;
+        MouseX = static_cast<float>(event.motion.x) * scaleX;
+        MouseY = static_cast<float>(event.motion.y) * scaleY;
+        touch(kMouseFinger, ETouchPhase::Moved, MouseX, MouseY);
+        if (MirrorDown)
+            mirror(ETouchPhase::Moved);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
+            !MouseDown)
+            break;
+        MouseDown = false;
+        MouseX = static_cast<float>(event.button.x) * scaleX;
+        MouseY = static_cast<float>(event.button.y) * scaleY;
+        touch(kMouseFinger, ETouchPhase::Ended, MouseX, MouseY);
+        if (MirrorDown)
+            mirror(ETouchPhase::Ended);
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const bool down = event.type == SDL_KEYDOWN;
+        switch (event.key.keysym.sym) {
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+            Ctrl = down;
+            if (down && MouseDown && !MirrorDown)
+                mirror(ETouchPhase::Began);
+            else if (!down && MirrorDown)
+                mirror(ETouchPhase::Ended);
+            break;
+        case SDLK_LEFT:
+            Left = down;
+            break;
+        case SDLK_RIGHT:
+            Right = down;
+            break;
+        case SDLK_UP:
+            Up = down;
+            break;
+        case SDLK_DOWN:
+            Down = down;
+            break;
+        default:
+            break;
+        }
+        break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        // SDL's touch copies of the mouse are left out: the mouse is finger 1.
+        if (event.tfinger.touchId == SDL_MOUSE_TOUCHID)
+            break;
+        const bool began = event.type == SDL_FINGERDOWN;
+        const uint32_t finger = fingerId(event.tfinger.touchId, event.tfinger.fingerId, began);
+        if (!finger)
+            break;
+        const ETouchPhase phase = began                            ? ETouchPhase::Began
+                                  : event.type == SDL_FINGERMOTION ? ETouchPhase::Moved
+                                                                   : ETouchPhase::Ended;
+        touch(finger, phase, event.tfinger.x * static_cast<float>(kViewHeight),
+              event.tfinger.y * static_cast<float>(kViewWidth));
+        if (phase == ETouchPhase::Ended)
+            Fingers.erase({event.tfinger.touchId, event.tfinger.fingerId});
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            lifeCycle(EInputKind::ResignActive);
+        else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            lifeCycle(EInputKind::BecomeActive);
+        else if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+            lifeCycle(EInputKind::Terminate);
+        break;
+    case SDL_QUIT:
+        lifeCycle(EInputKind::Terminate);
+        break;
+    case SDL_APP_LOWMEMORY:
+        lifeCycle(EInputKind::MemoryWarning);
+        break;
+    case SDL_SENSORUPDATE:
+        if (event.sensor.which != SensorId)
+            break;
+        // SDL reports the reaction to gravity in m/s²; the phone reports
+        // gravity itself in g (lying flat reads z = -1).
+        for (int i = 0; i < 3; ++i) {
+            const float g = -event.sensor.data[i] / SDL_STANDARD_GRAVITY;
+            SensorTilt[i] = std::isfinite(g) ? g : 0.f;
+        }
+        HaveSensorSample = true;
+        break;
+    default:
+        break;
+    }
+}
+
+bool CSdlInput::pumpSdlEvents()
+{
+    SDL_Event event;
+    bool running = true;
+    while (SDL_PollEvent(&event)) {
+        const bool escape = event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE;
+        if (escape)
+            lifeCycle(EInputKind::Terminate);
+        else
+            handle(event);
+        if (escape || event.type == SDL_QUIT)
+            running = false;
+    }
+    return running;
+}
+
+void CSdlInput::poll(uint32_t nowMs, uint64_t frame, std::vector<SInputEvent>& out)
+{
+    for (SInputEvent& event : Queue) {
+        event.Time = nowMs;
+        out.push_back(event);
+    }
+    Queue.clear();
+
+    if (!TiltStarted) {
+        TiltStarted = true;
+        NextTiltMs = nowMs;
+    }
+    SInputEvent sample;
+    sample.Kind = EInputKind::Tilt;
+    sample.Time = nowMs;
+    currentTilt(sample.X, sample.Y, sample.Z);
+    uint32_t made = 0;
+    while (static_cast<int32_t>(nowMs - NextTiltMs) >= 0) {
+        if (made == kMaxTiltCatchUp) {
+            NextTiltMs = nowMs + kTiltIntervalMs;
+            break;
+        }
+        out.push_back(sample);
+        ++made;
+        NextTiltMs += kTiltIntervalMs;
+    }
+}
+
+void CSdlInput::currentTilt(float& x, float& y, float& z) const
+{
+    if (SensorId >= 0 && HaveSensorSample) {
+        x = SensorTilt[0];
+        y = SensorTilt[1];
+        z = SensorTilt[2];
+        return;
+    }
+    // The window shows the side the game starts on: the phone's top (+y) is
+    // on the left of the picture and its right edge (+x) at the top. An edge
+    // pointing down reads +g along its axis.
+    x = static_cast<float>(Up - Down) * kKeyTilt;
+    y = static_cast<float>(Left - Right) * kKeyTilt;
+    z = -std::sqrt(1.f - x * x - y * y);
+}
+
+void CSdlInput::touch(uint32_t finger, ETouchPhase phase, float landscapeX, float landscapeY)
+{
+    SInputEvent event;
+    event.Kind = EInputKind::Touch;
+    event.Phase = phase;
+    event.Finger = finger;
+    landscapeToView(landscapeX, landscapeY, event.X, event.Y);
+    Queue.push_back(event);
+}
+
+void CSdlInput::mirror(ETouchPhase phase)
+{
+    MirrorDown = phase != ETouchPhase::Ended;
+    touch(kMirrorFinger, phase, static_cast<float>(kViewHeight) - MouseX,
+          static_cast<float>(kViewWidth) - MouseY);
+}
+
+void CSdlInput::lifeCycle(EInputKind kind)
+{
+    if (kind == EInputKind::Terminate) {
+        if (Terminated)
+            return; // closing the window also quits
+        Terminated = true;
+    }
+    SInputEvent event;
+    event.Kind = kind;
+    Queue.push_back(event);
+}
+
+uint32_t CSdlInput::fingerId(int64_t device, int64_t finger, bool create)
+{
+    const auto key = std::make_pair(device, finger);
+    const auto found = Fingers.find(key);
+    if (found != Fingers.end())
+        return found->second;
+    if (!create)
+        return 0; // a finger that never began here
+    // Ids 1 and 2 are the mouse and its mirror; 0 is never a finger.
+    const uint32_t id = NextFinger;
+    NextFinger = NextFinger == 0xFFFFFFFFu ? kFirstTouchFinger : NextFinger + 1;
+    Fingers[key] = id;
+    return id;
+}
+
+} // namespace platform
