@@ -140,6 +140,7 @@ TEST_F(ShellMenusTest, TheMainMenuPushesOnlyBuiltMenusAndDisablesItsButtonsMeanw
     EXPECT_TRUE(allEnabled(true));
     EXPECT_TRUE(Services.logged("MainMenu: no menu Info"));
     EXPECT_TRUE(Services.logged("MainMenu: no menu MenuInstant"));
+    EXPECT_TRUE(Services.logged("promotion section closed"));
 
     Sounds->Played.clear();
     main->OnFSCommand("Option", "");
