@@ -12,15 +12,6 @@
 namespace test
 {
 
-int RecordingSoundPlayer::Play(int id, int repeat, float volume, int unused)
-{
-    if (id >= 0) {
-        Played.push_back(id);
-        Repeats.push_back(repeat);
-    }
-    return 0;
-}
-
 void MenuTest::SetUp()
 {
     GLDrawTest::SetUp();

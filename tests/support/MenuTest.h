@@ -5,44 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "game/sound/SoundPlayer.h"
 #include "tests/support/GLDrawTest.h"
 #include "tests/support/GameServices.h"
 #include "tests/support/MovieFiles.h"
+#include "tests/support/RecordingSoundPlayer.h"
 #include "tools/swf/Records.h"
 
 class DavevuVA;
 
 namespace test
 {
-
-//! A sound player that only records the ids it is asked to play, the way
-//! the real one ignores ids below 0.
-class RecordingSoundPlayer : public SoundPlayer
-{
-public:
-    void Init() override {}
-    void Update(int) override {}
-    bool IsPlaying(int, bool) override { return false; }
-    int Play(int id, int repeat, float volume, int unused) override;
-    void Stop(int) override {}
-    void PlayByMediaPlayer() override {}
-    void StopByMediaPlayer() override {}
-    void StopAll() override {}
-    void StopLoopingSound() override {}
-    void PauseAll() override {}
-    void UnpauseAll() override {}
-    void EnterIGM() override {}
-    void LeaveIGM() override {}
-    void SetMusicVolume(int) override {}
-    void SetSoundEffectVolume(int) override {}
-    int GetMusicVolume() override { return 100; }
-    int GetSoundEffectVolume() override { return 100; }
-
-    std::vector<int> Played;
-    //! The repeat argument of each played id.
-    std::vector<int> Repeats;
-};
 
 //! A GL test for menus: fresh game services, the menu layer set up as the
 //! game sets it up, movie files served from memory (paths relative to
