@@ -64,6 +64,8 @@ MenuManager::MenuManager() : m_frontEffect(&m_defaultEffect), m_backEffect(&s_ba
 
 MenuManager::~MenuManager()
 {
+    // Nothing is left to forget, so unloading asks the driver nothing.
+    m_textures.clear();
     for (size_t i = 0; i < m_menus.size(); ++i)
         destruct(m_menus[i]);
 }
@@ -533,6 +535,8 @@ void MenuManager::forgetReleased(const swfplayer::array<viz::video::ITexture*>& 
 {
     // A movie removes the textures it made itself when it lets them go; the
     // sets must not keep their addresses.
+    if (m_textures.empty())
+        return;
     for (int i = 0; i < used.size(); ++i) {
         if (!inDriverCache(used[i]))
             alsoRemoveTexturesFromOthers(-1, used[i]);
