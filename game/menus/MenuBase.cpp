@@ -140,14 +140,12 @@ void MenuBase::update(long frameTime)
     onUpdate(frameTime);
 }
 
-void MenuBase::draw(bool front, MenuEffectRender* frontDefault,
-                    MenuEffectRender* backDefault) const
+void MenuBase::draw(bool front, MenuEffectRender* frontDefault, MenuEffectRender* backDefault) const
 {
     if (!m_fx)
         return;
-    const MenuEffectRender* effect =
-        front ? (m_frontEffect ? m_frontEffect : frontDefault)
-              : (m_backEffect ? m_backEffect : backDefault);
+    const MenuEffectRender* effect = front ? (m_frontEffect ? m_frontEffect : frontDefault)
+                                           : (m_backEffect ? m_backEffect : backDefault);
     if (effect)
         effect->draw(m_fx);
     else

@@ -4,6 +4,7 @@
 
 #include "game/core/Application.h"
 #include "game/core/GameLog.h"
+#include "game/core/ShellServices.h"
 #include "game/menus/MenuManager.h"
 #include "game/save/GameSetting.h"
 #include "game/sound/SND.h"
@@ -59,14 +60,15 @@ void MenuMainMenu::enableAllButtons(bool enable)
     }
 }
 
-void MenuMainMenu::pushRegistered(const char* name)
+bool MenuMainMenu::pushRegistered(const char* name)
 {
     if (!m_manager || !m_manager->isRegistered(name)) {
         gameLog("MainMenu: no menu %s\n", name);
-        return;
+        return false;
     }
     m_manager->pushMenu(name);
     enableAllButtons(false);
+    return true;
 }
 
 void MenuMainMenu::OnFSCommand(const char* command, const char* arguments)
@@ -83,15 +85,22 @@ void MenuMainMenu::OnFSCommand(const char* command, const char* arguments)
         pushRegistered("LevelMenu");
     } else if (std::strcmp(command, "RecipeBook") == 0) {
         setPlayMode(0);
-        pushRegistered("RecipeBook");
+        // The book's attach takes the indicator away again.
+        if (pushRegistered("RecipeBook"))
+            DisplayIndicator(true);
     } else if (std::strcmp(command, "Option") == 0) {
         pushRegistered("Options");
     } else if (std::strcmp(command, "Info") == 0) {
         pushRegistered("Info");
     } else if (std::strcmp(command, "KIV") == 0 || std::strcmp(command, "KestruneLive") == 0) {
-        // The promotion screens and the online section stay closed: the
-        // menu stays as it is rather than waiting under an empty menu.
-        gameLog("MainMenu: %s is closed\n", command);
+        // The promotion screens and the online section stay closed, so nothing
+        // would ever pop an empty menu pushed for them: the main menu stays.
+        const GameSetting* settings = Application::GetInstance()->m_Settings;
+        const int language = settings ? settings->language : 0;
+        if (command[1] == 'I')
+            KivNew(language);
+        else
+            VantorNew(language);
     } else {
         MenuBase::OnFSCommand(command, arguments);
     }

@@ -19,5 +19,5 @@ private:
     //! Title music and the movie's language.
     void startTitle();
     //! Pushes the menu when it is registered; logs it otherwise.
-    void pushRegistered(const char* name);
+    bool pushRegistered(const char* name);
 };

@@ -64,6 +64,8 @@ MenuManager::MenuManager() : m_frontEffect(&m_defaultEffect), m_backEffect(&s_ba
 
 MenuManager::~MenuManager()
 {
+    // Nothing is left to forget, so unloading asks the driver nothing.
+    m_textures.clear();
     for (size_t i = 0; i < m_menus.size(); ++i)
         destruct(m_menus[i]);
 }
@@ -115,8 +117,7 @@ void MenuManager::popAllMenus(void* userData, unsigned long size)
     queue(OP(OP::OP_POP_ALL, "", false, userData, size));
 }
 
-void MenuManager::pushPopupMenu(const char* name, bool blocking, void* userData,
-                                unsigned long size)
+void MenuManager::pushPopupMenu(const char* name, bool blocking, void* userData, unsigned long size)
 {
     queue(OP(OP::OP_PUSH_POPUP, name ? name : "", blocking, userData, size));
 }
@@ -448,10 +449,14 @@ void MenuManager::destruct(MenuAlise& entry)
 {
     if (!entry.menu || entry.name.empty())
         return;
-    if (entry.menu->m_fx)
+    swfplayer::array<viz::video::ITexture*> used;
+    if (entry.menu->m_fx) {
+        entry.menu->m_fx->GetAllExportedTextures(used);
         entry.menu->m_fx->Unload();
+    }
     entry.menu.reset();
     entry.state = 1;
+    forgetReleased(used);
 }
 
 void MenuManager::preloadAllExternalTextures(MenuAlise& entry)
@@ -500,8 +505,56 @@ void MenuManager::destructOnlyTextures(MenuAlise& entry)
 {
     if (!entry.menu || !entry.menu->m_fx)
         return;
+    swfplayer::array<viz::video::ITexture*> used;
+    entry.menu->m_fx->GetAllExportedTextures(used);
     entry.menu->m_fx->DropAllExportedTextures();
     entry.state = 0;
+    forgetReleased(used);
+}
+
+namespace
+{
+
+//! Whether the driver's cache still holds the texture; compares pointers
+//! only, so a texture that is gone is never touched.
+bool inDriverCache(viz::video::ITexture* texture)
+{
+    viz::video::IVideoDriver* driver = swfTextureDriver();
+    if (!driver)
+        return false;
+    for (viz::u32 i = 0; i < driver->getTextureCount(); ++i) {
+        if (driver->getTextureByIndex(i) == texture)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void MenuManager::forgetReleased(const swfplayer::array<viz::video::ITexture*>& used)
+{
+    // A movie removes the textures it made itself when it lets them go; the
+    // sets must not keep their addresses.
+    if (m_textures.empty())
+        return;
+    for (int i = 0; i < used.size(); ++i) {
+        if (!inDriverCache(used[i]))
+            alsoRemoveTexturesFromOthers(-1, used[i]);
+    }
+}
+
+std::set<viz::video::ITexture*> MenuManager::texturesInUse() const
+{
+    std::set<viz::video::ITexture*> inUse;
+    for (const MenuAlise& entry : m_menus) {
+        if (!entry.menu || !entry.menu->m_fx)
+            continue;
+        swfplayer::array<viz::video::ITexture*> found;
+        entry.menu->m_fx->GetAllExportedTextures(found);
+        for (int i = 0; i < found.size(); ++i)
+            inUse.insert(found[i]);
+    }
+    return inUse;
 }
 
 void MenuManager::cleanupTextures(int key)
@@ -509,9 +562,12 @@ void MenuManager::cleanupTextures(int key)
     const std::set<viz::video::ITexture*> textures = m_textures[key];
     std::set<viz::video::ITexture*> kept;
     viz::video::IVideoDriver* driver = swfTextureDriver();
+    // A movie's own bitmaps are held by the driver's cache alone while the
+    // movie draws them, so the count cannot tell that they are in use.
+    const std::set<viz::video::ITexture*> inUse = texturesInUse();
     for (viz::video::ITexture* texture : textures) {
         // Only the driver's cache still holds it: no movie uses it any more.
-        if (driver && texture->getReferenceCount() == 1) {
+        if (driver && !inUse.count(texture) && texture->getReferenceCount() == 1) {
             alsoRemoveTexturesFromOthers(key, texture);
             driver->removeTexture(texture);
         } else {

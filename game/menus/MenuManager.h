@@ -20,6 +20,11 @@ namespace viz::video
 class ITexture;
 }
 
+namespace swfplayer
+{
+template <class T> class array;
+}
+
 //! The owner of every menu controller: the registry of menus (name, movie,
 //! factory, loading group), the main stack and the popup stack of registry
 //! positions, and the queue of menu operations applied at the next update.
@@ -131,6 +136,10 @@ private:
     void draw_(int position, bool front) const;
     void l10n_(int position);
     void attach_(int position, const OP* op);
+    //! Forgets the textures a movie released that the driver no longer has.
+    void forgetReleased(const swfplayer::array<viz::video::ITexture*>& used);
+    //! The exported textures of every built movie.
+    std::set<viz::video::ITexture*> texturesInUse() const;
     void removeTop_(const OP* op);
 
     std::vector<MenuAlise> m_menus;

@@ -12,41 +12,12 @@
 #include "game/core/Application.h"
 #include "game/core/PlatformServices.h"
 #include "game/save/DBObject.h"
-#include "game/sound/SoundPlayer.h"
 #include "game/text/StringManager.h"
 #include "tests/support/GameTest.h"
+#include "tests/support/RecordingSoundPlayer.h"
 
 namespace
 {
-
-//! Records the calls the store makes of the sound player.
-class RecordingSoundPlayer : public SoundPlayer
-{
-public:
-    void Init() override {}
-    void Update(int) override {}
-    bool IsPlaying(int, bool) override { return false; }
-    int Play(int id, int repeat, float, int) override
-    {
-        Calls.push_back("play " + std::to_string(id) + " " + std::to_string(repeat));
-        return 0;
-    }
-    void Stop(int) override {}
-    void PlayByMediaPlayer() override {}
-    void StopByMediaPlayer() override {}
-    void StopAll() override {}
-    void StopLoopingSound() override {}
-    void PauseAll() override {}
-    void UnpauseAll() override {}
-    void EnterIGM() override {}
-    void LeaveIGM() override {}
-    void SetMusicVolume(int v) override { Calls.push_back("music " + std::to_string(v)); }
-    void SetSoundEffectVolume(int v) override { Calls.push_back("effects " + std::to_string(v)); }
-    int GetMusicVolume() override { return 0; }
-    int GetSoundEffectVolume() override { return 0; }
-
-    std::vector<std::string> Calls;
-};
 
 class GameSettingTest : public test::GameTest
 {
@@ -301,7 +272,7 @@ TEST_F(GameSettingTest, SettingsActOnTheSoundPlayerAndTheStrings)
 {
     GameSetting store;
     ASSERT_TRUE(store.open());
-    RecordingSoundPlayer* sound = new RecordingSoundPlayer;
+    test::RecordingSoundPlayer* sound = new test::RecordingSoundPlayer;
     Application::GetInstance()->m_SoundPlayer = sound;
     StringManager* strings = new StringManager;
     Application::GetInstance()->m_Strings = strings;

@@ -19,6 +19,7 @@
 #include "swf/text/edit_text_character.h"
 #include "swf/text/glyph_provider.h"
 #include "tests/support/GLDrawTest.h"
+#include "tests/support/GameServices.h"
 #include "tests/support/GameTest.h"
 #include "tests/support/MovieFiles.h"
 #include "tools/strings/StringTableWriter.h"
@@ -127,19 +128,6 @@ TEST(Localisation, TheEleventhTimeOverwritesTheFirst)
 namespace
 {
 
-//! The game's services set up by hand beside a GL fixture.
-class GameServices : public test::GameTest
-{
-public:
-    void start() { SetUp(); }
-    void stop() { TearDown(); }
-    using GameTest::AppDir;
-    using GameTest::writeFile;
-
-private:
-    void TestBody() override {}
-};
-
 // Texts in EN JP DE FR IT SP.
 const std::array<std::string, 6> StartTexts = {
     "Start",  "\xE3\x82\xB9\xE3\x82\xBF\xE3\x83\xBC\xE3\x83\x88",
@@ -210,7 +198,7 @@ protected:
             table.Texts.push_back(row.second);
         }
         const std::string folder = Services.AppDir + "data2/text/";
-        GameServices::writeFile(folder + ".keep", "");
+        test::GameServices::writeFile(folder + ".keep", "");
         std::string error;
         ASSERT_TRUE(tools::strings::StringTableWriter::writeSheet(table, folder, sheet, error))
             << error;
@@ -252,7 +240,7 @@ protected:
         return count;
     }
 
-    GameServices Services;
+    test::GameServices Services;
     StringManager* Strings = nullptr;
     DavevuVA::InitializationParameters Params;
     std::optional<test::MovieFiles> Files;

@@ -1,0 +1,461 @@
+#include "game/menus/MenuManager.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/video/IImage.h"
+#include "engine/video/ITexture.h"
+#include "engine/video/IVideoDriver.h"
+#include "game/core/Loader.h"
+#include "game/menus/MenuBase.h"
+#include "game/menus/MenuCursorUpdater.h"
+#include "swf/menufx/DavevuVA.h"
+#include "tests/support/MenuTest.h"
+#include "tools/swf/MenuBuilder.h"
+
+using tools::swf::MenuBuilder;
+
+namespace
+{
+
+std::vector<std::string> g_journal;
+
+//! A menu without a movie that writes every hook into the journal and runs
+//! the action set for its name on attach.
+class JournalMenu : public MenuBase
+{
+public:
+    static MenuBase* construct() { return new JournalMenu; }
+    static std::map<std::string, std::function<void(MenuManager&)>> s_onAttach;
+
+    void OnFSCommand(const char* command, const char* arguments) override
+    {
+        note(std::string("fs ") + command);
+    }
+    void onAttach(const OP* op) override
+    {
+        note("attach");
+        auto action = s_onAttach.find(m_name);
+        if (action != s_onAttach.end())
+            action->second(*m_manager);
+    }
+    void onDetach(const OP*) override { note("detach"); }
+    void onPause(const OP*) override { note("pause"); }
+    void onResume(const OP*) override { note("resume"); }
+    void onUpdate(long frameTime) override { note("update"); }
+    void draw(bool front, MenuEffectRender*, MenuEffectRender*) const override
+    {
+        g_journal.push_back(m_name + (front ? " draw front" : " draw back"));
+    }
+
+private:
+    void note(const std::string& what) { g_journal.push_back(m_name + " " + what); }
+};
+
+std::map<std::string, std::function<void(MenuManager&)>> JournalMenu::s_onAttach;
+
+using Journal = std::vector<std::string>;
+
+class MenuManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_journal.clear();
+        JournalMenu::s_onAttach.clear();
+        MenuManager::resetDrawMark();
+        for (const char* name : {"A", "B", "C", "D", "P", "Q"})
+            Menus.registerMenu(name, "", JournalMenu::construct, TestGroup);
+    }
+    void TearDown() override { MenuManager::resetDrawMark(); }
+
+    //! Applies the queue and forgets what it wrote.
+    void settle()
+    {
+        Menus.update(16);
+        g_journal.clear();
+    }
+    std::vector<std::string> stackNames() const
+    {
+        std::vector<std::string> names;
+        for (int position : Menus.stack())
+            names.push_back(Menus.menus()[position].name);
+        return names;
+    }
+
+    //! A group no registered menu of the game uses.
+    static const unsigned TestGroup = 8;
+    MenuManager Menus;
+};
+
+} // namespace
+
+TEST_F(MenuManagerTest, TheRegistryStartsWithTheEmptyEntryAndTheShellsMenus)
+{
+    MenuManager fresh;
+    const auto& menus = fresh.menus();
+    ASSERT_GE(menus.size(), 4u);
+    EXPECT_EQ(menus[0].name, "");
+    EXPECT_EQ(menus[0].path, "");
+    EXPECT_EQ(menus[0].group, ~0u);
+    struct Row
+    {
+        const char* name;
+        const char* path;
+        unsigned group;
+    };
+    const Row rows[] = {{"MenuLang", "gfx/2d/Menu/Language.S", 1},
+                        {"MainMenu", "gfx/2d/Menu/MM2.S", 1},
+                        {"Splash", "gfx/2d/Menu/sp.S", 4}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(menus[i + 1].name, rows[i].name);
+        EXPECT_EQ(menus[i + 1].path, rows[i].path);
+        EXPECT_EQ(menus[i + 1].group, rows[i].group);
+        EXPECT_EQ(menus[i + 1].state, 1);
+        EXPECT_NE(menus[i + 1].factory, nullptr);
+    }
+    EXPECT_EQ(fresh.getDrawingLayer(), 1);
+}
+
+TEST_F(MenuManagerTest, APushAndAPopInOneFramePauseAttachDetachAndResume)
+{
+    Menus.switchMenu("A");
+    settle();
+    Menus.pushMenu("B");
+    Menus.popMenu();
+    Menus.update(16);
+    EXPECT_EQ(g_journal, (Journal{"A pause", "B attach", "B detach", "A resume", "A update"}));
+    EXPECT_EQ(stackNames(), (Journal{"A"}));
+    EXPECT_EQ(Menus.menus()[Menus.find("B")].state, 1);
+    EXPECT_EQ(Menus.menus()[Menus.find("B")].menu, nullptr);
+}
+
+TEST_F(MenuManagerTest, QueueingRulesOfRollbackAndPopAll)
+{
+    Menus.switchMenu("A");
+    Menus.pushMenu("B");
+    Menus.pushMenu("C");
+    settle();
+
+    // The pops right before a rollback are dropped; only the rollback runs.
+    Menus.popMenu();
+    Menus.popMenu();
+    Menus.rollbackTo("B");
+    EXPECT_EQ(Menus.queuedOps(), 1u);
+    Menus.update(16);
+    EXPECT_EQ(g_journal, (Journal{"C detach", "B resume", "B update"}));
+    EXPECT_EQ(stackNames(), (Journal{"A", "B"}));
+
+    // Popping everything discards what the frame queued before it.
+    g_journal.clear();
+    Menus.switchMenu("D");
+    Menus.popAllMenus();
+    EXPECT_EQ(Menus.queuedOps(), 1u);
+    Menus.update(16);
+    EXPECT_EQ(g_journal, (Journal{"B detach", "A detach"}));
+    EXPECT_TRUE(Menus.stack().empty());
+}
+
+TEST_F(MenuManagerTest, RollingBackResumesADeeperMenuOrRebuildsTheStack)
+{
+    Menus.switchMenu("A");
+    Menus.pushMenu("B");
+    Menus.pushMenu("C");
+    settle();
+    Menus.rollbackTo("A");
+    Menus.update(16);
+    EXPECT_EQ(g_journal, (Journal{"C detach", "B detach", "A resume", "A update"}));
+
+    g_journal.clear();
+    Menus.rollbackTo("A");
+    Menus.update(16);
+    EXPECT_EQ(g_journal, (Journal{"A update"}));
+
+    g_journal.clear();
+    Menus.rollbackTo("D");
+    Menus.update(16);
+    EXPECT_EQ(g_journal, (Journal{"A detach", "D attach", "D update"}));
+    EXPECT_EQ(stackNames(), (Journal{"D"}));
+}
+
+TEST_F(MenuManagerTest, PopupsCoverTheMainMenu)
+{
+    struct Case
+    {
+        bool blocking;
+        Journal updates;
+    };
+    for (const Case& c : {Case{true, {"P update"}}, Case{false, {"P update", "A update"}}}) {
+        SCOPED_TRACE(c.blocking);
+        Menus.switchMenu("A");
+        settle();
+        Menus.pushPopupMenu("P", c.blocking);
+        Menus.pushPopupMenu("P", c.blocking);
+        Menus.update(16);
+        Journal expected{"P attach"};
+        expected.insert(expected.end(), c.updates.begin(), c.updates.end());
+        EXPECT_EQ(g_journal, expected);
+        EXPECT_TRUE(Menus.isCurrentMenu("A"));
+        EXPECT_FALSE(Menus.isCurrentMenu("P"));
+
+        g_journal.clear();
+        Menus.draw();
+        EXPECT_EQ(g_journal, (Journal{"A draw back", "P draw front"}));
+
+        g_journal.clear();
+        Menus.pushPopupMenu("Q", false);
+        Menus.popPopupMenu();
+        Menus.popPopupMenu();
+        Menus.update(16);
+        EXPECT_EQ(g_journal, (Journal{"P pause", "Q attach", "Q detach", "P resume", "P detach",
+                                      "A fs unlock", "A update"}));
+        EXPECT_TRUE(Menus.popups().empty());
+
+        Menus.popAllMenus();
+        settle();
+    }
+}
+
+TEST_F(MenuManagerTest, NothingHappensWhileSuspendedAndMenusDrawOncePerUpdate)
+{
+    Menus.switchMenu("A");
+    Menus.m_suspended = true;
+    Menus.update(16);
+    Menus.draw();
+    EXPECT_EQ(Menus.queuedOps(), 1u);
+    EXPECT_TRUE(g_journal.empty());
+
+    Menus.m_suspended = false;
+    Menus.update(16);
+    Menus.draw();
+    Menus.draw();
+    EXPECT_EQ(g_journal, (Journal{"A attach", "A update", "A draw front"}));
+}
+
+TEST_F(MenuManagerTest, AnUnknownNameSelectsTheSharedEmptyMenu)
+{
+    Menus.switchMenu("A");
+    Menus.switchMenu("Nowhere");
+    Menus.update(16);
+    ASSERT_EQ(Menus.stack(), (std::vector<int>{0}));
+    const std::shared_ptr<MenuBase> empty = Menus.menus()[0].menu;
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(Menus.menus()[0].state, 1);
+    EXPECT_EQ(g_journal, (Journal{"A attach", "A detach"}));
+
+    // Pushing the empty menu again is pushing the top: ignored.
+    Menus.pushEmptyMenu();
+    Menus.update(16);
+    EXPECT_EQ(Menus.stack().size(), 1u);
+    MenuManager other;
+    other.switchMenu("");
+    other.update(16);
+    EXPECT_EQ(other.menus()[0].menu, empty);
+}
+
+TEST_F(MenuManagerTest, HooksMayQueueAndDiscardWhileTheQueueIsApplied)
+{
+    // A's attach discards the queued push of C (not its own record) and
+    // queues B, all handled in the same pass.
+    JournalMenu::s_onAttach["A"] = [](MenuManager& menus) {
+        menus.popAllMenus();
+        menus.pushMenu("B");
+    };
+    Menus.switchMenu("A");
+    Menus.pushMenu("C");
+    Menus.update(16);
+    EXPECT_EQ(g_journal, (Journal{"A attach", "A detach", "B attach", "B update"}));
+    EXPECT_EQ(stackNames(), (Journal{"B"}));
+    EXPECT_EQ(Menus.queuedOps(), 0u);
+}
+
+TEST_F(MenuManagerTest, ConstructingABuiltEntryChangesNothing)
+{
+    Menus.preloadAllRegisteredMenus(TestGroup);
+    const int a = Menus.find("A");
+    const std::shared_ptr<MenuBase> built = Menus.menus()[a].menu;
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->m_manager, &Menus);
+    EXPECT_EQ(built->getName(), "A");
+    EXPECT_EQ(Menus.menus()[a].state, 2);
+    Menus.preloadAllRegisteredMenus(TestGroup);
+    EXPECT_EQ(Menus.menus()[a].menu, built);
+    EXPECT_EQ(Menus.menus()[a].state, 2);
+    EXPECT_TRUE(g_journal.empty());
+    EXPECT_EQ(Menus.menus()[Menus.find("MainMenu")].state, 1);
+}
+
+namespace
+{
+
+//! A menu that asks for the external textures set for its name.
+class TexturedMenu : public MenuBase
+{
+public:
+    static MenuBase* construct() { return new TexturedMenu; }
+    static std::map<std::string, std::vector<std::string>> s_textures;
+    void onPreloadExternalTextures() override
+    {
+        for (const std::string& name : s_textures[m_name])
+            appendTextureForPreloading(name);
+    }
+};
+
+std::map<std::string, std::vector<std::string>> TexturedMenu::s_textures;
+
+class MenuManagerMovieTest : public test::MenuTest
+{
+protected:
+    void SetUp() override
+    {
+        MenuTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        TexturedMenu::s_textures.clear();
+        // The game's own menus load from these paths too.
+        for (const char* path : {"gfx/2d/Menu/Language.S", "gfx/2d/Menu/MM2.S", "gfx/2d/Menu/sp.S"})
+            Files->add(path, movie("Any"));
+        Menus.emplace();
+        const struct
+        {
+            const char* name;
+            unsigned group;
+        } rows[] = {{"Front", 1}, {"Game", 2}, {"Popup", 3}};
+        for (const auto& row : rows) {
+            const std::string path = std::string("gfx/2d/Menu/") + row.name + ".S";
+            Files->add(path, movie(row.name));
+            Menus->registerMenu(row.name, path.c_str(), TexturedMenu::construct, row.group);
+        }
+    }
+    void TearDown() override
+    {
+        Menus.reset();
+        MenuTest::TearDown();
+    }
+
+    //! A menu movie exporting a bitmap of its own.
+    static std::vector<uint8_t> movie(const char* name)
+    {
+        MenuBuilder menu(name);
+        menu.addBitmap("pic", tools::swf::LosslessBitmap::pixels(1, 1, {{}}, false));
+        return menu.bytes();
+    }
+    const MenuManager::MenuAlise& entry(const char* name) const
+    {
+        return Menus->menus()[Menus->find(name)];
+    }
+    int state(const char* name) const { return entry(name).state; }
+    viz::video::ITexture* addTexture(const char* name)
+    {
+        viz::video::IImage* image =
+            Driver->createImage(viz::video::ECF_A8R8G8B8, viz::core::dimension2d<viz::s32>(2, 2));
+        viz::video::ITexture* texture = Driver->addTexture(name, image);
+        image->drop();
+        return texture;
+    }
+    bool inSet(int key, viz::video::ITexture* texture) const
+    {
+        auto set = Menus->textures().find(key);
+        return set != Menus->textures().end() && set->second.count(texture) != 0;
+    }
+
+    std::optional<MenuManager> Menus;
+};
+
+} // namespace
+
+TEST_F(MenuManagerMovieTest, GroupsAreBuiltDroppedAndRebuiltByTheLoader)
+{
+    Menus->preloadAllRegisteredMenus(1);
+    for (const char* name : {"MenuLang", "MainMenu", "Front", "Popup"})
+        EXPECT_EQ(state(name), 2) << name;
+    EXPECT_EQ(state("Game"), 1);
+    EXPECT_EQ(state("Splash"), 1);
+    EXPECT_EQ(Menus->menus()[0].state, 1);
+    EXPECT_NE(Menus->menus()[0].menu, nullptr);
+    ASSERT_NE(entry("Front").menu->getFx(), nullptr);
+    EXPECT_EQ(entry("Front").menu->getFx()->GetFileName(), std::string("gfx/2d/Menu/Front.S"));
+
+    // The popup menu (group 3) keeps its textures and stays built.
+    Menus->unloadAllMenuTextures(1);
+    EXPECT_EQ(state("Front"), 0);
+    EXPECT_EQ(state("MainMenu"), 0);
+    EXPECT_EQ(state("Popup"), 2);
+    Menus->unloadAllMenus(2);
+    EXPECT_EQ(state("Popup"), 2);
+    Menus->unloadMenu("MenuLang");
+    EXPECT_EQ(state("MenuLang"), 1);
+
+    const std::shared_ptr<MenuBase> popup = entry("Popup").menu;
+    const std::shared_ptr<MenuBase> front = entry("Front").menu;
+    Loader loader;
+    loader.initLoader();
+    Menus->setupMenuLoader(1, &loader, true);
+    EXPECT_EQ(loader.stepCount(), 6u);
+    while (loader.hasNext())
+        loader.advance();
+    for (const char* name : {"MenuLang", "MainMenu", "Front", "Popup"})
+        EXPECT_EQ(state(name), 2) << name;
+    EXPECT_EQ(entry("Front").menu, front);
+    EXPECT_EQ(entry("Popup").menu, popup);
+    EXPECT_EQ(state("Game"), 1);
+    EXPECT_EQ(state("Splash"), 1);
+}
+
+TEST_F(MenuManagerMovieTest, ASharedTextureStaysWhileAMovieStillHoldsIt)
+{
+    viz::video::ITexture* wood = addTexture("wood");
+    TexturedMenu::s_textures["Front"] = {"wood", "wood", "missing"};
+    TexturedMenu::s_textures["Game"] = {"wood"};
+    Menus->preloadAllRegisteredMenus(2);
+    Menus->unloadMenu("Popup");
+    Menus->preloadAllRegisteredMenus(1);
+    EXPECT_TRUE(inSet(1, wood));
+    EXPECT_TRUE(inSet(2, wood));
+    entry("Front").menu->getFx()->ReplaceExportedTexture("pic", "wood");
+
+    Menus->cleanupTextures(2);
+    EXPECT_EQ(Driver->findTexture("wood"), wood);
+    EXPECT_TRUE(inSet(1, wood));
+    EXPECT_TRUE(inSet(2, wood));
+
+    // Once no movie holds it, only the driver's cache does: it goes.
+    Menus->unloadMenu("Front");
+    Menus->cleanupTextures(2);
+    EXPECT_EQ(Driver->findTexture("wood"), nullptr);
+    EXPECT_FALSE(inSet(1, wood));
+    EXPECT_FALSE(inSet(2, wood));
+}
+
+TEST_F(MenuManagerMovieTest, AMissingMovieBuildsTheMenuWithoutOne)
+{
+    Menus->registerMenu("Lost", "gfx/2d/Menu/Lost.S", TexturedMenu::construct, 1);
+    Menus->switchMenu("Lost");
+    Menus->update(16);
+    Menus->draw();
+    EXPECT_TRUE(Menus->isCurrentMenu("Lost"));
+    ASSERT_NE(Menus->currentMenu(), nullptr);
+    EXPECT_EQ(Menus->currentMenu()->getFx(), nullptr);
+    EXPECT_TRUE(Services.logged("cannot load gfx/2d/Menu/Lost.S"));
+}
+
+TEST_F(MenuManagerMovieTest, ANonBlockingPopupTakesTheMainMenusTouches)
+{
+    Menus->switchMenu("Front");
+    Menus->update(16);
+    const std::shared_ptr<DavevuVA> fx = Menus->currentMenu()->getFx();
+    ASSERT_NE(MenuCursorUpdater::listenerOf(fx), nullptr);
+    Menus->pushPopupMenu("Popup", false);
+    Menus->update(16);
+    EXPECT_FALSE(MenuCursorUpdater::listenerOf(fx)->acceptable());
+    EXPECT_TRUE(MenuCursorUpdater::listenerOf(entry("Popup").menu->getFx())->acceptable());
+    Menus->popPopupMenu();
+    Menus->update(16);
+    EXPECT_TRUE(MenuCursorUpdater::listenerOf(fx)->acceptable());
+    EXPECT_EQ(MenuCursorUpdater::attachedCount(), 1u);
+}
