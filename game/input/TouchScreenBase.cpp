@@ -58,9 +58,7 @@ void TouchScreenBase::consume(void* event, long tick)
         if (!m_cursorDown || m_cursorId == touch->touchId) {
             m_cursorDown = true;
             m_cursorId = record.touchId;
-            m_cursorX = record.x;
-            m_cursorY = record.y;
-            m_cursorTick = static_cast<int32_t>(record.tick);
+            followCursor(record);
         }
         notify(event, tick);
         break;
@@ -79,11 +77,8 @@ void TouchScreenBase::consume(void* event, long tick)
         // A copy: a listener may cancel every touch, which erases the stored one.
         const TouchInfo record = found->second;
         postEvent(record);
-        if (m_cursorId == record.touchId) {
-            m_cursorX = record.x;
-            m_cursorY = record.y;
-            m_cursorTick = static_cast<int32_t>(record.tick);
-        }
+        if (m_cursorId == record.touchId)
+            followCursor(record);
         notify(event, tick);
         break;
     }
@@ -198,6 +193,13 @@ void TouchScreenBase::tapRule(int x, int y, long tick)
         m_tap = true;
     else if (m_tapCount == 2)
         m_doubleTap = true;
+}
+
+void TouchScreenBase::followCursor(const TouchInfo& record)
+{
+    m_cursorX = record.x;
+    m_cursorY = record.y;
+    m_cursorTick = static_cast<int32_t>(record.tick);
 }
 
 void TouchScreenBase::releaseCursor(long touchId)

@@ -68,6 +68,7 @@ public:
 
 private:
     void tapRule(int x, int y, long tick);
+    void followCursor(const TouchInfo& record);
     void releaseCursor(long touchId);
 
     TouchMap m_touches;
