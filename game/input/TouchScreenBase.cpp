@@ -131,6 +131,11 @@ void TouchScreenBase::postEvent(const TouchInfo& touch)
 
 void TouchScreenBase::cancelAll()
 {
+    // A listener cancelling from inside a cancel would release the same first
+    // touch again and again: the running cancel already ends every touch.
+    if (m_cancelling)
+        return;
+    m_cancelling = true;
     DavevuVA::m_inCancel = true;
     while (!m_touches.empty()) {
         TouchInfo record = m_touches.begin()->second;
@@ -145,6 +150,7 @@ void TouchScreenBase::cancelAll()
         m_touches.erase(id);
     }
     DavevuVA::m_inCancel = false;
+    m_cancelling = false;
 }
 
 void TouchScreenBase::update(long)

@@ -86,6 +86,7 @@ private:
     std::vector<ListenerPair> m_active;  // ascending priority; null entries removed while active
     std::vector<ListenerPair> m_pending; // registration order
     bool m_listenersDirty = true;
+    bool m_cancelling = false; // cancelAll is running
 };
 
 //! Feeds the view's touches to the dispatcher, stamped with the game time.
