@@ -1,6 +1,6 @@
 // cookgame: the game's executable.
 //
-//   cookgame [--headless] [--frames N] [--screenshot out.png]
+//   cookgame [--headless] [--frames N] [--screenshot out.png] [--input script]
 #include <csignal>
 #include <cstdio>
 
@@ -20,7 +20,8 @@ int main(int argc, char** argv)
 {
     GameRunner::SOptions options;
     if (!GameRunner::parseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: cookgame [--headless] [--frames N] [--screenshot out.png]\n");
+        std::fprintf(stderr, "usage: cookgame [--headless] [--frames N] [--screenshot out.png] "
+                             "[--input script]\n");
         return 2;
     }
     std::signal(SIGINT, onSignal);

@@ -19,7 +19,7 @@ uint64_t monotonicMicros()
 } // namespace
 
 CFrameClock::CFrameClock(bool virtualTime, unsigned framesPerSecond)
-    : Virtual(virtualTime), FramesPerSecond(framesPerSecond ? framesPerSecond : 60),
+    : Virtual(virtualTime), IntervalSixtieths(60000000u / (framesPerSecond ? framesPerSecond : 60)),
       StartMicros(virtualTime ? 0 : monotonicMicros()), NextFrameMicros(0)
 {
 }
@@ -27,7 +27,7 @@ CFrameClock::CFrameClock(bool virtualTime, unsigned framesPerSecond)
 uint64_t CFrameClock::elapsedMicros() const
 {
     if (Virtual)
-        return Frames * 1000000u / FramesPerSecond;
+        return VirtualSixtieths / 60;
     return monotonicMicros() - StartMicros;
 }
 
@@ -39,14 +39,23 @@ uint32_t CFrameClock::milliseconds() const
 void CFrameClock::endFrame()
 {
     ++Frames;
-    if (Virtual)
+    if (Virtual) {
+        VirtualSixtieths += IntervalSixtieths;
         return;
-    NextFrameMicros += 1000000u / FramesPerSecond;
+    }
+    NextFrameMicros += IntervalSixtieths / 60;
     const uint64_t now = elapsedMicros();
     if (NextFrameMicros > now)
         std::this_thread::sleep_for(std::chrono::microseconds(NextFrameMicros - now));
     else
         NextFrameMicros = now; // late: start the next interval from now
+}
+
+void CFrameClock::setInterval(double seconds)
+{
+    const double sixtieths = seconds * 60e6;
+    IntervalSixtieths = sixtieths < 60e3 ? 60000u : sixtieths > 600e6 ? 600000000u
+                                                                     : uint64_t(sixtieths + 0.5);
 }
 
 } // namespace platform

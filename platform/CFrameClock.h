@@ -19,14 +19,20 @@ public:
     //! sleeps until the next frame is due (never catching up more than one).
     void endFrame();
     uint64_t frameCount() const { return Frames; }
+    //! The time from one frame to the next, from the next frame on (the
+    //! phone's display timer runs at 1/60 s, at 0.2 s while inactive).
+    void setInterval(double seconds);
+    uint64_t intervalMicros() const { return IntervalSixtieths / 60; }
     bool isVirtual() const { return Virtual; }
 
 private:
     uint64_t elapsedMicros() const;
 
     bool Virtual;
-    unsigned FramesPerSecond;
+    // The interval in sixtieths of a microsecond, so 1/60 s steps exactly.
+    uint64_t IntervalSixtieths;
     uint64_t Frames = 0;
+    uint64_t VirtualSixtieths = 0;
     uint64_t StartMicros;
     uint64_t NextFrameMicros;
 };

@@ -14,8 +14,11 @@
 #include "engine/video/IImageWriter.h"
 #include "engine/video/IVideoDriver.h"
 #include "engine/viz.h"
+#include "game/core/EAGLView.h"
+#include "game/core/GameNameHereAppDelegate.h"
 #include "platform/CFrameClock.h"
 #include "platform/CHeadlessView.h"
+#include "platform/CScriptedInput.h"
 #include "platform/CWindowView.h"
 #include "platform/LandscapeTurn.h"
 
@@ -34,23 +37,6 @@ const platform::CFrameClock* FrameClock = nullptr;
 viz::u32 frameClockTime()
 {
     return FrameClock ? FrameClock->milliseconds() : 0;
-}
-
-// The device the way the phone's view creates it.
-viz::ViriroreDevice* createDevice()
-{
-    viz::SViriroreCreationParameters params;
-    params.DriverType = viz::video::EDT_OGLES1;
-    params.WindowSize = viz::core::dimension2d<viz::s32>(ScreenWidth, ScreenHeight);
-    params.ColorBits = 16;
-    params.DepthBits = 24;
-    params.DriverFlagA = true;
-    params.DriverFlagB = false;
-    params.EventReceiver = nullptr;
-    params.ExtraIdA = -1;
-    params.ExtraIdB = -1;
-    params.SDKVersion = "1.4.2";
-    return viz::createDeviceEx(params);
 }
 
 // The landscape picture a person sees, from the driver's portrait screenshot.
@@ -100,6 +86,8 @@ bool GameRunner::parseOptions(int argc, char** argv, SOptions& options)
                 return false;
         } else if (std::strcmp(arg, "--screenshot") == 0 && i + 1 < argc) {
             options.Screenshot = argv[++i];
+        } else if (std::strcmp(arg, "--input") == 0 && i + 1 < argc) {
+            options.Input = argv[++i];
         } else {
             return false;
         }
@@ -142,42 +130,63 @@ int GameRunner::run(const SOptions& options)
         std::fprintf(stderr, "cookgame: cannot create an OpenGL ES 1.1 view\n");
         return 1;
     }
+    platform::CScriptedInput script;
+    if (!options.Input.empty() && !script.load(options.Input)) {
+        std::fprintf(stderr, "cookgame: cannot read %s\n", options.Input.c_str());
+        return 1;
+    }
+    platform::IInputSource* input = nullptr;
+    if (!options.Input.empty())
+        input = &script;
+    else if (auto* window = dynamic_cast<platform::CWindowView*>(view.get()))
+        input = &window->input();
+
     platform::CFrameClock clock(view->isHeadless(), 60);
     FrameClock = &clock;
     viz::os::Timer::setRealTimeSource(frameClockTime);
 
-    viz::ViriroreDevice* device = createDevice();
-    if (!device) {
+    EAGLView glView(view.get());
+    if (!glView.initWithCoder()) {
         std::fprintf(stderr, "cookgame: cannot create the engine device\n");
         viz::os::Timer::setRealTimeSource(nullptr);
         FrameClock = nullptr;
         return 1;
     }
-    viz::video::IVideoDriver* driver = device->getVideoDriver();
+    GameNameHereAppDelegate delegate(&glView);
+    delegate.applicationDidFinishLaunching();
 
-    while (!Interrupted && (options.Frames == 0 || clock.frameCount() < uint64_t(options.Frames))) {
-        if (!view->pumpEvents() || !device->run())
+    std::vector<platform::SInputEvent> events;
+    while (!delegate.terminated &&
+           (options.Frames == 0 || clock.frameCount() < uint64_t(options.Frames))) {
+        const bool running = view->pumpEvents();
+        events.clear();
+        if (input)
+            input->poll(clock.milliseconds(), clock.frameCount(), events);
+        for (const platform::SInputEvent& event : events)
+            delegate.handle(event);
+        if (!running || Interrupted) {
+            if (!delegate.terminated)
+                delegate.applicationWillTerminate();
             break;
-        view->makeCurrent();
-        driver->clearBuffers(3); // colour and depth
-        driver->beginScene();
-        driver->endScene();
-        view->present();
+        }
+        if (glView.isAnimating())
+            glView.drawView();
+        clock.setInterval(glView.animationInterval());
         clock.endFrame();
     }
 
     int status = 0;
     if (!options.Screenshot.empty()) {
         view->makeCurrent();
-        if (!writeScreenshot(driver, options.Screenshot)) {
+        if (!writeScreenshot(glView.device()->getVideoDriver(), options.Screenshot)) {
             std::fprintf(stderr, "cookgame: cannot write %s\n", options.Screenshot.c_str());
             status = 1;
         }
     }
-
+    if (!delegate.terminated)
+        delegate.applicationWillTerminate();
     // The driver lets go of its GL objects while the context is current.
-    view->makeCurrent();
-    device->drop();
+    glView.releaseDevice();
     viz::os::Timer::setRealTimeSource(nullptr);
     FrameClock = nullptr;
     return status;

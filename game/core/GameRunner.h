@@ -13,9 +13,10 @@ class IVideoDriver;
 }
 
 //! Runs the game the way the command line asks: opens the view (a window
-//! where a display exists, headless otherwise), runs the frame loop at 60
-//! frames per second and, when asked, writes the last frame as a landscape
-//! screenshot.
+//! where a display exists, headless otherwise), creates the game's view and
+//! delegate on it, runs the frame loop paced by the view's animation
+//! interval (1/60 s, 0.2 s while inactive), feeds the platform's input to the
+//! delegate and, when asked, writes the last frame as a landscape screenshot.
 class GameRunner
 {
 public:
@@ -24,10 +25,12 @@ public:
         bool Headless = false;
         long Frames = 0; // 0: until the window closes or the process is interrupted
         std::string Screenshot;
+        //! A scripted input file played into the game (touches, tilt, life cycle).
+        std::string Input;
     };
 
-    //! Reads `[--headless] [--frames N] [--screenshot out.png]`; false on
-    //! anything else.
+    //! Reads `[--headless] [--frames N] [--screenshot out.png] [--input script]`;
+    //! false on anything else.
     static bool parseOptions(int argc, char** argv, SOptions& options);
 
     //! Runs to the end; answers the process exit status.

@@ -25,6 +25,8 @@ public:
     void advance();
 
     size_t stepCount() const { return m_steps.size(); }
+    //! The steps as (kind, name), in order.
+    const std::vector<std::pair<std::string, std::string>>& steps() const { return m_steps; }
 
 private:
     std::vector<std::pair<std::string, std::string>> m_steps; // (kind, name)

@@ -94,6 +94,11 @@ void setSystemVersion(const char* version)
     FW2 = -1;
 }
 
+const char* getSystemVersion()
+{
+    return SystemVersion.c_str();
+}
+
 void EnableAutorotate(bool enable)
 {
     const GameSetting* settings = Application::GetInstance()->m_Settings;

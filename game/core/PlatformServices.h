@@ -20,6 +20,7 @@ int GetDeviceLanguage();
 bool IsFW2();
 //! The system version IsFW2 reads ("3.0" by default); clears the cached answer.
 void setSystemVersion(const char* version);
+const char* getSystemVersion();
 
 //! The picture may follow the device when the argument and the save store's
 //! auto-reorientation both allow it.

@@ -18,6 +18,11 @@ void setSwfTextureDriver(viz::video::IVideoDriver* driver)
     s_driver = driver;
 }
 
+viz::video::IVideoDriver* swfTextureDriver()
+{
+    return s_driver;
+}
+
 viz::video::ITexture* SwfTextureLoader(const char* name, int width, int height, char* path)
 {
     char buffer[256];

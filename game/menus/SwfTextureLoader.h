@@ -12,6 +12,7 @@ class IVideoDriver;
 //! The driver SwfTextureLoader asks; null (the start and after a reset)
 //! makes it find nothing.
 void setSwfTextureDriver(viz::video::IVideoDriver* driver);
+viz::video::IVideoDriver* swfTextureDriver();
 
 //! The player's loader of engine textures for exported bitmaps: the texture
 //! of "data3/gfx/2d/Shared/Textures/<name>", else one already loaded under

@@ -75,3 +75,17 @@ TEST(FrameClock, VirtualClockStepsOneSixtiethPerFrame)
     EXPECT_EQ(clock.milliseconds(), 1000u);
     EXPECT_EQ(clock.frameCount(), 60u);
 }
+
+TEST(FrameClock, IntervalChangesTakeTheNextFrame)
+{
+    platform::CFrameClock clock(true, 60);
+    clock.endFrame();
+    clock.setInterval(0.2);
+    clock.endFrame();
+    clock.endFrame();
+    EXPECT_EQ(clock.milliseconds(), 416u);
+    clock.setInterval(1.0 / 60);
+    for (int i = 0; i < 60; ++i)
+        clock.endFrame();
+    EXPECT_EQ(clock.milliseconds(), 1416u);
+}

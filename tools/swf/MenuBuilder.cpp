@@ -56,6 +56,27 @@ MenuBuilder& MenuBuilder::addBitmap(const std::string& exportName, const Lossles
     return *this;
 }
 
+MenuBuilder& MenuBuilder::addImage(const std::string& exportName, const LosslessBitmap& bitmap,
+                                   uint16_t width, uint16_t height, int32_t x, int32_t y)
+{
+    Images.push_back({exportName, bitmap, width, height, x, y});
+    return *this;
+}
+
+MenuBuilder& MenuBuilder::addFunction(const std::string& name)
+{
+    Functions.push_back(name);
+    return *this;
+}
+
+MenuBuilder& MenuBuilder::endCommand(int frames, const std::string& command,
+                                     const std::string& arguments)
+{
+    EndFrames = frames < 2 ? 2 : frames;
+    EndCommand = {command, arguments};
+    return *this;
+}
+
 MenuBuilder& MenuBuilder::addExportedSprite(const std::string& exportName)
 {
     ExportedSprites.push_back(exportName);
@@ -80,6 +101,16 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
     Timeline clip(movie.version());
 
     uint16_t depth = 1;
+    MovieWriter::Symbols exports;
+    for (const Image& image : Images) {
+        const uint16_t bitmapId = movie.defineBitmap(image.Bitmap);
+        exports.emplace_back(bitmapId, image.ExportName);
+        const Rect area{0, image.Width * 20, 0, image.Height * 20};
+        Shape shape;
+        // Bitmap fills map one bitmap pixel to one twip: scale them to pixels.
+        shape.setFill0(shape.bitmapFill(bitmapId, Matrix::scale(20, 20))).rectangle(area);
+        clip.place(movie.defineShape(shape), depth++, Matrix::translate(image.X, image.Y));
+    }
     for (const Button& b : Buttons) {
         const Rect local{0, b.Area.XMax - b.Area.XMin, 0, b.Area.YMax - b.Area.YMin};
         Timeline sprite(movie.version());
@@ -138,10 +169,20 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
     });
     functions.defineFunction("onResume", {},
                              [](ActionAssembler& body) { setOwnMember(body, "resumed"); });
-    functions.stop();
+    for (const std::string& name : Functions) {
+        functions.defineFunction(
+            name, {}, [name](ActionAssembler& body) { setOwnMember(body, name + "Called"); });
+    }
+    if (EndFrames == 0)
+        functions.stop();
     clip.doAction(functions).showFrame();
+    for (int frame = 2; frame < EndFrames; ++frame)
+        clip.showFrame();
+    if (EndFrames > 0) {
+        clip.doAction(ActionAssembler().fsCommand(EndCommand.first, EndCommand.second).stop())
+            .showFrame();
+    }
 
-    MovieWriter::Symbols exports;
     for (const auto& bitmap : Bitmaps)
         exports.emplace_back(movie.defineBitmap(bitmap.second), bitmap.first);
     for (const std::string& name : ExportedSprites) {

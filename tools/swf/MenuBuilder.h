@@ -62,6 +62,16 @@ public:
     MenuBuilder& addButton(const Button& b);
     MenuBuilder& addField(const Field& f);
     MenuBuilder& addBitmap(const std::string& exportName, const LosslessBitmap& bitmap);
+    //! An exported bitmap of width by height pixels shown unscaled with its
+    //! top left corner at (x, y) twips, behind the buttons and fields.
+    MenuBuilder& addImage(const std::string& exportName, const LosslessBitmap& bitmap,
+                          uint16_t width, uint16_t height, int32_t x, int32_t y);
+    //! A function of the top clip the game may call ("setLang"); running it
+    //! sets the clip's member <name>Called.
+    MenuBuilder& addFunction(const std::string& name);
+    //! The top clip plays for that many frames (at least 2) instead of
+    //! stopping at once, and its last frame sends the FS command and stops.
+    MenuBuilder& endCommand(int frames, const std::string& command, const std::string& arguments);
     //! An exported sprite, which exported-bitmap operations must pass by.
     MenuBuilder& addExportedSprite(const std::string& exportName);
     //! FS commands sent by onAttach, in order ("unlock", menu commands).
@@ -80,6 +90,19 @@ private:
     std::vector<Button> Buttons;
     std::vector<Field> Fields;
     std::vector<std::pair<std::string, LosslessBitmap>> Bitmaps;
+    struct Image
+    {
+        std::string ExportName;
+        LosslessBitmap Bitmap;
+        uint16_t Width = 0;
+        uint16_t Height = 0;
+        int32_t X = 0;
+        int32_t Y = 0;
+    };
+    std::vector<Image> Images;
+    std::vector<std::string> Functions;
+    int EndFrames = 0;
+    std::pair<std::string, std::string> EndCommand;
     std::vector<std::string> ExportedSprites;
     std::vector<std::pair<std::string, std::string>> AttachCommands;
 };

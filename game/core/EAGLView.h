@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace platform
+{
+class IGLView;
+}
+namespace viz
+{
+class ViriroreDevice;
+}
+class TouchProducerIPhone;
+
+//! The game's view: over the platform's GL view (the portrait framebuffer)
+//! it creates the engine device and the hub, runs one frame a display tick
+//! and turns the platform's touches into the game's landscape touch records.
+//! Its display timer is the frame clock of whoever runs the loop: they ask
+//! isAnimating and animationInterval.
+class EAGLView
+{
+public:
+    //! One platform touch: its finger and its location in the portrait view.
+    struct STouchPoint
+    {
+        uint32_t finger;
+        float x;
+        float y;
+    };
+
+    explicit EAGLView(platform::IGLView* view);
+    ~EAGLView();
+    EAGLView(const EAGLView&) = delete;
+    EAGLView& operator=(const EAGLView&) = delete;
+
+    //! Makes the context current, creates the device as the phone's view
+    //! does and sets the hub up on it; false when there is no context or
+    //! no device.
+    bool initWithCoder();
+    //! Makes the context current and draws one frame.
+    void layoutSubviews();
+    //! One display tick.
+    void drawView();
+
+    void touchesBegan(const std::vector<STouchPoint>& touches);
+    void touchesMoved(const std::vector<STouchPoint>& touches);
+    void touchesEnded(const std::vector<STouchPoint>& touches);
+    void touchesCancelled(const std::vector<STouchPoint>& touches);
+
+    void startAnimation() { m_Animating = true; }
+    void stopAnimation() { m_Animating = false; }
+    void setAnimationInterval(double seconds) { m_AnimationInterval = seconds; }
+    bool isAnimating() const { return m_Animating; }
+    double animationInterval() const { return m_AnimationInterval; }
+
+    viz::ViriroreDevice* device() const { return m_Device; }
+    //! Drops the device (with the context current); the hub must be done.
+    void releaseDevice();
+
+    int backingWidth = 0;
+    int backingHeight = 0;
+    //! The hub's producer; emptied by the hub when it quits.
+    TouchProducerIPhone* touchProducer = nullptr;
+
+private:
+    void postTouches(int phase, const std::vector<STouchPoint>& touches, bool cancelled);
+
+    platform::IGLView* m_View;
+    viz::ViriroreDevice* m_Device = nullptr;
+    bool m_Animating = false;
+    double m_AnimationInterval = 1.0 / 60;
+    //! The one finger followed while multiple touch is off; 0 for none.
+    uint32_t m_SoleFinger = 0;
+};
+
+//! The view, set by initWithCoder.
+extern EAGLView* g_view;

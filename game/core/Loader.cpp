@@ -1,0 +1,72 @@
+#include "game/core/Loader.h"
+
+#include "engine/ViriroreDevice.h"
+#include "engine/video/IVideoDriver.h"
+#include "game/core/Application.h"
+#include "game/menus/MenuHUDWidgets.h"
+#include "game/minigame/MinigameManager.h"
+
+void Loader::initLoader()
+{
+    m_steps.clear();
+    m_next = 0;
+}
+
+void Loader::addAsset(const char* kind, const char* name)
+{
+    m_steps.emplace_back(kind ? kind : "", name ? name : "");
+}
+
+void Loader::addExternal(const char* name, Callback callback, void* userData)
+{
+    m_steps.emplace_back("func", name ? name : "");
+    m_callbacks[name ? name : ""] = {callback, userData};
+}
+
+void Loader::addEndStep(const char* name, Callback callback, void* userData)
+{
+    m_steps.emplace_back("endstep", name ? name : "");
+    m_callbacks[name ? name : ""] = {callback, userData};
+}
+
+bool Loader::hasNext() const
+{
+    return m_next < m_steps.size() && m_steps[m_next].first != "endstep";
+}
+
+bool Loader::hasEndStep() const
+{
+    return m_next < m_steps.size() && m_steps[m_next].first == "endstep";
+}
+
+void Loader::advance()
+{
+    if (m_next >= m_steps.size())
+        return;
+    // A copy, and the index moved on first: a callback may clear or refill
+    // the loader while it runs.
+    const std::pair<std::string, std::string> step = m_steps[m_next];
+    ++m_next;
+    const std::string& kind = step.first;
+    const char* name = step.second.c_str();
+    if (kind == "scene" || kind == "bdae") {
+        // Scenes and objects are the game-object manager's, which does not
+        // exist yet; the step is passed over.
+    } else if (kind == "image") {
+        Application* app = Application::GetInstance();
+        viz::video::IVideoDriver* driver =
+            app->m_Device ? app->m_Device->getVideoDriver() : nullptr;
+        viz::video::ITexture* texture = driver ? driver->getTexture(name) : nullptr;
+        // The mini-game manager releases it before the next load.
+        if (texture && app->m_Minigames)
+            app->m_Minigames->m_LoadedTextures.insert(texture);
+    } else if (kind == "hud") {
+        // The HUD keeps the movie it caches; the step's handle goes here.
+        if (MenuHUDWidgets* hud = Application::GetInstance()->m_HUD)
+            hud->load(name);
+    } else if (kind == "func" || kind == "endstep") {
+        auto it = m_callbacks.find(step.second);
+        if (it != m_callbacks.end() && it->second.first)
+            it->second.first(it->second.second, name);
+    }
+}

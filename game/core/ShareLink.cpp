@@ -1,0 +1,197 @@
+#include "game/core/ShareLink.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "game/core/GameLog.h"
+#include "game/core/IHttpClient.h"
+#include "game/core/PlatformServices.h"
+#include "game/core/ShellServices.h"
+
+std::string urlToOpen;
+bool windowUserInteraction = true;
+
+namespace
+{
+
+const char* const RedirectHost = "https://redir.cookgame.example";
+const char* const Template = "/redir/?from=CURRENTGAME&op=IPHO&pp=1&t=twitter&game=CURRENTGAME"
+                             "&ver=VERSION&lg=LANG&country=COUNTRY&d=DEVICE&f=FIRMWARE"
+                             "&udid=UDIDPHONE";
+const char* const langStr[6] = {"EN", "JP", "DE", "FR", "IT", "SP"};
+
+bool Enabled = false;
+IHttpClient* Client = nullptr;
+std::string DeviceModel = "PC";
+
+//! Outside values are sent percent-encoded, so none can add a query key.
+std::string encoded(const std::string& value)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : value) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+void replaceAll(std::string& text, const std::string& key, const std::string& value)
+{
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+        text.replace(at, key.size(), value);
+}
+
+//! The country of the locale ("de_DE.UTF-8" gives "DE"); empty without one.
+std::string localeCountry()
+{
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (!value || !*value)
+            continue;
+        const char* underscore = std::strchr(value, '_');
+        if (!underscore)
+            return std::string();
+        const size_t length = std::strcspn(underscore + 1, ".@");
+        return std::string(underscore + 1, length);
+    }
+    return std::string();
+}
+
+void giveInteractionBack()
+{
+    windowUserInteraction = true;
+    showIndicator = false;
+}
+
+//! The connection's delegate, as the view is on the phone.
+class Connection : public IHttpClient::IDelegate
+{
+public:
+    void didReceiveResponse() override
+    {
+        m_Data.clear();
+        m_TooLong = false;
+    }
+
+    void didReceiveData(const void* bytes, size_t length) override
+    {
+        if (m_TooLong || length > MaxShareAnswer - m_Data.size()) {
+            m_TooLong = true;
+            return;
+        }
+        m_Data.append(static_cast<const char*>(bytes), length);
+    }
+
+    void didFinishLoading() override
+    {
+        gameLog("Succeeded! Received %d bytes of data\n", static_cast<int>(m_Data.size()));
+        // The game stays active while the browser shows the page.
+        giveInteractionBack();
+        if (m_TooLong) {
+            gameLog("share answer longer than %d bytes dropped\n", static_cast<int>(MaxShareAnswer));
+        } else {
+            size_t end = m_Data.size();
+            while (end > 0 && static_cast<unsigned char>(m_Data[end - 1]) <= ' ')
+                --end;
+            urlToOpen = m_Data.substr(0, end);
+        }
+        m_Data.clear();
+    }
+
+    void didFailWithError(const char* description, const char* url) override
+    {
+        m_Data.clear();
+        gameLog("Connection failed! Error - %s %s\n", description ? description : "",
+                url ? url : "");
+        giveInteractionBack();
+        showCannotConnect(languageSelectedNumber);
+    }
+
+private:
+    std::string m_Data;
+    bool m_TooLong = false;
+};
+
+Connection s_connection;
+
+} // namespace
+
+std::string shareLinkURL(int language)
+{
+    if (language < 0 || language > 5)
+        language = 0;
+    std::string url = Template;
+    replaceAll(url, "CURRENTGAME", "TAZB");
+    replaceAll(url, "VERSION", encoded(VERSION_NUMBER));
+    replaceAll(url, "LANG", langStr[language]);
+    replaceAll(url, "COUNTRY", encoded(localeCountry()));
+    std::string model = DeviceModel;
+    for (char& c : model)
+        if (c == ' ')
+            c = '_';
+    replaceAll(url, "DEVICE", encoded(model));
+    replaceAll(url, "FIRMWARE", encoded(getSystemVersion()));
+    // No device identifier leaves the device.
+    replaceAll(url, "UDIDPHONE", "");
+    return RedirectHost + url;
+}
+
+void twitterButton(int language)
+{
+    if (!Enabled) {
+        gameLog("share link is off\n");
+        return;
+    }
+    languageSelectedNumber = language;
+    const std::string url = shareLinkURL(language);
+    gameLog("%s\n", url.c_str());
+    windowUserInteraction = false;
+    showIndicator = true;
+    if (!Client || !Client->start(url.c_str(), 13.0, &s_connection)) {
+        giveInteractionBack();
+        showCannotConnect(language);
+    }
+}
+
+void setShareLinkEnabled(bool enabled)
+{
+    Enabled = enabled;
+}
+
+bool isShareLinkEnabled()
+{
+    return Enabled;
+}
+
+void setHttpClient(IHttpClient* client)
+{
+    Client = client;
+}
+
+void setDeviceModel(const char* model)
+{
+    DeviceModel = model ? model : "";
+}
+
+const char* getDeviceModel()
+{
+    return DeviceModel.c_str();
+}
+
+void resetShareLink()
+{
+    urlToOpen.clear();
+    windowUserInteraction = true;
+    Enabled = false;
+    Client = nullptr;
+    DeviceModel = "PC";
+    s_connection.didReceiveResponse();
+}

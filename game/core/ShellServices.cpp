@@ -1,0 +1,105 @@
+#include "game/core/ShellServices.h"
+
+#include "game/core/Application.h"
+#include "game/core/GameLog.h"
+#include "game/menus/MenuManager.h"
+
+bool g_isInterrupted = false;
+int screen_rotate = 270;
+int lastOrient = 270;
+bool showIndicator = false;
+int languageSelectedNumber = 0;
+bool multipleTouchEnabled = true;
+bool statusBarHidden = true;
+int statusBarOrientation = 3;
+
+const char* const texts[12] = {
+    "OK",
+    "Ok",
+    "OK",
+    "OK",
+    "OK",
+    "Acep.",
+    "Cannot connect to server. No network found. Please try again later.",
+    "サーバーに接続できません。ネットワークが見つかりません。のちほどもう一度お試しください。",
+    "Verbindung zum Server konnte nicht hergestellt werden. Kein Netzwerk gefunden. Versuche es "
+    "bitte später noch einmal.",
+    "Impossible de se connecter au serveur. Aucun réseau trouvé. Veuillez réessayer plus tard.",
+    "Impossibile connettersi al server. Rete non trovata. Si prega di riprovare più tardi.",
+    "No se puede conectar con el servidor. No se encuentra ninguna red de conexión. Por favor, "
+    "inténtalo más tarde.",
+};
+
+void EnableMultiTouch(bool enable)
+{
+    multipleTouchEnabled = enable;
+}
+
+void showStatusBar(bool show)
+{
+    statusBarOrientation = screen_rotate == 90 ? 4 : 3;
+    statusBarHidden = !show;
+}
+
+void DisplayIndicator(bool show)
+{
+    showIndicator = show;
+    gameLog("activity indicator %s\n", show ? "shown" : "hidden");
+}
+
+void NotifyTrophy(int trophy)
+{
+    gameLog("online section closed: trophy %d not sent\n", trophy);
+}
+
+void KIV_SendInfo(int language)
+{
+    gameLog("promotion section closed: no launch report (language %d)\n", language);
+}
+
+void KivNew(int language)
+{
+    gameLog("promotion section closed (language %d)\n", language);
+}
+
+void VantorNew(int language)
+{
+    gameLog("online section closed (language %d)\n", language);
+}
+
+void PopMenu(void*, const char*)
+{
+    if (MenuManager* menus = Application::GetInstance()->m_Menus)
+        menus->popMenu(nullptr);
+}
+
+void autoStartGame(int, const char*)
+{}
+
+void enterLeaderBoard()
+{}
+
+void showAlert(const char* title, const char* message, const char* button)
+{
+    gameLog("[alert] %s%s%s [%s]\n", title ? title : "", title && *title ? ": " : "",
+            message ? message : "", button ? button : "");
+}
+
+void showCannotConnect(int language)
+{
+    if (language < 0 || language > 5)
+        language = 0;
+    showAlert("", texts[6 + language], texts[language]);
+}
+
+void resetShellState()
+{
+    g_isInterrupted = false;
+    screen_rotate = 270;
+    lastOrient = 270;
+    showIndicator = false;
+    languageSelectedNumber = 0;
+    multipleTouchEnabled = true;
+    statusBarHidden = true;
+    statusBarOrientation = 3;
+}

@@ -1,0 +1,184 @@
+#include "game/menus/MenuBase.h"
+
+#include <cstring>
+
+#include "game/core/Application.h"
+#include "game/menus/MenuCursorUpdater.h"
+#include "game/menus/MenuEffectRender.h"
+#include "game/sound/SND.h"
+#include "game/sound/SoundPlayer.h"
+#include "game/text/Localisation.h"
+#include "swf/movie/character.h"
+#include "swf/movie/root.h"
+
+namespace
+{
+
+const int SFX_MENU_BACK = 68;
+const int SFX_MENU_BROWSE = 69;
+const int SFX_MENU_CONFIRM = 70;
+const int SFX_MENU_RECIPE_BROWSE = 72;
+
+bool contains(const char* text, const char* part)
+{
+    return std::strstr(text, part) != nullptr;
+}
+
+//! Frame 0, playing: where a menu's movie starts whenever it is shown again.
+void rewind(DavevuVA& fx)
+{
+    if (swfplayer::root* root = fx.GetRoot()) {
+        root->goto_frame(0);
+        root->set_play_state(swfplayer::character::PLAY);
+    }
+}
+
+} // namespace
+
+void MenuBase::playSound(int id)
+{
+    if (SoundPlayer* player = Application::GetInstance()->m_SoundPlayer)
+        player->Play(id, -1, 1.0f, 0);
+}
+
+bool MenuBase::invoke(const char* function, const swfplayer::as_value* arguments, int count)
+{
+    return m_fx && m_fx->InvokeASCallback(m_name.c_str(), function, arguments, count);
+}
+
+void MenuBase::OnEvent(DavevuVA::Event& event)
+{
+    const char* name = event.name ? event.name : "";
+    if (contains(name, "_no_sound") || !contains(name, "btn"))
+        return;
+    switch (event.type) {
+    case DavevuVA::EET_RELEASE:
+        if (!DavevuVA::m_inCancel)
+            playSound(contains(name, "btnBack") ? SFX_MENU_BACK : SFX_MENU_CONFIRM);
+        break;
+    case DavevuVA::EET_ROLL_OVER:
+        playSound(SFX_MENU_BROWSE);
+        break;
+    case DavevuVA::EET_PRESS:
+        if (contains(name, "_pressed_sound"))
+            playSound(SFX_MENU_RECIPE_BROWSE);
+        break;
+    default:
+        break;
+    }
+}
+
+void MenuBase::OnFSCommand(const char* command, const char* arguments)
+{
+    if (!command)
+        return;
+    if (std::strcmp(command, "lock") == 0)
+        MenuCursorUpdater::pause(m_fx);
+    else if (std::strcmp(command, "unlock") == 0)
+        MenuCursorUpdater::resume(m_fx);
+    else if (std::strcmp(command, "playsound") == 0)
+        playSound(SND::getSoundId(arguments ? arguments : ""));
+}
+
+void MenuBase::setDavevuVa(const std::string& name, const std::shared_ptr<DavevuVA>& fx)
+{
+    m_name = name;
+    m_fx = fx;
+    m_root = fx ? fx->Find(m_name.c_str()) : nullptr;
+}
+
+void MenuBase::attach(const OP* op)
+{
+    if (m_fx) {
+        processLocalization(false);
+        m_fx->SetEventListener(this);
+        m_fx->Update(0, false);
+        if (swfplayer::root* root = m_fx->GetRoot())
+            root->set_visible(true);
+        MenuCursorUpdater::attach(m_fx);
+        rewind(*m_fx);
+        invoke("onAttach");
+        preload();
+    }
+    onAttach(op);
+}
+
+void MenuBase::detach(const OP* op)
+{
+    if (m_fx) {
+        rewind(*m_fx);
+        m_fx->SetEventListener(nullptr);
+        if (swfplayer::root* root = m_fx->GetRoot())
+            root->set_visible(false);
+        MenuCursorUpdater::detach(m_fx);
+    }
+    onDetach(op);
+}
+
+void MenuBase::pause(const OP* op)
+{
+    if (m_fx)
+        MenuCursorUpdater::pause(m_fx);
+    onPause(op);
+}
+
+void MenuBase::resume(const OP* op)
+{
+    if (m_fx) {
+        rewind(*m_fx);
+        m_fx->SetFocus(m_name.c_str(), 0, true);
+        MenuCursorUpdater::resume(m_fx);
+        invoke("onResume");
+    }
+    onResume(op);
+}
+
+void MenuBase::update(long frameTime)
+{
+    if (m_fx)
+        m_fx->Update(static_cast<int>(frameTime), false);
+    onUpdate(frameTime);
+}
+
+void MenuBase::draw(bool front, MenuEffectRender* frontDefault,
+                    MenuEffectRender* backDefault) const
+{
+    if (!m_fx)
+        return;
+    const MenuEffectRender* effect =
+        front ? (m_frontEffect ? m_frontEffect : frontDefault)
+              : (m_backEffect ? m_backEffect : backDefault);
+    if (effect)
+        effect->draw(m_fx);
+    else
+        m_fx->Render();
+}
+
+void MenuBase::processLocalization(bool force)
+{
+    if (!m_fx || (m_localized && !force))
+        return;
+    m_localized = true;
+    utils::processL10N(m_fx.get(), textFormat, this);
+}
+
+const char* MenuBase::textFormat(const char* text, void* user)
+{
+    return static_cast<MenuBase*>(user)->localizeFormat(text);
+}
+
+void MenuBase::preload()
+{
+    onPreloadAllText();
+    m_textPreloader.preload(m_fx);
+}
+
+void MenuBase::appendTextForPreloading(const std::string& text, const std::string& path)
+{
+    m_textPreloader.append(path, text);
+}
+
+void MenuBase::appendTextureForPreloading(const std::string& fileName)
+{
+    m_preloadTextures.insert(fileName);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "game/menus/OP.h"
+#include "game/menus/TextPreloader.h"
+#include "swf/menufx/DavevuVA.h"
+
+class MenuManager;
+class MenuEffectRender;
+
+namespace swfplayer
+{
+class character;
+}
+
+//! The controller of one menu screen: it listens to the menu's movie, plays
+//! the common button sounds, handles the shared FS commands, switches the
+//! movie's touch cursor and localises and preloads its texts. Concrete menus
+//! override the hooks. A plain MenuBase without a movie is the empty menu.
+class MenuBase : public DavevuVA::EventListener
+{
+public:
+    MenuBase() = default;
+    MenuBase(const MenuBase&) = delete;
+    MenuBase& operator=(const MenuBase&) = delete;
+
+    void OnEvent(DavevuVA::Event& event) override;
+    void OnFSCommand(const char* command, const char* arguments) override;
+
+    //! Releases the members only: the manager unloads the movie and detaches
+    //! the cursor before it lets a controller go.
+    virtual ~MenuBase() = default;
+    virtual void pause(const OP* op);
+    virtual void resume(const OP* op);
+    virtual void onAttach(const OP* op) {}
+    virtual void onDetach(const OP* op) {}
+    virtual void onPause(const OP* op) {}
+    virtual void onResume(const OP* op) {}
+    virtual void onUpdate(long frameTime) {}
+    virtual void onPreloadAllText() {}
+    virtual void onPreloadExternalTextures() {}
+    virtual void draw(bool front, MenuEffectRender* frontDefault,
+                      MenuEffectRender* backDefault) const;
+    virtual void processLocalization(bool force);
+    virtual const char* localizeFormat(const char* text) { return text; }
+
+    void setDavevuVa(const std::string& name, const std::shared_ptr<DavevuVA>& fx);
+    void attach(const OP* op);
+    void detach(const OP* op);
+    void update(long frameTime);
+    void preload();
+
+    //! The localisation callback; user is the menu.
+    static const char* textFormat(const char* text, void* user);
+    void appendTextForPreloading(const std::string& text, const std::string& path);
+    void appendTextureForPreloading(const std::string& fileName);
+
+    const std::string& getName() const { return m_name; }
+    const std::shared_ptr<DavevuVA>& getFx() const { return m_fx; }
+    swfplayer::character* getRoot() const { return m_root; }
+    bool isLocalized() const { return m_localized; }
+
+    std::string m_name;
+    bool m_localized = false;
+    std::shared_ptr<DavevuVA> m_fx;
+    swfplayer::character* m_root = nullptr;
+    MenuManager* m_manager = nullptr;
+    std::set<std::string> m_preloadTextures;
+    TextPreloader m_textPreloader;
+    MenuEffectRender* m_frontEffect = nullptr;
+    MenuEffectRender* m_backEffect = nullptr;
+
+protected:
+    //! Plays the sound through the hub's sound player, as every menu does.
+    static void playSound(int id);
+    //! Invokes the ActionScript function on the menu's own character.
+    bool invoke(const char* function, const swfplayer::as_value* arguments = nullptr,
+                int count = 0);
+};

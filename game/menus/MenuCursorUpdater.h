@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "game/input/TouchScreenBase.h"
+
+class DavevuVA;
+
+//! Feeds the hub's touches to every attached movie as its cursor 0, through
+//! one touch listener of priority 1 per movie path that never absorbs a
+//! touch. A null movie makes every operation do nothing.
+class MenuCursorUpdater
+{
+public:
+    static void attach(const std::shared_ptr<DavevuVA>& fx);
+    static void detach(const std::shared_ptr<DavevuVA>& fx);
+    //! Unregisters every listener and empties the map.
+    static void detachAll();
+    static void pause(const std::shared_ptr<DavevuVA>& fx);
+    static void resume(const std::shared_ptr<DavevuVA>& fx);
+
+    //! The listener of the movie's path, or null.
+    static TouchScreenBase::Listener* listenerOf(const std::shared_ptr<DavevuVA>& fx);
+    static size_t attachedCount();
+};

@@ -1,0 +1,593 @@
+#include "game/menus/MenuManager.h"
+
+#include "engine/video/ITexture.h"
+#include "engine/video/IVideoDriver.h"
+#include "game/core/GameLog.h"
+#include "game/core/Loader.h"
+#include "game/menus/MenuBase.h"
+#include "game/menus/MenuCursorUpdater.h"
+#include "game/menus/MenuLang.h"
+#include "game/menus/MenuMainMenu.h"
+#include "game/menus/MenuSplash.h"
+#include "game/menus/SwfTextureLoader.h"
+#include "swf/base/array.h"
+#include "swf/menufx/DavevuVA.h"
+
+namespace
+{
+
+//! Draws the menus behind the front-most one.
+class MenuBackgroundRenderer : public MenuEffectRender
+{
+public:
+    void draw(const std::shared_ptr<DavevuVA>& fx) const override { fx->Render(); }
+};
+
+MenuBackgroundRenderer s_backgroundRenderer;
+
+//! Set by update and cleared by draw: menus are drawn once per update.
+bool s_drawmark = false;
+
+//! The set of a menu's external textures: only groups 1 and 2 keep them.
+int externalKey(unsigned int group)
+{
+    return (group & 1) ? 1 : (group & 2) ? 2 : 0;
+}
+
+//! The set of the textures found in a menu's movie.
+int exportedKey(unsigned int group)
+{
+    return (group & 1) ? 1 : (group & 2) ? 2 : (group & 4) ? 4 : 0;
+}
+
+} // namespace
+
+const std::vector<MenuManager::Registration>& MenuManager::registrations()
+{
+    static const std::vector<Registration> table = {
+        {"MenuLang", "gfx/2d/Menu/Language.S", MenuLang::construct, 1},
+        {"MainMenu", "gfx/2d/Menu/MM2.S", MenuMainMenu::construct, 1},
+        {"Splash", "gfx/2d/Menu/sp.S", MenuSplash::construct, 4},
+    };
+    return table;
+}
+
+MenuManager::MenuManager() : m_frontEffect(&m_defaultEffect), m_backEffect(&s_backgroundRenderer)
+{
+    MenuAlise empty;
+    empty.group = ~0u;
+    empty.manager = this;
+    m_menus.push_back(empty);
+    for (const Registration& r : registrations())
+        registerMenu(r.name, r.path, r.factory, r.group);
+}
+
+MenuManager::~MenuManager()
+{
+    for (size_t i = 0; i < m_menus.size(); ++i)
+        destruct(m_menus[i]);
+}
+
+void MenuManager::resetDrawMark()
+{
+    s_drawmark = false;
+}
+
+// Queued operations.
+
+void MenuManager::queue(const OP& op)
+{
+    m_ops.push_back(op);
+}
+
+void MenuManager::switchMenu(const char* name, void* userData, unsigned long size)
+{
+    queue(OP(OP::OP_SWITCH, name ? name : "", false, userData, size));
+}
+
+void MenuManager::pushMenu(const char* name, void* userData, unsigned long size)
+{
+    queue(OP(OP::OP_PUSH, name ? name : "", false, userData, size));
+}
+
+void MenuManager::pushEmptyMenu(void* userData, unsigned long size)
+{
+    queue(OP(OP::OP_PUSH, "", false, userData, size));
+}
+
+void MenuManager::popMenu(void* userData, unsigned long size)
+{
+    queue(OP(OP::OP_POP, "", false, userData, size));
+}
+
+void MenuManager::rollbackTo(const char* name, void* userData, unsigned long size)
+{
+    // Records already applied in the running pass stay where they are.
+    while (static_cast<long>(m_ops.size()) > m_handling + 1 && m_ops.back().type == OP::OP_POP)
+        m_ops.pop_back();
+    queue(OP(OP::OP_ROLLBACK, name ? name : "", false, userData, size));
+}
+
+void MenuManager::popAllMenus(void* userData, unsigned long size)
+{
+    while (static_cast<long>(m_ops.size()) > m_handling + 1)
+        m_ops.pop_back();
+    queue(OP(OP::OP_POP_ALL, "", false, userData, size));
+}
+
+void MenuManager::pushPopupMenu(const char* name, bool blocking, void* userData,
+                                unsigned long size)
+{
+    queue(OP(OP::OP_PUSH_POPUP, name ? name : "", blocking, userData, size));
+}
+
+void MenuManager::popPopupMenu(void* userData, unsigned long size)
+{
+    queue(OP(OP::OP_POP_POPUP, "", false, userData, size));
+}
+
+void MenuManager::notifyLanguagePackChanged()
+{
+    queue(OP(OP::OP_LANGUAGE_CHANGED, "", false, nullptr, 0));
+}
+
+// Registry.
+
+void MenuManager::registerMenu(const char* name, const char* path, Factory factory,
+                               unsigned int group)
+{
+    MenuAlise entry;
+    entry.group = group;
+    entry.state = 1;
+    entry.name = name ? name : "";
+    entry.path = path ? path : "";
+    entry.factory = factory;
+    entry.manager = this;
+    m_menus.push_back(entry);
+}
+
+void MenuManager::unregisterMenu(const char* name)
+{
+    const int position = find(name);
+    if (position < 0)
+        return;
+    unloadMenu(name);
+    m_menus.erase(m_menus.begin() + position);
+}
+
+int MenuManager::find(const char* name) const
+{
+    const std::string wanted = name ? name : "";
+    for (size_t i = 0; i < m_menus.size(); ++i) {
+        if (m_menus[i].name == wanted)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int MenuManager::findOrEmpty(const std::string& name)
+{
+    int position = name.empty() ? 0 : find(name.c_str());
+    if (position < 0)
+        position = 0;
+    construct(m_menus[position]);
+    return position;
+}
+
+bool MenuManager::isCurrentMenu(const char* name) const
+{
+    return !m_stack.empty() && m_stack.back() < static_cast<int>(m_menus.size()) &&
+           m_menus[m_stack.back()].name == (name ? name : "");
+}
+
+MenuBase* MenuManager::currentMenu() const
+{
+    if (m_stack.empty() || m_stack.back() >= static_cast<int>(m_menus.size()))
+        return nullptr;
+    return m_menus[m_stack.back()].menu.get();
+}
+
+// Steps on a registry position. Each holds the controller while its hooks
+// run, so a hook that unloads its own menu does not pull it from under them.
+
+namespace
+{
+
+std::shared_ptr<MenuBase> controllerAt(const std::vector<MenuManager::MenuAlise>& menus,
+                                       int position)
+{
+    if (position < 0 || position >= static_cast<int>(menus.size()))
+        return nullptr;
+    return menus[position].menu;
+}
+
+} // namespace
+
+void MenuManager::pause_(int position, const OP* op)
+{
+    if (std::shared_ptr<MenuBase> menu = controllerAt(m_menus, position))
+        menu->pause(op);
+}
+
+void MenuManager::resume_(int position, const OP* op)
+{
+    if (position < 0 || position >= static_cast<int>(m_menus.size()))
+        return;
+    if (!m_menus[position].menu) {
+        construct(m_menus[position]);
+        attach_(position, op);
+    }
+    if (std::shared_ptr<MenuBase> menu = controllerAt(m_menus, position))
+        menu->resume(op);
+}
+
+void MenuManager::detach_(int position, const OP* op)
+{
+    if (std::shared_ptr<MenuBase> menu = controllerAt(m_menus, position))
+        menu->detach(op);
+}
+
+void MenuManager::attach_(int position, const OP* op)
+{
+    if (std::shared_ptr<MenuBase> menu = controllerAt(m_menus, position))
+        menu->attach(op);
+}
+
+void MenuManager::pauseInput_(int position, const OP* op)
+{
+    if (std::shared_ptr<MenuBase> menu = controllerAt(m_menus, position))
+        MenuCursorUpdater::pause(menu->m_fx);
+}
+
+void MenuManager::resumeInput_(int position, const OP* op)
+{
+    if (std::shared_ptr<MenuBase> menu = controllerAt(m_menus, position)) {
+        MenuCursorUpdater::resume(menu->m_fx);
+        menu->OnFSCommand("unlock", "");
+    }
+}
+
+void MenuManager::update_(int position, long frameTime)
+{
+    if (std::shared_ptr<MenuBase> menu = controllerAt(m_menus, position))
+        menu->update(frameTime);
+}
+
+void MenuManager::draw_(int position, bool front) const
+{
+    if (std::shared_ptr<MenuBase> menu = controllerAt(m_menus, position))
+        menu->draw(front, m_frontEffect, m_backEffect);
+}
+
+void MenuManager::l10n_(int position)
+{
+    if (std::shared_ptr<MenuBase> menu = controllerAt(m_menus, position))
+        menu->processLocalization(true);
+}
+
+void MenuManager::removeTop_(const OP* op)
+{
+    const int top = m_stack.back();
+    detach_(top, op);
+    if (top < static_cast<int>(m_menus.size()))
+        destruct(m_menus[top]);
+    m_stack.pop_back();
+}
+
+// The frame.
+
+void MenuManager::update(long frameTime)
+{
+    if (m_suspended)
+        return;
+    handleMenuOps();
+    bool blocked = false;
+    for (size_t i = 0; i < m_popups.size() && !blocked; ++i) {
+        const int position = m_popups[i];
+        update_(position, frameTime);
+        blocked = position < static_cast<int>(m_menus.size()) && m_menus[position].blocking;
+    }
+    if (!blocked && !m_stack.empty())
+        update_(m_stack.back(), frameTime);
+    s_drawmark = true;
+}
+
+void MenuManager::draw() const
+{
+    if (!s_drawmark)
+        return;
+    s_drawmark = false;
+    if (!m_stack.empty())
+        draw_(m_stack.back(), m_popups.empty());
+    for (size_t i = 0; i < m_popups.size(); ++i)
+        draw_(m_popups[i], i + 1 == m_popups.size());
+}
+
+void MenuManager::handleMenuOps()
+{
+    // Hooks may queue further records; they are handled in this pass.
+    for (size_t i = 0; i < m_ops.size(); ++i) {
+        m_handling = static_cast<long>(i);
+        const OP* op = &m_ops[i];
+        switch (op->type) {
+        case OP::OP_SWITCH: {
+            const int position = findOrEmpty(op->name);
+            if (!m_stack.empty()) {
+                if (m_stack.back() == position)
+                    break;
+                removeTop_(op);
+            }
+            m_stack.push_back(position);
+            attach_(position, op);
+            break;
+        }
+        case OP::OP_PUSH: {
+            const int position = findOrEmpty(op->name);
+            if (!m_stack.empty()) {
+                if (m_stack.back() == position)
+                    break;
+                pause_(m_stack.back(), op);
+            }
+            m_stack.push_back(position);
+            attach_(position, op);
+            break;
+        }
+        case OP::OP_POP:
+            if (m_stack.empty())
+                break;
+            removeTop_(op);
+            if (!m_stack.empty())
+                resume_(m_stack.back(), op);
+            break;
+        case OP::OP_ROLLBACK: {
+            if (isCurrentMenu(op->name.c_str()))
+                break;
+            bool found = false;
+            while (!m_stack.empty()) {
+                if (isCurrentMenu(op->name.c_str())) {
+                    resume_(m_stack.back(), op);
+                    found = true;
+                    break;
+                }
+                removeTop_(op);
+            }
+            if (!found) {
+                const int position = findOrEmpty(op->name);
+                m_stack.push_back(position);
+                attach_(position, op);
+            }
+            break;
+        }
+        case OP::OP_POP_ALL:
+            while (!m_stack.empty())
+                removeTop_(op);
+            break;
+        case OP::OP_PUSH_POPUP: {
+            const int position = findOrEmpty(op->name);
+            if (!m_popups.empty()) {
+                if (m_popups.back() == position)
+                    break;
+                pause_(m_popups.back(), op);
+            } else if (!m_stack.empty()) {
+                pauseInput_(m_stack.back(), op);
+            }
+            m_menus[position].blocking = op->blocking;
+            m_popups.push_back(position);
+            attach_(position, op);
+            break;
+        }
+        case OP::OP_POP_POPUP:
+            if (!m_popups.empty()) {
+                const int top = m_popups.back();
+                detach_(top, op);
+                if (top < static_cast<int>(m_menus.size()))
+                    destruct(m_menus[top]);
+                m_popups.pop_back();
+                if (!m_popups.empty())
+                    resume_(m_popups.back(), op);
+            }
+            if (m_popups.empty() && !m_stack.empty())
+                resumeInput_(m_stack.back(), op);
+            break;
+        case OP::OP_LANGUAGE_CHANGED:
+            DavevuVA::ClearFontEntities(nullptr);
+            DavevuVA::ClearFonts(nullptr);
+            for (size_t s = 0; s < m_stack.size(); ++s)
+                l10n_(m_stack[s]);
+            break;
+        default:
+            break;
+        }
+    }
+    m_ops.clear();
+    m_handling = -1;
+}
+
+// Movies and textures.
+
+std::shared_ptr<DavevuVA> MenuManager::allocFx(const std::string& path)
+{
+    if (path.empty())
+        return nullptr;
+    std::shared_ptr<DavevuVA> fx = std::make_shared<DavevuVA>();
+    fx->Load(path.c_str(), nullptr);
+    fx->SetViewport(0, 0, 320, 480);
+    return fx;
+}
+
+void MenuManager::construct(MenuAlise& entry)
+{
+    if (entry.name.empty()) {
+        static const std::shared_ptr<MenuBase> empty = std::make_shared<MenuBase>();
+        entry.menu = empty;
+        return;
+    }
+    if (entry.menu)
+        return;
+    if (!entry.factory) {
+        gameLog("MenuManager: menu %s has no constructor\n", entry.name.c_str());
+        return;
+    }
+    entry.menu.reset(entry.factory());
+    std::shared_ptr<DavevuVA> fx = allocFx(entry.path);
+    if (fx && !fx->GetRoot()) {
+        // The rest of the system assumes a loaded movie: such a menu is
+        // built without one, as the empty menu is.
+        gameLog("MenuManager: cannot load %s for menu %s\n", entry.path.c_str(),
+                entry.name.c_str());
+        fx.reset();
+    }
+    entry.menu->setDavevuVa(entry.name, fx);
+    entry.menu->m_manager = entry.manager;
+    preloadAllExternalTextures(entry);
+    collectAllExportedTextures(entry);
+    entry.state = 2;
+}
+
+void MenuManager::destruct(MenuAlise& entry)
+{
+    if (!entry.menu || entry.name.empty())
+        return;
+    if (entry.menu->m_fx)
+        entry.menu->m_fx->Unload();
+    entry.menu.reset();
+    entry.state = 1;
+}
+
+void MenuManager::preloadAllExternalTextures(MenuAlise& entry)
+{
+    if (!entry.menu)
+        return;
+    MenuBase& menu = *entry.menu;
+    menu.m_preloadTextures.clear();
+    menu.onPreloadExternalTextures();
+    const int key = externalKey(entry.group);
+    for (const std::string& name : menu.m_preloadTextures) {
+        viz::video::ITexture* texture = SwfTextureLoader(name.c_str(), 0, 0, nullptr);
+        if (texture && key != 0)
+            m_textures[key].insert(texture);
+    }
+}
+
+void MenuManager::collectAllExportedTextures(MenuAlise& entry)
+{
+    if (!entry.menu || !entry.menu->m_fx)
+        return;
+    const int key = exportedKey(entry.group);
+    if (key == 0)
+        return;
+    swfplayer::array<viz::video::ITexture*> found;
+    entry.menu->m_fx->GetAllExportedTextures(found);
+    for (int i = 0; i < found.size(); ++i) {
+        if (found[i])
+            m_textures[key].insert(found[i]);
+    }
+}
+
+void MenuManager::constructOnlyTextures(MenuAlise& entry)
+{
+    if (!entry.menu)
+        return;
+    if (entry.menu->m_fx)
+        entry.menu->m_fx->ReloadAllExportedTextures();
+    entry.state = 2;
+    preloadAllExternalTextures(entry);
+    collectAllExportedTextures(entry);
+    entry.menu->preload();
+}
+
+void MenuManager::destructOnlyTextures(MenuAlise& entry)
+{
+    if (!entry.menu || !entry.menu->m_fx)
+        return;
+    entry.menu->m_fx->DropAllExportedTextures();
+    entry.state = 0;
+}
+
+void MenuManager::cleanupTextures(int key)
+{
+    const std::set<viz::video::ITexture*> textures = m_textures[key];
+    std::set<viz::video::ITexture*> kept;
+    viz::video::IVideoDriver* driver = swfTextureDriver();
+    for (viz::video::ITexture* texture : textures) {
+        // Only the driver's cache still holds it: no movie uses it any more.
+        if (driver && texture->getReferenceCount() == 1) {
+            alsoRemoveTexturesFromOthers(key, texture);
+            driver->removeTexture(texture);
+        } else {
+            kept.insert(texture);
+        }
+    }
+    m_textures[key] = kept;
+}
+
+void MenuManager::alsoRemoveTexturesFromOthers(int key, viz::video::ITexture* texture)
+{
+    for (auto& entry : m_textures) {
+        if (key == -1 || entry.first != key)
+            entry.second.erase(texture);
+    }
+}
+
+void MenuManager::unloadAllMenuTextures(unsigned int group)
+{
+    for (size_t i = 1; i < m_menus.size(); ++i) {
+        if (m_menus[i].group == group)
+            destructOnlyTextures(m_menus[i]);
+    }
+    cleanupTextures(static_cast<int>(group));
+}
+
+void MenuManager::unloadAllMenus(unsigned int group)
+{
+    for (size_t i = 1; i < m_menus.size(); ++i) {
+        if (m_menus[i].group == group)
+            destruct(m_menus[i]);
+    }
+    cleanupTextures(static_cast<int>(group));
+}
+
+void MenuManager::unloadMenu(const char* name)
+{
+    const int position = find(name);
+    if (position >= 0)
+        destruct(m_menus[position]);
+}
+
+void MenuManager::preloadAllRegisteredMenus(unsigned int mask)
+{
+    for (size_t i = 0; i < m_menus.size(); ++i) {
+        if (m_menus[i].group & mask)
+            construct(m_menus[i]);
+    }
+}
+
+void MenuManager::setupMenuLoader(unsigned int mask, Loader* loader, bool cleanGlyphs)
+{
+    if (!loader)
+        return;
+    if (cleanGlyphs)
+        loader->addExternal("CleanUpGlphyCache", CleanUpGlyphCache, nullptr);
+    for (const MenuAlise& entry : m_menus) {
+        if (entry.group & mask)
+            loader->addExternal(entry.name.c_str(), constructMenu_, this);
+    }
+}
+
+void MenuManager::constructMenu_(void* manager, const char* name)
+{
+    MenuManager* self = static_cast<MenuManager*>(manager);
+    const int position = self ? self->find(name) : -1;
+    if (position < 0)
+        return;
+    MenuAlise& entry = self->m_menus[position];
+    if (entry.state == 0)
+        self->constructOnlyTextures(entry);
+    else if (entry.state == 1)
+        self->construct(entry);
+}
+
+void CleanUpGlyphCache(void* user, const char* name)
+{
+    DavevuVA::ClearGlyphTextureCaches(nullptr);
+}

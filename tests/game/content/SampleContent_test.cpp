@@ -1,0 +1,587 @@
+// The content written next to cookgame loads through the game's own readers.
+#include <gtest/gtest.h>
+
+#include <lua.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/io/CFileSystem.h"
+#include "engine/io/IReadFile.h"
+#include "engine/video/CImageLoaderTGA.h"
+#include "engine/video/IImage.h"
+#include "game/career/Levels.h"
+#include "game/core/Application.h"
+#include "game/core/Paths.h"
+#include "game/core/PlatformServices.h"
+#include "game/io/FileSystemIPhone.h"
+#include "game/lua/luna.h"
+#include "game/sound/SND.h"
+#include "game/sound/SoundFile.h"
+#include "game/text/StringManager.h"
+#include "swf/menufx/DavevuVA.h"
+#include "swf/movie/character.h"
+#include "swf/text/glyph_provider.h"
+#include "tests/support/GLDrawTest.h"
+#include "tests/support/GameTest.h"
+#include "tests/support/MovieFiles.h"
+#include "tools/swf/MenuBuilder.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+//! The application directory the content builder wrote to, ending in "/".
+const std::string& contentDir()
+{
+    static const std::string dir = fs::path(COOKGAME_EXE).parent_path().string() + "/";
+    return dir;
+}
+
+std::vector<uint8_t> readContent(const std::string& name)
+{
+    std::ifstream in(contentDir() + name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
+}
+
+const char* const TexturePath = "data3/gfx/2d/Shared/Textures/";
+
+//! The levels, recipes and mini-games as the game's script readers see them.
+class SampleContentTest : public test::GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        std::snprintf(g_SourcePath, sizeof(g_SourcePath), "%s", contentDir().c_str());
+    }
+    void TearDown() override
+    {
+        if (L)
+            lunaClose(L);
+        GameTest::TearDown();
+    }
+
+    //! A script state set up as the hub sets it up, config.L run.
+    void openScripts()
+    {
+        L = lunaCreate(nullptr);
+        ASSERT_NE(L, nullptr);
+        ASSERT_TRUE(lunaSetModulePath(L, extractPath(".")));
+        ASSERT_TRUE(lunaAddModulePath(L, extractPath("data2/RecipeAndMinigameScripts/tca")));
+        ASSERT_TRUE(lunaLoad(L, extractPath("data2/config/config.L"))) << lunaGetError();
+    }
+
+    std::string text(const char* table, const char* field)
+    {
+        const char* value = lunaGetString(L, table, field);
+        return value ? value : "<none>";
+    }
+
+    //! The levels read as the career reads them.
+    std::vector<std::pair<LevelInformation, bool>> readLevels()
+    {
+        std::vector<std::pair<LevelInformation, bool>> levels;
+        EXPECT_TRUE(lunaRequire(L, "data2/Levels")) << lunaGetError();
+        EXPECT_TRUE(lunaIterate(L, "Levels"));
+        while (lunaItNext(L)) {
+            const char* handle = nullptr;
+            EXPECT_TRUE(lunaItValue(L, LUA_TTABLE, &handle));
+            LevelInformation level;
+            level.number = static_cast<int>(levels.size()) + 1;
+            level.name = text(handle, "Name");
+            level.title = text(handle, "Title");
+            level.description = text(handle, "Description");
+            level.script = text(handle, "Lv");
+            level.music = text(handle, "Music");
+            level.musicShort = text(handle, "MusicShort");
+            bool locked = false;
+            lunaGetField(L, handle, "Locked", LUA_TBOOLEAN, &locked);
+            levels.emplace_back(level, locked);
+        }
+        lunaIterateEnd(L);
+        for (auto& entry : levels) {
+            LevelInformation& level = entry.first;
+            const std::string script = "data2/Levels/" + level.script + ".L";
+            EXPECT_TRUE(lunaLoad(L, extractPath(script.c_str()))) << lunaGetError();
+            level.scene = text("Level", "Scene");
+            level.bbqScene = text("Level", "BBQScene");
+            EXPECT_TRUE(lunaIterate(L, "Level.Recipes"));
+            while (lunaItNext(L)) {
+                const char* handle = nullptr;
+                EXPECT_TRUE(lunaItValue(L, LUA_TTABLE, &handle));
+                level.recipes.push_back(text(handle, "name"));
+                lunaClean(L, handle);
+            }
+            lunaIterateEnd(L);
+            lunaClean(L, "Level");
+        }
+        return levels;
+    }
+
+    //! Every value of a list table as strings.
+    std::vector<std::string> strings(const char* table)
+    {
+        std::vector<std::string> out;
+        EXPECT_TRUE(lunaIterate(L, table));
+        while (lunaItNext(L)) {
+            const char* value = nullptr;
+            EXPECT_TRUE(lunaItValue(L, LUA_TSTRING, &value));
+            out.push_back(value ? value : "<none>");
+        }
+        lunaIterateEnd(L);
+        return out;
+    }
+
+    lua_State* L = nullptr;
+};
+
+//! The mini-game factories the game registers, each a distinct pointer.
+const char* const Creators[] = {"Baking",
+                                "Saute",
+                                "Stirring",
+                                "Cut",
+                                "EggBreak",
+                                "Glaze",
+                                "Coating",
+                                "Grill",
+                                "MeltingButter",
+                                "Memorize",
+                                "Peeling",
+                                "KneadingAndRollingDough",
+                                "VerticalOrder",
+                                "Seasoning",
+                                "Mixing",
+                                "Flambe",
+                                "DeepFry",
+                                "Boiling",
+                                "FillingAndSeasoning",
+                                "Pouring"};
+char CreatorMarks[20];
+
+} // namespace
+
+TEST_F(SampleContentTest, ConfigDefinesSetPlatform)
+{
+    openScripts();
+    lunaParam params[2];
+    params[0].type = LUA_TSTRING;
+    params[0].value.string = "IPHONE";
+    params[1].type = -1;
+    EXPECT_EQ(lunaCallv(L, "SetPlatform", params, nullptr), 0) << lunaGetError();
+    const char* platform = lunaGetString(L, "Platform");
+    ASSERT_NE(platform, nullptr);
+    EXPECT_STREQ(platform, "IPHONE");
+}
+
+TEST_F(SampleContentTest, LevelsStartWithLevelOneAndItsFiveRecipes)
+{
+    openScripts();
+    const auto read = readLevels();
+    ASSERT_EQ(read.size(), 2u);
+    Levels levels;
+    for (const auto& entry : read)
+        levels.appendLevel(entry.first);
+    const LevelInformation& first = read[0].first;
+    EXPECT_EQ(first.name, "Level_1");
+    EXPECT_EQ(first.number, 1);
+    EXPECT_FALSE(read[0].second);
+    EXPECT_TRUE(read[1].second) << "the second level starts locked";
+    EXPECT_EQ(first.recipes.size(), 5u);
+    ASSERT_NE(levels.getPrevLevel("Level_2"), nullptr);
+    EXPECT_EQ(levels.getPrevLevel("Level_2")->name, "Level_1");
+    for (const auto& entry : read) {
+        const LevelInformation& level = entry.first;
+        for (const std::string& value : {level.title, level.description, level.scene,
+                                         level.bbqScene, level.music, level.musicShort})
+            EXPECT_NE(value, "<none>") << level.name;
+        EXPECT_GE(SND::getSoundId(level.music.c_str()), 96) << level.music;
+        EXPECT_GE(SND::getSoundId(level.musicShort.c_str()), 96) << level.musicShort;
+    }
+}
+
+TEST_F(SampleContentTest, RecipesNameMiniGamesOfTheCatalogueAndTheirCreators)
+{
+    openScripts();
+    for (size_t i = 0; i < std::size(Creators); ++i) {
+        const std::string path = std::string("Creator.") + Creators[i];
+        ASSERT_TRUE(lunaSet(L, path.c_str(), LUA_TLIGHTUSERDATA, &CreatorMarks[i]));
+    }
+    EXPECT_TRUE(lunaRequire(L, "data2/RecipeAndMinigameScripts/recipes")) << lunaGetError();
+    EXPECT_TRUE(lunaRequire(L, "data2/RecipeAndMinigameScripts/minigames")) << lunaGetError();
+
+    // The catalogue.
+    ASSERT_TRUE(lunaLoad(L, extractPath("data2/RecipeAndMinigameScripts/minigames/AllGames.L")))
+        << lunaGetError();
+    std::map<std::string, std::string> playScripts;
+    std::set<std::string> icons;
+    for (const std::string& name : strings("AllGames")) {
+        const std::string script = "data2/RecipeAndMinigameScripts/minigames/" + name + ".L";
+        ASSERT_TRUE(lunaLoad(L, extractPath(script.c_str()))) << lunaGetError();
+        for (const char* field : {"Icon", "Title", "Description", "Script", "Tutorial"})
+            EXPECT_NE(text(name.c_str(), field), "<none>") << name << "." << field;
+        void* creator = nullptr;
+        EXPECT_TRUE(lunaGetField(L, name.c_str(), "Creator", LUA_TLIGHTUSERDATA, &creator));
+        const auto known = std::find(std::begin(Creators), std::end(Creators), name);
+        ASSERT_NE(known, std::end(Creators)) << name;
+        EXPECT_EQ(creator, &CreatorMarks[known - std::begin(Creators)]) << name;
+        playScripts[name] = text(name.c_str(), "Script");
+        icons.insert(text(name.c_str(), "Icon"));
+    }
+    ASSERT_GE(playScripts.size(), 5u);
+
+    // Every recipe of every level, and its mini-games' play scripts as the
+    // mini-game manager runs them.
+    size_t recipes = 0;
+    for (const auto& entry : readLevels()) {
+        for (const std::string& recipe : entry.first.recipes) {
+            const std::string script = "data2/RecipeAndMinigameScripts/recipes/" + recipe + ".L";
+            ASSERT_TRUE(lunaLoad(L, extractPath(script.c_str()))) << lunaGetError();
+            for (const char* field : {"Icon", "Title", "Description", "EndScene", "EndSceneAnim",
+                                      "IngredientContent", "IngredientDirection"})
+                EXPECT_NE(text("Recipe", field), "<none>") << recipe << "." << field;
+            icons.insert(text("Recipe", "Icon"));
+            const std::vector<std::string> games = strings("Recipe.Minigames");
+            EXPECT_FALSE(games.empty()) << recipe;
+            for (const std::string& game : games) {
+                ASSERT_EQ(playScripts.count(game), 1u) << recipe << " names " << game;
+                const std::string setup = "Game = {}; Game.Name = \"" + game + "\";";
+                ASSERT_TRUE(lunaLoads(L, setup.c_str()));
+                lunaParam params[4];
+                for (int i = 0; i < 3; ++i)
+                    params[i].type = LUA_TSTRING;
+                params[3].type = -1;
+                const std::string scene = "data/gfx/3d/Kitchen/" + entry.first.scene;
+                const std::string bbq = "data/gfx/3d/Kitchen/" + entry.first.bbqScene;
+                for (const auto& asset : {std::make_pair("Scene", scene.c_str()),
+                                          std::make_pair("BBQScene", bbq.c_str())}) {
+                    params[0].value.string = asset.first;
+                    params[1].value.string = "scene";
+                    params[2].value.string = asset.second;
+                    EXPECT_EQ(lunaCallv(L, "AddAssetToGame", params, nullptr), 0) << lunaGetError();
+                }
+                const std::string play =
+                    "data2/RecipeAndMinigameScripts/minigames/" + playScripts[game] + ".L";
+                ASSERT_TRUE(lunaLoad(L, extractPath(play.c_str()))) << lunaGetError();
+                EXPECT_EQ(lunaCallv(L, "CheckBBQGame", nullptr, nullptr), 0) << lunaGetError();
+                // One of the two scenes is kept, whichever the game is played in.
+                int kept = 0;
+                EXPECT_TRUE(lunaIterate(L, "Game.Resources"));
+                while (lunaItNext(L)) {
+                    const char* handle = nullptr;
+                    EXPECT_TRUE(lunaItValue(L, LUA_TTABLE, &handle));
+                    EXPECT_EQ(text(handle, "Type"), "scene");
+                    ++kept;
+                }
+                lunaIterateEnd(L);
+                EXPECT_EQ(kept, 1) << game;
+                ASSERT_TRUE(lunaLoads(L, "Game = nil"));
+            }
+            lunaClean(L, "Recipe");
+            ++recipes;
+        }
+    }
+    EXPECT_GE(recipes, 5u);
+
+    // The menus find every icon through their texture loader's folder.
+    viz::io::CFileSystem files;
+    ASSERT_TRUE(files.addZipFileArchive((contentDir() + "data3.pak").c_str(), true, false));
+    for (const std::string& icon : icons) {
+        viz::io::IReadFile* file = files.createAndOpenFile((TexturePath + icon).c_str());
+        EXPECT_NE(file, nullptr) << icon;
+        if (file)
+            file->drop();
+    }
+}
+
+TEST_F(SampleContentTest, BothArchivesMountAndHoldReadableTextures)
+{
+    struct Case
+    {
+        const char* Archive;
+        std::vector<std::string> Entries;
+    } cases[] = {
+        {"data.pak",
+         {"data/gfx/3d/Kitchen/Kitchen_1/floor.tga", "data/gfx/3d/Kitchen/Kitchen_1/wall.tga",
+          "data/gfx/3d/Kitchen/BBQ_1/grill.tga"}},
+        {"data3.pak",
+         {"data3/gfx/2d/Shared/Textures/logo.tga", "data3/gfx/2d/Shared/Textures/mm_title.tga",
+          "data3/gfx/2d/Shared/Textures/sp_title.tga", "data3/gfx/2d/Shared/Textures/scene1.tga",
+          "data3/gfx/2d/Shared/Textures/Recipe_Omelette.tga"}},
+    };
+    viz::video::CImageLoaderTGA targa;
+    for (const Case& c : cases) {
+        viz::io::CFileSystem files;
+        ASSERT_TRUE(files.addZipFileArchive((contentDir() + c.Archive).c_str(), true, false));
+        for (const std::string& name : c.Entries) {
+            // Mounted ignoring case, as the game mounts them.
+            std::string upper = name;
+            for (char& ch : upper)
+                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            viz::io::IReadFile* file = files.createAndOpenFile(upper.c_str());
+            ASSERT_NE(file, nullptr) << c.Archive << ": " << name;
+            viz::video::IImage* image = targa.loadImage(file);
+            file->drop();
+            ASSERT_NE(image, nullptr) << name;
+            EXPECT_GT(image->getDimension().Width, 0) << name;
+            // Opaque, and brighter at the top than at the bottom.
+            const viz::video::SColor top = image->getPixel(0, 0);
+            const viz::video::SColor bottom =
+                image->getPixel(0, static_cast<viz::u32>(image->getDimension().Height - 1));
+            EXPECT_EQ(top.getAlpha(), 255u) << name;
+            EXPECT_GT(top.getRed() + top.getGreen() + top.getBlue(),
+                      bottom.getRed() + bottom.getGreen() + bottom.getBlue())
+                << name;
+            image->drop();
+        }
+    }
+}
+
+TEST_F(SampleContentTest, StringTablesHoldEveryTextTheContentNamesInAllSixLanguages)
+{
+    Application::GetInstance()->m_FileSystem = new FileSystemIPhone(
+        contentDir().c_str(), (contentDir() + "data2/").c_str(), UserDir.c_str());
+    StringManager* strings = new StringManager();
+    Application::GetInstance()->m_Strings = strings;
+
+    // Every "LC_" reference of the scripts and movies.
+    std::set<std::string> references;
+    for (const auto& entry : fs::recursive_directory_iterator(contentDir() + "data2")) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".L" && ext != ".S")
+            continue;
+        const std::vector<uint8_t> bytes = readContent(fs::relative(entry.path(), contentDir()));
+        const std::string data(bytes.begin(), bytes.end());
+        for (size_t at = data.find("LC_"); at != std::string::npos; at = data.find("LC_", at + 3)) {
+            size_t end = at + 3;
+            while (end < data.size() &&
+                   (std::isupper(static_cast<unsigned char>(data[end])) ||
+                    std::isdigit(static_cast<unsigned char>(data[end])) || data[end] == '_'))
+                ++end;
+            references.insert(data.substr(at, end - at));
+        }
+    }
+    ASSERT_GT(references.size(), 40u);
+    EXPECT_EQ(references.count("LC_MENU_CAREER"), 1u);
+    EXPECT_EQ(references.count("LC_GAME_OMELETTE_TITLE"), 1u);
+
+    for (int pack = StringManager::EN; pack <= StringManager::SP; ++pack) {
+        ASSERT_TRUE(strings->switchPack(static_cast<StringManager::LanguagePack>(pack)));
+        for (const std::string& reference : references) {
+            const char* value = strings->getStringURI(reference.c_str());
+            EXPECT_TRUE(value && value[0]) << reference << " in pack " << pack;
+        }
+    }
+    struct Case
+    {
+        StringManager::LanguagePack Pack;
+        const char* Career;
+    } cases[] = {{StringManager::EN, "Career"},   {StringManager::JP, "キャリア"},
+                 {StringManager::DE, "Karriere"}, {StringManager::FR, "Carrière"},
+                 {StringManager::IT, "Carriera"}, {StringManager::SP, "Carrera"}};
+    for (const Case& c : cases) {
+        strings->switchPack(c.Pack);
+        EXPECT_STREQ(strings->getStringURI("LC_MENU_CAREER"), c.Career);
+    }
+}
+
+TEST_F(SampleContentTest, SoundFilesOpenThroughTheSoundFileReader)
+{
+    for (const char* name : {"M_TITLE", "SFX_MENU_CONFIRM"}) {
+        const int id = SND::getSoundId(name);
+        ASSERT_GE(id, 0) << name;
+        const std::string path = g_SourcePath + std::string(SND::getSoundString(id));
+        SSoundData data;
+        ASSERT_EQ(SoundFile::decode(path.c_str(), data), 0) << path;
+        EXPECT_EQ(data.Channels, 1);
+        EXPECT_EQ(data.BitsPerChannel, 16);
+        EXPECT_GT(data.Bytes.size(), 2000u) << name;
+    }
+}
+
+namespace
+{
+
+//! Hears the FS commands of a movie.
+class CommandListener : public DavevuVA::EventListener
+{
+public:
+    void OnEvent(DavevuVA::Event&) override {}
+    void OnFSCommand(const char* command, const char* arguments) override
+    {
+        Commands.push_back(std::string(command) + "(" + arguments + ")");
+    }
+    bool CanHandleEvent(DavevuVA::Event&) override { return true; }
+
+    std::vector<std::string> Commands;
+};
+
+std::vector<std::string> s_textures;
+
+//! Records the exported bitmaps a movie asks the game's texture loader for.
+viz::video::ITexture* recordTexture(const char* name, int, int, char*)
+{
+    s_textures.push_back(name);
+    return nullptr;
+}
+
+class SampleMoviesTest : public test::GLDrawTest
+{
+protected:
+    void SetUp() override
+    {
+        GLDrawTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        DavevuVA::InitializationParameters params;
+        params.videoDriver = Driver;
+        params.textureLoader = recordTexture;
+        DavevuVA::Initialize(params);
+        Files.emplace();
+        Files->useFont("fonts/DejaVuSans.ttf", readContent("fonts/DejaVuSans.ttf"));
+        s_textures.clear();
+    }
+    void TearDown() override
+    {
+        Menu.reset();
+        Files.reset();
+        swfplayer::register_fontfile_callback(nullptr);
+        Driver->setOrthoOrientation(viz::video::EOO_0);
+        DavevuVA::Finalize();
+        GLDrawTest::TearDown();
+    }
+
+    DavevuVA& load(const std::string& name)
+    {
+        const std::string path = "gfx/2d/Menu/" + name;
+        Files->add(path, readContent("data2/" + path));
+        Menu = std::make_unique<DavevuVA>();
+        Menu->SetEventListener(&Listener);
+        EXPECT_NE(Menu->Load(path.c_str(), nullptr), nullptr) << name;
+        Menu->SetViewport(0, 0, 480, 320);
+        Menu->Update(0, false);
+        return *Menu;
+    }
+
+    //! A tap at the movie's pixel, played out.
+    void tap(int x, int y)
+    {
+        for (bool pressed : {true, false}) {
+            DavevuVA::Cursor c;
+            c.x = static_cast<float>(x);
+            c.y = static_cast<float>(y);
+            c.pressed = pressed;
+            Menu->UpdateCursor(c, 0);
+        }
+        for (int i = 0; i < 2 * tools::swf::MenuBuilder::s_sectionFrames; ++i)
+            Menu->Update(34, false);
+    }
+
+    std::optional<test::MovieFiles> Files;
+    CommandListener Listener;
+    std::unique_ptr<DavevuVA> Menu;
+};
+
+struct SButton
+{
+    const char* Name;
+    int X, Y; // a point inside the button, off its label
+    const char* Command;
+};
+
+} // namespace
+
+TEST_F(SampleMoviesTest, EveryMovieLoadsWithItsClipAndButtonsSendingTheirCommands)
+{
+    struct Case
+    {
+        const char* File;
+        const char* Clip;
+        std::vector<SButton> Buttons;
+        std::vector<std::string> Textures;
+    } cases[] = {
+        {"Logo.S", "Logo", {}, {"logo.tga"}},
+        {"loading.S", "Loading", {}, {}},
+        {"sp.S", "Splash", {}, {"sp_title.tga"}},
+        {"MM2.S",
+         "MainMenu",
+         {{"btnCareer", 44, 84, "CareerMode()"},
+          {"btnInstant", 264, 84, "InstantPlay()"},
+          {"btnRecipe", 44, 140, "RecipeBook()"},
+          {"btnZorvet", 264, 140, "KestruneLive()"},
+          {"btnKIV", 44, 196, "KIV()"},
+          {"btnOption", 264, 196, "Option()"},
+          {"btnInfo", 154, 252, "Info()"}},
+         {"mm_title.tga"}},
+        {"Language.S",
+         "MenuLang",
+         {{"btnEN", 44, 68, "ChangeLang(EN)"},
+          {"btnJP", 264, 68, "ChangeLang(JP)"},
+          {"btnDE", 44, 124, "ChangeLang(DE)"},
+          {"btnFR", 264, 124, "ChangeLang(FR)"},
+          {"btnIT", 44, 180, "ChangeLang(IT)"},
+          {"btnSP", 264, 180, "ChangeLang(SP)"},
+          {"btnBack", 154, 252, "Back()"}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        s_textures.clear();
+        DavevuVA& menu = load(c.File);
+        EXPECT_EQ(s_textures, c.Textures) << c.File;
+        ASSERT_NE(menu.Find(c.Clip), nullptr) << c.File;
+        for (const SButton& b : c.Buttons) {
+            EXPECT_NE(menu.Find((std::string(c.Clip) + "." + b.Name).c_str()), nullptr) << b.Name;
+            Listener.Commands.clear();
+            tap(b.X, b.Y);
+            EXPECT_EQ(Listener.Commands, std::vector<std::string>{b.Command}) << b.Name;
+        }
+    }
+}
+
+TEST_F(SampleMoviesTest, TheSplashSendsSkipWhenItsTimelineEnds)
+{
+    load("sp.S");
+    // 90 frames at 30 a second, one frame an update of a thirtieth.
+    for (int i = 0; i < 85; ++i)
+        Menu->Update(34, false);
+    EXPECT_TRUE(Listener.Commands.empty());
+    for (int i = 0; i < 10; ++i)
+        Menu->Update(34, false);
+    EXPECT_EQ(Listener.Commands, std::vector<std::string>{"Skip()"});
+    for (int i = 0; i < 30; ++i)
+        Menu->Update(34, false);
+    EXPECT_EQ(Listener.Commands.size(), 1u) << "the timeline stops at its end";
+}
+
+TEST_F(SampleMoviesTest, TheMainMenuShowsItsButtonsInPlace)
+{
+    load("MM2.S");
+    Driver->setOrthoOrientation(viz::video::EOO_270);
+    Menu->SetViewport(0, 0, 320, 480);
+    platform::gl.glClearColor(0, 0, 0, 1);
+    platform::gl.glClear(GL_COLOR_BUFFER_BIT);
+    Menu->Render();
+    // Turned a quarter as the game shows it: movie (x, y) is screen (320 - y, x).
+    const struct
+    {
+        int X, Y;
+        test::SPixel Color;
+    } points[] = {{44, 84, {200, 90, 50, 255}},    {264, 84, {60, 150, 90, 255}},
+                  {44, 140, {150, 100, 60, 255}},  {264, 140, {70, 110, 180, 255}},
+                  {44, 196, {130, 80, 160, 255}},  {264, 196, {100, 100, 110, 255}},
+                  {154, 252, {60, 120, 140, 255}}, {10, 300, {0, 0, 0, 255}}};
+    for (const auto& p : points)
+        EXPECT_EQ(readPixel(320 - p.Y, p.X), p.Color) << p.X << ", " << p.Y;
+}

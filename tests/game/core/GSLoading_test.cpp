@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "game/core/Application.h"
+#include "game/core/GSLoading.h"
+#include "game/core/Loader.h"
+#include "game/core/LoadingFX.h"
+#include "game/menus/MenuManager.h"
+#include "swf/menufx/DavevuVA.h"
+#include "tests/support/GLDrawTest.h"
+#include "tests/support/MovieFiles.h"
+#include "tools/swf/MenuBuilder.h"
+
+namespace
+{
+
+// The frame (counted from 1) in which each callback ran.
+struct Frames
+{
+    int now = 0;
+    std::vector<int> steps;
+    int endStep = 0;
+    int endStepCalls = 0;
+};
+
+void step(void* user, const char*)
+{
+    auto* f = static_cast<Frames*>(user);
+    f->steps.push_back(f->now);
+}
+
+void endStep(void* user, const char*)
+{
+    auto* f = static_cast<Frames*>(user);
+    f->endStep = f->now;
+    ++f->endStepCalls;
+}
+
+// A hub with a menu manager and a loader for the loading state to use.
+class LoadingStateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { Application::GetInstance()->m_Menus = &Menus; }
+    void TearDown() override { Application::GetInstance()->m_Menus = nullptr; }
+
+    //! Runs frames until the machine is empty (at most limit); the frame
+    //! count is returned.
+    int runUntilEmpty(StateMachine& machine, Frames& frames, int frameTime, int limit = 1000)
+    {
+        do {
+            ++frames.now;
+            machine.update(frameTime);
+        } while (machine.size() > 0 && frames.now < limit);
+        return frames.now;
+    }
+
+    MenuManager Menus;
+    Loader Shared;
+};
+
+} // namespace
+
+TEST_F(LoadingStateTest, StepsRunOneAFrameAndTheEndStepInTheFrameThatReachesTheLoadingTime)
+{
+    struct Case
+    {
+        int steps;
+        bool end;
+        int frameTime;
+        int popFrame; // the frame whose update pops the state
+    };
+    const std::vector<Case> cases = {
+        {5, true, 16, 188},   // 187 * 16 = 2992, 188 * 16 = 3008
+        {0, false, 16, 188},  // nothing to do: waits out the time
+        {0, true, 1000, 3},   // the end step alone
+        {250, true, 16, 251}, // more steps than the time allows
+        {1, false, 5000, 2},  // one long frame still runs the step first
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        Frames frames;
+        Shared.initLoader();
+        for (int i = 0; i < c.steps; ++i)
+            Shared.addExternal("step", step, &frames);
+        if (c.end)
+            Shared.addEndStep("end", endStep, &frames);
+        StateMachine machine;
+        machine.pushState(new GSLoading(&Shared, false), true);
+
+        // The pop is queued in popFrame and applied at the next update.
+        EXPECT_EQ(runUntilEmpty(machine, frames, c.frameTime), c.popFrame + 1);
+        std::vector<int> expected;
+        for (int i = 1; i <= c.steps; ++i)
+            expected.push_back(i);
+        EXPECT_EQ(frames.steps, expected);
+        EXPECT_EQ(frames.endStep, c.end ? c.popFrame : 0);
+        EXPECT_EQ(frames.endStepCalls, c.end ? 1 : 0);
+    }
+}
+
+TEST_F(LoadingStateTest, WithoutTheMovieTheMenuFlagIsLeftUntilThePopClearsIt)
+{
+    for (bool before : {false, true}) {
+        Menus.m_suspended = before;
+        Frames frames;
+        Shared.initLoader();
+        Shared.addExternal("step", step, &frames);
+        StateMachine machine;
+        machine.pushState(new GSLoading(&Shared, false), true);
+        machine.update(1000);
+        machine.draw();
+        EXPECT_EQ(loadingFX.GetRoot(), nullptr);
+        EXPECT_EQ(loadingFX.getContext(), nullptr) << "no movie, no player context";
+        machine.update(1000);
+        EXPECT_EQ(Menus.m_suspended, before);
+        machine.update(1000); // 3000 ms: pops
+        EXPECT_FALSE(Menus.m_suspended);
+        machine.update(0);
+        EXPECT_EQ(machine.top(), nullptr);
+    }
+}
+
+namespace
+{
+
+class LoadingMovieTest : public test::GLDrawTest
+{
+protected:
+    void SetUp() override
+    {
+        GLDrawTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        DavevuVA::InitializationParameters params;
+        params.videoDriver = Driver;
+        DavevuVA::Initialize(params);
+        Files.emplace();
+        Application::GetInstance()->m_Menus = &Menus;
+    }
+    void TearDown() override
+    {
+        Application::GetInstance()->m_Menus = nullptr;
+        loadingFX.Unload();
+        Files.reset();
+        DavevuVA::Finalize();
+        GLDrawTest::TearDown();
+    }
+
+    void redraw(const StateMachine& machine)
+    {
+        platform::gl.glClearColor(0, 0, 0, 1);
+        platform::gl.glClear(GL_COLOR_BUFFER_BIT);
+        machine.draw();
+    }
+
+    std::optional<test::MovieFiles> Files;
+    MenuManager Menus;
+    Loader Shared;
+};
+
+} // namespace
+
+TEST_F(LoadingMovieTest, TheMovieIsShownAndTheMenusStandStillUntilThePop)
+{
+    // One red button over the whole picture.
+    tools::swf::MenuBuilder movie("loading");
+    movie.addButton({"btnAll", {0, 480 * 20, 0, 320 * 20}, {255, 0, 0, 255}, "", "", false});
+    Files->add("gfx/2d/Menu/loading.S", movie.bytes());
+
+    StateMachine machine;
+    machine.pushState(new GSLoading(&Shared, true), true);
+    machine.update(16);
+    EXPECT_TRUE(Menus.m_suspended);
+    ASSERT_NE(loadingFX.GetRoot(), nullptr);
+    ASSERT_NE(loadingFX.getContext(), nullptr);
+    EXPECT_NE(loadingFX.getContext(), DavevuVA::GetDefaultContext());
+    redraw(machine);
+    EXPECT_EQ(readPixel(160, 240), (test::SPixel{255, 0, 0, 255}));
+
+    machine.update(3000); // pops
+    machine.update(16);
+    EXPECT_FALSE(Menus.m_suspended);
+    EXPECT_EQ(loadingFX.GetRoot(), nullptr);
+    EXPECT_EQ(loadingFX.getContext(), nullptr);
+    redraw(machine);
+    EXPECT_EQ(readPixel(160, 240), (test::SPixel{0, 0, 0, 255}));
+}
+
+TEST_F(LoadingMovieTest, AMissingMovieLeavesNothingToDrawAndStillLoads)
+{
+    Frames frames;
+    Shared.addExternal("step", step, &frames);
+    StateMachine machine;
+    machine.pushState(new GSLoading(&Shared, true), true);
+    machine.update(16);
+    EXPECT_EQ(loadingFX.GetRoot(), nullptr);
+    redraw(machine);
+    EXPECT_EQ(readPixel(160, 240), (test::SPixel{0, 0, 0, 255}));
+    EXPECT_EQ(frames.steps.size(), 1u);
+    machine.update(3000);
+    machine.update(16);
+    EXPECT_EQ(machine.top(), nullptr);
+    EXPECT_EQ(loadingFX.getContext(), nullptr);
+    EXPECT_FALSE(Menus.m_suspended);
+}

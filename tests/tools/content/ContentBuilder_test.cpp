@@ -1,0 +1,139 @@
+#include "tools/content/ContentBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using tools::content::ContentBuilder;
+
+namespace
+{
+
+//! A content folder of the smallest complete kind in a temporary directory,
+//! and the application directory it is written to.
+class ContentBuilderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = ::testing::TempDir() + "viz_content_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        Dir = pattern;
+        Sources = Dir / "content";
+        Output = Dir / "app";
+        write("data2/config/config.L", "function SetPlatform(name) end\n");
+        write("strings/game.txt", "SCORE\tScore\tS\tPunkte\tScore\tPunti\tPuntos\n");
+        write("strings/menu.txt", "PLAY\tPlay\tP\tSpielen\tJouer\tGioca\tJugar\n");
+        write("movies/sp.menu", "menu Splash\nimage pic.tga 0 0 4 2 255 0 0\nend 3 Skip\n");
+        write("sounds.txt", "m_title 440 100\n");
+        write("font.ttf", "not really a font");
+        write("fonts.txt", "Sans " + (Sources / "font.ttf").string() + "\n");
+        write("textures.txt", "data.pak data/gfx/3d/Kitchen/K/floor.tga 2 2 0 0 255\n");
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(Dir, ignored);
+    }
+
+    void write(const std::string& name, const std::string& text)
+    {
+        fs::create_directories((Sources / name).parent_path());
+        std::ofstream(Sources / name, std::ios::binary) << text;
+    }
+    std::string read(const std::string& name)
+    {
+        std::ifstream in(Output / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    bool build(std::string& error)
+    {
+        return ContentBuilder::build(Sources.string(), Output.string(), error);
+    }
+
+    fs::path Dir, Sources, Output;
+};
+
+} // namespace
+
+TEST_F(ContentBuilderTest, WritesEveryKindOfContentIntoTheApplicationDirectory)
+{
+    std::string error;
+    ASSERT_TRUE(build(error)) << error;
+    EXPECT_EQ(read("data2/config/config.L"), "function SetPlatform(name) end\n");
+    for (const char* name : {"data2/text/game.idx", "data2/text/menu.spanish",
+                             "data2/gfx/2d/Menu/sp.S", "data2/sounds/m_title.snd"})
+        EXPECT_TRUE(fs::is_regular_file(Output / name)) << name;
+    EXPECT_EQ(read("fonts/Sans.ttf"), "not really a font");
+    // Both archives carry the engine's 25-byte prefix before the first entry;
+    // the movie's picture went into data3.pak, the listed texture into data.pak.
+    const std::string data = read("data.pak");
+    const std::string data3 = read("data3.pak");
+    ASSERT_GT(data.size(), 29u);
+    EXPECT_EQ(data.substr(25, 4), std::string("PK\x03\x04", 4));
+    EXPECT_NE(data.find("data/gfx/3d/Kitchen/K/floor.tga"), std::string::npos);
+    EXPECT_NE(data3.find("data3/gfx/2d/Shared/Textures/pic.tga"), std::string::npos);
+}
+
+TEST_F(ContentBuilderTest, AMissingOrMalformedSourceFailsNamingIt)
+{
+    struct Case
+    {
+        std::string File;
+        std::string Text;
+        std::string Error;
+    } cases[] = {
+        {"movies/sp.menu", "menu Splash\nbutton\n", "sp.menu:2: \"button\" takes 8 to 10 words"},
+        {"sounds.txt", "m_title 5 100\n", "sounds.txt:1: expected: <name>"},
+        {"fonts.txt", "Sans /no/such/font.ttf\n", "fonts.txt:1: cannot read /no/such/font.ttf"},
+        {"textures.txt", "data.pak ../up.tga 2 2 0 0 0\n", "textures.txt:1: expected: data.pak"},
+        {"textures.txt", "other.pak a.tga 2 2 0 0 0\n", "textures.txt:1: expected: data.pak"},
+        {"strings/menu.txt", "PLAY\tPlay\n", "menu.txt: line 1"},
+    };
+    for (const Case& c : cases) {
+        // A fresh folder for each case.
+        TearDown();
+        SetUp();
+        write(c.File, c.Text);
+        std::string error;
+        EXPECT_FALSE(build(error)) << c.File;
+        EXPECT_NE(error.find(c.Error), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_FALSE(ContentBuilder::build((Dir / "none").string(), Output.string(), error));
+    EXPECT_NE(error.find("none"), std::string::npos) << error;
+}
+
+TEST(ContentBuilderFormats, ToneIsAMonoSixteenBitWaveOfTheLength)
+{
+    const std::vector<uint8_t> wave = ContentBuilder::tone(440, 100, 8000);
+    ASSERT_EQ(wave.size(), 44u + 800 * 2);
+    EXPECT_EQ(std::string(wave.begin(), wave.begin() + 4), "RIFF");
+    EXPECT_EQ(std::string(wave.begin() + 8, wave.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(wave[22], 1);  // one channel
+    EXPECT_EQ(wave[34], 16); // bits a sample
+    // Fades out: the last samples are far quieter than the first ones.
+    auto sample = [&](size_t i) {
+        return std::abs(static_cast<int16_t>(wave[44 + 2 * i] | (wave[45 + 2 * i] << 8)));
+    };
+    int early = 0, late = 0;
+    for (size_t i = 0; i < 40; ++i) {
+        early = std::max(early, sample(i));
+        late = std::max(late, sample(799 - i));
+    }
+    EXPECT_GT(early, 4 * late);
+}
+
+TEST(ContentBuilderFormats, TargaIsTopRowFirstBgra)
+{
+    const std::vector<uint8_t> tga = ContentBuilder::targa(2, 1, {{1, 2, 3, 4}, {5, 6, 7, 8}});
+    const std::vector<uint8_t> expected = {0, 0, 2, 0,  0,    0, 0, 0, 0, 0, 0, 0, 2,
+                                           0, 1, 0, 32, 0x28, 3, 2, 1, 4, 7, 6, 5, 8};
+    EXPECT_EQ(tga, expected);
+}

@@ -1,0 +1,153 @@
+#include "tools/content/MovieDescription.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/content/ManifestReader.h"
+
+using tools::content::ManifestReader;
+using tools::content::SMovieDescription;
+
+TEST(ManifestReader, SplitsWordsAndQuotesAndSkipsCommentsAndBlankLines)
+{
+    const std::string text = "# a comment\n"
+                             "\n"
+                             "   \t\n"
+                             "field MENU KEY \"two words\" \"\"\r\n"
+                             "last\tline";
+    std::vector<std::vector<std::string>> lines;
+    std::string error;
+    ASSERT_TRUE(ManifestReader::read(
+        text, "list.txt",
+        [&](const std::vector<std::string>& words, std::string&) {
+            lines.push_back(words);
+            return true;
+        },
+        error))
+        << error;
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], (std::vector<std::string>{"field", "MENU", "KEY", "two words", ""}));
+    EXPECT_EQ(lines[1], (std::vector<std::string>{"last", "line"}));
+}
+
+TEST(ManifestReader, RefusesOversizedAndMalformedLinesNamingFileAndLine)
+{
+    std::string manyLines;
+    for (size_t i = 0; i <= ManifestReader::MaxLines; ++i)
+        manyLines += "w\n";
+    struct Case
+    {
+        std::string Text;
+        std::string Error;
+    } cases[] = {
+        {"ok\n" + std::string(1025, 'x') + "\n", "list.txt:2: line longer than 1024 bytes"},
+        {"a b c d e f g h i j k l m n o p q\n", "list.txt:1: more than 16 words"},
+        {"ok\nname \"open\n", "list.txt:2: unclosed quote"},
+        {"ok\nrefused\n", "list.txt:2: refused here"},
+        {manyLines, "list.txt:4097: more than 4096 lines"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ManifestReader::read(
+            c.Text, "list.txt",
+            [](const std::vector<std::string>& words, std::string& message) {
+                message = "refused here";
+                return words[0] != "refused";
+            },
+            error));
+        EXPECT_EQ(error, c.Error);
+    }
+}
+
+TEST(ManifestReader, NumbersAndNamesAreChecked)
+{
+    long value = -1;
+    EXPECT_TRUE(ManifestReader::number("480", 0, 480, value));
+    EXPECT_EQ(value, 480);
+    for (const char* bad : {"481", "-1", "12x", "", "99999999999999"})
+        EXPECT_FALSE(ManifestReader::number(bad, 0, 480, value)) << bad;
+    EXPECT_TRUE(ManifestReader::plainName("Recipe_Omelette.tga"));
+    for (const std::string& bad :
+         std::vector<std::string>{"", ".", "..", "a/b", "a b", "a\\b", std::string(65, 'n')})
+        EXPECT_FALSE(ManifestReader::plainName(bad)) << bad;
+}
+
+TEST(MovieDescription, ReadsEveryDirectiveInPixels)
+{
+    const std::string text = "menu MainMenu\n"
+                             "font DejaVuSans-Bold\n"
+                             "image title.tga 10 20 30 40 1 2 3\n"
+                             "button btnCareer 40 80 180 44 200 90 50 CareerMode\n"
+                             "button btnEN 0 0 480 320 0 0 0 ChangeLang EN\n"
+                             "rect bar 1 2 3 4 5 6 7\n"
+                             "field MENU CAREER 50 90 160 28 18 \"Career mode\"\n"
+                             "attach unlock\n"
+                             "function setLang\n"
+                             "end 90 Skip\n";
+    SMovieDescription movie;
+    std::string error;
+    ASSERT_TRUE(SMovieDescription::parse(text, "MM2.menu", movie, error)) << error;
+    EXPECT_EQ(movie.Clip, "MainMenu");
+    EXPECT_EQ(movie.Font, "DejaVuSans-Bold");
+    ASSERT_EQ(movie.Images.size(), 1u);
+    EXPECT_EQ(movie.Images[0].Name, "title.tga");
+    EXPECT_EQ(movie.Images[0].X, 10);
+    EXPECT_EQ(movie.Images[0].Height, 40);
+    ASSERT_EQ(movie.Buttons.size(), 3u);
+    const auto& career = movie.Buttons[0];
+    EXPECT_EQ(career.Area.XMin, 800);
+    EXPECT_EQ(career.Area.XMax, 4400);
+    EXPECT_EQ(career.Area.YMax, 2480);
+    EXPECT_EQ(career.Command, "CareerMode");
+    EXPECT_TRUE(career.Labelled);
+    EXPECT_EQ(movie.Buttons[1].Arguments, "EN");
+    EXPECT_FALSE(movie.Buttons[2].Labelled);
+    ASSERT_EQ(movie.Fields.size(), 1u);
+    EXPECT_EQ(movie.Fields[0].Sheet, "MENU");
+    EXPECT_EQ(movie.Fields[0].Key, "CAREER");
+    EXPECT_EQ(movie.Fields[0].Height, 360);
+    EXPECT_EQ(movie.Fields[0].Text, "Career mode");
+    EXPECT_EQ(movie.AttachCommands.size(), 1u);
+    EXPECT_EQ(movie.Functions, std::vector<std::string>{"setLang"});
+    EXPECT_EQ(movie.EndFrames, 90);
+    EXPECT_EQ(movie.EndCommand, "Skip");
+    EXPECT_FALSE(movie.builder().bytes().empty());
+}
+
+TEST(MovieDescription, RefusesMalformedDescriptionsNamingTheLine)
+{
+    std::string tooMany = "menu M\n";
+    for (size_t i = 0; i <= SMovieDescription::MaxItems; ++i)
+        tooMany += "rect r 0 0 1 1 0 0 0\n";
+    struct Case
+    {
+        std::string Text;
+        std::string Error;
+    } cases[] = {
+        {"", "m.menu: no \"menu\" line"},
+        {"# only a comment\n", "m.menu: no \"menu\" line"},
+        {"font A\nmenu M\n", "m.menu:1: the first directive must be \"menu\""},
+        {"menu M\nmenu N\n", "m.menu:2: a second \"menu\""},
+        {"menu M\nspin 1\n", "m.menu:2: unknown directive \"spin\""},
+        {"menu ../M\n", "m.menu:1: \"../M\" is not a plain name"},
+        {"menu M\nbutton btnA 470 0 20 10 0 0 0\n", "m.menu:2: area outside the 480 x 320 stage"},
+        {"menu M\nbutton btnA 0 320 20 10 0 0 0\n", "m.menu:2: area outside the 480 x 320 stage"},
+        {"menu M\nbutton btnA 0 0 0 10 0 0 0\n", "m.menu:2: area outside the 480 x 320 stage"},
+        {"menu M\nrect r 0 0 1 1 0 256 0\n", "m.menu:2: colour channel outside 0-255"},
+        {"menu M\nrect r 0 0 1 1 0 0\n", "m.menu:2: \"rect\" takes 8 words"},
+        {"menu M\nrect r 0 0 1 1 0 0 0 Cmd\n", "m.menu:2: \"rect\" takes 8 words"},
+        {"menu M\nbutton b 0 0 1 1 0 0 0 C A X\n", "m.menu:2: \"button\" takes 8 to 10 words"},
+        {"menu M\nfield MENU K 0 0 10 10 300 t\n", "m.menu:2: text size outside 4-200 pixels"},
+        {"menu M\nimage a/b.tga 0 0 1 1 0 0 0\n", "m.menu:2: \"a/b.tga\" is not a plain name"},
+        {"menu M\nend 1 Skip\n", "m.menu:2: frames outside 2-3600"},
+        {tooMany, "m.menu:66: more than 64 items of a kind"},
+    };
+    for (const Case& c : cases) {
+        SMovieDescription movie;
+        std::string error;
+        EXPECT_FALSE(SMovieDescription::parse(c.Text, "m.menu", movie, error)) << c.Text;
+        EXPECT_EQ(error, c.Error);
+    }
+}

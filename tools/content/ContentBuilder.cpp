@@ -1,0 +1,303 @@
+#include "tools/content/ContentBuilder.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "tools/content/ManifestReader.h"
+#include "tools/content/MovieDescription.h"
+#include "tools/strings/StringTableWriter.h"
+#include "tools/zip/ZipWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace tools::content
+{
+
+const char* const ContentBuilder::TexturePath = "data3/gfx/2d/Shared/Textures/";
+
+namespace
+{
+
+const char* const Sheets[] = {"game", "menu"};
+const uint64_t MaxSourceBytes = 64u << 20;
+
+bool readFile(const fs::path& path, std::string& out, std::string& error)
+{
+    std::error_code code;
+    const uint64_t size = fs::file_size(path, code);
+    std::ifstream in(path, std::ios::binary);
+    if (code || !in || size > MaxSourceBytes) {
+        error = "cannot read " + path.string();
+        return false;
+    }
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool writeFile(const fs::path& path, const void* data, size_t size, std::string& error)
+{
+    std::error_code code;
+    fs::create_directories(path.parent_path(), code);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    out.close();
+    if (code || !out) {
+        error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}
+
+bool writeFile(const fs::path& path, const std::vector<uint8_t>& bytes, std::string& error)
+{
+    return writeFile(path, bytes.data(), bytes.size(), error);
+}
+
+//! The archive entries gathered while building, by archive name.
+typedef std::map<std::string, std::vector<zip::SZipEntry>> Archives;
+
+bool copyScripts(const fs::path& sources, const fs::path& output, std::string& error)
+{
+    const fs::path root = sources / "data2";
+    std::error_code code;
+    for (fs::recursive_directory_iterator it(root, code), end; !code && it != end;
+         it.increment(code)) {
+        if (!it->is_regular_file())
+            continue;
+        std::string bytes;
+        if (!readFile(it->path(), bytes, error) ||
+            !writeFile(output / "data2" / fs::relative(it->path(), root), bytes.data(),
+                       bytes.size(), error))
+            return false;
+    }
+    if (code) {
+        error = "cannot list " + root.string();
+        return false;
+    }
+    return true;
+}
+
+bool writeStrings(const fs::path& sources, const fs::path& output, std::string& error)
+{
+    const fs::path folder = output / "data2" / "text";
+    std::error_code code;
+    fs::create_directories(folder, code);
+    for (const char* sheet : Sheets) {
+        const fs::path source = sources / "strings" / (std::string(sheet) + ".txt");
+        std::string text, message;
+        strings::SStringTable table;
+        if (!readFile(source, text, error))
+            return false;
+        if (!strings::StringTableWriter::parse(text, table, message)) {
+            error = source.string() + ": " + message;
+            return false;
+        }
+        if (!strings::StringTableWriter::writeSheet(table, folder.string(), sheet, error))
+            return false;
+    }
+    return true;
+}
+
+bool writeMovies(const fs::path& sources, const fs::path& output, Archives& archives,
+                 std::string& error)
+{
+    std::error_code code;
+    for (fs::directory_iterator it(sources / "movies", code), end; !code && it != end;
+         it.increment(code)) {
+        const fs::path& path = it->path();
+        if (path.extension() != ".menu")
+            continue;
+        std::string text;
+        SMovieDescription movie;
+        if (!readFile(path, text, error) ||
+            !SMovieDescription::parse(text, path.string(), movie, error))
+            return false;
+        const fs::path file =
+            output / "data2" / "gfx" / "2d" / "Menu" / (path.stem().string() + ".S");
+        if (!writeFile(file, movie.builder().bytes(), error))
+            return false;
+        for (const SMovieImage& image : movie.Images) {
+            archives["data3.pak"].emplace_back(
+                ContentBuilder::TexturePath + image.Name,
+                ContentBuilder::targa(image.Width, image.Height, image.pixels()), 8);
+        }
+    }
+    if (code) {
+        error = "cannot list " + (sources / "movies").string();
+        return false;
+    }
+    return true;
+}
+
+bool writeSounds(const fs::path& sources, const fs::path& output, std::string& error)
+{
+    std::string text;
+    const fs::path list = sources / "sounds.txt";
+    if (!readFile(list, text, error))
+        return false;
+    return ManifestReader::read(
+        text, list.string(),
+        [&](const std::vector<std::string>& w, std::string& message) {
+            long frequency, length;
+            if (w.size() != 3 || !ManifestReader::plainName(w[0]) ||
+                !ManifestReader::number(w[1], 20, 20000, frequency) ||
+                !ManifestReader::number(w[2], 1, 60000, length)) {
+                message = "expected: <name> <frequency 20-20000 Hz> <length 1-60000 ms>";
+                return false;
+            }
+            return writeFile(
+                output / "data2" / "sounds" / (w[0] + ".snd"),
+                ContentBuilder::tone(static_cast<int>(frequency), static_cast<int>(length)),
+                message);
+        },
+        error);
+}
+
+bool copyFonts(const fs::path& sources, const fs::path& output, std::string& error)
+{
+    std::string text;
+    const fs::path list = sources / "fonts.txt";
+    if (!readFile(list, text, error))
+        return false;
+    return ManifestReader::read(
+        text, list.string(),
+        [&](const std::vector<std::string>& w, std::string& message) {
+            std::string bytes;
+            if (w.size() != 2 || !ManifestReader::plainName(w[0])) {
+                message = "expected: <font name> <font file>";
+                return false;
+            }
+            return readFile(w[1], bytes, message) && writeFile(output / "fonts" / (w[0] + ".ttf"),
+                                                               bytes.data(), bytes.size(), message);
+        },
+        error);
+}
+
+//! An archive entry path: plain names joined by "/".
+bool entryPath(const std::string& path)
+{
+    size_t start = 0;
+    while (true) {
+        const size_t slash = path.find('/', start);
+        if (!ManifestReader::plainName(path.substr(start, slash - start)))
+            return false;
+        if (slash == std::string::npos)
+            return path.size() <= 200;
+        start = slash + 1;
+    }
+}
+
+bool listTextures(const fs::path& sources, Archives& archives, std::string& error)
+{
+    std::string text;
+    const fs::path list = sources / "textures.txt";
+    if (!readFile(list, text, error))
+        return false;
+    return ManifestReader::read(
+        text, list.string(),
+        [&](const std::vector<std::string>& w, std::string& message) {
+            long size[2], rgb[3];
+            bool ok =
+                w.size() == 7 && (w[0] == "data.pak" || w[0] == "data3.pak") && entryPath(w[1]);
+            for (int i = 0; ok && i < 2; ++i)
+                ok = ManifestReader::number(w[2 + i], 1, 1024, size[i]);
+            for (int i = 0; ok && i < 3; ++i)
+                ok = ManifestReader::number(w[4 + i], 0, 255, rgb[i]);
+            if (!ok) {
+                message = "expected: data.pak|data3.pak <entry path> <width> <height> <r> <g> <b>"
+                          " (sizes 1-1024, channels 0-255)";
+                return false;
+            }
+            SMovieImage image;
+            image.Width = static_cast<uint16_t>(size[0]);
+            image.Height = static_cast<uint16_t>(size[1]);
+            image.Color = {static_cast<uint8_t>(rgb[0]), static_cast<uint8_t>(rgb[1]),
+                           static_cast<uint8_t>(rgb[2]), 255};
+            archives[w[0]].emplace_back(
+                w[1], ContentBuilder::targa(image.Width, image.Height, image.pixels()), 8);
+            return true;
+        },
+        error);
+}
+
+bool writeArchives(const fs::path& output, Archives& archives, std::string& error)
+{
+    for (const char* name : {"data.pak", "data3.pak"}) {
+        zip::ZipBuilder zip;
+        for (zip::SZipEntry& entry : archives[name])
+            zip.add(std::move(entry));
+        if (!writeFile(output / name, zip.build(), error))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ContentBuilder::build(const std::string& sources, const std::string& output,
+                           std::string& error)
+{
+    Archives archives;
+    return copyScripts(sources, output, error) && writeStrings(sources, output, error) &&
+           writeMovies(sources, output, archives, error) && writeSounds(sources, output, error) &&
+           copyFonts(sources, output, error) && listTextures(sources, archives, error) &&
+           writeArchives(output, archives, error);
+}
+
+std::vector<uint8_t> ContentBuilder::tone(int frequency, int milliseconds, int sampleRate)
+{
+    const uint32_t samples = static_cast<uint32_t>(int64_t(sampleRate) * milliseconds / 1000);
+    const uint32_t dataBytes = samples * 2;
+    std::vector<uint8_t> out;
+    const auto u16 = [&out](uint32_t v) {
+        out.push_back(static_cast<uint8_t>(v));
+        out.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    const auto u32 = [&u16](uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    };
+    const auto tag = [&out](const char* four) { out.insert(out.end(), four, four + 4); };
+    tag("RIFF");
+    u32(36 + dataBytes);
+    tag("WAVE");
+    tag("fmt ");
+    u32(16);
+    u16(1); // linear PCM
+    u16(1); // mono
+    u32(static_cast<uint32_t>(sampleRate));
+    u32(static_cast<uint32_t>(sampleRate) * 2);
+    u16(2);
+    u16(16);
+    tag("data");
+    u32(dataBytes);
+    const double step = 2 * 3.14159265358979323846 * frequency / sampleRate;
+    for (uint32_t i = 0; i < samples; ++i) {
+        // A linear fade keeps the end free of a click.
+        const double level = 12000.0 * (samples - i) / samples;
+        u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(level * std::sin(step * i)))));
+    }
+    return out;
+}
+
+std::vector<uint8_t> ContentBuilder::targa(uint16_t width, uint16_t height,
+                                           const std::vector<swf::Rgba>& pixels)
+{
+    std::vector<uint8_t> out = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (uint16_t v : {width, height}) {
+        out.push_back(static_cast<uint8_t>(v));
+        out.push_back(static_cast<uint8_t>(v >> 8));
+    }
+    out.push_back(32);
+    out.push_back(0x28); // top row first, 8 alpha bits
+    for (size_t i = 0; i < size_t(width) * height && i < pixels.size(); ++i) {
+        const swf::Rgba& p = pixels[i];
+        out.insert(out.end(), {p.B, p.G, p.R, p.A});
+    }
+    return out;
+}
+
+} // namespace tools::content

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/swf/Records.h"
+
+namespace tools::content
+{
+
+//! Writes the game's content into the application directory from the text
+//! sources of a content folder (see content/README.md):
+//!   data2/...                 every file of the folder's data2/ as it is
+//!   data2/text/               string tables from strings/<sheet>.txt
+//!   data2/gfx/2d/Menu/<n>.S   menu movies from movies/<n>.menu
+//!   data2/sounds/<n>.snd      tones listed in sounds.txt
+//!   fonts/<n>.ttf             fonts copied as fonts.txt lists them
+//!   data.pak, data3.pak       archives of the textures in textures.txt and
+//!                             of every movie image (data3.pak, under
+//!                             "data3/gfx/2d/Shared/Textures/")
+class ContentBuilder
+{
+public:
+    //! Where the game's texture loader looks for a movie's exported bitmaps.
+    static const char* const TexturePath;
+
+    //! False with a message (the source file and line where there is one)
+    //! when a source is missing or malformed or a file cannot be written.
+    static bool build(const std::string& sources, const std::string& output, std::string& error);
+
+    //! A mono 16-bit little-endian PCM wave of a sine tone that fades out.
+    static std::vector<uint8_t> tone(int frequency, int milliseconds, int sampleRate = 22050);
+    //! An uncompressed 32-bit targa image, top row first.
+    static std::vector<uint8_t> targa(uint16_t width, uint16_t height,
+                                      const std::vector<swf::Rgba>& pixels);
+};
+
+} // namespace tools::content

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/swf/MenuBuilder.h"
+
+namespace tools::content
+{
+
+//! A picture of a movie: exported under its name (a texture file name the
+//! game finds under "data3/gfx/2d/Shared/Textures/") and shown at its place.
+struct SMovieImage
+{
+    std::string Name;
+    uint16_t Width = 0;
+    uint16_t Height = 0;
+    swf::Rgba Color;
+    //! Top left corner in pixels.
+    int32_t X = 0;
+    int32_t Y = 0;
+
+    //! The picture's pixels, row by row: the colour fading to half towards
+    //! the bottom, so that it shows which way up it is drawn.
+    std::vector<swf::Rgba> pixels() const;
+};
+
+//! A menu movie described in text, one directive a line (see
+//! content/README.md); positions and sizes in pixels of the 480 x 320 stage.
+//!
+//!     menu MainMenu
+//!     font DejaVuSans
+//!     image mm_back.tga 0 0 480 320 40 60 90
+//!     button btnCareer 40 60 180 40 200 80 40 CareerMode
+//!     field MENU CAREER 50 68 160 24 18 "Career"
+//!     function setLang
+//!     end 90 Skip
+struct SMovieDescription
+{
+    std::string Clip;
+    std::string Font = "DejaVuSans";
+    std::vector<swf::MenuBuilder::Button> Buttons;
+    std::vector<swf::MenuBuilder::Field> Fields;
+    std::vector<SMovieImage> Images;
+    std::vector<std::pair<std::string, std::string>> AttachCommands;
+    std::vector<std::string> Functions;
+    int EndFrames = 0;
+    std::string EndCommand;
+    std::string EndArguments;
+
+    static const size_t MaxItems = 64;
+
+    //! False with a message naming the line for an unknown directive, a
+    //! missing or extra word, a number out of range, a name that is not
+    //! plain, more than 64 items of a kind, or no "menu" line.
+    static bool parse(const std::string& text, const std::string& name, SMovieDescription& out,
+                      std::string& error);
+
+    swf::MenuBuilder builder() const;
+};
+
+} // namespace tools::content
