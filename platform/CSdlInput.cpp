@@ -56,41 +56,19 @@ void CSdlInput::useSensor(int32_t instanceId)
 
 void CSdlInput::handle(const SDL_Event& event)
 {
-    // The picture spans the window; SDL gives mouse positions in window units.
-    const float scaleX = static_cast<float>(kViewHeight) / static_cast<float>(WindowWidth);
-    const float scaleY = static_cast<float>(kViewWidth) / static_cast<float>(WindowHeight);
     switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
         // Touches arrive as fingers of their own; SDL's mouse copies of them are left out.
-        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
-            MouseDown)
-            break;
-        MouseDown = true;
-        MouseX = static_cast<float>(event.button.x) * scaleX;
-        MouseY = static_cast<float>(event.button.y) * scaleY;
-        touch(kMouseFinger, ETouchPhase::Began, MouseX, MouseY);
-        if (Ctrl)
-            mirror(ETouchPhase::Began);
+        const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT &&
+            MouseDown != down)
+            mouse(down ? ETouchPhase::Began : ETouchPhase::Ended, event.button.x, event.button.y);
         break;
+    }
     case SDL_MOUSEMOTION:
-        if (event.motion.which == SDL_TOUCH_MOUSEID || !MouseDown)
-            break;
-        MouseX = static_cast<float>(event.motion.x) * scaleX;
-        MouseY = static_cast<float>(event.motion.y) * scaleY;
-        touch(kMouseFinger, ETouchPhase::Moved, MouseX, MouseY);
-        if (MirrorDown)
-            mirror(ETouchPhase::Moved);
-        break;
-    case SDL_MOUSEBUTTONUP:
-        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
-            !MouseDown)
-            break;
-        MouseDown = false;
-        MouseX = static_cast<float>(event.button.x) * scaleX;
-        MouseY = static_cast<float>(event.button.y) * scaleY;
-        touch(kMouseFinger, ETouchPhase::Ended, MouseX, MouseY);
-        if (MirrorDown)
-            mirror(ETouchPhase::Ended);
+        if (event.motion.which != SDL_TOUCH_MOUSEID && MouseDown)
+            mouse(ETouchPhase::Moved, event.motion.x, event.motion.y);
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -238,6 +216,17 @@ void CSdlInput::touch(uint32_t finger, ETouchPhase phase, float landscapeX, floa
     event.Finger = finger;
     landscapeToView(landscapeX, landscapeY, event.X, event.Y);
     Queue.push_back(event);
+}
+
+void CSdlInput::mouse(ETouchPhase phase, int windowX, int windowY)
+{
+    // The picture spans the window; SDL gives mouse positions in window units.
+    MouseDown = phase != ETouchPhase::Ended;
+    MouseX = static_cast<float>(windowX) * kViewHeight / static_cast<float>(WindowWidth);
+    MouseY = static_cast<float>(windowY) * kViewWidth / static_cast<float>(WindowHeight);
+    touch(kMouseFinger, phase, MouseX, MouseY);
+    if (phase == ETouchPhase::Began ? Ctrl : MirrorDown)
+        mirror(phase);
 }
 
 void CSdlInput::mirror(ETouchPhase phase)

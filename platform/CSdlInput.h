@@ -57,6 +57,7 @@ public:
 
 private:
     void touch(uint32_t finger, ETouchPhase phase, float landscapeX, float landscapeY);
+    void mouse(ETouchPhase phase, int windowX, int windowY);
     void mirror(ETouchPhase phase);
     void lifeCycle(EInputKind kind);
     uint32_t fingerId(int64_t device, int64_t finger, bool create);

@@ -91,8 +91,7 @@ bool TouchGesture::isSwipe(int& dx, int& dy, viz::core::line2d<int>& line) const
 {
     if (!m_swiping)
         return false;
-    m_dx = difference(m_currentX, m_startX);
-    m_dy = difference(m_currentY, m_startY);
+    storeDeltas();
     dx = m_dx;
     dy = m_dy;
     line = viz::core::line2d<int>(m_startX, m_startY, m_currentX, m_currentY);
@@ -103,8 +102,7 @@ bool TouchGesture::isSwipeHorizontal(int& dx, viz::core::vector2d<int>& start) c
 {
     if (!m_swiping)
         return false;
-    m_dx = difference(m_currentX, m_startX);
-    m_dy = difference(m_currentY, m_startY);
+    storeDeltas();
     dx = m_dx;
     start = viz::core::vector2d<int>(m_startX, m_startY);
     return true;
@@ -114,8 +112,7 @@ bool TouchGesture::isSwipeVertical(int& dy, viz::core::vector2d<int>& start) con
 {
     if (!m_swiping)
         return false;
-    m_dx = difference(m_currentX, m_startX);
-    m_dy = difference(m_currentY, m_startY);
+    storeDeltas();
     dy = m_dy;
     start = viz::core::vector2d<int>(m_startX, m_startY);
     return true;
@@ -124,8 +121,7 @@ bool TouchGesture::isSwipeVertical(int& dy, viz::core::vector2d<int>& start) con
 bool TouchGesture::didSwipeHorizontal(int& dx, viz::core::vector2d<int>& start) const
 {
     if (m_swiping) {
-        m_dx = difference(m_currentX, m_startX);
-        m_dy = difference(m_currentY, m_startY);
+        storeDeltas();
         return false;
     }
     if (!m_swipeDone)
@@ -138,8 +134,7 @@ bool TouchGesture::didSwipeHorizontal(int& dx, viz::core::vector2d<int>& start) 
 bool TouchGesture::didSwipeVertical(int& dy, viz::core::vector2d<int>& start) const
 {
     if (m_swiping) {
-        m_dx = difference(m_currentX, m_startX);
-        m_dy = difference(m_currentY, m_startY);
+        storeDeltas();
         return false;
     }
     if (!m_swipeDone)
@@ -147,6 +142,12 @@ bool TouchGesture::didSwipeVertical(int& dy, viz::core::vector2d<int>& start) co
     dy = m_dy;
     start = viz::core::vector2d<int>(m_startX, m_startY);
     return m_dx == 0 || std::llabs(static_cast<int64_t>(m_dy) / m_dx) >= 2;
+}
+
+void TouchGesture::storeDeltas() const
+{
+    m_dx = difference(m_currentX, m_startX);
+    m_dy = difference(m_currentY, m_startY);
 }
 
 void TouchGesture::testSwipe()

@@ -48,6 +48,7 @@ private:
         bool ended = false;
     };
 
+    void storeDeltas() const;
     void testSwipe();
     bool testZoom();
 

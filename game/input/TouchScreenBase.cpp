@@ -58,9 +58,7 @@ void TouchScreenBase::consume(void* event, long tick)
         if (!m_cursorDown || m_cursorId == touch->touchId) {
             m_cursorDown = true;
             m_cursorId = record.touchId;
-            m_cursorX = record.x;
-            m_cursorY = record.y;
-            m_cursorTick = static_cast<int32_t>(record.tick);
+            followCursor(record);
         }
         notify(event, tick);
         break;
@@ -79,11 +77,8 @@ void TouchScreenBase::consume(void* event, long tick)
         // A copy: a listener may cancel every touch, which erases the stored one.
         const TouchInfo record = found->second;
         postEvent(record);
-        if (m_cursorId == record.touchId) {
-            m_cursorX = record.x;
-            m_cursorY = record.y;
-            m_cursorTick = static_cast<int32_t>(record.tick);
-        }
+        if (m_cursorId == record.touchId)
+            followCursor(record);
         notify(event, tick);
         break;
     }
@@ -136,6 +131,11 @@ void TouchScreenBase::postEvent(const TouchInfo& touch)
 
 void TouchScreenBase::cancelAll()
 {
+    // A listener cancelling from inside a cancel would release the same first
+    // touch again and again: the running cancel already ends every touch.
+    if (m_cancelling)
+        return;
+    m_cancelling = true;
     DavevuVA::m_inCancel = true;
     while (!m_touches.empty()) {
         TouchInfo record = m_touches.begin()->second;
@@ -150,6 +150,7 @@ void TouchScreenBase::cancelAll()
         m_touches.erase(id);
     }
     DavevuVA::m_inCancel = false;
+    m_cancelling = false;
 }
 
 void TouchScreenBase::update(long)
@@ -198,6 +199,13 @@ void TouchScreenBase::tapRule(int x, int y, long tick)
         m_tap = true;
     else if (m_tapCount == 2)
         m_doubleTap = true;
+}
+
+void TouchScreenBase::followCursor(const TouchInfo& record)
+{
+    m_cursorX = record.x;
+    m_cursorY = record.y;
+    m_cursorTick = static_cast<int32_t>(record.tick);
 }
 
 void TouchScreenBase::releaseCursor(long touchId)

@@ -68,6 +68,7 @@ public:
 
 private:
     void tapRule(int x, int y, long tick);
+    void followCursor(const TouchInfo& record);
     void releaseCursor(long touchId);
 
     TouchMap m_touches;
@@ -85,6 +86,7 @@ private:
     std::vector<ListenerPair> m_active;  // ascending priority; null entries removed while active
     std::vector<ListenerPair> m_pending; // registration order
     bool m_listenersDirty = true;
+    bool m_cancelling = false; // cancelAll is running
 };
 
 //! Feeds the view's touches to the dispatcher, stamped with the game time.

@@ -1,14 +1,22 @@
-// Reads the input as a scripted input file and plays it through the game's
-// input chain frame by frame: touches through the producer, the dispatcher
-// (with listeners that cancel every touch or change the listener list from
-// inside a dispatch) and the gesture recogniser; tilt through the
-// accelerometer; resign-active cancels every touch, terminate ends the run.
+// Reads the input as a scripted input file and plays it through the shell
+// frame by frame: every event goes to the application delegate, which turns
+// the picture and feeds the accelerometer on tilt, cancels every touch and
+// pauses on resign-active, resumes, and quits on terminate; touches go
+// through the view's turn into the hub's producer, the dispatcher (with
+// listeners that cancel every touch or change the listener list from inside a
+// dispatch) and the gesture recogniser.
 #include "tests/fuzz/FuzzTarget.h"
 
 #include <cstdio>
 #include <string>
 
 #include "engine/os.h"
+#include "game/core/Application.h"
+#include "game/core/EAGLView.h"
+#include "game/core/GameNameHereAppDelegate.h"
+#include "game/core/PlatformServices.h"
+#include "game/core/ShareLink.h"
+#include "game/core/ShellServices.h"
 #include "game/input/AccelerometerBase.h"
 #include "game/input/TouchGesture.h"
 #include "game/input/TouchScreenBase.h"
@@ -82,7 +90,7 @@ void readFrame(const TouchScreenBase& screen, const TouchGesture& gesture)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool quiet = [] {
-        // The dispatcher reports dropped touches and absorbed events on stdout.
+        // The dispatcher and the shell report on stdout.
         return std::freopen("/dev/null", "w", stdout) != nullptr;
     }();
     (void)quiet;
@@ -91,20 +99,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     platform::CScriptedInput script;
     script.parse(reinterpret_cast<const char*>(data), size);
 
-    TouchProducerIPhone producer;
-    TouchScreenBase screen;
-    AccelerometerIPhone tilt;
-    TouchGesture& gesture = DefaultTouchGesture;
-    producer.addConsumer(&screen);
-    screen.addConsumer(&gesture);
+    resetShellState();
+    windowUserInteraction = true;
+    Application* hub = Application::GetInstance();
+    EAGLView view(nullptr);
+    hub->init_iphone(nullptr, &view.touchProducer);
+    GameNameHereAppDelegate delegate(&view);
+    delegate.applicationDidFinishLaunching();
+    EnableAutorotate(true);
+    EnableMultiTouch((size & 1) == 0);
+
+    TouchScreenBase& screen = *hub->m_TouchScreen;
     ReadingListener reader;
     CancellingListener canceller(screen, reader);
     screen.registerListener(&canceller);
     screen.registerListener(&reader);
 
     std::vector<platform::SInputEvent> events;
-    bool terminated = false;
-    for (uint64_t frame = 0; frame <= kFrames && !terminated && script.pending(); ++frame) {
+    for (uint64_t frame = 0; frame <= kFrames && script.pending(); ++frame) {
         const uint32_t now = static_cast<uint32_t>(frame) * kFrameMs;
         events.clear();
         // The last frame takes whatever is left, however late.
@@ -113,42 +125,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         else
             script.poll(now, frame, events);
         viz::os::Timer::setTime(now);
-        for (const platform::SInputEvent& event : events) {
-            if (terminated)
-                break;
-            switch (event.Kind) {
-            case platform::EInputKind::Touch: {
-                // The view's turn on the side the game starts on.
-                STTouch touch;
-                touch.touchId = static_cast<int32_t>(event.Finger);
-                touch.phase = event.Phase == platform::ETouchPhase::Began   ? 0
-                              : event.Phase == platform::ETouchPhase::Moved ? 2
-                                                                            : 1;
-                touch.x = static_cast<int32_t>(event.Y);
-                touch.y = static_cast<int32_t>(platform::kViewWidth - event.X);
-                producer.postEvent(touch);
-                break;
-            }
-            case platform::EInputKind::Tilt:
-                tilt.moved(event.X, event.Y, event.Z);
-                break;
-            case platform::EInputKind::ResignActive:
-                screen.cancelAll();
-                break;
-            case platform::EInputKind::Terminate:
-                terminated = true;
-                break;
-            default:
-                break;
-            }
-        }
-        screen.update(kFrameMs);
-        gesture.update(kFrameMs);
-        tilt.update(kFrameMs);
-        readFrame(screen, gesture);
-        screen.postUpdate();
-        gesture.postUpdate();
+        for (const platform::SInputEvent& event : events)
+            delegate.handle(event);
+        // The input part of a frame; after quitting the hub has none.
+        if (hub->hasQuit())
+            continue;
+        hub->m_TouchScreen->update(kFrameMs);
+        DefaultTouchGesture.update(kFrameMs);
+        hub->m_Accelerometer->update(kFrameMs);
+        readFrame(*hub->m_TouchScreen, DefaultTouchGesture);
+        hub->m_TouchScreen->postUpdate();
+        DefaultTouchGesture.postUpdate();
     }
+    hub->reset();
+    resetShellState();
     DefaultTouchGesture = TouchGesture();
     viz::os::Timer::reset();
     return 0;

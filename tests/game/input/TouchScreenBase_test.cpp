@@ -358,4 +358,20 @@ TEST_F(TouchScreenBaseTest, AListenerCancellingEveryTouchMidMoveLeavesTheOthersA
     EXPECT_TRUE(screen.touches().empty());
 }
 
+TEST_F(TouchScreenBaseTest, ACancelFromInsideACancelReleasesEachTouchOnce)
+{
+    RecordingListener canceller("canceller", 0, log);
+    screen.registerListener(&canceller);
+    send(1, 0, 10, 10, 0);
+    send(2, 0, 50, 50, 0);
+    log.clear();
+    canceller.OnTouch = [&] { screen.cancelAll(); };
+    screen.cancelAll();
+    ASSERT_EQ((Names{"consumer", "canceller", "consumer", "canceller"}), who());
+    EXPECT_EQ(1, log[1].Touch.touchId);
+    EXPECT_EQ(2, log[3].Touch.touchId);
+    EXPECT_TRUE(screen.touches().empty());
+    EXPECT_FALSE(DavevuVA::m_inCancel);
+}
+
 } // namespace
