@@ -397,6 +397,20 @@ TEST_F(SampleContentTest, StringTablesHoldEveryTextTheContentNamesInAllSixLangua
     }
 }
 
+TEST_F(SampleContentTest, FontsLieWhereTheFontHookLeadsInTheMoviesFolder)
+{
+    // The hook answers "./fonts/<name>.ttf", opened like a movie below data2/;
+    // the movies' device font and the Japanese font are TrueType files there.
+    for (const char* name : {"DejaVuSans", "test_jap"}) {
+        const std::vector<uint8_t> font =
+            readContent(std::string("data2/./fonts/") + name + ".ttf");
+        ASSERT_GT(font.size(), 4u) << name;
+        EXPECT_EQ(std::vector<uint8_t>(font.begin(), font.begin() + 4),
+                  (std::vector<uint8_t>{0, 1, 0, 0}))
+            << name;
+    }
+}
+
 TEST_F(SampleContentTest, SoundFilesOpenThroughTheSoundFileReader)
 {
     for (const char* name : {"M_TITLE", "SFX_MENU_CONFIRM"}) {
@@ -450,7 +464,7 @@ protected:
         params.textureLoader = recordTexture;
         DavevuVA::Initialize(params);
         Files.emplace();
-        Files->useFont("fonts/DejaVuSans.ttf", readContent("fonts/DejaVuSans.ttf"));
+        Files->useFont("fonts/DejaVuSans.ttf", readContent("data2/fonts/DejaVuSans.ttf"));
         s_textures.clear();
     }
     void TearDown() override
