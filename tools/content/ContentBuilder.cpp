@@ -170,7 +170,7 @@ bool copyFonts(const fs::path& sources, const fs::path& output, std::string& err
                 message = "expected: <font name> <font file>";
                 return false;
             }
-            return readFile(w[1], bytes, message) && writeFile(output / "data2" / "fonts" / (w[0] + ".ttf"),
+            return readFile(w[1], bytes, message) && writeFile(output / "fonts" / (w[0] + ".ttf"),
                                                                bytes.data(), bytes.size(), message);
         },
         error);
