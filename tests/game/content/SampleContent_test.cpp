@@ -563,6 +563,19 @@ TEST_F(SampleMoviesTest, EveryMovieLoadsWithItsClipAndButtonsSendingTheirCommand
     }
 }
 
+TEST_F(SampleMoviesTest, TheLanguageMenuHidesItsBackButtonWhenTold)
+{
+    DavevuVA& menu = load("Language.S");
+    for (const char* child : {"MenuLang.btnBack", "MenuLang.LC_MENU_BACK"}) {
+        ASSERT_NE(menu.Find(child), nullptr) << child;
+        EXPECT_TRUE(menu.Find(child)->get_visible()) << child;
+    }
+    EXPECT_TRUE(menu.InvokeASCallback("MenuLang", "hideBack", nullptr, 0));
+    for (const char* child : {"MenuLang.btnBack", "MenuLang.LC_MENU_BACK"})
+        EXPECT_FALSE(menu.Find(child)->get_visible()) << child;
+    EXPECT_TRUE(menu.Find("MenuLang.btnEN")->get_visible());
+}
+
 TEST_F(SampleMoviesTest, TheSplashSendsSkipWhenItsTimelineEnds)
 {
     load("sp.S");
