@@ -132,14 +132,19 @@ bool writeMovies(const fs::path& sources, const fs::path& output, Archives& arch
     return true;
 }
 
-bool writeSounds(const fs::path& sources, const fs::path& output, std::string& error)
+//! Reads one of the content's lists, a line at a time.
+bool readList(const fs::path& sources, const char* name, const ManifestReader::LineHandler& handler,
+              std::string& error)
 {
     std::string text;
-    const fs::path list = sources / "sounds.txt";
-    if (!readFile(list, text, error))
-        return false;
-    return ManifestReader::read(
-        text, list.string(),
+    const fs::path list = sources / name;
+    return readFile(list, text, error) && ManifestReader::read(text, list.string(), handler, error);
+}
+
+bool writeSounds(const fs::path& sources, const fs::path& output, std::string& error)
+{
+    return readList(
+        sources, "sounds.txt",
         [&](const std::vector<std::string>& w, std::string& message) {
             long frequency, length;
             if (w.size() != 3 || !ManifestReader::plainName(w[0]) ||
@@ -158,19 +163,15 @@ bool writeSounds(const fs::path& sources, const fs::path& output, std::string& e
 
 bool copyFonts(const fs::path& sources, const fs::path& output, std::string& error)
 {
-    std::string text;
-    const fs::path list = sources / "fonts.txt";
-    if (!readFile(list, text, error))
-        return false;
-    return ManifestReader::read(
-        text, list.string(),
+    return readList(
+        sources, "fonts.txt",
         [&](const std::vector<std::string>& w, std::string& message) {
             std::string bytes;
             if (w.size() != 2 || !ManifestReader::plainName(w[0])) {
                 message = "expected: <font name> <font file>";
                 return false;
             }
-            return readFile(w[1], bytes, message) && writeFile(output / "data2" / "fonts" / (w[0] + ".ttf"),
+            return readFile(w[1], bytes, message) && writeFile(output / "fonts" / (w[0] + ".ttf"),
                                                                bytes.data(), bytes.size(), message);
         },
         error);
@@ -192,12 +193,8 @@ bool entryPath(const std::string& path)
 
 bool listTextures(const fs::path& sources, Archives& archives, std::string& error)
 {
-    std::string text;
-    const fs::path list = sources / "textures.txt";
-    if (!readFile(list, text, error))
-        return false;
-    return ManifestReader::read(
-        text, list.string(),
+    return readList(
+        sources, "textures.txt",
         [&](const std::vector<std::string>& w, std::string& message) {
             long size[2], rgb[3];
             bool ok =

@@ -15,9 +15,9 @@ namespace tools::content
 //!   data2/text/               string tables from strings/<sheet>.txt
 //!   data2/gfx/2d/Menu/<n>.S   menu movies from movies/<n>.menu
 //!   data2/sounds/<n>.snd      tones listed in sounds.txt
-//!   data2/fonts/<n>.ttf       fonts copied as fonts.txt lists them, where the
-//!                             font hook's "./fonts/<n>.ttf" leads in the
-//!                             movies' folder
+//!   fonts/<n>.ttf             fonts copied as fonts.txt lists them, where the
+//!                             font hook's "./fonts/<n>.ttf" leads from the
+//!                             application directory
 //!   data.pak, data3.pak       archives of the textures in textures.txt and
 //!                             of every movie image (data3.pak, under
 //!                             "data3/gfx/2d/Shared/Textures/")

@@ -161,10 +161,14 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
             return true;
         }
         if (what == "function") {
-            if (!wordCount(w, 2, 2, message) || !plain(w[1], message) ||
+            if (!wordCount(w, 2, ManifestReader::MaxWords, message) ||
                 !room(out.Functions, message))
                 return false;
-            out.Functions.push_back(w[1]);
+            for (size_t i = 1; i < w.size(); ++i) {
+                if (!plain(w[i], message))
+                    return false;
+            }
+            out.Functions.emplace_back(w[1], std::vector<std::string>(w.begin() + 2, w.end()));
             return true;
         }
         if (what == "end") {
@@ -207,8 +211,8 @@ swf::MenuBuilder SMovieDescription::builder() const
         menu.addField(f);
     for (const auto& command : AttachCommands)
         menu.attachCommand(command.first, command.second);
-    for (const std::string& function : Functions)
-        menu.addFunction(function);
+    for (const auto& function : Functions)
+        menu.addFunction(function.first, function.second);
     if (EndFrames > 0)
         menu.endCommand(EndFrames, EndCommand, EndArguments);
     return menu;

@@ -36,6 +36,7 @@ struct SMovieImage
 //!     button btnCareer 40 60 180 40 200 80 40 CareerMode
 //!     field MENU CAREER 50 68 160 24 18 "Career"
 //!     function setLang
+//!     function hideBack btnBack LC_MENU_BACK
 //!     end 90 Skip
 struct SMovieDescription
 {
@@ -45,7 +46,8 @@ struct SMovieDescription
     std::vector<swf::MenuBuilder::Field> Fields;
     std::vector<SMovieImage> Images;
     std::vector<std::pair<std::string, std::string>> AttachCommands;
-    std::vector<std::string> Functions;
+    //! Each function with the children it hides.
+    std::vector<std::pair<std::string, std::vector<std::string>>> Functions;
     int EndFrames = 0;
     std::string EndCommand;
     std::string EndArguments;

@@ -63,9 +63,10 @@ MenuBuilder& MenuBuilder::addImage(const std::string& exportName, const Lossless
     return *this;
 }
 
-MenuBuilder& MenuBuilder::addFunction(const std::string& name)
+MenuBuilder& MenuBuilder::addFunction(const std::string& name,
+                                      const std::vector<std::string>& hides)
 {
-    Functions.push_back(name);
+    Functions.emplace_back(name, hides);
     return *this;
 }
 
@@ -169,9 +170,12 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
     });
     functions.defineFunction("onResume", {},
                              [](ActionAssembler& body) { setOwnMember(body, "resumed"); });
-    for (const std::string& name : Functions) {
-        functions.defineFunction(
-            name, {}, [name](ActionAssembler& body) { setOwnMember(body, name + "Called"); });
+    for (const auto& function : Functions) {
+        functions.defineFunction(function.first, {}, [&function](ActionAssembler& body) {
+            setOwnMember(body, function.first + "Called");
+            for (const std::string& child : function.second)
+                body.getVariable("this").getMember(child).push({"_visible", false}).setMember();
+        });
     }
     if (EndFrames == 0)
         functions.stop();

@@ -67,8 +67,8 @@ public:
     MenuBuilder& addImage(const std::string& exportName, const LosslessBitmap& bitmap,
                           uint16_t width, uint16_t height, int32_t x, int32_t y);
     //! A function of the top clip the game may call ("setLang"); running it
-    //! sets the clip's member <name>Called.
-    MenuBuilder& addFunction(const std::string& name);
+    //! sets the clip's member <name>Called and hides the named children.
+    MenuBuilder& addFunction(const std::string& name, const std::vector<std::string>& hides = {});
     //! The top clip plays for that many frames (at least 2) instead of
     //! stopping at once, and its last frame sends the FS command and stops.
     MenuBuilder& endCommand(int frames, const std::string& command, const std::string& arguments);
@@ -100,7 +100,7 @@ private:
         int32_t Y = 0;
     };
     std::vector<Image> Images;
-    std::vector<std::string> Functions;
+    std::vector<std::pair<std::string, std::vector<std::string>>> Functions;
     int EndFrames = 0;
     std::pair<std::string, std::string> EndCommand;
     std::vector<std::string> ExportedSprites;

@@ -397,13 +397,12 @@ TEST_F(SampleContentTest, StringTablesHoldEveryTextTheContentNamesInAllSixLangua
     }
 }
 
-TEST_F(SampleContentTest, FontsLieWhereTheFontHookLeadsInTheMoviesFolder)
+TEST_F(SampleContentTest, FontsLieWhereTheFontHookLeads)
 {
-    // The hook answers "./fonts/<name>.ttf", opened like a movie below data2/;
+    // The hook answers "./fonts/<name>.ttf" from the application directory;
     // the movies' device font and the Japanese font are TrueType files there.
     for (const char* name : {"DejaVuSans", "test_jap"}) {
-        const std::vector<uint8_t> font =
-            readContent(std::string("data2/./fonts/") + name + ".ttf");
+        const std::vector<uint8_t> font = readContent(std::string("fonts/") + name + ".ttf");
         ASSERT_GT(font.size(), 4u) << name;
         EXPECT_EQ(std::vector<uint8_t>(font.begin(), font.begin() + 4),
                   (std::vector<uint8_t>{0, 1, 0, 0}))
@@ -464,7 +463,7 @@ protected:
         params.textureLoader = recordTexture;
         DavevuVA::Initialize(params);
         Files.emplace();
-        Files->useFont("fonts/DejaVuSans.ttf", readContent("data2/fonts/DejaVuSans.ttf"));
+        Files->useFont("fonts/DejaVuSans.ttf", readContent("fonts/DejaVuSans.ttf"));
         s_textures.clear();
     }
     void TearDown() override
@@ -562,6 +561,19 @@ TEST_F(SampleMoviesTest, EveryMovieLoadsWithItsClipAndButtonsSendingTheirCommand
             EXPECT_EQ(Listener.Commands, std::vector<std::string>{b.Command}) << b.Name;
         }
     }
+}
+
+TEST_F(SampleMoviesTest, TheLanguageMenuHidesItsBackButtonWhenTold)
+{
+    DavevuVA& menu = load("Language.S");
+    for (const char* child : {"MenuLang.btnBack", "MenuLang.LC_MENU_BACK"}) {
+        ASSERT_NE(menu.Find(child), nullptr) << child;
+        EXPECT_TRUE(menu.Find(child)->get_visible()) << child;
+    }
+    EXPECT_TRUE(menu.InvokeASCallback("MenuLang", "hideBack", nullptr, 0));
+    for (const char* child : {"MenuLang.btnBack", "MenuLang.LC_MENU_BACK"})
+        EXPECT_FALSE(menu.Find(child)->get_visible()) << child;
+    EXPECT_TRUE(menu.Find("MenuLang.btnEN")->get_visible());
 }
 
 TEST_F(SampleMoviesTest, TheSplashSendsSkipWhenItsTimelineEnds)

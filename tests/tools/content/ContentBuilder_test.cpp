@@ -70,7 +70,7 @@ TEST_F(ContentBuilderTest, WritesEveryKindOfContentIntoTheApplicationDirectory)
     for (const char* name : {"data2/text/game.idx", "data2/text/menu.spanish",
                              "data2/gfx/2d/Menu/sp.S", "data2/sounds/m_title.snd"})
         EXPECT_TRUE(fs::is_regular_file(Output / name)) << name;
-    EXPECT_EQ(read("data2/fonts/Sans.ttf"), "not really a font");
+    EXPECT_EQ(read("fonts/Sans.ttf"), "not really a font");
     // Both archives carry the engine's 25-byte prefix before the first entry;
     // the movie's picture went into data3.pak, the listed texture into data.pak.
     const std::string data = read("data.pak");

@@ -85,6 +85,7 @@ TEST(MovieDescription, ReadsEveryDirectiveInPixels)
                              "field MENU CAREER 50 90 160 28 18 \"Career mode\"\n"
                              "attach unlock\n"
                              "function setLang\n"
+                             "function hideBack btnBack LC_MENU_BACK\n"
                              "end 90 Skip\n";
     SMovieDescription movie;
     std::string error;
@@ -110,7 +111,10 @@ TEST(MovieDescription, ReadsEveryDirectiveInPixels)
     EXPECT_EQ(movie.Fields[0].Height, 360);
     EXPECT_EQ(movie.Fields[0].Text, "Career mode");
     EXPECT_EQ(movie.AttachCommands.size(), 1u);
-    EXPECT_EQ(movie.Functions, std::vector<std::string>{"setLang"});
+    ASSERT_EQ(movie.Functions.size(), 2u);
+    EXPECT_EQ(movie.Functions[0].first, "setLang");
+    EXPECT_TRUE(movie.Functions[0].second.empty());
+    EXPECT_EQ(movie.Functions[1].second, (std::vector<std::string>{"btnBack", "LC_MENU_BACK"}));
     EXPECT_EQ(movie.EndFrames, 90);
     EXPECT_EQ(movie.EndCommand, "Skip");
     EXPECT_FALSE(movie.builder().bytes().empty());
@@ -142,6 +146,7 @@ TEST(MovieDescription, RefusesMalformedDescriptionsNamingTheLine)
         {"menu M\nfield MENU K 0 0 10 10 300 t\n", "m.menu:2: text size outside 4-200 pixels"},
         {"menu M\nimage a/b.tga 0 0 1 1 0 0 0\n", "m.menu:2: \"a/b.tga\" is not a plain name"},
         {"menu M\nend 1 Skip\n", "m.menu:2: frames outside 2-3600"},
+        {"menu M\nfunction hide ../x\n", "m.menu:2: \"../x\" is not a plain name"},
         {tooMany, "m.menu:66: more than 64 items of a kind"},
     };
     for (const Case& c : cases) {
