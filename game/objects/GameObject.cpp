@@ -319,8 +319,8 @@ void GameObject::collectMeshNodes()
     if (!m_Root)
         return;
     for (scene::ESCENE_NODE_TYPE type :
-         {collada::ESNT_COLLADA_MESH, collada::ESNT_COLLADA_SKIN, collada::ESNT_COLLADA_MODULAR_SKIN,
-          scene::ESNT_ANIMATED_MESH, scene::ESNT_MESH})
+         {collada::ESNT_COLLADA_MESH, collada::ESNT_COLLADA_SKIN,
+          collada::ESNT_COLLADA_MODULAR_SKIN, scene::ESNT_ANIMATED_MESH, scene::ESNT_MESH})
         m_Root->getSceneNodesFromType(type, m_MeshNodes);
 }
 

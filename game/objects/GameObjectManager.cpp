@@ -95,8 +95,7 @@ GameObjectHandle GameObjectManager::clone(const GameObjectHandle& source, const 
     if (newName) {
         std::snprintf(name, sizeof(name), "%s", newName);
     } else {
-        std::snprintf(name, sizeof(name), "%s|clone_%u", source->getName().c_str(),
-                      s_CloneCounter);
+        std::snprintf(name, sizeof(name), "%s|clone_%u", source->getName().c_str(), s_CloneCounter);
         ++s_CloneCounter;
     }
     return loadObjectToWorld(name, source->getFile().c_str());

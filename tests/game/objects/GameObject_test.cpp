@@ -172,9 +172,8 @@ TEST_F(GameObjects, MovingUpdatesTheWorldPlaceAtOnce)
 
 TEST_F(GameObjects, PrefixSearchMatchesOnlyNameBeginnings)
 {
-    GameObjectHandle kitchen =
-        wrap(test::namedNodesScene({"pan", "frying_pan", "pan_lid", "Pancake", "pancake"}),
-             "pans.bdae");
+    GameObjectHandle kitchen = wrap(
+        test::namedNodesScene({"pan", "frying_pan", "pan_lid", "Pancake", "pancake"}), "pans.bdae");
     std::vector<std::string> names;
     for (const GameObjectHandle& o : kitchen->generateObjectsWithPrefix("pan"))
         names.push_back(o->getName());
