@@ -21,12 +21,9 @@ using namespace tools::bdae;
 void GameObjectTest::SetUp()
 {
     GameTest::SetUp();
-    SViriroreCreationParameters params;
-    params.DriverType = video::EDT_NULL;
-    Device = createDeviceEx(params);
+    Device = createFileDevice(AppDir);
     ASSERT_NE(Device, nullptr);
     Smgr = Device->getSceneManager();
-    Device->getFileSystem()->changeWorkingDirectoryTo(AppDir.c_str());
     Application::GetInstance()->m_Script = lunaCreate(nullptr);
     GameObjectManager::resetCloneCounter();
 }
@@ -57,6 +54,16 @@ GameObjectHandle GameObjectTest::wrap(const SScene& scene, const char* name)
 void GameObjectTest::advance(const GameObjectHandle& object, u32 clockMs)
 {
     object->getRootNode()->OnUpdateTime(clockMs);
+}
+
+ViriroreDevice* createFileDevice(const std::string& folder)
+{
+    SViriroreCreationParameters params;
+    params.DriverType = video::EDT_NULL;
+    ViriroreDevice* device = createDeviceEx(params);
+    if (device)
+        device->getFileSystem()->changeWorkingDirectoryTo(folder.c_str());
+    return device;
 }
 
 SScene clipScene()

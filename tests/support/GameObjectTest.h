@@ -31,6 +31,10 @@ protected:
     viz::scene::ISceneManager* Smgr = nullptr;
 };
 
+//! A device of the null driver whose file system works in the folder; its
+//! scene cache becomes the one scene files are read through. Null on failure.
+viz::ViriroreDevice* createFileDevice(const std::string& folder);
+
 //! A quad (node "quadNode") moving along x over 2000 ms, with the clips
 //! "long" [0, 2000], "short" [0, 1500] and "Late" [1000, 2000] and the events
 //! "mid" at 500, "short end" at 1500 and "end" at 2000.

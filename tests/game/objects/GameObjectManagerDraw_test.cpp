@@ -7,16 +7,13 @@
 
 #include <stdlib.h>
 
-#include "engine/SViriroreCreationParameters.h"
 #include "engine/ViriroreDevice.h"
-#include "engine/io/IFileSystem.h"
 #include "engine/scene/ISceneNode.h"
-#include "engine/video/EDriverTypes.h"
-#include "engine/viz.h"
 #include "game/objects/GameObjectManager.h"
 #include "game/render/RenderPasses.h"
 #include "game/render/S_RenderProxy.h"
 #include "game/scene/SceneUtilities.h"
+#include "tests/support/GameObjectTest.h"
 #include "tests/support/GameSceneTest.h"
 #include "tests/support/SceneBuilder.h"
 #include "tools/bdae/CSceneWriter.h"
@@ -42,11 +39,8 @@ protected:
         std::string pattern = ::testing::TempDir() + "kitchen_XXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         Dir = pattern;
-        SViriroreCreationParameters params;
-        params.DriverType = video::EDT_NULL;
-        Files = createDeviceEx(params);
+        Files = test::createFileDevice(Dir);
         ASSERT_NE(Files, nullptr);
-        Files->getFileSystem()->changeWorkingDirectoryTo(Dir.c_str());
         M = new GameObjectManager(Manager);
     }
     void TearDown() override
