@@ -257,3 +257,27 @@ TEST_F(GameObjectManagers, LoadedObjectsJoinTheWorldInNameOrderAndLeaveWithRemov
     EXPECT_EQ(M->getWorldNode(), nullptr);
     EXPECT_TRUE(topNodes().empty());
 }
+
+namespace
+{
+
+std::vector<std::string> s_Updated;
+void recordUpdate(void* name)
+{
+    s_Updated.push_back(static_cast<const char*>(name));
+}
+
+} // namespace
+
+TEST_F(GameObjectManagers, UpdatePollsEveryStoredObjectInNameOrder)
+{
+    s_Updated.clear();
+    for (const char* name : {"b", "a"}) {
+        GameObjectHandle object = M->loadObject(name, "a.bdae");
+        object->getAnimCallbacks().m_Entries.push_back(
+            {recordUpdate, const_cast<char*>(name), object->getTimeline()->getCurrentClipIndex(), 0,
+             0, 0});
+    }
+    M->update(16);
+    EXPECT_EQ(s_Updated, (std::vector<std::string>{"a", "b"}));
+}
