@@ -3,22 +3,16 @@
 #include <list>
 #include <map>
 
-#include <loki/SmartPtr.h>
-
 #include "engine/core/aabbox3d.h"
 #include "engine/core/vector3d.h"
 #include "engine/os.h"
 #include "game/core/IUpdatable.h"
+#include "game/objects/GameObject.h"
+#include "game/objects/ObjectHandle.h"
 #include "game/physics/b2Body.h"
 #include "game/physics/b2Joint.h"
 #include "game/physics/b2Shape.h"
 #include "game/physics/b2World.h"
-
-//! The counted handle through which game objects are held.
-template <class Object>
-using ObjectHandle =
-    Loki::SmartPtr<Object, Loki::RefCounted, Loki::DisallowConversion, Loki::AssertCheck,
-                   Loki::DefaultSPStorage, Loki::DontPropagateConst>;
 
 //! Moves game objects as rigid bodies of a 2-D world lying in the XY or XZ
 //! plane of the scene: the world steps 25 ms at a time, and every update
@@ -159,7 +153,6 @@ private:
     MAP m_Mapping = XY;
 };
 
-class GameObject;
 //! The adapter over the game's objects.
 using Phys2DWorld = Phys2DWorldOf<GameObject>;
 
