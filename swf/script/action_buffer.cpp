@@ -417,6 +417,11 @@ private:
         if (depth() < 2 || S(0).is_property() || S(1).is_property())
             need(2);
     }
+    void need3()
+    {
+        if (depth() < 3 || S(0).is_property() || S(1).is_property() || S(2).is_property())
+            need(3);
+    }
     void read_property(int i)
     {
         const as_value v = S(i);
@@ -425,8 +430,29 @@ private:
     void pad(int n);
     void drop(int n);
     void push(const as_value& v) { m_stack.push_back(v); }
+    //! dst = src, with numbers, the usual register contents, copied inline.
+    static void copy_value(as_value& dst, const as_value& src)
+    {
+        if (src.get_type() == as_value::NUMBER) {
+            dst.set_double(src.to_number());
+            dst.set_flags(src.get_flags());
+        } else if (src.get_type() == as_value::OBJECT) {
+            dst.set_as_object(src.to_object());
+            dst.set_flags(src.get_flags());
+        } else {
+            dst = src;
+        }
+    }
     //! Pushes a value that does not live on the stack.
-    void push_value(const as_value& v) { push_slot() = v; }
+    void push_value(const as_value& v)
+    {
+        // Text is copied straight into the new slot, without the general
+        // assignment.
+        if (v.get_type() == as_value::STRING)
+            push_slot().set_bq_string(v.to_bq_string());
+        else
+            push_slot() = v;
+    }
     //! A new undefined value on top of the stack.
     as_value& push_slot()
     {
@@ -788,7 +814,7 @@ void action_run::do_push_register(int r)
     // The value is made in its new stack slot.
     as_value& slot = push_slot();
     if (as_value* reg = find_register(r)) {
-        slot = *reg;
+        copy_value(slot, *reg);
     } else if (!m_function2) {
         log_error("push register[%d] -- register out of bounds!\n", r);
     }
@@ -798,7 +824,7 @@ void action_run::do_register_store(int r)
 {
     need1();
     if (as_value* reg = find_register(r)) {
-        *reg = S(0);
+        copy_value(*reg, S(0));
     } else if (!m_function2) {
         log_error("store_register[%d] -- register out of bounds!", r);
     }
@@ -877,7 +903,7 @@ void action_run::do_compare2(uint8_t code)
 
 void action_run::do_set_member()
 {
-    need(3);
+    need3();
     const as_value value = S(0);
     const bq_stringi name(S(1).to_bq_string());
     as_object* o = S(2).to_object();
@@ -1582,7 +1608,7 @@ void action_run::do_call_function()
 
 void action_run::do_call_method()
 {
-    need(3);
+    need3();
     const as_value obj_value = S(1);
     const int n = count_operand(S(2).to_number(), 3);
     const int first = depth() - 4;
