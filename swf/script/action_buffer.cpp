@@ -1,8 +1,8 @@
 #include "swf/script/action_buffer.h"
 
 #include <climits>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -345,8 +345,8 @@ void action_buffer::code_block::decode_push(const uint8_t* bytes_in, int size, d
         }
         case 7:
             if (const uint8_t* p = data.take(4))
-                item.value.set_double(static_cast<int32_t>(
-                    p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24)));
+                item.value.set_double(static_cast<int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) |
+                                                           (static_cast<uint32_t>(p[3]) << 24)));
             else
                 item.value.set_double(static_cast<int32_t>(data.u32()));
             break;
