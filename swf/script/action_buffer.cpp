@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -30,11 +31,104 @@
 namespace swfplayer
 {
 
+namespace
+{
+
+//! How the run loop handles a decoded record.
+enum record_form : uint8_t
+{
+    FORM_UNDECODED,
+    FORM_END,
+    FORM_PAST_END, // a long record that runs past the buffer
+    FORM_PUSH,
+    FORM_PUSH_VALUE,    // one ready value
+    FORM_PUSH_NUMBER,   // one number, kept in the record
+    FORM_PUSH_REGISTER, // one register
+    FORM_STORE_REGISTER,
+    FORM_IF,
+    FORM_POP,
+    FORM_ADD2,
+    FORM_COMPARE2,
+    FORM_COMPARE2_IF, // followed by an If, which may run with it
+    FORM_GET_MEMBER,
+    FORM_SET_MEMBER,
+    FORM_INCREMENT,
+    FORM_DECREMENT,
+    FORM_CALL_METHOD,
+    FORM_SHORT,
+    FORM_LONG
+};
+
+//! One action record read once: its code, where the next one starts and
+//! the operand the frequent records use.
+struct decoded_record
+{
+    uint8_t code;
+    uint8_t form;
+    int32_t next;
+    int32_t operand; // register, branch offset or first push item
+    int32_t count;   // push items; after a compare, where its If's successor is
+
+    //! The one number a Push holds, kept in the operand words.
+    double number() const
+    {
+        double d;
+        std::memcpy(&d, reinterpret_cast<const char*>(this) + offsetof(decoded_record, operand),
+                    sizeof(d));
+        return d;
+    }
+    void set_number(double d)
+    {
+        std::memcpy(reinterpret_cast<char*>(this) + offsetof(decoded_record, operand), &d,
+                    sizeof(d));
+    }
+};
+static_assert(offsetof(decoded_record, count) == offsetof(decoded_record, operand) + 4 &&
+                  sizeof(decoded_record) == 16,
+              "a number fits the operand words");
+
+//! One item of a Push record: a ready value, or a register or dictionary
+//! entry looked up when pushed.
+struct push_item
+{
+    enum kind_t : uint8_t
+    {
+        VALUE,
+        REGISTER,
+        DICTIONARY,
+        SKIP // an unknown type byte, which still counts as work
+    };
+    kind_t kind = SKIP;
+    int index = 0;
+    //! For a dictionary entry, the dictionary version its value was read
+    //! from; -1 before the first read.
+    int version = -1;
+    as_value value;
+};
+
+} // namespace
+
 struct action_buffer::code_block
 {
     array<uint8_t> bytes;
     int ref_count = 1;
     array<bq_string> dictionary;
+    //! Per byte offset, the record that starts there once it has run;
+    //! sized to the bytes when a run starts.
+    array<decoded_record> records;
+    array<push_item> push_items;
+    //! Counts the fillings of the dictionary, so that pushed entries kept
+    //! with the items are looked up again after one.
+    int dictionary_version = 0;
+
+    //! Forgets the decoded records; the bytes changed.
+    void forget_records()
+    {
+        records.clear();
+        push_items.clear();
+    }
+    void decode(int pc);
+    void decode_push(const uint8_t* data, int size, decoded_record* r);
 };
 
 namespace
@@ -112,6 +206,164 @@ private:
     const uint8_t* m_end;
 };
 
+} // namespace
+
+void action_buffer::code_block::decode(int pc)
+{
+    const int size = bytes.size();
+    const uint8_t* code = &bytes[0];
+    decoded_record r;
+    r.code = code[pc];
+    r.operand = 0;
+    r.count = 0;
+    r.next = pc + 1;
+    if (r.code < ACTION_LONG_FORM) {
+        switch (r.code) {
+        case ACTION_END:
+            r.form = FORM_END;
+            break;
+        case ACTION_POP:
+            r.form = FORM_POP;
+            break;
+        case ACTION_ADD2:
+            r.form = FORM_ADD2;
+            break;
+        case ACTION_LESS2:
+        case ACTION_GREATER:
+            r.form = FORM_COMPARE2;
+            if (pc + 4 <= size && code[pc + 1] == ACTION_IF) {
+                const int n = code[pc + 2] | (code[pc + 3] << 8);
+                if (pc + 4 + n <= size) {
+                    r.form = FORM_COMPARE2_IF;
+                    r.operand = record_reader(code + pc + 4, n).s16();
+                    r.count = pc + 4 + n;
+                }
+            }
+            break;
+        case ACTION_GET_MEMBER:
+            r.form = FORM_GET_MEMBER;
+            break;
+        case ACTION_SET_MEMBER:
+            r.form = FORM_SET_MEMBER;
+            break;
+        case ACTION_INCREMENT:
+            r.form = FORM_INCREMENT;
+            break;
+        case ACTION_DECREMENT:
+            r.form = FORM_DECREMENT;
+            break;
+        case ACTION_CALL_METHOD:
+            r.form = FORM_CALL_METHOD;
+            break;
+        default:
+            r.form = FORM_SHORT;
+            break;
+        }
+    } else if (pc + 3 > size || pc + 3 + (code[pc + 1] | (code[pc + 2] << 8)) > size) {
+        r.form = FORM_PAST_END;
+    } else {
+        const int n = code[pc + 1] | (code[pc + 2] << 8);
+        r.next = pc + 3 + n;
+        record_reader data(code + pc + 3, n);
+        switch (r.code) {
+        case ACTION_PUSH:
+            r.form = FORM_PUSH;
+            decode_push(code + pc + 3, n, &r);
+            if (r.count == 1) {
+                const push_item& item = push_items[r.operand];
+                if (item.kind == push_item::VALUE && item.value.get_type() == as_value::NUMBER) {
+                    r.form = FORM_PUSH_NUMBER;
+                    r.set_number(item.value.to_number());
+                } else if (item.kind == push_item::VALUE) {
+                    r.form = FORM_PUSH_VALUE;
+                } else if (item.kind == push_item::REGISTER) {
+                    r.form = FORM_PUSH_REGISTER;
+                    r.operand = item.index;
+                }
+            }
+            break;
+        case ACTION_STORE_REGISTER:
+            r.form = FORM_STORE_REGISTER;
+            r.operand = data.u8();
+            break;
+        case ACTION_IF:
+            r.form = FORM_IF;
+            r.operand = data.s16();
+            break;
+        default:
+            r.form = FORM_LONG;
+            break;
+        }
+    }
+    records[pc] = r;
+}
+
+void action_buffer::code_block::decode_push(const uint8_t* bytes_in, int size, decoded_record* r)
+{
+    record_reader data(bytes_in, size);
+    r->operand = push_items.size();
+    while (!data.at_end()) {
+        push_items.resize(push_items.size() + 1);
+        push_item& item = push_items.back();
+        const uint8_t type = *data.take(1);
+        if (type > 9)
+            continue;
+        item.kind = push_item::VALUE;
+        switch (type) {
+        case 0:
+            item.value.set_bq_string(data.str());
+            break;
+        case 1: {
+            const uint32_t bits = data.u32();
+            float f;
+            std::memcpy(&f, &bits, 4);
+            item.value.set_double(f);
+            break;
+        }
+        case 2:
+            item.value.set_as_object(nullptr);
+            break;
+        case 3:
+            break;
+        case 4: {
+            const uint8_t* p = data.take(1);
+            item.kind = push_item::REGISTER;
+            item.index = p ? *p : 0;
+            break;
+        }
+        case 5:
+            item.value.set_bool(data.u8() != 0);
+            break;
+        case 6: {
+            const uint64_t hi = data.u32();
+            const uint64_t lo = data.u32();
+            const uint64_t bits = (hi << 32) | lo;
+            double d;
+            std::memcpy(&d, &bits, 8);
+            item.value.set_double(d);
+            break;
+        }
+        case 7:
+            if (const uint8_t* p = data.take(4))
+                item.value.set_double(static_cast<int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) |
+                                                           (static_cast<uint32_t>(p[3]) << 24)));
+            else
+                item.value.set_double(static_cast<int32_t>(data.u32()));
+            break;
+        default: {
+            const uint8_t* p = type == 8 ? data.take(1) : nullptr;
+            item.kind = push_item::DICTIONARY;
+            item.index = p ? *p : type == 8 ? 0 : data.u16();
+            break;
+        }
+        }
+    }
+    r->count = push_items.size() - r->operand;
+}
+
+namespace
+{
+
 //! The root movie of the environment's player, or null.
 character* root_movie_of(as_environment* env)
 {
@@ -165,6 +417,11 @@ private:
         if (depth() < 2 || S(0).is_property() || S(1).is_property())
             need(2);
     }
+    void need3()
+    {
+        if (depth() < 3 || S(0).is_property() || S(1).is_property() || S(2).is_property())
+            need(3);
+    }
     void read_property(int i)
     {
         const as_value v = S(i);
@@ -173,6 +430,29 @@ private:
     void pad(int n);
     void drop(int n);
     void push(const as_value& v) { m_stack.push_back(v); }
+    //! dst = src, with numbers, the usual register contents, copied inline.
+    static void copy_value(as_value& dst, const as_value& src)
+    {
+        if (src.get_type() == as_value::NUMBER) {
+            dst.set_double(src.to_number());
+            dst.set_flags(src.get_flags());
+        } else if (src.get_type() == as_value::OBJECT) {
+            dst.set_as_object(src.to_object());
+            dst.set_flags(src.get_flags());
+        } else {
+            dst = src;
+        }
+    }
+    //! Pushes a value that does not live on the stack.
+    void push_value(const as_value& v)
+    {
+        // Text is copied straight into the new slot, without the general
+        // assignment.
+        if (v.get_type() == as_value::STRING)
+            push_slot().set_bq_string(v.to_bq_string());
+        else
+            push_slot() = v;
+    }
     //! A new undefined value on top of the stack.
     as_value& push_slot()
     {
@@ -182,9 +462,6 @@ private:
     //! A count operand, limited to the values that are on the stack.
     int count_operand(double v, int used);
 
-    //! The records most scripts spend their time in, run without the
-    //! general dispatch; false for any other code.
-    bool do_frequent_short(uint8_t code);
     void do_short(uint8_t code);
     void do_long(uint8_t code, record_reader data);
     [[gnu::always_inline]] inline void do_step(int delta);
@@ -193,8 +470,12 @@ private:
     void do_set_member();
     //! The position after an If record whose successor is at next.
     [[gnu::always_inline]] inline int do_branch_if(int offset, int next);
-    [[gnu::always_inline]] inline void do_push(record_reader data);
+    //! Where a taken If or Jump by offset from next lands, with a log line
+    //! when outside the section.
+    int branch_target(int offset, int next);
+    [[gnu::always_inline]] inline void do_push(push_item* item, int count);
     [[gnu::always_inline]] inline void do_register_store(int r);
+    [[gnu::always_inline]] inline void do_push_register(int r);
     [[gnu::always_inline]] inline as_value* find_register(int r);
     void do_define_function(uint8_t code, record_reader data);
     void do_get_url(const char* url, const char* target);
@@ -317,11 +598,28 @@ void action_run::run(int start, int length, const array<with_stack_entry>& initi
     int pc = start;
     // Where the innermost with block ends; only the general handlers open one.
     int with_end = with_block_end();
-    while (pc < end && pc >= 0) {
-        if (pc >= with_end) {
+    action_buffer::code_block* block = m_buffer.get_block();
+    if (block->records.size() != size) {
+        block->forget_records();
+        block->records.resize(size);
+    }
+    // The table keeps its size, and so its place, while the bytes stay.
+    decoded_record* const records = block->records.begin();
+    // One unsigned comparison checks the run's end, a negative position
+    // and the innermost with block's end.
+    const auto limit_of = [end](int with_end) {
+        const int l = end < with_end ? end : with_end;
+        return l > 0 ? static_cast<unsigned>(l) : 0u;
+    };
+    unsigned limit = limit_of(with_end);
+    for (;;) {
+        if (static_cast<unsigned>(pc) >= limit) {
+            if (pc < 0 || pc >= end)
+                break;
             while (m_with_stack.size() > 0 && pc >= m_with_stack[m_with_stack.size() - 1].block_end)
                 m_with_stack.resize(m_with_stack.size() - 1);
             with_end = with_block_end();
+            limit = limit_of(with_end);
         }
 
         if (s_instruction_budget >= 0 && !action_buffer::use_budget(1)) {
@@ -331,55 +629,134 @@ void action_run::run(int start, int length, const array<with_stack_entry>& initi
         if (!take_entry_action())
             break;
 
-        const uint8_t action = code[pc];
-        if (action < ACTION_LONG_FORM) {
-            if (action == ACTION_END) {
-                m_stopped = true;
-                break;
-            }
-            if (do_frequent_short(action)) {
-                ++pc;
-                continue;
-            }
-            m_pc = pc;
-            m_next = pc + 1;
-            do_short(action);
-        } else {
-            if (pc + 3 > size) {
-                log_error("error: action record at %d runs past the end of the buffer\n", pc);
-                break;
-            }
-            const int n = code[pc + 1] | (code[pc + 2] << 8);
-            const int next = pc + 3 + n;
-            if (next > size) {
-                log_error("error: action record at %d runs past the end of the buffer\n", pc);
-                break;
-            }
-            const record_reader data(code + pc + 3, n);
-            switch (action) {
-            case ACTION_PUSH:
-                do_push(data);
-                pc = next;
-                continue;
-            case ACTION_STORE_REGISTER:
-                do_register_store(record_reader(data).u8());
-                pc = next;
-                continue;
-            case ACTION_IF:
-                pc = do_branch_if(record_reader(data).s16(), next);
-                // A jump outside the buffer ends the run.
+        // Records are decoded on their first run, then dispatched from there.
+        const decoded_record& r = records[pc];
+    dispatch:
+        switch (r.form) {
+        case FORM_UNDECODED:
+            block->decode(pc);
+            goto dispatch;
+        case FORM_END:
+            m_stopped = true;
+            break;
+        case FORM_PAST_END:
+            log_error("error: action record at %d runs past the end of the buffer\n", pc);
+            break;
+        case FORM_PUSH:
+            do_push(&block->push_items[r.operand], r.count);
+            pc = r.next;
+            continue;
+        case FORM_PUSH_VALUE:
+            if (s_instruction_budget < 0 || action_buffer::use_budget(1))
+                push_value(block->push_items[r.operand].value);
+            pc = r.next;
+            continue;
+        case FORM_PUSH_NUMBER:
+            if (s_instruction_budget < 0 || action_buffer::use_budget(1))
+                push_slot().set_double(r.number());
+            pc = r.next;
+            continue;
+        case FORM_PUSH_REGISTER:
+            if (s_instruction_budget < 0 || action_buffer::use_budget(1))
+                do_push_register(r.operand);
+            pc = r.next;
+            continue;
+        case FORM_STORE_REGISTER:
+            do_register_store(r.operand);
+            pc = r.next;
+            continue;
+        case FORM_IF:
+            pc = do_branch_if(r.operand, r.next);
+            // A jump outside the buffer ends the run.
+            if (pc > size)
+                pc = -1;
+            continue;
+        case FORM_POP:
+            if (depth() == 0)
+                log_error("error: empty stack\n");
+            else
+                drop(1);
+            ++pc;
+            continue;
+        case FORM_ADD2:
+            do_add2();
+            ++pc;
+            continue;
+        case FORM_COMPARE2:
+            do_compare2(r.code);
+            ++pc;
+            continue;
+        case FORM_COMPARE2_IF:
+            ++pc;
+            // Two numbers, the usual loop test: the bool the compare would
+            // leave is taken by the If at once.
+            if (static_cast<unsigned>(pc) < limit && s_instruction_budget < 0 && depth() >= 2 &&
+                S(0).get_type() == as_value::NUMBER && S(1).get_type() == as_value::NUMBER) {
+                const double x = S(1).to_number();
+                const double y = S(0).to_number();
+                const bool taken = r.code == ACTION_LESS2 ? x < y : x > y;
+                m_stack.pop_back();
+                if (!take_entry_action()) {
+                    S(0).set_bool(taken);
+                    pc = -1;
+                    continue;
+                }
+                m_stack.pop_back();
+                pc = taken ? branch_target(r.operand, r.count) : r.count;
                 if (pc > size)
                     pc = -1;
                 continue;
-            default:
-                break;
             }
+            do_compare2(r.code);
+            // The If runs here when the loop would run it next unchanged:
+            // no with block ends at it and only the entry counts actions.
+            if (static_cast<unsigned>(pc) >= limit || s_instruction_budget >= 0)
+                continue;
+            if (!take_entry_action()) {
+                pc = -1;
+                continue;
+            }
+            pc = do_branch_if(r.operand, r.count);
+            if (pc > size)
+                pc = -1;
+            continue;
+        case FORM_GET_MEMBER:
+            do_get_member();
+            ++pc;
+            continue;
+        case FORM_SET_MEMBER:
+            do_set_member();
+            ++pc;
+            continue;
+        case FORM_INCREMENT:
+            do_step(1);
+            ++pc;
+            continue;
+        case FORM_DECREMENT:
+            do_step(-1);
+            ++pc;
+            continue;
+        case FORM_CALL_METHOD:
+            do_call_method();
+            ++pc;
+            continue;
+        case FORM_SHORT:
             m_pc = pc;
-            m_next = next;
-            do_long(action, data);
+            m_next = pc + 1;
+            do_short(r.code);
+            break;
+        case FORM_LONG:
+            m_pc = pc;
+            m_next = r.next;
+            do_long(r.code, record_reader(code + pc + 3, r.next - pc - 3));
             with_end = with_block_end();
+            limit = limit_of(with_end);
+            break;
+        default:
+            // decode writes no other form.
+            __builtin_unreachable();
         }
-        if (m_stopped)
+        if (r.form <= FORM_PAST_END || m_stopped)
             break;
         // A jump outside the buffer ends the run.
         if (m_next < 0 || m_next > size)
@@ -392,78 +769,54 @@ void action_run::run(int start, int length, const array<with_stack_entry>& initi
     m_with_stack.clear();
 }
 
-void action_run::do_push(record_reader data)
+void action_run::do_push(push_item* item, int count)
 {
-    while (!data.at_end()) {
+    for (; count > 0; --count, ++item) {
         // Every value pushed counts as work, so one record cannot fill the
         // memory with a few bytes of items.
         if (s_instruction_budget >= 0 && !action_buffer::use_budget(1))
             return;
-        const uint8_t type = *data.take(1);
-        if (type > 9)
-            continue;
-        // The value is made in its new stack slot.
-        as_value& slot = push_slot();
-        switch (type) {
-        case 0:
-            slot.set_bq_string(data.str());
+        switch (item->kind) {
+        case push_item::VALUE:
+            push_value(item->value);
             break;
-        case 1: {
-            const uint32_t bits = data.u32();
-            float f;
-            std::memcpy(&f, &bits, 4);
-            slot.set_double(f);
+        case push_item::REGISTER:
+            do_push_register(item->index);
             break;
-        }
-        case 2:
-            slot.set_as_object(nullptr);
-            break;
-        case 3:
-            break;
-        case 4: {
-            const uint8_t* p = data.take(1);
-            const int r = p ? *p : 0;
-            if (as_value* reg = find_register(r)) {
-                slot = *reg;
-            } else if (!m_function2) {
-                log_error("push register[%d] -- register out of bounds!\n", r);
+        case push_item::DICTIONARY: {
+            action_buffer::code_block* block = m_buffer.get_block();
+            if (item->version == block->dictionary_version) {
+                push_value(item->value);
+                break;
             }
-            break;
-        }
-        case 5:
-            slot.set_bool(data.u8() != 0);
-            break;
-        case 6: {
-            const uint64_t hi = data.u32();
-            const uint64_t lo = data.u32();
-            const uint64_t bits = (hi << 32) | lo;
-            double d;
-            std::memcpy(&d, &bits, 8);
-            slot.set_double(d);
-            break;
-        }
-        case 7:
-            if (const uint8_t* p = data.take(4))
-                slot.set_double(static_cast<int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) |
-                                                     (static_cast<uint32_t>(p[3]) << 24)));
-            else
-                slot.set_double(static_cast<int32_t>(data.u32()));
-            break;
-        default: {
-            const uint8_t* p = type == 8 ? data.take(1) : nullptr;
-            const int i = p ? *p : type == 8 ? 0 : data.u16();
-            const array<bq_string>& dict = m_buffer.get_dictionary();
+            const int i = item->index;
+            const array<bq_string>& dict = block->dictionary;
             if (i < dict.size()) {
                 // A copy: a borrowed reference could outlive the block in a
                 // variable or member. The entry's cached hash comes along.
-                slot.set_bq_string(dict[i]);
+                item->value.set_bq_string(dict[i]);
+                item->version = block->dictionary_version;
+                push_value(item->value);
             } else {
                 log_error("error: dict_lookup(%d) is out of bounds!\n", i);
-                slot.set_double(0);
+                push_slot().set_double(0);
             }
             break;
         }
+        case push_item::SKIP:
+            break;
         }
+    }
+}
+
+void action_run::do_push_register(int r)
+{
+    // The value is made in its new stack slot.
+    as_value& slot = push_slot();
+    if (as_value* reg = find_register(r)) {
+        copy_value(slot, *reg);
+    } else if (!m_function2) {
+        log_error("push register[%d] -- register out of bounds!\n", r);
     }
 }
 
@@ -471,7 +824,7 @@ void action_run::do_register_store(int r)
 {
     need1();
     if (as_value* reg = find_register(r)) {
-        *reg = S(0);
+        copy_value(*reg, S(0));
     } else if (!m_function2) {
         log_error("store_register[%d] -- register out of bounds!", r);
     }
@@ -499,42 +852,6 @@ void action_run::do_delete2()
         return;
     }
     S(0).set_bool(false);
-}
-
-bool action_run::do_frequent_short(uint8_t code)
-{
-    switch (code) {
-    case ACTION_POP:
-        if (depth() == 0)
-            log_error("error: empty stack\n");
-        else
-            drop(1);
-        return true;
-    case ACTION_ADD2:
-        do_add2();
-        return true;
-    case ACTION_LESS2:
-    case ACTION_GREATER:
-        do_compare2(code);
-        return true;
-    case ACTION_GET_MEMBER:
-        do_get_member();
-        return true;
-    case ACTION_SET_MEMBER:
-        do_set_member();
-        return true;
-    case ACTION_INCREMENT:
-        do_step(1);
-        return true;
-    case ACTION_DECREMENT:
-        do_step(-1);
-        return true;
-    case ACTION_CALL_METHOD:
-        do_call_method();
-        return true;
-    default:
-        return false;
-    }
 }
 
 void action_run::do_step(int delta)
@@ -586,7 +903,7 @@ void action_run::do_compare2(uint8_t code)
 
 void action_run::do_set_member()
 {
-    need(3);
+    need3();
     const as_value value = S(0);
     const bq_stringi name(S(1).to_bq_string());
     as_object* o = S(2).to_object();
@@ -601,8 +918,11 @@ int action_run::do_branch_if(int offset, int next)
     need1();
     const bool taken = S(0).to_bool();
     m_stack.pop_back();
-    if (!taken)
-        return next;
+    return taken ? branch_target(offset, next) : next;
+}
+
+int action_run::branch_target(int offset, int next)
+{
     next += offset;
     if (next > m_end || next < 0)
         log_error("branch to offset %d -- this section only runs to %d\n", next, m_end);
@@ -1288,7 +1608,7 @@ void action_run::do_call_function()
 
 void action_run::do_call_method()
 {
-    need(3);
+    need3();
     const as_value obj_value = S(1);
     const int n = count_operand(S(2).to_number(), 3);
     const int first = depth() - 4;
@@ -1496,6 +1816,7 @@ const array<bq_string>& action_buffer::get_dictionary() const
 void action_buffer::read(stream* in)
 {
     array<uint8_t>& out = m_block->bytes;
+    m_block->forget_records();
     for (;;) {
         if (in->get_bytes_left() <= 0 || in->has_failed()) {
             // A block without its End code ends with its tag.
@@ -1532,6 +1853,7 @@ void action_buffer::read(stream* in)
 void action_buffer::append(const uint8_t* data, int size)
 {
     array<uint8_t>& out = m_block->bytes;
+    m_block->forget_records();
     for (int i = 0; i < size; ++i)
         out.push_back(data[i]);
 }
@@ -1546,6 +1868,7 @@ void action_buffer::process_decl_dict(int start, int stop) const
         return;
     }
     m_decl_dict_processed_at = start;
+    ++m_block->dictionary_version;
     const uint8_t* code = get_code();
     array<bq_string>& dict = m_block->dictionary;
     // A record too short for its count holds no strings.

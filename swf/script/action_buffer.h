@@ -85,9 +85,11 @@ public:
     //! Appends tail to s within that limit.
     static void append_text(bq_string& s, const bq_string& tail);
 
-private:
+    //! The shared bytes, with their records as decoded on first run.
     struct code_block;
+    code_block* get_block() const { return m_block; }
 
+private:
     code_block* m_block;
     mutable int m_decl_dict_processed_at;
     int m_first_action_offset;

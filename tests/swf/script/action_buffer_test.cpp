@@ -623,3 +623,56 @@ TEST(ActionBuffer, Function2RegistersReachNoFurtherThanTheirOwnFrame)
         EXPECT_EQ(c.Seen, r.text("seen"));
     }
 }
+
+TEST(ActionBuffer, RerunRecordsStopAtTheSameBudgetAsTheFirstRun)
+{
+    // Push 1, Push 2, Less2, If: three actions (five units of instruction
+    // budget, where each pushed value counts too) end the run before the If
+    // and leave the comparison's bool; one more runs it all.
+    struct Case
+    {
+        long entry_budget;
+        long instruction_budget;
+        int depth_left;
+    };
+    const Case cases[] = {{3, -1, 1}, {4, -1, 0}, {-1, 5, 1}, {-1, 6, 0}};
+    ActionAssembler a;
+    a.push(1).push(2).op(ACTION_LESS2).branchIfTrueBy(0);
+    const std::vector<uint8_t> code = a.records();
+    for (const Case& c : cases) {
+        ScriptRunner r;
+        swfplayer::action_buffer buffer;
+        buffer.append(code.data(), static_cast<int>(code.size()));
+        for (int run = 0; run < 2; ++run) {
+            swfplayer::action_buffer::set_entry_budget(c.entry_budget);
+            swfplayer::action_buffer::set_instruction_budget(c.instruction_budget);
+            r.env().set_stack_size(0);
+            buffer.execute(&r.env());
+            EXPECT_EQ(c.depth_left, r.env().get_stack_size())
+                << "budgets " << c.entry_budget << "/" << c.instruction_budget << ", run " << run;
+            if (c.depth_left == 1) {
+                EXPECT_TRUE(r.env().top(0).to_bool());
+            }
+        }
+    }
+    swfplayer::action_buffer::set_instruction_budget(-1);
+    swfplayer::action_buffer::set_entry_budget(swfplayer::action_buffer::s_default_entry_budget);
+}
+
+TEST(ActionBuffer, RecordsCompletedByAnAppendRunAfterwards)
+{
+    ScriptRunner r;
+    // Push of a 32-bit integer whose last two bytes are missing.
+    const std::vector<uint8_t> head = {0x96, 0x05, 0x00, 0x07, 5, 0};
+    const std::vector<uint8_t> tail = {0, 0, 0x00};
+    swfplayer::action_buffer buffer;
+    buffer.append(head.data(), static_cast<int>(head.size()));
+    buffer.execute(&r.env());
+    EXPECT_EQ(0, r.env().get_stack_size());
+    EXPECT_EQ(1, r.logged("error: action record at 0 runs past the end of the buffer\n"));
+
+    buffer.append(tail.data(), static_cast<int>(tail.size()));
+    buffer.execute(&r.env());
+    ASSERT_EQ(1, r.env().get_stack_size());
+    EXPECT_EQ(5, r.env().top(0).to_number());
+}
