@@ -8,6 +8,17 @@ class Levels;
 class GameSetting;
 class SoundPlayer;
 class cMediaPlayer;
+class TouchScreenBase;
+class TouchProducerIPhone;
+class AccelerometerBase;
+class StateMachine;
+class GameObjectManager;
+class RecipeManager;
+class MinigameManager;
+class Loader;
+struct S_RenderProxy;
+class MenuManager;
+class MenuHUDWidgets;
 struct lua_State;
 
 //! The process-wide hub through which the game's services meet. It owns the
@@ -27,10 +38,21 @@ public:
     void reset();
 
     FileSystemBase* m_FileSystem = nullptr;
+    TouchScreenBase* m_TouchScreen = nullptr;
+    TouchProducerIPhone* m_TouchProducer = nullptr;
+    AccelerometerBase* m_Accelerometer = nullptr;
     StringManager* m_Strings = nullptr;
+    StateMachine* m_StateMachine = nullptr;
+    GameObjectManager* m_GameObjects = nullptr;
+    RecipeManager* m_Recipes = nullptr;
+    MinigameManager* m_Minigames = nullptr;
     Levels* m_Levels = nullptr;
+    Loader* m_Loader = nullptr;
+    S_RenderProxy* m_RenderProxy = nullptr;
     GameSetting* m_Settings = nullptr;
     lua_State* m_Script = nullptr;
+    MenuManager* m_Menus = nullptr;
+    MenuHUDWidgets* m_HUD = nullptr;
     SoundPlayer* m_SoundPlayer = nullptr;
     cMediaPlayer* m_MediaPlayer = nullptr;
 

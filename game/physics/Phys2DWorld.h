@@ -8,6 +8,7 @@
 #include "engine/core/aabbox3d.h"
 #include "engine/core/vector3d.h"
 #include "engine/os.h"
+#include "game/core/IUpdatable.h"
 #include "game/physics/b2Body.h"
 #include "game/physics/b2Joint.h"
 #include "game/physics/b2Shape.h"
@@ -28,7 +29,7 @@ using ObjectHandle =
 //! Object is the game object: getPosition and setPosition (vectors),
 //! getRotationEular and setRotationEular (angles in radians),
 //! getBoundingBox(bool) (the local box).
-template <class Object> class Phys2DWorldOf
+template <class Object> class Phys2DWorldOf : public IUpdatable, public IDrawable
 {
 public:
     using Handle = ObjectHandle<Object>;
@@ -65,15 +66,15 @@ public:
     typedef void (*SyncFunction)(const Handle& object, b2Body* body, const Handle& reference);
 
     Phys2DWorldOf() = default;
-    virtual ~Phys2DWorldOf() { delete m_World; }
+    ~Phys2DWorldOf() override { delete m_World; }
     Phys2DWorldOf(const Phys2DWorldOf&) = delete;
     Phys2DWorldOf& operator=(const Phys2DWorldOf&) = delete;
 
     //! Steps the world 25 ms at a time, at least once, carrying the rest
     //! over; then writes every body back to its object.
-    virtual void update(long ms);
-    virtual void draw() const {}
-    virtual int getDrawingLayer() const { return 5; }
+    void update(long ms) override;
+    void draw() const override {}
+    int getDrawingLayer() const override { return 5; }
 
     //! A new world of the bounds and gravity in the plane of the mapping,
     //! replacing any earlier one with its bodies and joints.
