@@ -1,8 +1,9 @@
 #pragma once
 
-// OpenGL ES called directly for 2-D quads, the baseline of the driver's and
-// the GUI's 2-D benchmarks: one vertex layout, the state of a 480 × 320
-// picture with blending, and the indices of a quad.
+// OpenGL ES called directly for 2-D quads, the baseline of the driver's, the
+// GUI's and the SWF player's 2-D benchmarks: one vertex layout, the state of a
+// 480 × 320 picture (or a movie's twips) with blending, and the indices of a
+// quad.
 
 #include "engine/vizTypes.h"
 #include "platform/gl/GLDispatch.h"
@@ -16,13 +17,14 @@ struct SQuadVertex
     viz::u32 Color;
 };
 
-//! Projection of a 480 × 320 picture, the three arrays on, blending on.
-inline void beginRawQuads2D()
+//! Projection of a width × height picture, y down, the three arrays on,
+//! blending on.
+inline void beginRawQuads2D(float width = 480, float height = 320)
 {
     const auto& gl = platform::gl;
     gl.glMatrixMode(GL_PROJECTION);
     gl.glLoadIdentity();
-    gl.glOrthof(0, 480, 320, 0, -1, 1);
+    gl.glOrthof(0, width, height, 0, -1, 1);
     gl.glMatrixMode(GL_MODELVIEW);
     gl.glLoadIdentity();
     gl.glEnableClientState(GL_VERTEX_ARRAY);
@@ -30,6 +32,14 @@ inline void beginRawQuads2D()
     gl.glEnableClientState(GL_COLOR_ARRAY);
     gl.glEnable(GL_BLEND);
     gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+//! The same over a movie of width × height twips shown in the whole
+//! 480 × 320 viewport, as the SWF render handler shows one.
+inline void beginRawMovieQuads(float width, float height)
+{
+    platform::gl.glViewport(0, 0, 480, 320);
+    beginRawQuads2D(width, height);
 }
 
 //! Points the arrays at the vertices.

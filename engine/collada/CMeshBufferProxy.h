@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/IMeshBuffer.h"
+#include "engine/collada/CLentStorageMeshBuffer.h"
 
 namespace viz
 {
@@ -10,7 +10,7 @@ namespace collada
 /*! A buffer drawn with the indices, materials and texture data of another but with positions
     and normals of its own, which a deforming mesh points at storage the driver lends for a
     draw. The source buffer is not held: the deforming mesh that owns the proxy holds it. */
-class CMeshBufferProxy : public scene::IMeshBuffer
+class CMeshBufferProxy : public CLentStorageMeshBuffer
 {
 public:
     //! Copies the source's arrays; box is the owning mesh's box.
@@ -21,9 +21,6 @@ public:
     scene::E_PRIMITIVE_TYPE getPrimitiveType() const override { return scene::EPT_TRIANGLES; }
     video::SMaterial& getMaterial() override { return Source->getMaterial(); }
     const video::SMaterial& getMaterial() const override { return Source->getMaterial(); }
-    video::E_VERTEX_TYPE getVertexType() const override { return video::EVT_COMPONENT_ARRAYS; }
-    const void* getVertices() const override { return &Arrays; }
-    void* getVertices() override { return &Arrays; }
     u32 getVertexCount() const override { return Source->getVertexCount(); }
     u32 getVertexIndexStart() const override { return Source->getVertexIndexStart(); }
     u32 getVertexIndexEnd() const override { return Source->getVertexIndexEnd(); }
@@ -32,18 +29,7 @@ public:
     u16* getIndices() override { return Source->getIndices(); }
     u32 getIndexCount() const override { return Source->getIndexCount(); }
     const core::aabbox3d<f32>& getBoundingBox() const override { return *Box; }
-    void setBoundingBox(const core::aabbox3d<f32>&) override {}
-    void recalculateBoundingBox() override {}
-    //! Vertices of the source's range with float data; others, and any
-    //! while no storage is lent, read as a shared zero vector.
-    const core::vector3d<f32>& getPosition(u32 i) const override;
-    core::vector3d<f32>& getPosition(u32 i) override;
-    const core::vector3d<f32>& getNormal(u32 i) const override;
-    core::vector3d<f32>& getNormal(u32 i) override;
-    const core::vector2d<f32>& getTCoords(u32 i, u32 set) const override;
-    core::vector2d<f32>& getTCoords(u32 i, u32 set) override;
-    void append(const void*, u32, const u16*, u32) override {}
-    void append(const scene::IMeshBuffer*) override {}
+    // The hint and the change counters are the source's.
     scene::E_HARDWARE_MAPPING getHardwareMappingHint_Vertex() const override
     {
         return Source->getHardwareMappingHint_Vertex();
@@ -66,7 +52,7 @@ public:
 
     //! The proxy's own arrays: the source's, with position and normal
     //! pointing wherever the deforming mesh writes.
-    video::S3DVertexComponentArrays Arrays;
+    using CLentStorageMeshBuffer::Arrays;
 
 private:
     scene::IMeshBuffer* Source;

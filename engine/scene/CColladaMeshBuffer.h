@@ -1,8 +1,7 @@
 #pragma once
 
+#include "engine/collada/CLentStorageMeshBuffer.h"
 #include "engine/collada/SGeometry.h"
-#include "engine/scene/IMeshBuffer.h"
-#include "engine/scene/meshUtil.h"
 #include "engine/video/SMaterial.h"
 
 namespace viz
@@ -14,7 +13,7 @@ namespace scene
 //! separate component arrays. A buffer whose record does not hold together
 //! (streams, types, strides, vertex range or indices outside what the file
 //! holds) is empty: it has no indices and draws nothing.
-class CColladaMeshBuffer : public IMeshBuffer
+class CColladaMeshBuffer : public collada::CLentStorageMeshBuffer
 {
 public:
     CColladaMeshBuffer(const collada::SMeshBuffer& record, const collada::SMesh& mesh);
@@ -25,9 +24,6 @@ public:
     E_PRIMITIVE_TYPE getPrimitiveType() const override { return PrimitiveType; }
     video::SMaterial& getMaterial() override { return Material; }
     const video::SMaterial& getMaterial() const override { return Material; }
-    video::E_VERTEX_TYPE getVertexType() const override { return video::EVT_COMPONENT_ARRAYS; }
-    const void* getVertices() const override { return &Arrays; }
-    void* getVertices() override { return &Arrays; }
     u32 getVertexCount() const override { return VertexCount; }
     u32 getVertexIndexStart() const override { return Valid ? Record.getFirstVertex() : 0; }
     u32 getVertexIndexEnd() const override { return Valid ? Record.getLastVertex() + 1 : 0; }
@@ -36,8 +32,6 @@ public:
     u16* getIndices() override { return Indices; }
     u32 getIndexCount() const override { return Valid ? Record.getIndexCount() : 0; }
     const core::aabbox3d<f32>& getBoundingBox() const override { return Box; }
-    void setBoundingBox(const core::aabbox3d<f32>&) override {}
-    void recalculateBoundingBox() override {}
     //! Float positions only; others, and vertices outside the data, read
     //! as a shared zero vector.
     const core::vector3d<f32>& getPosition(u32 i) const override;
@@ -47,21 +41,6 @@ public:
     //! Texture set 0 whatever the set asked for.
     const core::vector2d<f32>& getTCoords(u32 i, u32 set) const override;
     core::vector2d<f32>& getTCoords(u32 i, u32 set) override;
-    void append(const void*, u32, const u16*, u32) override {}
-    void append(const IMeshBuffer*) override {}
-    E_HARDWARE_MAPPING getHardwareMappingHint_Vertex() const override { return Mapping.Vertex; }
-    E_HARDWARE_MAPPING getHardwareMappingHint_Index() const override { return Mapping.Index; }
-    void setHardwareMappingHint(E_HARDWARE_MAPPING hint,
-                                E_BUFFER_TYPE buffer = EBT_VERTEX_AND_INDEX) override
-    {
-        Mapping.setHint(hint, buffer);
-    }
-    void setDirty(E_BUFFER_TYPE buffer = EBT_VERTEX_AND_INDEX) override
-    {
-        Mapping.setDirty(buffer);
-    }
-    u32 getChangedID_Vertex() const override { return Mapping.ChangedVertex; }
-    u32 getChangedID_Index() const override { return Mapping.ChangedIndex; }
 
     const collada::SMeshBuffer& getRecord() const { return Record; }
 
@@ -74,13 +53,11 @@ private:
     V& vertexAt(const video::S3DVertexComponentArrays::SComponent& c, u32 i) const;
 
     video::SMaterial Material;
-    video::S3DVertexComponentArrays Arrays;
     collada::SMeshBuffer Record;
     collada::SMesh Mesh;
     core::aabbox3d<f32> Box;
     u16* Indices;
     u32 VertexCount;
-    SMappingState Mapping;
     E_PRIMITIVE_TYPE PrimitiveType;
     bool Valid;
 };

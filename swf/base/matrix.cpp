@@ -37,26 +37,6 @@ void matrix::read(stream* in)
         set_identity();
 }
 
-void matrix::concatenate(const matrix& c)
-{
-    matrix t;
-    t.m[0][0] = finite_or_zero(m[0][0] * c.m[0][0] + m[0][1] * c.m[1][0]);
-    t.m[1][0] = finite_or_zero(m[1][0] * c.m[0][0] + m[1][1] * c.m[1][0]);
-    t.m[0][1] = finite_or_zero(m[0][0] * c.m[0][1] + m[0][1] * c.m[1][1]);
-    t.m[1][1] = finite_or_zero(m[1][0] * c.m[0][1] + m[1][1] * c.m[1][1]);
-    t.m[0][2] = finite_or_zero(m[0][0] * c.m[0][2] + m[0][1] * c.m[1][2] + m[0][2]);
-    t.m[1][2] = finite_or_zero(m[1][0] * c.m[0][2] + m[1][1] * c.m[1][2] + m[1][2]);
-    *this = t;
-}
-
-void matrix::transform(point* result, const point& p) const
-{
-    const float x = m[0][0] * p.x + m[0][1] * p.y + m[0][2];
-    const float y = m[1][0] * p.x + m[1][1] * p.y + m[1][2];
-    result->x = x;
-    result->y = y;
-}
-
 void matrix::transform(rect* r) const
 {
     point corners[4] = {point(r->x_min, r->y_min), point(r->x_max, r->y_min),
@@ -92,7 +72,7 @@ void matrix::set_inverse(const matrix& source)
     m[1][2] = finite_or_zero(-(m[1][0] * s.m[0][2] + m[1][1] * s.m[1][2]));
 }
 
-void matrix::transform_by_inverse(point* result, const point& p) const
+void matrix::transform_by_general_inverse(point* result, const point& p) const
 {
     const float d = m[1][1] * m[0][0] - m[0][1] * m[1][0];
     if (d == 0.0f) {

@@ -1,6 +1,7 @@
 #include "swf/render/buffered_renderer.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/video/IVideoDriver.h"
@@ -17,6 +18,32 @@ namespace
 
 // Each joined strip needs room for a copy of its first and its last vertex.
 const int STRIP_RESERVE = 2;
+
+// The settings from Flags to DiffuseColor lie in a row of 4-byte fields
+// without padding, so one byte comparison covers them bit for bit.
+const size_t SETTINGS_FIRST = offsetof(video::SMaterial, Flags);
+const size_t SETTINGS_SIZE =
+    offsetof(video::SMaterial, DiffuseColor) + sizeof(video::SColor) - SETTINGS_FIRST;
+static_assert(SETTINGS_SIZE == 12 * 4, "material settings are no longer one row of words");
+
+//! Every stored setting of a equals b's, bit for bit, and the layers are
+//! plain (same texture, no matrix): copying b onto a would change nothing
+//! but the lazily kept hash. Far cheaper than the full comparison, which a
+//! batch would otherwise make for every quad.
+bool sameSettings(const video::SMaterial& a, const video::SMaterial& b)
+{
+    if (a.MaterialType != b.MaterialType || ((a.HashValue ^ b.HashValue) & 1) ||
+        std::memcmp(reinterpret_cast<const unsigned char*>(&a) + SETTINGS_FIRST,
+                    reinterpret_cast<const unsigned char*>(&b) + SETTINGS_FIRST, SETTINGS_SIZE))
+        return false;
+    for (u32 i = 0; i < video::MATERIAL_MAX_TEXTURES; ++i) {
+        const video::SMaterialLayer& la = a.TextureLayer[i];
+        const video::SMaterialLayer& lb = b.TextureLayer[i];
+        if (la.Texture != lb.Texture || la.TextureMatrix || lb.TextureMatrix)
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -91,7 +118,7 @@ void BufferedRenderer::queueBuffer(video::S3DVertexComponentArrays& vertices, in
     }
 }
 
-void BufferedRenderer::copyVertex(int to, const core::vector3d<float>* positions,
+inline void BufferedRenderer::copyVertex(int to, const core::vector3d<float>* positions,
                                   const float* texCoords, const unsigned char* colors, int from)
 {
     Positions[to] = positions[from];
@@ -101,6 +128,32 @@ void BufferedRenderer::copyVertex(int to, const core::vector3d<float>* positions
     }
     if (colors)
         std::memcpy(Colors + 4 * to, colors + 4 * from, 4);
+}
+
+namespace
+{
+
+//! Copies count vertices of Size bytes each; the four of a quad, the usual
+//! primitive, in one fixed-size move the compiler writes inline.
+template <size_t Size> void copyVertexBytes(void* to, const void* from, int count)
+{
+    if (count == 4)
+        std::memcpy(to, from, 4 * Size);
+    else
+        std::memcpy(to, from, static_cast<size_t>(count) * Size);
+}
+
+} // namespace
+
+inline void BufferedRenderer::copyVertices(int to, const core::vector3d<float>* positions,
+                                           const float* texCoords, const unsigned char* colors,
+                                           int n)
+{
+    copyVertexBytes<sizeof(*Positions)>(Positions + to, positions, n);
+    if (texCoords)
+        copyVertexBytes<2 * sizeof(float)>(TexCoords + 2 * to, texCoords, n);
+    if (colors)
+        copyVertexBytes<4>(Colors + 4 * to, colors, n);
 }
 
 void BufferedRenderer::queuePiece(const core::vector3d<float>* positions, const float* texCoords,
@@ -123,12 +176,7 @@ void BufferedRenderer::queuePiece(const core::vector3d<float>* positions, const 
         Indices[End] = static_cast<unsigned short>(End - First);
         ++End;
     }
-    const size_t count = static_cast<size_t>(n);
-    std::memcpy(static_cast<void*>(Positions + End), positions, count * sizeof(*Positions));
-    if (texCoords)
-        std::memcpy(TexCoords + 2 * End, texCoords, count * 2 * sizeof(float));
-    if (colors)
-        std::memcpy(Colors + 4 * End, colors, count * 4);
+    copyVertices(End, positions, texCoords, colors, n);
     for (int i = 0; i < n; ++i)
         Indices[End + i] = static_cast<unsigned short>(End + i - First);
     End += n;
@@ -141,8 +189,15 @@ void BufferedRenderer::queuePiece(const core::vector3d<float>* positions, const 
 
 void BufferedRenderer::setMaterial(video::SMaterial& m)
 {
-    m.setFlag(video::EMF_FRONT_FACE_CULLING, false);
-    m.setFlag(video::EMF_BACK_FACE_CULLING, false);
+    if (m.Flags & (video::EMF_FRONT_FACE_CULLING | video::EMF_BACK_FACE_CULLING)) {
+        m.setFlag(video::EMF_FRONT_FACE_CULLING, false);
+        m.setFlag(video::EMF_BACK_FACE_CULLING, false);
+    }
+    if (sameSettings(m, Material)) {
+        Material.HashValue = m.HashValue;
+        Material.DirtyFlags = m.DirtyFlags;
+        return;
+    }
     if (m != Material)
         flush();
     Material = m;

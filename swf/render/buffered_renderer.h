@@ -67,6 +67,9 @@ private:
                     const unsigned char* colors, int n, viz::scene::E_PRIMITIVE_TYPE type);
     void copyVertex(int to, const viz::core::vector3d<float>* positions, const float* texCoords,
                     const unsigned char* colors, int from);
+    //! Copies n vertices to slot to onward.
+    void copyVertices(int to, const viz::core::vector3d<float>* positions, const float* texCoords,
+                      const unsigned char* colors, int n);
     void allocate(int n);
     void release();
 

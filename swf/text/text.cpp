@@ -127,11 +127,6 @@ font* resolve_font(movie_definition_sub* m, int id)
     return def && def->is(AS_FONT) ? static_cast<font*>(def) : nullptr;
 }
 
-float finite_or_zero(float v)
-{
-    return std::isfinite(v) ? v : 0.0f;
-}
-
 //! The unfiltered cache region's size turned into em units, and the texture
 //! rectangle in texels, of a glyph image drawn with a blur or a glow.
 void filtered_texture_rect(const rect& region, const rect& filtered, float grow_x, float grow_y,

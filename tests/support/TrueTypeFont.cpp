@@ -21,21 +21,21 @@ void be(std::vector<uint8_t>& out, std::initializer_list<int> words)
 
 } // namespace
 
-std::vector<uint8_t> tinyTrueTypeFont(int side)
+std::vector<uint8_t> tinyTrueTypeFont(int side, int width)
 {
     std::vector<uint8_t> head, hhea, maxp, hmtx, loca, glyf, cmap;
     be(head, {1, 0, 1, 0, 0, 0, 0x5F0F, 0x3CF5, 0, 1000});
     be(head, {0, 0, 0, 0, 0, 0, 0, 0});                   // created, modified
-    be(head, {0, -200, 100 + side, side, 0, 8, 2, 0, 0}); // bounds, style, ppem, hint, short loca
-    be(hhea, {1, 0, 800, -200, 0, 800, 0, 0, 100 + side, 1, 0, 0, 0, 0, 0, 0, 0, 3});
+    be(head, {0, -200, 100 + width, side, 0, 8, 2, 0, 0}); // bounds, style, ppem, hint, short loca
+    be(hhea, {1, 0, 800, -200, 0, 800, 0, 0, 100 + width, 1, 0, 0, 0, 0, 0, 0, 0, 3});
     be(maxp, {1, 0, 3, 4, 1, 4, 1, 2, 0, 0, 0, 0, 0, 0, 1, 1});
     be(hmtx, {500, 0, 800, 100, 800, 100});
-    be(glyf, {1, 100, 0, 100 + side, side, 3, 0});  // square: one contour, no code
-    glyf.insert(glyf.end(), {1, 1, 1, 1});          // four points on the curve
-    be(glyf, {100, side, 0, -side, 0, 0, side, 0}); // x then y deltas
+    be(glyf, {1, 100, 0, 100 + width, side, 3, 0});   // rectangle: one contour, no code
+    glyf.insert(glyf.end(), {1, 1, 1, 1});            // four points on the curve
+    be(glyf, {100, width, 0, -width, 0, 0, side, 0}); // x then y deltas
     const int square = static_cast<int>(glyf.size());
     // Composite: word x/y offsets, glyph 1.
-    be(glyf, {-1, 100, -200, 100 + side, side - 200, 0x0003, 1, 0, -200});
+    be(glyf, {-1, 100, -200, 100 + width, side - 200, 0x0003, 1, 0, -200});
     be(loca, {0, 0, square / 2, static_cast<int>(glyf.size()) / 2});
     be(cmap, {0, 1, 3, 1, 0, 12});    // one Windows Unicode table
     be(cmap, {4, 40, 0, 6, 4, 1, 2}); // format 4, three segments

@@ -2,7 +2,9 @@
 // bitmaps: Update, a moving pressed cursor, Render) beside driving the same
 // root directly (advance, the mouse position, display), both drawing into a
 // driver that draws nothing, so the figure is what the layer's own button
-// logic adds. And Find of a three-part path among 500 characters beside
+// logic adds. The root only stores the mouse position it is given, so the
+// direct side also asks the player what is under the cursor, as any host
+// routing a press must: both sides then answer the same input. And Find of a three-part path among 500 characters beside
 // looking the three names up in the display lists by hand.
 #include <benchmark/benchmark.h>
 
@@ -115,11 +117,16 @@ void BM_MenuFrameDrivingTheRoot(benchmark::State& state)
     menu.Load("menu.S", nullptr);
     swfplayer::root* root = menu.GetRoot();
     root->set_display_viewport(0, 0, 480, 320);
+    swfplayer::character* movie = root->get_root_movie();
     int step = 0;
     for (auto _ : state) {
         root->advance(0.033f, false);
-        root->notify_mouse_state(50 + step % 400, 40 + step % 200, 1);
+        const int x = 50 + step % 400;
+        const int y = 40 + step % 200;
         ++step;
+        root->notify_mouse_state(x, y, 1);
+        benchmark::DoNotOptimize(
+            movie->get_topmost_mouse_entity(static_cast<float>(x * 20), static_cast<float>(y * 20)));
         root->display();
     }
 }

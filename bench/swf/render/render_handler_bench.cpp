@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/support/RawQuads2D.h"
 #include "engine/video/gles/CCommonGLTexture.h"
 #include "engine/video/gles/COpenGLESDriver.h"
 #include "swf/base/cxform.h"
@@ -182,17 +183,7 @@ void BM_MenuFrame_RawGL(benchmark::State& state)
             rgbaBytes.clear();
         };
         for (auto _ : state) {
-            gl.glViewport(0, 0, 480, 320);
-            gl.glMatrixMode(GL_PROJECTION);
-            gl.glLoadIdentity();
-            gl.glOrthof(0, MovieWidth, MovieHeight, 0, -1, 1);
-            gl.glMatrixMode(GL_MODELVIEW);
-            gl.glLoadIdentity();
-            gl.glEnable(GL_BLEND);
-            gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            gl.glEnableClientState(GL_VERTEX_ARRAY);
-            gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            gl.glEnableClientState(GL_COLOR_ARRAY);
+            bench::beginRawMovieQuads(MovieWidth, MovieHeight);
             for (int i = 0; i < Shapes; ++i) {
                 const shape_character_def& s = *menu.shapes[i];
                 const matrix m = place(i);
@@ -225,8 +216,7 @@ void BM_MenuFrame_RawGL(benchmark::State& state)
             }
             gl.glFinish();
         }
-        platform::gl.glDisableClientState(GL_COLOR_ARRAY);
-        platform::gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        bench::endRawQuads2D();
     }
 }
 BENCHMARK(BM_MenuFrame_RawGL)->Unit(benchmark::kMicrosecond);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/RawQuads2D.h"
 #include "engine/video/gles/CCommonGLTexture.h"
 #include "swf/base/smart_ptr.h"
 #include "swf/base/swf_memory.h"
@@ -156,17 +157,7 @@ void BM_Field40Lines_RawGL(benchmark::State& state)
     std::vector<uint8_t> colors;
     GLuint texture = 0;
     for (auto _ : state) {
-        gl.glViewport(0, 0, 480, 320);
-        gl.glMatrixMode(GL_PROJECTION);
-        gl.glLoadIdentity();
-        gl.glOrthof(0, MovieWidth, MovieHeight, 0, -1, 1);
-        gl.glMatrixMode(GL_MODELVIEW);
-        gl.glLoadIdentity();
-        gl.glEnable(GL_BLEND);
-        gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        gl.glEnableClientState(GL_VERTEX_ARRAY);
-        gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        gl.glEnableClientState(GL_COLOR_ARRAY);
+        bench::beginRawMovieQuads(MovieWidth, MovieHeight);
         xyz.clear();
         st.clear();
         colors.clear();
@@ -190,8 +181,7 @@ void BM_Field40Lines_RawGL(benchmark::State& state)
         gl.glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(xyz.size() / 3));
         gl.glFinish();
     }
-    gl.glDisableClientState(GL_COLOR_ARRAY);
-    gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    bench::endRawQuads2D();
     state.counters["quads"] = static_cast<double>(f.handler->Quads.size());
 }
 BENCHMARK(BM_Field40Lines_RawGL)->Unit(benchmark::kMicrosecond);

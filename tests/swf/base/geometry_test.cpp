@@ -183,16 +183,22 @@ TEST(Geometry, MapsPointsThroughTheInverseAsTheBuiltInverseDoes)
     rotated.m[1][2] = -7;
     matrix skewed = scaleTranslate(1, 3, -100, 0.25f);
     skewed.m[0][1] = 0.75f;
+    // A move whose zero terms carry signs.
+    matrix signedMove = scaleTranslate(1, 1, -0.0f, 12.5f);
+    signedMove.m[0][1] = -0.0f;
+    signedMove.m[1][0] = -0.0f;
     const matrix cases[] = {
         matrix::identity,
         scaleTranslate(1, 1, 360, -48),
+        signedMove,
         scaleTranslate(0.05f, 20, 1, 2),
         rotated,
         skewed,
         scaleTranslate(0, 5, 3, 4),           // singular
         scaleTranslate(1e-20f, 1e-20f, 7, 8), // its inverse overflows
     };
-    const point points[] = {{0, 0}, {123.5f, -17.25f}, {-9600, 6400}};
+    const point points[] = {{0, 0},          {123.5f, -17.25f}, {-9600, 6400},
+                            {-0.0f, -0.0f}, {-0.0f, 3},        {0, -12.5f}};
     for (size_t i = 0; i < sizeof(cases) / sizeof(*cases); ++i) {
         matrix inverse;
         inverse.set_inverse(cases[i]);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <ft2build.h>
@@ -107,6 +108,18 @@ protected:
                 out.push_back(cache->m_locked_pixels[(int(r.y_min) + y) * cache->get_width() +
                                                      int(r.x_min) + x]);
         return out;
+    }
+
+    //! Serves font bytes in memory as the file of every font name.
+    static void serveFontFromMemory(std::vector<uint8_t> bytes)
+    {
+        static std::vector<uint8_t> s_font;
+        s_font = std::move(bytes);
+        register_file_opener_callback([](const char*) { return test::MovieFiles::open(s_font); });
+        register_fontfile_callback([](const char*, bool, bool, char* path, int size) {
+            std::snprintf(path, static_cast<size_t>(size), "tiny.ttf");
+            return true;
+        });
     }
 
     test::RecordingRenderHandler Handler;
@@ -362,12 +375,6 @@ TEST_F(GlyphProvider, FontsInMemoryAreReadThroughThePlayersFileOpener)
 TEST_F(GlyphProvider, GlyphsFarLargerThanTheEmAreRefusedBeforeTheyAreDrawn)
 {
     // 'A' is a square of side units, at 1000 units to the em.
-    static std::vector<uint8_t> s_font;
-    register_file_opener_callback([](const char*) { return test::MovieFiles::open(s_font); });
-    register_fontfile_callback([](const char*, bool, bool, char* path, int size) {
-        std::snprintf(path, static_cast<size_t>(size), "tiny.ttf");
-        return true;
-    });
     struct Case
     {
         int side;
@@ -375,7 +382,7 @@ TEST_F(GlyphProvider, GlyphsFarLargerThanTheEmAreRefusedBeforeTheyAreDrawn)
     };
     const glyph_texture_cache::filter_info plain;
     for (const Case c : {Case{600, true}, Case{30000, false}}) {
-        s_font = test::tinyTrueTypeFont(c.side);
+        serveFontFromMemory(test::tinyTrueTypeFont(c.side));
         Handler.Bitmaps.clear();
         glyph_provider own(0, 0, true);
         EXPECT_EQ(own.get_char_image('A', "Tiny", false, false, 40, nullptr, nullptr) != nullptr,
@@ -391,5 +398,25 @@ TEST_F(GlyphProvider, GlyphsFarLargerThanTheEmAreRefusedBeforeTheyAreDrawn)
                   c.drawn)
             << c.side;
     }
+    register_file_opener_callback(nullptr);
+}
+
+TEST_F(GlyphProvider, GlyphOfRowsButNoColumnsGivesABlankImage)
+{
+    // 'A' as a bar 600 units tall and no units wide: FreeType renders its 24
+    // rows at 40 pixels without a buffer, there being no columns to hold.
+    serveFontFromMemory(test::tinyTrueTypeFont(600, 0));
+    glyph_provider provider(0, 0, true);
+    rect placement;
+    ASSERT_NE(provider.get_char_image('A', "Tiny", false, false, 40, &placement, nullptr),
+              nullptr);
+    ASSERT_EQ(Handler.Bitmaps.size(), 1u);
+    const test::RecordingRenderHandler::Bitmap& b = Handler.Bitmaps.back();
+    EXPECT_EQ(b.Width, 4);
+    EXPECT_EQ(b.Height, 32);
+    for (size_t i = 3; i < b.Pixels.size(); i += 4)
+        ASSERT_EQ(b.Pixels[i], 0) << i / 4;
+    EXPECT_EQ(placement.x_max, 0.0f);
+    EXPECT_FLOAT_EQ(placement.y_max, 24.0f / 32);
     register_file_opener_callback(nullptr);
 }
