@@ -36,6 +36,7 @@ extern "C" {
 #include "game/minigame/MinigameManager.h"
 #include "game/music/cMediaPlayer.h"
 #include "game/render/GameMaterialRenderers.h"
+#include "game/objects/GameObjectManager.h"
 #include "game/render/RenderPasses.h"
 #include "game/render/S_RenderProxy.h"
 #include "game/save/GameSetting.h"
@@ -209,7 +210,9 @@ void Application::globalDataLoadingUpdate()
     case 4: {
         m_StateMachine = new StateMachine();
         m_Strings = new StringManager();
-        // The game-object manager joins here once game objects exist.
+        m_GameObjects = new GameObjectManager(m_Device ? m_Device->getSceneManager() : nullptr);
+        m_GameObjects->initialize();
+        RenderPasses::setKitchenNodes(m_GameObjects);
         m_Minigames = new MinigameManager();
         m_Levels = new Levels();
         // The recipe manager joins here once recipes exist.
@@ -372,9 +375,12 @@ void Application::deleteManagers()
         setSwfTextureDriver(nullptr);
         m_MenuLayerUp = false;
     }
-    // The recipe and game-object managers are never made yet.
+    // The recipe manager is never made yet.
     destroy(m_Levels);
     destroy(m_Loader);
+    if (m_GameObjects)
+        RenderPasses::setKitchenNodes(nullptr);
+    destroy(m_GameObjects);
     destroy(m_Strings);
     destroy(m_StateMachine);
     destroy(m_FileSystem);

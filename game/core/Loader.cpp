@@ -5,6 +5,7 @@
 #include "game/core/Application.h"
 #include "game/menus/MenuHUDWidgets.h"
 #include "game/minigame/MinigameManager.h"
+#include "game/objects/GameObjectManager.h"
 
 void Loader::initLoader()
 {
@@ -49,9 +50,13 @@ void Loader::advance()
     ++m_next;
     const std::string& kind = step.first;
     const char* name = step.second.c_str();
-    if (kind == "scene" || kind == "bdae") {
-        // Scenes and objects are the game-object manager's, which does not
-        // exist yet; the step is passed over.
+    if (kind == "scene") {
+        if (GameObjectManager* objects = Application::GetInstance()->m_GameObjects)
+            objects->setupScene(name);
+    } else if (kind == "bdae") {
+        // The manager keeps what it caches; the step's handle goes here.
+        if (GameObjectManager* objects = Application::GetInstance()->m_GameObjects)
+            objects->setupReflection(objects->loadObject(name, name));
     } else if (kind == "image") {
         Application* app = Application::GetInstance();
         viz::video::IVideoDriver* driver =

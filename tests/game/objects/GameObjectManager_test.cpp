@@ -9,6 +9,7 @@
 #include "engine/scene/ITimelineController.h"
 #include "engine/video/SMaterial.h"
 #include "game/core/Application.h"
+#include "game/core/Loader.h"
 #include "game/lua/luna.h"
 #include "game/objects/GameObjectManager.h"
 #include "tests/support/GameObjectTest.h"
@@ -280,4 +281,20 @@ TEST_F(GameObjectManagers, UpdatePollsEveryStoredObjectInNameOrder)
     }
     M->update(16);
     EXPECT_EQ(s_Updated, (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(GameObjectManagers, LoaderStepsLoadScenesAndObjectsThroughTheHubsManager)
+{
+    Application::GetInstance()->m_GameObjects = M;
+    Loader loader;
+    loader.addAsset("scene", "kitchen");
+    loader.addAsset("bdae", "a.bdae");
+    loader.addAsset("bdae", "missing.bdae");
+    while (loader.hasNext())
+        loader.advance();
+    Application::GetInstance()->m_GameObjects = nullptr;
+
+    EXPECT_TRUE(Loki::GetImpl(M->getScene()));
+    EXPECT_TRUE(Loki::GetImpl(M->getObject("a.bdae"))) << "the file's name is the object's";
+    EXPECT_FALSE(Loki::GetImpl(M->getObject("missing.bdae")));
 }
