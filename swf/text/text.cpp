@@ -247,7 +247,9 @@ void display_glyph_records(const matrix* mat, character* ch, array<text_glyph_re
                                         ? context->m_glyph_provider->get_texture_cache()
                                         : nullptr;
     texture_cache* bitmap_cache = get_bitmap_glyph_texture_cache(context);
-    array<fill_style> fill_styles;
+    // Outline glyphs share one solid fill, kept between calls so that drawn
+    // text allocates nothing.
+    static array<fill_style> fill_styles;
     fill_styles.resize(1);
     const array<line_style> line_styles;
 
