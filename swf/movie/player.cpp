@@ -220,7 +220,7 @@ bool player::is_garbage(as_object* obj) const
 
 void player::mark_alive(as_object* obj)
 {
-    array<as_object*> work;
+    array<as_object*>& work = m_gc_work;
     work.push_back(obj);
     while (work.size() > 0) {
         as_object* o = work.back();

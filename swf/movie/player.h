@@ -100,6 +100,8 @@ private:
 
     array<smart_ptr<as_object>> m_heap;
     int m_alive_epoch;
+    //! The objects mark_alive has still to visit, kept between collections.
+    array<as_object*> m_gc_work;
     smart_ptr<as_object> m_global;
     uint64_t m_start_ticks;
     weak_ptr<root> m_current_root;
