@@ -3,7 +3,7 @@
 // menu on top, and one main-menu frame through the hub (display tick, frame
 // time, updatables, menu manager drawing) beside the same menu's DavevuVA
 // advanced and drawn directly. Frames report the C heap allocations each
-// makes once warm.
+// makes once warm, and how many of them the OpenGL driver makes itself.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -149,13 +149,17 @@ template <typename Frame> void timeFrames(benchmark::State& state, Frame frame)
 {
     for (int i = 0; i < 60; ++i)
         frame();
+    bench::findDriverCode();
     const long before = bench::Allocations.load();
+    const long driverBefore = bench::DriverAllocations.load();
     for (auto _ : state) {
         frame();
         finishGL();
     }
-    state.counters["allocs/frame"] = benchmark::Counter(
-        static_cast<double>(bench::Allocations.load() - before) / state.iterations());
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["allocs/frame"] = (bench::Allocations.load() - before) / frames;
+    state.counters["GL driver allocs/frame"] =
+        (bench::DriverAllocations.load() - driverBefore) / frames;
 }
 
 void BM_MainMenuFrameThroughTheHub(benchmark::State& state)
