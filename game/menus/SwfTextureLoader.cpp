@@ -1,9 +1,9 @@
 #include "game/menus/SwfTextureLoader.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "engine/video/IVideoDriver.h"
+#include "game/core/ContentPath.h"
 #include "swf/menufx/DavevuVA.h"
 
 namespace
@@ -27,10 +27,13 @@ viz::video::ITexture* SwfTextureLoader(const char* name, int width, int height, 
 {
     char buffer[256];
     static_assert(sizeof(buffer) <= swfplayer::texture_path_size, "the player's path buffer");
-    std::snprintf(buffer, sizeof(buffer), "data3/gfx/2d/Shared/Textures/%s", name ? name : "");
+    // Names come from movies: one naming a place outside the folder, or too
+    // long for the buffer, reads no file (the buffer is left empty).
+    const bool safe = joinContentPath(buffer, sizeof(buffer), "data3/gfx/2d/Shared/Textures/", name);
     viz::video::ITexture* texture = nullptr;
     if (s_driver) {
-        texture = s_driver->getTexture(buffer);
+        if (safe)
+            texture = s_driver->getTexture(buffer);
         if (!texture && name)
             texture = s_driver->findTexture(name);
     }

@@ -42,15 +42,18 @@ TEST_F(SwfTextureLoaderTest, FindsATextureByItsBareNameAndReportsThePathTried)
     EXPECT_EQ(SwfTextureLoader("missing", 0, 0, nullptr), nullptr);
 }
 
-TEST_F(SwfTextureLoaderTest, LongNamesAreCutToTheBuffer)
+TEST_F(SwfTextureLoaderTest, NamesLeavingTheFolderOrTooLongReadNoFile)
 {
     setSwfTextureDriver(Driver);
-    const std::string name(1000, 'x');
-    char path[1024];
-    std::memset(path, '?', sizeof(path));
-    EXPECT_EQ(SwfTextureLoader(name.c_str(), 0, 0, path), nullptr);
-    EXPECT_EQ(std::strlen(path), 255u);
-    EXPECT_EQ(path[256], '?');
+    for (const std::string& name :
+         {std::string(1000, 'x'), std::string(250, 'x'), std::string("../../button"),
+          std::string("/etc/passwd")}) {
+        char path[1024];
+        std::memset(path, '?', sizeof(path));
+        EXPECT_EQ(SwfTextureLoader(name.c_str(), 0, 0, path), nullptr) << name;
+        EXPECT_STREQ(path, "") << name;
+        EXPECT_EQ(path[1], '?') << "nothing written past the terminator";
+    }
 }
 
 TEST_F(SwfTextureLoaderTest, TheGameSetsTheMenuLayerUpWithItsLoader)
