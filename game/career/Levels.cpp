@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/career/ScriptText.h"
 #include "game/core/Application.h"
 #include "game/core/ContentPath.h"
 #include "game/core/Paths.h"
@@ -22,21 +23,6 @@ GameSetting* settings()
     return Application::GetInstance()->m_Settings;
 }
 
-//! The text field of the table, empty when absent or not a text.
-std::string textField(lua_State* L, const char* table, const char* field)
-{
-    const char* text = nullptr;
-    if (!lunaGetField(L, table, field, 4, &text) || !text)
-        return std::string();
-    return text;
-}
-
-std::string textAt(lua_State* L, const char* path)
-{
-    const char* text = lunaGetString(L, path);
-    return text ? std::string(text) : std::string();
-}
-
 //! Scenes and recipes from the level's own script.
 void readLevelScript(lua_State* L, LevelInformation& level)
 {
@@ -44,15 +30,15 @@ void readLevelScript(lua_State* L, LevelInformation& level)
     const std::string file = level.script + ".L";
     if (joinContentPath(path, sizeof(path), "data2/Levels/", file.c_str()))
         lunaLoad(L, extractPath(path));
-    level.scene = textAt(L, "Level.Scene");
-    level.bbqScene = textAt(L, "Level.BBQScene");
+    level.scene = scriptText(L, "Level.Scene");
+    level.bbqScene = scriptText(L, "Level.BBQScene");
     lunaIterate(L, "Level.Recipes");
     while (lunaItNext(L)) {
         const char* entry = nullptr;
         if (!lunaItValue(L, 5, &entry))
             continue;
         const std::string handle = entry;
-        level.recipes.push_back(textField(L, handle.c_str(), "name"));
+        level.recipes.push_back(scriptText(L, handle.c_str(), "name"));
         lunaClean(L, handle.c_str());
     }
     lunaIterateEnd(L);
@@ -76,12 +62,12 @@ void Levels::initLevels(const char* module)
         const std::string handle = table;
         LevelInformation level;
         level.number = number++;
-        level.name = textField(L, handle.c_str(), "Name");
-        level.title = textField(L, handle.c_str(), "Title");
-        level.description = textField(L, handle.c_str(), "Description");
-        level.script = textField(L, handle.c_str(), "Lv");
-        level.music = textField(L, handle.c_str(), "Music");
-        level.musicShort = textField(L, handle.c_str(), "MusicShort");
+        level.name = scriptText(L, handle.c_str(), "Name");
+        level.title = scriptText(L, handle.c_str(), "Title");
+        level.description = scriptText(L, handle.c_str(), "Description");
+        level.script = scriptText(L, handle.c_str(), "Lv");
+        level.music = scriptText(L, handle.c_str(), "Music");
+        level.musicShort = scriptText(L, handle.c_str(), "MusicShort");
         unsigned char locked = 0;
         if (!lunaGetField(L, handle.c_str(), "Locked", 1, &locked))
             locked = 0;

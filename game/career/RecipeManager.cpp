@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "game/career/Levels.h"
+#include "game/career/ScriptText.h"
 #include "game/core/Application.h"
 #include "game/core/ContentPath.h"
 #include "game/core/Paths.h"
@@ -33,20 +34,6 @@ const RecipeInformation& emptyRecipe()
     return empty;
 }
 
-std::string textAt(lua_State* L, const char* path)
-{
-    const char* text = lunaGetString(L, path);
-    return text ? std::string(text) : std::string();
-}
-
-std::string textField(lua_State* L, const char* table, const char* field)
-{
-    const char* text = nullptr;
-    if (!lunaGetField(L, table, field, 4, &text) || !text)
-        return std::string();
-    return text;
-}
-
 std::string currentKey(lua_State* L)
 {
     const char* key = nullptr;
@@ -71,8 +58,8 @@ void readIngredients(lua_State* L, const std::string& table,
         if (!lunaItValue(L, 5, &inner))
             continue;
         const std::string handle = inner;
-        out.push_back({key, textField(L, handle.c_str(), "Type"),
-                       textField(L, handle.c_str(), "Name")});
+        out.push_back({key, scriptText(L, handle.c_str(), "Type"),
+                       scriptText(L, handle.c_str(), "Name")});
         lunaClean(L, handle.c_str());
     }
     lunaIterateEnd(L);
@@ -99,13 +86,13 @@ RecipeInformation RecipeManager::loadRecipe(const char* name)
                         file.c_str()))
         lunaLoad(L, extractPath(path));
     recipe.name = name;
-    recipe.icon = textAt(L, "Recipe.Icon");
-    recipe.title = textAt(L, "Recipe.Title");
-    recipe.description = textAt(L, "Recipe.Description");
-    recipe.endScene = textAt(L, "Recipe.EndScene");
-    recipe.endSceneAnim = textAt(L, "Recipe.EndSceneAnim");
-    recipe.ingredientContent = textAt(L, "Recipe.IngredientContent");
-    recipe.ingredientDirection = textAt(L, "Recipe.IngredientDirection");
+    recipe.icon = scriptText(L, "Recipe.Icon");
+    recipe.title = scriptText(L, "Recipe.Title");
+    recipe.description = scriptText(L, "Recipe.Description");
+    recipe.endScene = scriptText(L, "Recipe.EndScene");
+    recipe.endSceneAnim = scriptText(L, "Recipe.EndSceneAnim");
+    recipe.ingredientContent = scriptText(L, "Recipe.IngredientContent");
+    recipe.ingredientDirection = scriptText(L, "Recipe.IngredientDirection");
 
     lunaIterate(L, "Recipe.Minigames");
     while (lunaItNext(L)) {
