@@ -48,8 +48,7 @@ int careerRank(const std::string& recipe)
 }
 
 //! The ingredients of one mini-game: {key, Type, Name} for each entry.
-void readIngredients(lua_State* L, const std::string& table,
-                     std::vector<RecipeIngredient>& out)
+void readIngredients(lua_State* L, const std::string& table, std::vector<RecipeIngredient>& out)
 {
     lunaIterate(L, table.c_str());
     while (lunaItNext(L)) {
@@ -58,8 +57,8 @@ void readIngredients(lua_State* L, const std::string& table,
         if (!lunaItValue(L, 5, &inner))
             continue;
         const std::string handle = inner;
-        out.push_back({key, scriptText(L, handle.c_str(), "Type"),
-                       scriptText(L, handle.c_str(), "Name")});
+        out.push_back(
+            {key, scriptText(L, handle.c_str(), "Type"), scriptText(L, handle.c_str(), "Name")});
         lunaClean(L, handle.c_str());
     }
     lunaIterateEnd(L);

@@ -19,8 +19,7 @@ public:
     RecipeInformation loadRecipe(const char* name);
     //! Rebuilds the current set from the names; each record's level is the
     //! current level's name when asked, else the given text.
-    void setupRecipes(const std::vector<std::string>& names, bool currentLevel,
-                      const char* level);
+    void setupRecipes(const std::vector<std::string>& names, bool currentLevel, const char* level);
     //! Empties the current set, releasing its configuration tables.
     void clearRecipes();
     //! Appends every level's recipes to the all-recipes list.

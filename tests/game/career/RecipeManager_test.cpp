@@ -78,8 +78,8 @@ Ingredient = {
     // itself is gone for the next script.
     ASSERT_EQ(recipe.config.size(), 2u);
     float difficulty = 0;
-    ASSERT_TRUE(lunaGetField(script(), recipe.config.at("Saute").c_str(), "Difficulty", 3,
-                             &difficulty));
+    ASSERT_TRUE(
+        lunaGetField(script(), recipe.config.at("Saute").c_str(), "Difficulty", 3, &difficulty));
     EXPECT_EQ(difficulty, 3.0f);
     EXPECT_EQ(lunaGetString(script(), "Recipe.Icon"), nullptr);
 }
@@ -164,11 +164,11 @@ TEST_F(RecipeManagerTest, AResultIsStoredUnderThePlayMode)
         int CareerRank, CareerScore, InstantRank, InstantScore;
     } cases[] = {
         // Stored before each case: career rank 2 and score 500.
-        {1, 1, 400, 2, 500, 0, 0},
-        {1, 3, 600, 3, 600, 0, 0},
-        {1, 1, 900, 2, 900, 0, 0},
-        {0, 2, 300, 2, 500, 2, 300},
-        {2, 3, 999, 2, 500, 0, 0},
+        {1, 1, 400, 2, 500, 0, 0},   // career: nothing beaten
+        {1, 3, 600, 3, 600, 0, 0},   // career: both beaten
+        {1, 1, 900, 2, 900, 0, 0},   // career: the score alone
+        {0, 2, 300, 2, 500, 2, 300}, // instant play
+        {2, 3, 999, 2, 500, 0, 0},   // the recipe book stores nothing
     };
     twoLevels();
     RecipeManager recipes;
