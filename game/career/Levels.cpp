@@ -1,8 +1,113 @@
 #include "game/career/Levels.h"
 
+#include <string>
+
+#include "game/career/ScriptText.h"
+#include "game/core/Application.h"
+#include "game/core/ContentPath.h"
+#include "game/core/Paths.h"
+#include "game/lua/luna.h"
+#include "game/save/GameSetting.h"
+
+namespace
+{
+
+const LevelInformation& emptyLevel()
+{
+    static const LevelInformation empty;
+    return empty;
+}
+
+GameSetting* settings()
+{
+    return Application::GetInstance()->m_Settings;
+}
+
+//! Scenes and recipes from the level's own script.
+void readLevelScript(lua_State* L, LevelInformation& level)
+{
+    char path[256];
+    const std::string file = level.script + ".L";
+    if (joinContentPath(path, sizeof(path), "data2/Levels/", file.c_str()))
+        lunaLoad(L, extractPath(path));
+    level.scene = scriptText(L, "Level.Scene");
+    level.bbqScene = scriptText(L, "Level.BBQScene");
+    lunaIterate(L, "Level.Recipes");
+    while (lunaItNext(L)) {
+        const char* entry = nullptr;
+        if (!lunaItValue(L, 5, &entry))
+            continue;
+        const std::string handle = entry;
+        level.recipes.push_back(scriptText(L, handle.c_str(), "name"));
+        lunaClean(L, handle.c_str());
+    }
+    lunaIterateEnd(L);
+    lunaClean(L, "Level");
+}
+
+} // namespace
+
+void Levels::initLevels(const char* module)
+{
+    lua_State* L = Application::GetInstance()->m_Script;
+    if (!L)
+        return;
+    lunaRequire(L, module);
+    int number = 1;
+    lunaIterate(L, "Levels");
+    while (lunaItNext(L)) {
+        const char* table = nullptr;
+        if (!lunaItValue(L, 5, &table))
+            continue;
+        const std::string handle = table;
+        LevelInformation level;
+        level.number = number++;
+        level.name = scriptText(L, handle.c_str(), "Name");
+        level.title = scriptText(L, handle.c_str(), "Title");
+        level.description = scriptText(L, handle.c_str(), "Description");
+        level.script = scriptText(L, handle.c_str(), "Lv");
+        level.music = scriptText(L, handle.c_str(), "Music");
+        level.musicShort = scriptText(L, handle.c_str(), "MusicShort");
+        unsigned char locked = 0;
+        if (!lunaGetField(L, handle.c_str(), "Locked", 1, &locked))
+            locked = 0;
+        lunaClean(L, handle.c_str());
+        // Every start opens a level the script leaves unlocked.
+        if (!locked && settings())
+            settings()->unlockLevel(level.name.c_str());
+        m_Levels.push_back(level);
+    }
+    lunaIterateEnd(L);
+    for (LevelInformation& level : m_Levels)
+        readLevelScript(L, level);
+}
+
 void Levels::appendLevel(const LevelInformation& level)
 {
     m_Levels.push_back(level);
+}
+
+const LevelInformation& Levels::getLevel(const char* name) const
+{
+    if (name) {
+        for (const LevelInformation& level : m_Levels) {
+            if (level.name == name)
+                return level;
+        }
+    }
+    return emptyLevel();
+}
+
+void Levels::changeToLevel(const char* name)
+{
+    m_CurrentLevel = getLevel(name);
+}
+
+const LevelInformation* Levels::getNextLevel(const LevelInformation& level) const
+{
+    if (level.number >= 0 && level.number < static_cast<int>(m_Levels.size()))
+        return &m_Levels[static_cast<size_t>(level.number)];
+    return nullptr;
 }
 
 const LevelInformation* Levels::getPrevLevel(const char* name) const
@@ -14,4 +119,42 @@ const LevelInformation* Levels::getPrevLevel(const char* name) const
             return p > 0 ? &m_Levels[p - 1] : nullptr;
     }
     return nullptr;
+}
+
+bool Levels::isNextLevelUnlocked() const
+{
+    const LevelInformation* next = getNextLevel(m_CurrentLevel);
+    return next && settings() && settings()->isLevelUnlocked(next->name.c_str());
+}
+
+void Levels::unlockLevel(const char* name)
+{
+    if (settings())
+        settings()->unlockLevel(getLevel(name).name.c_str());
+}
+
+void Levels::unlockAllLevels()
+{
+    for (const LevelInformation& level : m_Levels)
+        unlockLevel(level.name.c_str());
+}
+
+bool Levels::haveAllLevelsBeenUnlocked() const
+{
+    for (const LevelInformation& level : m_Levels) {
+        if (!settings() || !settings()->isLevelUnlocked(level.name.c_str()))
+            return false;
+    }
+    return true;
+}
+
+void Levels::finishAllLevels()
+{
+    if (settings())
+        settings()->finishAllLevels();
+}
+
+bool Levels::hadAllLevelBeenFinishedBefore() const
+{
+    return settings() && settings()->hadAllLevelBeenFinishedBefore();
 }

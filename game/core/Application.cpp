@@ -16,6 +16,7 @@ extern "C" {
 #include "engine/video/IVideoDriver.h"
 #include "engine/video/gles/CCommonGLDriver.h"
 #include "game/career/Levels.h"
+#include "game/career/RecipeManager.h"
 #include "game/core/CameraManip.h"
 #include "game/core/ContentPath.h"
 #include "game/core/GameLog.h"
@@ -215,7 +216,7 @@ void Application::globalDataLoadingUpdate()
         RenderPasses::setKitchenNodes(m_GameObjects);
         m_Minigames = new MinigameManager();
         m_Levels = new Levels();
-        // The recipe manager joins here once recipes exist.
+        m_Recipes = new RecipeManager();
         m_Loader = new Loader();
         m_RenderProxy = new S_RenderProxy();
         RenderPasses::initialize(driver, m_Device ? m_Device->getSceneManager() : nullptr);
@@ -228,8 +229,9 @@ void Application::globalDataLoadingUpdate()
     }
     case 5:
         initializeCustomRenderers();
-        // The levels, recipes and mini-game catalogue are read here once
-        // their scripts have readers.
+        m_Levels->initLevels("data2/Levels");
+        m_Recipes->initRecipes();
+        // The mini-game catalogue is read here once it has a reader.
         break;
     case 6:
         break;
@@ -375,7 +377,7 @@ void Application::deleteManagers()
         setSwfTextureDriver(nullptr);
         m_MenuLayerUp = false;
     }
-    // The recipe manager is never made yet.
+    destroy(m_Recipes);
     destroy(m_Levels);
     destroy(m_Loader);
     if (m_GameObjects)

@@ -21,11 +21,13 @@
 #include "engine/video/CImageLoaderTGA.h"
 #include "engine/video/IImage.h"
 #include "game/career/Levels.h"
+#include "game/career/RecipeManager.h"
 #include "game/core/Application.h"
 #include "game/core/Paths.h"
 #include "game/core/PlatformServices.h"
 #include "game/io/FileSystemIPhone.h"
 #include "game/lua/luna.h"
+#include "game/save/GameSetting.h"
 #include "game/sound/SND.h"
 #include "game/sound/SoundFile.h"
 #include "game/text/StringManager.h"
@@ -210,6 +212,50 @@ TEST_F(SampleContentTest, LevelsStartWithLevelOneAndItsFiveRecipes)
         EXPECT_GE(SND::getSoundId(level.music.c_str()), 96) << level.music;
         EXPECT_GE(SND::getSoundId(level.musicShort.c_str()), 96) << level.musicShort;
     }
+}
+
+TEST_F(SampleContentTest, TheCareerReadsEveryLevelAndRecipeThroughItsManagers)
+{
+    openScripts();
+    Application* hub = Application::GetInstance();
+    hub->m_Script = L;
+    L = nullptr; // the hub closes it
+    hub->m_Settings = new GameSetting();
+    ASSERT_TRUE(hub->m_Settings->open());
+    hub->m_Levels = new Levels();
+    hub->m_Recipes = new RecipeManager();
+    hub->m_Levels->initLevels("data2/Levels");
+    hub->m_Recipes->initRecipes();
+
+    const std::vector<LevelInformation>& levels = hub->m_Levels->getLevelList();
+    ASSERT_EQ(levels.size(), 2u);
+    EXPECT_EQ(levels[0].scene, "Kitchen_1");
+    EXPECT_EQ(levels[1].bbqScene, "BBQ_2");
+    EXPECT_TRUE(hub->m_Settings->isLevelUnlocked("Level_1"));
+    EXPECT_FALSE(hub->m_Settings->isLevelUnlocked("Level_2"));
+
+    size_t expected = 0;
+    for (const LevelInformation& level : levels)
+        expected += level.recipes.size();
+    const std::vector<RecipeInformation>& all = hub->m_Recipes->getAllRecipes();
+    ASSERT_EQ(all.size(), expected);
+    for (const RecipeInformation& recipe : all) {
+        EXPECT_FALSE(recipe.title.empty()) << recipe.name;
+        EXPECT_FALSE(recipe.minigames.empty()) << recipe.name;
+        for (const std::string& game : recipe.minigames)
+            EXPECT_EQ(recipe.ingredients.count(game), 1u) << recipe.name << " " << game;
+    }
+    hub->m_Levels->changeToLevel("Level_1");
+    hub->m_Recipes->setupRecipes(hub->m_Levels->getCurrentLevel().recipes, true, "");
+    hub->m_Recipes->changeToRecipe("Omelette");
+    const RecipeInformation& omelette = hub->m_Recipes->getCurrentRecipe();
+    EXPECT_EQ(omelette.level, "Level_1");
+    EXPECT_EQ(omelette.minigames, (std::vector<std::string>{"EggBreak", "Mixing", "Saute"}));
+    ASSERT_EQ(omelette.config.count("Saute"), 1u);
+    float difficulty = 0;
+    EXPECT_TRUE(lunaGetField(hub->m_Script, omelette.config.at("Saute").c_str(), "Difficulty",
+                             LUA_TNUMBER, &difficulty));
+    EXPECT_EQ(difficulty, 3.0f);
 }
 
 TEST_F(SampleContentTest, RecipesNameMiniGamesOfTheCatalogueAndTheirCreators)

@@ -12,6 +12,8 @@
 #include "engine/os.h"
 #include "engine/video/IVideoDriver.h"
 #include "engine/viz.h"
+#include "game/career/Levels.h"
+#include "game/career/RecipeManager.h"
 #include "game/core/CameraManip.h"
 #include "game/core/PlatformServices.h"
 #include "game/core/StateMachine.h"
@@ -516,6 +518,21 @@ TEST_F(HubStartUp, ElevenLoadingFramesBringEveryManagerUpBehindTheLogo)
     advance(16);
     hub->Update();
     EXPECT_TRUE(hub->m_Menus->isCurrentMenu("MainMenu"));
+}
+
+TEST_F(HubStartUp, StartUpReadsTheLevelsAndMakesTheRecipeManager)
+{
+    writeFile(AppDir + "data2/Levels/init.L",
+              "Levels = { { Name = \"Level_1\", Lv = \"Level_1\" } }\n");
+    writeFile(AppDir + "data2/Levels/Level_1.L",
+              "Level = { Scene = \"Kitchen_1\", Recipes = { { name = \"Omelette\" } } }\n");
+    startUp("en");
+    ASSERT_NE(hub->m_Recipes, nullptr);
+    ASSERT_EQ(hub->m_Levels->getLevelList().size(), 1u);
+    const LevelInformation& level = hub->m_Levels->getLevel("Level_1");
+    EXPECT_EQ(level.scene, "Kitchen_1");
+    EXPECT_EQ(level.recipes, std::vector<std::string>{"Omelette"});
+    EXPECT_TRUE(hub->m_Settings->isLevelUnlocked("Level_1"));
 }
 
 TEST_F(HubStartUp, FirstGameFrameCountsFromTheLastLoadingStep)
