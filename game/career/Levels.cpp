@@ -15,3 +15,15 @@ const LevelInformation* Levels::getPrevLevel(const char* name) const
     }
     return nullptr;
 }
+
+const LevelInformation& Levels::getLevel(const char* name) const
+{
+    static const LevelInformation empty;
+    if (name) {
+        for (const LevelInformation& level : m_Levels) {
+            if (level.name == name)
+                return level;
+        }
+    }
+    return empty;
+}
