@@ -6,6 +6,7 @@
 #include "game/core/PlatformServices.h"
 #include "game/core/ShellServices.h"
 #include "game/menus/MenuHUDWidgets.h"
+#include "game/render/RT.h"
 #include "game/sound/SoundPlayer.h"
 
 MinigameManager::~MinigameManager()
@@ -54,6 +55,11 @@ void MinigameManager::onSleep()
 
 void MinigameManager::onWakeup()
 {}
+
+void MinigameManager::captuerScene()
+{
+    m_Current.capturedScreen = RT::captureScene("FinalScreen");
+}
 
 void MinigameManager::UnloadTextures(void* userData, const char*)
 {

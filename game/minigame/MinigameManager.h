@@ -54,6 +54,8 @@ public:
     //! Prepares the named mini-game (the current one again for null) and
     //! fills the loader with the steps that load and start it.
     virtual void setupGameLoader(const char* name, Loader* loader);
+    //! Keeps the finished scene as the current mini-game's captured screen.
+    void captuerScene();
     virtual void preDraw();
     virtual void draw();
 

@@ -10,6 +10,7 @@
 #include "game/core/Application.h"
 #include "game/core/GameLog.h"
 #include "game/core/PlatformServices.h"
+#include "game/menus/MenuHUDWidgets.h"
 #include "game/music/MPFunctions.h"
 #include "game/save/DBObject.h"
 #include "game/sound/AudioSession.h"
@@ -25,6 +26,7 @@ namespace
 void resetServices()
 {
     Application::GetInstance()->reset();
+    MenuHUDWidgets::s_feedback.reset();
     SoundEngine_Teardown();
     SoundEngine_SetDeviceOpener(nullptr, nullptr);
     DBObject::reset();
