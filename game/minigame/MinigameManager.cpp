@@ -425,6 +425,8 @@ void MinigameManager::init()
         app->m_TouchScreen->registerListener(game);
     if (app->m_GameObjects)
         app->m_GameObjects->addLoadedObjectToWorld();
+    if (app->m_HUD)
+        app->m_HUD->initializeWidgetsForGame(game);
     game->init();
     effects::normalRender();
     gameLog("--------------MinigameManager::init() : %s\n", m_Current.name.c_str());

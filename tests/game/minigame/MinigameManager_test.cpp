@@ -14,6 +14,8 @@
 #include "game/core/PlatformServices.h"
 #include "game/core/ShellServices.h"
 #include "game/lua/luna.h"
+#include "game/menus/MenuHUDWidgets.h"
+#include "game/menus/MenuManager.h"
 #include "game/minigame/Minigame.h"
 #include "game/minigame/MinigameManager.h"
 #include "game/objects/GameObjectManager.h"
@@ -672,4 +674,70 @@ TEST(MinigameManager, EndingARunStopsTheSoundsAndPutsTurningAndOneFingerBack)
     EXPECT_TRUE(canAutorotate);
     canAutorotate = saved;
     resetShellState();
+}
+
+namespace
+{
+
+//! A mini-game with the base's own play: its script, intro, countdown,
+//! main phase with the grace after play, epilogue and ending.
+class PlainGame : public Minigame
+{
+public:
+    static Minigame* create() { return new PlainGame(); }
+};
+
+} // namespace
+
+TEST_F(MinigameManagerTest, BaseMinigamePlaysItsScriptFromIntroToTheRecipesEnd)
+{
+    Application* hub = Application::GetInstance();
+    hub->m_HUD = new MenuHUDWidgets();
+    hub->m_Menus = new MenuManager();
+    MinigameManager::registerFactory("Baking", PlainGame::create);
+    writeCatalogue({"Baking"});
+    writeFile(AppDir + Dir("Baking_Play.L"), "Game.Position = \"WorkTop\"\n"
+                                             "Game.SceneIntroAnim = \"short\"\n"
+                                             "function Game:init() Game.Started = 1 end\n"
+                                             "function Game:update(dt)\n"
+                                             "  Game.Frames = (Game.Frames or 0) + 1\n"
+                                             "  return Game.Frames >= 3\n"
+                                             "end\n"
+                                             "function Game:uninit() Ended = true end\n");
+    M->initMinigames();
+    RecipeInformation& recipe = cook({"Baking"});
+    recipe.endScene = "xxxx";
+    M->setupMinigames(recipe);
+    load("Baking");
+    ASSERT_TRUE(M->hasCurrentMinigame());
+    EXPECT_EQ(number("Game.Started"), 1);
+    EXPECT_TRUE(hub->m_HUD->hasCommonHUDs());
+
+    Minigame* game = M->m_Current.instance;
+    viz::u32 clock = 0;
+    int frames = 0;
+    bool scoreShown = false;
+    while (frames < 1000) {
+        clock += 20;
+        advance(game->m_Scene, clock);
+        ++frames;
+        if (M->update(20))
+            break;
+        if (game->m_EpilogueStep == 2) {
+            // The score screen closes.
+            scoreShown = hub->m_Menus->queuedOps() > 0;
+            game->epilogueAdvance();
+        }
+    }
+    EXPECT_TRUE(scoreShown);
+    EXPECT_EQ(number("Game.Frames"), 3);
+    EXPECT_EQ(M->m_Outcome, 4);
+    // The countdown ends 3750 ms after "Three", which the short intro brings
+    // at once; play ends on its third update and 800 ms of grace follow.
+    EXPECT_GT(frames, (3750 + 800) / 20);
+    EXPECT_LT(frames, (3750 + 800) / 20 + 20);
+    M->destroyCurrentMinigame();
+    bool ended = false;
+    EXPECT_TRUE(lunaGet(script(), "Ended", 1, &ended) && ended);
+    EXPECT_FALSE(hub->m_HUD->hasCommonHUDs());
 }
