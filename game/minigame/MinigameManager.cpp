@@ -435,6 +435,9 @@ void MinigameManager::init()
 
 bool MinigameManager::spawnMinigame()
 {
+    // A touch listener must not outlive its mini-game.
+    if (m_Current.instance && hub()->m_TouchScreen)
+        hub()->m_TouchScreen->unregisterListener(m_Current.instance);
     delete m_Current.instance;
     m_Current.instance = nullptr;
     delete m_Director;
