@@ -1,6 +1,5 @@
 #include "game/core/GameNameHereAppDelegate.h"
 
-#include "engine/ViriroreDevice.h"
 #include "engine/video/IVideoDriver.h"
 #include "game/core/Application.h"
 #include "game/core/EAGLView.h"
@@ -18,11 +17,11 @@ namespace
 
 void orientDriver(viz::video::E_ORTHO_ORIENTATION orientation)
 {
-    viz::ViriroreDevice* device = Application::GetInstance()->m_Device;
-    if (!device)
+    viz::video::IVideoDriver* driver = Application::GetInstance()->videoDriver();
+    if (!driver)
         return;
-    device->getVideoDriver()->setOrientation3D(orientation);
-    device->getVideoDriver()->setOrthoOrientation(orientation);
+    driver->setOrientation3D(orientation);
+    driver->setOrthoOrientation(orientation);
 }
 
 } // namespace
