@@ -36,14 +36,15 @@ extern "C" {
 #include "game/menus/SwfTextureLoader.h"
 #include "game/minigame/MinigameManager.h"
 #include "game/music/cMediaPlayer.h"
-#include "game/render/GameMaterialRenderers.h"
 #include "game/objects/GameObjectManager.h"
+#include "game/render/GameMaterialRenderers.h"
 #include "game/render/RenderPasses.h"
 #include "game/render/S_RenderProxy.h"
 #include "game/save/GameSetting.h"
 #include "game/sound/MP3SoundPlayer.h"
 #include "game/sound/SoundPlayer.h"
 #include "game/text/StringManager.h"
+#include "platform/IInputSource.h"
 #include "swf/text/glyph_provider.h"
 
 long s_frameUpdateTime = 0;
@@ -202,7 +203,7 @@ void Application::globalDataLoadingUpdate()
         swfplayer::register_fontfile_callback(get_fontfile);
         if (DavevuVA::GetDefaultContext()) {
             m_Logo.Load("gfx/2d/Menu/Logo.S", DavevuVA::GetDefaultContext());
-            m_Logo.SetViewport(0, 0, 320, 480);
+            m_Logo.SetViewport(0, 0, platform::kViewWidth, platform::kViewHeight);
         }
         break;
     case 1:

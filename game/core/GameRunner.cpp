@@ -20,13 +20,11 @@
 #include "platform/CHeadlessView.h"
 #include "platform/CScriptedInput.h"
 #include "platform/CWindowView.h"
+#include "platform/IInputSource.h"
 #include "platform/LandscapeTurn.h"
 
 namespace
 {
-
-constexpr int ScreenWidth = 320;
-constexpr int ScreenHeight = 480;
 
 volatile std::sig_atomic_t Interrupted = 0;
 
@@ -61,12 +59,12 @@ std::unique_ptr<platform::IGLView> openView(bool headless)
 {
     if (!headless && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))) {
         auto window = std::make_unique<platform::CWindowView>();
-        if (window->create(ScreenWidth, ScreenHeight, true, "cookgame"))
+        if (window->create(platform::kViewWidth, platform::kViewHeight, true, "cookgame"))
             return window;
         std::fprintf(stderr, "cookgame: no window; running headless\n");
     }
     auto view = std::make_unique<platform::CHeadlessView>();
-    if (!view->create(ScreenWidth, ScreenHeight, true))
+    if (!view->create(platform::kViewWidth, platform::kViewHeight, true))
         return nullptr;
     return view;
 }
