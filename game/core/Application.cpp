@@ -460,8 +460,7 @@ bool get_fontfile(const char* name, bool, bool, char* out, int size)
         name = "test_jap";
     char relative[256];
     const int length = std::snprintf(relative, sizeof(relative), "fonts/%s.ttf", name ? name : "");
-    if (!isSafeContentPath(name) || length < 0 || length >= static_cast<int>(sizeof(relative)) ||
-        !isSafeContentPath(relative)) {
+    if (!isSafeContentPath(name) || length < 0 || length >= static_cast<int>(sizeof(relative))) {
         gameLog("refused font %.64s\n", name ? name : "(null)");
         return false;
     }
