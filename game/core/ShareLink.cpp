@@ -168,11 +168,6 @@ void setShareLinkEnabled(bool enabled)
     Enabled = enabled;
 }
 
-bool isShareLinkEnabled()
-{
-    return Enabled;
-}
-
 void setHttpClient(IHttpClient* client)
 {
     Client = client;
@@ -181,11 +176,6 @@ void setHttpClient(IHttpClient* client)
 void setDeviceModel(const char* model)
 {
     DeviceModel = model ? model : "";
-}
-
-const char* getDeviceModel()
-{
-    return DeviceModel.c_str();
 }
 
 void resetShareLink()
