@@ -120,19 +120,19 @@ void GameNameHereAppDelegate::handle(const platform::SInputEvent& event)
     using platform::ETouchPhase;
     switch (event.Kind) {
     case EInputKind::Touch: {
-        const std::vector<EAGLView::STouchPoint> touches{{event.Finger, event.X, event.Y}};
+        m_Touches.assign(1, {event.Finger, event.X, event.Y});
         switch (event.Phase) {
         case ETouchPhase::Began:
-            glView->touchesBegan(touches);
+            glView->touchesBegan(m_Touches);
             break;
         case ETouchPhase::Moved:
-            glView->touchesMoved(touches);
+            glView->touchesMoved(m_Touches);
             break;
         case ETouchPhase::Ended:
-            glView->touchesEnded(touches);
+            glView->touchesEnded(m_Touches);
             break;
         case ETouchPhase::Cancelled:
-            glView->touchesCancelled(touches);
+            glView->touchesCancelled(m_Touches);
             break;
         }
         break;
