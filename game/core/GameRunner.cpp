@@ -129,15 +129,21 @@ int GameRunner::run(const SOptions& options)
         return 1;
     }
     platform::CScriptedInput script;
-    if (!options.Input.empty() && !script.load(options.Input)) {
-        std::fprintf(stderr, "cookgame: cannot read %s\n", options.Input.c_str());
-        return 1;
-    }
     platform::IInputSource* input = nullptr;
-    if (!options.Input.empty())
+    // While a script plays, what the window gathers is dropped every frame so
+    // that it does not pile up for the whole run.
+    platform::IInputSource* dropped = nullptr;
+    auto* window = dynamic_cast<platform::CWindowView*>(view.get());
+    if (!options.Input.empty()) {
+        // The script's reader has said why it failed.
+        if (!script.load(options.Input))
+            return 1;
         input = &script;
-    else if (auto* window = dynamic_cast<platform::CWindowView*>(view.get()))
+        if (window)
+            dropped = &window->input();
+    } else if (window) {
         input = &window->input();
+    }
 
     platform::CFrameClock clock(view->isHeadless(), 60);
     FrameClock = &clock;
@@ -158,6 +164,10 @@ int GameRunner::run(const SOptions& options)
            (options.Frames == 0 || clock.frameCount() < uint64_t(options.Frames))) {
         const bool running = view->pumpEvents();
         events.clear();
+        if (dropped) {
+            dropped->poll(clock.milliseconds(), clock.frameCount(), events);
+            events.clear();
+        }
         if (input)
             input->poll(clock.milliseconds(), clock.frameCount(), events);
         for (const platform::SInputEvent& event : events)
