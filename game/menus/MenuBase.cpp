@@ -46,6 +46,11 @@ bool MenuBase::invoke(const char* function, const swfplayer::as_value* arguments
     return m_fx && m_fx->InvokeASCallback(m_name.c_str(), function, arguments, count);
 }
 
+bool MenuBase::invokeOnRoot(const char* function, const swfplayer::as_value* arguments, int count)
+{
+    return m_fx && m_root && m_fx->InvokeASCallback(m_root, function, arguments, count);
+}
+
 void MenuBase::OnEvent(DavevuVA::Event& event)
 {
     const char* name = event.name ? event.name : "";
