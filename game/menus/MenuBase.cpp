@@ -14,11 +14,6 @@
 namespace
 {
 
-const int SFX_MENU_BACK = 68;
-const int SFX_MENU_BROWSE = 69;
-const int SFX_MENU_CONFIRM = 70;
-const int SFX_MENU_RECIPE_BROWSE = 72;
-
 bool contains(const char* text, const char* part)
 {
     return std::strstr(text, part) != nullptr;
@@ -59,14 +54,14 @@ void MenuBase::OnEvent(DavevuVA::Event& event)
     switch (event.type) {
     case DavevuVA::EET_RELEASE:
         if (!DavevuVA::m_inCancel)
-            playSound(contains(name, "btnBack") ? SFX_MENU_BACK : SFX_MENU_CONFIRM);
+            playSound(contains(name, "btnBack") ? SND::SFX_MENU_BACK : SND::SFX_MENU_CONFIRM);
         break;
     case DavevuVA::EET_ROLL_OVER:
-        playSound(SFX_MENU_BROWSE);
+        playSound(SND::SFX_MENU_BROWSE);
         break;
     case DavevuVA::EET_PRESS:
         if (contains(name, "_pressed_sound"))
-            playSound(SFX_MENU_RECIPE_BROWSE);
+            playSound(SND::SFX_MENU_RECIPE_BROWSE);
         break;
     default:
         break;

@@ -12,7 +12,7 @@
 void MenuSplash::OnFSCommand(const char* command, const char* arguments)
 {
     if (command && std::strcmp(command, "Skip") == 0) {
-        playSound(SND::getSoundId("SFX_MENU_CONFIRM"));
+        playSound(SND::SFX_MENU_CONFIRM);
         if (m_manager)
             m_manager->switchMenu("MainMenu");
         return;
