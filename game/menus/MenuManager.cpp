@@ -465,8 +465,7 @@ void MenuManager::preloadAllExternalTextures(MenuAlise& entry)
     }
 }
 
-void MenuManager::addExportedTextures(const MenuAlise& entry,
-                                      std::set<viz::video::ITexture*>& into)
+void MenuManager::addExportedTextures(const MenuAlise& entry, std::set<viz::video::ITexture*>& into)
 {
     if (!entry.menu || !entry.menu->m_fx)
         return;
