@@ -88,6 +88,21 @@ protected:
         ASSERT_TRUE(lunaLoad(L, extractPath("data2/config/config.L"))) << lunaGetError();
     }
 
+    //! The scripts handed to the hub, with its save store, levels and recipes.
+    void startCareer()
+    {
+        openScripts();
+        if (HasFatalFailure())
+            return;
+        Application* hub = Application::GetInstance();
+        hub->m_Script = L;
+        L = nullptr; // the hub closes it
+        hub->m_Settings = new GameSetting();
+        ASSERT_TRUE(hub->m_Settings->open());
+        hub->m_Levels = new Levels();
+        hub->m_Recipes = new RecipeManager();
+    }
+
     std::string text(const char* table, const char* field)
     {
         const char* value = lunaGetString(L, table, field);
@@ -202,14 +217,10 @@ TEST_F(SampleContentTest, LevelsStartWithLevelOneAndItsFiveRecipes)
 
 TEST_F(SampleContentTest, TheCareerReadsEveryLevelAndRecipeThroughItsManagers)
 {
-    openScripts();
     Application* hub = Application::GetInstance();
-    hub->m_Script = L;
-    L = nullptr; // the hub closes it
-    hub->m_Settings = new GameSetting();
-    ASSERT_TRUE(hub->m_Settings->open());
-    hub->m_Levels = new Levels();
-    hub->m_Recipes = new RecipeManager();
+    startCareer();
+    if (HasFatalFailure())
+        return;
     hub->m_Levels->initLevels("data2/Levels");
     hub->m_Recipes->initRecipes();
 
@@ -246,12 +257,10 @@ TEST_F(SampleContentTest, TheCareerReadsEveryLevelAndRecipeThroughItsManagers)
 
 TEST_F(SampleContentTest, TheMinigameManagerPreparesEveryMinigameOfEveryRecipe)
 {
-    openScripts();
     Application* hub = Application::GetInstance();
-    hub->m_Script = L;
-    L = nullptr; // the hub closes it
-    hub->m_Levels = new Levels();
-    hub->m_Recipes = new RecipeManager();
+    startCareer();
+    if (HasFatalFailure())
+        return;
     hub->m_Minigames = new MinigameManager();
     MinigameManager::resetFactories();
     for (const char* name : Creators)
