@@ -78,6 +78,18 @@ const MinigameInformation& freshRecord()
     return fresh;
 }
 
+//! The first record of that name; null for none or a null name.
+template <class List> auto findByName(List& list, const char* name) -> decltype(&list[0])
+{
+    if (!name)
+        return nullptr;
+    for (auto& info : list) {
+        if (info.name == name)
+            return &info;
+    }
+    return nullptr;
+}
+
 RecipeInformation& currentRecipe()
 {
     static RecipeInformation none;
@@ -229,11 +241,8 @@ const std::vector<MinigameInformation>& MinigameManager::getAllMinigames() const
 
 const MinigameInformation& MinigameManager::getBasicInformation(const std::string& name) const
 {
-    for (const MinigameInformation& info : m_AllMinigames) {
-        if (info.name == name)
-            return info;
-    }
-    return freshRecord();
+    const MinigameInformation* info = findByName(m_AllMinigames, name.c_str());
+    return info ? *info : freshRecord();
 }
 
 void MinigameManager::setupMinigames(const RecipeInformation& recipe)
@@ -256,24 +265,16 @@ void MinigameManager::setupMinigames(const RecipeInformation& recipe)
 
 const MinigameInformation& MinigameManager::getMinigame(const char* name) const
 {
-    if (name) {
-        for (const MinigameInformation& info : m_Minigames) {
-            if (info.name == name)
-                return info;
-        }
-    }
-    return freshRecord();
+    const MinigameInformation* info = findByName(m_Minigames, name);
+    return info ? *info : freshRecord();
 }
 
 void MinigameManager::setRank(const char* name, int rank)
 {
-    for (MinigameInformation& info : m_Minigames) {
-        if (name && info.name == name) {
-            info.rank = rank;
-            return;
-        }
-    }
-    gameLog("MinigameManager: no mini-game %s to rank\n", name ? name : "(null)");
+    if (MinigameInformation* info = findByName(m_Minigames, name))
+        info->rank = rank;
+    else
+        gameLog("MinigameManager: no mini-game %s to rank\n", name ? name : "(null)");
 }
 
 void MinigameManager::setupGameLoader(const char* name, Loader* loader)
