@@ -435,7 +435,8 @@ void Minigame::endingInit()
         gameLog("Minigame: no ending shot for %s\n", m_Info.name.c_str());
         return;
     }
-    if (viz::scene::ISceneManager* smgr = camera->getSceneManager())
+    // The same scene manager the camera fades of the screen effects use.
+    if (viz::scene::ISceneManager* smgr = RenderPasses::getSceneManager())
         smgr->setActiveCamera(camera);
     m_Scene->playAnim("intro", false);
     m_EndScene = objects->loadObject("endscene", recipes->getCurrentRecipe().endScene.c_str());
