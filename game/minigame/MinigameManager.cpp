@@ -1,6 +1,5 @@
 #include "game/minigame/MinigameManager.h"
 
-#include "engine/ViriroreDevice.h"
 #include "engine/video/IVideoDriver.h"
 #include "game/core/Application.h"
 #include "game/core/PlatformServices.h"
@@ -66,8 +65,7 @@ void MinigameManager::UnloadTextures(void* userData, const char*)
     auto* manager = static_cast<MinigameManager*>(userData);
     if (!manager)
         return;
-    viz::ViriroreDevice* device = Application::GetInstance()->m_Device;
-    if (viz::video::IVideoDriver* driver = device ? device->getVideoDriver() : nullptr) {
+    if (viz::video::IVideoDriver* driver = Application::GetInstance()->videoDriver()) {
         for (viz::video::ITexture* texture : manager->m_LoadedTextures)
             driver->removeTexture(texture);
     }
