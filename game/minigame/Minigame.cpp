@@ -1,6 +1,5 @@
 #include "game/minigame/Minigame.h"
 
-#include "engine/ViriroreDevice.h"
 #include "engine/scene/ICameraSceneNode.h"
 #include "engine/scene/ISceneManager.h"
 #include "engine/scene/ISceneNode.h"
@@ -472,8 +471,8 @@ namespace
 //! Shared by great, good and bad: a custom text replaces the kind's prompt
 //! and silences its voice until the prompts are reset.
 void feedback(MinigameScore& score, const char* text, bool& changed,
-              void (HUDVisualFeedback::*setPrompt)(const char*), void (MinigameScore::*count)(void*),
-              const char* voice)
+              void (HUDVisualFeedback::*setPrompt)(const char*),
+              void (MinigameScore::*count)(void*), const char* voice)
 {
     if (text) {
         if (HUDVisualFeedback* widget = MenuHUDWidgets::s_feedback.get())

@@ -35,8 +35,7 @@ protected:
 class NamedWidget : public HUDWidget
 {
 public:
-    NamedWidget(std::vector<std::string>& journal, const char* name)
-        : Journal(journal), Name(name)
+    NamedWidget(std::vector<std::string>& journal, const char* name) : Journal(journal), Name(name)
     {}
     void onUpdate(long ms) override { Journal.push_back(Name + " " + std::to_string(ms)); }
     std::vector<std::string>& Journal;

@@ -49,8 +49,14 @@ public:
 class RecordingFeedback : public HUDVisualFeedback
 {
 public:
-    void setGreatPrompt(const char* text) override { Calls.push_back(std::string("setGREAT ") + text); }
-    void setGoodPrompt(const char* text) override { Calls.push_back(std::string("setGOOD ") + text); }
+    void setGreatPrompt(const char* text) override
+    {
+        Calls.push_back(std::string("setGREAT ") + text);
+    }
+    void setGoodPrompt(const char* text) override
+    {
+        Calls.push_back(std::string("setGOOD ") + text);
+    }
     void setBadPrompt(const char* text) override { Calls.push_back(std::string("setBAD ") + text); }
     void prompt(const char* text, const viz::core::position2d<viz::s32>& position,
                 const char* kind) override
@@ -325,8 +331,8 @@ TEST_F(MinigameTest, IntroCountdownAndMainPhaseSetTheHudUp)
     bool countdownListed = false;
     game.OnStart = [&] {
         const auto& shown = Hub->m_HUD->widgets();
-        countdownListed = std::find(shown.begin(), shown.end(), MenuHUDWidgets::s_countdown) !=
-                          shown.end();
+        countdownListed =
+            std::find(shown.begin(), shown.end(), MenuHUDWidgets::s_countdown) != shown.end();
     };
     runToMain(game, director);
     EXPECT_FALSE(countdownListed) << "the countdown widget leaves with its phase";
@@ -372,10 +378,9 @@ TEST_F(MinigameTest, CustomTextSilencesItsVoiceUntilThePromptsAreReset)
     game.good(nullptr, kAnywhere);
     game.bad(nullptr, kAnywhere);
     game.prompt("Hot!", kAnywhere);
-    EXPECT_EQ(Feedback->Calls,
-              (std::vector<std::string>{"setGREAT Perfect!", "GREAT null 240,160",
-                                        "GREAT null 240,160", "GOOD null 240,160",
-                                        "BAD null 240,160", "OTHER Hot! 10,20"}));
+    EXPECT_EQ(Feedback->Calls, (std::vector<std::string>{"setGREAT Perfect!", "GREAT null 240,160",
+                                                         "GREAT null 240,160", "GOOD null 240,160",
+                                                         "BAD null 240,160", "OTHER Hot! 10,20"}));
     EXPECT_EQ(Sounds->Played, (std::vector<int>{90, 92}));
     EXPECT_TRUE(Minigame::m_GreatStringChanged);
 
@@ -434,7 +439,7 @@ TEST_F(MinigameTest, TutorialDarkensShowsTheMovieAndBrightensWhenSkipped)
     EXPECT_FALSE(director.update(20)) << "still brightening";
 
     darker.m_Callback(darker.m_UserData); // bright again
-    EXPECT_FALSE(director.update(20)); // the tutorial reports its end
+    EXPECT_FALSE(director.update(20));    // the tutorial reports its end
     EXPECT_TRUE(Hub->m_Settings->doesGameNeedTutorial("Peeling"));
     EXPECT_FALSE(director.update(20)); // and closes
     EXPECT_LT(menus.find("Tutorial"), 0);
@@ -509,7 +514,7 @@ TEST_F(MinigameTest, ATapEndsTheOutroAndTheScoreScreenFollowsOnTheNextUpdate)
     EXPECT_TRUE(Hub->m_Menus->isCurrentMenu("DoneAndScore"));
     EXPECT_EQ(ScoreMenu::Attached, std::vector<void*>{static_cast<Minigame*>(&game)});
     ASSERT_FALSE(director.update(20));
-    game.epilogueAdvance(); // the score screen closes
+    game.epilogueAdvance();            // the score screen closes
     ASSERT_FALSE(director.update(20)); // the epilogue reports its end
     ASSERT_FALSE(director.update(20)); // the ending ends at once for a mini-game before the last
     EXPECT_TRUE(director.update(20));
