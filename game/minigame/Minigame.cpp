@@ -1,6 +1,5 @@
 #include "game/minigame/Minigame.h"
 
-#include "engine/ViriroreDevice.h"
 #include "engine/scene/ICameraSceneNode.h"
 #include "engine/scene/ISceneManager.h"
 #include "engine/scene/ISceneNode.h"
@@ -435,7 +434,8 @@ void Minigame::endingInit()
         gameLog("Minigame: no ending shot for %s\n", m_Info.name.c_str());
         return;
     }
-    if (viz::scene::ISceneManager* smgr = camera->getSceneManager())
+    // The same scene manager the camera fades of the screen effects use.
+    if (viz::scene::ISceneManager* smgr = RenderPasses::getSceneManager())
         smgr->setActiveCamera(camera);
     m_Scene->playAnim("intro", false);
     m_EndScene = objects->loadObject("endscene", recipes->getCurrentRecipe().endScene.c_str());
@@ -471,8 +471,8 @@ namespace
 //! Shared by great, good and bad: a custom text replaces the kind's prompt
 //! and silences its voice until the prompts are reset.
 void feedback(MinigameScore& score, const char* text, bool& changed,
-              void (HUDVisualFeedback::*setPrompt)(const char*), void (MinigameScore::*count)(void*),
-              const char* voice)
+              void (HUDVisualFeedback::*setPrompt)(const char*),
+              void (MinigameScore::*count)(void*), const char* voice)
 {
     if (text) {
         if (HUDVisualFeedback* widget = MenuHUDWidgets::s_feedback.get())
