@@ -16,6 +16,7 @@
 #include "game/objects/GameObjectManager.h"
 #include "game/render/RenderPasses.h"
 #include "game/save/GameSetting.h"
+#include "game/scene/SceneUtilities.h"
 #include "game/sound/SND.h"
 #include "game/sound/SoundPlayer.h"
 #include "game/text/StringManager.h"
@@ -66,26 +67,10 @@ void useCommonWidget(const std::shared_ptr<HUDWidget>& held, const char* what)
         widgets->useCommonHUD(held, nullptr);
 }
 
-//! The camera a scene part stands for: its root, or the first camera below
-//! it (a camera instance hangs under the node that places it).
-viz::scene::ICameraSceneNode* cameraOf(viz::scene::ISceneNode* node)
-{
-    if (!node)
-        return nullptr;
-    if (auto* camera = dynamic_cast<viz::scene::ICameraSceneNode*>(node))
-        return camera;
-    const viz::core::array<viz::scene::ISceneNode*>& children = node->getChildren();
-    for (viz::u32 i = 0; i < children.size(); ++i) {
-        if (viz::scene::ICameraSceneNode* camera = cameraOf(children[i]))
-            return camera;
-    }
-    return nullptr;
-}
-
 viz::scene::ICameraSceneNode* cameraOf(const GameObjectHandle& scene, const char* part)
 {
     GameObjectHandle object = scene ? scene->getSubObject(part) : GameObjectHandle();
-    return cameraOf(object ? object->getRootNode() : nullptr);
+    return findCameraNode(object ? object->getRootNode() : nullptr);
 }
 
 //! Runs Game:<method>(); 0, or -1 with the script's message logged.

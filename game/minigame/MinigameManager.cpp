@@ -121,22 +121,6 @@ void addSceneAsset(lua_State* L, const char* key, const std::string& scene)
         addAssetToGame(L, key, "scene", path);
 }
 
-//! The camera a named scene object stands for: the node itself, or the
-//! camera the file placed below it.
-viz::scene::ICameraSceneNode* cameraOf(viz::scene::ISceneNode* node)
-{
-    if (!node)
-        return nullptr;
-    if (auto* camera = dynamic_cast<viz::scene::ICameraSceneNode*>(node))
-        return camera;
-    const viz::core::array<viz::scene::ISceneNode*>& children = node->getChildren();
-    for (viz::u32 i = 0; i < children.size(); ++i) {
-        if (auto* camera = dynamic_cast<viz::scene::ICameraSceneNode*>(children[i]))
-            return camera;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 MinigameManager::~MinigameManager()
@@ -458,7 +442,7 @@ bool MinigameManager::spawnMinigame()
         viz::scene::ICameraSceneNode* camera = nullptr;
         if (cameraName && Loki::GetImpl(game->m_Scene)) {
             GameObjectHandle object = game->m_Scene->getSubObject(cameraName);
-            camera = cameraOf(Loki::GetImpl(object) ? object->getRootNode() : nullptr);
+            camera = findCameraNode(Loki::GetImpl(object) ? object->getRootNode() : nullptr);
             if (!camera)
                 gameLog("MinigameManager: no camera %s in the scene\n", cameraName);
         }
