@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+#include <benchmark/benchmark.h>
+
 #include "engine/SViriroreCreationParameters.h"
 #include "engine/ViriroreDevice.h"
 #include "engine/video/EDriverTypes.h"
@@ -23,6 +25,13 @@ namespace bench
 {
 
 const int SceneVertexCount = 2000;
+
+//! Counts the file's bytes as processed each round and shows its size.
+inline void countBytes(benchmark::State& state, size_t size)
+{
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+    state.counters["file_MB"] = static_cast<double>(size) / 1e6;
+}
 
 inline tools::bdae::SGeometry sceneGeometry(int i)
 {

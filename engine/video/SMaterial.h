@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstring>
+
 #include "engine/video/EMaterialFlags.h"
 #include "engine/video/EMaterialTypes.h"
 #include "engine/video/SColor.h"
@@ -65,6 +68,12 @@ public:
     bool operator==(const SMaterial& other) const;
     bool operator!=(const SMaterial& other) const { return !(*this == other); }
 
+    //! Every stored setting equals other's bit for bit and both have plain
+    //! layers (same texture, no matrix): copying other onto this would change
+    //! nothing but the lazily kept hash. Far cheaper than operator==, which
+    //! a batch would otherwise make for every quad.
+    bool sameSettings(const SMaterial& other) const;
+
     //! Hash in bits 1 to 31; bit 0 is the colour-material request.
     mutable u32 HashValue;
     //! Index into the driver's material renderers (E_MATERIAL_TYPE or later).
@@ -104,6 +113,30 @@ private:
         return true;
     }
 };
+
+// The settings from Flags to DiffuseColor lie in a row of 4-byte fields
+// without padding, so one byte comparison covers them bit for bit.
+static_assert(offsetof(SMaterial, DiffuseColor) + sizeof(SColor) - offsetof(SMaterial, Flags) ==
+                  12 * 4,
+              "material settings are no longer one row of words");
+
+inline bool SMaterial::sameSettings(const SMaterial& other) const
+{
+    const size_t first = offsetof(SMaterial, Flags);
+    const size_t size = offsetof(SMaterial, DiffuseColor) + sizeof(SColor) - first;
+    // Of the hash only bit 0, the colour-material request, is a setting.
+    if (MaterialType != other.MaterialType || ((HashValue ^ other.HashValue) & 1) ||
+        std::memcmp(reinterpret_cast<const unsigned char*>(this) + first,
+                    reinterpret_cast<const unsigned char*>(&other) + first, size))
+        return false;
+    for (u32 i = 0; i < MATERIAL_MAX_TEXTURES; ++i) {
+        const SMaterialLayer& a = TextureLayer[i];
+        const SMaterialLayer& b = other.TextureLayer[i];
+        if (a.Texture != b.Texture || a.TextureMatrix || b.TextureMatrix)
+            return false;
+    }
+    return true;
+}
 
 } // namespace video
 } // namespace viz

@@ -74,25 +74,9 @@ void matrix::set_inverse(const matrix& source)
 
 void matrix::transform_by_general_inverse(point* result, const point& p) const
 {
-    const float d = m[1][1] * m[0][0] - m[0][1] * m[1][0];
-    if (d == 0.0f) {
-        const float x = 1.0f * p.x + 0.0f * p.y + finite_or_zero(-m[0][2]);
-        const float y = 0.0f * p.x + 1.0f * p.y + finite_or_zero(-m[1][2]);
-        result->x = x;
-        result->y = y;
-        return;
-    }
-    const float i = 1.0f / d;
-    const float a = finite_or_zero(m[1][1] * i);
-    const float e = finite_or_zero(m[0][0] * i);
-    const float b = finite_or_zero(-m[0][1] * i);
-    const float c = finite_or_zero(-m[1][0] * i);
-    const float tx = finite_or_zero(-(a * m[0][2] + b * m[1][2]));
-    const float ty = finite_or_zero(-(c * m[0][2] + e * m[1][2]));
-    const float x = a * p.x + b * p.y + tx;
-    const float y = c * p.x + e * p.y + ty;
-    result->x = x;
-    result->y = y;
+    matrix inverse;
+    inverse.set_inverse(*this);
+    inverse.transform(result, p);
 }
 
 void matrix::set_lerp(const matrix& a, const matrix& b, float t)

@@ -58,8 +58,9 @@ public:
     //! This becomes the inverse of m; a singular m inverts to the identity
     //! with m's translation negated.
     void set_inverse(const matrix& m);
-    //! Maps p through the inverse as set_inverse and transform would, without
-    //! building it (hit tests do this for every character they visit).
+    //! Maps p through the inverse as set_inverse and transform would; a plain
+    //! move without building it (hit tests do this for every character they
+    //! visit).
     void transform_by_inverse(point* result, const point& p) const
     {
         if (m[0][0] == 1.0f && m[1][1] == 1.0f && m[0][1] == 0.0f && m[1][0] == 0.0f) {

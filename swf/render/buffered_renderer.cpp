@@ -19,32 +19,6 @@ namespace
 // Each joined strip needs room for a copy of its first and its last vertex.
 const int STRIP_RESERVE = 2;
 
-// The settings from Flags to DiffuseColor lie in a row of 4-byte fields
-// without padding, so one byte comparison covers them bit for bit.
-const size_t SETTINGS_FIRST = offsetof(video::SMaterial, Flags);
-const size_t SETTINGS_SIZE =
-    offsetof(video::SMaterial, DiffuseColor) + sizeof(video::SColor) - SETTINGS_FIRST;
-static_assert(SETTINGS_SIZE == 12 * 4, "material settings are no longer one row of words");
-
-//! Every stored setting of a equals b's, bit for bit, and the layers are
-//! plain (same texture, no matrix): copying b onto a would change nothing
-//! but the lazily kept hash. Far cheaper than the full comparison, which a
-//! batch would otherwise make for every quad.
-bool sameSettings(const video::SMaterial& a, const video::SMaterial& b)
-{
-    if (a.MaterialType != b.MaterialType || ((a.HashValue ^ b.HashValue) & 1) ||
-        std::memcmp(reinterpret_cast<const unsigned char*>(&a) + SETTINGS_FIRST,
-                    reinterpret_cast<const unsigned char*>(&b) + SETTINGS_FIRST, SETTINGS_SIZE))
-        return false;
-    for (u32 i = 0; i < video::MATERIAL_MAX_TEXTURES; ++i) {
-        const video::SMaterialLayer& la = a.TextureLayer[i];
-        const video::SMaterialLayer& lb = b.TextureLayer[i];
-        if (la.Texture != lb.Texture || la.TextureMatrix || lb.TextureMatrix)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 BufferedRenderer::BufferedRenderer(video::IVideoDriver* driver, int capacity) : Driver(driver)
@@ -193,7 +167,7 @@ void BufferedRenderer::setMaterial(video::SMaterial& m)
         m.setFlag(video::EMF_FRONT_FACE_CULLING, false);
         m.setFlag(video::EMF_BACK_FACE_CULLING, false);
     }
-    if (sameSettings(m, Material)) {
+    if (m.sameSettings(Material)) {
         Material.HashValue = m.HashValue;
         Material.DirtyFlags = m.DirtyFlags;
         return;

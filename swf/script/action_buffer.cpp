@@ -470,8 +470,8 @@ private:
     void do_set_member();
     //! The position after an If record whose successor is at next.
     [[gnu::always_inline]] inline int do_branch_if(int offset, int next);
-    //! Where a taken If or Jump by offset from next lands, with a log line
-    //! when outside the section.
+    //! Where a taken If by offset from next lands, with a log line when
+    //! outside the section; -1, which ends the run, past the buffer's end.
     int branch_target(int offset, int next);
     [[gnu::always_inline]] inline void do_push(push_item* item, int count);
     [[gnu::always_inline]] inline void do_register_store(int r);
@@ -667,9 +667,6 @@ void action_run::run(int start, int length, const array<with_stack_entry>& initi
             continue;
         case FORM_IF:
             pc = do_branch_if(r.operand, r.next);
-            // A jump outside the buffer ends the run.
-            if (pc > size)
-                pc = -1;
             continue;
         case FORM_POP:
             if (depth() == 0)
@@ -703,8 +700,6 @@ void action_run::run(int start, int length, const array<with_stack_entry>& initi
                 }
                 m_stack.pop_back();
                 pc = taken ? branch_target(r.operand, r.count) : r.count;
-                if (pc > size)
-                    pc = -1;
                 continue;
             }
             do_compare2(r.code);
@@ -717,8 +712,6 @@ void action_run::run(int start, int length, const array<with_stack_entry>& initi
                 continue;
             }
             pc = do_branch_if(r.operand, r.count);
-            if (pc > size)
-                pc = -1;
             continue;
         case FORM_GET_MEMBER:
             do_get_member();
@@ -926,7 +919,9 @@ int action_run::branch_target(int offset, int next)
     next += offset;
     if (next > m_end || next < 0)
         log_error("branch to offset %d -- this section only runs to %d\n", next, m_end);
-    return next;
+    // decode keeps every fall-through inside the buffer: only a taken branch
+    // can leave it, which ends the run.
+    return next > m_buffer.get_length() ? -1 : next;
 }
 
 void action_run::do_short(uint8_t code)
@@ -1806,11 +1801,6 @@ int action_buffer::get_length() const
 const uint8_t* action_buffer::get_code() const
 {
     return m_block->bytes.size() > 0 ? &m_block->bytes[0] : nullptr;
-}
-
-const array<bq_string>& action_buffer::get_dictionary() const
-{
-    return m_block->dictionary;
 }
 
 void action_buffer::read(stream* in)

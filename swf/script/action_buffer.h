@@ -51,8 +51,6 @@ public:
     const uint8_t* get_code() const;
     int get_first_action_offset() const { return m_first_action_offset; }
     bool shares_code_with(const action_buffer& other) const { return m_block == other.m_block; }
-    //! The dictionary entries of the processed constant pool.
-    const array<bq_string>& get_dictionary() const;
 
     //! Nested runs of execute allowed at once; deeper calls end with a log line.
     static const int s_max_call_depth = 200;

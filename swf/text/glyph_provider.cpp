@@ -29,11 +29,11 @@ int next_power_of_two(int n, int at_least)
     return p;
 }
 
-//! A glyph more than eight ems wide or tall is a broken outline, not art.
-bool oversized_glyph(const FT_Glyph_Metrics& metrics, int pixel_size)
+//! The largest glyph width or height (26.6 units) at pixel_size: one more
+//! than eight ems is a broken outline, not art.
+FT_Pos glyph_size_limit(int pixel_size)
 {
-    const FT_Pos limit = (static_cast<FT_Pos>(pixel_size) * 8 + 64) * 64;
-    return metrics.width > limit || metrics.height > limit;
+    return (static_cast<FT_Pos>(pixel_size) * 8 + 64) * 64;
 }
 
 //! Reads the whole file through the player's file opener; null when it
@@ -249,12 +249,8 @@ bitmap_info* glyph_provider::get_char_image(unsigned short code, face_entity* fe
         }
         else
         {
-            // Loaded, measured, then rendered: a broken font can draw a glyph
-            // thousands of pixels across, which would cost seconds and
-            // hundreds of megabytes before it could be refused.
-            if (FT_Load_Char(face, code, FT_LOAD_DEFAULT) ||
-                oversized_glyph(metrics, pixel_size) ||
-                FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL))
+            const FT_Pos limit = glyph_size_limit(pixel_size);
+            if (!render_glyph_within(face, code, limit, limit))
             {
                 delete ge;
                 return nullptr;
@@ -293,6 +289,15 @@ bitmap_info* glyph_provider::get_char_image(unsigned short code, face_entity* fe
     if (advance)
         *advance = ge->m_advance;
     return m_texture_cache ? m_texture_cache->m_bitmap.get_ptr() : ge->m_image.get_ptr();
+}
+
+bool render_glyph_within(FT_Face face, FT_ULong code, FT_Pos max_width, FT_Pos max_height)
+{
+    if (FT_Load_Char(face, code, FT_LOAD_DEFAULT))
+        return false;
+    const FT_Glyph_Metrics& metrics = face->glyph->metrics;
+    return metrics.width <= max_width && metrics.height <= max_height &&
+           !FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
 }
 
 } // namespace swfplayer

@@ -105,4 +105,11 @@ private:
     bool m_last_italic = false;
 };
 
+//! Loads the face's glyph of code at its set pixel size and draws it into
+//! face->glyph->bitmap only when it measures at most max_width by max_height
+//! (26.6 units): a broken font can draw a glyph thousands of pixels across,
+//! which would cost seconds and hundreds of megabytes before it could be
+//! refused. False when loading, the measure or drawing fails.
+bool render_glyph_within(FT_Face face, FT_ULong code, FT_Pos max_width, FT_Pos max_height);
+
 } // namespace swfplayer

@@ -78,15 +78,11 @@ bool glyph_texture_cache::add_glyph_region(unsigned short code, void* entity, in
     }
 
     FT_Face face = static_cast<face_entity*>(entity)->m_face;
+    // A glyph of the texture's size in whole pixels or more never fits.
     if (FT_Get_Char_Index(face, code) == 0 ||
         FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixel_size)) ||
-        FT_Load_Char(face, code, FT_LOAD_DEFAULT))
-        return false;
-    // Measured before it is drawn: a glyph larger than the texture never fits,
-    // and a broken font's can take seconds to draw.
-    const FT_Glyph_Metrics& metrics = face->glyph->metrics;
-    if (metrics.width / 64 >= get_width() || metrics.height / 64 >= get_height() ||
-        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL))
+        !render_glyph_within(face, code, static_cast<FT_Pos>(get_width()) * 64 - 1,
+                             static_cast<FT_Pos>(get_height()) * 64 - 1))
         return false;
     const FT_Bitmap& bm = face->glyph->bitmap;
     const int pitch = bm.pitch;

@@ -9,6 +9,7 @@
 #include "tools/content/ManifestReader.h"
 #include "tools/content/MovieDescription.h"
 #include "tools/strings/StringTableWriter.h"
+#include "tools/swf/BitWriter.h"
 #include "tools/zip/ZipWriter.h"
 
 namespace fs = std::filesystem;
@@ -248,53 +249,36 @@ std::vector<uint8_t> ContentBuilder::tone(int frequency, int milliseconds, int s
 {
     const uint32_t samples = static_cast<uint32_t>(int64_t(sampleRate) * milliseconds / 1000);
     const uint32_t dataBytes = samples * 2;
-    std::vector<uint8_t> out;
-    const auto u16 = [&out](uint32_t v) {
-        out.push_back(static_cast<uint8_t>(v));
-        out.push_back(static_cast<uint8_t>(v >> 8));
-    };
-    const auto u32 = [&u16](uint32_t v) {
-        u16(v & 0xFFFF);
-        u16(v >> 16);
-    };
-    const auto tag = [&out](const char* four) { out.insert(out.end(), four, four + 4); };
-    tag("RIFF");
-    u32(36 + dataBytes);
-    tag("WAVE");
-    tag("fmt ");
-    u32(16);
-    u16(1); // linear PCM
-    u16(1); // mono
-    u32(static_cast<uint32_t>(sampleRate));
-    u32(static_cast<uint32_t>(sampleRate) * 2);
-    u16(2);
-    u16(16);
-    tag("data");
-    u32(dataBytes);
+    swf::BitWriter out;
+    out.bytes("RIFF").u32(36 + dataBytes).bytes("WAVE");
+    out.bytes("fmt ").u32(16);
+    out.u16(1); // linear PCM
+    out.u16(1); // mono
+    out.u32(static_cast<uint32_t>(sampleRate)).u32(static_cast<uint32_t>(sampleRate) * 2);
+    out.u16(2).u16(16);
+    out.bytes("data").u32(dataBytes);
     const double step = 2 * 3.14159265358979323846 * frequency / sampleRate;
     for (uint32_t i = 0; i < samples; ++i) {
         // A linear fade keeps the end free of a click.
         const double level = 12000.0 * (samples - i) / samples;
-        u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(level * std::sin(step * i)))));
+        out.s16(static_cast<int16_t>(std::lround(level * std::sin(step * i))));
     }
-    return out;
+    return out.take();
 }
 
 std::vector<uint8_t> ContentBuilder::targa(uint16_t width, uint16_t height,
                                            const std::vector<swf::Rgba>& pixels)
 {
-    std::vector<uint8_t> out = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    for (uint16_t v : {width, height}) {
-        out.push_back(static_cast<uint8_t>(v));
-        out.push_back(static_cast<uint8_t>(v >> 8));
-    }
-    out.push_back(32);
-    out.push_back(0x28); // top row first, 8 alpha bits
+    swf::BitWriter out;
+    out.bytes(std::vector<uint8_t>{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    out.u16(width).u16(height);
+    out.u8(32);
+    out.u8(0x28); // top row first, 8 alpha bits
     for (size_t i = 0; i < size_t(width) * height && i < pixels.size(); ++i) {
         const swf::Rgba& p = pixels[i];
-        out.insert(out.end(), {p.B, p.G, p.R, p.A});
+        out.u8(p.B).u8(p.G).u8(p.R).u8(p.A);
     }
-    return out;
+    return out.take();
 }
 
 } // namespace tools::content

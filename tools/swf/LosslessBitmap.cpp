@@ -1,6 +1,6 @@
 #include "tools/swf/LosslessBitmap.h"
 
-#include "tools/swf/Deflate.h"
+#include "tools/zip/ZipWriter.h"
 
 #include <algorithm>
 
@@ -96,7 +96,7 @@ void LosslessBitmap::write(BitWriter& out) const
         return;
     if (Format == EF_COLOR_MAPPED)
         out.u8(TableSizeMinusOne);
-    out.bytes(deflateZlib(Data));
+    out.bytes(zip::zlibDeflate(Data));
 }
 
 } // namespace tools::swf

@@ -1,6 +1,6 @@
 #include "tools/swf/MovieWriter.h"
 
-#include "tools/swf/Deflate.h"
+#include "tools/zip/ZipWriter.h"
 
 #include <cmath>
 
@@ -27,7 +27,7 @@ uint16_t MovieWriter::defineNativeImage(uint16_t width, uint16_t height,
     return define(ET_NATIVE_IMAGE, [&](BitWriter& body) {
         body.u16(width).u16(height).u8(compressed ? 1 : 0);
         body.u32(static_cast<uint32_t>(file.size()));
-        body.bytes(compressed ? deflateZlib(file) : file);
+        body.bytes(compressed ? zip::zlibDeflate(file) : file);
     });
 }
 
@@ -168,7 +168,7 @@ std::vector<uint8_t> MovieWriter::bytes(bool compressed) const
     BitWriter file;
     file.bytes(compressed ? "CWS" : "FWS", 3).u8(version());
     file.u32(static_cast<uint32_t>(8 + rest.size()));
-    file.bytes(compressed ? deflateZlib(rest) : rest);
+    file.bytes(compressed ? zip::zlibDeflate(rest) : rest);
     return file.take();
 }
 

@@ -4,44 +4,10 @@
 
 #include <cstdlib>
 
+#include "tools/swf/BitWriter.h"
+
 namespace tools::zip
 {
-
-namespace
-{
-
-//! Little-endian appends, the byte order of every ZIP field.
-class Bytes
-{
-public:
-    Bytes& u16(uint16_t v)
-    {
-        m_Data.push_back(static_cast<uint8_t>(v));
-        m_Data.push_back(static_cast<uint8_t>(v >> 8));
-        return *this;
-    }
-    Bytes& u32(uint32_t v)
-    {
-        return u16(static_cast<uint16_t>(v)).u16(static_cast<uint16_t>(v >> 16));
-    }
-    Bytes& bytes(const std::vector<uint8_t>& data)
-    {
-        m_Data.insert(m_Data.end(), data.begin(), data.end());
-        return *this;
-    }
-    Bytes& text(const std::string& s)
-    {
-        m_Data.insert(m_Data.end(), s.begin(), s.end());
-        return *this;
-    }
-    size_t size() const { return m_Data.size(); }
-    std::vector<uint8_t> take() { return std::move(m_Data); }
-
-private:
-    std::vector<uint8_t> m_Data;
-};
-
-} // namespace
 
 std::vector<uint8_t> bytesOf(const std::string& text)
 {
@@ -83,7 +49,7 @@ std::vector<uint8_t> zlibDeflate(const std::vector<uint8_t>& data)
 
 std::vector<uint8_t> zip64ExtraBlock(uint64_t uncompressed, uint64_t compressed)
 {
-    Bytes w;
+    swf::BitWriter w;
     w.u16(0x0001).u16(16);
     w.u32(static_cast<uint32_t>(uncompressed)).u32(static_cast<uint32_t>(uncompressed >> 32));
     w.u32(static_cast<uint32_t>(compressed)).u32(static_cast<uint32_t>(compressed >> 32));
@@ -125,7 +91,7 @@ ZipBuilder& ZipBuilder::centralDirectory(bool on)
 
 std::vector<uint8_t> ZipBuilder::build() const
 {
-    Bytes w;
+    swf::BitWriter w; // every ZIP field is little-endian, as its aligned values are
     w.bytes(Prefix);
     std::vector<uint32_t> offsets;
     std::vector<uint32_t> crcs;
@@ -150,7 +116,7 @@ std::vector<uint8_t> ZipBuilder::build() const
         else
             w.u32(crc).u32(csize).u32(usize);
         w.u16(static_cast<uint16_t>(e.Name.size())).u16(static_cast<uint16_t>(extra.size()));
-        w.text(e.Name).bytes(extra);
+        w.bytes(e.Name).bytes(extra);
         if (e.Descriptor)
             w.u32(crc).u32(csize).u32(usize);
         w.bytes(payload);
@@ -167,7 +133,7 @@ std::vector<uint8_t> ZipBuilder::build() const
         w.u16(0x6000).u16(0x3a21).u32(crcs[i]);
         w.u32(static_cast<uint32_t>(payloads[i].size())).u32(static_cast<uint32_t>(e.Data.size()));
         w.u16(static_cast<uint16_t>(e.Name.size())).u16(0).u16(0).u16(0).u16(0).u32(0);
-        w.u32(offsets[i]).text(e.Name);
+        w.u32(offsets[i]).bytes(e.Name);
     }
     const uint32_t centralSize = static_cast<uint32_t>(w.size()) - centralStart;
     w.u32(0x06054b50).u16(0).u16(0);

@@ -28,12 +28,6 @@ const bench::SSceneFile& sceneFile()
 
 using bench::SNullDevice;
 
-void countBytes(benchmark::State& state, size_t size)
-{
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
-    state.counters["file_MB"] = static_cast<double>(size) / 1e6;
-}
-
 void BM_LoadAndBuildScene(benchmark::State& state)
 {
     const bench::SSceneFile& f = sceneFile();
@@ -46,7 +40,7 @@ void BM_LoadAndBuildScene(benchmark::State& state)
             std::abort();
         root->drop();
     }
-    countBytes(state, f.Size);
+    bench::countBytes(state, f.Size);
 }
 BENCHMARK(BM_LoadAndBuildScene)->Unit(benchmark::kMillisecond);
 
@@ -59,7 +53,7 @@ void BM_LoadSceneFile(benchmark::State& state)
         if (!database.getResFile())
             std::abort();
     }
-    countBytes(state, f.Size);
+    bench::countBytes(state, f.Size);
 }
 BENCHMARK(BM_LoadSceneFile)->Unit(benchmark::kMillisecond);
 
@@ -74,7 +68,7 @@ void BM_RawReadSceneBytes(benchmark::State& state)
         std::fclose(file);
         benchmark::DoNotOptimize(buffer.data());
     }
-    countBytes(state, f.Size);
+    bench::countBytes(state, f.Size);
 }
 BENCHMARK(BM_RawReadSceneBytes)->Unit(benchmark::kMillisecond);
 

@@ -25,12 +25,6 @@ const bench::SSceneFile& sceneFile()
     return f;
 }
 
-void countBytes(benchmark::State& state, size_t size)
-{
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
-    state.counters["file_MB"] = static_cast<double>(size) / 1e6;
-}
-
 void BM_LoadObject(benchmark::State& state)
 {
     const bench::SSceneFile& f = sceneFile();
@@ -44,7 +38,7 @@ void BM_LoadObject(benchmark::State& state)
         object = GameObjectHandle();
         manager.removeAll();
     }
-    countBytes(state, f.Size);
+    bench::countBytes(state, f.Size);
 }
 BENCHMARK(BM_LoadObject)->Unit(benchmark::kMillisecond);
 
@@ -60,7 +54,7 @@ void BM_RawBuildFromDatabase(benchmark::State& state)
             std::abort();
         root->drop();
     }
-    countBytes(state, f.Size);
+    bench::countBytes(state, f.Size);
 }
 BENCHMARK(BM_RawBuildFromDatabase)->Unit(benchmark::kMillisecond);
 
