@@ -70,8 +70,10 @@ const std::string& appFolder()
 {
     static std::string dir;
     if (dir.empty()) {
-        char pattern[] = "/tmp/career_fuzz_XXXXXX";
-        dir = mkdtemp(pattern) ? pattern : "/tmp/career_fuzz";
+        // In memory where there is such a folder: the store syncs every write.
+        const bool shm = std::filesystem::is_directory("/dev/shm");
+        std::string pattern = shm ? "/dev/shm/career_fuzz_XXXXXX" : "/tmp/career_fuzz_XXXXXX";
+        dir = mkdtemp(pattern.data()) ? pattern : "/tmp/career_fuzz";
         dir += "/";
         std::snprintf(g_SourcePath, sizeof(g_SourcePath), "%s", dir.c_str());
         setUserDataPath((dir + "user/").c_str());
