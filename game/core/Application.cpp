@@ -231,7 +231,7 @@ void Application::globalDataLoadingUpdate()
         initializeCustomRenderers();
         m_Levels->initLevels("data2/Levels");
         m_Recipes->initRecipes();
-        // The mini-game catalogue is read here once it has a reader.
+        m_Minigames->initMinigames();
         break;
     case 6:
         break;

@@ -92,6 +92,8 @@ struct RecordingDrawable : IDrawable
 
 struct FakeMinigames : MinigameManager
 {
+    // The stand-in mini-game is no real one: nothing may be deleted.
+    ~FakeMinigames() override { m_Current.instance = nullptr; }
     void onSleep() override { ++sleeps; }
     void onWakeup() override { ++wakeups; }
     int sleeps = 0;
