@@ -1,6 +1,9 @@
 // Serves the input as the level, recipe and mini-game catalogue scripts of
 // the application folder and reads them the way start-up and the menus do,
-// in the hub's script state under a memory limit and an instruction budget.
+// in the hub's script state under a memory limit and an instruction budget:
+// the levels, every level's recipes, the catalogue and a recipe's list of
+// mini-games, and the preparation of its first mini-game (the "Game" table
+// and the loader's steps; nothing is loaded or started).
 // The input is the scripts one after the other, separated by NUL bytes, in
 // the order of kScripts; a missing script is an absent file.
 #include "tests/fuzz/FuzzTarget.h"
@@ -17,7 +20,9 @@
 #include "game/career/RecipeManager.h"
 #include "game/core/Application.h"
 #include "game/core/GameLog.h"
+#include "game/core/Loader.h"
 #include "game/core/PlatformServices.h"
+#include "game/minigame/MinigameManager.h"
 #include "game/objects/GameObjectManager.h"
 #include "game/save/DBObject.h"
 #include "game/save/GameSetting.h"
@@ -38,6 +43,7 @@ const char* const kScripts[] = {
     "data2/RecipeAndMinigameScripts/minigames/AllGames.L",
     "data2/RecipeAndMinigameScripts/minigames/EggBreak.L",
     "data2/RecipeAndMinigameScripts/minigames/Mixing.L",
+    "data2/RecipeAndMinigameScripts/minigames/EggBreak_Play.L",
 };
 const size_t kScriptCount = sizeof(kScripts) / sizeof(kScripts[0]);
 
@@ -64,6 +70,14 @@ void removeFolder()
     std::filesystem::remove_all(std::string(g_SourcePath), ignored);
 }
 
+// Whatever the scripts hold, no mini-game is made here.
+Minigame* neverCalled()
+{
+    std::abort();
+}
+
+const char* const kFactoryNames[] = {"EggBreak", "Mixing", "Saute", "Grill"};
+
 //! The application folder with the sample "config.L", and the save store
 //! in a folder of its own, made once per process.
 const std::string& appFolder()
@@ -86,6 +100,8 @@ const std::string& appFolder()
         std::freopen("/dev/null", "w", stdout);
         Application::GetInstance()->m_Settings = new GameSetting();
         Application::GetInstance()->m_Settings->open();
+        for (const char* name : kFactoryNames)
+            MinigameManager::registerFactory(name, neverCalled);
     }
     return dir;
 }
@@ -106,6 +122,31 @@ void serveScripts(const uint8_t* data, size_t size)
         writeFile(path, std::string(reinterpret_cast<const char*>(data) + start, end - start));
         start = end + 1;
     }
+}
+
+//! The catalogue, each recipe's list of mini-games, and the preparation of
+//! the current recipe's first mini-game and of its restart.
+void readCatalogue(lua_State* L, const std::vector<RecipeInformation>& recipes)
+{
+    MinigameManager& minigames = *Application::GetInstance()->m_Minigames;
+    fuzz::refillBudget(L, kBudget);
+    minigames.initMinigames();
+    fuzz::refillBudget(L, kBudget);
+    const std::vector<MinigameInformation>& all = minigames.getAllMinigames();
+    if (!all.empty())
+        minigames.getBasicInformation(all.back().name);
+    for (const RecipeInformation& recipe : recipes)
+        minigames.setupMinigames(recipe);
+    const std::string first =
+        minigames.getMinigames().empty() ? std::string() : minigames.getMinigames().front().name;
+    minigames.setRank(first.c_str(), 2);
+    minigames.getAverageRank();
+    Loader loader;
+    fuzz::refillBudget(L, kBudget);
+    minigames.setupGameLoader(first.c_str(), &loader);
+    fuzz::refillBudget(L, kBudget);
+    minigames.setupGameLoader(nullptr, &loader);
+    minigames.clearMinigames();
 }
 
 //! What start-up and the menus read: the levels, the recipes of every
@@ -140,6 +181,7 @@ void readCareer(lua_State* L)
     recipes.isCurrentRecipeTheLastOne();
     recipes.isLevelUnlockingConditionReached();
     levels.haveAllLevelsBeenUnlocked();
+    readCatalogue(L, recipes.getRecipes().empty() ? all : recipes.getRecipes());
     fuzz::refillBudget(L, kBudget);
     recipes.clearRecipes();
 }
@@ -158,9 +200,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     hub->m_GameObjects = new GameObjectManager(nullptr);
     hub->m_Levels = new Levels();
     hub->m_Recipes = new RecipeManager();
+    hub->m_Minigames = new MinigameManager();
 
     readCareer(L);
 
+    delete hub->m_Minigames;
+    hub->m_Minigames = nullptr;
     delete hub->m_Recipes;
     hub->m_Recipes = nullptr;
     delete hub->m_Levels;
@@ -172,44 +217,79 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
+namespace
+{
+
+//! The scripts as one input.
+std::vector<uint8_t> joined(const std::vector<std::string>& scripts)
+{
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < scripts.size(); ++i) {
+        if (i > 0)
+            out.push_back(0);
+        out.insert(out.end(), scripts[i].begin(), scripts[i].end());
+    }
+    return out;
+}
+
+} // namespace
+
 std::vector<std::vector<uint8_t>> fuzzSeeds()
 {
     appFolder();
-    // The sample content as it is.
-    std::string sample;
-    for (size_t i = 0; i < kScriptCount; ++i) {
-        if (i > 0)
-            sample += '\0';
-        sample += readFile(std::string(VIZ_SOURCE_DIR "/content/") + kScripts[i]);
-    }
-    const std::string written[] = {
-        // Names that leave the content folder, refer to themselves, or are
-        // not texts.
-        std::string("Levels = {{Name = '../x', Lv = '../../etc/passwd'}, {Name = 1, Lv = "
-                    "'Level_1'}, 'x', {Lv = string.rep('a', 300)}}") +
-            '\0' +
-            "Level = {Scene = '../..', BBQScene = {}, Recipes = {{name = '/abs'}, {}, 'x', "
-            "{name = 'Omelette'}, {name = 'Omelette'}}}" +
-            '\0' + '\0' + "require 'data2/RecipeAndMinigameScripts/recipes'" + '\0' +
-            "Recipe = {Minigames = {'EggBreak', 3, {}}, Config = {EggBreak = 1, Mixing = {}, "
-            "[{}] = {}}, Ingredient = {EggBreak = {Main = {Type = 'object'}, 'x', {Name = "
-            "'n'}}, Mixing = 5}}",
+    std::vector<std::string> sample;
+    for (const char* script : kScripts)
+        sample.push_back(readFile(std::string(VIZ_SOURCE_DIR "/content/") + script));
+    const std::string levels = "Levels = {{Name = 'A', Lv = 'Level_1'}}";
+    const std::string level = "Level = {Scene = 'K', BBQScene = 'B', Recipes = {{name = "
+                              "'Omelette'}}}";
+    return {
+        // The sample content as it is.
+        joined(sample),
+        // Names that leave the content folder, or that are no texts.
+        joined({"Levels = {{Name = '../x', Lv = '../../etc/passwd'}, {Name = 1, Lv = "
+                "'Level_1'}, 'x', {Lv = string.rep('a', 300)}}",
+                "Level = {Scene = '../..', BBQScene = {}, Recipes = {{name = '/abs'}, {}, 'x', "
+                "{name = 'Omelette'}, {name = 'Omelette'}}}",
+                "", "require 'data2/RecipeAndMinigameScripts/recipes'",
+                "Recipe = {Minigames = {'EggBreak', 3, {}}, Config = {EggBreak = 1, Mixing = {}, "
+                "[{}] = {}}, Ingredient = {EggBreak = {Main = {Type = 'object'}, 'x', {Name = "
+                "'n'}}, Mixing = 5}}"}),
         // Endless loops, errors and metatables that run code on every read.
-        std::string("while true do end") + '\0' + "error('level')" + '\0' +
-            "Level = setmetatable({}, {__index = function() while true do end end})" + '\0' +
-            "Levels = nil" + '\0' +
-            "Recipe = setmetatable({}, {__index = function(t, k) error(k) end})" + '\0' +
-            "Recipe = {Minigames = setmetatable({}, {__index = function() return 'x' end})}",
-        // Levels whose scripts reach through the hub's bindings.
-        std::string("Levels = {{Name = 'A', Lv = 'Level_1'}, {Name = 'B', Lv = 'Level_1', "
-                    "Locked = true}}") +
-            '\0' +
-            "GameObjectManager:clone('missing') Level = {Recipes = {{name = 'Omelette'}}}" +
-            '\0' + "Level = {Recipes = {{name = tostring(Application.tick())}}}",
+        joined({"while true do end", "error('level')",
+                "Level = setmetatable({}, {__index = function() while true do end end})",
+                "Levels = nil", "Recipe = setmetatable({}, {__index = function(t, k) error(k) end})",
+                "Recipe = {Minigames = setmetatable({}, {__index = function() return 'x' end})}",
+                "while true do end", "AllGames = setmetatable({}, {__index = error})",
+                "EggBreak = setmetatable({}, {__index = function() while true do end end})"}),
+        // Scripts that reach through the hub's bindings.
+        joined({"Levels = {{Name = 'A', Lv = 'Level_1'}, {Name = 'B', Lv = 'Level_1', "
+                "Locked = true}}",
+                "GameObjectManager:clone('missing') Level = {Recipes = {{name = 'Omelette'}}}",
+                "Level = {Recipes = {{name = tostring(Application.tick())}}}"}),
+        // Catalogue entries whose creator is no factory, names missing from
+        // the catalogue or the recipe, and resources that are no assets.
+        joined({levels, level, "", "",
+                "Recipe = {Minigames = {'EggBreak', 'Mixing', 'Nope', '../x'}, Config = "
+                "{EggBreak = {Camera = 'C'}}, Ingredient = {EggBreak = {Egg = {Type = 'bdae', "
+                "Name = 'data/gfx/3d/Egg.bdae'}}, Nope = {}}}",
+                "", "function AddAssetToGame(k, t, n) Game.Resources = Game.Resources or {} "
+                "table.insert(Game.Resources, {Type = t, Name = n}) end "
+                "function CheckBBQGame() Game.Resources[2] = 'x' end",
+                "AllGames = {'EggBreak', 'Mixing', '../x', 5, 'Nope', 'EggBreak'}",
+                "EggBreak = {Icon = 1, Title = {}, Script = 'EggBreak_Play', Tutorial = "
+                "'../../t', Creator = Creator.EggBreak}",
+                "Mixing = {Script = '../Mixing', Creator = Creator}",
+                "Game.Position = 'P' Game.Resources[#Game.Resources + 1] = {Type = 'scene'} "
+                "Game.Resources[#Game.Resources + 1] = {Type = 'image', Name = "
+                "'../../secret.png'}"}),
+        // A creator taken from another entry, and a play script that ends
+        // the table it runs in.
+        joined({levels, level, "", "",
+                "Recipe = {Minigames = {'Mixing'}, Ingredient = {Mixing = {}}}", "", "",
+                "AllGames = {'Mixing'}",
+                "EggBreak = {Creator = Creator.Grill}",
+                "Mixing = {Script = 'EggBreak_Play', Creator = Creator.Mixing}",
+                "Game = 5 CheckBBQGame = nil AddAssetToGame = 7"}),
     };
-    std::vector<std::vector<uint8_t>> seeds;
-    seeds.emplace_back(sample.begin(), sample.end());
-    for (const std::string& s : written)
-        seeds.emplace_back(s.begin(), s.end());
-    return seeds;
 }
