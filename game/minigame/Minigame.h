@@ -26,9 +26,10 @@ public:
     bool acceptable() const override;
     int getPriority() const override { return 2; }
 
-    //! Game:init(); 0, or the script's error text when the call failed.
+    //! Game:init(); 0, or -1 with the script's message logged when the
+    //! call failed.
     virtual int init();
-    //! Game:uninit(); 0, or the script's error text when the call failed.
+    //! Game:uninit(); as init.
     virtual int uninit();
     //! Called before the scene is drawn.
     virtual void preDraw() {}
@@ -132,4 +133,11 @@ public:
     //! The last mini-game of the current recipe.
     bool m_HasEnding = false;
     GameObjectHandle m_EndScene;
+
+private:
+    //! The ending shows the finished dish (a recipe's last mini-game whose
+    //! scene has the screenshot camera and place).
+    bool m_EndingShot = false;
+    //! The scene part the finished dish hangs under while it is shown.
+    GameObjectHandle m_EndPlace;
 };

@@ -46,13 +46,26 @@ struct FactorySlot
 };
 
 FactorySlot s_Factories[] = {
-    {"Baking", nullptr},  {"Saute", nullptr},         {"Stirring", nullptr},
-    {"Cut", nullptr},     {"EggBreak", nullptr},      {"Glaze", nullptr},
-    {"Coating", nullptr}, {"Grill", nullptr},         {"MeltingButter", nullptr},
-    {"Memorize", nullptr}, {"Peeling", nullptr},      {"KneadingAndRollingDough", nullptr},
-    {"VerticalOrder", nullptr}, {"Seasoning", nullptr}, {"Mixing", nullptr},
-    {"Flambe", nullptr},  {"DeepFry", nullptr},       {"Boiling", nullptr},
-    {"FillingAndSeasoning", nullptr}, {"Pouring", nullptr},
+    {"Baking", nullptr},
+    {"Saute", nullptr},
+    {"Stirring", nullptr},
+    {"Cut", nullptr},
+    {"EggBreak", nullptr},
+    {"Glaze", nullptr},
+    {"Coating", nullptr},
+    {"Grill", nullptr},
+    {"MeltingButter", nullptr},
+    {"Memorize", nullptr},
+    {"Peeling", nullptr},
+    {"KneadingAndRollingDough", nullptr},
+    {"VerticalOrder", nullptr},
+    {"Seasoning", nullptr},
+    {"Mixing", nullptr},
+    {"Flambe", nullptr},
+    {"DeepFry", nullptr},
+    {"Boiling", nullptr},
+    {"FillingAndSeasoning", nullptr},
+    {"Pouring", nullptr},
 };
 
 Application* hub()
@@ -242,8 +255,8 @@ void MinigameManager::setupMinigames(const RecipeInformation& recipe)
         if (info.name.empty()) {
             // Kept in its place, so that the last record stays the last; it
             // cannot start without a factory.
-            gameLog("MinigameManager: %s of the recipe %s is not in the catalogue\n",
-                    name.c_str(), recipe.name.c_str());
+            gameLog("MinigameManager: %s of the recipe %s is not in the catalogue\n", name.c_str(),
+                    recipe.name.c_str());
             info.name = name;
         }
         info.index = static_cast<int>(i);
@@ -358,8 +371,7 @@ void MinigameManager::setupResources(const RecipeInformation& recipe)
     if (!L || ingredients == recipe.ingredients.end())
         return;
     for (const RecipeIngredient& ingredient : ingredients->second)
-        addAssetToGame(L, ingredient.key.c_str(), ingredient.type.c_str(),
-                       ingredient.name.c_str());
+        addAssetToGame(L, ingredient.key.c_str(), ingredient.type.c_str(), ingredient.name.c_str());
 }
 
 void MinigameManager::setupGame()
@@ -413,6 +425,8 @@ void MinigameManager::init()
         app->m_TouchScreen->registerListener(game);
     if (app->m_GameObjects)
         app->m_GameObjects->addLoadedObjectToWorld();
+    if (app->m_HUD)
+        app->m_HUD->initializeWidgetsForGame(game);
     game->init();
     effects::normalRender();
     gameLog("--------------MinigameManager::init() : %s\n", m_Current.name.c_str());

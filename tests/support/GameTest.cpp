@@ -11,6 +11,8 @@
 #include "game/core/GameLog.h"
 #include "game/core/PlatformServices.h"
 #include "game/menus/MenuHUDWidgets.h"
+#include "game/menus/MenuTutorial.h"
+#include "game/minigame/Minigame.h"
 #include "game/music/MPFunctions.h"
 #include "game/save/DBObject.h"
 #include "game/sound/AudioSession.h"
@@ -26,7 +28,12 @@ namespace
 void resetServices()
 {
     Application::GetInstance()->reset();
-    MenuHUDWidgets::s_feedback.reset();
+    MenuHUDWidgets::resetStatics();
+    MenuTutorial::s_cb = nullptr;
+    MenuTutorial::s_ud = nullptr;
+    Minigame::m_GreatStringChanged = false;
+    Minigame::m_GoodStringChanged = false;
+    Minigame::m_BadStringChanged = false;
     SoundEngine_Teardown();
     SoundEngine_SetDeviceOpener(nullptr, nullptr);
     DBObject::reset();

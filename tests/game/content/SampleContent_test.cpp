@@ -23,10 +23,12 @@
 #include "game/career/Levels.h"
 #include "game/career/RecipeManager.h"
 #include "game/core/Application.h"
+#include "game/core/Loader.h"
 #include "game/core/Paths.h"
 #include "game/core/PlatformServices.h"
 #include "game/io/FileSystemIPhone.h"
 #include "game/lua/luna.h"
+#include "game/minigame/MinigameManager.h"
 #include "game/save/GameSetting.h"
 #include "game/sound/SND.h"
 #include "game/sound/SoundFile.h"
@@ -173,6 +175,12 @@ const char* const Creators[] = {"Baking",
                                 "Pouring"};
 char CreatorMarks[20];
 
+//! The factory every mini-game name is registered with: nothing is spawned.
+Minigame* noMinigame()
+{
+    return nullptr;
+}
+
 } // namespace
 
 TEST_F(SampleContentTest, ConfigDefinesSetPlatform)
@@ -256,6 +264,56 @@ TEST_F(SampleContentTest, TheCareerReadsEveryLevelAndRecipeThroughItsManagers)
     EXPECT_TRUE(lunaGetField(hub->m_Script, omelette.config.at("Saute").c_str(), "Difficulty",
                              LUA_TNUMBER, &difficulty));
     EXPECT_EQ(difficulty, 3.0f);
+}
+
+TEST_F(SampleContentTest, TheMinigameManagerPreparesEveryMinigameOfEveryRecipe)
+{
+    openScripts();
+    Application* hub = Application::GetInstance();
+    hub->m_Script = L;
+    L = nullptr; // the hub closes it
+    hub->m_Levels = new Levels();
+    hub->m_Recipes = new RecipeManager();
+    hub->m_Minigames = new MinigameManager();
+    MinigameManager::resetFactories();
+    for (const char* name : Creators)
+        ASSERT_TRUE(MinigameManager::registerFactory(name, noMinigame));
+    hub->m_Levels->initLevels("data2/Levels");
+    hub->m_Recipes->initRecipes();
+    hub->m_Minigames->initMinigames();
+
+    MinigameManager& minigames = *hub->m_Minigames;
+    ASSERT_GE(minigames.getAllMinigames().size(), 5u);
+    for (const MinigameInformation& info : minigames.getAllMinigames()) {
+        EXPECT_EQ(info.creator, &noMinigame) << info.name;
+        EXPECT_FALSE(info.script.empty()) << info.name;
+    }
+    size_t prepared = 0;
+    for (const LevelInformation& level : hub->m_Levels->getLevelList()) {
+        hub->m_Levels->changeToLevel(level.name.c_str());
+        hub->m_Recipes->setupRecipes(level.recipes, true, "");
+        for (const std::string& recipe : level.recipes) {
+            hub->m_Recipes->changeToRecipe(recipe.c_str());
+            minigames.clearMinigames();
+            minigames.setupMinigames(hub->m_Recipes->getCurrentRecipe());
+            for (const std::string& game : hub->m_Recipes->getCurrentRecipe().minigames) {
+                Loader loader;
+                minigames.setupGameLoader(game.c_str(), &loader);
+                // The clean-up, the one scene the game is played in, its
+                // ingredients, then the steps that start it.
+                const auto& steps = loader.steps();
+                ASSERT_GE(steps.size(), 4u) << recipe << " " << game;
+                EXPECT_EQ(steps.front().second, "CleanUp");
+                EXPECT_EQ(steps[1].first, "scene") << recipe << " " << game;
+                EXPECT_EQ(steps[steps.size() - 2].second, "InitializeGame");
+                EXPECT_EQ(steps.back().second, "OptimizeScene");
+                EXPECT_STREQ(lunaGetString(hub->m_Script, "Game.Name"), game.c_str());
+                ++prepared;
+            }
+        }
+    }
+    EXPECT_GE(prepared, 10u);
+    MinigameManager::resetFactories();
 }
 
 TEST_F(SampleContentTest, RecipesNameMiniGamesOfTheCatalogueAndTheirCreators)
