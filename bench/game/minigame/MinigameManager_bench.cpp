@@ -1,11 +1,12 @@
 // One frame of a running mini-game with 500 animated game objects, as the
 // hub and the game state run it: the scene manager animates the scene, then
-// the mini-game manager steps the director (the mini-game's main phase
-// calls Game:update in Lua) and updates every game object; beside the scene
-// manager animating the same scene alone, so the ratio shows what the
-// manager adds to a frame. The kitchen, the objects and the scripts are
-// written to a temporary application folder and loaded through the loader
-// steps the manager fills, as a mini-game is started in the game.
+// the mini-game manager steps the director (the base mini-game's main phase
+// calls Game:update in Lua and counts the game time) and updates every game
+// object; beside the scene manager animating the same scene alone, so the
+// ratio shows what the manager adds to a frame. The kitchen, the objects
+// and the scripts are written to a temporary application folder and loaded
+// through the loader steps the manager fills, as a mini-game is started in
+// the game. No HUD is up: its movies are the menu layer's to measure.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -40,51 +41,11 @@ namespace
 const int Objects = 500;
 const long FrameMs = 16;
 
-lua_State* script()
+//! The base mini-game: its phases run on the script's Game table alone.
+Minigame* createMinigame()
 {
-    return Application::GetInstance()->m_Script;
+    return new Minigame();
 }
-
-//! A mini-game played by its script: the phases before play end at once,
-//! and play calls Game:update every frame while it answers false.
-class ScriptedGame : public Minigame
-{
-public:
-    static Minigame* create() { return new ScriptedGame(); }
-
-    int init() override
-    {
-        lunaCallmfv(script(), "Game", "init", nullptr, nullptr);
-        return 0;
-    }
-    bool update(long dt) override
-    {
-        lunaParam params[2];
-        params[0].type = 3;
-        params[0].value.number = static_cast<float>(dt);
-        params[1].type = -1;
-        const char* results = nullptr;
-        if (lunaCallmfv(script(), "Game", "update", params, &results) < 1)
-            return true;
-        unsigned char over = 1;
-        lunaGeti(script(), results, 1, 1, &over);
-        return over != 0;
-    }
-    bool needsTutorial() const override { return false; }
-    void introInit() override {}
-    bool introUpdate(long) override { return true; }
-    int getCountdownDelay() override { return 0; }
-    void countdownInit() override {}
-    bool countdownUpdate(long) override { return true; }
-    void countdownUnint() override {}
-    void mainInit() override {}
-    bool mainUpdate(long dt) override
-    {
-        incGameTime(dt);
-        return update(dt);
-    }
-    void mainUninit() override {}
-};
 
 void writeFile(const std::string& path, const std::string& text)
 {
@@ -168,7 +129,7 @@ struct SRunningMinigame
         hub->m_Levels = new Levels();
         hub->m_Recipes = new RecipeManager();
         hub->m_Minigames = M = new MinigameManager();
-        MinigameManager::registerFactory("Grill", ScriptedGame::create);
+        MinigameManager::registerFactory("Grill", createMinigame);
         M->initMinigames();
 
         LevelInformation level;
@@ -231,9 +192,29 @@ struct SRunningMinigame
     MinigameManager* M = nullptr;
 };
 
+SRunningMinigame* s_Run = nullptr;
+
+void endRun()
+{
+    delete s_Run;
+    s_Run = nullptr;
+}
+
+//! One running mini-game for both measurements, so that they animate the
+//! very same nodes in the same memory.
+SRunningMinigame& running()
+{
+    if (!s_Run) {
+        s_Run = new SRunningMinigame();
+        // Registered after the hub exists, so it runs before the hub goes.
+        std::atexit(endRun);
+    }
+    return *s_Run;
+}
+
 void BM_MinigameFrame(benchmark::State& state)
 {
-    SRunningMinigame run;
+    SRunningMinigame& run = running();
     for (auto _ : state)
         run.frame();
     state.counters["objects"] = Objects;
@@ -242,7 +223,7 @@ BENCHMARK(BM_MinigameFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_RawSceneAnimation(benchmark::State& state)
 {
-    SRunningMinigame run;
+    SRunningMinigame& run = running();
     for (auto _ : state)
         run.animate();
     state.counters["objects"] = Objects;
