@@ -22,7 +22,6 @@ public:
     //! The time from one frame to the next, from the next frame on (the
     //! phone's display timer runs at 1/60 s, at 0.2 s while inactive).
     void setInterval(double seconds);
-    uint64_t intervalMicros() const { return IntervalSixtieths / 60; }
     bool isVirtual() const { return Virtual; }
 
 private:

@@ -52,10 +52,9 @@ public:
     //! The translated events, then the tilt samples due by nowMs.
     void poll(uint32_t nowMs, uint64_t frame, std::vector<SInputEvent>& out) override;
 
+private:
     //! The tilt a sample taken now would give.
     void currentTilt(float& x, float& y, float& z) const;
-
-private:
     void touch(uint32_t finger, ETouchPhase phase, float landscapeX, float landscapeY);
     void mouse(ETouchPhase phase, int windowX, int windowY);
     void mirror(ETouchPhase phase);

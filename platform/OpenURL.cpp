@@ -1,10 +1,13 @@
 #include "platform/OpenURL.h"
 
 #include <spawn.h>
+#include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <thread>
 
 extern char** environ;
 
@@ -17,13 +20,18 @@ namespace
 bool spawnBrowser(const char* url)
 {
     char program[] = "xdg-open";
-    // The browser outlives the game; its exit is not waited for.
     char* const argv[] = {program, const_cast<char*>(url), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) {
         std::fprintf(stderr, "cannot start xdg-open\n");
         return false;
     }
+    // The game never waits for the opener: a thread of its own reaps it so
+    // that no zombie is left until exit.
+    std::thread([pid] {
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
     return true;
 }
 

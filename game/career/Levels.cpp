@@ -4,8 +4,6 @@
 
 #include "game/career/ScriptText.h"
 #include "game/core/Application.h"
-#include "game/core/ContentPath.h"
-#include "game/core/Paths.h"
 #include "game/lua/luna.h"
 #include "game/save/GameSetting.h"
 
@@ -26,22 +24,12 @@ GameSetting* settings()
 //! Scenes and recipes from the level's own script.
 void readLevelScript(lua_State* L, LevelInformation& level)
 {
-    char path[256];
-    const std::string file = level.script + ".L";
-    if (joinContentPath(path, sizeof(path), "data2/Levels/", file.c_str()))
-        lunaLoad(L, extractPath(path));
+    loadScriptFile(L, "data2/Levels/", level.script);
     level.scene = scriptText(L, "Level.Scene");
     level.bbqScene = scriptText(L, "Level.BBQScene");
-    lunaIterate(L, "Level.Recipes");
-    while (lunaItNext(L)) {
-        const char* entry = nullptr;
-        if (!lunaItValue(L, 5, &entry))
-            continue;
-        const std::string handle = entry;
-        level.recipes.push_back(scriptText(L, handle.c_str(), "name"));
-        lunaClean(L, handle.c_str());
-    }
-    lunaIterateEnd(L);
+    forEachSubTable(L, "Level.Recipes", [&](const char* handle) {
+        level.recipes.push_back(scriptText(L, handle, "name"));
+    });
     lunaClean(L, "Level");
 }
 
@@ -54,30 +42,23 @@ void Levels::initLevels(const char* module)
         return;
     lunaRequire(L, module);
     int number = 1;
-    lunaIterate(L, "Levels");
-    while (lunaItNext(L)) {
-        const char* table = nullptr;
-        if (!lunaItValue(L, 5, &table))
-            continue;
-        const std::string handle = table;
+    forEachSubTable(L, "Levels", [&](const char* handle) {
         LevelInformation level;
         level.number = number++;
-        level.name = scriptText(L, handle.c_str(), "Name");
-        level.title = scriptText(L, handle.c_str(), "Title");
-        level.description = scriptText(L, handle.c_str(), "Description");
-        level.script = scriptText(L, handle.c_str(), "Lv");
-        level.music = scriptText(L, handle.c_str(), "Music");
-        level.musicShort = scriptText(L, handle.c_str(), "MusicShort");
+        level.name = scriptText(L, handle, "Name");
+        level.title = scriptText(L, handle, "Title");
+        level.description = scriptText(L, handle, "Description");
+        level.script = scriptText(L, handle, "Lv");
+        level.music = scriptText(L, handle, "Music");
+        level.musicShort = scriptText(L, handle, "MusicShort");
         unsigned char locked = 0;
-        if (!lunaGetField(L, handle.c_str(), "Locked", 1, &locked))
+        if (!lunaGetField(L, handle, "Locked", 1, &locked))
             locked = 0;
-        lunaClean(L, handle.c_str());
         // Every start opens a level the script leaves unlocked.
         if (!locked && settings())
             settings()->unlockLevel(level.name.c_str());
         m_Levels.push_back(level);
-    }
-    lunaIterateEnd(L);
+    });
     for (LevelInformation& level : m_Levels)
         readLevelScript(L, level);
 }

@@ -5,8 +5,6 @@
 #include "game/career/Levels.h"
 #include "game/career/ScriptText.h"
 #include "game/core/Application.h"
-#include "game/core/ContentPath.h"
-#include "game/core/Paths.h"
 #include "game/lua/luna.h"
 #include "game/save/GameSetting.h"
 
@@ -34,34 +32,18 @@ const RecipeInformation& emptyRecipe()
     return empty;
 }
 
-std::string currentKey(lua_State* L)
-{
-    const char* key = nullptr;
-    if (!lunaItKey(L, 4, &key) || !key)
-        return std::string();
-    return key;
-}
-
 int careerRank(const std::string& recipe)
 {
     return settings() ? settings()->getRecipeRankInCookTour(recipe.c_str()) : 0;
 }
 
 //! The ingredients of one mini-game: {key, Type, Name} for each entry.
-void readIngredients(lua_State* L, const std::string& table, std::vector<RecipeIngredient>& out)
+void readIngredients(lua_State* L, const char* table, std::vector<RecipeIngredient>& out)
 {
-    lunaIterate(L, table.c_str());
-    while (lunaItNext(L)) {
-        const std::string key = currentKey(L);
-        const char* inner = nullptr;
-        if (!lunaItValue(L, 5, &inner))
-            continue;
-        const std::string handle = inner;
-        out.push_back(
-            {key, scriptText(L, handle.c_str(), "Type"), scriptText(L, handle.c_str(), "Name")});
-        lunaClean(L, handle.c_str());
-    }
-    lunaIterateEnd(L);
+    forEachSubTable(L, table, [&](const std::string& key, const char* handle) {
+        if (handle)
+            out.push_back({key, scriptText(L, handle, "Type"), scriptText(L, handle, "Name")});
+    });
 }
 
 } // namespace
@@ -79,11 +61,7 @@ RecipeInformation RecipeManager::loadRecipe(const char* name)
     lua_State* L = script();
     if (!L || !name)
         return recipe;
-    char path[256];
-    const std::string file = std::string(name) + ".L";
-    if (joinContentPath(path, sizeof(path), "data2/RecipeAndMinigameScripts/recipes/",
-                        file.c_str()))
-        lunaLoad(L, extractPath(path));
+    loadScriptFile(L, "data2/RecipeAndMinigameScripts/recipes/", name);
     recipe.name = name;
     recipe.icon = scriptText(L, "Recipe.Icon");
     recipe.title = scriptText(L, "Recipe.Title");
@@ -105,7 +83,7 @@ RecipeInformation RecipeManager::loadRecipe(const char* name)
 
     lunaIterate(L, "Recipe.Config");
     while (lunaItNext(L)) {
-        const std::string key = currentKey(L);
+        const std::string key = scriptKey(L);
         const char* table = nullptr;
         if (!lunaItValue(L, 5, &table))
             continue;
@@ -113,18 +91,12 @@ RecipeInformation RecipeManager::loadRecipe(const char* name)
     }
     lunaIterateEnd(L);
 
-    lunaIterate(L, "Recipe.Ingredient");
-    while (lunaItNext(L)) {
-        const std::string key = currentKey(L);
+    forEachSubTable(L, "Recipe.Ingredient", [&](const std::string& key, const char* handle) {
+        // Every key gets its list, even one whose value is no table.
         std::vector<RecipeIngredient>& list = recipe.ingredients[key];
-        const char* table = nullptr;
-        if (!lunaItValue(L, 5, &table))
-            continue;
-        const std::string handle = table;
-        readIngredients(L, handle, list);
-        lunaClean(L, handle.c_str());
-    }
-    lunaIterateEnd(L);
+        if (handle)
+            readIngredients(L, handle, list);
+    });
 
     lunaClean(L, "Recipe");
     return recipe;

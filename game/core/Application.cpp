@@ -36,14 +36,15 @@ extern "C" {
 #include "game/menus/SwfTextureLoader.h"
 #include "game/minigame/MinigameManager.h"
 #include "game/music/cMediaPlayer.h"
-#include "game/render/GameMaterialRenderers.h"
 #include "game/objects/GameObjectManager.h"
+#include "game/render/GameMaterialRenderers.h"
 #include "game/render/RenderPasses.h"
 #include "game/render/S_RenderProxy.h"
 #include "game/save/GameSetting.h"
 #include "game/sound/MP3SoundPlayer.h"
 #include "game/sound/SoundPlayer.h"
 #include "game/text/StringManager.h"
+#include "platform/IInputSource.h"
 #include "swf/text/glyph_provider.h"
 
 long s_frameUpdateTime = 0;
@@ -72,11 +73,6 @@ template <typename T> void destroy(T*& object)
     object = nullptr;
 }
 
-viz::video::IVideoDriver* driverOf(viz::ViriroreDevice* device)
-{
-    return device ? device->getVideoDriver() : nullptr;
-}
-
 bool igmShown(const MenuHUDWidgets* hud)
 {
     return hud && (hud->m_visibilityMask & MenuHUDWidgets::s_igmFlagBit) != 0;
@@ -88,6 +84,16 @@ Application* Application::GetInstance()
 {
     static Application instance;
     return &instance;
+}
+
+viz::video::IVideoDriver* Application::videoDriver() const
+{
+    return m_Device ? m_Device->getVideoDriver() : nullptr;
+}
+
+viz::scene::ISceneManager* Application::sceneManager() const
+{
+    return m_Device ? m_Device->getSceneManager() : nullptr;
 }
 
 viz::u32 Application::getTick()
@@ -127,7 +133,7 @@ void Application::Init(viz::ViriroreDevice* device)
         device->setEventReceiver(this);
         device->getFileSystem()->addZipFileArchive(extractPath("data3.pak"), true, false);
     }
-    if (viz::video::IVideoDriver* driver = driverOf(device)) {
+    if (viz::video::IVideoDriver* driver = videoDriver()) {
         if (auto* null = dynamic_cast<viz::video::CNullDriver*>(driver))
             null->setTextureFullPathMode(false);
         driver->setOrientation3D(viz::video::EOO_270);
@@ -142,7 +148,7 @@ void Application::Update()
 {
     if (m_Quit)
         return;
-    viz::video::IVideoDriver* driver = driverOf(m_Device);
+    viz::video::IVideoDriver* driver = videoDriver();
     if (m_LoadingStep <= 10) {
         globalDataLoadingUpdate();
         if (driver)
@@ -173,8 +179,9 @@ void Application::Update()
         m_SoundPlayer->Update(static_cast<int>(frameTime));
     for (IUpdatable* updatable : m_Updatables)
         updatable->update(frameTime);
-    if (m_Minigames && !m_Minigames->m_Asleep && !m_Minigames->m_ScoreShowing && m_Device)
-        m_Device->getSceneManager()->update(static_cast<viz::f32>(frameTime), false);
+    viz::scene::ISceneManager* smgr = sceneManager();
+    if (m_Minigames && !m_Minigames->m_Asleep && !m_Minigames->m_ScoreShowing && smgr)
+        smgr->update(static_cast<viz::f32>(frameTime), false);
     for (IDrawable* drawable : m_Drawables)
         drawable->draw();
 
@@ -185,7 +192,7 @@ void Application::Update()
 
 void Application::globalDataLoadingUpdate()
 {
-    viz::video::IVideoDriver* driver = driverOf(m_Device);
+    viz::video::IVideoDriver* driver = videoDriver();
     switch (m_LoadingStep) {
     case 0:
         // A menu layer set up before (by a test) stays its owner's.
@@ -196,7 +203,7 @@ void Application::globalDataLoadingUpdate()
         swfplayer::register_fontfile_callback(get_fontfile);
         if (DavevuVA::GetDefaultContext()) {
             m_Logo.Load("gfx/2d/Menu/Logo.S", DavevuVA::GetDefaultContext());
-            m_Logo.SetViewport(0, 0, 320, 480);
+            m_Logo.SetViewport(0, 0, platform::kViewWidth, platform::kViewHeight);
         }
         break;
     case 1:
@@ -211,7 +218,7 @@ void Application::globalDataLoadingUpdate()
     case 4: {
         m_StateMachine = new StateMachine();
         m_Strings = new StringManager();
-        m_GameObjects = new GameObjectManager(m_Device ? m_Device->getSceneManager() : nullptr);
+        m_GameObjects = new GameObjectManager(sceneManager());
         m_GameObjects->initialize();
         RenderPasses::setKitchenNodes(m_GameObjects);
         m_Minigames = new MinigameManager();
@@ -219,7 +226,7 @@ void Application::globalDataLoadingUpdate()
         m_Recipes = new RecipeManager();
         m_Loader = new Loader();
         m_RenderProxy = new S_RenderProxy();
-        RenderPasses::initialize(driver, m_Device ? m_Device->getSceneManager() : nullptr);
+        RenderPasses::initialize(driver, sceneManager());
         RenderPasses::useDefaultPass(m_RenderProxy);
         m_Settings = new GameSetting();
         m_Settings->open();
@@ -412,7 +419,7 @@ void Application::deleteLogo()
     m_Logo.GetAllExportedTextures(textures);
     m_Logo.DropAllExportedTextures();
     m_Logo.Unload();
-    viz::video::IVideoDriver* driver = driverOf(m_Device);
+    viz::video::IVideoDriver* driver = videoDriver();
     if (!driver)
         return;
     for (int i = 0; i < textures.size(); ++i)
@@ -421,7 +428,7 @@ void Application::deleteLogo()
 
 void Application::initializeCustomRenderers()
 {
-    auto* driver = dynamic_cast<viz::video::CCommonGLDriver*>(driverOf(m_Device));
+    auto* driver = dynamic_cast<viz::video::CCommonGLDriver*>(videoDriver());
     if (driver)
         ::initializeCustomRenderers(driver);
 }
@@ -453,8 +460,7 @@ bool get_fontfile(const char* name, bool, bool, char* out, int size)
         name = "test_jap";
     char relative[256];
     const int length = std::snprintf(relative, sizeof(relative), "fonts/%s.ttf", name ? name : "");
-    if (!isSafeContentPath(name) || length < 0 || length >= static_cast<int>(sizeof(relative)) ||
-        !isSafeContentPath(relative)) {
+    if (!isSafeContentPath(name) || length < 0 || length >= static_cast<int>(sizeof(relative))) {
         gameLog("refused font %.64s\n", name ? name : "(null)");
         return false;
     }

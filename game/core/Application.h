@@ -9,7 +9,15 @@
 namespace viz
 {
 class ViriroreDevice;
+namespace video
+{
+class IVideoDriver;
 }
+namespace scene
+{
+class ISceneManager;
+}
+} // namespace viz
 
 class FileSystemBase;
 class StringManager;
@@ -95,6 +103,9 @@ public:
     const std::vector<IDrawable*>& getDrawables() const { return m_Drawables; }
     std::vector<viz::IEventReceiver*>& getEventReceivers() { return m_EventReceivers; }
     bool hasQuit() const { return m_Quit; }
+    //! The device's driver and scene manager; null without a device.
+    viz::video::IVideoDriver* videoDriver() const;
+    viz::scene::ISceneManager* sceneManager() const;
 
     viz::ViriroreDevice* m_Device = nullptr;
     FileSystemBase* m_FileSystem = nullptr;

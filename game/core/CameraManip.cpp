@@ -1,7 +1,6 @@
 #include "game/core/CameraManip.h"
 
 #include "engine/SEvent.h"
-#include "engine/ViriroreDevice.h"
 #include "engine/scene/ICameraSceneNode.h"
 #include "engine/scene/ISceneManager.h"
 #include "game/core/Application.h"
@@ -11,12 +10,6 @@ CameraManip s_cameraManip;
 
 namespace
 {
-
-viz::scene::ISceneManager* sceneManager()
-{
-    viz::ViriroreDevice* device = Application::GetInstance()->m_Device;
-    return device ? device->getSceneManager() : nullptr;
-}
 
 // Puts the debug camera where the scene camera is, looking where it looks.
 void copyView(viz::scene::ICameraSceneNode* from, viz::scene::ICameraSceneNode* to)
@@ -72,7 +65,7 @@ bool CameraManip::OnEvent(const viz::SEvent& event)
         break;
     case 0x74:
         if (m_Camera && m_SceneCamera) {
-            if (viz::scene::ISceneManager* smgr = sceneManager())
+            if (viz::scene::ISceneManager* smgr = Application::GetInstance()->sceneManager())
                 smgr->setActiveCamera(m_SceneCamera);
             m_Camera->remove();
             m_Camera = nullptr;
@@ -103,7 +96,7 @@ void CameraManip::update(long)
     if (m_Mode == 0)
         return;
     if (!m_Camera) {
-        viz::scene::ISceneManager* smgr = sceneManager();
+        viz::scene::ISceneManager* smgr = Application::GetInstance()->sceneManager();
         viz::scene::ICameraSceneNode* sceneCamera = smgr ? smgr->getActiveCamera() : nullptr;
         // Nothing to stand in for yet.
         if (!sceneCamera)

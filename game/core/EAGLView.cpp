@@ -10,6 +10,7 @@
 #include "game/core/ShellServices.h"
 #include "game/input/TouchScreenBase.h"
 #include "platform/IGLView.h"
+#include "platform/IInputSource.h"
 #include "platform/OpenURL.h"
 #include "swf/menufx/DavevuVA.h"
 
@@ -36,7 +37,8 @@ bool EAGLView::initWithCoder()
 
     viz::SViriroreCreationParameters params;
     params.DriverType = 9; // OpenGL ES 1.x
-    params.WindowSize = viz::core::dimension2d<viz::s32>(320, 480);
+    params.WindowSize =
+        viz::core::dimension2d<viz::s32>(platform::kViewWidth, platform::kViewHeight);
     params.ColorBits = 16;
     params.DepthBits = 24;
     params.Fullscreen = false;
@@ -114,8 +116,8 @@ void EAGLView::postTouches(int phase, const std::vector<STouchPoint>& touches, b
     // No producer after quitting; no touches while a share request runs.
     if (!touchProducer || !windowUserInteraction)
         return;
-    const float W = 320.f;
-    const float H = 480.f;
+    const float W = static_cast<float>(platform::kViewWidth);
+    const float H = static_cast<float>(platform::kViewHeight);
     for (const STouchPoint& point : touches) {
         if (!multipleTouchEnabled) {
             if (phase == 0 && m_SoleFinger == 0)

@@ -5,6 +5,7 @@
 #include "game/core/LoadingFX.h"
 #include "game/menus/MenuManager.h"
 #include "game/text/Localisation.h"
+#include "platform/IInputSource.h"
 
 int loadingTime = 3000;
 int curTime = 0;
@@ -22,7 +23,7 @@ void GSLoading::ctor(const StateMachine*)
         params.fontsInMemory = true;
         loadingFX.Load("gfx/2d/Menu/loading.S", DavevuVA::CreateContext(params));
         utils::processL10N(&loadingFX, nullptr, nullptr);
-        loadingFX.SetViewport(0, 0, 320, 480);
+        loadingFX.SetViewport(0, 0, platform::kViewWidth, platform::kViewHeight);
     }
     curTime = 0;
 }

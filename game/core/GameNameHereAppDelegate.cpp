@@ -1,6 +1,5 @@
 #include "game/core/GameNameHereAppDelegate.h"
 
-#include "engine/ViriroreDevice.h"
 #include "engine/video/IVideoDriver.h"
 #include "game/core/Application.h"
 #include "game/core/EAGLView.h"
@@ -18,11 +17,11 @@ namespace
 
 void orientDriver(viz::video::E_ORTHO_ORIENTATION orientation)
 {
-    viz::ViriroreDevice* device = Application::GetInstance()->m_Device;
-    if (!device)
+    viz::video::IVideoDriver* driver = Application::GetInstance()->videoDriver();
+    if (!driver)
         return;
-    device->getVideoDriver()->setOrientation3D(orientation);
-    device->getVideoDriver()->setOrthoOrientation(orientation);
+    driver->setOrientation3D(orientation);
+    driver->setOrthoOrientation(orientation);
 }
 
 } // namespace
@@ -121,19 +120,19 @@ void GameNameHereAppDelegate::handle(const platform::SInputEvent& event)
     using platform::ETouchPhase;
     switch (event.Kind) {
     case EInputKind::Touch: {
-        const std::vector<EAGLView::STouchPoint> touches{{event.Finger, event.X, event.Y}};
+        m_Touches.assign(1, {event.Finger, event.X, event.Y});
         switch (event.Phase) {
         case ETouchPhase::Began:
-            glView->touchesBegan(touches);
+            glView->touchesBegan(m_Touches);
             break;
         case ETouchPhase::Moved:
-            glView->touchesMoved(touches);
+            glView->touchesMoved(m_Touches);
             break;
         case ETouchPhase::Ended:
-            glView->touchesEnded(touches);
+            glView->touchesEnded(m_Touches);
             break;
         case ETouchPhase::Cancelled:
-            glView->touchesCancelled(touches);
+            glView->touchesCancelled(m_Touches);
             break;
         }
         break;

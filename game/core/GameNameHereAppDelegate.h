@@ -1,10 +1,13 @@
 #pragma once
 
+#include <vector>
+
+#include "game/core/EAGLView.h"
+
 namespace platform
 {
 struct SInputEvent;
 }
-class EAGLView;
 
 //! The application's delegate: the life cycle (launch, resign and become
 //! active, terminate, memory warning) and the accelerometer samples, from
@@ -33,6 +36,10 @@ public:
     //! The accelerometer's sampling interval in seconds.
     double accelerometerUpdateInterval = 0;
     bool terminated = false;
+
+private:
+    //! The one touch handed to the view, reused from event to event.
+    std::vector<EAGLView::STouchPoint> m_Touches;
 };
 
 //! The delegate, stored at launch.

@@ -20,13 +20,11 @@
 #include "platform/CHeadlessView.h"
 #include "platform/CScriptedInput.h"
 #include "platform/CWindowView.h"
+#include "platform/IInputSource.h"
 #include "platform/LandscapeTurn.h"
 
 namespace
 {
-
-constexpr int ScreenWidth = 320;
-constexpr int ScreenHeight = 480;
 
 volatile std::sig_atomic_t Interrupted = 0;
 
@@ -61,12 +59,12 @@ std::unique_ptr<platform::IGLView> openView(bool headless)
 {
     if (!headless && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))) {
         auto window = std::make_unique<platform::CWindowView>();
-        if (window->create(ScreenWidth, ScreenHeight, true, "cookgame"))
+        if (window->create(platform::kViewWidth, platform::kViewHeight, true, "cookgame"))
             return window;
         std::fprintf(stderr, "cookgame: no window; running headless\n");
     }
     auto view = std::make_unique<platform::CHeadlessView>();
-    if (!view->create(ScreenWidth, ScreenHeight, true))
+    if (!view->create(platform::kViewWidth, platform::kViewHeight, true))
         return nullptr;
     return view;
 }
@@ -131,15 +129,21 @@ int GameRunner::run(const SOptions& options)
         return 1;
     }
     platform::CScriptedInput script;
-    if (!options.Input.empty() && !script.load(options.Input)) {
-        std::fprintf(stderr, "cookgame: cannot read %s\n", options.Input.c_str());
-        return 1;
-    }
     platform::IInputSource* input = nullptr;
-    if (!options.Input.empty())
+    // While a script plays, what the window gathers is dropped every frame so
+    // that it does not pile up for the whole run.
+    platform::IInputSource* dropped = nullptr;
+    auto* window = dynamic_cast<platform::CWindowView*>(view.get());
+    if (!options.Input.empty()) {
+        // The script's reader has said why it failed.
+        if (!script.load(options.Input))
+            return 1;
         input = &script;
-    else if (auto* window = dynamic_cast<platform::CWindowView*>(view.get()))
+        if (window)
+            dropped = &window->input();
+    } else if (window) {
         input = &window->input();
+    }
 
     platform::CFrameClock clock(view->isHeadless(), 60);
     FrameClock = &clock;
@@ -160,6 +164,10 @@ int GameRunner::run(const SOptions& options)
            (options.Frames == 0 || clock.frameCount() < uint64_t(options.Frames))) {
         const bool running = view->pumpEvents();
         events.clear();
+        if (dropped) {
+            dropped->poll(clock.milliseconds(), clock.frameCount(), events);
+            events.clear();
+        }
         if (input)
             input->poll(clock.milliseconds(), clock.frameCount(), events);
         for (const platform::SInputEvent& event : events)

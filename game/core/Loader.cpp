@@ -1,6 +1,5 @@
 #include "game/core/Loader.h"
 
-#include "engine/ViriroreDevice.h"
 #include "engine/video/IVideoDriver.h"
 #include "game/core/Application.h"
 #include "game/menus/MenuHUDWidgets.h"
@@ -59,8 +58,7 @@ void Loader::advance()
             objects->setupReflection(objects->loadObject(name, name));
     } else if (kind == "image") {
         Application* app = Application::GetInstance();
-        viz::video::IVideoDriver* driver =
-            app->m_Device ? app->m_Device->getVideoDriver() : nullptr;
+        viz::video::IVideoDriver* driver = app->videoDriver();
         viz::video::ITexture* texture = driver ? driver->getTexture(name) : nullptr;
         // The mini-game manager releases it before the next load.
         if (texture && app->m_Minigames)

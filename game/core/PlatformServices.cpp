@@ -57,17 +57,19 @@ bool makeDirectories(const std::string& path)
 
 } // namespace
 
-int GetDeviceLanguage()
+const char* firstSetVariable(std::initializer_list<const char*> names)
 {
-    const char* names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
-    const char* locale = nullptr;
     for (const char* name : names) {
         const char* value = std::getenv(name);
-        if (value && *value) {
-            locale = value;
-            break;
-        }
+        if (value && *value)
+            return value;
     }
+    return nullptr;
+}
+
+int GetDeviceLanguage()
+{
+    const char* locale = firstSetVariable({"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"});
     if (!locale)
         return -1;
     const size_t length = std::strcspn(locale, "_.@:");

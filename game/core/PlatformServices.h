@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 // The few things the game asks of the platform: where the program and the
 // player's files live, the device's language and system version, and
 // whether the picture may follow the device.
@@ -11,6 +13,10 @@ extern char VERSION_NUMBER[32];
 //! Whether turning the device may turn the picture; reset by EnableAutorotate.
 extern bool canAutorotate;
 extern int OrientationTimer;
+
+//! The value of the first of these environment variables that is set and
+//! not empty; null when none is.
+const char* firstSetVariable(std::initializer_list<const char*> names);
 
 //! The language of the locale (LANGUAGE, LC_ALL, LC_MESSAGES, LANG, the
 //! first one set): 0 "en", 1 "ja", 2 "de", 3 "fr", 4 "it", 5 "es", else -1.

@@ -1,6 +1,5 @@
 #include "game/core/ShareLink.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -53,17 +52,12 @@ void replaceAll(std::string& text, const std::string& key, const std::string& va
 //! The country of the locale ("de_DE.UTF-8" gives "DE"); empty without one.
 std::string localeCountry()
 {
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (!value || !*value)
-            continue;
-        const char* underscore = std::strchr(value, '_');
-        if (!underscore)
-            return std::string();
-        const size_t length = std::strcspn(underscore + 1, ".@");
-        return std::string(underscore + 1, length);
-    }
-    return std::string();
+    const char* value = firstSetVariable({"LC_ALL", "LC_MESSAGES", "LANG"});
+    const char* underscore = value ? std::strchr(value, '_') : nullptr;
+    if (!underscore)
+        return std::string();
+    const size_t length = std::strcspn(underscore + 1, ".@");
+    return std::string(underscore + 1, length);
 }
 
 void giveInteractionBack()
@@ -168,11 +162,6 @@ void setShareLinkEnabled(bool enabled)
     Enabled = enabled;
 }
 
-bool isShareLinkEnabled()
-{
-    return Enabled;
-}
-
 void setHttpClient(IHttpClient* client)
 {
     Client = client;
@@ -181,11 +170,6 @@ void setHttpClient(IHttpClient* client)
 void setDeviceModel(const char* model)
 {
     DeviceModel = model ? model : "";
-}
-
-const char* getDeviceModel()
-{
-    return DeviceModel.c_str();
 }
 
 void resetShareLink()

@@ -21,12 +21,10 @@ void twitterButton(int language);
 std::string shareLinkURL(int language);
 
 void setShareLinkEnabled(bool enabled);
-bool isShareLinkEnabled();
 //! Null: offline, every request fails to start.
 void setHttpClient(IHttpClient* client);
 //! The device model the request names (a setting, "PC" by default).
 void setDeviceModel(const char* model);
-const char* getDeviceModel();
 
 //! Answers of at most this many bytes are taken.
 constexpr size_t MaxShareAnswer = 4096;

@@ -91,15 +91,20 @@ void TouchScreenBase::consume(void* event, long tick)
         }
         m_touches.erase(found);
         const TouchInfo record{touch->touchId, 1, touch->x, touch->y, tick};
-        tapRule(record.x, record.y, tick);
-        releaseCursor(record.touchId);
-        notify(event, tick);
-        postEvent(record);
+        endTouch(record, event);
         break;
     }
     default:
         break;
     }
+}
+
+void TouchScreenBase::endTouch(const TouchInfo& record, void* event)
+{
+    tapRule(record.x, record.y, record.tick);
+    releaseCursor(record.touchId);
+    notify(event, record.tick);
+    postEvent(record);
 }
 
 void TouchScreenBase::postEvent(const TouchInfo& touch)
@@ -142,10 +147,7 @@ void TouchScreenBase::cancelAll()
         const long id = m_touches.begin()->first;
         record.phase = 1;
         record.tick = static_cast<long>(Application::getTick());
-        tapRule(record.x, record.y, record.tick);
-        releaseCursor(record.touchId);
-        notify(&record, record.tick);
-        postEvent(record);
+        endTouch(record, &record);
         // By key: a listener may already have cancelled it.
         m_touches.erase(id);
     }

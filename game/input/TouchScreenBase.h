@@ -70,6 +70,8 @@ private:
     void tapRule(int x, int y, long tick);
     void followCursor(const TouchInfo& record);
     void releaseCursor(long touchId);
+    //! The steps that end a touch, released or cancelled; event is what producers are told.
+    void endTouch(const TouchInfo& record, void* event);
 
     TouchMap m_touches;
     int32_t m_tapX = 0;

@@ -14,11 +14,6 @@
 namespace
 {
 
-const int SFX_MENU_BACK = 68;
-const int SFX_MENU_BROWSE = 69;
-const int SFX_MENU_CONFIRM = 70;
-const int SFX_MENU_RECIPE_BROWSE = 72;
-
 bool contains(const char* text, const char* part)
 {
     return std::strstr(text, part) != nullptr;
@@ -46,6 +41,11 @@ bool MenuBase::invoke(const char* function, const swfplayer::as_value* arguments
     return m_fx && m_fx->InvokeASCallback(m_name.c_str(), function, arguments, count);
 }
 
+bool MenuBase::invokeOnRoot(const char* function, const swfplayer::as_value* arguments, int count)
+{
+    return m_fx && m_root && m_fx->InvokeASCallback(m_root, function, arguments, count);
+}
+
 void MenuBase::OnEvent(DavevuVA::Event& event)
 {
     const char* name = event.name ? event.name : "";
@@ -54,14 +54,14 @@ void MenuBase::OnEvent(DavevuVA::Event& event)
     switch (event.type) {
     case DavevuVA::EET_RELEASE:
         if (!DavevuVA::m_inCancel)
-            playSound(contains(name, "btnBack") ? SFX_MENU_BACK : SFX_MENU_CONFIRM);
+            playSound(contains(name, "btnBack") ? SND::SFX_MENU_BACK : SND::SFX_MENU_CONFIRM);
         break;
     case DavevuVA::EET_ROLL_OVER:
-        playSound(SFX_MENU_BROWSE);
+        playSound(SND::SFX_MENU_BROWSE);
         break;
     case DavevuVA::EET_PRESS:
         if (contains(name, "_pressed_sound"))
-            playSound(SFX_MENU_RECIPE_BROWSE);
+            playSound(SND::SFX_MENU_RECIPE_BROWSE);
         break;
     default:
         break;

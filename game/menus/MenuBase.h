@@ -61,7 +61,6 @@ public:
     const std::string& getName() const { return m_name; }
     const std::shared_ptr<DavevuVA>& getFx() const { return m_fx; }
     swfplayer::character* getRoot() const { return m_root; }
-    bool isLocalized() const { return m_localized; }
 
     std::string m_name;
     bool m_localized = false;
@@ -79,4 +78,7 @@ protected:
     //! Invokes the ActionScript function on the menu's own character.
     bool invoke(const char* function, const swfplayer::as_value* arguments = nullptr,
                 int count = 0);
+    //! Invokes the ActionScript function on the movie's root, if the movie is built.
+    bool invokeOnRoot(const char* function, const swfplayer::as_value* arguments = nullptr,
+                      int count = 0);
 };

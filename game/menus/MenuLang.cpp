@@ -12,8 +12,7 @@ void MenuLang::onAttach(const OP* op)
     if (op && op->userData) {
         m_nextMenu = static_cast<const char*>(op->userData);
         // Nothing to go back to.
-        if (m_fx && m_root)
-            m_fx->InvokeASCallback(m_root, "hideBack", nullptr, 0);
+        invokeOnRoot("hideBack");
     }
 }
 

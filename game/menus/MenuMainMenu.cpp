@@ -30,8 +30,7 @@ void MenuMainMenu::startTitle()
     playSound(SND::getSoundId("M_TITLE"));
     const StringManager* strings = Application::GetInstance()->m_Strings;
     const swfplayer::as_value pack(strings ? strings->currentPack : 0);
-    if (m_fx && m_root)
-        m_fx->InvokeASCallback(m_root, "setLang", &pack, 1);
+    invokeOnRoot("setLang", &pack, 1);
 }
 
 void MenuMainMenu::onAttach(const OP* op)

@@ -28,13 +28,8 @@ MenuBackgroundRenderer s_backgroundRenderer;
 //! Set by update and cleared by draw: menus are drawn once per update.
 bool s_drawmark = false;
 
-//! The set of a menu's external textures: only groups 1 and 2 keep them.
-int externalKey(unsigned int group)
-{
-    return (group & 1) ? 1 : (group & 2) ? 2 : 0;
-}
-
-//! The set of the textures found in a menu's movie.
+//! The set of the textures found in a menu's movie; a menu's external
+//! textures use the key of group & 3, as only groups 1 and 2 keep them.
 int exportedKey(unsigned int group)
 {
     return (group & 1) ? 1 : (group & 2) ? 2 : (group & 4) ? 4 : 0;
@@ -266,13 +261,13 @@ void MenuManager::l10n_(int position)
         menu->processLocalization(true);
 }
 
-void MenuManager::removeTop_(const OP* op)
+void MenuManager::removeTop_(std::vector<int>& stack, const OP* op)
 {
-    const int top = m_stack.back();
+    const int top = stack.back();
     detach_(top, op);
     if (top < static_cast<int>(m_menus.size()))
         destruct(m_menus[top]);
-    m_stack.pop_back();
+    stack.pop_back();
 }
 
 // The frame.
@@ -316,7 +311,7 @@ void MenuManager::handleMenuOps()
             if (!m_stack.empty()) {
                 if (m_stack.back() == position)
                     break;
-                removeTop_(op);
+                removeTop_(m_stack, op);
             }
             m_stack.push_back(position);
             attach_(position, op);
@@ -336,7 +331,7 @@ void MenuManager::handleMenuOps()
         case OP::OP_POP:
             if (m_stack.empty())
                 break;
-            removeTop_(op);
+            removeTop_(m_stack, op);
             if (!m_stack.empty())
                 resume_(m_stack.back(), op);
             break;
@@ -350,7 +345,7 @@ void MenuManager::handleMenuOps()
                     found = true;
                     break;
                 }
-                removeTop_(op);
+                removeTop_(m_stack, op);
             }
             if (!found) {
                 const int position = findOrEmpty(op->name);
@@ -361,7 +356,7 @@ void MenuManager::handleMenuOps()
         }
         case OP::OP_POP_ALL:
             while (!m_stack.empty())
-                removeTop_(op);
+                removeTop_(m_stack, op);
             break;
         case OP::OP_PUSH_POPUP: {
             const int position = findOrEmpty(op->name);
@@ -379,11 +374,7 @@ void MenuManager::handleMenuOps()
         }
         case OP::OP_POP_POPUP:
             if (!m_popups.empty()) {
-                const int top = m_popups.back();
-                detach_(top, op);
-                if (top < static_cast<int>(m_menus.size()))
-                    destruct(m_menus[top]);
-                m_popups.pop_back();
+                removeTop_(m_popups, op);
                 if (!m_popups.empty())
                     resume_(m_popups.back(), op);
             }
@@ -466,11 +457,23 @@ void MenuManager::preloadAllExternalTextures(MenuAlise& entry)
     MenuBase& menu = *entry.menu;
     menu.m_preloadTextures.clear();
     menu.onPreloadExternalTextures();
-    const int key = externalKey(entry.group);
+    const int key = exportedKey(entry.group & 3);
     for (const std::string& name : menu.m_preloadTextures) {
         viz::video::ITexture* texture = SwfTextureLoader(name.c_str(), 0, 0, nullptr);
         if (texture && key != 0)
             m_textures[key].insert(texture);
+    }
+}
+
+void MenuManager::addExportedTextures(const MenuAlise& entry, std::set<viz::video::ITexture*>& into)
+{
+    if (!entry.menu || !entry.menu->m_fx)
+        return;
+    swfplayer::array<viz::video::ITexture*> found;
+    entry.menu->m_fx->GetAllExportedTextures(found);
+    for (int i = 0; i < found.size(); ++i) {
+        if (found[i])
+            into.insert(found[i]);
     }
 }
 
@@ -479,14 +482,8 @@ void MenuManager::collectAllExportedTextures(MenuAlise& entry)
     if (!entry.menu || !entry.menu->m_fx)
         return;
     const int key = exportedKey(entry.group);
-    if (key == 0)
-        return;
-    swfplayer::array<viz::video::ITexture*> found;
-    entry.menu->m_fx->GetAllExportedTextures(found);
-    for (int i = 0; i < found.size(); ++i) {
-        if (found[i])
-            m_textures[key].insert(found[i]);
-    }
+    if (key != 0)
+        addExportedTextures(entry, m_textures[key]);
 }
 
 void MenuManager::constructOnlyTextures(MenuAlise& entry)
@@ -515,18 +512,17 @@ void MenuManager::destructOnlyTextures(MenuAlise& entry)
 namespace
 {
 
-//! Whether the driver's cache still holds the texture; compares pointers
-//! only, so a texture that is gone is never touched.
-bool inDriverCache(viz::video::ITexture* texture)
+//! The textures the driver's cache holds, as pointers only, so a texture
+//! that is gone is never touched.
+std::set<viz::video::ITexture*> driverCache()
 {
+    std::set<viz::video::ITexture*> cached;
     viz::video::IVideoDriver* driver = swfTextureDriver();
     if (!driver)
-        return false;
-    for (viz::u32 i = 0; i < driver->getTextureCount(); ++i) {
-        if (driver->getTextureByIndex(i) == texture)
-            return true;
-    }
-    return false;
+        return cached;
+    for (viz::u32 i = 0; i < driver->getTextureCount(); ++i)
+        cached.insert(driver->getTextureByIndex(i));
+    return cached;
 }
 
 } // namespace
@@ -537,8 +533,9 @@ void MenuManager::forgetReleased(const swfplayer::array<viz::video::ITexture*>& 
     // sets must not keep their addresses.
     if (m_textures.empty())
         return;
+    const std::set<viz::video::ITexture*> cached = driverCache();
     for (int i = 0; i < used.size(); ++i) {
-        if (!inDriverCache(used[i]))
+        if (!cached.count(used[i]))
             alsoRemoveTexturesFromOthers(-1, used[i]);
     }
 }
@@ -546,35 +543,30 @@ void MenuManager::forgetReleased(const swfplayer::array<viz::video::ITexture*>& 
 std::set<viz::video::ITexture*> MenuManager::texturesInUse() const
 {
     std::set<viz::video::ITexture*> inUse;
-    for (const MenuAlise& entry : m_menus) {
-        if (!entry.menu || !entry.menu->m_fx)
-            continue;
-        swfplayer::array<viz::video::ITexture*> found;
-        entry.menu->m_fx->GetAllExportedTextures(found);
-        for (int i = 0; i < found.size(); ++i)
-            inUse.insert(found[i]);
-    }
+    for (const MenuAlise& entry : m_menus)
+        addExportedTextures(entry, inUse);
     return inUse;
 }
 
 void MenuManager::cleanupTextures(int key)
 {
-    const std::set<viz::video::ITexture*> textures = m_textures[key];
-    std::set<viz::video::ITexture*> kept;
+    std::set<viz::video::ITexture*>& textures = m_textures[key];
     viz::video::IVideoDriver* driver = swfTextureDriver();
     // A movie's own bitmaps are held by the driver's cache alone while the
     // movie draws them, so the count cannot tell that they are in use.
     const std::set<viz::video::ITexture*> inUse = texturesInUse();
-    for (viz::video::ITexture* texture : textures) {
+    for (auto it = textures.begin(); it != textures.end();) {
+        viz::video::ITexture* texture = *it;
         // Only the driver's cache still holds it: no movie uses it any more.
         if (driver && !inUse.count(texture) && texture->getReferenceCount() == 1) {
+            // Erased before the others: with key -1 they include this set.
+            it = textures.erase(it);
             alsoRemoveTexturesFromOthers(key, texture);
             driver->removeTexture(texture);
         } else {
-            kept.insert(texture);
+            ++it;
         }
     }
-    m_textures[key] = kept;
 }
 
 void MenuManager::alsoRemoveTexturesFromOthers(int key, viz::video::ITexture* texture)

@@ -140,7 +140,10 @@ private:
     void forgetReleased(const swfplayer::array<viz::video::ITexture*>& used);
     //! The exported textures of every built movie.
     std::set<viz::video::ITexture*> texturesInUse() const;
-    void removeTop_(const OP* op);
+    //! Takes the top menu off the main or the popup stack.
+    void removeTop_(std::vector<int>& stack, const OP* op);
+    //! Adds the exported textures of the entry's movie, if built, to the set.
+    static void addExportedTextures(const MenuAlise& entry, std::set<viz::video::ITexture*>& into);
 
     std::vector<MenuAlise> m_menus;
     std::vector<int> m_stack;

@@ -12,7 +12,7 @@
 void MenuSplash::OnFSCommand(const char* command, const char* arguments)
 {
     if (command && std::strcmp(command, "Skip") == 0) {
-        playSound(SND::getSoundId("SFX_MENU_CONFIRM"));
+        playSound(SND::SFX_MENU_CONFIRM);
         if (m_manager)
             m_manager->switchMenu("MainMenu");
         return;
@@ -27,6 +27,5 @@ void MenuSplash::onAttach(const OP* op)
     const char* code = settings ? StringManager::getLangStr(settings->language) : nullptr;
     // No language chosen yet has no code: the movie keeps its own.
     const swfplayer::as_value language(code ? code : "");
-    if (m_fx && m_root)
-        m_fx->InvokeASCallback(m_root, "setLang", &language, 1);
+    invokeOnRoot("setLang", &language, 1);
 }

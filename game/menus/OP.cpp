@@ -5,21 +5,14 @@
 #include <utility>
 
 OP::OP(int type_, std::string name_, bool blocking_, void* userData_, unsigned long size_)
-    : type(type_), name(std::move(name_)), blocking(blocking_), userDataSize(size_),
-      userData(userData_)
+    : type(type_), name(std::move(name_)), blocking(blocking_)
 {
-    if (userData_ && size_ != 0) {
-        userData = std::malloc(size_);
-        if (userData)
-            std::memcpy(userData, userData_, size_);
-        else
-            userDataSize = 0;
-    }
+    assign(userData_, size_);
 }
 
 OP::OP(const OP& other) : type(other.type), name(other.name), blocking(other.blocking)
 {
-    copyFrom(other);
+    assign(other.userData, other.userDataSize);
 }
 
 OP& OP::operator=(const OP& other)
@@ -29,7 +22,7 @@ OP& OP::operator=(const OP& other)
         type = other.type;
         name = other.name;
         blocking = other.blocking;
-        copyFrom(other);
+        assign(other.userData, other.userDataSize);
     }
     return *this;
 }
@@ -39,14 +32,14 @@ OP::~OP()
     release();
 }
 
-void OP::copyFrom(const OP& other)
+void OP::assign(void* data, unsigned long size)
 {
-    userDataSize = other.userDataSize;
-    userData = other.userData;
-    if (other.userData && other.userDataSize != 0) {
-        userData = std::malloc(other.userDataSize);
+    userDataSize = size;
+    userData = data;
+    if (data && size != 0) {
+        userData = std::malloc(size);
         if (userData)
-            std::memcpy(userData, other.userData, other.userDataSize);
+            std::memcpy(userData, data, size);
         else
             userDataSize = 0;
     }

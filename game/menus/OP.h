@@ -33,6 +33,8 @@ struct OP
     void* userData;
 
 private:
-    void copyFrom(const OP& other);
+    //! Keeps a private copy of data, or passes the pointer through, as the
+    //! constructor's comment says.
+    void assign(void* data, unsigned long size);
     void release();
 };

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/ViriroreDevice.h"
 #include "engine/scene/ICameraSceneNode.h"
 #include "engine/scene/ISceneManager.h"
 #include "engine/scene/ISceneNode.h"
@@ -87,16 +86,6 @@ RecipeInformation& currentRecipe()
         return recipes->getCurrentRecipe();
     none = RecipeInformation();
     return none;
-}
-
-//! Runs "<MinigameDir><base>.L"; a name that is no safe content path is
-//! logged and nothing runs.
-void runMinigameScript(lua_State* L, const std::string& base)
-{
-    char path[256];
-    const std::string file = base + ".L";
-    if (joinContentPath(path, sizeof(path), MinigameDir, file.c_str()))
-        lunaLoad(L, extractPath(path));
 }
 
 void addAssetToGame(lua_State* L, const char* key, const char* type, const char* file)
@@ -202,7 +191,7 @@ void MinigameManager::collectGames()
     lua_State* L = hub()->m_Script;
     if (!L)
         return;
-    runMinigameScript(L, "AllGames");
+    loadScriptFile(L, MinigameDir, "AllGames");
     // The names first: a catalogue script must not run inside the iteration.
     std::vector<std::string> names;
     lunaIterate(L, "AllGames");
@@ -214,7 +203,7 @@ void MinigameManager::collectGames()
     lunaIterateEnd(L);
 
     for (const std::string& name : names) {
-        runMinigameScript(L, name);
+        loadScriptFile(L, MinigameDir, name);
         MinigameInformation info;
         info.name = name;
         info.icon = scriptText(L, name.c_str(), "Icon");
@@ -297,19 +286,12 @@ void MinigameManager::setupGameLoader(const char* name, Loader* loader)
     loader->addExternal("CleanUp", CleanUp, this);
     lua_State* L = hub()->m_Script;
     if (m_CanStart && L) {
-        lunaIterate(L, "Game.Resources");
-        while (lunaItNext(L)) {
-            const char* handle = nullptr;
-            if (!lunaItValue(L, 5, &handle) || !handle)
-                continue;
-            const std::string table = handle;
-            const char* type = lunaGetString(L, table.c_str(), "Type");
-            const char* file = lunaGetString(L, table.c_str(), "Name");
+        forEachSubTable(L, "Game.Resources", [&](const char* table) {
+            const char* type = lunaGetString(L, table, "Type");
+            const char* file = lunaGetString(L, table, "Name");
             if (type && file)
                 loader->addAsset(type, file);
-            lunaClean(L, table.c_str());
-        }
-        lunaIterateEnd(L);
+        });
     }
     loader->addExternal("InitializeGame", InitializeGame, this);
     loader->addExternal("OptimizeScene", OptimizeScene, this);
@@ -379,7 +361,7 @@ void MinigameManager::setupGame()
     lua_State* L = hub()->m_Script;
     if (!L)
         return;
-    runMinigameScript(L, m_Current.script);
+    loadScriptFile(L, MinigameDir, m_Current.script);
     lunaCallv(L, "CheckBBQGame", nullptr, nullptr);
 }
 
@@ -435,6 +417,9 @@ void MinigameManager::init()
 
 bool MinigameManager::spawnMinigame()
 {
+    // A touch listener must not outlive its mini-game.
+    if (m_Current.instance && hub()->m_TouchScreen)
+        hub()->m_TouchScreen->unregisterListener(m_Current.instance);
     delete m_Current.instance;
     m_Current.instance = nullptr;
     delete m_Director;
@@ -466,7 +451,7 @@ bool MinigameManager::spawnMinigame()
         }
     }
 
-    viz::scene::ISceneManager* smgr = app->m_Device ? app->m_Device->getSceneManager() : nullptr;
+    viz::scene::ISceneManager* smgr = app->sceneManager();
     if (smgr) {
         const char* cameraName = L ? lunaGetString(L, "Game.Camera") : nullptr;
         viz::scene::ICameraSceneNode* camera = nullptr;
@@ -644,8 +629,7 @@ void MinigameManager::UnloadTextures(void* userData, const char*)
     auto* manager = static_cast<MinigameManager*>(userData);
     if (!manager)
         return;
-    viz::ViriroreDevice* device = hub()->m_Device;
-    if (viz::video::IVideoDriver* driver = device ? device->getVideoDriver() : nullptr) {
+    if (viz::video::IVideoDriver* driver = hub()->videoDriver()) {
         for (viz::video::ITexture* texture : manager->m_LoadedTextures)
             driver->removeTexture(texture);
     }

@@ -105,22 +105,7 @@ void GameObject::setScale(const core::vector3df& scale)
 
 void GameObject::setRotationEular(float x, float y, float z)
 {
-    const double sr = std::sin(x / 2.0), cr = std::cos(x / 2.0);
-    const double sp = std::sin(y / 2.0), cp = std::cos(y / 2.0);
-    const double sy = std::sin(z / 2.0), cy = std::cos(z / 2.0);
-    core::quaternion q(static_cast<f32>(sr * cp * cy - cr * sp * sy),
-                       static_cast<f32>(cr * sp * cy + sr * cp * sy),
-                       static_cast<f32>(cr * cp * sy - sr * sp * cy),
-                       static_cast<f32>(cr * cp * cy + sr * sp * sy));
-    const f32 length = q.X * q.X + q.Y * q.Y + q.Z * q.Z + q.W * q.W;
-    if (length != 1.f) {
-        const f32 scale = 1.f / std::sqrt(length);
-        q.X *= scale;
-        q.Y *= scale;
-        q.Z *= scale;
-        q.W *= scale;
-    }
-    m_Root->setRotation(q);
+    m_Root->setRotation(core::quaternion(x, y, z));
 }
 
 core::vector3df GameObject::getRotationEular() const

@@ -144,6 +144,11 @@ GameObjectHandle GameObjectManager::setupScene(const char* dir)
         m_Scene = nullptr;
     }
     if (!m_Scene) {
+        // An empty folder would name "/scene.bdae", outside the content.
+        if (dir && !*dir) {
+            gameLog("refused path /scene.bdae\n");
+            return GameObjectHandle();
+        }
         char path[256];
         if (!m_SceneManager ||
             !joinContentPath(path, sizeof(path) - (sizeof(SceneFile) - 1), nullptr, dir))

@@ -7,12 +7,13 @@
 #include "engine/core/vector3d.h"
 #include "engine/os.h"
 #include "game/core/IUpdatable.h"
-#include "game/objects/GameObject.h"
 #include "game/objects/ObjectHandle.h"
 #include "game/physics/b2Body.h"
 #include "game/physics/b2Joint.h"
 #include "game/physics/b2Shape.h"
 #include "game/physics/b2World.h"
+
+class GameObject;
 
 //! Moves game objects as rigid bodies of a 2-D world lying in the XY or XZ
 //! plane of the scene: the world steps 25 ms at a time, and every update
@@ -155,6 +156,8 @@ private:
 
 //! The adapter over the game's objects.
 using Phys2DWorld = Phys2DWorldOf<GameObject>;
+// Built once, in Phys2DWorld.cpp.
+extern template class Phys2DWorldOf<GameObject>;
 
 // ---------------------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include "game/save/CppSQLite3Buffer.h"
 #include "game/save/CppSQLite3Exception.h"
 #include "game/save/DBObject.h"
+#include "game/sound/SND.h"
 #include "game/sound/SoundPlayer.h"
 #include "game/text/StringManager.h"
 
@@ -19,8 +20,6 @@
 
 namespace
 {
-
-const int SFX_MENU_CONFIRM = 70;
 
 //! Holds the shared connection for one operation: the first holder opens
 //! the file, the last one closes it.
@@ -228,7 +227,7 @@ void GameSetting::setSoundVolume(int volume)
     if (SoundPlayer* player = Application::GetInstance()->m_SoundPlayer) {
         player->SetSoundEffectVolume(volume);
         if (volume != previous)
-            player->Play(SFX_MENU_CONFIRM, -1, 1.0f, 0);
+            player->Play(SND::SFX_MENU_CONFIRM, -1, 1.0f, 0);
     }
 }
 

@@ -41,21 +41,32 @@ void unlightFirstMaterial(scene::ISceneNode* node)
         turnLightingOff(*material);
 }
 
-void optimize(scene::ISceneNode* node, bool octrees, bool buffers)
+struct OptimizeFlags
 {
-    if (!node)
-        return;
+    bool octrees;
+    bool buffers;
+};
+
+void* _optimize(scene::ISceneNode* node, void* data)
+{
+    const OptimizeFlags& flags = *static_cast<const OptimizeFlags*>(data);
     const scene::ESCENE_NODE_TYPE type = node->getType();
-    if (type == collada::ESNT_COLLADA_MESH || (octrees && type == scene::ESNT_OCT_TREE)) {
+    if (type == collada::ESNT_COLLADA_MESH || (flags.octrees && type == scene::ESNT_OCT_TREE)) {
         unlightFirstMaterial(node);
-        if (buffers && type == collada::ESNT_COLLADA_MESH)
+        if (flags.buffers && type == collada::ESNT_COLLADA_MESH)
             UseVBO(static_cast<scene::IColladaMesh*>(
                 static_cast<scene::CColladaMeshSceneNode*>(node)->getMesh()));
     }
-    // A copy: nothing here changes the lists, but the walk does not rely on it.
-    const core::array<scene::ISceneNode*> children = node->getChildren();
-    for (u32 i = 0; i < children.size(); ++i)
-        optimize(children[i], octrees, buffers);
+    return data;
+}
+
+void optimize(scene::ISceneNode* node, bool octrees, bool buffers)
+{
+    // Only the subtree given is walked: a null node does nothing.
+    if (!node)
+        return;
+    OptimizeFlags flags{octrees, buffers};
+    ForEachNode(_optimize, &flags, nullptr, node);
 }
 
 } // namespace
@@ -77,14 +88,10 @@ scene::ISceneNode* findSceneNodeRef(scene::ISceneNode* node, const char* name)
 {
     if (!node || !name)
         return nullptr;
-    const char* own = node->getName();
-    if (own && std::strcmp(own, name) == 0)
-        return node;
-    const core::array<scene::ISceneNode*>& children = node->getChildren();
-    for (u32 i = 0; i < children.size(); ++i)
-        if (scene::ISceneNode* found = findSceneNodeRef(children[i], name))
-            return found;
-    return nullptr;
+    return node->findFirst([name](scene::ISceneNode* n) {
+        const char* own = n->getName();
+        return own && std::strcmp(own, name) == 0;
+    });
 }
 
 void SetNodeToSelfIlluminated(scene::ISceneNode* node)

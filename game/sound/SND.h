@@ -7,6 +7,11 @@ class SND
 {
 public:
     static constexpr int Count = 112;
+    // The menu sounds the code plays by id; their positions in the table.
+    static constexpr int SFX_MENU_BACK = 68;
+    static constexpr int SFX_MENU_BROWSE = 69;
+    static constexpr int SFX_MENU_CONFIRM = 70;
+    static constexpr int SFX_MENU_RECIPE_BROWSE = 72;
     static const char* const m_kSoundName[Count];
     static const char* const m_kSoundPath[Count];
 

@@ -88,51 +88,44 @@ protected:
         ASSERT_TRUE(lunaLoad(L, extractPath("data2/config/config.L"))) << lunaGetError();
     }
 
+    //! The scripts handed to the hub, with its save store, levels and recipes.
+    void startCareer()
+    {
+        openScripts();
+        if (HasFatalFailure())
+            return;
+        Application* hub = Application::GetInstance();
+        hub->m_Script = L;
+        L = nullptr; // the hub closes it
+        hub->m_Settings = new GameSetting();
+        ASSERT_TRUE(hub->m_Settings->open());
+        hub->m_Levels = new Levels();
+        hub->m_Recipes = new RecipeManager();
+    }
+
     std::string text(const char* table, const char* field)
     {
         const char* value = lunaGetString(L, table, field);
         return value ? value : "<none>";
     }
 
-    //! The levels read as the career reads them.
+    //! The levels read by the career's reader, each with whether it starts
+    //! locked (the save store's answer after reading).
     std::vector<std::pair<LevelInformation, bool>> readLevels()
     {
-        std::vector<std::pair<LevelInformation, bool>> levels;
-        EXPECT_TRUE(lunaRequire(L, "data2/Levels")) << lunaGetError();
-        EXPECT_TRUE(lunaIterate(L, "Levels"));
-        while (lunaItNext(L)) {
-            const char* handle = nullptr;
-            EXPECT_TRUE(lunaItValue(L, LUA_TTABLE, &handle));
-            LevelInformation level;
-            level.number = static_cast<int>(levels.size()) + 1;
-            level.name = text(handle, "Name");
-            level.title = text(handle, "Title");
-            level.description = text(handle, "Description");
-            level.script = text(handle, "Lv");
-            level.music = text(handle, "Music");
-            level.musicShort = text(handle, "MusicShort");
-            bool locked = false;
-            lunaGetField(L, handle, "Locked", LUA_TBOOLEAN, &locked);
-            levels.emplace_back(level, locked);
-        }
-        lunaIterateEnd(L);
-        for (auto& entry : levels) {
-            LevelInformation& level = entry.first;
-            const std::string script = "data2/Levels/" + level.script + ".L";
-            EXPECT_TRUE(lunaLoad(L, extractPath(script.c_str()))) << lunaGetError();
-            level.scene = text("Level", "Scene");
-            level.bbqScene = text("Level", "BBQScene");
-            EXPECT_TRUE(lunaIterate(L, "Level.Recipes"));
-            while (lunaItNext(L)) {
-                const char* handle = nullptr;
-                EXPECT_TRUE(lunaItValue(L, LUA_TTABLE, &handle));
-                level.recipes.push_back(text(handle, "name"));
-                lunaClean(L, handle);
-            }
-            lunaIterateEnd(L);
-            lunaClean(L, "Level");
-        }
-        return levels;
+        Application* hub = Application::GetInstance();
+        GameSetting settings;
+        EXPECT_TRUE(settings.open());
+        hub->m_Script = L;
+        hub->m_Settings = &settings;
+        Levels levels;
+        levels.initLevels("data2/Levels");
+        std::vector<std::pair<LevelInformation, bool>> read;
+        for (const LevelInformation& level : levels.getLevelList())
+            read.emplace_back(level, !settings.isLevelUnlocked(level.name.c_str()));
+        hub->m_Settings = nullptr;
+        hub->m_Script = nullptr;
+        return read;
     }
 
     //! Every value of a list table as strings.
@@ -216,7 +209,7 @@ TEST_F(SampleContentTest, LevelsStartWithLevelOneAndItsFiveRecipes)
         const LevelInformation& level = entry.first;
         for (const std::string& value : {level.title, level.description, level.scene,
                                          level.bbqScene, level.music, level.musicShort})
-            EXPECT_NE(value, "<none>") << level.name;
+            EXPECT_FALSE(value.empty()) << level.name; // missing fields read as empty
         EXPECT_GE(SND::getSoundId(level.music.c_str()), 96) << level.music;
         EXPECT_GE(SND::getSoundId(level.musicShort.c_str()), 96) << level.musicShort;
     }
@@ -224,14 +217,10 @@ TEST_F(SampleContentTest, LevelsStartWithLevelOneAndItsFiveRecipes)
 
 TEST_F(SampleContentTest, TheCareerReadsEveryLevelAndRecipeThroughItsManagers)
 {
-    openScripts();
     Application* hub = Application::GetInstance();
-    hub->m_Script = L;
-    L = nullptr; // the hub closes it
-    hub->m_Settings = new GameSetting();
-    ASSERT_TRUE(hub->m_Settings->open());
-    hub->m_Levels = new Levels();
-    hub->m_Recipes = new RecipeManager();
+    startCareer();
+    if (HasFatalFailure())
+        return;
     hub->m_Levels->initLevels("data2/Levels");
     hub->m_Recipes->initRecipes();
 
@@ -268,12 +257,10 @@ TEST_F(SampleContentTest, TheCareerReadsEveryLevelAndRecipeThroughItsManagers)
 
 TEST_F(SampleContentTest, TheMinigameManagerPreparesEveryMinigameOfEveryRecipe)
 {
-    openScripts();
     Application* hub = Application::GetInstance();
-    hub->m_Script = L;
-    L = nullptr; // the hub closes it
-    hub->m_Levels = new Levels();
-    hub->m_Recipes = new RecipeManager();
+    startCareer();
+    if (HasFatalFailure())
+        return;
     hub->m_Minigames = new MinigameManager();
     MinigameManager::resetFactories();
     for (const char* name : Creators)

@@ -537,6 +537,26 @@ TEST_F(HubStartUp, StartUpReadsTheLevelsAndMakesTheRecipeManager)
     EXPECT_TRUE(hub->m_Settings->isLevelUnlocked("Level_1"));
 }
 
+TEST_F(HubStartUp, StartUpReadsTheMinigameCatalogue)
+{
+    struct Stand
+    {
+        static Minigame* in() { return nullptr; }
+    };
+    MinigameManager::resetFactories();
+    MinigameManager::registerFactory("Cut", Stand::in);
+    writeFile(AppDir + "data2/RecipeAndMinigameScripts/minigames/AllGames.L",
+              "AllGames = { \"Cut\" }\n");
+    writeFile(AppDir + "data2/RecipeAndMinigameScripts/minigames/Cut.L",
+              "Cut = { Script = \"Cut_Play\", Creator = Creator.Cut }\n");
+    startUp("en");
+    ASSERT_NE(hub->m_Minigames, nullptr);
+    ASSERT_EQ(hub->m_Minigames->m_AllMinigames.size(), 1u);
+    EXPECT_EQ(hub->m_Minigames->m_AllMinigames[0].script, "Cut_Play");
+    EXPECT_EQ(hub->m_Minigames->m_AllMinigames[0].creator, &Stand::in);
+    MinigameManager::resetFactories();
+}
+
 TEST_F(HubStartUp, FirstGameFrameCountsFromTheLastLoadingStep)
 {
     startUp("de");

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "game/core/Application.h"
@@ -10,8 +9,7 @@
 #include "game/core/LoadingFX.h"
 #include "game/menus/MenuManager.h"
 #include "swf/menufx/DavevuVA.h"
-#include "tests/support/GLDrawTest.h"
-#include "tests/support/MovieFiles.h"
+#include "tests/support/MenuTest.h"
 #include "tools/swf/MenuBuilder.h"
 
 namespace
@@ -126,27 +124,21 @@ TEST_F(LoadingStateTest, WithoutTheMovieTheMenuFlagIsLeftUntilThePopClearsIt)
 namespace
 {
 
-class LoadingMovieTest : public test::GLDrawTest
+class LoadingMovieTest : public test::MenuTest
 {
 protected:
     void SetUp() override
     {
-        GLDrawTest::SetUp();
+        MenuTest::SetUp();
         if (HasFatalFailure())
             return;
-        DavevuVA::InitializationParameters params;
-        params.videoDriver = Driver;
-        DavevuVA::Initialize(params);
-        Files.emplace();
         Application::GetInstance()->m_Menus = &Menus;
     }
     void TearDown() override
     {
         Application::GetInstance()->m_Menus = nullptr;
         loadingFX.Unload();
-        Files.reset();
-        DavevuVA::Finalize();
-        GLDrawTest::TearDown();
+        MenuTest::TearDown();
     }
 
     void redraw(const StateMachine& machine)
@@ -156,7 +148,6 @@ protected:
         machine.draw();
     }
 
-    std::optional<test::MovieFiles> Files;
     MenuManager Menus;
     Loader Shared;
 };

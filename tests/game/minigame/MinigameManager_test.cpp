@@ -447,6 +447,18 @@ TEST_F(MinigameManagerTest, PlayScriptRunsThroughTheLoaderStepsToItsEnd)
     EXPECT_EQ(egg->getRootNode()->getParent(),
               Application::GetInstance()->m_GameObjects->getWorldNode());
 
+    // Asleep, the manager does not step the director.
+    M->m_Asleep = true;
+    M->onSleep();
+    EXPECT_TRUE(game->m_Asleep);
+    EXPECT_FALSE(game->acceptable());
+    for (int frame = 0; frame < 20; ++frame)
+        EXPECT_FALSE(M->update(20));
+    EXPECT_EQ(number("Game.Frames"), -1);
+    M->m_Asleep = false;
+    M->onWakeup();
+    EXPECT_FALSE(game->m_Asleep);
+
     // The director steps the phases; the script ends play on its third update.
     EXPECT_GT(play(), 0);
     EXPECT_EQ(number("Game.Frames"), 3);

@@ -1,11 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
-
-#include <stdlib.h>
 
 #include "engine/ViriroreDevice.h"
 #include "engine/scene/ISceneNode.h"
@@ -15,6 +11,7 @@
 #include "game/scene/SceneUtilities.h"
 #include "tests/support/GameObjectTest.h"
 #include "tests/support/GameSceneTest.h"
+#include "tests/support/GameServices.h"
 #include "tests/support/SceneBuilder.h"
 #include "tools/bdae/CSceneWriter.h"
 
@@ -25,21 +22,20 @@ using tools::bdae::SScene;
 namespace
 {
 
-//! Kitchen scenes and objects read from files in a temporary folder, drawn
-//! by the GL driver. The files are opened through the file system of a
-//! device of the null driver, whose scene cache serves the reads.
+//! Kitchen scenes and objects read from files in the game's application
+//! folder, drawn by the GL driver. The files are opened through the file
+//! system of a device of the null driver, whose scene cache serves the reads.
 class KitchenDrawing : public test::GameSceneTest
 {
 protected:
     void SetUp() override
     {
+        // Started first and stopped last, so that the two always pair.
+        Services.start();
         GameSceneTest::SetUp();
         if (HasFatalFailure())
             return;
-        std::string pattern = ::testing::TempDir() + "kitchen_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        Dir = pattern;
-        Files = test::createFileDevice(Dir);
+        Files = test::createFileDevice(Services.AppDir);
         ASSERT_NE(Files, nullptr);
         M = new GameObjectManager(Manager);
     }
@@ -48,21 +44,16 @@ protected:
         delete M;
         if (Files)
             Files->drop();
-        std::error_code ignored;
-        std::filesystem::remove_all(Dir, ignored);
         GameSceneTest::TearDown();
+        Services.stop();
     }
 
     void write(const std::string& path, const SScene& scene)
     {
-        std::filesystem::create_directories(std::filesystem::path(Dir + "/" + path).parent_path());
-        const std::vector<uint8_t> bytes = tools::bdae::CSceneWriter::write(scene);
-        std::ofstream(Dir + "/" + path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
+        Services.writeFile(Services.AppDir + path, tools::bdae::CSceneWriter::write(scene));
     }
 
-    std::string Dir;
+    test::GameServices Services;
     ViriroreDevice* Files = nullptr;
     GameObjectManager* M = nullptr;
 };

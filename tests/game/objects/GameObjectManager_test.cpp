@@ -110,6 +110,9 @@ TEST_F(GameObjectManagers, UnreadableFilesAnswerEmptyHandles)
     EXPECT_FALSE(Loki::GetImpl(M->setupScene("broken")));
     EXPECT_FALSE(Loki::GetImpl(M->setupScene("../app/kitchen")));
     EXPECT_TRUE(logged("refused path ../app/kitchen"));
+    writeFile(AppDir + "scene.bdae", whole);
+    EXPECT_FALSE(Loki::GetImpl(M->setupScene("")));
+    EXPECT_TRUE(logged("refused path /scene.bdae"));
     EXPECT_FALSE(Loki::GetImpl(M->setupScene(std::string(250, 'k').c_str())));
     EXPECT_EQ(M->getSceneNode(), nullptr);
     EXPECT_TRUE(topNodes().empty());

@@ -34,3 +34,11 @@ TEST(SND, MusicIsTheLastSixteenIdsAndNothingBeyond)
     EXPECT_FALSE(SoundPlayer::IsMusic(112));
     EXPECT_FALSE(SoundPlayer::IsMusic(-1));
 }
+
+TEST(SND, MenuSoundIdsNameTheirTableEntries)
+{
+    EXPECT_EQ(SND::getSoundId("SFX_MENU_BACK"), SND::SFX_MENU_BACK);
+    EXPECT_EQ(SND::getSoundId("SFX_MENU_BROWSE"), SND::SFX_MENU_BROWSE);
+    EXPECT_EQ(SND::getSoundId("SFX_MENU_CONFIRM"), SND::SFX_MENU_CONFIRM);
+    EXPECT_EQ(SND::getSoundId("SFX_MENU_RECIPE_BROWSE"), SND::SFX_MENU_RECIPE_BROWSE);
+}
