@@ -24,7 +24,6 @@
 #include "game/core/PlatformServices.h"
 #include "game/minigame/MinigameManager.h"
 #include "game/objects/GameObjectManager.h"
-#include "game/save/DBObject.h"
 #include "game/save/GameSetting.h"
 #include "tests/fuzz/LuaSandbox.h"
 
