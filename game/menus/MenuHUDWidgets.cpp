@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <set>
 
-#include "engine/ViriroreDevice.h"
 #include "engine/video/ITexture.h"
 #include "engine/video/IVideoDriver.h"
 #include "game/core/Application.h"
@@ -275,7 +274,7 @@ void MenuHUDWidgets::unloadAllHuds()
     s_igmFlagBit = 0;
     // Free only what nothing but the driver's cache still holds.
     Application* hub = Application::GetInstance();
-    viz::video::IVideoDriver* driver = hub->m_Device ? hub->m_Device->getVideoDriver() : nullptr;
+    viz::video::IVideoDriver* driver = hub->videoDriver();
     for (viz::video::ITexture* texture : textures) {
         if (!texture || texture->getReferenceCount() != 1 || !driver)
             continue;

@@ -1,6 +1,5 @@
 #include "game/minigame/Minigame.h"
 
-#include "engine/ViriroreDevice.h"
 #include "engine/scene/ICameraSceneNode.h"
 #include "engine/scene/ISceneManager.h"
 #include "engine/scene/ISceneNode.h"
@@ -17,6 +16,7 @@
 #include "game/objects/GameObjectManager.h"
 #include "game/render/RenderPasses.h"
 #include "game/save/GameSetting.h"
+#include "game/scene/SceneUtilities.h"
 #include "game/sound/SND.h"
 #include "game/sound/SoundPlayer.h"
 #include "game/text/StringManager.h"
@@ -67,26 +67,10 @@ void useCommonWidget(const std::shared_ptr<HUDWidget>& held, const char* what)
         widgets->useCommonHUD(held, nullptr);
 }
 
-//! The camera a scene part stands for: its root, or the first camera below
-//! it (a camera instance hangs under the node that places it).
-viz::scene::ICameraSceneNode* cameraOf(viz::scene::ISceneNode* node)
-{
-    if (!node)
-        return nullptr;
-    if (auto* camera = dynamic_cast<viz::scene::ICameraSceneNode*>(node))
-        return camera;
-    const viz::core::array<viz::scene::ISceneNode*>& children = node->getChildren();
-    for (viz::u32 i = 0; i < children.size(); ++i) {
-        if (viz::scene::ICameraSceneNode* camera = cameraOf(children[i]))
-            return camera;
-    }
-    return nullptr;
-}
-
 viz::scene::ICameraSceneNode* cameraOf(const GameObjectHandle& scene, const char* part)
 {
     GameObjectHandle object = scene ? scene->getSubObject(part) : GameObjectHandle();
-    return cameraOf(object ? object->getRootNode() : nullptr);
+    return findCameraNode(object ? object->getRootNode() : nullptr);
 }
 
 //! Runs Game:<method>(); 0, or -1 with the script's message logged.
@@ -435,7 +419,8 @@ void Minigame::endingInit()
         gameLog("Minigame: no ending shot for %s\n", m_Info.name.c_str());
         return;
     }
-    if (viz::scene::ISceneManager* smgr = camera->getSceneManager())
+    // The same scene manager the camera fades of the screen effects use.
+    if (viz::scene::ISceneManager* smgr = RenderPasses::getSceneManager())
         smgr->setActiveCamera(camera);
     m_Scene->playAnim("intro", false);
     m_EndScene = objects->loadObject("endscene", recipes->getCurrentRecipe().endScene.c_str());
@@ -471,8 +456,8 @@ namespace
 //! Shared by great, good and bad: a custom text replaces the kind's prompt
 //! and silences its voice until the prompts are reset.
 void feedback(MinigameScore& score, const char* text, bool& changed,
-              void (HUDVisualFeedback::*setPrompt)(const char*), void (MinigameScore::*count)(void*),
-              const char* voice)
+              void (HUDVisualFeedback::*setPrompt)(const char*),
+              void (MinigameScore::*count)(void*), const char* voice)
 {
     if (text) {
         if (HUDVisualFeedback* widget = MenuHUDWidgets::s_feedback.get())

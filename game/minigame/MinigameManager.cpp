@@ -78,6 +78,18 @@ const MinigameInformation& freshRecord()
     return fresh;
 }
 
+//! The first record of that name; null for none or a null name.
+template <class List> auto findByName(List& list, const char* name) -> decltype(&list[0])
+{
+    if (!name)
+        return nullptr;
+    for (auto& info : list) {
+        if (info.name == name)
+            return &info;
+    }
+    return nullptr;
+}
+
 RecipeInformation& currentRecipe()
 {
     static RecipeInformation none;
@@ -107,22 +119,6 @@ void addSceneAsset(lua_State* L, const char* key, const std::string& scene)
     char path[256];
     if (joinContentPath(path, sizeof(path), "data/gfx/3d/Kitchen/", scene.c_str()))
         addAssetToGame(L, key, "scene", path);
-}
-
-//! The camera a named scene object stands for: the node itself, or the
-//! camera the file placed below it.
-viz::scene::ICameraSceneNode* cameraOf(viz::scene::ISceneNode* node)
-{
-    if (!node)
-        return nullptr;
-    if (auto* camera = dynamic_cast<viz::scene::ICameraSceneNode*>(node))
-        return camera;
-    const viz::core::array<viz::scene::ISceneNode*>& children = node->getChildren();
-    for (viz::u32 i = 0; i < children.size(); ++i) {
-        if (auto* camera = dynamic_cast<viz::scene::ICameraSceneNode*>(children[i]))
-            return camera;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -229,11 +225,8 @@ const std::vector<MinigameInformation>& MinigameManager::getAllMinigames() const
 
 const MinigameInformation& MinigameManager::getBasicInformation(const std::string& name) const
 {
-    for (const MinigameInformation& info : m_AllMinigames) {
-        if (info.name == name)
-            return info;
-    }
-    return freshRecord();
+    const MinigameInformation* info = findByName(m_AllMinigames, name.c_str());
+    return info ? *info : freshRecord();
 }
 
 void MinigameManager::setupMinigames(const RecipeInformation& recipe)
@@ -256,24 +249,16 @@ void MinigameManager::setupMinigames(const RecipeInformation& recipe)
 
 const MinigameInformation& MinigameManager::getMinigame(const char* name) const
 {
-    if (name) {
-        for (const MinigameInformation& info : m_Minigames) {
-            if (info.name == name)
-                return info;
-        }
-    }
-    return freshRecord();
+    const MinigameInformation* info = findByName(m_Minigames, name);
+    return info ? *info : freshRecord();
 }
 
 void MinigameManager::setRank(const char* name, int rank)
 {
-    for (MinigameInformation& info : m_Minigames) {
-        if (name && info.name == name) {
-            info.rank = rank;
-            return;
-        }
-    }
-    gameLog("MinigameManager: no mini-game %s to rank\n", name ? name : "(null)");
+    if (MinigameInformation* info = findByName(m_Minigames, name))
+        info->rank = rank;
+    else
+        gameLog("MinigameManager: no mini-game %s to rank\n", name ? name : "(null)");
 }
 
 void MinigameManager::setupGameLoader(const char* name, Loader* loader)
@@ -457,7 +442,7 @@ bool MinigameManager::spawnMinigame()
         viz::scene::ICameraSceneNode* camera = nullptr;
         if (cameraName && Loki::GetImpl(game->m_Scene)) {
             GameObjectHandle object = game->m_Scene->getSubObject(cameraName);
-            camera = cameraOf(Loki::GetImpl(object) ? object->getRootNode() : nullptr);
+            camera = findCameraNode(Loki::GetImpl(object) ? object->getRootNode() : nullptr);
             if (!camera)
                 gameLog("MinigameManager: no camera %s in the scene\n", cameraName);
         }

@@ -4,6 +4,7 @@
 
 #include "engine/collada/EColladaNodeTypes.h"
 #include "engine/scene/CColladaMeshSceneNode.h"
+#include "engine/scene/ICameraSceneNode.h"
 #include "engine/scene/IColladaMesh.h"
 #include "engine/scene/IMeshBuffer.h"
 #include "engine/scene/ISceneManager.h"
@@ -92,6 +93,14 @@ scene::ISceneNode* findSceneNodeRef(scene::ISceneNode* node, const char* name)
         const char* own = n->getName();
         return own && std::strcmp(own, name) == 0;
     });
+}
+
+scene::ICameraSceneNode* findCameraNode(scene::ISceneNode* node)
+{
+    if (!node)
+        return nullptr;
+    return dynamic_cast<scene::ICameraSceneNode*>(node->findFirst(
+        [](scene::ISceneNode* n) { return dynamic_cast<scene::ICameraSceneNode*>(n) != nullptr; }));
 }
 
 void SetNodeToSelfIlluminated(scene::ISceneNode* node)

@@ -2,6 +2,7 @@
 
 namespace viz::scene
 {
+class ICameraSceneNode;
 class IColladaMesh;
 class ISceneManager;
 class ISceneNode;
@@ -21,6 +22,11 @@ void ForEachNode(NodeVisitor visitor, void* data, viz::scene::ISceneManager* man
 //! The first node of the subtree whose name equals the text exactly (the
 //! engine's own search ignores case), or null.
 viz::scene::ISceneNode* findSceneNodeRef(viz::scene::ISceneNode* node, const char* name);
+
+//! The camera a scene part stands for: the node itself when it is a camera,
+//! else the first camera of its subtree (a camera instance hangs under the
+//! node that places it); null when there is none.
+viz::scene::ICameraSceneNode* findCameraNode(viz::scene::ISceneNode* node);
 
 //! Every material of the subtree unlit and emitting opaque white, so that
 //! scene lights no longer change its colours.

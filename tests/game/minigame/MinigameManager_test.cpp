@@ -66,7 +66,8 @@ lua_State* script()
 }
 
 //! A mini-game whose play is its Lua script alone: every phase but the main
-//! one ends at once, and the main phase lasts until Game:update answers true.
+//! one ends at once, and the main phase lasts until Game:update (the base's
+//! update) answers true.
 class ScriptedGame : public Minigame
 {
 public:
@@ -77,26 +78,12 @@ public:
     int init() override
     {
         Trace.push_back("init " + m_Info.name);
-        lunaCallmfv(script(), "Game", "init", nullptr, nullptr);
-        return 0;
+        return Minigame::init();
     }
     int uninit() override
     {
         Trace.push_back("uninit " + m_Info.name);
         return 0;
-    }
-    bool update(long dt) override
-    {
-        lunaParam params[2];
-        params[0].type = 3;
-        params[0].value.number = static_cast<float>(dt);
-        params[1].type = -1;
-        const char* results = nullptr;
-        if (lunaCallmfv(script(), "Game", "update", params, &results) < 1)
-            return true;
-        bool over = true;
-        lunaGeti(script(), results, 1, 1, &over);
-        return over;
     }
     void notifyQuit() override { Trace.push_back("notifyQuit"); }
     void notifyRestart() override { Trace.push_back("notifyRestart"); }
