@@ -333,7 +333,8 @@ const core::aabbox3df& GameObject::getTransformedBoundingBox(bool) const
 
 void GameObject::update(long)
 {
-    if (!m_Timeline)
+    // Most objects have no clip-time callbacks: nothing to poll each frame.
+    if (!m_Timeline || m_AnimCallbacks.m_Entries.empty())
         return;
     const s32 time = m_Timeline->CurrentTime;
     const s32 clip = m_Timeline->getCurrentClipIndex();

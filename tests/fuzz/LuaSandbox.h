@@ -56,6 +56,16 @@ inline void refillBudget(lua_State* L, int budget = 20000)
     lua_setfield(L, LUA_REGISTRYINDEX, "fuzz.budget");
 }
 
+//! Puts a state made elsewhere (the hub's) under the memory limit and a
+//! budget in thousands of instructions.
+inline void limitState(lua_State* L, int budget = 20000)
+{
+    LuaMemoryUsed = 0;
+    lua_setallocf(L, limitedAlloc, nullptr);
+    refillBudget(L, budget);
+    lua_sethook(L, countInstructions, LUA_MASKCOUNT, 1000);
+}
+
 //! A new sandboxed state with a budget in thousands of instructions, the
 //! game log silenced; null when none can be made.
 inline lua_State* openSandbox(int budget = 20000)
@@ -68,10 +78,7 @@ inline lua_State* openSandbox(int budget = 20000)
     lua_State* L = lunaCreate(nullptr);
     if (!L)
         return nullptr;
-    LuaMemoryUsed = 0;
-    lua_setallocf(L, limitedAlloc, nullptr);
-    refillBudget(L, budget);
-    lua_sethook(L, countInstructions, LUA_MASKCOUNT, 1000);
+    limitState(L, budget);
     lunaSetModulePath(L, "/nonexistent");
     return L;
 }
