@@ -3,6 +3,7 @@
 // for a few cameras and asks heights and patch indices.
 #include "tests/fuzz/FuzzTarget.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/io/IReadFile.h"
@@ -85,8 +86,8 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
 {
     std::vector<std::vector<uint8_t>> seeds;
     const auto withPick = [](uint8_t pick, const test::Bytes& body) {
-        std::vector<uint8_t> seed{pick};
-        seed.insert(seed.end(), body.begin(), body.end());
+        std::vector<uint8_t> seed(1 + body.size(), pick);
+        std::copy(body.begin(), body.end(), seed.begin() + 1);
         return seed;
     };
     seeds.push_back(withPick(4, test::makeBmp24(33, 33, test::gradientRgb(33, 33))));

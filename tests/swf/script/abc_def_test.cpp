@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,10 @@ smart_ptr<abc_def> readBlock(const std::vector<uint8_t>& block)
 //! A block written byte by byte: the version, then the given bytes.
 std::vector<uint8_t> raw(const std::vector<uint8_t>& afterVersion)
 {
-    std::vector<uint8_t> b = {16, 0, 46, 0};
-    b.insert(b.end(), afterVersion.begin(), afterVersion.end());
+    std::vector<uint8_t> b(4 + afterVersion.size());
+    b[0] = 16;
+    b[2] = 46;
+    std::copy(afterVersion.begin(), afterVersion.end(), b.begin() + 4);
     return b;
 }
 
