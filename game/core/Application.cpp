@@ -404,8 +404,10 @@ void Application::deleteManagers()
         *m_ProducerSlot = nullptr;
     m_ProducerSlot = nullptr;
     destroy(m_TouchProducer);
-    if (RenderPasses::getProxy() == m_RenderProxy)
-        RenderPasses::setProxy(nullptr);
+    // The passes were set up over this hub's driver and proxy: put them back
+    // while the driver still holds the pictures they keep.
+    if (m_RenderProxy && RenderPasses::getProxy() == m_RenderProxy)
+        RenderPasses::reset();
     destroy(m_RenderProxy);
     if (m_Script) {
         lunaClose(m_Script);

@@ -26,6 +26,7 @@
 #include "game/menus/MenuManager.h"
 #include "game/menus/SwfTextureLoader.h"
 #include "game/minigame/MinigameManager.h"
+#include "game/render/RenderPasses.h"
 #include "game/save/GameSetting.h"
 #include "game/text/StringManager.h"
 #include "tests/support/GLTest.h"
@@ -520,6 +521,11 @@ TEST_F(HubStartUp, ElevenLoadingFramesBringEveryManagerUpBehindTheLogo)
     advance(16);
     hub->Update();
     EXPECT_TRUE(hub->m_Menus->isCurrentMenu("MainMenu"));
+
+    EXPECT_EQ(RenderPasses::getVideoDriver(), device->getVideoDriver());
+    hub->Quit();
+    EXPECT_EQ(RenderPasses::getVideoDriver(), nullptr) << "no pass keeps the driver past the hub";
+    EXPECT_EQ(RenderPasses::getProxy(), nullptr);
 }
 
 TEST_F(HubStartUp, StartUpReadsTheLevelsAndMakesTheRecipeManager)
