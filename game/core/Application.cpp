@@ -404,9 +404,9 @@ void Application::deleteManagers()
         *m_ProducerSlot = nullptr;
     m_ProducerSlot = nullptr;
     destroy(m_TouchProducer);
-    // The passes were set up over this hub's driver and proxy: put them back
-    // while the driver still holds the pictures they keep.
-    if (m_RenderProxy && RenderPasses::getProxy() == m_RenderProxy)
+    // The start-up step that made the proxy set the passes up over this hub's
+    // driver: put them back while the driver still holds their pictures.
+    if (m_RenderProxy)
         RenderPasses::reset();
     destroy(m_RenderProxy);
     if (m_Script) {
