@@ -16,7 +16,6 @@
 #include "game/objects/GameObjectManager.h"
 #include "game/render/RenderPasses.h"
 #include "game/save/GameSetting.h"
-#include "game/scene/SceneUtilities.h"
 #include "game/sound/SND.h"
 #include "game/sound/SoundPlayer.h"
 #include "game/text/StringManager.h"
@@ -65,12 +64,6 @@ void useCommonWidget(const std::shared_ptr<HUDWidget>& held, const char* what)
     MenuHUDWidgets* widgets = hud();
     if (widgets && widget(held, what))
         widgets->useCommonHUD(held, nullptr);
-}
-
-viz::scene::ICameraSceneNode* cameraOf(const GameObjectHandle& scene, const char* part)
-{
-    GameObjectHandle object = scene ? scene->getSubObject(part) : GameObjectHandle();
-    return findCameraNode(object ? object->getRootNode() : nullptr);
 }
 
 //! Runs Game:<method>(); 0, or -1 with the script's message logged.
@@ -350,7 +343,7 @@ void Minigame::epilogueInit()
             gameLog("Minigame: %s has no scene for its outro\n", m_Info.name.c_str());
         } else {
             m_OutroPlaying = true;
-            if (viz::scene::ICameraSceneNode* camera = cameraOf(m_Scene, snap))
+            if (viz::scene::ICameraSceneNode* camera = findSubObjectCamera(m_Scene, snap))
                 effects::fadeToCamera(camera, 1000);
             else
                 gameLog("Minigame: no outro camera %s\n", snap);
@@ -412,7 +405,7 @@ void Minigame::endingInit()
     const RecipeManager* recipes = hub()->m_Recipes;
     if (!m_HasEnding || !recipes || recipes->getCurrentRecipe().endScene == "xxxx")
         return;
-    viz::scene::ICameraSceneNode* camera = cameraOf(m_Scene, "C_Screenshot-camera");
+    viz::scene::ICameraSceneNode* camera = findSubObjectCamera(m_Scene, "C_Screenshot-camera");
     GameObjectHandle place = m_Scene ? m_Scene->getSubObject("P_Screenshot") : GameObjectHandle();
     GameObjectManager* objects = hub()->m_GameObjects;
     if (!camera || !place || !objects) {

@@ -441,8 +441,7 @@ bool MinigameManager::spawnMinigame()
         const char* cameraName = L ? lunaGetString(L, "Game.Camera") : nullptr;
         viz::scene::ICameraSceneNode* camera = nullptr;
         if (cameraName && Loki::GetImpl(game->m_Scene)) {
-            GameObjectHandle object = game->m_Scene->getSubObject(cameraName);
-            camera = findCameraNode(Loki::GetImpl(object) ? object->getRootNode() : nullptr);
+            camera = findSubObjectCamera(game->m_Scene, cameraName);
             if (!camera)
                 gameLog("MinigameManager: no camera %s in the scene\n", cameraName);
         }

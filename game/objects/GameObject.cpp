@@ -355,3 +355,9 @@ void GameObject::update(long)
             entry.m_Fired = 0;
     }
 }
+
+viz::scene::ICameraSceneNode* findSubObjectCamera(const GameObjectHandle& object, const char* part)
+{
+    GameObjectHandle sub = object ? object->getSubObject(part) : GameObjectHandle();
+    return findCameraNode(sub ? sub->getRootNode() : nullptr);
+}

@@ -17,6 +17,7 @@ struct STriggeredEvent;
 }
 namespace scene
 {
+class ICameraSceneNode;
 class ISceneNode;
 class ITimelineController;
 } // namespace scene
@@ -140,3 +141,7 @@ private:
     AnimCallback m_AnimCallbacks;
     EventsCallback m_EventsCallback = nullptr;
 };
+
+//! The camera of the object's named part (findCameraNode on the part's root);
+//! null without the object, the part or a camera.
+viz::scene::ICameraSceneNode* findSubObjectCamera(const GameObjectHandle& object, const char* part);
