@@ -277,26 +277,27 @@ void Director::restart()
 
 void Director::useDefaultScenario(Scenario* scenario)
 {
-    m_Chapters.clear();
-    m_Chapters.addChapter(new CH_Initial(scenario));
-    if (scenario->needsTutorial())
-        m_Chapters.addChapter(new CH_Tutorial(scenario));
-    m_Chapters.addChapter(new CH_IntroWithCountdown(scenario));
-    m_Chapters.addChapter(new CH_Main(scenario));
-    m_Chapters.addChapter(new CH_Epilogue(scenario));
-    m_Chapters.addChapter(new CH_Ending(scenario));
-    restart();
+    build(scenario, false);
 }
 
 void Director::useScenarioWithPrologue(Scenario* scenario)
+{
+    build(scenario, true);
+}
+
+void Director::build(Scenario* scenario, bool withPrologue)
 {
     m_Chapters.clear();
     m_Chapters.addChapter(new CH_Initial(scenario));
     if (scenario->needsTutorial())
         m_Chapters.addChapter(new CH_Tutorial(scenario));
-    m_Chapters.addChapter(new CH_Intro(scenario));
-    m_Chapters.addChapter(new CH_Prologue(scenario));
-    m_Chapters.addChapter(new CH_Countdown(scenario));
+    if (withPrologue) {
+        m_Chapters.addChapter(new CH_Intro(scenario));
+        m_Chapters.addChapter(new CH_Prologue(scenario));
+        m_Chapters.addChapter(new CH_Countdown(scenario));
+    } else {
+        m_Chapters.addChapter(new CH_IntroWithCountdown(scenario));
+    }
     m_Chapters.addChapter(new CH_Main(scenario));
     m_Chapters.addChapter(new CH_Epilogue(scenario));
     m_Chapters.addChapter(new CH_Ending(scenario));

@@ -220,6 +220,9 @@ public:
     int m_Request = 0;
 
 private:
+    //! The chapter list: the intro with the countdown, or the intro, the
+    //! prologue and the countdown apart.
+    void build(Scenario* scenario, bool withPrologue);
     void restart();
 
     Chapters m_Chapters;
