@@ -3,7 +3,6 @@
 #include "game/core/Application.h"
 #include "game/input/TouchScreenBase.h"
 #include "game/menus/MenuCursorUpdater.h"
-#include "game/menus/MenuHUDWidgets.h"
 #include "game/menus/MenuManager.h"
 #include "game/menus/SwfTextureLoader.h"
 #include "swf/menufx/DavevuVA.h"
@@ -32,7 +31,6 @@ void MenuTest::TearDown()
     Application* hub = Application::GetInstance();
     MenuCursorUpdater::detachAll();
     MenuManager::resetDrawMark();
-    MenuHUDWidgets::s_igmFlagBit = 0;
     DavevuVA::m_inCancel = false;
     delete hub->m_TouchScreen;
     hub->m_TouchScreen = nullptr;
