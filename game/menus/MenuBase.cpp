@@ -5,11 +5,11 @@
 #include "game/core/Application.h"
 #include "game/menus/MenuCursorUpdater.h"
 #include "game/menus/MenuEffectRender.h"
+#include "game/menus/MovieRoot.h"
 #include "game/sound/SND.h"
 #include "game/sound/SoundPlayer.h"
 #include "game/text/Localisation.h"
 #include "swf/movie/character.h"
-#include "swf/movie/root.h"
 
 namespace
 {
@@ -17,15 +17,6 @@ namespace
 bool contains(const char* text, const char* part)
 {
     return std::strstr(text, part) != nullptr;
-}
-
-//! Frame 0, playing: where a menu's movie starts whenever it is shown again.
-void rewind(DavevuVA& fx)
-{
-    if (swfplayer::root* root = fx.GetRoot()) {
-        root->goto_frame(0);
-        root->set_play_state(swfplayer::character::PLAY);
-    }
 }
 
 } // namespace
@@ -93,10 +84,9 @@ void MenuBase::attach(const OP* op)
         processLocalization(false);
         m_fx->SetEventListener(this);
         m_fx->Update(0, false);
-        if (swfplayer::root* root = m_fx->GetRoot())
-            root->set_visible(true);
+        utils::setRootVisible(*m_fx, true);
         MenuCursorUpdater::attach(m_fx);
-        rewind(*m_fx);
+        utils::rewind(*m_fx, swfplayer::character::PLAY);
         invoke("onAttach");
         preload();
     }
@@ -106,10 +96,9 @@ void MenuBase::attach(const OP* op)
 void MenuBase::detach(const OP* op)
 {
     if (m_fx) {
-        rewind(*m_fx);
+        utils::rewind(*m_fx, swfplayer::character::PLAY);
         m_fx->SetEventListener(nullptr);
-        if (swfplayer::root* root = m_fx->GetRoot())
-            root->set_visible(false);
+        utils::setRootVisible(*m_fx, false);
         MenuCursorUpdater::detach(m_fx);
     }
     onDetach(op);
@@ -125,7 +114,7 @@ void MenuBase::pause(const OP* op)
 void MenuBase::resume(const OP* op)
 {
     if (m_fx) {
-        rewind(*m_fx);
+        utils::rewind(*m_fx, swfplayer::character::PLAY);
         m_fx->SetFocus(m_name.c_str(), 0, true);
         MenuCursorUpdater::resume(m_fx);
         invoke("onResume");

@@ -61,6 +61,8 @@ public:
     const std::string& getName() const { return m_name; }
     const std::shared_ptr<DavevuVA>& getFx() const { return m_fx; }
     swfplayer::character* getRoot() const { return m_root; }
+    //! Plays the sound once through the hub's sound player, if it has one.
+    static void playSound(int id);
 
     std::string m_name;
     bool m_localized = false;
@@ -73,8 +75,6 @@ public:
     MenuEffectRender* m_backEffect = nullptr;
 
 protected:
-    //! Plays the sound through the hub's sound player, as every menu does.
-    static void playSound(int id);
     //! Invokes the ActionScript function on the menu's own character.
     bool invoke(const char* function, const swfplayer::as_value* arguments = nullptr,
                 int count = 0);

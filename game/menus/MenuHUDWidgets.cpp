@@ -7,13 +7,13 @@
 #include "engine/video/IVideoDriver.h"
 #include "game/core/Application.h"
 #include "game/core/PlatformServices.h"
+#include "game/menus/MenuBase.h"
 #include "game/menus/MenuCursorUpdater.h"
 #include "game/menus/MenuManager.h"
+#include "game/menus/MovieRoot.h"
 #include "game/sound/SND.h"
-#include "game/sound/SoundPlayer.h"
 #include "game/text/Localisation.h"
 #include "game/text/StringManager.h"
-#include "swf/movie/root.h"
 #include "swf/script/as_value.h"
 
 std::shared_ptr<HUDStopWatch> MenuHUDWidgets::s_stopwatch;
@@ -26,16 +26,13 @@ uint32_t MenuHUDWidgets::s_igmFlagBit = 0;
 namespace
 {
 
-void setRootVisible(const std::shared_ptr<DavevuVA>& movie, bool visible)
+//! The widget's movie hidden and no longer reporting to anyone.
+void hideAndUnlisten(const HUDWidget& widget)
 {
-    if (swfplayer::root* root = movie ? movie->GetRoot() : nullptr)
-        root->set_visible(visible);
-}
-
-void playSound(const char* name)
-{
-    if (SoundPlayer* player = Application::GetInstance()->m_SoundPlayer)
-        player->Play(SND::getSoundId(name), -1, 1.0f, 0);
+    if (const std::shared_ptr<DavevuVA>& movie = widget.getDavevuVA()) {
+        utils::setRootVisible(*movie, false);
+        movie->SetEventListener(nullptr);
+    }
 }
 
 } // namespace
@@ -54,22 +51,25 @@ void HUDStopWatch::setTime(long ms)
     invoke("StopWatch", "setTime", &argument, 1);
 }
 
-void HUDVisualFeedback::setGreatPrompt(const char* text)
+void HUDVisualFeedback::setPrompt(const char* method, const char* text)
 {
     const swfplayer::as_value argument(text);
-    invoke("GameScore", "setGreatPrompt", &argument, 1);
+    invoke("GameScore", method, &argument, 1);
+}
+
+void HUDVisualFeedback::setGreatPrompt(const char* text)
+{
+    setPrompt("setGreatPrompt", text);
 }
 
 void HUDVisualFeedback::setGoodPrompt(const char* text)
 {
-    const swfplayer::as_value argument(text);
-    invoke("GameScore", "setGoodPrompt", &argument, 1);
+    setPrompt("setGoodPrompt", text);
 }
 
 void HUDVisualFeedback::setBadPrompt(const char* text)
 {
-    const swfplayer::as_value argument(text);
-    invoke("GameScore", "setBadPrompt", &argument, 1);
+    setPrompt("setBadPrompt", text);
 }
 
 void HUDVisualFeedback::prompt(const char* text, const viz::core::position2d<viz::s32>& position,
@@ -117,7 +117,7 @@ void HUDCountDown::incTime(long ms)
         return;
     const swfplayer::as_value argument(texts[action - 1]);
     invoke("count", "playCountDown", &argument, 1);
-    playSound(action == 1 ? "SFX_COUNTER_GO" : "SFX_COUNTER_321");
+    MenuBase::playSound(SND::getSoundId(action == 1 ? "SFX_COUNTER_GO" : "SFX_COUNTER_321"));
 }
 
 MenuHUDWidgets::~MenuHUDWidgets()
@@ -145,7 +145,7 @@ std::shared_ptr<DavevuVA> MenuHUDWidgets::load(const char* name)
     movie->Load(key.c_str(), nullptr);
     movie->SetViewport(0, 0, 320, 480);
     movie->Update(0, false);
-    setRootVisible(movie, false);
+    utils::setRootVisible(*movie, false);
     m_movies[key] = movie;
     if (movie->GetRoot())
         utils::processL10N(movie.get(), nullptr, nullptr);
@@ -159,7 +159,7 @@ int MenuHUDWidgets::addWidgetToGame(const std::shared_ptr<HUDWidget>& widget,
         return 0;
     if (const std::shared_ptr<DavevuVA>& movie = widget->getDavevuVA()) {
         movie->SetEventListener(listener ? listener : this);
-        setRootVisible(movie, true);
+        utils::setRootVisible(*movie, true);
     }
     if (std::find(m_widgets.begin(), m_widgets.end(), widget) != m_widgets.end())
         return 0;
@@ -175,10 +175,7 @@ void MenuHUDWidgets::removeWidgetFromGame(const std::shared_ptr<HUDWidget>& widg
     auto found = std::find(m_widgets.begin(), m_widgets.end(), widget);
     if (found == m_widgets.end())
         return;
-    if (const std::shared_ptr<DavevuVA>& movie = widget->getDavevuVA()) {
-        setRootVisible(movie, false);
-        movie->SetEventListener(nullptr);
-    }
+    hideAndUnlisten(*widget);
     m_widgets.erase(found);
 }
 
@@ -186,12 +183,8 @@ void MenuHUDWidgets::removeAllWidgetsFromGame()
 {
     if (!m_game)
         return;
-    for (const std::shared_ptr<HUDWidget>& widget : m_widgets) {
-        if (const std::shared_ptr<DavevuVA>& movie = widget->getDavevuVA()) {
-            setRootVisible(movie, false);
-            movie->SetEventListener(nullptr);
-        }
-    }
+    for (const std::shared_ptr<HUDWidget>& widget : m_widgets)
+        hideAndUnlisten(*widget);
     m_widgets.clear();
     uninitializeCommonHUDs();
     m_game = nullptr;
@@ -230,10 +223,7 @@ void MenuHUDWidgets::initializeCommonHUDs()
     s_stopwatch = std::make_shared<HUDStopWatch>(load("gfx/2d/InGameMenu/Clock.S"));
     s_feedback = std::make_shared<HUDVisualFeedback>(load("gfx/2d/InGameMenu/GameScore2.S"));
     s_igm = std::make_shared<HUDIGM>(load("gfx/2d/InGameMenu/IGM_ICON.S"));
-    if (swfplayer::root* root = s_igm->getDavevuVA()->GetRoot()) {
-        root->goto_frame(0);
-        root->set_play_state(swfplayer::character::PLAY);
-    }
+    utils::rewind(*s_igm->getDavevuVA(), swfplayer::character::PLAY);
     if (IsFW2())
         s_igm->getDavevuVA()->InvokeASCallback("IGM", "hideMusicMenu", nullptr, 0);
     s_countdown = std::make_shared<HUDCountDown>(load("gfx/2d/InGameMenu/Countdown.S"));
@@ -263,10 +253,7 @@ void MenuHUDWidgets::unloadAllHuds()
     removeAllWidgetsFromGame();
     std::set<viz::video::ITexture*> textures;
     for (auto& entry : m_movies) {
-        swfplayer::array<viz::video::ITexture*> exported;
-        entry.second->GetAllExportedTextures(exported);
-        for (int i = 0; i < exported.size(); ++i)
-            textures.insert(exported[i]);
+        MenuManager::addExportedTextures(*entry.second, textures);
         entry.second->Unload();
     }
     m_movies.clear();
@@ -275,8 +262,10 @@ void MenuHUDWidgets::unloadAllHuds()
     // Free only what nothing but the driver's cache still holds.
     Application* hub = Application::GetInstance();
     viz::video::IVideoDriver* driver = hub->videoDriver();
+    if (!driver)
+        return;
     for (viz::video::ITexture* texture : textures) {
-        if (!texture || texture->getReferenceCount() != 1 || !driver)
+        if (texture->getReferenceCount() != 1)
             continue;
         driver->removeTexture(texture);
         if (hub->m_Menus)

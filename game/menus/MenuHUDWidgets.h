@@ -59,6 +59,10 @@ public:
     void great(const viz::core::position2d<viz::s32>& position);
     void good(const viz::core::position2d<viz::s32>& position);
     void bad(const viz::core::position2d<viz::s32>& position);
+
+private:
+    //! Gives the movie's function of one kind's prompt its text.
+    void setPrompt(const char* method, const char* text);
 };
 
 //! The start countdown: a sheet of (time, action) pairs played one a step

@@ -465,16 +465,20 @@ void MenuManager::preloadAllExternalTextures(MenuAlise& entry)
     }
 }
 
-void MenuManager::addExportedTextures(const MenuAlise& entry, std::set<viz::video::ITexture*>& into)
+void MenuManager::addExportedTextures(DavevuVA& fx, std::set<viz::video::ITexture*>& into)
 {
-    if (!entry.menu || !entry.menu->m_fx)
-        return;
     swfplayer::array<viz::video::ITexture*> found;
-    entry.menu->m_fx->GetAllExportedTextures(found);
+    fx.GetAllExportedTextures(found);
     for (int i = 0; i < found.size(); ++i) {
         if (found[i])
             into.insert(found[i]);
     }
+}
+
+void MenuManager::addExportedTextures(const MenuAlise& entry, std::set<viz::video::ITexture*>& into)
+{
+    if (entry.menu && entry.menu->m_fx)
+        addExportedTextures(*entry.menu->m_fx, into);
 }
 
 void MenuManager::collectAllExportedTextures(MenuAlise& entry)

@@ -89,6 +89,8 @@ public:
 
     // Movies, textures and loading.
     static std::shared_ptr<DavevuVA> allocFx(const std::string& path);
+    //! Adds the movie's exported textures (none null) to the set.
+    static void addExportedTextures(DavevuVA& fx, std::set<viz::video::ITexture*>& into);
     void construct(MenuAlise& entry);
     void destruct(MenuAlise& entry);
     void constructOnlyTextures(MenuAlise& entry);

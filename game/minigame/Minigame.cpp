@@ -9,15 +9,16 @@
 #include "game/core/GameLog.h"
 #include "game/input/TouchScreenBase.h"
 #include "game/lua/luna.h"
+#include "game/menus/MenuBase.h"
 #include "game/menus/MenuCursorUpdater.h"
 #include "game/menus/MenuHUDWidgets.h"
 #include "game/menus/MenuManager.h"
 #include "game/menus/MenuTutorial.h"
+#include "game/menus/MovieRoot.h"
 #include "game/objects/GameObjectManager.h"
 #include "game/render/RenderPasses.h"
 #include "game/save/GameSetting.h"
 #include "game/sound/SND.h"
-#include "game/sound/SoundPlayer.h"
 #include "game/text/StringManager.h"
 #include "swf/movie/root.h"
 
@@ -32,12 +33,6 @@ namespace
 Application* hub()
 {
     return Application::GetInstance();
-}
-
-void play(const char* sound)
-{
-    if (SoundPlayer* player = hub()->m_SoundPlayer)
-        player->Play(SND::getSoundId(sound), -1, 1.0f, 0);
 }
 
 MenuHUDWidgets* hud()
@@ -162,12 +157,12 @@ void Minigame::incGameTime(long dt)
     const int next = cost + static_cast<int>(dt);
     const int warn = m_TimeLimit - 10000;
     if (cost <= warn && next > warn)
-        play("VFX_HURRY_UP");
+        MenuBase::playSound(SND::getSoundId("VFX_HURRY_UP"));
     if (cost / 1000 != next / 1000) {
         if (next >= m_TimeLimit)
-            play("SFX_TIME_UP");
+            MenuBase::playSound(SND::getSoundId("SFX_TIME_UP"));
         else if (cost > warn)
-            play("SFX_TIMER_WARNING");
+            MenuBase::playSound(SND::getSoundId("SFX_TIMER_WARNING"));
     }
     m_CostTime = next;
     if (m_CostTime >= m_TimeLimit) {
@@ -453,15 +448,13 @@ void feedback(MinigameScore& score, const char* text, bool& changed,
               void (MinigameScore::*count)(void*), const char* voice)
 {
     if (text) {
-        if (HUDVisualFeedback* widget = MenuHUDWidgets::s_feedback.get())
-            (widget->*setPrompt)(text);
-        else
-            gameLog("Minigame: no feedback widget\n");
+        if (HUDVisualFeedback* held = widget(MenuHUDWidgets::s_feedback, "feedback"))
+            (held->*setPrompt)(text);
         changed = true;
     }
     (score.*count)(nullptr);
     if (!changed)
-        play(voice);
+        MenuBase::playSound(SND::getSoundId(voice));
 }
 
 } // namespace
@@ -506,15 +499,11 @@ void Minigame::resetPrompt()
     feedback->setGoodPrompt(text("LC_GAME_INFO_GOOD"));
     feedback->setGreatPrompt(text("LC_GAME_INFO_GREAT"));
     feedback->setBadPrompt(text("LC_GAME_INFO_OOPS"));
-    if (const std::shared_ptr<DavevuVA>& movie = feedback->getDavevuVA()) {
-        if (swfplayer::root* root = movie->GetRoot()) {
-            root->goto_frame(0);
-            root->set_play_state(swfplayer::character::STOP);
-        }
-    }
+    if (const std::shared_ptr<DavevuVA>& movie = feedback->getDavevuVA())
+        utils::rewind(*movie, swfplayer::character::STOP);
 }
 
 void Minigame::soundCallback(const char*)
 {
-    play("SFX_REMOVE_BELL");
+    MenuBase::playSound(SND::getSoundId("SFX_REMOVE_BELL"));
 }

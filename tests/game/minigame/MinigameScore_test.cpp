@@ -8,22 +8,12 @@
 
 #include "game/menus/MenuHUDWidgets.h"
 #include "tests/support/GameTest.h"
+#include "tests/support/RecordingFeedback.h"
 
 namespace
 {
 
-//! A feedback widget that records each prompt as "KIND text x,y".
-class RecordingFeedback : public HUDVisualFeedback
-{
-public:
-    void prompt(const char* text, const viz::core::position2d<viz::s32>& position,
-                const char* kind) override
-    {
-        Prompts.push_back(std::string(kind) + " " + (text ? text : "null") + " " +
-                          std::to_string(position.X) + "," + std::to_string(position.Y));
-    }
-    std::vector<std::string> Prompts;
-};
+using test::RecordingFeedback;
 
 //! Records each notification as "<name>:<kind>" with the user data seen.
 class RecordingListener : public MinigameScoreListener
@@ -79,12 +69,11 @@ TEST_F(MinigameScoreTest, EventsAreCountedAndShownAtTheScreenCentre)
     EXPECT_EQ(Score.m_Great, 1);
     EXPECT_EQ(Score.m_Good, 2);
     EXPECT_EQ(Score.m_Bad, 0);
-    EXPECT_EQ(
-        Feedback->Prompts,
-        (std::vector<std::string>{"GREAT null 240,160", "GOOD null 240,160", "GOOD null 240,160"}));
+    EXPECT_EQ(Feedback->Calls, (std::vector<std::string>{"GREAT null 240,160", "GOOD null 240,160",
+                                                         "GOOD null 240,160"}));
     Score.bad(nullptr);
     EXPECT_EQ(Score.m_Bad, 1);
-    EXPECT_EQ(Feedback->Prompts.back(), "BAD null 240,160");
+    EXPECT_EQ(Feedback->Calls.back(), "BAD null 240,160");
 }
 
 TEST_F(MinigameScoreTest, ListenersAreToldInOrderOncePerEntry)
@@ -116,10 +105,10 @@ TEST_F(MinigameScoreTest, ResetClearsCountsButKeepsListeners)
     Score.bad(nullptr);
     Score.reset();
     EXPECT_EQ(Score.m_Great + Score.m_Good + Score.m_Bad, 0);
-    Feedback->Prompts.clear();
+    Feedback->Calls.clear();
     Score.good(nullptr);
     EXPECT_EQ(Score.m_Good, 1);
-    EXPECT_EQ(Feedback->Prompts, std::vector<std::string>{"GOOD null 240,160"});
+    EXPECT_EQ(Feedback->Calls, std::vector<std::string>{"GOOD null 240,160"});
 }
 
 TEST_F(MinigameScoreTest, MissingFeedbackWidgetIsLoggedAndTheEventStillCounted)
@@ -128,7 +117,7 @@ TEST_F(MinigameScoreTest, MissingFeedbackWidgetIsLoggedAndTheEventStillCounted)
     Score.great(nullptr);
     EXPECT_EQ(Score.m_Great, 1);
     EXPECT_TRUE(logged("no feedback widget"));
-    EXPECT_TRUE(Feedback->Prompts.empty());
+    EXPECT_TRUE(Feedback->Calls.empty());
 }
 
 TEST_F(MinigameScoreTest, FeedbackWithoutMovieCallsNothing)

@@ -26,11 +26,13 @@
 #include "game/save/GameSetting.h"
 #include "game/sound/SND.h"
 #include "tests/support/GameObjectTest.h"
+#include "tests/support/RecordingFeedback.h"
 #include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/SceneBuilder.h"
 #include "tools/bdae/CSceneWriter.h"
 
 using namespace tools::bdae;
+using test::RecordingFeedback;
 
 namespace
 {
@@ -42,29 +44,6 @@ class RecordingStopWatch : public HUDStopWatch
 public:
     void setTime(long ms) override { Times.push_back(ms); }
     std::vector<long> Times;
-};
-
-//! Records each prompt as "KIND text x,y" and each text change as
-//! "set<KIND> text".
-class RecordingFeedback : public HUDVisualFeedback
-{
-public:
-    void setGreatPrompt(const char* text) override
-    {
-        Calls.push_back(std::string("setGREAT ") + text);
-    }
-    void setGoodPrompt(const char* text) override
-    {
-        Calls.push_back(std::string("setGOOD ") + text);
-    }
-    void setBadPrompt(const char* text) override { Calls.push_back(std::string("setBAD ") + text); }
-    void prompt(const char* text, const viz::core::position2d<viz::s32>& position,
-                const char* kind) override
-    {
-        Calls.push_back(std::string(kind) + " " + (text ? text : "null") + " " +
-                        std::to_string(position.X) + "," + std::to_string(position.Y));
-    }
-    std::vector<std::string> Calls;
 };
 
 //! The score screen: a menu without a movie that keeps its attach's user data.
