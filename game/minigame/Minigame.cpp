@@ -20,7 +20,6 @@
 #include "game/save/GameSetting.h"
 #include "game/sound/SND.h"
 #include "game/text/StringManager.h"
-#include "swf/movie/root.h"
 
 const int Minigame::timeSheet[] = {3750, 0, 2250, 1, 1500, 2, 750, 3, 0, 4, -1, -1};
 bool Minigame::m_GreatStringChanged = false;
