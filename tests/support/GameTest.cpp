@@ -13,6 +13,7 @@
 #include "game/menus/MenuHUDWidgets.h"
 #include "game/menus/MenuTutorial.h"
 #include "game/minigame/Minigame.h"
+#include "game/minigame/MinigameManager.h"
 #include "game/music/MPFunctions.h"
 #include "game/save/DBObject.h"
 #include "game/sound/AudioSession.h"
@@ -34,6 +35,7 @@ void resetServices()
     Minigame::m_GreatStringChanged = false;
     Minigame::m_GoodStringChanged = false;
     Minigame::m_BadStringChanged = false;
+    MinigameManager::resetFactories();
     SoundEngine_Teardown();
     SoundEngine_SetDeviceOpener(nullptr, nullptr);
     DBObject::reset();

@@ -156,10 +156,10 @@ protected:
         hub->m_Recipes = new RecipeManager();
         hub->m_Levels = new Levels();
         hub->m_Minigames = M = new MinigameManager();
-        MinigameManager::resetFactories();
         for (const char* name : {"Cut", "Grill", "Baking"})
             MinigameManager::registerFactory(name, ScriptedGame::create);
         ScriptedGame::Trace.clear();
+        ScriptedGame::EndingRequest = 0;
 
         writeFile(Dir("init.L"), "AddAssetToGame = function(name, kind, file)\n"
                                  "  Game.Resources = Game.Resources or {}\n"
@@ -192,7 +192,6 @@ protected:
         // The managers go while the device they work in still exists.
         Application::GetInstance()->reset();
         RenderPasses::reset();
-        MinigameManager::resetFactories();
         resetShellState();
         GameObjectTest::TearDown();
     }
@@ -547,7 +546,6 @@ TEST_F(MinigameManagerTest, OutcomeTellsHowTheRunEndedAndTheLastHandsItsPictureT
     recipe.capturedScreen->drop();
     recipe.capturedScreen = nullptr;
     RenderPasses::reset();
-    RenderPasses::setProxy(nullptr);
     ScriptedGame::Capture = nullptr;
     EXPECT_EQ(earlierPicture.getReferenceCount(), 1);
     EXPECT_EQ(finalPicture.getReferenceCount(), 1);
