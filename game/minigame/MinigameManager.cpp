@@ -67,6 +67,29 @@ FactorySlot s_Factories[] = {
     {"Pouring", nullptr},
 };
 
+//! The registered factory that the script's "Creator" value stands for; null for any value
+//! initMinigames did not hand out.
+MinigameManager::Factory findFactory(const void* creator)
+{
+    for (const FactorySlot& slot : s_Factories) {
+        if (creator == &slot)
+            return slot.factory;
+    }
+    return nullptr;
+}
+
+//! Whether the factory is one of the registered ones.
+bool isFactory(MinigameManager::Factory factory)
+{
+    if (!factory)
+        return false;
+    for (const FactorySlot& slot : s_Factories) {
+        if (slot.factory == factory)
+            return true;
+    }
+    return false;
+}
+
 Application* hub()
 {
     return Application::GetInstance();
@@ -147,26 +170,6 @@ void MinigameManager::resetFactories()
         slot.factory = nullptr;
 }
 
-MinigameManager::Factory MinigameManager::findFactory(const void* creator)
-{
-    for (const FactorySlot& slot : s_Factories) {
-        if (creator == &slot)
-            return slot.factory;
-    }
-    return nullptr;
-}
-
-bool MinigameManager::isFactory(Factory factory)
-{
-    if (!factory)
-        return false;
-    for (const FactorySlot& slot : s_Factories) {
-        if (slot.factory == factory)
-            return true;
-    }
-    return false;
-}
-
 void MinigameManager::initMinigames()
 {
     lua_State* L = hub()->m_Script;
@@ -189,16 +192,7 @@ void MinigameManager::collectGames()
         return;
     loadScriptFile(L, MinigameDir, "AllGames");
     // The names first: a catalogue script must not run inside the iteration.
-    std::vector<std::string> names;
-    lunaIterate(L, "AllGames");
-    while (lunaItNext(L)) {
-        const char* name = nullptr;
-        if (lunaItValue(L, 4, &name) && name)
-            names.push_back(name);
-    }
-    lunaIterateEnd(L);
-
-    for (const std::string& name : names) {
+    for (const std::string& name : scriptTexts(L, "AllGames")) {
         loadScriptFile(L, MinigameDir, name);
         MinigameInformation info;
         info.name = name;
@@ -409,7 +403,7 @@ bool MinigameManager::spawnMinigame()
     m_Current.instance = nullptr;
     delete m_Director;
     m_Director = nullptr;
-    if (!m_CanStart || !isFactory(m_Current.creator)) {
+    if (!m_CanStart) {
         gameLog("MinigameManager: %s is not started\n", m_Current.name.c_str());
         return false;
     }
