@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/ReferenceHold.h"
 #include "engine/scene/ICameraSceneNode.h"
 #include "engine/scene/ISceneManager.h"
 #include "engine/scene/ISceneNode.h"
@@ -413,7 +414,7 @@ bool MinigameManager::spawnMinigame()
         return false;
     }
     m_Current.instance = game;
-    game->m_HasEnding = !m_Minigames.empty() && m_Current.index == m_Minigames.back().index;
+    game->m_HasEnding = isLastOfRecipe();
     game->m_Info = m_Current;
 
     Application* app = hub();
@@ -489,23 +490,20 @@ bool MinigameManager::update(long dt)
     if (!over)
         return false;
 
-    if (m_Director->didUserRequestQuit()) {
-        m_Outcome = 2;
+    const bool quit = m_Director->didUserRequestQuit();
+    if (quit || m_Director->didUseRequestRestart()) {
+        // Confirmed while the ending ran, the run still took its picture: nobody shows it.
+        if (m_Current.capturedScreen) {
+            m_Current.capturedScreen->drop();
+            m_Current.capturedScreen = nullptr;
+        }
+        m_Outcome = quit ? 2 : 1;
         return true;
     }
-    if (m_Director->didUseRequestRestart()) {
-        m_Outcome = 1;
-        return true;
-    }
-    if (m_Minigames.empty() || m_Current.index != m_Minigames.back().index) {
+    if (!isLastOfRecipe()) {
         m_Outcome = 3;
     } else {
-        RecipeInformation& recipe = currentRecipe();
-        if (m_Current.capturedScreen)
-            m_Current.capturedScreen->grab();
-        if (recipe.capturedScreen)
-            recipe.capturedScreen->drop();
-        recipe.capturedScreen = m_Current.capturedScreen;
+        viz::hold(currentRecipe().capturedScreen, m_Current.capturedScreen);
         m_Outcome = 4;
     }
     if (m_Current.capturedScreen) {
@@ -586,6 +584,11 @@ void MinigameManager::computeMinigameScore()
         return;
     const MinigameScore& score = game->m_Score;
     recipes->addScoreToCurrentRecipe(50 * score.m_Great + 30 * score.m_Good + 10 * score.m_Bad);
+}
+
+bool MinigameManager::isLastOfRecipe() const
+{
+    return !m_Minigames.empty() && m_Current.index == m_Minigames.back().index;
 }
 
 int MinigameManager::getAverageRank() const

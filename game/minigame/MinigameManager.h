@@ -145,6 +145,9 @@ public:
     std::set<viz::video::ITexture*> m_LoadedTextures;
 
 private:
+    //! Whether the current mini-game is the recipe's last.
+    bool isLastOfRecipe() const;
+
     //! changeToGame found everything the current mini-game needs.
     bool m_CanStart = false;
 };

@@ -1,5 +1,6 @@
 #include "game/render/RenderPasses.h"
 
+#include "engine/ReferenceHold.h"
 #include "engine/core/rect.h"
 #include "engine/scene/ICameraSceneNode.h"
 #include "engine/scene/ISceneManager.h"
@@ -62,15 +63,6 @@ void drawFullScreenQuad(u32 alpha)
     const u16 indices[6] = {0, 2, 1, 2, 0, 3};
     s_vid->drawVertexPrimitiveList(quad, indices, 0, 4, 2, video::EVT_STANDARD,
                                    scene::EPT_TRIANGLES, video::EIT_16BIT, nullptr);
-}
-
-void hold(video::ITexture*& slot, video::ITexture* texture)
-{
-    if (texture)
-        texture->grab();
-    if (slot)
-        slot->drop();
-    slot = texture;
 }
 
 } // namespace

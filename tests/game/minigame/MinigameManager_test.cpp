@@ -101,7 +101,15 @@ public:
     void epilogueInit() override {}
     bool epilogueUpdate(long) override { return true; }
     void epilogueUninit() override {}
-    void endingInit() override {}
+    //! The player confirms the pending request as the ending begins.
+    void endingInit() override
+    {
+        MinigameManager* manager = Application::GetInstance()->m_Minigames;
+        if (EndingRequest == 2)
+            manager->requestQuit();
+        else if (EndingRequest == 1)
+            manager->requestRestart();
+    }
     bool endingUpdate(long) override { return true; }
     //! Stands for the picture of the finished scene, which takes a real
     //! driver: placed as the manager's capture, with the manager's count.
@@ -116,10 +124,13 @@ public:
 
     static std::vector<std::string> Trace;
     static viz::video::ITexture* Capture;
+    //! 2 quit, 1 restart, requested from endingInit; 0 none.
+    static int EndingRequest;
 };
 
 std::vector<std::string> ScriptedGame::Trace;
 viz::video::ITexture* ScriptedGame::Capture = nullptr;
+int ScriptedGame::EndingRequest = 0;
 
 //! A kitchen with the animated quad, the empty node "WorkTop" at (1, 2, 3)
 //! and the node "C_Kitchen" holding a camera.
@@ -477,6 +488,30 @@ TEST_F(MinigameManagerTest, CameraTheSceneLacksFallsBackToTheFirstPersonCamera)
     EXPECT_EQ(camera->getParent(), Smgr->getRootSceneNode());
     EXPECT_EQ(camera->getAnimators().size(), 1u) << "the first-person animator";
     EXPECT_TRUE(logged("no camera C_Nowhere"));
+}
+
+TEST_F(MinigameManagerTest, QuitOrRestartDuringTheEndingLetsItsPictureGo)
+{
+    writeCatalogue({"Baking"});
+    M->initMinigames();
+    RecipeInformation& recipe = cook({"Baking"});
+    M->setupMinigames(recipe);
+    test::TestTexture finalPicture("FinalScreen");
+    ScriptedGame::Capture = &finalPicture;
+    for (const int request : {2, 1}) {
+        SCOPED_TRACE(request);
+        ScriptedGame::EndingRequest = request;
+        load("Baking");
+        ASSERT_TRUE(M->hasCurrentMinigame());
+        EXPECT_GT(play(), 0);
+        EXPECT_EQ(M->m_Outcome, request);
+        EXPECT_EQ(M->m_Current.capturedScreen, nullptr);
+        EXPECT_EQ(recipe.capturedScreen, nullptr);
+        EXPECT_EQ(finalPicture.getReferenceCount(), 1) << "the picture's count leaked";
+        M->destroyCurrentMinigame();
+    }
+    ScriptedGame::EndingRequest = 0;
+    ScriptedGame::Capture = nullptr;
 }
 
 TEST_F(MinigameManagerTest, OutcomeTellsHowTheRunEndedAndTheLastHandsItsPictureToTheRecipe)
