@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/ReferenceHold.h"
+#include "engine/IReferenceCounted.h"
 #include "engine/scene/ICameraSceneNode.h"
 #include "engine/scene/ISceneManager.h"
 #include "engine/scene/ISceneNode.h"
@@ -503,7 +503,7 @@ bool MinigameManager::update(long dt)
     if (!isLastOfRecipe()) {
         m_Outcome = 3;
     } else {
-        viz::hold(currentRecipe().capturedScreen, m_Current.capturedScreen);
+        viz::exchangeReference(currentRecipe().capturedScreen, m_Current.capturedScreen);
         m_Outcome = 4;
     }
     if (m_Current.capturedScreen) {
