@@ -71,15 +71,10 @@ RecipeInformation RecipeManager::loadRecipe(const char* name)
     recipe.ingredientContent = scriptText(L, "Recipe.IngredientContent");
     recipe.ingredientDirection = scriptText(L, "Recipe.IngredientDirection");
 
-    lunaIterate(L, "Recipe.Minigames");
-    while (lunaItNext(L)) {
-        const char* minigame = nullptr;
-        if (!lunaItValue(L, 4, &minigame) || !minigame)
-            continue;
+    for (const std::string& minigame : scriptTexts(L, "Recipe.Minigames")) {
         recipe.minigames.push_back(minigame);
         recipe.ingredients[minigame];
     }
-    lunaIterateEnd(L);
 
     lunaIterate(L, "Recipe.Config");
     while (lunaItNext(L)) {

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "game/core/ContentPath.h"
 #include "game/core/Paths.h"
@@ -29,6 +30,21 @@ inline std::string scriptKey(lua_State* L)
     if (!lunaItKey(L, 4, &key) || !key)
         return std::string();
     return key;
+}
+
+//! The texts among the values of the table at the path, in iteration order; other values
+//! are passed over.
+inline std::vector<std::string> scriptTexts(lua_State* L, const char* path)
+{
+    std::vector<std::string> texts;
+    lunaIterate(L, path);
+    while (lunaItNext(L)) {
+        const char* text = nullptr;
+        if (lunaItValue(L, 4, &text) && text)
+            texts.push_back(text);
+    }
+    lunaIterateEnd(L);
+    return texts;
 }
 
 //! Runs the script file "<name>.L" of the content directory, when the joined path is safe

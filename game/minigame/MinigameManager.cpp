@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/IReferenceCounted.h"
 #include "engine/scene/ICameraSceneNode.h"
 #include "engine/scene/ISceneManager.h"
 #include "engine/scene/ISceneNode.h"
@@ -66,6 +67,29 @@ FactorySlot s_Factories[] = {
     {"FillingAndSeasoning", nullptr},
     {"Pouring", nullptr},
 };
+
+//! The registered factory that the script's "Creator" value stands for; null for any value
+//! initMinigames did not hand out.
+MinigameManager::Factory findFactory(const void* creator)
+{
+    for (const FactorySlot& slot : s_Factories) {
+        if (creator == &slot)
+            return slot.factory;
+    }
+    return nullptr;
+}
+
+//! Whether the factory is one of the registered ones.
+bool isFactory(MinigameManager::Factory factory)
+{
+    if (!factory)
+        return false;
+    for (const FactorySlot& slot : s_Factories) {
+        if (slot.factory == factory)
+            return true;
+    }
+    return false;
+}
 
 Application* hub()
 {
@@ -147,26 +171,6 @@ void MinigameManager::resetFactories()
         slot.factory = nullptr;
 }
 
-MinigameManager::Factory MinigameManager::findFactory(const void* creator)
-{
-    for (const FactorySlot& slot : s_Factories) {
-        if (creator == &slot)
-            return slot.factory;
-    }
-    return nullptr;
-}
-
-bool MinigameManager::isFactory(Factory factory)
-{
-    if (!factory)
-        return false;
-    for (const FactorySlot& slot : s_Factories) {
-        if (slot.factory == factory)
-            return true;
-    }
-    return false;
-}
-
 void MinigameManager::initMinigames()
 {
     lua_State* L = hub()->m_Script;
@@ -189,16 +193,7 @@ void MinigameManager::collectGames()
         return;
     loadScriptFile(L, MinigameDir, "AllGames");
     // The names first: a catalogue script must not run inside the iteration.
-    std::vector<std::string> names;
-    lunaIterate(L, "AllGames");
-    while (lunaItNext(L)) {
-        const char* name = nullptr;
-        if (lunaItValue(L, 4, &name) && name)
-            names.push_back(name);
-    }
-    lunaIterateEnd(L);
-
-    for (const std::string& name : names) {
+    for (const std::string& name : scriptTexts(L, "AllGames")) {
         loadScriptFile(L, MinigameDir, name);
         MinigameInformation info;
         info.name = name;
@@ -409,7 +404,7 @@ bool MinigameManager::spawnMinigame()
     m_Current.instance = nullptr;
     delete m_Director;
     m_Director = nullptr;
-    if (!m_CanStart || !isFactory(m_Current.creator)) {
+    if (!m_CanStart) {
         gameLog("MinigameManager: %s is not started\n", m_Current.name.c_str());
         return false;
     }
@@ -419,7 +414,7 @@ bool MinigameManager::spawnMinigame()
         return false;
     }
     m_Current.instance = game;
-    game->m_HasEnding = !m_Minigames.empty() && m_Current.index == m_Minigames.back().index;
+    game->m_HasEnding = isLastOfRecipe();
     game->m_Info = m_Current;
 
     Application* app = hub();
@@ -495,23 +490,20 @@ bool MinigameManager::update(long dt)
     if (!over)
         return false;
 
-    if (m_Director->didUserRequestQuit()) {
-        m_Outcome = 2;
+    const bool quit = m_Director->didUserRequestQuit();
+    if (quit || m_Director->didUseRequestRestart()) {
+        // Confirmed while the ending ran, the run still took its picture: nobody shows it.
+        if (m_Current.capturedScreen) {
+            m_Current.capturedScreen->drop();
+            m_Current.capturedScreen = nullptr;
+        }
+        m_Outcome = quit ? 2 : 1;
         return true;
     }
-    if (m_Director->didUseRequestRestart()) {
-        m_Outcome = 1;
-        return true;
-    }
-    if (m_Minigames.empty() || m_Current.index != m_Minigames.back().index) {
+    if (!isLastOfRecipe()) {
         m_Outcome = 3;
     } else {
-        RecipeInformation& recipe = currentRecipe();
-        if (m_Current.capturedScreen)
-            m_Current.capturedScreen->grab();
-        if (recipe.capturedScreen)
-            recipe.capturedScreen->drop();
-        recipe.capturedScreen = m_Current.capturedScreen;
+        viz::exchangeReference(currentRecipe().capturedScreen, m_Current.capturedScreen);
         m_Outcome = 4;
     }
     if (m_Current.capturedScreen) {
@@ -592,6 +584,11 @@ void MinigameManager::computeMinigameScore()
         return;
     const MinigameScore& score = game->m_Score;
     recipes->addScoreToCurrentRecipe(50 * score.m_Great + 30 * score.m_Good + 10 * score.m_Bad);
+}
+
+bool MinigameManager::isLastOfRecipe() const
+{
+    return !m_Minigames.empty() && m_Current.index == m_Minigames.back().index;
 }
 
 int MinigameManager::getAverageRank() const

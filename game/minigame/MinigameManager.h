@@ -55,11 +55,6 @@ public:
     static bool registerFactory(const char* name, Factory factory);
     //! Every factory unregistered again (tests).
     static void resetFactories();
-    //! The registered factory that the script's "Creator" value stands for;
-    //! null for any value initMinigames did not hand out.
-    static Factory findFactory(const void* creator);
-    //! Whether the factory is one of the registered ones.
-    static bool isFactory(Factory factory);
 
     //! Sets "Creator.<name>" for every registered factory, runs the
     //! mini-games module, then builds the catalogue.
@@ -150,6 +145,9 @@ public:
     std::set<viz::video::ITexture*> m_LoadedTextures;
 
 private:
+    //! Whether the current mini-game is the recipe's last.
+    bool isLastOfRecipe() const;
+
     //! changeToGame found everything the current mini-game needs.
     bool m_CanStart = false;
 };

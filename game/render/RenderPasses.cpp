@@ -1,5 +1,6 @@
 #include "game/render/RenderPasses.h"
 
+#include "engine/IReferenceCounted.h"
 #include "engine/core/rect.h"
 #include "engine/scene/ICameraSceneNode.h"
 #include "engine/scene/ISceneManager.h"
@@ -64,15 +65,6 @@ void drawFullScreenQuad(u32 alpha)
                                    scene::EPT_TRIANGLES, video::EIT_16BIT, nullptr);
 }
 
-void hold(video::ITexture*& slot, video::ITexture* texture)
-{
-    if (texture)
-        texture->grab();
-    if (slot)
-        slot->drop();
-    slot = texture;
-}
-
 } // namespace
 
 // Passes ---------------------------------------------------------------------------
@@ -124,7 +116,7 @@ void Fading::render()
     if (m_EndTime < now || !s_vid) {
         if (s_proxy)
             s_proxy->remove(this);
-        hold(m_Picture, nullptr);
+        exchangeReference<video::ITexture>(m_Picture, nullptr);
         return;
     }
     const f32 fraction = static_cast<f32>(m_EndTime - now) / static_cast<f32>(m_Duration);
@@ -219,9 +211,9 @@ PassPPRender& RenderPasses::ppRender()
 void RenderPasses::reset()
 {
     ::darker = Darker();
-    hold(::fading.m_Picture, nullptr);
+    exchangeReference<video::ITexture>(::fading.m_Picture, nullptr);
     ::fading = Fading();
-    hold(::onlyTexture.m_Texture, nullptr);
+    exchangeReference<video::ITexture>(::onlyTexture.m_Texture, nullptr);
     ::ppPrepare.m_PostProcess = nullptr;
     ::ppRender.m_PostProcess = nullptr;
     s_vid = nullptr;
@@ -265,7 +257,7 @@ s32 fadeToCamera(scene::ICameraSceneNode* camera, s32 duration)
         return -1;
     }
     video::ITexture* picture = RT::captureScene("FadeToCamera");
-    hold(::fading.m_Picture, nullptr);
+    exchangeReference<video::ITexture>(::fading.m_Picture, nullptr);
     ::fading.m_Picture = picture;
     ::fading.m_Duration = duration;
     ::fading.m_EndTime = tick() + duration;
@@ -278,7 +270,7 @@ s32 fadeToCamera(scene::ICameraSceneNode* camera, s32 duration)
 void renderOnlyTexture(video::ITexture* texture)
 {
     RenderPasses::useDefaultPass(s_proxy);
-    hold(::onlyTexture.m_Texture, texture);
+    exchangeReference(::onlyTexture.m_Texture, texture);
     if (s_proxy)
         s_proxy->replacePass(DEFAULT_SLOT, &::onlyTexture);
 }

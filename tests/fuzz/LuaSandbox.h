@@ -60,7 +60,9 @@ inline void refillBudget(lua_State* L, int budget = 20000)
 //! budget in thousands of instructions.
 inline void limitState(lua_State* L, int budget = 20000)
 {
-    LuaMemoryUsed = 0;
+    // The state already holds memory, which its frees will take off the count.
+    LuaMemoryUsed =
+        static_cast<long>(lua_gc(L, LUA_GCCOUNT, 0)) * 1024 + lua_gc(L, LUA_GCCOUNTB, 0);
     lua_setallocf(L, limitedAlloc, nullptr);
     refillBudget(L, budget);
     lua_sethook(L, countInstructions, LUA_MASKCOUNT, 1000);

@@ -26,6 +26,7 @@
 #include "game/objects/GameObjectManager.h"
 #include "game/save/GameSetting.h"
 #include "tests/fuzz/LuaSandbox.h"
+#include "tests/support/GameTest.h"
 
 namespace
 {
@@ -54,13 +55,6 @@ std::string readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const std::string& path, const std::string& text)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 void removeFolder()
@@ -92,8 +86,8 @@ const std::string& appFolder()
         setUserDataPath((dir + "user/").c_str());
         std::filesystem::create_directories(dir + "user");
         std::atexit(removeFolder);
-        writeFile(dir + "data2/config/config.L",
-                  readFile(VIZ_SOURCE_DIR "/content/data2/config/config.L"));
+        test::writeFile(dir + "data2/config/config.L",
+                        readFile(VIZ_SOURCE_DIR "/content/data2/config/config.L"));
         setGameLogSink([](const char*, void*) {}, nullptr);
         // Quiet: refused paths are reported on standard output.
         std::freopen("/dev/null", "w", stdout);
@@ -118,7 +112,8 @@ void serveScripts(const uint8_t* data, size_t size)
         size_t end = start;
         while (end < size && data[end] != 0)
             ++end;
-        writeFile(path, std::string(reinterpret_cast<const char*>(data) + start, end - start));
+        test::writeFile(path,
+                        std::string(reinterpret_cast<const char*>(data) + start, end - start));
         start = end + 1;
     }
 }
@@ -257,7 +252,8 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         // Endless loops, errors and metatables that run code on every read.
         joined({"while true do end", "error('level')",
                 "Level = setmetatable({}, {__index = function() while true do end end})",
-                "Levels = nil", "Recipe = setmetatable({}, {__index = function(t, k) error(k) end})",
+                "Levels = nil",
+                "Recipe = setmetatable({}, {__index = function(t, k) error(k) end})",
                 "Recipe = {Minigames = setmetatable({}, {__index = function() return 'x' end})}",
                 "while true do end", "AllGames = setmetatable({}, {__index = error})",
                 "EggBreak = setmetatable({}, {__index = function() while true do end end})"}),
@@ -272,7 +268,8 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
                 "Recipe = {Minigames = {'EggBreak', 'Mixing', 'Nope', '../x'}, Config = "
                 "{EggBreak = {Camera = 'C'}}, Ingredient = {EggBreak = {Egg = {Type = 'bdae', "
                 "Name = 'data/gfx/3d/Egg.bdae'}}, Nope = {}}}",
-                "", "function AddAssetToGame(k, t, n) Game.Resources = Game.Resources or {} "
+                "",
+                "function AddAssetToGame(k, t, n) Game.Resources = Game.Resources or {} "
                 "table.insert(Game.Resources, {Type = t, Name = n}) end "
                 "function CheckBBQGame() Game.Resources[2] = 'x' end",
                 "AllGames = {'EggBreak', 'Mixing', '../x', 5, 'Nope', 'EggBreak'}",
@@ -286,8 +283,7 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         // the table it runs in.
         joined({levels, level, "", "",
                 "Recipe = {Minigames = {'Mixing'}, Ingredient = {Mixing = {}}}", "", "",
-                "AllGames = {'Mixing'}",
-                "EggBreak = {Creator = Creator.Grill}",
+                "AllGames = {'Mixing'}", "EggBreak = {Creator = Creator.Grill}",
                 "Mixing = {Script = 'EggBreak_Play', Creator = Creator.Mixing}",
                 "Game = 5 CheckBBQGame = nil AddAssetToGame = 7"}),
     };

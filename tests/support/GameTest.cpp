@@ -13,6 +13,7 @@
 #include "game/menus/MenuHUDWidgets.h"
 #include "game/menus/MenuTutorial.h"
 #include "game/minigame/Minigame.h"
+#include "game/minigame/MinigameManager.h"
 #include "game/music/MPFunctions.h"
 #include "game/save/DBObject.h"
 #include "game/sound/AudioSession.h"
@@ -34,6 +35,7 @@ void resetServices()
     Minigame::m_GreatStringChanged = false;
     Minigame::m_GoodStringChanged = false;
     Minigame::m_BadStringChanged = false;
+    MinigameManager::resetFactories();
     SoundEngine_Teardown();
     SoundEngine_SetDeviceOpener(nullptr, nullptr);
     DBObject::reset();
@@ -78,17 +80,27 @@ void GameTest::record(const char* text, void* user)
     static_cast<GameTest*>(user)->Log.push_back(text);
 }
 
-void GameTest::writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    return writeFile(path, std::string(bytes.begin(), bytes.end()));
+}
+
+bool writeFile(const std::string& path, const std::string& text)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    return static_cast<bool>(out);
+}
+
+void GameTest::writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    test::writeFile(path, bytes);
 }
 
 void GameTest::writeFile(const std::string& path, const std::string& text)
 {
-    writeFile(path, std::vector<uint8_t>(text.begin(), text.end()));
+    test::writeFile(path, text);
 }
 
 bool GameTest::logged(const std::string& text) const

@@ -9,6 +9,11 @@
 namespace test
 {
 
+//! Writes the bytes to the path, directories made on the way; false when they could not all
+//! be written.
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
+bool writeFile(const std::string& path, const std::string& text);
+
 //! A fixture for the game's services: a fresh temporary application folder
 //! (g_SourcePath) and player data folder, the hub and every service's
 //! global state reset before and after, and the game's log lines recorded.

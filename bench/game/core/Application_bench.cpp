@@ -125,17 +125,36 @@ void finishGL()
     platform::gl.glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
 }
 
+//! The game started and run until the main menu is drawn; null, with the benchmark
+//! skipped, when the menu never comes.
+std::unique_ptr<SGame> startToMainMenu(benchmark::State& state)
+{
+    auto game = std::make_unique<SGame>();
+    if (!game->runToMainMenu()) {
+        state.SkipWithError("the main menu never came");
+        return nullptr;
+    }
+    return game;
+}
+
+//! As startToMainMenu, on the bench context, which is made current before the game's view
+//! is built on it.
+std::unique_ptr<SGame> gameOnMainMenu(benchmark::State& state)
+{
+    if (!test::makeBenchContextCurrent(state))
+        return nullptr;
+    return startToMainMenu(state);
+}
+
 void BM_StartUpToTheMainMenu(benchmark::State& state)
 {
     if (!test::makeBenchContextCurrent(state))
         return;
     int frames = 0;
     for (auto _ : state) {
-        SGame game;
-        if (!game.runToMainMenu()) {
-            state.SkipWithError("the main menu never came");
+        const std::unique_ptr<SGame> game = startToMainMenu(state);
+        if (!game)
             return;
-        }
         frames = static_cast<int>(s_now / 16);
         finishGL();
     }
@@ -164,31 +183,23 @@ template <typename Frame> void timeFrames(benchmark::State& state, Frame frame)
 
 void BM_MainMenuFrameThroughTheHub(benchmark::State& state)
 {
-    if (!test::makeBenchContextCurrent(state))
+    const std::unique_ptr<SGame> game = gameOnMainMenu(state);
+    if (!game)
         return;
-    SGame game;
-    if (!game.runToMainMenu()) {
-        state.SkipWithError("the main menu never came");
-        return;
-    }
-    timeFrames(state, [&] { game.tick(); });
+    timeFrames(state, [&] { game->tick(); });
 }
 BENCHMARK(BM_MainMenuFrameThroughTheHub)->Unit(benchmark::kMicrosecond);
 
 void BM_MainMenuFrameDavevuVADirectly(benchmark::State& state)
 {
-    if (!test::makeBenchContextCurrent(state))
+    const std::unique_ptr<SGame> game = gameOnMainMenu(state);
+    if (!game)
         return;
-    SGame game;
-    if (!game.runToMainMenu()) {
-        state.SkipWithError("the main menu never came");
-        return;
-    }
     std::shared_ptr<DavevuVA> fx = Application::GetInstance()->m_Menus->currentMenu()->getFx();
-    viz::video::IVideoDriver* driver = game.View->device()->getVideoDriver();
+    viz::video::IVideoDriver* driver = game->View->device()->getVideoDriver();
     timeFrames(state, [&] {
         s_now += 16;
-        game.View->device()->run();
+        game->View->device()->run();
         test::GLTest::sharedView()->makeCurrent();
         driver->clearBuffers(3);
         driver->beginScene();

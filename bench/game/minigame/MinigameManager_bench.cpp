@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -47,18 +46,11 @@ Minigame* createMinigame()
     return new Minigame();
 }
 
-void writeFile(const std::string& path, const std::string& text)
+//! The bench's content, written or the run stops.
+template <class Data> void writeFile(const std::string& path, const Data& data)
 {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!out)
+    if (!test::writeFile(path, data))
         std::abort();
-}
-
-void writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    writeFile(path, std::string(bytes.begin(), bytes.end()));
 }
 
 std::string objectFile(int i)
@@ -108,7 +100,8 @@ struct SRunningMinigame
                   "  Game.Resources = kept\n"
                   "end\n");
         writeFile(games + "AllGames.L", "AllGames = { \"Grill\" }\n");
-        writeFile(games + "Grill.L", "Grill = { Script = \"Grill_Play\", Creator = Creator.Grill }\n");
+        writeFile(games + "Grill.L",
+                  "Grill = { Script = \"Grill_Play\", Creator = Creator.Grill }\n");
         writeFile(games + "Grill_Play.L", "Game.Position = \"WorkTop\"\n"
                                           "function Game:init() Game.Frames = 0 end\n"
                                           "function Game:update(dt)\n"
@@ -141,8 +134,7 @@ struct SRunningMinigame
         recipe.name = "Steak";
         recipe.minigames = {"Grill"};
         for (int i = 0; i < Objects; ++i)
-            recipe.ingredients["Grill"].push_back(
-                {"o" + std::to_string(i), "bdae", objectFile(i)});
+            recipe.ingredients["Grill"].push_back({"o" + std::to_string(i), "bdae", objectFile(i)});
         M->setupMinigames(recipe);
 
         Loader loader;

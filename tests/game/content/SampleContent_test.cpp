@@ -262,7 +262,6 @@ TEST_F(SampleContentTest, TheMinigameManagerPreparesEveryMinigameOfEveryRecipe)
     if (HasFatalFailure())
         return;
     hub->m_Minigames = new MinigameManager();
-    MinigameManager::resetFactories();
     for (const char* name : Creators)
         ASSERT_TRUE(MinigameManager::registerFactory(name, noMinigame));
     hub->m_Levels->initLevels("data2/Levels");
@@ -300,7 +299,6 @@ TEST_F(SampleContentTest, TheMinigameManagerPreparesEveryMinigameOfEveryRecipe)
         }
     }
     EXPECT_GE(prepared, 10u);
-    MinigameManager::resetFactories();
 }
 
 TEST_F(SampleContentTest, RecipesNameMiniGamesOfTheCatalogueAndTheirCreators)

@@ -549,7 +549,6 @@ TEST_F(HubStartUp, StartUpReadsTheMinigameCatalogue)
     {
         static Minigame* in() { return nullptr; }
     };
-    MinigameManager::resetFactories();
     MinigameManager::registerFactory("Cut", Stand::in);
     writeFile(AppDir + "data2/RecipeAndMinigameScripts/minigames/AllGames.L",
               "AllGames = { \"Cut\" }\n");
@@ -560,7 +559,6 @@ TEST_F(HubStartUp, StartUpReadsTheMinigameCatalogue)
     ASSERT_EQ(hub->m_Minigames->m_AllMinigames.size(), 1u);
     EXPECT_EQ(hub->m_Minigames->m_AllMinigames[0].script, "Cut_Play");
     EXPECT_EQ(hub->m_Minigames->m_AllMinigames[0].creator, &Stand::in);
-    MinigameManager::resetFactories();
 }
 
 TEST_F(HubStartUp, FirstGameFrameCountsFromTheLastLoadingStep)

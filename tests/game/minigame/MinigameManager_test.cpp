@@ -101,7 +101,15 @@ public:
     void epilogueInit() override {}
     bool epilogueUpdate(long) override { return true; }
     void epilogueUninit() override {}
-    void endingInit() override {}
+    //! The player confirms the pending request as the ending begins.
+    void endingInit() override
+    {
+        MinigameManager* manager = Application::GetInstance()->m_Minigames;
+        if (EndingRequest == 2)
+            manager->requestQuit();
+        else if (EndingRequest == 1)
+            manager->requestRestart();
+    }
     bool endingUpdate(long) override { return true; }
     //! Stands for the picture of the finished scene, which takes a real
     //! driver: placed as the manager's capture, with the manager's count.
@@ -116,10 +124,13 @@ public:
 
     static std::vector<std::string> Trace;
     static viz::video::ITexture* Capture;
+    //! 2 quit, 1 restart, requested from endingInit; 0 none.
+    static int EndingRequest;
 };
 
 std::vector<std::string> ScriptedGame::Trace;
 viz::video::ITexture* ScriptedGame::Capture = nullptr;
+int ScriptedGame::EndingRequest = 0;
 
 //! A kitchen with the animated quad, the empty node "WorkTop" at (1, 2, 3)
 //! and the node "C_Kitchen" holding a camera.
@@ -156,10 +167,10 @@ protected:
         hub->m_Recipes = new RecipeManager();
         hub->m_Levels = new Levels();
         hub->m_Minigames = M = new MinigameManager();
-        MinigameManager::resetFactories();
         for (const char* name : {"Cut", "Grill", "Baking"})
             MinigameManager::registerFactory(name, ScriptedGame::create);
         ScriptedGame::Trace.clear();
+        ScriptedGame::EndingRequest = 0;
 
         writeFile(Dir("init.L"), "AddAssetToGame = function(name, kind, file)\n"
                                  "  Game.Resources = Game.Resources or {}\n"
@@ -192,7 +203,6 @@ protected:
         // The managers go while the device they work in still exists.
         Application::GetInstance()->reset();
         RenderPasses::reset();
-        MinigameManager::resetFactories();
         resetShellState();
         GameObjectTest::TearDown();
     }
@@ -480,6 +490,30 @@ TEST_F(MinigameManagerTest, CameraTheSceneLacksFallsBackToTheFirstPersonCamera)
     EXPECT_TRUE(logged("no camera C_Nowhere"));
 }
 
+TEST_F(MinigameManagerTest, QuitOrRestartDuringTheEndingLetsItsPictureGo)
+{
+    writeCatalogue({"Baking"});
+    M->initMinigames();
+    RecipeInformation& recipe = cook({"Baking"});
+    M->setupMinigames(recipe);
+    test::TestTexture finalPicture("FinalScreen");
+    ScriptedGame::Capture = &finalPicture;
+    for (const int request : {2, 1}) {
+        SCOPED_TRACE(request);
+        ScriptedGame::EndingRequest = request;
+        load("Baking");
+        ASSERT_TRUE(M->hasCurrentMinigame());
+        EXPECT_GT(play(), 0);
+        EXPECT_EQ(M->m_Outcome, request);
+        EXPECT_EQ(M->m_Current.capturedScreen, nullptr);
+        EXPECT_EQ(recipe.capturedScreen, nullptr);
+        EXPECT_EQ(finalPicture.getReferenceCount(), 1) << "the picture's count leaked";
+        M->destroyCurrentMinigame();
+    }
+    ScriptedGame::EndingRequest = 0;
+    ScriptedGame::Capture = nullptr;
+}
+
 TEST_F(MinigameManagerTest, OutcomeTellsHowTheRunEndedAndTheLastHandsItsPictureToTheRecipe)
 {
     enum Action
@@ -547,7 +581,6 @@ TEST_F(MinigameManagerTest, OutcomeTellsHowTheRunEndedAndTheLastHandsItsPictureT
     recipe.capturedScreen->drop();
     recipe.capturedScreen = nullptr;
     RenderPasses::reset();
-    RenderPasses::setProxy(nullptr);
     ScriptedGame::Capture = nullptr;
     EXPECT_EQ(earlierPicture.getReferenceCount(), 1);
     EXPECT_EQ(finalPicture.getReferenceCount(), 1);
