@@ -1,6 +1,5 @@
 #include "swf/script/action_buffer.h"
 
-#include <climits>
 #include <cstring>
 
 #include "swf/base/bq_loadlib.h"
@@ -135,27 +134,6 @@ void action_buffer::process_decl_dict(int start, int stop) const
     }
 }
 
-void action_buffer::execute(as_environment* env, int start, int length, as_value* result,
-                            const array<with_stack_entry>& initial_with_stack,
-                            bool is_function2) const
-{
-    if (action_run::s_call_depth >= s_max_call_depth) {
-        log_error("error: scripts nested %d deep; call skipped\n", s_max_call_depth);
-        return;
-    }
-    if (action_run::s_call_depth == 0) {
-        action_run::s_entry_left =
-            action_run::s_entry_budget < 0 ? LONG_MAX : action_run::s_entry_budget;
-        action_run::s_entry_stopped = false;
-    }
-    ++action_run::s_call_depth;
-    // Holds the block while a nested call might drop its owner.
-    action_buffer keep(*this);
-    action_run run(keep, env, result, is_function2);
-    run.run(start, length, initial_with_stack);
-    --action_run::s_call_depth;
-}
-
 void action_buffer::execute(as_environment* env) const
 {
     const array<with_stack_entry> empty;
@@ -183,27 +161,6 @@ as_object* action_buffer::load_as_plugin(player* p, const bq_string& class_name,
     return init ? init(p, args) : nullptr;
 }
 
-bool action_buffer::use_budget(long n)
-{
-    // Inside a script, the work counts against its entry too.
-    if (action_run::s_call_depth > 0) {
-        if (action_run::s_entry_left < n) {
-            action_run::s_entry_left = 0;
-            action_run::take_entry_action(); // logs the stop
-            return false;
-        }
-        action_run::s_entry_left -= n;
-    }
-    if (action_run::s_instruction_budget < 0)
-        return true;
-    if (action_run::s_instruction_budget < n) {
-        action_run::s_instruction_budget = 0;
-        return false;
-    }
-    action_run::s_instruction_budget -= n;
-    return true;
-}
-
 void action_buffer::append_text(bq_string& s, const bq_string& tail)
 {
     if (s.length() + tail.length() <= s_max_string_length) {
@@ -218,47 +175,6 @@ void action_buffer::append_text(bq_string& s, const bq_string& tail)
         std::memcpy(part.data(), tail.c_str(), keep);
         s += part;
     }
-}
-
-void action_buffer::set_entry_budget(long budget)
-{
-    action_run::s_entry_budget = budget;
-}
-
-long action_buffer::get_entry_budget()
-{
-    return action_run::s_entry_budget;
-}
-
-void action_buffer::set_instruction_budget(long budget)
-{
-    action_run::s_instruction_budget = budget;
-}
-
-long action_buffer::get_instruction_budget()
-{
-    return action_run::s_instruction_budget;
-}
-
-bool action_buffer::enter_call()
-{
-    if (action_run::s_call_depth >= s_max_call_depth) {
-        log_error("error: scripts nested %d deep; call skipped\n", s_max_call_depth);
-        return false;
-    }
-    // A call from outside every script is an entry with a budget of its own.
-    if (action_run::s_call_depth == 0) {
-        action_run::s_entry_left =
-            action_run::s_entry_budget < 0 ? LONG_MAX : action_run::s_entry_budget;
-        action_run::s_entry_stopped = false;
-    }
-    ++action_run::s_call_depth;
-    return true;
-}
-
-void action_buffer::leave_call()
-{
-    --action_run::s_call_depth;
 }
 
 } // namespace swfplayer

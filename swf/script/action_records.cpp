@@ -11,6 +11,7 @@ void action_buffer::code_block::decode(int pc)
     const uint8_t* code = &bytes[0];
     decoded_record r;
     r.code = code[pc];
+    r.offset = 0;
     r.operand = 0;
     r.count = 0;
     r.next = pc + 1;
@@ -78,6 +79,7 @@ void action_buffer::code_block::decode(int pc)
                     r.operand = item.index;
                 }
             }
+            decode_run(code, size, &r);
             break;
         case ACTION_STORE_REGISTER:
             r.form = FORM_STORE_REGISTER;
@@ -93,6 +95,35 @@ void action_buffer::code_block::decode(int pc)
         }
     }
     records[pc] = r;
+}
+
+void action_buffer::code_block::decode_run(const uint8_t* code, int size, decoded_record* r)
+{
+    const int at = r->next;
+    if (r->form == FORM_PUSH_REGISTER) {
+        // i = i + 1 kept in a register: Increment or Decrement, then a
+        // StoreRegister record of one byte naming the same register.
+        if (at + 5 <= size && (code[at] == ACTION_INCREMENT || code[at] == ACTION_DECREMENT) &&
+            code[at + 1] == ACTION_STORE_REGISTER && code[at + 2] == 1 && code[at + 3] == 0 &&
+            code[at + 4] == r->operand) {
+            r->form = FORM_STEP_REGISTER;
+            r->offset = code[at] == ACTION_INCREMENT ? 1 : -1;
+            r->count = at;
+            r->next = at + 5;
+        }
+    } else if (r->form == FORM_PUSH_NUMBER) {
+        // A loop's test against a constant: Less2 or Greater, then an If.
+        if (at + 4 <= size && (code[at] == ACTION_LESS2 || code[at] == ACTION_GREATER) &&
+            code[at + 1] == ACTION_IF) {
+            const int n = code[at + 2] | (code[at + 3] << 8);
+            if (n >= 2 && at + 4 + n <= size) {
+                r->form = FORM_PUSH_NUMBER_IF;
+                r->code = code[at];
+                r->offset = static_cast<int16_t>(code[at + 4] | (code[at + 5] << 8));
+                r->next = at + 4 + n;
+            }
+        }
+    }
 }
 
 void action_buffer::code_block::decode_push(const uint8_t* bytes_in, int size, decoded_record* r)

@@ -34,18 +34,25 @@ enum record_form : uint8_t
     FORM_DECREMENT,
     FORM_CALL_METHOD,
     FORM_SHORT,
-    FORM_LONG
+    FORM_LONG,
+    // Runs of records that loops use, run as one where they may be:
+    FORM_STEP_REGISTER, // Push register r, Increment or Decrement, StoreRegister r
+    FORM_PUSH_NUMBER_IF // Push number, Less2 or Greater, If
 };
 
 //! One action record read once: its code, where the next one starts and
-//! the operand the frequent records use.
+//! the operand the frequent records use. A run of records read as one
+//! keeps where the run ends in next, and the fields its first record
+//! alone needs where the run cannot go as one.
 struct decoded_record
 {
-    uint8_t code;
+    uint8_t code;   // the record's code; in a Push-compare-If run, the compare's
     uint8_t form;
+    int16_t offset; // a run's branch offset, or its register step
     int32_t next;
     int32_t operand; // register, branch offset or first push item
-    int32_t count;   // push items; after a compare, where its If's successor is
+    int32_t count;   // push items; after a compare, where its If's successor is;
+                     // in a register step, where its Push's successor is
 
     //! The one number a Push holds, kept in the operand words.
     double number() const
@@ -156,6 +163,9 @@ struct action_buffer::code_block
     }
     void decode(int pc);
     void decode_push(const uint8_t* data, int size, decoded_record* r);
+    //! Turns a one-item Push into the run it starts, when the records after
+    //! it make one.
+    static void decode_run(const uint8_t* code, int size, decoded_record* r);
 };
 
 } // namespace swfplayer

@@ -1,5 +1,6 @@
 #include "swf/script/action_run.h"
 
+#include <climits>
 #include <cstring>
 
 #include "swf/base/log.h"
@@ -14,13 +15,19 @@
 namespace swfplayer
 {
 
-long action_run::s_instruction_budget = -1;
-int action_run::s_call_depth = 0;
-long action_run::s_entry_budget = action_buffer::s_default_entry_budget;
-long action_run::s_entry_left = 0;
-bool action_run::s_entry_stopped = false;
+namespace
+{
 
-bool action_run::entry_ran_out()
+// The limits every run shares: the process's instruction budget, the
+// nesting depth, and the running entry's budget and actions left (set when
+// the entry starts).
+long s_instruction_budget = -1;
+int s_call_depth = 0;
+long s_entry_budget = action_buffer::s_default_entry_budget;
+long s_entry_left = 0;
+bool s_entry_stopped = false;
+
+[[gnu::noinline]] bool entry_ran_out()
 {
     s_entry_left = 0;
     if (!s_entry_stopped) {
@@ -29,6 +36,17 @@ bool action_run::entry_ran_out()
     }
     return false;
 }
+
+//! Takes one action from the running entry; false, with one log line per
+//! entry, once it has none left.
+inline bool take_entry_action()
+{
+    if (--s_entry_left >= 0)
+        return true;
+    return entry_ran_out();
+}
+
+} // namespace
 
 void action_run::pad(int n)
 {
@@ -41,21 +59,16 @@ void action_run::pad(int n)
         m_env->bottom(i).set_undefined();
 }
 
-void action_run::drop(int n)
+void action_run::drop_many(int n)
 {
-    // A few values, the usual count, leave one by one without a call.
-    if (n <= 4) {
-        for (; n > 0 && m_stack.size() > 0; --n)
-            m_stack.pop_back();
-        return;
-    }
     const int size = m_stack.size();
     m_stack.resize(n >= size ? 0 : size - n);
 }
 
 int action_run::count_operand(double v, int used)
 {
-    const int n = to_int32(v);
+    // Small counts, the usual ones, convert without the general rule.
+    const int n = v >= 0 && v < 65536 ? static_cast<int>(v) : to_int32(v);
     const int available = depth() - used;
     if (n < 0)
         return 0;
@@ -109,6 +122,7 @@ void action_run::run(int start, int length, const array<with_stack_entry>& initi
     m_original_target = m_env->get_target();
     smart_ptr<as_object> hold_target(m_original_target);
     const int size = m_buffer.get_length();
+    m_size = size;
     const uint8_t* code = m_buffer.get_code();
     m_pc = start;
     m_end = start + length;
@@ -166,7 +180,8 @@ void action_run::run(int start, int length, const array<with_stack_entry>& initi
             log_error("error: action record at %d runs past the end of the buffer\n", pc);
             break;
         case FORM_PUSH:
-            do_push(&block->push_items[r.operand], r.count);
+            // The items by pointer: a Push without any has none to point at.
+            do_push(block->push_items.begin() + r.operand, r.count);
             pc = r.next;
             continue;
         case FORM_PUSH_VALUE:
@@ -183,6 +198,44 @@ void action_run::run(int start, int length, const array<with_stack_entry>& initi
             if (s_instruction_budget < 0 || action_buffer::use_budget(1))
                 do_push_register(r.operand);
             pc = r.next;
+            continue;
+        case FORM_STEP_REGISTER:
+            // The three records at once while nothing could tell them apart:
+            // a number in the register, every action left to take, and no
+            // with block ending inside.
+            if (static_cast<unsigned>(r.next) <= limit && s_instruction_budget < 0 &&
+                s_entry_left >= 2) {
+                as_value* reg = find_register(r.operand);
+                if (reg && reg->get_type() == as_value::NUMBER) {
+                    s_entry_left -= 2;
+                    const double v = reg->to_number() + r.offset;
+                    reg->set_double(v);
+                    const unsigned char flags = reg->get_flags();
+                    as_value& slot = push_slot();
+                    slot.set_double(v);
+                    slot.set_flags(flags);
+                    pc = r.next;
+                    continue;
+                }
+            }
+            if (s_instruction_budget < 0 || action_buffer::use_budget(1))
+                do_push_register(r.operand);
+            pc = r.count;
+            continue;
+        case FORM_PUSH_NUMBER_IF:
+            if (static_cast<unsigned>(r.next) <= limit && s_instruction_budget < 0 &&
+                s_entry_left >= 2 && depth() >= 1 && S(0).get_type() == as_value::NUMBER) {
+                s_entry_left -= 2;
+                const double x = S(0).to_number();
+                const double y = r.number();
+                const bool taken = r.code == ACTION_LESS2 ? x < y : x > y;
+                m_stack.pop_back();
+                pc = taken ? branch_target(r.offset, r.next) : r.next;
+                continue;
+            }
+            if (s_instruction_budget < 0 || action_buffer::use_budget(1))
+                push_slot().set_double(r.number());
+            pc += 3 + (code[pc + 1] | (code[pc + 2] << 8));
             continue;
         case FORM_STORE_REGISTER:
             do_register_store(r.operand);
@@ -429,6 +482,93 @@ void action_run::do_set_member()
         o->set_member(name, value);
 }
 
+void action_run::do_get_member()
+{
+    need2();
+    if (as_object* o = S(1).to_object()) {
+        smart_ptr<as_object> hold(o);
+        // Looked up straight into S1; S0's text is the name.
+        as_value& out = S(1);
+        out.set_undefined();
+        if (o->get_member(S(0).to_bq_stringi(), &out)) {
+            if (out.is_property()) {
+                const as_value read = out;
+                out = read;
+            }
+        } else {
+            as_value resolve;
+            if (o->get_member(bq_stringi("__resolve"), &resolve) && resolve.is_function()) {
+                // The name is the one argument, on top of the stack.
+                as_value result;
+                call(resolve, as_value(o), 1, depth() - 1, &result);
+                S(1) = result;
+            }
+        }
+        drop(1);
+        return;
+    }
+    const as_value target = S(1);
+    as_value result;
+    as_value member;
+    if (target.get_member(S(0).to_bq_string(), &member)) {
+        if (member.is_property())
+            member.get_property(target, &result);
+        else
+            result = member;
+    }
+    S(1) = result;
+    drop(1);
+}
+
+void action_run::do_call_method()
+{
+    need3();
+    const as_value obj_value = S(1);
+    const int n = count_operand(S(2).to_number(), 3);
+    const int first = depth() - 4;
+    as_value result;
+    as_value method;
+    const bool found = obj_value.is_object() && obj_value.to_object()
+                           ? obj_value.to_object()->get_member(S(0).to_bq_stringi(), &method)
+                           : obj_value.get_member(S(0).to_bq_string(), &method);
+    if (found) {
+        if (method.is_property()) {
+            as_value read;
+            method.get_property(obj_value, &read);
+            method = read;
+        }
+        // method holds the function through the call.
+        if (as_function* func = method.to_function()) {
+            fn_call call_record(&result, obj_value.to_object(), &obj_value, m_env, n, first);
+            (*func)(call_record);
+        }
+        // The result takes the place of the deepest operand.
+        drop(n + 2);
+        if (depth() > 0)
+            S(0) = result;
+        else
+            push(result);
+        return;
+    }
+    const bq_string& name = S(0).to_bq_string();
+    if (name.length() > 0 && std::strcmp(name.c_str(), "undefined") != 0) {
+        log_error("error: can't find method %s\n", name.c_str());
+    } else {
+        as_object* o = obj_value.to_object();
+        as_object* constructing = o ? o->get_this_ptr() : nullptr;
+        as_value ctor;
+        if (constructing && o->get_ctor(&ctor)) {
+            o->create_proto(ctor);
+            call(ctor, obj_value, n, first, &result);
+        } else {
+            log_error("error: call_method can't call constructor 0x%p.%s\n", static_cast<void*>(o),
+                      name.c_str());
+        }
+    }
+    drop(n + 3);
+    push(result);
+}
+
 int action_run::do_branch_if(int offset, int next)
 {
     need1();
@@ -444,7 +584,83 @@ int action_run::branch_target(int offset, int next)
         log_error("branch to offset %d -- this section only runs to %d\n", next, m_end);
     // decode keeps every fall-through inside the buffer: only a taken branch
     // can leave it, which ends the run.
-    return next > m_buffer.get_length() ? -1 : next;
+    return next > m_size ? -1 : next;
+}
+
+// The calls of action_buffer that start runs and keep the limits.
+
+void action_buffer::execute(as_environment* env, int start, int length, as_value* result,
+                            const array<with_stack_entry>& initial_with_stack,
+                            bool is_function2) const
+{
+    if (!enter_call())
+        return;
+    // Holds the block while a nested call might drop its owner.
+    action_buffer keep(*this);
+    action_run run(keep, env, result, is_function2);
+    run.run(start, length, initial_with_stack);
+    leave_call();
+}
+
+bool action_buffer::use_budget(long n)
+{
+    // Inside a script, the work counts against its entry too.
+    if (s_call_depth > 0) {
+        if (s_entry_left < n) {
+            s_entry_left = 0;
+            take_entry_action(); // logs the stop
+            return false;
+        }
+        s_entry_left -= n;
+    }
+    if (s_instruction_budget < 0)
+        return true;
+    if (s_instruction_budget < n) {
+        s_instruction_budget = 0;
+        return false;
+    }
+    s_instruction_budget -= n;
+    return true;
+}
+
+void action_buffer::set_entry_budget(long budget)
+{
+    s_entry_budget = budget;
+}
+
+long action_buffer::get_entry_budget()
+{
+    return s_entry_budget;
+}
+
+void action_buffer::set_instruction_budget(long budget)
+{
+    s_instruction_budget = budget;
+}
+
+long action_buffer::get_instruction_budget()
+{
+    return s_instruction_budget;
+}
+
+bool action_buffer::enter_call()
+{
+    if (s_call_depth >= s_max_call_depth) {
+        log_error("error: scripts nested %d deep; call skipped\n", s_max_call_depth);
+        return false;
+    }
+    // A call from outside every script is an entry with a budget of its own.
+    if (s_call_depth == 0) {
+        s_entry_left = s_entry_budget < 0 ? LONG_MAX : s_entry_budget;
+        s_entry_stopped = false;
+    }
+    ++s_call_depth;
+    return true;
+}
+
+void action_buffer::leave_call()
+{
+    --s_call_depth;
 }
 
 } // namespace swfplayer

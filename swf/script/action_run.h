@@ -28,24 +28,6 @@ public:
 
     void run(int start, int length, const array<with_stack_entry>& initial_with_stack);
 
-    // The limits every run shares: the process's instruction budget, the
-    // nesting depth, and the running entry's budget and actions left (set
-    // when the entry starts).
-    static long s_instruction_budget;
-    static int s_call_depth;
-    static long s_entry_budget;
-    static long s_entry_left;
-    static bool s_entry_stopped;
-    //! Takes one action from the running entry; false, with one log line per
-    //! entry, once it has none left.
-    static bool take_entry_action()
-    {
-        if (--s_entry_left >= 0)
-            return true;
-        return entry_ran_out();
-    }
-    static bool entry_ran_out();
-
 private:
     int depth() const { return m_stack.size(); }
     int with_block_end() const
@@ -90,7 +72,15 @@ private:
         S(i) = v;
     }
     void pad(int n);
-    void drop(int n);
+    void drop(int n)
+    {
+        // A few values, the usual count, leave one by one without a call.
+        if (n > 4)
+            return drop_many(n);
+        for (; n > 0 && m_stack.size() > 0; --n)
+            m_stack.pop_back();
+    }
+    void drop_many(int n);
     void push(const as_value& v) { m_stack.push_back(v); }
     //! dst = src, with numbers, the usual register contents, copied inline.
     static void copy_value(as_value& dst, const as_value& src)
@@ -166,6 +156,7 @@ private:
     int m_pc = 0;
     int m_next = 0;
     int m_end = 0;
+    int m_size = 0; // the buffer's length
     bool m_stopped = false; // End: leave without restoring the target
 };
 

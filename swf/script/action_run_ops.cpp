@@ -720,51 +720,6 @@ void action_run::do_call_function()
     push(result);
 }
 
-void action_run::do_call_method()
-{
-    need3();
-    const as_value obj_value = S(1);
-    const int n = count_operand(S(2).to_number(), 3);
-    const int first = depth() - 4;
-    as_value result;
-    as_value method;
-    const bool found = obj_value.is_object() && obj_value.to_object()
-                           ? obj_value.to_object()->get_member(S(0).to_bq_stringi(), &method)
-                           : obj_value.get_member(S(0).to_bq_string(), &method);
-    if (found) {
-        if (method.is_property()) {
-            as_value read;
-            method.get_property(obj_value, &read);
-            method = read;
-        }
-        call(method, obj_value, n, first, &result);
-        // The result takes the place of the deepest operand.
-        drop(n + 2);
-        if (depth() > 0)
-            S(0) = result;
-        else
-            push(result);
-        return;
-    }
-    const bq_string& name = S(0).to_bq_string();
-    if (name.length() > 0 && std::strcmp(name.c_str(), "undefined") != 0) {
-        log_error("error: can't find method %s\n", name.c_str());
-    } else {
-        as_object* o = obj_value.to_object();
-        as_object* constructing = o ? o->get_this_ptr() : nullptr;
-        as_value ctor;
-        if (constructing && o->get_ctor(&ctor)) {
-            o->create_proto(ctor);
-            call(ctor, obj_value, n, first, &result);
-        } else {
-            log_error("error: call_method can't call constructor 0x%p.%s\n", static_cast<void*>(o),
-                      name.c_str());
-        }
-    }
-    drop(n + 3);
-    push(result);
-}
-
 void action_run::do_new_object()
 {
     need(2);
@@ -838,44 +793,6 @@ void action_run::do_new_method()
         p->set_alive(created.get_ptr());
     drop(n);
     push(as_value(created.get_ptr()));
-}
-
-void action_run::do_get_member()
-{
-    need2();
-    if (as_object* o = S(1).to_object()) {
-        smart_ptr<as_object> hold(o);
-        // Looked up straight into S1; S0's text is the name.
-        as_value& out = S(1);
-        out.set_undefined();
-        if (o->get_member(S(0).to_bq_stringi(), &out)) {
-            if (out.is_property()) {
-                const as_value read = out;
-                out = read;
-            }
-        } else {
-            as_value resolve;
-            if (o->get_member(bq_stringi("__resolve"), &resolve) && resolve.is_function()) {
-                // The name is the one argument, on top of the stack.
-                as_value result;
-                call(resolve, as_value(o), 1, depth() - 1, &result);
-                S(1) = result;
-            }
-        }
-        drop(1);
-        return;
-    }
-    const as_value target = S(1);
-    as_value result;
-    as_value member;
-    if (target.get_member(S(0).to_bq_string(), &member)) {
-        if (member.is_property())
-            member.get_property(target, &result);
-        else
-            result = member;
-    }
-    S(1) = result;
-    drop(1);
 }
 
 } // namespace swfplayer
