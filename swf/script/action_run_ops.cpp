@@ -134,9 +134,8 @@ void action_run::do_short(uint8_t code)
         const int index = to_int32(S(1).to_number());
         const bq_string s = S(2).to_bq_string();
         const int len = s.length();
-        int from = index - 1;
-        if (from < 0)
-            from = 0;
+        // Indices count from 1; any below that start at the first character.
+        int from = index > 0 ? index - 1 : 0;
         if (from > len)
             from = len;
         int take = len - from;

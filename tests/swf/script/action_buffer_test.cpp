@@ -198,6 +198,8 @@ std::vector<ValueCase> valueCases()
          B().push("h\xC3\xA9llo").push(2).push(2).op(ACTION_STRING_EXTRACT).records(), "\xC3\xA9"},
         {"StringExtractFromIndexZero",
          B().push("abcde").push(0).push(2).op(ACTION_STRING_EXTRACT).records(), "ab"},
+        {"StringExtractFromTheLowestIndex",
+         B().push("abcde").push(-2147483647 - 1).push(2).op(ACTION_STRING_EXTRACT).records(), "ab"},
         {"StringExtractPastTheEnd",
          B().push("abcde").push(9).push(2).op(ACTION_STRING_EXTRACT).records(), ""},
         {"AsciiToCharLowByte", B().push(321).op(ACTION_ASCII_TO_CHAR).records(), "A"},
