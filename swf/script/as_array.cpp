@@ -34,6 +34,7 @@ as_array* this_array(const fn_call& fn)
 
 as_array::as_array(player* owner) : as_object(owner)
 {
+    keep_elements_in_row();
     set_ctor(as_value(as_global_array_ctor));
 }
 
@@ -132,7 +133,7 @@ void as_array_push(const fn_call& fn)
     as_array* a = this_array(fn);
     if (!a)
         return;
-    if (fn.nargs > 0)
+    if (fn.nargs > 0 && !a->append_element(fn.arg(0)))
         a->set_member(index_name(a->size()), fn.arg(0));
     fn.result->set_double(a->size());
 }

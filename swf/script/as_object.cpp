@@ -34,6 +34,39 @@ as_c_function_ptr native_of(const as_function* func)
     return static_cast<const as_c_function*>(func)->get_native();
 }
 
+//! The index a member name stands for in the form numbers print in ("0",
+//! "17"; not "017" or "+1"), or -1.
+int element_index(const bq_stringi& name)
+{
+    const int n = name.length();
+    if (n < 1 || n > 9)
+        return -1;
+    const char* text = name.c_str();
+    if (text[0] == '0' && n > 1)
+        return -1;
+    int index = 0;
+    for (int i = 0; i < n; ++i) {
+        const unsigned digit = static_cast<unsigned char>(text[i]) - '0';
+        if (digit > 9)
+            return -1;
+        index = index * 10 + static_cast<int>(digit);
+    }
+    return index;
+}
+
+//! The member name of an index.
+bq_stringi element_name(int index)
+{
+    char text[16];
+    char* p = text + sizeof(text);
+    *--p = 0;
+    do {
+        *--p = static_cast<char>('0' + index % 10);
+        index /= 10;
+    } while (index);
+    return bq_stringi(p);
+}
+
 } // namespace
 
 as_object::as_object(player* owner)
@@ -51,6 +84,7 @@ as_object::~as_object()
     m_this_ptr = nullptr;
     m_prototype.set_undefined();
     m_ctor.set_undefined();
+    delete m_elements;
     delete m_members;
 }
 
@@ -79,6 +113,14 @@ bool as_object::get_member(const bq_stringi& name, as_value* val)
 {
     if (get_builtin(BUILTIN_OBJECT, name, val))
         return true;
+
+    if (m_elements) {
+        const int index = element_index(name);
+        if (index >= 0 && index < m_elements->size()) {
+            *val = (*m_elements)[index];
+            return true;
+        }
+    }
 
     bool found = false;
     if (m_members && m_members->get(name, val)) {
@@ -111,6 +153,8 @@ bool is_builtin_property(const bq_stringi& name)
 
 bool as_object::set_member(const bq_stringi& name, const as_value& val)
 {
+    if (m_elements_allowed && !m_members && store_element(name, val))
+        return true;
     // The common case, an own plain member without watches, skips the copy
     // of the old value.
     if (!m_watchers && m_members) {
@@ -179,8 +223,53 @@ void as_object::store_member(const bq_stringi& name, const as_value& val)
     }
 }
 
+bool as_object::store_element(const bq_stringi& name, const as_value& val)
+{
+    const int count = get_element_count();
+    const int index = element_index(name);
+    if (index >= 0 && index <= count && element_fits(val)) {
+        if (index < count) {
+            (*m_elements)[index] = val;
+            return true;
+        }
+        if (!m_elements)
+            m_elements = SWF_NEW element_row;
+        m_elements->push_back(val);
+        ++m_enumerable;
+        return true;
+    }
+    build_member_table();
+    return false;
+}
+
+bool as_object::append_element(const as_value& val)
+{
+    if (!m_elements_allowed || m_members || !element_fits(val))
+        return false;
+    if (!m_elements)
+        m_elements = SWF_NEW element_row;
+    m_elements->push_back(val);
+    ++m_enumerable;
+    return true;
+}
+
+void as_object::build_member_table()
+{
+    element_row* elements = m_elements;
+    if (!elements)
+        return;
+    m_elements = nullptr;
+    // From here on the table exists, so no row starts again.
+    m_members = SWF_NEW member_hash;
+    for (int i = 0; i < elements->size(); ++i)
+        m_members->add(element_name(i), (*elements)[i]);
+    delete elements;
+}
+
 bool as_object::erase_member(const bq_stringi& name)
 {
+    if (m_elements)
+        build_member_table();
     const int index = m_members ? m_members->find(name) : -1;
     if (index < 0)
         return false;
@@ -233,6 +322,8 @@ bool as_object::on_event(const event_id& id)
 
 void as_object::enumerate(as_environment* env)
 {
+    if (m_elements)
+        build_member_table();
     if (!m_members)
         return;
     for (member_hash::iterator it = m_members->begin(); it != m_members->end(); ++it) {
@@ -273,6 +364,14 @@ void as_object::clear_refs(visited_set* visited, as_object* target)
     if (visited->find(this) >= 0)
         return;
     visited->add(this, true);
+    if (m_elements)
+        m_elements->for_each([&](as_value& element) {
+            as_object* obj = element.to_object();
+            if (obj == target)
+                element.set_undefined();
+            else if (obj)
+                obj->clear_refs(visited, target);
+        });
     if (!m_members)
         return;
     for (member_hash::iterator it = m_members->begin(); it != m_members->end(); ++it) {
@@ -312,6 +411,8 @@ void visit_value_refs(as_value& val, gc_visitor* visitor)
 
 void as_object::visit_refs(gc_visitor* visitor)
 {
+    if (m_elements)
+        m_elements->for_each([&](as_value& element) { visit_value_refs(element, visitor); });
     if (m_members)
         for (member_hash::iterator it = m_members->begin(); it != m_members->end(); ++it)
             visit_value_refs(it->second, visitor);
@@ -333,6 +434,11 @@ void as_object::this_alive()
     if (!owner || !owner->is_garbage(this))
         return;
     owner->set_alive(this);
+    if (m_elements)
+        m_elements->for_each([](as_value& element) {
+            if (as_object* obj = element.to_object())
+                obj->this_alive();
+        });
     if (!m_members)
         return;
     for (member_hash::iterator it = m_members->begin(); it != m_members->end(); ++it) {
@@ -344,6 +450,8 @@ void as_object::this_alive()
 
 void as_object::copy_to(as_object* target)
 {
+    if (m_elements)
+        build_member_table();
     if (!target || !m_members)
         return;
     // The target's setters and watches may change this object meanwhile.
@@ -362,6 +470,8 @@ void as_object::dump(bq_string& indent)
     indent += "  ";
     const char* in = indent.c_str();
     printf("%s*** object 0x%p ***\n", in, static_cast<void*>(this));
+    if (m_elements)
+        build_member_table();
     if (m_members) {
         for (member_hash::iterator it = m_members->begin(); it != m_members->end(); ++it) {
             const char* name = it->first.c_str();

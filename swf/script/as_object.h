@@ -5,6 +5,7 @@
 #include "swf/base/weak_ptr.h"
 #include "swf/script/as_object_interface.h"
 #include "swf/script/as_value.h"
+#include "swf/script/element_row.h"
 
 namespace swfplayer
 {
@@ -106,7 +107,12 @@ public:
 
     //! The own members, or null before the first one. Code that adds, erases
     //! or re-flags members goes through the calls below, which keep the count.
-    member_hash* get_members() { return m_members; }
+    member_hash* get_members()
+    {
+        if (m_elements)
+            build_member_table();
+        return m_members;
+    }
 
     //! The own members that for-in lists (flag DONT_ENUM clear), kept up to
     //! date as members are stored, erased and flagged.
@@ -116,7 +122,33 @@ public:
     //! Gives a value stored in the own member table new flags.
     void set_member_flags(as_value* stored, unsigned char flags);
 
+    //! Stores val as the member named by the next index, get_enumerable_count(),
+    //! when the object keeps its elements in a row; false, with nothing
+    //! stored, when the caller must go through set_member.
+    bool append_element(const as_value& val);
+    //! The own members named "0" to "n-1" that are kept in a row, outside
+    //! the member table; 0 once the table holds them.
+    int get_element_count() const { return m_elements ? m_elements->size() : 0; }
+
+protected:
+    //! Lets an object whose first members are the indices 0, 1, 2, ... in
+    //! that order keep their values in a row instead of the member table.
+    //! The table is built, with its slots exactly as the same stores would
+    //! have left them, before anything that could tell the difference.
+    void keep_elements_in_row() { m_elements_allowed = true; }
+
 private:
+    //! The row's part of set_member: true when val went into the row.
+    bool store_element(const bq_stringi& name, const as_value& val);
+    //! Whether val may live in the row: no flags, no property, and nothing
+    //! (a watch, a prototype chain) that a store has to consult.
+    bool element_fits(const as_value& val) const
+    {
+        return val.get_flags() == 0 && !val.is_property() && !m_watchers && !m_proto;
+    }
+    //! Moves the row into the member table, adding "0" to "n-1" in order.
+    void build_member_table();
+
     //! Writes the member's own slot, or the prototype slot, unless the
     //! stored value is read-only.
     void store_member(const bq_stringi& name, const as_value& val);
@@ -141,6 +173,9 @@ private:
     }
 
     member_hash* m_members;
+    //! The values of members "0" to "n-1" while the table has not been made.
+    element_row* m_elements = nullptr;
+    bool m_elements_allowed = false;
     as_value m_ctor;
     as_value m_prototype;
     watch_hash* m_watchers;
