@@ -21,11 +21,17 @@ public:
     //! a message) stops the reading.
     typedef std::function<bool(const std::vector<std::string>& words, std::string& error)>
         LineHandler;
+    //! The same, also given the line's 1-based number.
+    typedef std::function<bool(size_t line, const std::vector<std::string>& words,
+                               std::string& error)>
+        NumberedLineHandler;
 
     //! False with "<name>:<line>: <message>" in error for a line that is too
     //! long, has too many words, an unclosed quote or that the handler refuses.
     static bool read(const std::string& text, const std::string& name, const LineHandler& handler,
                      std::string& error);
+    static bool read(const std::string& text, const std::string& name,
+                     const NumberedLineHandler& handler, std::string& error);
 
     //! A whole number within [low, high]; false otherwise.
     static bool number(const std::string& word, long low, long high, long& out);
