@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 #include <tuple>
@@ -23,6 +24,7 @@ namespace
 const char* const ShapeNames[ESH_COUNT] = {"box", "cylinder", "cone", "sphere", "plane"};
 const char* const VisualScene = "scene";
 const float DegreesToRadians = 3.14159265358979323846f / 180.f;
+const int32_t VertexStride = 36;
 
 //! What a material looks like once its names are resolved.
 struct SLook
@@ -191,23 +193,32 @@ private:
 
         const size_t nodeIndex = NodeIndex.at(shape.Node);
         std::string name = shape.Node + "-" + ShapeNames[shape.Shape];
-        const int count = ++ShapeCount[name];
-        if (count > 1)
-            name += "-" + std::to_string(count);
+        const int nth = ++ShapeCount[name];
+        if (nth > 1)
+            name += "-" + std::to_string(nth);
 
         SGeometry g;
         g.Name = name;
-        auto stream = [](int32_t type, size_t count, std::vector<uint8_t> bytes) {
-            SStream s;
-            s.Type = type;
-            s.ValueCount = static_cast<int32_t>(count);
-            s.Values = std::move(bytes);
-            return s;
-        };
-        g.Streams = {stream(6, mesh.Positions.size(), CSceneWriter::floats(mesh.Positions)),
-                     stream(6, mesh.Normals.size(), CSceneWriter::floats(mesh.Normals)),
-                     stream(6, mesh.TexCoords.size(), CSceneWriter::floats(mesh.TexCoords)),
-                     stream(1, mesh.Colours.size(), mesh.Colours)};
+        // One interleaved block, as the driver's hardware buffers take it:
+        // position, normal, texture coordinates (floats), colour (bytes).
+        const size_t count = mesh.vertexCount();
+        g.Interleaved = true;
+        g.VertexCount = static_cast<int32_t>(count);
+        g.Stride = VertexStride;
+        g.Layout.resize(4);
+        const int32_t offsets[4] = {0, 12, 24, 32};
+        for (int k = 0; k < 4; ++k) {
+            g.Layout[k].Offset = offsets[k];
+            g.Layout[k].Type = k == 3 ? 1 : 6;
+        }
+        g.VertexData.resize(count * VertexStride);
+        uint8_t* out = g.VertexData.data();
+        for (size_t i = 0; i < count; ++i, out += VertexStride) {
+            std::memcpy(out, &mesh.Positions[3 * i], 12);
+            std::memcpy(out + 12, &mesh.Normals[3 * i], 12);
+            std::memcpy(out + 24, &mesh.TexCoords[2 * i], 8);
+            std::memcpy(out + 32, &mesh.Colours[4 * i], 4);
+        }
         SMeshBuffer b;
         b.Position = 0;
         b.Normal = 1;

@@ -204,10 +204,10 @@ TEST_F(SceneRoundTrip, GradientsRunFromBottomToTopAndIncludersOverrideColours)
             if (std::fabs(b->getPosition(v).Y - c.Y) > 1e-4)
                 continue;
             seen = true;
-            EXPECT_EQ(colours[4 * v], c.Rgb[0]) << c.Node << " " << c.Y;
-            EXPECT_EQ(colours[4 * v + 1], c.Rgb[1]) << c.Node << " " << c.Y;
-            EXPECT_EQ(colours[4 * v + 2], c.Rgb[2]) << c.Node << " " << c.Y;
-            EXPECT_EQ(colours[4 * v + 3], 255);
+            const u8* rgba = colours + v * arrays->Color.Stride;
+            EXPECT_EQ(std::vector<u8>(rgba, rgba + 4),
+                      (std::vector<u8>{c.Rgb[0], c.Rgb[1], c.Rgb[2], 255}))
+                << c.Node << " " << c.Y;
         }
         EXPECT_TRUE(seen) << c.Node;
     }
