@@ -184,28 +184,14 @@ bool copyFonts(const fs::path& sources, const fs::path& output, std::string& err
         error);
 }
 
-//! An archive entry path: plain names joined by "/".
-bool entryPath(const std::string& path)
-{
-    size_t start = 0;
-    while (true) {
-        const size_t slash = path.find('/', start);
-        if (!ManifestReader::plainName(path.substr(start, slash - start)))
-            return false;
-        if (slash == std::string::npos)
-            return path.size() <= 200;
-        start = slash + 1;
-    }
-}
-
 bool listTextures(const fs::path& sources, Archives& archives, std::string& error)
 {
     return readList(
         sources, "textures.txt",
         [&](const std::vector<std::string>& w, std::string& message) {
             long size[2], rgb[3];
-            bool ok =
-                w.size() == 7 && (w[0] == "data.pak" || w[0] == "data3.pak") && entryPath(w[1]);
+            bool ok = w.size() == 7 && (w[0] == "data.pak" || w[0] == "data3.pak") &&
+                      ManifestReader::plainPath(w[1]);
             for (int i = 0; ok && i < 2; ++i)
                 ok = ManifestReader::number(w[2 + i], 1, 1024, size[i]);
             for (int i = 0; ok && i < 3; ++i)

@@ -110,4 +110,17 @@ bool ManifestReader::plainName(const std::string& word)
     return true;
 }
 
+bool ManifestReader::plainPath(const std::string& path)
+{
+    size_t start = 0;
+    while (true) {
+        const size_t slash = path.find('/', start);
+        if (!plainName(path.substr(start, slash - start)))
+            return false;
+        if (slash == std::string::npos)
+            return path.size() <= 200;
+        start = slash + 1;
+    }
+}
+
 } // namespace tools::content

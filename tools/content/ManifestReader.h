@@ -38,6 +38,9 @@ public:
     //! Letters, digits, "_", "-" and "." only, not empty, at most 64
     //! characters and never "." or "..": safe as a file or clip name.
     static bool plainName(const std::string& word);
+    //! Plain names joined by "/", at most 200 characters: safe as a path
+    //! below a folder.
+    static bool plainPath(const std::string& path);
 };
 
 } // namespace tools::content

@@ -188,20 +188,6 @@ bool fixedWords(const Words& words, size_t count, const char* form, std::string&
     return false;
 }
 
-//! A path of plain names joined by "/".
-bool sourcePath(const std::string& path)
-{
-    size_t start = 0;
-    while (true) {
-        const size_t slash = path.find('/', start);
-        if (!ManifestReader::plainName(path.substr(start, slash - start)))
-            return false;
-        if (slash == std::string::npos)
-            return path.size() <= 200;
-        start = slash + 1;
-    }
-}
-
 struct SShapeForm
 {
     const char* Name;
@@ -277,7 +263,7 @@ bool SceneSourceReader::read(const std::string& path, SSceneSource& out, std::st
     m_Vertices = 0;
 
     std::string text;
-    if (!sourcePath(path) || !m_Files || !m_Files(path, text)) {
+    if (!ManifestReader::plainPath(path) || !m_Files || !m_Files(path, text)) {
         error = "cannot read " + quoted(m_ShownRoot + path);
         return false;
     }
@@ -734,7 +720,7 @@ bool SceneSourceReader::readInclude(const Words& words, std::string& error)
         return false;
     }
     const std::string& path = words[1];
-    if (!sourcePath(path)) {
+    if (!ManifestReader::plainPath(path)) {
         error = "bad path " + quoted(path);
         return false;
     }

@@ -1,6 +1,6 @@
 // The content check over the content written next to cookgame, and over
 // copies of it with a fault or two put in.
-#include "tools/content/ContentCheck.h"
+#include "tests/contentcheck/ContentCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "tests/support/GLTest.h"
 
 namespace fs = std::filesystem;
-using tools::content::ContentCheck;
+using test::ContentCheck;
 
 namespace
 {

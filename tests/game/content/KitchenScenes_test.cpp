@@ -22,9 +22,7 @@
 #include "game/core/Application.h"
 #include "game/core/Loader.h"
 #include "game/objects/GameObjectManager.h"
-#include "tests/support/GLDriverTest.h"
-#include "tests/support/GameObjectTest.h"
-#include "tests/support/GameServices.h"
+#include "tests/support/GLFileDeviceTest.h"
 #include "tools/scene/SceneSourceReader.h"
 
 using namespace viz;
@@ -55,17 +53,15 @@ tools::scene::SRgb paletteColour(const std::string& kitchen, const std::string& 
     return colour ? colour->Colour : tools::scene::SRgb();
 }
 
-class KitchenScenes : public test::GLDriverTest
+class KitchenScenes : public test::GLFileDeviceTest
 {
 protected:
+    std::string folder() const override { return contentDir(); }
     void SetUp() override
     {
-        GLDriverTest::SetUp();
+        GLFileDeviceTest::SetUp();
         if (HasFatalFailure())
             return;
-        Services.start();
-        Device = test::createFileDevice(contentDir(), true);
-        ASSERT_NE(Device, nullptr);
         ASSERT_TRUE(Device->getFileSystem()->addZipFileArchive((contentDir() + "data.pak").c_str(),
                                                                true, false));
         // Turned for landscape, as the game draws.
@@ -76,11 +72,7 @@ protected:
     void TearDown() override
     {
         Scene = GameObjectHandle();
-        // The hub's managers go first, while the scene manager lives.
-        Services.stop();
-        if (Device)
-            Device->drop();
-        GLDriverTest::TearDown();
+        GLFileDeviceTest::TearDown();
     }
 
     //! The kitchen loaded by the loader's "scene" step, the camera made
@@ -146,8 +138,6 @@ protected:
                std::abs(p.B - c.B) <= tolerance;
     }
 
-    test::GameServices Services;
-    ViriroreDevice* Device = nullptr;
     scene::ISceneManager* Manager = nullptr;
     scene::ICameraSceneNode* Camera = nullptr;
     GameObjectHandle Scene;

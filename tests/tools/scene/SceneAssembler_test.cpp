@@ -20,9 +20,8 @@
 #include "engine/video/S3DVertex.h"
 #include "engine/video/SMaterial.h"
 #include "game/objects/GameObjectManager.h"
-#include "tests/support/GLDriverTest.h"
-#include "tests/support/GameObjectTest.h"
-#include "tests/support/GameServices.h"
+#include "tests/support/GLFileDeviceTest.h"
+#include "tests/support/SceneSources.h"
 #include "tools/bdae/CSceneWriter.h"
 #include "tools/content/ContentBuilder.h"
 #include "tools/scene/SceneSourceReader.h"
@@ -37,25 +36,13 @@ namespace
 
 //! Scenes written into a temporary application folder and built by a
 //! device of the OpenGL ES driver, which makes their textures.
-class SceneRoundTrip : public test::GLDriverTest
+class SceneRoundTrip : public test::GLFileDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        GLDriverTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        Services.start();
-        Device = test::createFileDevice(Services.AppDir, true);
-        ASSERT_NE(Device, nullptr);
-    }
     void TearDown() override
     {
         Object = GameObjectHandle();
-        if (Device)
-            Device->drop();
-        Services.stop();
-        GLDriverTest::TearDown();
+        GLFileDeviceTest::TearDown();
     }
 
     //! The scene's animation at the clock: values applied, events fired.
@@ -66,13 +53,7 @@ protected:
     void build(const std::map<std::string, std::string>& sources,
                const std::string& name = "a.bdae")
     {
-        SceneSourceReader reader([&](const std::string& path, std::string& text) {
-            const auto it = sources.find(path);
-            if (it == sources.end())
-                return false;
-            text = it->second;
-            return true;
-        });
+        SceneSourceReader reader(test::memorySources(sources));
         SSceneSource source;
         std::string error;
         ASSERT_TRUE(reader.read("a.scene", source, error)) << error;
@@ -105,8 +86,6 @@ protected:
         return m ? static_cast<scene::IColladaMesh*>(m->getMesh()) : nullptr;
     }
 
-    test::GameServices Services;
-    ViriroreDevice* Device = nullptr;
     GameObjectHandle Object;
 };
 

@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+#include "tests/support/SceneSources.h"
+
 using tools::scene::SceneSourceReader;
 using tools::scene::SSceneSource;
 
@@ -16,13 +18,7 @@ typedef std::map<std::string, std::string> Files;
 //! Reads "a.scene" among the files; the fault, or "" when it reads.
 std::string fault(const Files& files)
 {
-    SceneSourceReader reader([&](const std::string& path, std::string& text) {
-        const auto it = files.find(path);
-        if (it == files.end())
-            return false;
-        text = it->second;
-        return true;
-    });
+    SceneSourceReader reader(test::memorySources(files));
     SSceneSource source;
     std::string error;
     return reader.read("a.scene", source, error) ? "" : error;

@@ -1,7 +1,8 @@
-#include "tools/content/ContentCheck.h"
+#include "tests/contentcheck/ContentCheck.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -22,48 +23,33 @@
 #include "game/career/Levels.h"
 #include "game/career/RecipeManager.h"
 #include "game/core/Application.h"
+#include "game/core/ContentPath.h"
 #include "game/core/Loader.h"
 #include "game/core/Paths.h"
 #include "game/core/PlatformServices.h"
 #include "game/io/FileSystemIPhone.h"
 #include "game/lua/luna.h"
 #include "game/menus/MenuHUDWidgets.h"
+#include "game/menus/SwfTextureLoader.h"
 #include "game/minigame/MinigameManager.h"
 #include "game/objects/GameObjectManager.h"
 #include "game/save/GameSetting.h"
 #include "game/sound/SND.h"
 #include "game/sound/SoundFile.h"
 #include "game/text/StringManager.h"
+#include "swf/base/bq_file.h"
+#include "swf/base/file_hooks.h"
 #include "swf/menufx/DavevuVA.h"
+#include "swf/movie/player.h"
 
 namespace fs = std::filesystem;
 
-namespace tools::content
+namespace test
 {
 
 namespace
 {
 
-const char* const Factories[] = {"Baking",
-                                 "Saute",
-                                 "Stirring",
-                                 "Cut",
-                                 "EggBreak",
-                                 "Glaze",
-                                 "Coating",
-                                 "Grill",
-                                 "MeltingButter",
-                                 "Memorize",
-                                 "Peeling",
-                                 "KneadingAndRollingDough",
-                                 "VerticalOrder",
-                                 "Seasoning",
-                                 "Mixing",
-                                 "Flambe",
-                                 "DeepFry",
-                                 "Boiling",
-                                 "FillingAndSeasoning",
-                                 "Pouring"};
 const size_t LevelCount = 5, RecipesPerLevel = 5;
 const char* const LevelScripts = "data2/Levels/";
 const char* const RecipeScripts = "data2/RecipeAndMinigameScripts/recipes/";
@@ -75,6 +61,21 @@ const int MinIntro = 2000;
 Minigame* standIn()
 {
     return nullptr;
+}
+
+std::string s_MovieDir;
+
+//! The game opens its movies below the folder it runs from; the check
+//! reads them from the folder it checks.
+swfplayer::bq_file* openMovie(const char* path)
+{
+    std::FILE* file =
+        isSafeContentPath(path) ? std::fopen((s_MovieDir + path).c_str(), "rb") : nullptr;
+    if (!file)
+        return nullptr;
+    return new swfplayer::bq_file(file, fs_read_func, fs_write_func, fs_seek_func,
+                                  fs_seek_to_end_func, fs_tell_func, fs_get_eof_func,
+                                  fs_close_func);
 }
 
 std::string quoted(const std::string& s)
@@ -106,8 +107,8 @@ public:
         Application* hub = Application::GetInstance();
         hub->reset();
         MinigameManager::resetFactories();
-        for (const char* name : Factories)
-            MinigameManager::registerFactory(name, standIn);
+        for (const std::string& name : MinigameManager::factoryNames())
+            MinigameManager::registerFactory(name.c_str(), standIn);
 
         // The OpenGL ES driver over the caller's context, so that images
         // become textures as in the game.
@@ -139,9 +140,9 @@ public:
         hub->m_Levels = new Levels();
         hub->m_Recipes = new RecipeManager();
         hub->m_Minigames = new MinigameManager();
-        DavevuVA::InitializationParameters menus;
-        menus.videoDriver = Device->getVideoDriver();
-        DavevuVA::Initialize(menus);
+        initializeMenuLayer(Device->getVideoDriver());
+        s_MovieDir = Dir + "data2/";
+        swfplayer::register_file_opener_callback(openMovie);
         hub->m_HUD = new MenuHUDWidgets();
     }
     ~CServices()
@@ -149,6 +150,8 @@ public:
         Application* hub = Application::GetInstance();
         hub->reset();
         DavevuVA::Finalize();
+        swfplayer::register_file_opener_callback(nullptr);
+        setSwfTextureDriver(nullptr);
         MenuHUDWidgets::resetStatics();
         MinigameManager::resetFactories();
         if (Device) {
@@ -498,9 +501,7 @@ private:
             if (++seen[info.name] > 1)
                 continue;
             const std::string script = GameScripts + info.name + ".L";
-            if (std::find_if(std::begin(Factories), std::end(Factories), [&](const char* f) {
-                    return info.name == f;
-                }) == std::end(Factories)) {
+            if (std::find(Factories.begin(), Factories.end(), info.name) == Factories.end()) {
                 fault(all, "AllGames", quoted(info.name) + " is no mini-game");
                 continue;
             }
@@ -516,7 +517,7 @@ private:
                 !fs::is_regular_file(S.Dir + "data2/gfx/2d/Tutorials/" + info.tutorial))
                 fault(script, info.name + ".Tutorial", "no movie " + quoted(info.tutorial));
         }
-        for (const char* name : Factories) {
+        for (const std::string& name : Factories) {
             const int count = seen.count(name) ? seen[name] : 0;
             if (count != 1)
                 fault(all, "AllGames",
@@ -533,7 +534,7 @@ private:
             if (recipe.second.size() == 1)
                 alone.insert(recipe.second.front());
         }
-        for (const char* name : Factories) {
+        for (const std::string& name : Factories) {
             if (!alone.count(name))
                 fault(std::string(GameScripts) + "AllGames.L", "AllGames",
                       quoted(name) + " is the only game of no recipe");
@@ -542,6 +543,7 @@ private:
 
     CServices S;
     Application& Hub;
+    const std::vector<std::string> Factories = MinigameManager::factoryNames();
     std::map<std::string, std::vector<std::string>> Recipes;
     std::vector<std::string> Order;
     std::map<std::string, std::vector<std::string>> Faults;
@@ -551,10 +553,17 @@ private:
 
 std::vector<std::string> ContentCheck::run(const std::string& applicationDirectory)
 {
-    std::string dir = applicationDirectory;
+    // The engine's file system works in the folder it is given, the process's
+    // working directory; it is put back afterwards.
+    std::error_code code;
+    const fs::path working = fs::current_path(code);
+    std::string dir = fs::absolute(applicationDirectory, code).string();
     if (dir.empty() || dir.back() != '/')
         dir += '/';
-    return CCheck(dir).run();
+    std::vector<std::string> faults = CCheck(dir).run();
+    if (!working.empty())
+        fs::current_path(working, code);
+    return faults;
 }
 
-} // namespace tools::content
+} // namespace test

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/CHeadlessView.h"
-#include "tools/content/ContentCheck.h"
+#include "tests/contentcheck/ContentCheck.h"
 
 int main(int argc, char** argv)
 {
@@ -21,7 +21,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "contentcheck: cannot create an OpenGL ES 1.1 context\n");
         return 2;
     }
-    const std::vector<std::string> faults = tools::content::ContentCheck::run(argv[1]);
+    const std::vector<std::string> faults = test::ContentCheck::run(argv[1]);
     for (const std::string& fault : faults)
         std::fprintf(stderr, "%s\n", fault.c_str());
     return faults.empty() ? 0 : 1;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace tools::content
+namespace test
 {
 
 //! Checks the content written into an application directory the way the
@@ -27,4 +27,4 @@ public:
     static std::vector<std::string> run(const std::string& applicationDirectory);
 };
 
-} // namespace tools::content
+} // namespace test
