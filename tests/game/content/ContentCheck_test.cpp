@@ -93,3 +93,21 @@ TEST_F(ContentCheckTest, AClipNamedOnlyWithoutRegardToCaseIsRefused)
                                         "Grill_Play.L: Game.SceneIntroAnim: clip \"Intro\" differs "
                                         "in case from \"intro\" in BBQ_4, BBQ_5"}));
 }
+
+TEST_F(ContentCheckTest, ImagesAndMoviesMustBeMadeByTheLoader)
+{
+    change(
+        std::string(Recipes) + "GardenSalad.L",
+        "Main = { Type = \"bdae\", Name = \"data/gfx/3d/Ingredients/GardenSalad.bdae\" },",
+        "Main = { Type = \"bdae\", Name = \"data/gfx/3d/Ingredients/GardenSalad.bdae\" },\n"
+        "Hud = { Type = \"hud\", Name = \"gfx/2d/Menu/loading.S\" },\n"
+        "Gone = { Type = \"hud\", Name = \"gfx/2d/Menu/Gone.S\" },\n"
+        "Pic = { Type = \"image\", Name = \"data3/gfx/2d/Shared/Textures/Recipe_Risotto.tga\" },\n"
+        "NoPic = { Type = \"image\", Name = \"data3/gfx/2d/Shared/Textures/None.tga\" },");
+    EXPECT_EQ(ContentCheck::run(Copy),
+              (std::vector<std::string>{
+                  std::string(Recipes) + "GardenSalad.L: Ingredient.Cut.Gone: cannot load hud "
+                                         "gfx/2d/Menu/Gone.S",
+                  std::string(Recipes) + "GardenSalad.L: Ingredient.Cut.NoPic: cannot load image "
+                                         "data3/gfx/2d/Shared/Textures/None.tga"}));
+}
