@@ -7,7 +7,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <set>
+#include <utility>
 
 #include "tools/content/ManifestReader.h"
 #include "tools/scene/PrimitiveMesh.h"
@@ -172,10 +174,27 @@ private:
     std::set<std::string> Seen;
 };
 
-bool unknownKey(const std::string& key, std::string& error)
+//! The readers of a directive's keys, each reading the key's values.
+typedef std::vector<std::pair<const char*, std::function<bool()>>> KeyReaders;
+
+//! Reads every key left with its reader: false with the fault for a key
+//! given twice or unknown, or a value its reader refuses.
+bool readKeys(Options& o, const KeyReaders& readers, std::string& error)
 {
-    error = "unknown key " + quoted(key);
-    return false;
+    while (!o.done()) {
+        std::string key;
+        if (!o.key(key, error))
+            return false;
+        const auto reader = std::find_if(readers.begin(), readers.end(),
+                                         [&](const auto& r) { return key == r.first; });
+        if (reader == readers.end()) {
+            error = "unknown key " + quoted(key);
+            return false;
+        }
+        if (!reader->second())
+            return false;
+    }
+    return true;
 }
 
 //! The fixed words of a directive: false with its form when there are
@@ -404,26 +423,22 @@ bool SceneSourceReader::readMaterial(const Words& words, std::string& error)
     SMaterialDef def;
     def.At = here();
     Options o(words, 2);
-    while (!o.done()) {
-        std::string key;
-        if (!o.key(key, error))
-            return false;
-        bool ok = true;
-        if (key == "colour")
-            ok = o.name(def.Colour, error);
-        else if (key == "texture")
-            ok = o.name(def.Texture, error);
-        else if (key == "alpha")
-            ok = o.number("alpha", 0.f, 1.f, def.Alpha, error);
-        else if (key == "additive")
-            def.Additive = true;
-        else if (key == "twosided")
-            def.TwoSided = true;
-        else
-            return unknownKey(key, error);
-        if (!ok)
-            return false;
-    }
+    if (!readKeys(o,
+                  {{"colour", [&] { return o.name(def.Colour, error); }},
+                   {"texture", [&] { return o.name(def.Texture, error); }},
+                   {"alpha", [&] { return o.number("alpha", 0.f, 1.f, def.Alpha, error); }},
+                   {"additive",
+                    [&] {
+                        def.Additive = true;
+                        return true;
+                    }},
+                   {"twosided",
+                    [&] {
+                        def.TwoSided = true;
+                        return true;
+                    }}},
+                  error))
+        return false;
     auto& defs = m_Out->Files[m_File].Materials;
     const std::string before = defs.count(words[1]) ? where(defs[words[1]].At) : "";
     return define(defs, "material", words[1], def, before, error);
@@ -441,24 +456,18 @@ bool SceneSourceReader::readNode(const Words& words, std::string& error)
         return false;
     }
     Options o(words, 2);
-    while (!o.done()) {
-        std::string key;
-        if (!o.key(key, error))
-            return false;
-        bool ok;
-        if (key == "parent")
-            ok = o.name(node.Parent, error);
-        else if (key == "at")
-            ok = o.vector("coordinate", -MaxCoordinate, MaxCoordinate, node.Position, error);
-        else if (key == "turn")
-            ok = o.vector("angle", -MaxTurn, MaxTurn, node.Turn, error);
-        else if (key == "scale")
-            ok = o.vector("scale", -MaxScale, MaxScale, node.Scale, error);
-        else
-            return unknownKey(key, error);
-        if (!ok)
-            return false;
-    }
+    if (!readKeys(
+            o,
+            {{"parent", [&] { return o.name(node.Parent, error); }},
+             {"at",
+              [&] {
+                  return o.vector("coordinate", -MaxCoordinate, MaxCoordinate, node.Position,
+                                  error);
+              }},
+             {"turn", [&] { return o.vector("angle", -MaxTurn, MaxTurn, node.Turn, error); }},
+             {"scale", [&] { return o.vector("scale", -MaxScale, MaxScale, node.Scale, error); }}},
+            error))
+        return false;
     if (m_Out->Nodes.size() >= MaxNodes) {
         error = "more than " + std::to_string(MaxNodes) + " nodes";
         return false;
@@ -491,31 +500,33 @@ bool SceneSourceReader::readShape(const Words& words, std::string& error)
             return false;
     }
     Options o(words, 2 + static_cast<size_t>(form->Sizes));
-    while (!o.done()) {
-        std::string key;
-        if (!o.key(key, error))
-            return false;
-        bool ok = true;
-        if (key == "segments") {
-            ok = o.whole("segments", form->MinAround, MaxSegments, shape.Segments[0], error);
-            if (ok && o.numberFollows())
-                ok = o.whole("segments", form->MinSecond, MaxSegments, shape.Segments[1], error);
-        } else if (key == "at") {
-            ok = o.vector("coordinate", -MaxCoordinate, MaxCoordinate, shape.Offset, error);
-        } else if (key == "colour" || key == "gradient") {
-            shape.Colours.resize(key == "colour" ? 1 : 2);
-            for (std::string& c : shape.Colours)
-                ok = ok && o.name(c, error);
-        } else if (key == "texture") {
-            ok = o.name(shape.Texture, error);
-        } else if (key == "material") {
-            ok = o.name(shape.Material, error);
-        } else {
-            return unknownKey(key, error);
+    auto colours = [&](size_t count) {
+        shape.Colours.resize(count);
+        for (std::string& c : shape.Colours) {
+            if (!o.name(c, error))
+                return false;
         }
-        if (!ok)
-            return false;
-    }
+        return true;
+    };
+    if (!readKeys(
+            o,
+            {{"segments",
+              [&] {
+                  return o.whole("segments", form->MinAround, MaxSegments, shape.Segments[0],
+                                 error) &&
+                         (!o.numberFollows() || o.whole("segments", form->MinSecond, MaxSegments,
+                                                        shape.Segments[1], error));
+              }},
+             {"at",
+              [&] {
+                  return o.vector("coordinate", -MaxCoordinate, MaxCoordinate, shape.Offset, error);
+              }},
+             {"colour", [&] { return colours(1); }},
+             {"gradient", [&] { return colours(2); }},
+             {"texture", [&] { return o.name(shape.Texture, error); }},
+             {"material", [&] { return o.name(shape.Material, error); }}},
+            error))
+        return false;
     if (o.has("colour") + o.has("gradient") + o.has("texture") > 1) {
         error = "colour, gradient and texture exclude each other";
         return false;
@@ -537,22 +548,12 @@ bool SceneSourceReader::readCamera(const Words& words, std::string& error)
     camera.Node = words[1];
     camera.At = here();
     Options o(words, 2);
-    while (!o.done()) {
-        std::string key;
-        if (!o.key(key, error))
-            return false;
-        bool ok;
-        if (key == "fov")
-            ok = o.number("fov", 1.f, 179.f, camera.Fov, error);
-        else if (key == "aspect")
-            ok = o.number("aspect", 0.1f, 10.f, camera.Aspect, error);
-        else if (key == "look")
-            ok = o.name(camera.Look, error);
-        else
-            return unknownKey(key, error);
-        if (!ok)
-            return false;
-    }
+    if (!readKeys(o,
+                  {{"fov", [&] { return o.number("fov", 1.f, 179.f, camera.Fov, error); }},
+                   {"aspect", [&] { return o.number("aspect", 0.1f, 10.f, camera.Aspect, error); }},
+                   {"look", [&] { return o.name(camera.Look, error); }}},
+                  error))
+        return false;
     if (!o.has("fov")) {
         error = std::string("expected: ") + formOf(words[0]);
         return false;
@@ -586,15 +587,11 @@ bool SceneSourceReader::readLight(const Words& words, std::string& error)
     }
     light.Kind = kind->second;
     Options o(words, 4);
-    while (!o.done()) {
-        std::string key;
-        if (!o.key(key, error))
-            return false;
-        if (key != "intensity")
-            return unknownKey(key, error);
-        if (!o.number("intensity", 0.f, 10.f, light.Intensity, error))
-            return false;
-    }
+    if (!readKeys(o,
+                  {{"intensity",
+                    [&] { return o.number("intensity", 0.f, 10.f, light.Intensity, error); }}},
+                  error))
+        return false;
     const auto before = m_Lights.find(light.Node);
     if (before != m_Lights.end()) {
         error = "node " + quoted(light.Node) + " already has a light at " + where(before->second);
@@ -641,27 +638,36 @@ bool SceneSourceReader::readKey(const Words& words, std::string& error)
     if (!Options::wholeInRange(words[2], "time", 0, MaxTime, key.Time, error))
         return false;
     Options o(words, 3);
-    while (!o.done()) {
-        std::string k;
-        if (!o.key(k, error))
-            return false;
-        bool ok = true;
-        if (k == "at")
-            ok = key.HasPosition =
-                o.vector("coordinate", -MaxCoordinate, MaxCoordinate, key.Position, error);
-        else if (k == "turn")
-            ok = key.HasTurn = o.vector("angle", -MaxTurn, MaxTurn, key.Turn, error);
-        else if (k == "scale")
-            ok = key.HasScale = o.vector("scale", -MaxScale, MaxScale, key.Scale, error);
-        else if (k == "show" || k == "hide")
-            key.Visible = k == "show";
-        else if (k == "step")
-            key.Step = true;
-        else
-            return unknownKey(k, error);
-        if (!ok)
-            return false;
-    }
+    if (!readKeys(
+            o,
+            {{"at",
+              [&] {
+                  return key.HasPosition = o.vector("coordinate", -MaxCoordinate, MaxCoordinate,
+                                                    key.Position, error);
+              }},
+             {"turn",
+              [&] { return key.HasTurn = o.vector("angle", -MaxTurn, MaxTurn, key.Turn, error); }},
+             {"scale",
+              [&] {
+                  return key.HasScale = o.vector("scale", -MaxScale, MaxScale, key.Scale, error);
+              }},
+             {"show",
+              [&] {
+                  key.Visible = 1;
+                  return true;
+              }},
+             {"hide",
+              [&] {
+                  key.Visible = 0;
+                  return true;
+              }},
+             {"step",
+              [&] {
+                  key.Step = true;
+                  return true;
+              }}},
+            error))
+        return false;
     if (o.has("show") && o.has("hide")) {
         error = "show and hide exclude each other";
         return false;
