@@ -1,32 +1,17 @@
 // The game's stdio file functions behind the SWF player's files: movie paths
-// are relative to "data2/" below the application directory, the folder of
-// the running program.
-#include <climits>
+// are relative to "data2/" below the application directory (g_SourcePath).
 #include <cstdio>
 #include <string>
 
-#include <unistd.h>
-
+#include "game/core/ContentPath.h"
+#include "game/core/GameLog.h"
+#include "game/core/PlatformServices.h"
 #include "swf/base/file_hooks.h"
 
 namespace
 {
 
 const int s_seek_error = 4; // the player's seek-error code
-
-const std::string& applicationDirectory()
-{
-    static const std::string directory = [] {
-        char path[PATH_MAX];
-        const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
-        if (n <= 0)
-            return std::string(".");
-        const std::string exe(path, static_cast<size_t>(n));
-        const size_t slash = exe.rfind('/');
-        return slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
-    }();
-    return directory;
-}
 
 FILE* stream(void* handle)
 {
@@ -35,14 +20,25 @@ FILE* stream(void* handle)
 
 } // namespace
 
-void* fs_open_func(const char* path, const char* mode)
+void* fs_open_func(const char* path, const char* /*mode*/)
 {
-    const std::string full = applicationDirectory() + "/data2/" + path;
-    return std::fopen(full.c_str(), mode);
+    // Movies name further files (fonts, sub-movies): only names that stay
+    // below the content folder are opened, and only for reading.
+    if (!isSafeContentPath(path)) {
+        gameLog("swf: refused to open %s\n", path ? path : "(null)");
+        return nullptr;
+    }
+    const std::string directory = std::string(g_SourcePath) + "data2/";
+    char full[1024];
+    if (!joinContentPath(full, sizeof(full), directory.c_str(), path))
+        return nullptr;
+    return std::fopen(full, "rb");
 }
 
 int fs_read_func(void* buffer, int bytes, void* handle)
 {
+    if (bytes <= 0)
+        return 0;
     return static_cast<int>(std::fread(buffer, 1, static_cast<size_t>(bytes), stream(handle)));
 }
 
