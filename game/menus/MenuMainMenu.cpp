@@ -161,6 +161,8 @@ void MenuMainMenu::openSection(bool promotion)
         VantorNew(language);
     if (m_manager)
         m_manager->pushEmptyMenu();
+    // As after every push: the resume enables them again.
+    enableAllButtons(false);
     stopSound("M_TITLE");
 
     // The sections stay closed in this build, so nothing else would pop the

@@ -1,7 +1,9 @@
 // The game's stdio file functions behind the SWF player's files: movie paths
-// are relative to "data2/" below the application directory (g_SourcePath).
+// are relative to "data2/" below the application directory (g_SourcePath),
+// the fonts the player asks for lie in its "fonts/" folder.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "game/core/ContentPath.h"
 #include "game/core/GameLog.h"
@@ -13,6 +15,36 @@ namespace
 
 const int s_seek_error = 4; // the player's seek-error code
 
+//! "data2/" and the name with its "." and ".." parts resolved; false when
+//! the name is absolute or climbs above the application directory.
+bool withinApplication(const char* name, std::string& out)
+{
+    if (!name || !*name || name[0] == '/')
+        return false;
+    std::vector<std::string> parts = {"data2"};
+    std::string part;
+    for (const char* at = name;; ++at) {
+        if (*at != '/' && *at != 0) {
+            part += *at;
+            continue;
+        }
+        if (part == "..") {
+            if (parts.empty())
+                return false;
+            parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        part.clear();
+        if (*at == 0)
+            break;
+    }
+    out.clear();
+    for (const std::string& p : parts)
+        out += (out.empty() ? "" : "/") + p;
+    return !out.empty();
+}
+
 FILE* stream(void* handle)
 {
     return static_cast<FILE*>(handle);
@@ -22,15 +54,16 @@ FILE* stream(void* handle)
 
 void* fs_open_func(const char* path, const char* /*mode*/)
 {
-    // Movies name further files (fonts, sub-movies): only names that stay
-    // below the content folder are opened, and only for reading.
-    if (!isSafeContentPath(path)) {
+    // Movies are read below "data2/", fonts from "../fonts/": a name may
+    // climb out of "data2/" but never out of the application directory, and
+    // files are opened for reading only.
+    std::string relative;
+    if (!withinApplication(path, relative) || !isSafeContentPath(relative.c_str())) {
         gameLog("swf: refused to open %s\n", path ? path : "(null)");
         return nullptr;
     }
-    const std::string directory = std::string(g_SourcePath) + "data2/";
     char full[1024];
-    if (!joinContentPath(full, sizeof(full), directory.c_str(), path))
+    if (!joinContentPath(full, sizeof(full), g_SourcePath, relative.c_str()))
         return nullptr;
     return std::fopen(full, "rb");
 }

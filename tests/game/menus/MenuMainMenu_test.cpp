@@ -95,8 +95,9 @@ TEST_F(MainMenuSectionsTest, ASectionDropsTheMenusTexturesAndTheWayBackRebuildsT
         EXPECT_EQ(Menus->stack().size(), 1u);
         EXPECT_EQ(Menus->menus()[Menus->find("MainMenu")].state, 2);
         EXPECT_EQ(Sounds->Played, (std::vector<int>{M_TITLE}));
-        if (!before.empty())
+        if (!before.empty()) {
             EXPECT_TRUE(same(picture(), before));
+        }
         before = picture();
     }
 }
