@@ -68,26 +68,26 @@ void MenuPopupMenu::onDetach(const OP*)
     EnableMultiTouch(true);
 }
 
+void MenuPopupMenu::answer(int32_t tag, Callback& callback)
+{
+    m_confirm_tag = tag;
+    // Cleared before the call: a callback runs at most once an answer.
+    Callback call = callback;
+    void* userData = m_userData;
+    callback = nullptr;
+    m_userData = nullptr;
+    if (call)
+        call(userData);
+}
+
 void MenuPopupMenu::OnFSCommand(const char* command, const char* arguments)
 {
     if (!command)
         return;
     if (std::strcmp(command, "confirmYes") == 0) {
-        m_confirm_tag = s_tagYes;
-        Callback yes = m_yes;
-        void* userData = m_userData;
-        m_yes = nullptr;
-        m_userData = nullptr;
-        if (yes)
-            yes(userData);
+        answer(s_tagYes, m_yes);
     } else if (std::strcmp(command, "confirmNo") == 0) {
-        m_confirm_tag = s_tagNo;
-        Callback no = m_no;
-        void* userData = m_userData;
-        m_no = nullptr;
-        m_userData = nullptr;
-        if (no)
-            no(userData);
+        answer(s_tagNo, m_no);
     } else if (std::strcmp(command, "end") == 0) {
         if (m_manager)
             m_manager->popPopupMenu(reinterpret_cast<void*>(static_cast<intptr_t>(m_confirm_tag)),

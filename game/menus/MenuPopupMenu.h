@@ -45,6 +45,8 @@ public:
     void* m_userData = nullptr;
 
 private:
+    //! Sets the tag, then calls the answer's callback once with the user data.
+    void answer(int32_t tag, Callback& callback);
     static void open(const char* text, Callback yes, Callback no, void* userData, bool prompt,
                      bool blocking);
 };

@@ -60,4 +60,18 @@ protected:
     long Now = 1000;
 };
 
+#ifdef COOKGAME_EXE
+//! MenuCareerTest over the sample movies written next to this build's cookgame.
+class SampleMenusTest : public MenuCareerTest
+{
+protected:
+    void SetUp() override
+    {
+        MenuCareerTest::SetUp();
+        if (!HasFatalFailure())
+            useSamples(COOKGAME_EXE);
+    }
+};
+#endif
+
 } // namespace test

@@ -170,6 +170,7 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
             image.Y = r.YMin / Twips;
             image.Width = static_cast<uint16_t>((r.XMax - r.XMin) / Twips);
             image.Height = static_cast<uint16_t>((r.YMax - r.YMin) / Twips);
+            out.Order.emplace_back(0, out.Images.size());
             out.Images.push_back(image);
             return true;
         }
@@ -186,6 +187,7 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
                 b.Command = w[9];
             if (w.size() > 10)
                 b.Arguments = w[10];
+            out.Order.emplace_back(1, out.Buttons.size());
             out.Buttons.push_back(b);
             return true;
         }
@@ -203,6 +205,7 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
             f.Key = w[2];
             f.Height = static_cast<uint16_t>(size * Twips);
             f.Text = w[8];
+            out.Order.emplace_back(2, out.Fields.size());
             out.Fields.push_back(f);
             return true;
         }
@@ -219,6 +222,7 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
             }
             f.Height = static_cast<uint16_t>(size * Twips);
             f.Text = w.size() > 7 ? w[7] : std::string();
+            out.Order.emplace_back(2, out.Fields.size());
             out.Fields.push_back(f);
             return true;
         }
@@ -382,15 +386,19 @@ swf::MenuBuilder SMovieDescription::builder() const
 {
     swf::MenuBuilder menu(Clip);
     menu.setFontName(Font);
-    for (const SMovieImage& image : Images) {
-        menu.addImage(image.Name,
-                      swf::LosslessBitmap::pixels(image.Width, image.Height, image.pixels(), false),
-                      image.Width, image.Height, image.X * Twips, image.Y * Twips);
+    for (const auto& item : Order) {
+        if (item.first == 0) {
+            const SMovieImage& image = Images[item.second];
+            menu.addImage(
+                image.Name,
+                swf::LosslessBitmap::pixels(image.Width, image.Height, image.pixels(), false),
+                image.Width, image.Height, image.X * Twips, image.Y * Twips);
+        } else if (item.first == 1) {
+            menu.addButton(Buttons[item.second]);
+        } else {
+            menu.addField(Fields[item.second]);
+        }
     }
-    for (const swf::MenuBuilder::Button& b : Buttons)
-        menu.addButton(b);
-    for (const swf::MenuBuilder::Field& f : Fields)
-        menu.addField(f);
     for (const auto& command : AttachCommands)
         menu.attachCommand(command.first, command.second);
     for (const auto& clip : Clips)

@@ -2,6 +2,8 @@
 
 #include "tools/swf/MovieWriter.h"
 
+#include <map>
+
 namespace tools::swf
 {
 
@@ -13,6 +15,8 @@ namespace
 //! its icons).
 const int32_t s_copyDepth = 10000;
 const uint16_t s_subClipItemDepth = 20000;
+//! The sub-clips lie above the top clip's own items, below its copies.
+const uint16_t s_clipDepth = 5000;
 
 //! Sets a member of the clip running the code to true.
 void setOwnMember(ActionAssembler& a, const std::string& member)
@@ -93,12 +97,14 @@ Rgba MenuBuilder::labelColor(const std::string& label, const Rgba& idle)
 
 MenuBuilder& MenuBuilder::addButton(const Button& b)
 {
+    Order.emplace_back(EK_BUTTON, Buttons.size());
     Buttons.push_back(b);
     return *this;
 }
 
 MenuBuilder& MenuBuilder::addField(const Field& f)
 {
+    Order.emplace_back(EK_FIELD, Fields.size());
     Fields.push_back(f);
     return *this;
 }
@@ -113,6 +119,7 @@ MenuBuilder& MenuBuilder::addImage(const std::string& exportName, const Lossless
                                    uint16_t width, uint16_t height, int32_t x, int32_t y,
                                    const std::string& clip)
 {
+    Order.emplace_back(EK_IMAGE, Images.size());
     Images.push_back({exportName, bitmap, width, height, x, y, clip});
     return *this;
 }
@@ -243,32 +250,36 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
 {
     MovieWriter movie(Rect::pixels(s_width, s_height), 30);
     Timeline clip(movie.version());
-    // The sub-clips' timelines, each with its next free depth.
-    std::vector<std::pair<Timeline, uint16_t>> subs;
-    for (size_t i = 0; i < Clips.size(); ++i)
-        subs.emplace_back(Timeline(movie.version()), s_subClipItemDepth);
-    uint16_t depth = 1;
+    std::vector<Timeline> subs(Clips.size(), Timeline(movie.version()));
+    // Items are placed kind by kind, at depths in the order they were added.
+    std::map<std::pair<EKind, size_t>, uint16_t> rank;
+    for (size_t i = 0; i < Order.size(); ++i)
+        rank[Order[i]] = static_cast<uint16_t>(i);
     // The timeline and depth an item of the clip goes to.
-    const auto place = [&](const std::string& name) -> std::pair<Timeline*, uint16_t> {
+    const auto place = [&](const std::string& name, EKind kind,
+                           size_t index) -> std::pair<Timeline*, uint16_t> {
+        const uint16_t at = rank[{kind, index}];
         for (size_t i = 0; i < Clips.size(); ++i) {
             if (Clips[i].first == name)
-                return {&subs[i].first, subs[i].second++};
+                return {&subs[i], static_cast<uint16_t>(s_subClipItemDepth + at)};
         }
-        return {&clip, depth++};
+        return {&clip, static_cast<uint16_t>(1 + at)};
     };
 
     MovieWriter::Symbols exports;
-    for (const Image& image : Images) {
+    for (size_t i = 0; i < Images.size(); ++i) {
+        const Image& image = Images[i];
         const uint16_t bitmapId = movie.defineBitmap(image.Bitmap);
         exports.emplace_back(bitmapId, image.ExportName);
         const Rect area{0, image.Width * 20, 0, image.Height * 20};
         Shape shape;
         // Bitmap fills map one bitmap pixel to one twip: scale them to pixels.
         shape.setFill0(shape.bitmapFill(bitmapId, Matrix::scale(20, 20))).rectangle(area);
-        const auto at = place(image.Clip);
+        const auto at = place(image.Clip, EK_IMAGE, i);
         at.first->place(movie.defineShape(shape), at.second, Matrix::translate(image.X, image.Y));
     }
-    for (const Button& b : Buttons) {
+    for (size_t i = 0; i < Buttons.size(); ++i) {
+        const Button& b = Buttons[i];
         const Rect local{0, b.Area.XMax - b.Area.XMin, 0, b.Area.YMax - b.Area.YMin};
         SButtonActions actions;
         if (!b.Command.empty())
@@ -278,7 +289,7 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
         if (!b.FocusCommand.empty())
             actions.Focus.emplace_back(b.FocusCommand, text(b.Name));
         const uint16_t id = defineButton(movie, local, b.Color, b.Labelled, actions);
-        const auto at = place(b.Clip);
+        const auto at = place(b.Clip, EK_BUTTON, i);
         at.first->place(id, at.second, Matrix::translate(b.Area.XMin, b.Area.YMin), b.Name);
     }
 
@@ -287,7 +298,8 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
         device.Name = FontName;
         device.HasLayout = false;
         const uint16_t fontId = movie.defineFont(device);
-        for (const Field& f : Fields) {
+        for (size_t i = 0; i < Fields.size(); ++i) {
+            const Field& f = Fields[i];
             EditText text;
             // Placed at its corner, the field's own rectangle from 0, 0.
             text.Bounds = {0, f.Bounds.XMax - f.Bounds.XMin, 0, f.Bounds.YMax - f.Bounds.YMin};
@@ -297,7 +309,7 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
             text.TextColor = Rgba{255, 255, 255, 255};
             text.ReadOnly = true;
             text.NoSelect = true;
-            const auto at = place(f.Clip);
+            const auto at = place(f.Clip, EK_FIELD, i);
             at.first->place(movie.defineEditText(text), at.second,
                             Matrix::translate(f.Bounds.XMin, f.Bounds.YMin),
                             f.Name.empty() ? "LC_" + f.Sheet + "_" + f.Key : f.Name);
@@ -318,8 +330,8 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
                              "copy_" + list.Function);
     }
     for (size_t i = 0; i < Clips.size(); ++i) {
-        subs[i].first.showFrame();
-        clip.place(movie.defineSprite(subs[i].first), depth++,
+        subs[i].showFrame();
+        clip.place(movie.defineSprite(subs[i]), static_cast<uint16_t>(s_clipDepth + i),
                    Matrix::translate(Clips[i].second.first, Clips[i].second.second),
                    Clips[i].first);
     }

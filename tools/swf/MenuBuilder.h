@@ -158,6 +158,15 @@ private:
     //! The buttons of the clip whose names start with the prefix.
     std::vector<std::string> childrenOf(const std::string& clip, const std::string& prefix) const;
 
+    //! Pictures, buttons and fields are drawn in the order they were added.
+    enum EKind
+    {
+        EK_IMAGE,
+        EK_BUTTON,
+        EK_FIELD
+    };
+    std::vector<std::pair<EKind, size_t>> Order;
+
     std::string MenuName;
     std::string FontName = "Arial";
     std::vector<Button> Buttons;

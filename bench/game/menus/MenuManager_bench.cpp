@@ -125,6 +125,18 @@ void BM_LoadGroupOneMoviesAlone(benchmark::State& state)
 }
 BENCHMARK(BM_LoadGroupOneMoviesAlone)->Unit(benchmark::kMicrosecond);
 
+//! Runs the frame 400 times, then once an iteration, counting allocations.
+template <class Frame> void runWarm(benchmark::State& state, const Frame& frame)
+{
+    for (int i = 0; i < 400; ++i)
+        frame();
+    const long before = bench::Allocations;
+    for (auto _ : state)
+        frame();
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench::Allocations - before),
+                                                  benchmark::Counter::kAvgIterations);
+}
+
 //! The strip's finger position in a sweep of the given frame.
 int fingerX(long step)
 {
@@ -157,13 +169,7 @@ void BM_LevelMenuFrameWhileDragging(benchmark::State& state)
         hub->m_TouchScreen->postUpdate();
         DefaultTouchGesture.postUpdate();
     };
-    for (int i = 0; i < 400; ++i)
-        frame();
-    const long before = bench::Allocations;
-    for (auto _ : state)
-        frame();
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench::Allocations - before),
-                                                  benchmark::Counter::kAvgIterations);
+    runWarm(state, frame);
     touch.phase = 1;
     hub->m_TouchScreen->consume(&touch, step * 16);
     DefaultTouchGesture.reset();
@@ -208,13 +214,7 @@ void BM_LevelMenuFrameStraightOnTheMovie(benchmark::State& state)
         movie.Update(16, false);
         movie.Render();
     };
-    for (int i = 0; i < 400; ++i)
-        frame();
-    const long before = bench::Allocations;
-    for (auto _ : state)
-        frame();
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench::Allocations - before),
-                                                  benchmark::Counter::kAvgIterations);
+    runWarm(state, frame);
 }
 BENCHMARK(BM_LevelMenuFrameStraightOnTheMovie);
 

@@ -16,15 +16,14 @@ namespace
 
 //! The sample game menu over the recipe Omelette of three mini-games, the
 //! catalogue knowing each, pushed over the recipe menu.
-class MenuGameMenuTest : public test::MenuCareerTest
+class MenuGameMenuTest : public test::SampleMenusTest
 {
 protected:
     void SetUp() override
     {
-        MenuCareerTest::SetUp();
+        SampleMenusTest::SetUp();
         if (HasFatalFailure())
             return;
-        useSamples(COOKGAME_EXE);
         career({{"Level_1", {"Omelette"}, false, "M_WORLD_AMERICAN"}}, {"Cut", "Saute", "Grill"});
         Application* hub = Application::GetInstance();
         for (const char* name : {"Cut", "Saute", "Grill"}) {

@@ -16,15 +16,14 @@ const int M_MAP = 96;
 
 //! The sample level menu over five levels of five recipes, all but the
 //! first locked.
-class MenuLevelTest : public test::MenuCareerTest
+class MenuLevelTest : public test::SampleMenusTest
 {
 protected:
     void SetUp() override
     {
-        MenuCareerTest::SetUp();
+        SampleMenusTest::SetUp();
         if (HasFatalFailure())
             return;
-        useSamples(COOKGAME_EXE);
         std::vector<test::CareerLevel> levels;
         for (int n = 1; n <= 5; ++n) {
             test::CareerLevel level{"Level_" + std::to_string(n), {}, n > 1};

@@ -12,15 +12,14 @@ namespace
 
 const int M_TITLE = 97;
 
-class MainMenuSectionsTest : public test::MenuCareerTest
+class MainMenuSectionsTest : public test::SampleMenusTest
 {
 protected:
     void SetUp() override
     {
-        MenuCareerTest::SetUp();
+        SampleMenusTest::SetUp();
         if (HasFatalFailure())
             return;
-        useSamples(COOKGAME_EXE);
         SavedLoadingTime = loadingTime;
         loadingTime = 0;
         Menus->preloadAllRegisteredMenus(1);

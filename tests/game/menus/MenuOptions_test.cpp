@@ -25,15 +25,14 @@ bool has(const std::vector<std::string>& calls, const std::string& call)
 }
 
 //! The sample options, language, about and info menus over the main menu.
-class SettingsMenusTest : public test::MenuCareerTest
+class SettingsMenusTest : public test::SampleMenusTest
 {
 protected:
     void SetUp() override
     {
-        MenuCareerTest::SetUp();
+        SampleMenusTest::SetUp();
         if (HasFatalFailure())
             return;
-        useSamples(COOKGAME_EXE);
         Settings = Application::GetInstance()->m_Settings;
         Menus->switchMenu("MainMenu");
         frame();

@@ -25,15 +25,14 @@ public:
 
 std::vector<long> ResumeRecorder::s_values;
 
-class DialogTest : public test::MenuCareerTest
+class DialogTest : public test::SampleMenusTest
 {
 protected:
     void SetUp() override
     {
-        MenuCareerTest::SetUp();
+        SampleMenusTest::SetUp();
         if (HasFatalFailure())
             return;
-        useSamples(COOKGAME_EXE);
         ResumeRecorder::s_values.clear();
         Menus->registerMenu("Below", "", ResumeRecorder::construct, 1);
         Menus->switchMenu("Info");
@@ -102,16 +101,9 @@ TEST_F(DialogTest, AnAnswerWithoutItsCallbackOnlySetsTheTag)
 namespace
 {
 
-class TrophyTest : public test::MenuCareerTest
+class TrophyTest : public test::SampleMenusTest
 {
 protected:
-    void SetUp() override
-    {
-        MenuCareerTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        useSamples(COOKGAME_EXE);
-    }
     MenuTrophy* open()
     {
         Menus->switchMenu("Trophy");

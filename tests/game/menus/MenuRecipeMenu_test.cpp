@@ -14,15 +14,14 @@ namespace
 const int M_WORLD_AMERICAN = 98;
 
 //! The sample recipe menu over a level of three recipes (and an empty one).
-class MenuRecipeMenuTest : public test::MenuCareerTest
+class MenuRecipeMenuTest : public test::SampleMenusTest
 {
 protected:
     void SetUp() override
     {
-        MenuCareerTest::SetUp();
+        SampleMenusTest::SetUp();
         if (HasFatalFailure())
             return;
-        useSamples(COOKGAME_EXE);
         career({{"Level_1", {"Omelette", "Pancakes", "Soup"}, false, "M_WORLD_AMERICAN"},
                 {"Level_2", {}, false, "M_WORLD_AMERICAN"}});
         Settings = Application::GetInstance()->m_Settings;
