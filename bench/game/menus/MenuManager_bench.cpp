@@ -26,6 +26,7 @@
 #include "game/menus/MenuManager.h"
 #include "game/menus/SwfTextureLoader.h"
 #include "game/minigame/MinigameManager.h"
+#include "game/text/Localisation.h"
 #include "swf/menufx/DavevuVA.h"
 #include "swf/script/as_value.h"
 #include "tests/support/MovieFiles.h"
@@ -190,6 +191,8 @@ void BM_LevelMenuFrameStraightOnTheMovie(benchmark::State& state)
         movie.InvokeASCallback(clip, function, arguments.data(),
                                static_cast<int>(arguments.size()));
     };
+    // The localisation pass and the glyph preloading the menu's attach runs.
+    utils::processL10N(&movie, nullptr, nullptr);
     call("onAttach", {});
     call("setForRunning", {});
     call("clearLevels", {});
@@ -199,6 +202,7 @@ void BM_LevelMenuFrameStraightOnTheMovie(benchmark::State& state)
         call("lockIcon", {swfplayer::as_value(n - 1), swfplayer::as_value(n > 1)});
     }
     call("setTitle", {swfplayer::as_value(""), swfplayer::as_value("LC_MENU_LOCK_MESSAGE")});
+    movie.PreloadGlyphs(nullptr);
     DavevuVA::Cursor cursor;
     cursor.pressed = 1;
     long step = 0;
