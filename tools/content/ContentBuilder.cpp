@@ -259,8 +259,16 @@ bool writeArchives(const fs::path& output, Archives& archives, std::string& erro
 {
     for (const char* name : {"data.pak", "data3.pak"}) {
         zip::ZipBuilder zip;
-        for (zip::SZipEntry& entry : archives[name])
-            zip.add(std::move(entry));
+        // A path packed twice keeps its last content: textures.txt comes
+        // after the movies' pictures, so its colours win.
+        std::vector<zip::SZipEntry>& entries = archives[name];
+        std::map<std::string, size_t> last;
+        for (size_t i = 0; i < entries.size(); ++i)
+            last[entries[i].Name] = i;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (last[entries[i].Name] == i)
+                zip.add(std::move(entries[i]));
+        }
         if (!writeFile(output / name, zip.build(), error))
             return false;
     }
