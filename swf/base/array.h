@@ -77,6 +77,15 @@ public:
         m_data[m_size - 1] = value;
     }
 
+    //! Grows the size by one and returns the new element's storage,
+    //! unconstructed: the caller constructs the element there at once.
+    T* push_back_raw()
+    {
+        if (m_size == m_capacity)
+            grow_for_one();
+        return m_data + m_size++;
+    }
+
     void pop_back()
     {
         --m_size;
@@ -114,6 +123,8 @@ public:
     }
 
 private:
+    [[gnu::noinline]] void grow_for_one() { reallocate(m_size + 1 + (m_size + 1) / 2); }
+
     //! The general resize, kept out of line so that the steps inline.
     [[gnu::noinline]] void resize_any(int n)
     {

@@ -94,6 +94,9 @@ public:
         std::memcpy(b, &other.m_storage, sizeof(b));
         return a[0] == b[0] && a[1] == b[1];
     }
+    //! True when the characters live inside the object, so that the string
+    //! may be copied as bytes.
+    bool is_inline() const { return !is_heap(); }
     //! Forgets the cached hash; callers that write characters call it.
     void invalidate_hash() { m_hash = -1; }
 

@@ -100,7 +100,17 @@ void action_buffer::code_block::decode(int pc)
 void action_buffer::code_block::decode_run(const uint8_t* code, int size, decoded_record* r)
 {
     const int at = r->next;
-    if (r->form == FORM_PUSH_REGISTER) {
+    if ((r->form == FORM_PUSH || r->form == FORM_PUSH_VALUE) && r->count > 0 && at < size &&
+        (code[at] == ACTION_GET_MEMBER || code[at] == ACTION_CALL_METHOD)) {
+        // A member named by a constant: the member record may take the name
+        // from the push without it going onto the stack.
+        const push_item& name = push_items[r->operand + r->count - 1];
+        if (name.kind == push_item::DICTIONARY ||
+            (name.kind == push_item::VALUE && name.value.get_type() == as_value::STRING)) {
+            r->form = FORM_PUSH_MEMBER;
+            r->code = code[at];
+        }
+    } else if (r->form == FORM_PUSH_REGISTER) {
         // i = i + 1 kept in a register: Increment or Decrement, then a
         // StoreRegister record of one byte naming the same register.
         if (at + 5 <= size && (code[at] == ACTION_INCREMENT || code[at] == ACTION_DECREMENT) &&

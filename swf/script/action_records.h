@@ -36,8 +36,9 @@ enum record_form : uint8_t
     FORM_SHORT,
     FORM_LONG,
     // Runs of records that loops use, run as one where they may be:
-    FORM_STEP_REGISTER, // Push register r, Increment or Decrement, StoreRegister r
-    FORM_PUSH_NUMBER_IF // Push number, Less2 or Greater, If
+    FORM_STEP_REGISTER,  // Push register r, Increment or Decrement, StoreRegister r
+    FORM_PUSH_NUMBER_IF, // Push number, Less2 or Greater, If
+    FORM_PUSH_MEMBER     // Push ending in a name, GetMember or CallMethod (the code)
 };
 
 //! One action record read once: its code, where the next one starts and
@@ -46,7 +47,7 @@ enum record_form : uint8_t
 //! alone needs where the run cannot go as one.
 struct decoded_record
 {
-    uint8_t code;   // the record's code; in a Push-compare-If run, the compare's
+    uint8_t code; // the record's code; in a Push-compare-If run, the compare's
     uint8_t form;
     int16_t offset; // a run's branch offset, or its register step
     int32_t next;
@@ -165,7 +166,7 @@ struct action_buffer::code_block
     void decode_push(const uint8_t* data, int size, decoded_record* r);
     //! Turns a one-item Push into the run it starts, when the records after
     //! it make one.
-    static void decode_run(const uint8_t* code, int size, decoded_record* r);
+    void decode_run(const uint8_t* code, int size, decoded_record* r);
 };
 
 } // namespace swfplayer

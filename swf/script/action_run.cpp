@@ -65,7 +65,7 @@ void action_run::drop_many(int n)
     m_stack.resize(n >= size ? 0 : size - n);
 }
 
-int action_run::count_operand(double v, int used)
+int action_run::limited_count(double v, int used)
 {
     // Small counts, the usual ones, convert without the general rule.
     const int n = v >= 0 && v < 65536 ? static_cast<int>(v) : to_int32(v);
@@ -186,7 +186,7 @@ void action_run::run(int start, int length, const array<with_stack_entry>& initi
             continue;
         case FORM_PUSH_VALUE:
             if (s_instruction_budget < 0 || action_buffer::use_budget(1))
-                push_value(block->push_items[r.operand].value);
+                push_copy(block->push_items[r.operand].value);
             pc = r.next;
             continue;
         case FORM_PUSH_NUMBER:
@@ -237,6 +237,28 @@ void action_run::run(int start, int length, const array<with_stack_entry>& initi
                 push_slot().set_double(r.number());
             pc += 3 + (code[pc + 1] | (code[pc + 2] << 8));
             continue;
+        case FORM_PUSH_MEMBER: {
+            push_item* items = block->push_items.begin() + r.operand;
+            // The member record runs here when the loop would run it next
+            // unchanged: no with block ends at it and only the entry counts.
+            if (static_cast<unsigned>(r.next) < limit && s_instruction_budget < 0 &&
+                s_entry_left >= 1) {
+                if (const as_value* name = constant_of(items + r.count - 1)) {
+                    do_push(items, r.count - 1);
+                    if (do_named_member(r.code, name->to_bq_stringi())) {
+                        --s_entry_left;
+                        pc = r.next + 1;
+                        continue;
+                    }
+                    push_copy(*name);
+                    pc = r.next;
+                    continue;
+                }
+            }
+            do_push(items, r.count);
+            pc = r.next;
+            continue;
+        }
         case FORM_STORE_REGISTER:
             do_register_store(r.operand);
             pc = r.next;
@@ -347,7 +369,7 @@ void action_run::do_push(push_item* item, int count)
             return;
         switch (item->kind) {
         case push_item::VALUE:
-            push_value(item->value);
+            push_copy(item->value);
             break;
         case push_item::REGISTER:
             do_push_register(item->index);
@@ -355,7 +377,7 @@ void action_run::do_push(push_item* item, int count)
         case push_item::DICTIONARY: {
             action_buffer::code_block* block = m_buffer.get_block();
             if (item->version == block->dictionary_version) {
-                push_value(item->value);
+                push_copy(item->value);
                 break;
             }
             const int i = item->index;
@@ -365,7 +387,7 @@ void action_run::do_push(push_item* item, int count)
                 // variable or member. The entry's cached hash comes along.
                 item->value.set_bq_string(dict[i]);
                 item->version = block->dictionary_version;
-                push_value(item->value);
+                push_copy(item->value);
             } else {
                 log_error("error: dict_lookup(%d) is out of bounds!\n", i);
                 push_slot().set_double(0);
@@ -378,11 +400,84 @@ void action_run::do_push(push_item* item, int count)
     }
 }
 
+const as_value* action_run::dictionary_constant(push_item* item)
+{
+    action_buffer::code_block* block = m_buffer.get_block();
+    if (item->index >= block->dictionary.size())
+        return nullptr;
+    item->value.set_bq_string(block->dictionary[item->index]);
+    item->version = block->dictionary_version;
+    return &item->value;
+}
+
+bool action_run::do_named_member(uint8_t code, const bq_stringi& name)
+{
+    // The operands the record would make plain must be plain already.
+    if (code == ACTION_GET_MEMBER) {
+        if (depth() < 1 || S(0).is_property())
+            return false;
+        as_object* plain = S(0).to_object();
+        return plain && plain->is_plain_object() && get_plain_member(plain, name, 0);
+    }
+    if (depth() < 2 || S(0).is_property() || S(1).is_property())
+        return false;
+    as_object* plain = S(0).to_object();
+    return plain && plain->is_plain_object() && call_plain_method(plain, name, 0);
+}
+
+bool action_run::get_plain_member(as_object* plain, const bq_stringi& name, int named)
+{
+    const as_value* member = plain->find_plain_member(name);
+    if (!member)
+        return false;
+    as_value& slot = S(named);
+    if (member->copies_as_bytes() && slot.copies_as_bytes()) {
+        // The slot holds the object's reference and no text of its own: the
+        // copy replaces its bytes, and the reference goes after it.
+        std::memcpy(static_cast<void*>(&slot), static_cast<const void*>(member), sizeof(as_value));
+        if (as_object* o = slot.to_object())
+            o->add_ref();
+    } else {
+        // The object lives through the copy over its stack slot.
+        plain->add_ref();
+        slot = *member;
+    }
+    plain->drop_ref();
+    drop(named);
+    return true;
+}
+
+bool action_run::call_plain_method(as_object* plain, const bq_stringi& name, int named)
+{
+    const as_value* member = plain->find_plain_member(name);
+    as_function* func = member ? member->to_function() : nullptr;
+    if (!func)
+        return false;
+    as_value obj_value(plain);
+    obj_value.set_flags(S(named).get_flags());
+    const int n = count_operand(S(named + 1).to_number(), named + 2);
+    const int first = depth() - 3 - named;
+    smart_ptr<as_function> hold(func);
+    as_value result;
+    fn_call call_record(&result, plain, &obj_value, m_env, n, first);
+    (*func)(call_record);
+    // The result takes the place of the deepest operand.
+    drop(n + 1 + named);
+    if (depth() > 0)
+        S(0) = result;
+    else
+        push(result);
+    return true;
+}
+
 void action_run::do_push_register(int r)
 {
+    as_value* reg = find_register(r);
+    if (reg && reg->copies_as_bytes())
+        return push_copy(*reg);
     // The value is made in its new stack slot.
     as_value& slot = push_slot();
-    if (as_value* reg = find_register(r)) {
+    if (reg) {
         copy_value(slot, *reg);
     } else if (!m_function2) {
         log_error("push register[%d] -- register out of bounds!\n", r);
@@ -473,6 +568,12 @@ void action_run::do_compare2(uint8_t code)
 void action_run::do_set_member()
 {
     need3();
+    // A plain object's own member takes the value straight from the stack.
+    if (as_object* plain = plain_target(2))
+        if (plain->set_plain_member(S(1).to_bq_stringi(), S(0))) {
+            drop(3);
+            return;
+        }
     const as_value value = S(0);
     const bq_stringi name(S(1).to_bq_string());
     as_object* o = S(2).to_object();
@@ -485,6 +586,9 @@ void action_run::do_set_member()
 void action_run::do_get_member()
 {
     need2();
+    if (as_object* plain = plain_target(1))
+        if (get_plain_member(plain, S(0).to_bq_stringi(), 1))
+            return;
     if (as_object* o = S(1).to_object()) {
         smart_ptr<as_object> hold(o);
         // Looked up straight into S1; S0's text is the name.
@@ -523,6 +627,10 @@ void action_run::do_get_member()
 void action_run::do_call_method()
 {
     need3();
+    // The usual call: a function member of a plain object.
+    if (as_object* plain = plain_target(1))
+        if (call_plain_method(plain, S(0).to_bq_stringi(), 1))
+            return;
     const as_value obj_value = S(1);
     const int n = count_operand(S(2).to_number(), 3);
     const int first = depth() - 4;

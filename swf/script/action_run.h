@@ -2,11 +2,14 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <new>
 
 #include "swf/base/array.h"
 #include "swf/script/action_buffer.h"
 #include "swf/script/action_records.h"
 #include "swf/script/as_environment.h"
+#include "swf/script/as_object.h"
 #include "swf/script/as_value.h"
 
 namespace swfplayer
@@ -66,6 +69,13 @@ private:
         if (depth() < 3 || S(0).is_property() || S(1).is_property() || S(2).is_property())
             need(3);
     }
+    //! The object of S(i) when it is a plain object and S(i - 1) a string
+    //! name: the operands of a member action that the plain paths answer.
+    as_object* plain_target(int i)
+    {
+        as_object* o = S(i).to_object();
+        return o && S(i - 1).get_type() == as_value::STRING && o->is_plain_object() ? o : nullptr;
+    }
     void read_property(int i)
     {
         const as_value v = S(i);
@@ -75,10 +85,11 @@ private:
     void drop(int n)
     {
         // A few values, the usual count, leave one by one without a call.
-        if (n > 4)
+        if (n > 4 || n > m_stack.size())
             return drop_many(n);
-        for (; n > 0 && m_stack.size() > 0; --n)
-            m_stack.pop_back();
+        array<as_value>& stack = m_stack;
+        for (; n > 0; --n)
+            stack.pop_back();
     }
     void drop_many(int n);
     void push(const as_value& v) { m_stack.push_back(v); }
@@ -95,6 +106,17 @@ private:
             dst = src;
         }
     }
+    //! Pushes a value that does not live on the stack, copying it as bytes
+    //! where that makes the same copy.
+    [[gnu::always_inline]] void push_copy(const as_value& v)
+    {
+        if (!v.copies_as_bytes())
+            return push_value(v);
+        as_value* slot = m_stack.push_back_raw();
+        std::memcpy(static_cast<void*>(slot), static_cast<const void*>(&v), sizeof(as_value));
+        if (as_object* o = v.to_object())
+            o->add_ref();
+    }
     //! Pushes a value that does not live on the stack.
     void push_value(const as_value& v)
     {
@@ -106,13 +128,16 @@ private:
             push_slot() = v;
     }
     //! A new undefined value on top of the stack.
-    as_value& push_slot()
-    {
-        m_stack.resize(m_stack.size() + 1);
-        return m_stack.back();
-    }
+    as_value& push_slot() { return *new (static_cast<void*>(m_stack.push_back_raw())) as_value(); }
     //! A count operand, limited to the values that are on the stack.
-    int count_operand(double v, int used);
+    int count_operand(double v, int used)
+    {
+        // A small count that the stack holds, the usual case, at once.
+        if (v >= 0 && v <= depth() - used)
+            return static_cast<int>(v);
+        return limited_count(v, used);
+    }
+    int limited_count(double v, int used);
 
     void do_short(uint8_t code);
     void do_long(uint8_t code, record_reader data);
@@ -134,6 +159,25 @@ private:
     void do_goto_frame2(uint8_t flags);
     void do_call_function();
     void do_call_method();
+    //! The value a constant push item holds, the dictionary entry looked up;
+    //! null for an entry the dictionary does not have.
+    const as_value* constant_of(push_item* item)
+    {
+        if (item->kind == push_item::VALUE ||
+            item->version == m_buffer.get_block()->dictionary_version)
+            return &item->value;
+        return dictionary_constant(item);
+    }
+    const as_value* dictionary_constant(push_item* item);
+    //! The member record of a Push-member run with the name taken from the
+    //! push: true when it ran, false with nothing done.
+    bool do_named_member(uint8_t code, const bq_stringi& name);
+    //! GetMember of a plain object's own member, the object at S(named):
+    //! named is 1 with the name on the stack above it, else 0.
+    bool get_plain_member(as_object* plain, const bq_stringi& name, int named);
+    //! CallMethod of a function member of a plain object, the object at
+    //! S(named) and the count below it.
+    bool call_plain_method(as_object* plain, const bq_stringi& name, int named);
     void do_new_object();
     void do_new_method();
     void do_get_member();
@@ -156,7 +200,7 @@ private:
     int m_pc = 0;
     int m_next = 0;
     int m_end = 0;
-    int m_size = 0; // the buffer's length
+    int m_size = 0;         // the buffer's length
     bool m_stopped = false; // End: leave without restoring the target
 };
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <typeinfo>
+
 #include "swf/base/hash.h"
 #include "swf/base/swf_memory.h"
 #include "swf/base/weak_ptr.h"
 #include "swf/script/as_object_interface.h"
 #include "swf/script/as_value.h"
 #include "swf/script/element_row.h"
+#include "swf/script/standard_members.h"
 
 namespace swfplayer
 {
@@ -129,6 +132,35 @@ public:
     //! The own members named "0" to "n-1" that are kept in a row, outside
     //! the member table; 0 once the table holds them.
     int get_element_count() const { return m_elements ? m_elements->size() : 0; }
+
+    //! True for objects of the class as_object itself, whose member reads
+    //! and stores are as_object's own.
+    bool is_plain_object() const { return &typeid(*this) == &typeid(as_object); }
+    //! The stored value of an own member that get_member answers straight
+    //! from the table: no built-in name, no property. Null otherwise, and
+    //! the caller goes through get_member.
+    as_value* find_plain_member(const bq_stringi& name)
+    {
+        if (!m_members || (s_standard_method_bits[BUILTIN_OBJECT] & builtin_hash_bit(name)))
+            return nullptr;
+        const int slot = m_members->find(name);
+        if (slot < 0)
+            return nullptr;
+        as_value& stored = m_members->entry_at(slot).second;
+        return stored.is_property() ? nullptr : &stored;
+    }
+    //! What set_member does for a plain object's own member (see
+    //! find_plain_member) while nothing is watched: val is stored unless the
+    //! member is read-only. False, with nothing done, in every other case.
+    bool set_plain_member(const bq_stringi& name, const as_value& val)
+    {
+        as_value* stored = m_watchers ? nullptr : find_plain_member(name);
+        if (!stored)
+            return false;
+        if (!(stored->get_flags() & as_value::READ_ONLY))
+            overwrite_member(*stored, val);
+        return true;
+    }
 
 protected:
     //! Lets an object whose first members are the indices 0, 1, 2, ... in

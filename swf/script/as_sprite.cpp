@@ -183,8 +183,7 @@ void sprite_duplicate_movieclip(const fn_call& fn)
         log_error("duplicateMovieClip needs 2 or 3 args\n");
         return;
     }
-    character* clone =
-        sprite->clone_display_object(fn.arg(0).to_bq_string(), depth_arg(fn, 1));
+    character* clone = sprite->clone_display_object(fn.arg(0).to_bq_string(), depth_arg(fn, 1));
     if (clone && fn.nargs == 3)
         if (as_object* init = fn.arg(2).to_object())
             init->copy_to(clone);
@@ -206,8 +205,7 @@ void sprite_create_empty_movieclip(const fn_call& fn)
         log_error("createEmptyMovieClip needs 2 args\n");
         return;
     }
-    fn.result->set_as_object(
-        sprite->add_empty_movieclip(fn.arg(0).to_string(), depth_arg(fn, 1)));
+    fn.result->set_as_object(sprite->add_empty_movieclip(fn.arg(0).to_string(), depth_arg(fn, 1)));
 }
 
 void sprite_create_text_field(const fn_call& fn)
@@ -221,9 +219,8 @@ void sprite_create_text_field(const fn_call& fn)
         return;
     }
     const auto integer = [&fn](int n) { return to_int32(fn.arg(n).to_number()); };
-    fn.result->set_as_object(sprite->create_text_field(fn.arg(0).to_string(), depth_arg(fn, 1),
-                                                       integer(2), integer(3), integer(4),
-                                                       integer(5)));
+    fn.result->set_as_object(sprite->create_text_field(
+        fn.arg(0).to_string(), depth_arg(fn, 1), integer(2), integer(3), integer(4), integer(5)));
 }
 
 void sprite_remove_movieclip(const fn_call& fn)
@@ -308,8 +305,7 @@ void sprite_instance_at_depth(const fn_call& fn)
     fn.result->set_as_object(nullptr);
     if (!sprite || fn.nargs < 1)
         return;
-    fn.result->set_as_object(
-        sprite->get_display_list().get_character_at_depth(depth_arg(fn, 0)));
+    fn.result->set_as_object(sprite->get_display_list().get_character_at_depth(depth_arg(fn, 0)));
 }
 
 void sprite_attach_movie(const fn_call& fn)
@@ -321,8 +317,8 @@ void sprite_attach_movie(const fn_call& fn)
         log_error("attachMovie needs 3 or 4 args\n");
         return;
     }
-    sprite_instance* clip = sprite->attach_movie(fn.arg(0).to_bq_string(), fn.arg(1).to_bq_string(),
-                                                 depth_arg(fn, 2));
+    sprite_instance* clip =
+        sprite->attach_movie(fn.arg(0).to_bq_string(), fn.arg(1).to_bq_string(), depth_arg(fn, 2));
     if (clip && fn.nargs > 3)
         if (as_object* init = fn.arg(3).to_object())
             init->copy_to(clip);

@@ -157,6 +157,14 @@ public:
     const char* to_string() const { return to_bq_string().c_str(); }
     const char* _typeof() const;
 
+    //! True when a copy may be made by copying the value's bytes (and, for an
+    //! object, raising its count): no property, no text outside the value,
+    //! and flags that a copy keeps.
+    bool copies_as_bytes() const
+    {
+        return m_type != PROPERTY && m_text.is_inline() && (m_type != UNDEFINED || m_flags == 0);
+    }
+
     bool operator==(const as_value& v) const;
     bool operator!=(const as_value& v) const { return !(*this == v); }
 
