@@ -129,6 +129,12 @@ void runAvm1(benchmark::State& state, const std::vector<uint8_t>& code, int reco
         buffer.execute(&runner.env());
         if (runner.env().top(0).to_number() != iterations)
             std::abort();
+        // The player's collector frees what the run left, as it does between
+        // frames and as Lua's collector does during its runs.
+        runner.env().set_stack_size(0);
+        runner.player()->set_as_garbage();
+        runner.movie()->alive();
+        runner.player()->clear_garbage();
     }
     swfplayer::action_buffer::set_entry_budget(swfplayer::action_buffer::s_default_entry_budget);
     state.counters["records/s"] =
