@@ -147,9 +147,62 @@ void action_buffer::enumerate(as_environment* env, as_object* object)
         object->enumerate(env);
 }
 
+namespace
+{
+
+typedef hash<bq_string, bool, string_hash_functor<bq_string>> name_set;
+name_set* s_plugin_classes = nullptr;
+
+//! A name that makes a plain library file name: no path, no dots.
+bool is_plugin_name(const char* name)
+{
+    int n = 0;
+    for (; name[n]; ++n) {
+        const char c = name[n];
+        const bool plain =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        if (!plain || n >= 64)
+            return false;
+    }
+    return n > 0;
+}
+
+bool is_plugin_class(const bq_string& name)
+{
+    bool registered = false;
+    return s_plugin_classes && s_plugin_classes->get(name, &registered);
+}
+
+} // namespace
+
+bool action_buffer::register_plugin_class(const char* name)
+{
+    if (!name || !is_plugin_name(name)) {
+        log_error("error: '%s' is not a plug-in class name\n", name ? name : "");
+        return false;
+    }
+    if (!s_plugin_classes)
+        s_plugin_classes = SWF_NEW name_set;
+    s_plugin_classes->set(bq_string(name), true);
+    return true;
+}
+
+void action_buffer::clear_plugin_classes()
+{
+    delete s_plugin_classes;
+    s_plugin_classes = nullptr;
+}
+
 as_object* action_buffer::load_as_plugin(player* p, const bq_string& class_name,
                                          const array<as_value>& args)
 {
+    // A movie's script names the class: only classes the application
+    // registered come near the library loader.
+    if (!is_plugin_class(class_name)) {
+        log_error("error: '%s' is not a registered plug-in class; nothing loaded\n",
+                  class_name.c_str());
+        return nullptr;
+    }
     shared_lib_hash* libs = get_shared_libs();
     bq_loadlib* lib = nullptr;
     if (!libs->get(class_name, &lib)) {

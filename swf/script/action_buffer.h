@@ -43,9 +43,17 @@ public:
 
     //! Pushes the for-in marker and the object's enumerable member names.
     static void enumerate(as_environment* env, as_object* object);
-    //! An object of a class that no variable names, from an extension library.
+    //! An object of a class that no variable names, from the extension
+    //! library of a plug-in class the application registered.
     static as_object* load_as_plugin(player* p, const bq_string& class_name,
                                      const array<as_value>& args);
+    //! Lets scripts construct objects of the plug-in class name: only the
+    //! classes registered here are looked up as extension libraries. False,
+    //! with a log line, for a name that is not 1 to 64 letters, digits and
+    //! underscores.
+    static bool register_plugin_class(const char* name);
+    //! Forgets every registered plug-in class.
+    static void clear_plugin_classes();
 
     int get_length() const;
     const uint8_t* get_code() const;

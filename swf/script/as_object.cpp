@@ -232,11 +232,7 @@ bool as_object::store_element(const bq_stringi& name, const as_value& val)
             (*m_elements)[index] = val;
             return true;
         }
-        if (!m_elements)
-            m_elements = SWF_NEW element_row;
-        m_elements->push_back(val);
-        ++m_enumerable;
-        return true;
+        return append_element(val);
     }
     build_member_table();
     return false;

@@ -443,6 +443,48 @@ TEST(ActionBuffer, ObjectActionsLogTheirFaultsAndKeepTheStackBalanced)
     swfplayer::clear_shared_libs();
 }
 
+TEST(ActionBuffer, NewObjectLoadsOnlyPluginClassesTheApplicationRegistered)
+{
+    // Names that would leave the plug-in folder or the library name's form.
+    for (const std::string& name :
+         {std::string(), std::string("../evil"), std::string("a/b"), std::string("lib.so"),
+          std::string("a b"), std::string("x\n"), std::string(65, 'a')})
+        EXPECT_FALSE(action_buffer::register_plugin_class(name.c_str())) << name;
+    ASSERT_TRUE(action_buffer::register_plugin_class(std::string(64, 'a').c_str()));
+    ASSERT_TRUE(action_buffer::register_plugin_class("Widget_2"));
+
+    struct Case
+    {
+        const char* class_name;
+        bool registered;
+    };
+    const Case cases[] = {
+        {"Foo", false}, {"../evil", false}, {"widget_2", false}, {"Widget_2", true}};
+    for (const Case& c : cases) {
+        ScriptRunner r;
+        ActionAssembler a;
+        a.push(0).push(c.class_name).op(ACTION_NEW_OBJECT);
+        testing::internal::CaptureStdout();
+        r.run(a.code());
+        const std::string printed = testing::internal::GetCapturedStdout();
+        const std::string refused = std::string("error: '") + c.class_name +
+                                    "' is not a registered plug-in class; nothing loaded\n";
+        EXPECT_EQ(c.registered ? 0 : 1, r.logged(refused)) << c.class_name;
+        // Only a registered class reaches the loader, which loads nothing here.
+        EXPECT_EQ(c.registered
+                      ? std::string("can't load shared library 'lib") + c.class_name + ".so'\n"
+                      : "",
+                  printed);
+        EXPECT_EQ(c.registered ? 1 : 0, swfplayer::get_shared_libs()->size()) << c.class_name;
+        EXPECT_EQ(1, r.logged(std::string("can't create object with unknown class '") +
+                              c.class_name + "'\n"));
+        ASSERT_EQ(1, r.env().get_stack_size());
+        EXPECT_TRUE(r.env().top(0).is_undefined());
+        swfplayer::clear_shared_libs();
+    }
+    action_buffer::clear_plugin_classes();
+}
+
 TEST(ActionBuffer, InitObjectMembersAreHiddenFromForIn)
 {
     ScriptRunner r;
