@@ -12,8 +12,11 @@
 #include "game/core/PlatformServices.h"
 #include "game/menus/MenuHUDWidgets.h"
 #include "game/menus/MenuTutorial.h"
+#include "game/minigame/Memorize/Memorize.h"
 #include "game/minigame/Minigame.h"
 #include "game/minigame/MinigameManager.h"
+#include "game/minigame/OrderedStepsHUD.h"
+#include "game/minigame/VerticalOrder/VerticalOrder.h"
 #include "game/music/MPFunctions.h"
 #include "game/save/DBObject.h"
 #include "game/sound/AudioSession.h"
@@ -36,6 +39,10 @@ void resetServices()
     Minigame::m_GoodStringChanged = false;
     Minigame::m_BadStringChanged = false;
     MinigameManager::resetFactories();
+    OrderedStepsHUD::install(nullptr);
+    SPEED_ALLMIX = SPEED_RISEOBJ = 0.f;
+    Memorize::s_MorphClock = 0;
+    VerticalOrder::s_VerticalOrderPtr = nullptr;
     SoundEngine_Teardown();
     SoundEngine_SetDeviceOpener(nullptr, nullptr);
     DBObject::reset();
