@@ -164,6 +164,7 @@ void MemorizeTest::perform(MemorizeObject* condiment)
     tilt(0.f, 0.5f, 0.f);
     step();
     tilt(0.f, 0.f, 0.f);
+    step();
 }
 
 void MemorizeTest::stir(MemorizeObject* prop, bool clockwise)

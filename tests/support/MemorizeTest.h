@@ -46,7 +46,8 @@ protected:
     //! Touches the condiment, holds it past 200 ms, drags it over the pot
     //! and lets go; it is then waiting at its action position.
     void carryToPot(MemorizeObject* condiment);
-    //! Waits until the condiment is ready, then jolts the device upwards.
+    //! Waits until the condiment is ready, then jolts the device upwards:
+    //! its action then plays (state 7).
     void perform(MemorizeObject* condiment);
     //! Touches the prop, waits until it is put up and swipes across.
     void stir(MemorizeObject* prop, bool clockwise);

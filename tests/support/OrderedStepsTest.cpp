@@ -102,13 +102,13 @@ viz::core::position2d<viz::s32> OrderedStepsTest::screenOf(const viz::core::vect
 void OrderedStepsTest::press(viz::core::position2d<viz::s32> at)
 {
     STTouch touch{1, 0, at.X, at.Y, 0};
-    Hub->m_TouchScreen->consume(&touch, TouchTick);
+    Hub->m_TouchScreen->consume(&touch, static_cast<long>(Tick));
 }
 
 void OrderedStepsTest::drag(viz::core::position2d<viz::s32> to)
 {
     STTouch touch{1, 2, to.X, to.Y, 0};
-    Hub->m_TouchScreen->consume(&touch, TouchTick);
+    Hub->m_TouchScreen->consume(&touch, static_cast<long>(Tick));
 }
 
 void OrderedStepsTest::lift()
@@ -117,7 +117,7 @@ void OrderedStepsTest::lift()
     int y = 0;
     Hub->m_TouchScreen->getCursor(x, y);
     STTouch touch{1, 1, x, y, 0};
-    Hub->m_TouchScreen->consume(&touch, TouchTick);
+    Hub->m_TouchScreen->consume(&touch, static_cast<long>(Tick));
 }
 
 void OrderedStepsTest::tap(viz::core::position2d<viz::s32> at)
@@ -146,13 +146,13 @@ void OrderedStepsTest::animate(long dt)
 
 void OrderedStepsTest::frame(Minigame& game, long dt)
 {
+    Hub->m_TouchScreen->update(dt);
     DefaultTouchGesture.update(dt);
     game.mainUpdate(dt);
     animate(dt);
     Hub->m_TouchScreen->postUpdate();
     DefaultTouchGesture.postUpdate();
     setTick(Tick + static_cast<viz::u32>(dt));
-    TouchTick += dt;
 }
 
 } // namespace test

@@ -64,10 +64,12 @@ protected:
     void tap(viz::core::position2d<viz::s32> at);
     //! The accelerometer's sample.
     void tilt(float x, float y, float z);
-    //! The game clock (Application::getTick) at ms.
+    //! The game clock (Application::getTick, which also stamps the touches)
+    //! at ms.
     void setTick(viz::u32 ms);
-    //! One frame of dt ms: the gesture, the game's main phase, the scene's
-    //! clock, then the frame's tap and swipe flags cleared.
+    //! One frame of dt ms: the touch screen and the gesture, the game's main
+    //! phase, the scene's clock, then the frame's tap and swipe flags cleared
+    //! and the clock on by dt.
     void frame(Minigame& game, long dt);
     //! Only the scene's clock and animations advance by dt.
     void animate(long dt);
@@ -82,7 +84,6 @@ protected:
     viz::scene::ICameraSceneNode* Camera = nullptr;
     viz::u32 Tick = 0;
     viz::u32 SceneClock = 0;
-    long TouchTick = 0;
 };
 
 } // namespace test
