@@ -3,79 +3,20 @@
 #include "game/minigame/Memorize/Memorize.h"
 #include "game/minigame/Memorize/MemorizeObject.h"
 #include "game/minigame/Memorize/MemorizeProp.h"
+#include "tests/support/StepsSamples.h"
 
 namespace test
 {
 
-using tools::bdae::SAnimationClip;
 using viz::core::vector3df;
-
-namespace
-{
-
-const char* const SampleConfig = R"(
-Game.GameTime = 60000
-Game.Config = {
-  MixObject = { Mesh = "data/Soup.bdae", SPEED_ALLMIX = 0.5, SPEED_RISEOBJ = 0.25 },
-  Cdt_ResourceList = { "Salt", "Oil", "Tomato" },
-  Container_ResourceList = { "mealpot" },
-  Prop_ResourceList = { "Spoon" },
-  Condiments_Salt = { Mesh = "data/Shaker.bdae", SubMesh = "Body",
-    Position = { x = -20, y = 10, z = 0 }, MoveTrace = { -10, 10, 8 }, FixPos = { 0, 0, 8 },
-    OpType = 1, FlashImgIndex = 4, BlinkMesh = "Glow", EmitterMesh = "Emitter",
-    EmitterNodeName = "Stream" },
-  Condiments_Oil = { Mesh = "data/Shaker.bdae", SubMesh = "Body",
-    Position = { x = 20, y = 10, z = 0 }, MoveTrace = {}, FixPos = { 0, 0, 8 },
-    OpType = 2, FlashImgIndex = 7, BlinkMesh = "Glow" },
-  Condiments_Tomato = { Mesh = "data/Bowl.bdae", SubMesh = "Body",
-    Position = { x = 20, y = -15, z = 0 }, MoveTrace = {}, FixPos = { 0, 0, 8 },
-    OpType = 2, FlashImgIndex = 19, RiseObject = "SoupRise",
-    PouringIdtMesh = { "data/PieceA.bdae", "data/PieceB.bdae" },
-    PouringNodeName = { "Hold_0", "Hold_1" }, BowDummyNodeName = { "Bowl_0", "Bowl_1" } },
-  Container_mealpot = { Mesh = "data/Pot.bdae", FlashImgIndex = 0, SubMesh = "PotBody" },
-  Prop_Spoon = { Mesh = "data/Spoon.bdae", FlashImgIndex = 9, OpType = 3, BlinkMesh = "SpoonGlow" },
-  GameFlow = { "Salt", "Oil", "Tomato", "Spoon" },
-}
-)";
-
-const std::vector<SAnimationClip> CondimentClips = {
-    {"idle", 0, 100}, {"start", 200, 500}, {"shake", 1000, 1600}, {"tilt", 2000, 2600}};
-
-} // namespace
 
 void MemorizeTest::SetUp()
 {
     OrderedStepsTest::SetUp();
     if (HasFatalFailure())
         return;
-    const std::vector<SStepsPart> condiment = {
-        boxPart("Body", 0.f, 0.f, 0.f, 1.f, 1.f, 2.f),
-        boxPart("Glow", 0.f, 0.f, 2.5f, 0.5f, 0.5f, 0.5f),
-        nodePart("Emitter", 0.f, 0.f, 3.f),
-        boxPart("Stream", 0.f, 0.f, -4.f, 0.2f, 0.2f, 1.f),
-        nodePart("Hold_0", -0.5f, 0.f, 1.f),
-        nodePart("Hold_1", 0.5f, 0.f, 1.f),
-    };
-    ASSERT_TRUE(load("Shaker", stepsObjectScene(condiment, CondimentClips,
-                                                {{1200, {"sfx_add_shaker"}}, {1300, {"other"}}})));
-    ASSERT_TRUE(load("Bowl", stepsObjectScene(condiment, CondimentClips)));
-    ASSERT_TRUE(load("PieceA", stepsObjectScene({boxPart("A", 0, 0, 0, .2f, .2f, .2f)}, {})));
-    ASSERT_TRUE(load("PieceB", stepsObjectScene({boxPart("B", 0, 0, 0, .2f, .2f, .2f)}, {})));
-    ASSERT_TRUE(load("Pot", stepsObjectScene({boxPart("PotBody", 0.f, 0.f, 0.f, 6.f, 6.f, 3.f),
-                                              nodePart("Bowl_0", -2.f, 0.f, 2.f),
-                                              nodePart("Bowl_1", 2.f, 0.f, 2.f)},
-                                             {{"soup", 0, 1000},
-                                              {"mix_round_clock", 1000, 1600},
-                                              {"mix_round_anticlock", 2000, 2600}})));
-    ASSERT_TRUE(load("Soup", stepsObjectScene({boxPart("SoupRise", 0.f, 0.f, 2.f, 5.f, 5.f, .5f)},
-                                              {{"move", 0, 3000}})));
-    ASSERT_TRUE(
-        load("Spoon", stepsObjectScene({boxPart("SpoonBody", 0.f, -25.f, 0.f, 1.f, 3.f, 1.f),
-                                        boxPart("SpoonGlow", 0.f, -25.f, 1.5f, .5f, .5f, .5f)},
-                                       {{"idle", 0, 100},
-                                        {"putup", 200, 500},
-                                        {"mix_round_clock", 1000, 1600},
-                                        {"mix_round_anticlock", 2000, 2600}})));
+    for (const SStepsObject& sample : memorizeObjects())
+        ASSERT_TRUE(loadFile(sample.Path, sample.Scene)) << sample.Path;
     configure();
     // The intro has played to its end.
     Kitchen->playAnim("intro", false);
@@ -84,7 +25,7 @@ void MemorizeTest::SetUp()
 
 void MemorizeTest::configure()
 {
-    run(SampleConfig);
+    run(MemorizeConfig);
 }
 
 void MemorizeTest::TearDown()

@@ -74,7 +74,11 @@ void OrderedStepsTest::TearDown()
 
 GameObjectHandle OrderedStepsTest::load(const std::string& name, const SScene& scene)
 {
-    const std::string path = "data/" + name + ".bdae";
+    return loadFile("data/" + name + ".bdae", scene);
+}
+
+GameObjectHandle OrderedStepsTest::loadFile(const std::string& path, const SScene& scene)
+{
     writeScene(path, scene);
     return Hub->m_GameObjects->loadObjectToWorld(path.c_str(), path.c_str());
 }

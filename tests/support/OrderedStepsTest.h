@@ -48,6 +48,8 @@ protected:
     //! Writes the scene as "data/<name>.bdae" and loads it into the world
     //! under that path, as the loader loads a mini-game's objects.
     GameObjectHandle load(const std::string& name, const tools::bdae::SScene& scene);
+    //! The same for a path below the application folder.
+    GameObjectHandle loadFile(const std::string& path, const tools::bdae::SScene& scene);
     //! Runs the script text in the hub's state; a failure fails the test.
     void run(const std::string& text);
     //! Gives the game its name, world, kitchen scene and matrices, as the

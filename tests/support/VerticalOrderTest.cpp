@@ -2,67 +2,20 @@
 
 #include "game/minigame/VerticalOrder/VerticalOrder.h"
 #include "game/minigame/VerticalOrder/VerticalOrderIngredient.h"
+#include "tests/support/StepsSamples.h"
 
 namespace test
 {
 
-using tools::bdae::SAnimationClip;
 using viz::core::vector3df;
-
-namespace
-{
-
-const char* const SampleConfig = R"(
-Game.TotalTime = 45000
-Game.Config = {
-  GameFlow = { "Patty", "Cheese", "Lettuce", "Tomato" },
-  Bur_ResourceList = { "BunTop", "BunBottom" },
-  FixPosition = { "0", "0", "0" },
-  Ingredients_Patty = { Mesh = "data/Patty.bdae", Position = { x = -20, y = 15, z = 0 },
-    Kind = 1, Type = 0, SoundType = 1, ShowTextName = "NAME_PATTY" },
-  Ingredients_Cheese = { Mesh = "data/Slice.bdae", Position = { x = 20, y = 15, z = 0 },
-    Kind = 1, Type = 0, SoundType = 2, IdtDistance = "0.25" },
-  Ingredients_Lettuce = { Mesh = "data/Slice.bdae", Position = { x = -20, y = -15, z = 0 },
-    Kind = 1, Type = 0, SoundType = 2 },
-  Ingredients_Tomato = { Mesh = "data/Slice.bdae", Position = { x = 20, y = -15, z = 0 },
-    Kind = 1, Type = 0, SoundType = 2, DisToPlate = "0.5" },
-  Ingredients_BunTop = { Mesh = "data/BunTop.bdae", Position = { x = 0, y = 0, z = 12 },
-    Kind = 3, Type = 4, SoundType = 2 },
-  Ingredients_BunBottom = { Mesh = "data/BunBottom.bdae", Position = { x = 0, y = 0, z = 0 },
-    Kind = 3, Type = 3 },
-  Container_BunBottom = { Mesh = "data/Board.bdae", Kind = 2 },
-  Container_idtPlate = { Mesh = "data/Plate.bdae", Kind = 2 },
-  Container_snapPlate = { Mesh = "data/Snap.bdae", Kind = 2 },
-  Container_dishCover = { Mesh = "data/Cover.bdae", Kind = 5 },
-}
-)";
-
-} // namespace
 
 void VerticalOrderTest::SetUp()
 {
     OrderedStepsTest::SetUp();
     if (HasFatalFailure())
         return;
-    const std::vector<SAnimationClip> layerClips = {{"idle_down", 0, 1300}, {"fall", 1500, 1800}};
-    const std::vector<tools::bdae::SAnimationEventKey> events = {{600, {"SFX_SOUND_BUR_MEAT"}},
-                                                                 {1600, {"SFX_SOUND_BUR_MEAT"}}};
-    ASSERT_TRUE(load("Patty", stepsObjectScene({boxPart("Layer", 0.f, 0.f, 0.f, 4.f, 4.f, .5f)},
-                                               layerClips, events)));
-    ASSERT_TRUE(load(
-        "Slice", stepsObjectScene({boxPart("Layer", 0.f, 0.f, 0.f, 4.f, 4.f, .5f)}, layerClips)));
-    ASSERT_TRUE(load("BunTop", stepsObjectScene({boxPart("Top", 0.f, 0.f, 0.f, 5.f, 3.f, 1.f)},
-                                                {{"fall", 0, 400}})));
-    ASSERT_TRUE(
-        load("BunBottom", stepsObjectScene({boxPart("Bottom", 0.f, 0.f, 0.f, 5.f, 3.f, 1.f)}, {})));
-    ASSERT_TRUE(
-        load("Board", stepsObjectScene({boxPart("Board", 0.f, 0.f, 0.f, 5.f, 3.f, 1.f)}, {})));
-    ASSERT_TRUE(
-        load("Plate", stepsObjectScene({boxPart("Plate", 0.f, 0.f, 0.f, 3.f, 3.f, .5f)}, {})));
-    ASSERT_TRUE(
-        load("Snap", stepsObjectScene({boxPart("Snap", 0.f, 40.f, 0.f, 2.f, 2.f, .5f)}, {})));
-    ASSERT_TRUE(
-        load("Cover", stepsObjectScene({boxPart("Cover", 0.f, 40.f, 0.f, 2.f, 2.f, 2.f)}, {})));
+    for (const SStepsObject& sample : verticalOrderObjects())
+        ASSERT_TRUE(loadFile(sample.Path, sample.Scene)) << sample.Path;
     configure();
     Kitchen->playAnim("intro", false);
     Kitchen->jumpToAndStopAnim(500);
@@ -76,7 +29,7 @@ void VerticalOrderTest::TearDown()
 
 void VerticalOrderTest::configure()
 {
-    run(SampleConfig);
+    run(VerticalOrderConfig);
 }
 
 int VerticalOrderTest::build(const std::string& changes)

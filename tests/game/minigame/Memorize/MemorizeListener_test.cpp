@@ -321,8 +321,9 @@ TEST_F(MemorizeListenerTest, APouredBowlStaysPutWithItsPiecesInThePot)
         EXPECT_TRUE(Game->mixRising);
         for (size_t i = 0; i < 2; ++i)
             EXPECT_STREQ(tomato->pieces[i]->getRootNode()->getParent()->getName(), c.holders[i]);
-        if (c.logLine)
+        if (c.logLine) {
             EXPECT_TRUE(logged(c.logLine)) << c.logLine;
+        }
         // Put back, it stays poured.
         Game->resetObjAttribute(tomato);
         EXPECT_EQ(tomato->state, 8);

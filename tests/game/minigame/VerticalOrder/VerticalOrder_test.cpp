@@ -233,8 +233,9 @@ TEST_F(VerticalOrderGameTest, StackedInOrderTheTopBunClosesItDoneWithRankThree)
     EXPECT_EQ(Game->evaluateProgress(), 100);
     EXPECT_EQ(Game->m_Score.m_Great, 4);
     for (VerticalOrderIngredient* layer : Game->ingredients) {
-        if (layer->kind != 3)
+        if (layer->kind != 3) {
             EXPECT_FALSE(visible(layer->container)) << layer->name;
+        }
     }
     // The layers lie one on another: each half its height and its gap higher.
     EXPECT_EQ(ingredient("Patty")->target, vector3df(0.f, 0.f, 2.5f));
@@ -309,8 +310,9 @@ TEST_F(VerticalOrderGameTest, DemonstrationDropsEachStepThenTheTopAndRewindsTheS
     EXPECT_TRUE(veil.m_DarkenScene);
     for (VerticalOrderIngredient* layer : Game->ingredients) {
         EXPECT_FALSE(visible(layer)) << layer->name;
-        if (layer->kind != 3)
+        if (layer->kind != 3) {
             EXPECT_FALSE(visible(layer->container)) << layer->name;
+        }
     }
     // Arranged on the stack where they will be dropped.
     EXPECT_EQ(patty->object->getPosition(), vector3df(0.f, 0.f, 2.5f));
