@@ -34,7 +34,9 @@ extern "C" {
 #include "game/menus/MenuHUDWidgets.h"
 #include "game/menus/MenuManager.h"
 #include "game/menus/SwfTextureLoader.h"
+#include "game/minigame/Memorize/Memorize.h"
 #include "game/minigame/MinigameManager.h"
+#include "game/minigame/VerticalOrder/VerticalOrder.h"
 #include "game/music/cMediaPlayer.h"
 #include "game/objects/GameObjectManager.h"
 #include "game/render/GameMaterialRenderers.h"
@@ -238,6 +240,8 @@ void Application::globalDataLoadingUpdate()
         initializeCustomRenderers();
         m_Levels->initLevels("data2/Levels");
         m_Recipes->initRecipes();
+        MinigameManager::registerFactory("Memorize", Memorize::create);
+        MinigameManager::registerFactory("VerticalOrder", VerticalOrder::create);
         m_Minigames->initMinigames();
         break;
     case 6:

@@ -7,12 +7,15 @@
 
 #include "engine/scene/ISceneNode.h"
 #include "game/core/Application.h"
+#include "game/minigame/MinigameManager.h"
 #include "game/minigame/VerticalOrder/VerticalOrderContainer.h"
 #include "game/minigame/VerticalOrder/VerticalOrderGameFlow.h"
 #include "game/minigame/VerticalOrder/VerticalOrderIngredient.h"
 #include "game/minigame/VerticalOrder/VerticalOrderListener.h"
 #include "game/objects/GameObjectManager.h"
 #include "game/render/RenderPasses.h"
+#include "tests/support/StepsSamples.h"
+#include "tests/support/StepsStage.h"
 #include "tests/support/VerticalOrderTest.h"
 
 using viz::core::aabbox3df;
@@ -399,4 +402,37 @@ TEST_F(VerticalOrderGameTest, DemonstrationTakesMillisecondsAsTheyCome)
             ++frames;
         EXPECT_EQ(frames, c.framesToEnd);
     }
+}
+
+namespace
+{
+
+class VerticalOrderStageTest : public test::GameTest
+{
+};
+
+} // namespace
+
+TEST_F(VerticalOrderStageTest, RunsThroughTheManagerAndARefusalEndsTheRunAsAQuit)
+{
+    test::StepsStage stage;
+    ASSERT_TRUE(stage.start("VerticalOrder",
+                            std::string(test::VerticalOrderConfig) + "Game.TotalTime = 2000\n"));
+    auto* game = static_cast<VerticalOrder*>(stage.Manager->m_Current.instance);
+    ASSERT_NE(game, nullptr);
+    int frames = 0;
+    while (!game->m_MainFinished && frames < 2000) {
+        ASSERT_FALSE(stage.frame(20));
+        ++frames;
+    }
+    EXPECT_TRUE(game->demoOver);
+    EXPECT_EQ(game->m_EndState, 2);
+    EXPECT_EQ(game->getCostTime(), 2000);
+    stage.end();
+    EXPECT_EQ(VerticalOrder::s_VerticalOrderPtr, nullptr);
+
+    ASSERT_FALSE(stage.start("VerticalOrder", "Game.TotalTime = 1000\n"));
+    EXPECT_TRUE(logged("VerticalOrder: Game.Config.Container_snapPlate is no table"));
+    EXPECT_TRUE(stage.frame(20));
+    EXPECT_EQ(stage.Manager->m_Outcome, 2);
 }
