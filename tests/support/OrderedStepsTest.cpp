@@ -56,8 +56,8 @@ void OrderedStepsTest::SetUp()
                                       viz::core::vector3df(0.f, 0.f, 0.f));
     Camera->setUpVector(viz::core::vector3df(0.f, 1.f, 0.f));
     Smgr->setActiveCamera(Camera);
-    Camera->updateAbsolutePosition();
-    Camera->OnRegisterSceneNode();
+    // A frame drawn: the camera's view is built for the first touches.
+    Smgr->drawAll();
     ASSERT_TRUE(lunaLoads(L, "Game = {}\nfunction Game:init() end\nfunction Game:uninit() end\n"));
     setTick(1000);
 }

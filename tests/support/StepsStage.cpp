@@ -155,8 +155,8 @@ bool StepsStage::start(const char* game, const std::string& configuration)
     m_Camera = Smgr->addCameraSceneNode(nullptr, viz::core::vector3df(0.f, 0.f, 100.f),
                                         viz::core::vector3df(0.f, 0.f, 0.f));
     Smgr->setActiveCamera(m_Camera);
-    m_Camera->updateAbsolutePosition();
-    m_Camera->OnRegisterSceneNode();
+    // A frame drawn: the camera's view is built for the first touches.
+    Smgr->drawAll();
     return Manager->hasCurrentMinigame() && Manager->m_Director;
 }
 
