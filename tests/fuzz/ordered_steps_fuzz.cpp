@@ -64,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     test::StepsStage& run = stage();
+    run.enter();
     const char* game = data[0] % 2 == 0 ? "Memorize" : "VerticalOrder";
     size_t end = 1;
     while (end < size && data[end] != 0)
@@ -106,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     run.lift();
     run.end();
+    run.leave();
     return 0;
 }
 
@@ -159,6 +161,7 @@ struct Seed
 std::vector<std::vector<uint8_t>> fuzzSeeds()
 {
     // The camera the stage sets up for a game, for the seeds' touch points.
+    stage().enter();
     stage().start("Memorize", std::string(test::MemorizeConfig));
     std::vector<std::vector<uint8_t>> seeds;
 
@@ -194,5 +197,6 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
                         .bytes);
     seeds.push_back(Seed(false, "while true do end").bytes);
     stage().end();
+    stage().leave();
     return seeds;
 }

@@ -89,6 +89,7 @@ StepsStage::StepsStage()
         write(m_Dir + Games + game + ".L", std::string(game) + " = { Script = \"" + game +
                                                "_Play\", Creator = Creator." + game + " }\n");
 
+    m_Outside = std::filesystem::current_path().string();
     m_Device = createFileDevice(m_Dir);
     if (!m_Device)
         std::abort();
@@ -125,6 +126,7 @@ StepsStage::~StepsStage()
     DefaultTouchGesture.reset();
     Smgr->getRootSceneNode()->removeAll();
     m_Device->drop();
+    leave();
     setUserDataPath(nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(m_Dir, ignored);
@@ -184,6 +186,18 @@ void StepsStage::end()
 {
     if (Manager && Manager->hasCurrentMinigame())
         Manager->destroyCurrentMinigame();
+}
+
+void StepsStage::leave()
+{
+    std::error_code ignored;
+    std::filesystem::current_path(m_Outside, ignored);
+}
+
+void StepsStage::enter()
+{
+    std::error_code ignored;
+    std::filesystem::current_path(m_Dir, ignored);
 }
 
 void StepsStage::press(int x, int y)

@@ -50,6 +50,11 @@ public:
     void animateAndDraw(long dt);
     //! The run ends as the game state ends it.
     void end();
+    //! The device works in the stage's folder, the process's working
+    //! directory; leave puts back the one the stage was made in (where a
+    //! fuzzer keeps its corpus), enter returns to the stage's.
+    void leave();
+    void enter();
 
     //! A finger goes down at, moves to, or leaves the screen point.
     void press(int x, int y);
@@ -65,6 +70,7 @@ public:
 
 private:
     std::string m_Dir;
+    std::string m_Outside;
     viz::ViriroreDevice* m_Device = nullptr;
     viz::scene::ICameraSceneNode* m_Camera = nullptr;
     unsigned m_Tick = 1000;
