@@ -89,7 +89,9 @@ StepsStage::StepsStage()
         write(m_Dir + Games + game + ".L", std::string(game) + " = { Script = \"" + game +
                                                "_Play\", Creator = Creator." + game + " }\n");
 
-    m_Outside = std::filesystem::current_path().string();
+    // A test before may have left the process in a folder since removed.
+    std::error_code gone;
+    m_Outside = std::filesystem::current_path(gone).string();
     m_Device = createFileDevice(m_Dir);
     if (!m_Device)
         std::abort();
@@ -191,7 +193,8 @@ void StepsStage::end()
 void StepsStage::leave()
 {
     std::error_code ignored;
-    std::filesystem::current_path(m_Outside, ignored);
+    if (!m_Outside.empty())
+        std::filesystem::current_path(m_Outside, ignored);
 }
 
 void StepsStage::enter()
