@@ -14,11 +14,18 @@ OrderedStepsListener::OrderedStepsListener(const viz::core::matrix4& worldToLoca
     : worldToLocal(worldToLocal)
 {}
 
+void OrderedStepsListener::beginFrame()
+{
+    fingerDown(m_FrameX, m_FrameY);
+    m_FrameRay = worldRay(m_FrameX, m_FrameY);
+}
+
 void OrderedStepsListener::prepareCheck(OrderedStepsObject* object)
 {
     object->runAnimator();
-    fingerDown(cursorX, cursorY);
-    ray = worldRay(cursorX, cursorY);
+    cursorX = m_FrameX;
+    cursorY = m_FrameY;
+    ray = m_FrameRay;
 }
 
 line3df OrderedStepsListener::worldRay(int x, int y)

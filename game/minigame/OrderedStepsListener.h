@@ -20,9 +20,12 @@ public:
     OrderedStepsListener(const OrderedStepsListener&) = delete;
     OrderedStepsListener& operator=(const OrderedStepsListener&) = delete;
 
+    //! Reads the frame's touch cursor and casts its world-space pick ray;
+    //! neither changes within a frame, so every object's check shares them.
+    void beginFrame();
     //! The first steps of every object's check: its animator runs, the
-    //! cursor is read into cursorX, cursorY, and ray becomes the world-space
-    //! pick ray through it.
+    //! cursor goes to cursorX, cursorY, and ray becomes the world-space pick
+    //! ray through it (as beginFrame read and cast them).
     void prepareCheck(OrderedStepsObject* object);
     //! The world-space ray through the screen point and the active camera;
     //! a null segment without a camera.
@@ -56,4 +59,9 @@ public:
 
 protected:
     const viz::core::matrix4& worldToLocal;
+
+private:
+    int m_FrameX = 0;
+    int m_FrameY = 0;
+    viz::core::line3df m_FrameRay{0.f, 0.f, 0.f, 1.f, 1.f, 1.f};
 };

@@ -24,6 +24,7 @@
 #include "game/minigame/Memorize/Memorize.h"
 #include "game/minigame/MinigameManager.h"
 #include "game/minigame/VerticalOrder/VerticalOrder.h"
+#include "game/objects/GameObject.h"
 #include "game/objects/GameObjectManager.h"
 #include "tests/support/GameObjectTest.h"
 #include "tests/support/GameTest.h"
@@ -92,6 +93,9 @@ StepsStage::StepsStage()
     // A test before may have left the process in a folder since removed.
     std::error_code gone;
     m_Outside = std::filesystem::current_path(gone).string();
+    // The handles' counts come from an allocator made on first use and
+    // gone at exit: made now, it outlives a stage ended at exit.
+    GameObjectHandle first(new GameObject("", ""));
     m_Device = createFileDevice(m_Dir);
     if (!m_Device)
         std::abort();

@@ -60,9 +60,8 @@ void BM_MemorizeFrame(benchmark::State& state)
         if (stage.frame(FrameMs))
             std::abort();
     }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(bench::Allocations.load() - before) /
-        static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::Allocations.load() - before) /
+                                         static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_MemorizeFrame)->Unit(benchmark::kMicrosecond);
 
@@ -72,9 +71,8 @@ void BM_RawSceneAnimateAndDraw(benchmark::State& state)
     const long before = bench::Allocations.load();
     for (auto _ : state)
         stage.animateAndDraw(FrameMs);
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(bench::Allocations.load() - before) /
-        static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::Allocations.load() - before) /
+                                         static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RawSceneAnimateAndDraw)->Unit(benchmark::kMicrosecond);
 

@@ -57,6 +57,7 @@ MemorizeListener::MemorizeListener(Memorize* owner)
 
 void MemorizeListener::updateSelf(int dt)
 {
+    beginFrame();
     onIdtStateChange(dt);
     onCdtStateChange(dt);
     onContainerStateChange(dt);

@@ -339,6 +339,7 @@ void VerticalOrder::updateListener(long dt)
         }
     }
     for (VerticalOrderListener* listener : listeners) {
+        listener->beginFrame();
         listener->onIdtStateChange(static_cast<int>(dt));
         listener->onPropStateChnage(static_cast<int>(dt));
     }
