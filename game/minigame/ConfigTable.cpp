@@ -1,9 +1,11 @@
 #include "game/minigame/ConfigTable.h"
 
+#include "engine/scene/ISceneNode.h"
 #include "game/career/ScriptText.h"
 #include "game/core/Application.h"
 #include "game/core/GameLog.h"
 #include "game/lua/luna.h"
+#include "game/objects/GameObjectManager.h"
 
 namespace
 {
@@ -49,6 +51,13 @@ void ConfigTable::open(const std::string& parent, const std::string& field)
         m_Handle = handle;
 }
 
+bool ConfigTable::require()
+{
+    if (!exists())
+        refuse(nullptr, "is no table");
+    return exists();
+}
+
 void ConfigTable::refuse(const char* key, const char* what)
 {
     gameLog("%s: %s%s%s %s\n", m_Game.c_str(), m_Path.c_str(), key ? "." : "", key ? key : "",
@@ -82,6 +91,41 @@ bool ConfigTable::flag(const char* key)
 {
     unsigned char value = 0;
     return exists() && lunaGetField(L, m_Handle.c_str(), key, Boolean, &value) && value != 0;
+}
+
+GameObjectHandle ConfigTable::loadedObject(const char* key, bool required)
+{
+    const char* name = text(key, required);
+    GameObjectManager* objects = Application::GetInstance()->m_GameObjects;
+    if (!name || !objects)
+        return GameObjectHandle();
+    GameObjectHandle object = objects->getObject(name);
+    if (!object)
+        refuse(key, "names no loaded scene object");
+    return object;
+}
+
+GameObjectHandle ConfigTable::cloneOf(const char* key)
+{
+    const GameObjectHandle prototype = loadedObject(key, true);
+    if (!prototype)
+        return GameObjectHandle();
+    prototype->getRootNode()->setVisible(false);
+    GameObjectHandle copy = Application::GetInstance()->m_GameObjects->clone(prototype, nullptr);
+    if (!copy)
+        refuse(key, "cannot be cloned");
+    return copy;
+}
+
+GameObjectHandle ConfigTable::part(const GameObjectHandle& object, const char* key, bool required)
+{
+    const char* name = text(key, required);
+    if (!name || !object)
+        return GameObjectHandle();
+    GameObjectHandle found = object->getSubObject(name);
+    if (!found)
+        refuse(key, "names no part of the scene object");
+    return found;
 }
 
 std::string ConfigTable::subtable(const char* key)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/vector3d.h"
+#include "game/objects/GameObject.h"
 
 struct lua_State;
 
@@ -23,8 +24,10 @@ public:
     ConfigTable(const ConfigTable&) = delete;
     ConfigTable& operator=(const ConfigTable&) = delete;
 
-    //! Whether the table is there; a required table that is not was refused.
+    //! Whether the table is there.
     bool exists() const { return !m_Handle.empty(); }
+    //! The same, refused when it is not.
+    bool require();
     //! Nothing was refused.
     bool ok() const { return !m_Refused; }
     const std::string& path() const { return m_Path; }
@@ -43,6 +46,16 @@ public:
     bool numbers(const char* key, std::vector<float>& out, bool required);
     //! The texts of a list, in order; empty when absent.
     std::vector<std::string> texts(const char* key);
+
+    //! The loaded scene object the key names; empty when it is absent
+    //! (refused when required) or names none (refused).
+    GameObjectHandle loadedObject(const char* key, bool required);
+    //! A copy of the loaded scene object the key (required) names, made in
+    //! the world; the object itself is hidden. Empty, refused, without one.
+    GameObjectHandle cloneOf(const char* key);
+    //! The part of the object the key names; empty when it is absent
+    //! (refused when required) or names none (refused).
+    GameObjectHandle part(const GameObjectHandle& object, const char* key, bool required);
 
     //! Logs "<game>: <table>.<key> <what>" and marks the table refused.
     void refuse(const char* key, const char* what);

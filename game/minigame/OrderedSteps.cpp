@@ -8,6 +8,16 @@
 namespace orderedsteps
 {
 
+int now()
+{
+    return static_cast<int>(Application::getTick());
+}
+
+int greatDeadlineFromNow()
+{
+    return now() + 5000;
+}
+
 void judgeInTime(Minigame& game, int& greatDeadline)
 {
     const viz::core::position2d<viz::s32> centre(240, 160);

@@ -6,6 +6,11 @@ class Minigame;
 namespace orderedsteps
 {
 
+//! The game clock, in ms.
+int now();
+//! The end of the window for a GREAT that opens now: 5000 ms on.
+int greatDeadlineFromNow();
+
 //! A right step: GOOD when the deadline is set and already passed, else
 //! GREAT; a set deadline is cleared.
 void judgeInTime(Minigame& game, int& greatDeadline);

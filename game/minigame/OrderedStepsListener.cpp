@@ -73,6 +73,13 @@ bool OrderedStepsListener::tapped()
     return touches && touches->isTap(x, y);
 }
 
+bool OrderedStepsListener::released()
+{
+    int x = 0;
+    int y = 0;
+    return tapped() || !fingerDown(x, y);
+}
+
 bool OrderedStepsListener::hits(const line3df& line, const GameObjectHandle& target)
 {
     viz::scene::ISceneNode* mesh = target ? target->getMeshNode(0) : nullptr;

@@ -40,6 +40,9 @@ public:
     static bool fingerDown(int& x, int& y);
     //! Whether a touch ended as a single tap this frame.
     static bool tapped();
+    //! Whether the touch ended this frame: a tap, or the finger lifted
+    //! without one (the second tap of a double tap).
+    static bool released();
     //! The ray meets the world box of the object's first mesh node; false
     //! without an object or a mesh node.
     static bool hits(const viz::core::line3df& line, const GameObjectHandle& target);

@@ -30,25 +30,17 @@ const int Frames = 600;
 // Thousands of instructions for the configuration and for each frame.
 const int Budget = 2000;
 
-test::StepsStage* s_Stage = nullptr;
-
-void endStage()
-{
-    delete s_Stage;
-    s_Stage = nullptr;
-}
-
 test::StepsStage& stage()
 {
-    if (!s_Stage) {
+    static bool quiet = false;
+    if (!quiet) {
         setGameLogSink([](const char*, void*) {}, nullptr);
         // Quiet: the engine and the player report on standard output.
         std::freopen("/dev/null", "w", stdout);
-        s_Stage = new test::StepsStage();
-        std::atexit(endStage);
-        fuzz::limitState(s_Stage->L, Budget);
+        fuzz::limitState(test::StepsStage::shared().L, Budget);
+        quiet = true;
     }
-    return *s_Stage;
+    return test::StepsStage::shared();
 }
 
 //! A byte as a point across the screen's width or height.

@@ -124,6 +124,28 @@ StepsStage::StepsStage()
     viz::os::Timer::setTime(m_Tick);
 }
 
+namespace
+{
+
+StepsStage* s_Shared = nullptr;
+
+void endShared()
+{
+    delete s_Shared;
+    s_Shared = nullptr;
+}
+
+} // namespace
+
+StepsStage& StepsStage::shared()
+{
+    if (!s_Shared) {
+        s_Shared = new StepsStage();
+        std::atexit(endShared);
+    }
+    return *s_Shared;
+}
+
 StepsStage::~StepsStage()
 {
     end();

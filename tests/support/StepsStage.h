@@ -34,6 +34,8 @@ class StepsStage
 public:
     StepsStage();
     ~StepsStage();
+    //! The process's stage, made on first use and ended at exit.
+    static StepsStage& shared();
     StepsStage(const StepsStage&) = delete;
     StepsStage& operator=(const StepsStage&) = delete;
 

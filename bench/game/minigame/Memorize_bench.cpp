@@ -22,34 +22,25 @@ namespace
 
 const long FrameMs = 16;
 
-test::StepsStage* s_Stage = nullptr;
-
-void endStage()
-{
-    delete s_Stage;
-    s_Stage = nullptr;
-}
-
 //! One game in play for both measurements, so that they animate and draw
 //! the very same nodes in the same memory.
 test::StepsStage& playing()
 {
-    if (s_Stage)
-        return *s_Stage;
-    s_Stage = new test::StepsStage();
-    std::atexit(endStage);
-    if (!s_Stage->start("Memorize",
-                        std::string(test::MemorizeConfig) + "Game.GameTime = 1000000000\n"))
+    test::StepsStage& stage = test::StepsStage::shared();
+    if (stage.Manager->hasCurrentMinigame())
+        return stage;
+    if (!stage.start("Memorize",
+                     std::string(test::MemorizeConfig) + "Game.GameTime = 1000000000\n"))
         std::abort();
-    auto* game = static_cast<Memorize*>(s_Stage->Manager->m_Current.instance);
+    auto* game = static_cast<Memorize*>(stage.Manager->m_Current.instance);
     for (int i = 0; i < 2000 && !game->started; ++i)
-        s_Stage->frame(FrameMs);
+        stage.frame(FrameMs);
     if (!game->started)
         std::abort();
     // Warm: the listener's first frames and every container grown.
     for (int i = 0; i < 100; ++i)
-        s_Stage->frame(FrameMs);
-    return *s_Stage;
+        stage.frame(FrameMs);
+    return stage;
 }
 
 void BM_MemorizeFrame(benchmark::State& state)

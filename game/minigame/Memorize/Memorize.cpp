@@ -43,11 +43,6 @@ Application* hub()
     return Application::GetInstance();
 }
 
-int now()
-{
-    return static_cast<int>(Application::getTick());
-}
-
 //! The touch areas of the two buttons at the top right, which do not end
 //! the memorising.
 bool onButtons(int x, int y)
@@ -154,10 +149,8 @@ bool Memorize::createMixObject()
 {
     mixObject = new MemorizeObject(this);
     ConfigTable table(m_Info.name.c_str(), ConfigPath, "MixObject");
-    if (!table.exists()) {
-        table.refuse(nullptr, "is no table");
+    if (!table.require())
         return false;
-    }
     if (const char* mesh = table.text("Mesh", false)) {
         mixObject->object = hub()->m_GameObjects->getObject(mesh);
         if (!mixObject->object) {
@@ -188,35 +181,15 @@ bool Memorize::setupBlink(MemorizeObject* object, ConfigTable& table)
     return true;
 }
 
-namespace
+bool Memorize::readPlacedObject(MemorizeObject* object, ConfigTable& table)
 {
-
-//! The scene object the script names, else refused.
-GameObjectHandle loadedObject(ConfigTable& table, const char* key, bool required)
-{
-    const char* name = table.text(key, required);
-    if (!name)
-        return GameObjectHandle();
-    GameObjectHandle object = Application::GetInstance()->m_GameObjects->getObject(name);
-    if (!object)
-        table.refuse(key, "names no loaded scene object");
-    return object;
+    object->object = table.loadedObject("Mesh", true);
+    if (!object->object)
+        return false;
+    object->mesh = table.text("Mesh", true);
+    object->flashImgIndex = static_cast<int>(table.number("FlashImgIndex", true));
+    return table.ok();
 }
-
-//! The part of the object the script names, else refused.
-GameObjectHandle partOf(const GameObjectHandle& object, ConfigTable& table, const char* key,
-                        bool required)
-{
-    const char* name = table.text(key, required);
-    if (!name || !object)
-        return GameObjectHandle();
-    GameObjectHandle part = object->getSubObject(name);
-    if (!part)
-        table.refuse(key, "names no part of the scene object");
-    return part;
-}
-
-} // namespace
 
 bool Memorize::createCondiment(const std::string& name)
 {
@@ -225,22 +198,13 @@ bool Memorize::createCondiment(const std::string& name)
     condiment->setObjectKind(0);
     condiment->name = name;
     ConfigTable table(m_Info.name.c_str(), ConfigPath, "Condiments_" + name);
-    if (!table.exists()) {
-        table.refuse(nullptr, "is no table");
+    if (!table.require())
         return false;
-    }
-    GameObjectManager* objects = hub()->m_GameObjects;
-    const GameObjectHandle prototype = loadedObject(table, "Mesh", true);
-    if (!prototype)
+    condiment->object = table.cloneOf("Mesh");
+    if (!condiment->object)
         return false;
-    condiment->object = objects->clone(prototype, nullptr);
-    if (!condiment->object) {
-        table.refuse("Mesh", "cannot be cloned");
-        return false;
-    }
     condiment->mesh = condiment->object->getName();
-    prototype->getRootNode()->setVisible(false);
-    condiment->subObject = partOf(condiment->object, table, "SubMesh", true);
+    condiment->subObject = table.part(condiment->object, "SubMesh", true);
     if (table.point("Position", condiment->startPos, true))
         condiment->moveTo(condiment->startPos);
     std::vector<float> trace;
@@ -274,8 +238,8 @@ bool Memorize::createCondiment(const std::string& name)
         if (const char* texture = table.text("PowderTex", false))
             condiment->powderTex = texture;
         condiment->emitterMesh = emitter;
-        condiment->emitterObject = partOf(condiment->object, table, "EmitterMesh", true);
-        condiment->emitterNode = partOf(condiment->object, table, "EmitterNodeName", true);
+        condiment->emitterObject = table.part(condiment->object, "EmitterMesh", true);
+        condiment->emitterNode = table.part(condiment->object, "EmitterNodeName", true);
         if (!table.ok())
             return false;
         if (!condiment->powderTex.empty())
@@ -285,7 +249,7 @@ bool Memorize::createCondiment(const std::string& name)
     }
     if (const char* season = table.text("SeasonMesh", false)) {
         condiment->seasonMesh = season;
-        condiment->seasonObject = partOf(condiment->object, table, "SeasonMesh", true);
+        condiment->seasonObject = table.part(condiment->object, "SeasonMesh", true);
         if (!table.ok())
             return false;
     }
@@ -301,6 +265,7 @@ bool Memorize::createCondiment(const std::string& name)
 
     const std::vector<std::string> meshes = table.texts("PouringIdtMesh");
     const std::vector<std::string> nodes = table.texts("PouringNodeName");
+    GameObjectManager* objects = hub()->m_GameObjects;
     if (meshes.empty() && !nodes.empty())
         gameLog("%s: %s has PouringNodeName without PouringIdtMesh, no pieces\n",
                 m_Info.name.c_str(), table.path().c_str());
@@ -330,7 +295,7 @@ bool Memorize::createCondiment(const std::string& name)
         return false;
     }
     if (rise) {
-        condiment->riseObject = partOf(mixObject->object, table, "RiseObject", true);
+        condiment->riseObject = table.part(mixObject->object, "RiseObject", true);
         if (!condiment->riseObject)
             return false;
         if (viz::scene::ISceneNode* mesh =
@@ -364,17 +329,12 @@ bool Memorize::createContainer(const std::string& name)
     container->setObjectKind(1);
     container->name = name;
     ConfigTable table(m_Info.name.c_str(), ConfigPath, "Container_" + name);
-    if (!table.exists()) {
-        table.refuse(nullptr, "is no table");
+    if (!table.require())
         return false;
-    }
-    container->object = loadedObject(table, "Mesh", true);
-    if (!container->object)
+    if (!readPlacedObject(container, table))
         return false;
-    container->mesh = table.text("Mesh", true);
-    container->flashImgIndex = static_cast<int>(table.number("FlashImgIndex", true));
     container->subObject = table.text("SubMesh", false)
-                               ? partOf(container->object, table, "SubMesh", true)
+                               ? table.part(container->object, "SubMesh", true)
                                : container->object;
     if (!table.ok())
         return false;
@@ -394,15 +354,10 @@ bool Memorize::createProp(const std::string& name)
     prop->setObjectKind(2);
     prop->name = name;
     ConfigTable table(m_Info.name.c_str(), ConfigPath, "Prop_" + name);
-    if (!table.exists()) {
-        table.refuse(nullptr, "is no table");
+    if (!table.require())
         return false;
-    }
-    prop->object = loadedObject(table, "Mesh", true);
-    if (!prop->object)
+    if (!readPlacedObject(prop, table))
         return false;
-    prop->mesh = table.text("Mesh", true);
-    prop->flashImgIndex = static_cast<int>(table.number("FlashImgIndex", true));
     prop->opType = static_cast<int>(table.number("OpType", true));
     if (!table.ok())
         return false;
@@ -546,9 +501,21 @@ bool Memorize::checkIsGameStart(long dt)
     }
     if (memorizeElapsed > memorizeTime)
         startPlay();
-    lastStepTick = now();
-    greatDeadline = now() + 5000;
+    renewGreatDeadline();
     return false;
+}
+
+void Memorize::renewGreatDeadline()
+{
+    lastStepTick = orderedsteps::now();
+    greatDeadline = orderedsteps::greatDeadlineFromNow();
+}
+
+void Memorize::actionFinished()
+{
+    ++actionsFinished;
+    renewGreatDeadline();
+    OrderedStepsHUD::get().setProgress(evaluateProgress());
 }
 
 bool Memorize::update(long dt)

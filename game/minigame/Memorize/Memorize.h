@@ -67,6 +67,11 @@ public:
     void loadTaskFlash();
     //! The hint movie prompting the waiting condiment's action, or hidden.
     void showHint(bool visible);
+    //! A step counts from now: its GREAT window opens.
+    void renewGreatDeadline();
+    //! An action has ended: counted, the next step's window open, the
+    //! progress shown.
+    void actionFinished();
     //! The time the morph of the mixing object has advanced, in ms.
     static int s_MorphClock;
 
@@ -118,6 +123,9 @@ private:
     //! The blink part of the object's table, hidden and blinking; false
     //! when the table names a part the scene lacks.
     bool setupBlink(MemorizeObject* object, ConfigTable& table);
+    //! The loaded scene object the table's "Mesh" names, used as it is,
+    //! and its picture; false when refused.
+    bool readPlacedObject(MemorizeObject* object, ConfigTable& table);
     //! Whether the object's scene object has the clip; refused otherwise.
     bool needClip(MemorizeObject* object, ConfigTable& table, const char* clip);
     //! The task movie, or null.

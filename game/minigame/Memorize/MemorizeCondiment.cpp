@@ -5,13 +5,11 @@
 #include <vector>
 
 #include "engine/scene/ISceneNode.h"
-#include "game/core/Application.h"
 #include "game/core/GameLog.h"
 #include "game/menus/MenuBase.h"
 #include "game/minigame/ConfigTable.h"
 #include "game/minigame/Memorize/Memorize.h"
 #include "game/minigame/Memorize/MemorizeContainer.h"
-#include "game/minigame/OrderedStepsHUD.h"
 
 namespace
 {
@@ -21,23 +19,13 @@ MemorizeCondiment* condimentOf(void* object)
     return static_cast<MemorizeCondiment*>(object);
 }
 
-//! What ends every action: the game free again, the action counted, the
-//! next step's deadline set and the progress shown.
+//! What ends every action first: the game free again.
 void endAction(MemorizeCondiment* condiment)
 {
     Memorize* game = condiment->game;
     game->busy = false;
     game->tilting = false;
     condiment->actionCallbackSet = false;
-    ++game->actionsFinished;
-}
-
-void nextStep(Memorize* game)
-{
-    const int now = static_cast<int>(Application::getTick());
-    game->lastStepTick = now;
-    game->greatDeadline = now + 5000;
-    OrderedStepsHUD::get().setProgress(game->evaluateProgress());
 }
 
 //! The pieces of a poured condiment hang from the bowl's dummy nodes, one
@@ -80,7 +68,7 @@ void afterShakeCallBack(void* object)
     condiment->game->resetObjAttribute(condiment);
     if (condiment->emitterNode)
         condiment->emitterNode->getRootNode()->setVisible(false);
-    nextStep(condiment->game);
+    condiment->game->actionFinished();
 }
 
 void afterTiltCallBack(void* object)
@@ -101,7 +89,7 @@ void afterTiltCallBack(void* object)
     }
     if (condiment->riseObject)
         game->mixRising = true;
-    nextStep(game);
+    game->actionFinished();
 }
 
 void playShakeSound(const char* event)

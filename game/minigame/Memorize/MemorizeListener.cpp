@@ -44,11 +44,6 @@ void rise(const GameObjectHandle& object, float by)
     object->setPosition(position);
 }
 
-int now()
-{
-    return static_cast<int>(Application::getTick());
-}
-
 } // namespace
 
 MemorizeListener::MemorizeListener(Memorize* owner)
@@ -133,13 +128,6 @@ void MemorizeListener::GetMotionAcc(vector3df& out)
         accelerometer ? vector3df(accelerometer->m_X, accelerometer->m_Y, accelerometer->m_Z)
                       : vector3df();
     out = motion(sample, accSamples, accMean);
-}
-
-bool MemorizeListener::released() const
-{
-    int x = 0;
-    int y = 0;
-    return tapped() || !fingerDown(x, y);
 }
 
 int MemorizeListener::checkIdtState(MemorizeObject* object, line3df& line, plane3df& plane, int x,
@@ -235,10 +223,8 @@ int MemorizeListener::selectCondiment(MemorizeObject* object)
     OrderedStepsHUD& hud = OrderedStepsHUD::get();
     hud.stopArrow(1);
     hud.stopArrow(0);
-    if (first) {
-        game->lastStepTick = now();
-        game->greatDeadline = now() + 5000;
-    }
+    if (first)
+        game->renewGreatDeadline();
     return object->state;
 }
 

@@ -59,7 +59,4 @@ private:
     void select(MemorizeObject* object);
     //! Every visible blink part hidden.
     void hideBlinks();
-    //! Whether the touch ended this frame: a tap, or the finger lifted
-    //! without one (the second tap of a double tap).
-    bool released() const;
 };

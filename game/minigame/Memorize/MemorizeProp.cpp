@@ -1,10 +1,8 @@
 #include "game/minigame/Memorize/MemorizeProp.h"
 
-#include "game/core/Application.h"
 #include "game/minigame/Memorize/Memorize.h"
 #include "game/minigame/Memorize/MemorizeContainer.h"
 #include "game/minigame/Memorize/MemorizeGameFlow.h"
-#include "game/minigame/OrderedStepsHUD.h"
 
 MemorizeProp::MemorizeProp(Memorize* owner) : MemorizeObject(owner)
 {
@@ -53,9 +51,5 @@ void afterStirCallBack(void* object)
     prop->stirAnticlockwise = false;
     prop->stopWatching();
     prop->state = 0;
-    ++game->actionsFinished;
-    const int now = static_cast<int>(Application::getTick());
-    game->lastStepTick = now;
-    game->greatDeadline = now + 5000;
-    OrderedStepsHUD::get().setProgress(game->evaluateProgress());
+    game->actionFinished();
 }

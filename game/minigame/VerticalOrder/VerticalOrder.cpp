@@ -35,11 +35,6 @@ Application* hub()
     return Application::GetInstance();
 }
 
-int now()
-{
-    return static_cast<int>(Application::getTick());
-}
-
 //! A number the script gives as text; 0 when absent.
 float textNumber(ConfigTable& table, const char* key)
 {
@@ -140,24 +135,11 @@ VerticalOrderIngredient* VerticalOrder::createIngredient(const std::string& name
     m_Owned.emplace_back(ingredient);
     ingredient->name = name;
     ConfigTable table(m_Info.name.c_str(), ConfigPath, "Ingredients_" + name);
-    if (!table.exists()) {
-        table.refuse(nullptr, "is no table");
+    if (!table.require())
         return nullptr;
-    }
-    GameObjectManager* manager = hub()->m_GameObjects;
-    const char* mesh = table.text("Mesh", true);
-    const GameObjectHandle prototype = mesh ? manager->getObject(mesh) : GameObjectHandle();
-    if (!prototype) {
-        if (mesh)
-            table.refuse("Mesh", "names no loaded scene object");
+    ingredient->object = table.cloneOf("Mesh");
+    if (!ingredient->object)
         return nullptr;
-    }
-    prototype->getRootNode()->setVisible(false);
-    ingredient->object = manager->clone(prototype, nullptr);
-    if (!ingredient->object) {
-        table.refuse("Mesh", "cannot be cloned");
-        return nullptr;
-    }
     ingredient->sceneName = ingredient->object->getName();
     table.point("Position", ingredient->position, true);
     ingredient->setObjectKind(static_cast<int>(table.number("Kind", true)));
@@ -235,38 +217,21 @@ VerticalOrderContainer* VerticalOrder::createContainer(const std::string& name)
     auto* container = new VerticalOrderContainer(this);
     m_Owned.emplace_back(container);
     ConfigTable table(m_Info.name.c_str(), ConfigPath, "Container_" + name);
-    if (!table.exists()) {
-        table.refuse(nullptr, "is no table");
+    if (!table.require())
         return nullptr;
-    }
-    GameObjectManager* manager = hub()->m_GameObjects;
-    const char* mesh = table.text("Mesh", true);
     container->setObjectKind(static_cast<int>(table.number("Kind", true)));
-    const GameObjectHandle prototype = mesh ? manager->getObject(mesh) : GameObjectHandle();
+    container->object = table.cloneOf("Mesh");
     if (!table.ok())
         return nullptr;
-    if (!prototype) {
-        table.refuse("Mesh", "names no loaded scene object");
-        return nullptr;
-    }
-    container->sceneName = mesh;
-    prototype->getRootNode()->setVisible(false);
-    container->object = manager->clone(prototype, nullptr);
-    if (!container->object) {
-        table.refuse("Mesh", "cannot be cloned");
-        return nullptr;
-    }
+    container->sceneName = table.text("Mesh", true);
     container->name =
         name == "snapPlate" || name == "dishCover" ? name : container->object->getName();
     if (table.point("PlatePosition", container->platePosition, false)) {
-        if (table.text("PlateMesh", false)) {
-            const GameObjectHandle plate = manager->getObject(table.text("PlateMesh", false));
-            if (!plate) {
-                table.refuse("PlateMesh", "names no loaded scene object");
-                return nullptr;
-            }
+        const GameObjectHandle plate = table.loadedObject("PlateMesh", false);
+        if (!table.ok())
+            return nullptr;
+        if (plate)
             plate->setPosition(container->platePosition);
-        }
     }
     if (!measure(container, table, container->size))
         return nullptr;
@@ -329,7 +294,7 @@ void VerticalOrder::updateListener(long dt)
 {
     if (!started) {
         started = true;
-        greatDeadline = now() + 5000;
+        greatDeadline = orderedsteps::greatDeadlineFromNow();
         OrderedStepsHUD::get().showProgressAndStopwatch(true);
     } else {
         // The demonstration's rewind took the handlers away.
@@ -481,7 +446,7 @@ void afterIdtFallCallBack(void* object)
         else
             game->completeStack();
     }
-    game->greatDeadline = now() + 5000;
+    game->greatDeadline = orderedsteps::greatDeadlineFromNow();
     ingredient->falling = false;
 }
 

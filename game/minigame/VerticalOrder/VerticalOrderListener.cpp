@@ -83,6 +83,15 @@ int VerticalOrderListener::checkIsStateChange(VerticalOrderObject* object, int d
     }
 }
 
+void VerticalOrderListener::follow(VerticalOrderObject* object, line3df& line, plane3df& plane,
+                                   int x, int y)
+{
+    if (meetPlane(line, plane, x, y)) {
+        object->moveTo(dragPoint);
+        object->dragPos = dragPoint;
+    }
+}
+
 void VerticalOrderListener::letGo()
 {
     game->held = nullptr;
@@ -148,14 +157,9 @@ void VerticalOrderListener::drag(VerticalOrderObject* object, line3df& line, pla
 {
     VerticalOrderIngredient* ingredient = ingredientOf(object);
     dragging = true;
-    if (meetPlane(line, plane, x, y)) {
-        object->moveTo(dragPoint);
-        object->dragPos = dragPoint;
-    }
-    int fingerX = 0;
-    int fingerY = 0;
+    follow(object, line, plane, x, y);
     // A lift the touch screen took for a double tap's second tap lets go too.
-    if (!tapped() && fingerDown(fingerX, fingerY))
+    if (!released())
         return;
     VerticalOrderContainer* zone = nullptr;
     for (VerticalOrderContainer* candidate : game->dropZones) {
@@ -237,13 +241,8 @@ void VerticalOrderListener::grabFromStack(VerticalOrderObject* object, line3df& 
 void VerticalOrderListener::takeBack(VerticalOrderObject* object, line3df& line, plane3df& plane,
                                      int x, int y)
 {
-    if (meetPlane(line, plane, x, y)) {
-        object->moveTo(dragPoint);
-        object->dragPos = dragPoint;
-    }
-    int fingerX = 0;
-    int fingerY = 0;
-    if (!tapped() && fingerDown(fingerX, fingerY))
+    follow(object, line, plane, x, y);
+    if (!released())
         return;
     if (!object->below.empty()) {
         VerticalOrderObject* lower = object->below.back();

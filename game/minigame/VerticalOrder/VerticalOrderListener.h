@@ -41,4 +41,7 @@ private:
                   int x, int y);
     //! Nothing is held any more.
     void letGo();
+    //! The object follows the finger on the plane; dragPos is where.
+    void follow(VerticalOrderObject* object, viz::core::line3df& line, viz::core::plane3df& plane,
+                int x, int y);
 };
