@@ -13,34 +13,8 @@ using viz::core::vector3df;
 void MemorizeTest::SetUp()
 {
     OrderedStepsTest::SetUp();
-    if (HasFatalFailure())
-        return;
-    for (const SStepsObject& sample : memorizeObjects())
-        ASSERT_TRUE(loadFile(sample.Path, sample.Scene)) << sample.Path;
-    configure();
-    // The intro has played to its end.
-    Kitchen->playAnim("intro", false);
-    Kitchen->jumpToAndStopAnim(500);
-}
-
-void MemorizeTest::configure()
-{
-    run(MemorizeConfig);
-}
-
-void MemorizeTest::TearDown()
-{
-    Game.reset();
-    OrderedStepsTest::TearDown();
-}
-
-int MemorizeTest::build(const std::string& changes)
-{
-    if (!changes.empty())
-        run(changes);
-    Game.reset(new Memorize());
-    place(*Game, "Memorize");
-    return Game->init();
+    if (!HasFatalFailure())
+        setUpGame(memorizeObjects(), MemorizeConfig, "Memorize");
 }
 
 void MemorizeTest::toPlay()
@@ -50,21 +24,6 @@ void MemorizeTest::toPlay()
     step();
     lift();
     step();
-}
-
-void MemorizeTest::step(long dt)
-{
-    frame(*Game, dt);
-}
-
-bool MemorizeTest::until(const std::function<bool()>& condition, int limit, long dt)
-{
-    for (int i = 0; i < limit; ++i) {
-        if (condition())
-            return true;
-        step(dt);
-    }
-    return condition();
 }
 
 MemorizeObject* MemorizeTest::object(const std::string& name) const

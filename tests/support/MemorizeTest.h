@@ -1,12 +1,10 @@
 #pragma once
 
-#include <functional>
-#include <memory>
 #include <string>
 
-#include "tests/support/OrderedStepsTest.h"
+#include "game/minigame/Memorize/Memorize.h"
+#include "tests/support/StepsGameTest.h"
 
-class Memorize;
 class MemorizeObject;
 
 namespace test
@@ -20,24 +18,14 @@ namespace test
 //! pieces, rising soup) and the prop "Spoon" (bottom); the flow is Salt,
 //! Oil, Tomato, Spoon and the limit 60 s. Every condiment performs its
 //! action at (0, 0, 8).
-class MemorizeTest : public OrderedStepsTest
+class MemorizeTest : public StepsGameTest<Memorize>
 {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
-    //! The sample configuration (again).
-    void configure();
-    //! Runs the script text after the sample configuration and builds the
-    //! game; init's answer.
-    int build(const std::string& changes = "");
     //! The main phase begins and play starts (the intro has ended and the
     //! player touches the kitchen).
     void toPlay();
-    //! One frame of play of dt ms.
-    void step(long dt = 20);
-    //! Frames until the condition holds, at most limit; whether it did.
-    bool until(const std::function<bool()>& condition, int limit = 300, long dt = 20);
     //! The condiment or prop of that name.
     MemorizeObject* object(const std::string& name) const;
     //! Where the object's picked part (a prop's body) shows on the screen.
@@ -51,8 +39,6 @@ protected:
     void perform(MemorizeObject* condiment);
     //! Touches the prop, waits until it is put up and swipes across.
     void stir(MemorizeObject* prop, bool clockwise);
-
-    std::unique_ptr<Memorize> Game;
 };
 
 } // namespace test

@@ -12,54 +12,14 @@ using viz::core::vector3df;
 void VerticalOrderTest::SetUp()
 {
     OrderedStepsTest::SetUp();
-    if (HasFatalFailure())
-        return;
-    for (const SStepsObject& sample : verticalOrderObjects())
-        ASSERT_TRUE(loadFile(sample.Path, sample.Scene)) << sample.Path;
-    configure();
-    Kitchen->playAnim("intro", false);
-    Kitchen->jumpToAndStopAnim(500);
-}
-
-void VerticalOrderTest::TearDown()
-{
-    Game.reset();
-    OrderedStepsTest::TearDown();
-}
-
-void VerticalOrderTest::configure()
-{
-    run(VerticalOrderConfig);
-}
-
-int VerticalOrderTest::build(const std::string& changes)
-{
-    if (!changes.empty())
-        run(changes);
-    Game.reset(new VerticalOrder());
-    OrderedStepsTest::place(*Game, "VerticalOrder");
-    return Game->init();
+    if (!HasFatalFailure())
+        setUpGame(verticalOrderObjects(), VerticalOrderConfig, "VerticalOrder");
 }
 
 void VerticalOrderTest::toPlay()
 {
     Game->demoOver = true;
     Game->mainInit();
-}
-
-void VerticalOrderTest::step(long dt)
-{
-    frame(*Game, dt);
-}
-
-bool VerticalOrderTest::until(const std::function<bool()>& condition, int limit, long dt)
-{
-    for (int i = 0; i < limit; ++i) {
-        if (condition())
-            return true;
-        step(dt);
-    }
-    return condition();
 }
 
 VerticalOrderIngredient* VerticalOrderTest::ingredient(const std::string& name) const

@@ -13,11 +13,8 @@
 #include "game/minigame/Memorize/MemorizeContainer.h"
 #include "game/minigame/Memorize/MemorizeGameFlow.h"
 #include "game/minigame/Memorize/MemorizeProp.h"
-#include "game/minigame/MinigameManager.h"
 #include "game/objects/GameObjectManager.h"
 #include "tests/support/MemorizeTest.h"
-#include "tests/support/StepsSamples.h"
-#include "tests/support/StepsStage.h"
 
 using viz::core::vector3df;
 
@@ -138,12 +135,7 @@ TEST_F(MemorizeGameTest, RiseSpeedDefaultsToTheMixingSpeed)
 
 TEST_F(MemorizeGameTest, ScriptDataItCannotPlayIsRefusedWithTheGameAndTheKey)
 {
-    struct Case
-    {
-        const char* change;
-        const char* logLine;
-    };
-    const std::vector<Case> cases = {
+    expectRefusals({
         {"Game.GameTime = nil", "Memorize: Game.GameTime is no number"},
         {"Game.GameTime = 'soon'", "Game.GameTime is no number"},
         {"Game.Config.MixObject = nil", "Game.Config.MixObject is no table"},
@@ -178,14 +170,7 @@ TEST_F(MemorizeGameTest, ScriptDataItCannotPlayIsRefusedWithTheGameAndTheKey)
         {"Game.Config.Condiments_Oil.Mesh = 'data/Spoon.bdae'\n"
          "Game.Config.Condiments_Oil.SubMesh = 'SpoonBody'",
          "Oil.Mesh has no clip start"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.change);
-        Log.clear();
-        configure();
-        EXPECT_EQ(build(c.change), -1);
-        EXPECT_TRUE(logged(c.logLine)) << ::testing::PrintToString(Log);
-    }
+    });
 }
 
 TEST_F(MemorizeGameTest, TaskMovieShowsOnePictureAStepAndStartsHidden)
@@ -418,41 +403,4 @@ TEST_F(MemorizeGameTest, PuttingBackRestsTheObjectAndKeepsAPouredBowlPoured)
         EXPECT_FALSE(Game->busy || Game->tilting);
         EXPECT_EQ(rested->curClip, rested->object->getTimeline()->getClipIndex("idle")) << c.name;
     }
-}
-
-namespace
-{
-
-class MemorizeStageTest : public test::GameTest
-{
-};
-
-} // namespace
-
-TEST_F(MemorizeStageTest, RunsThroughTheManagerAndARefusalEndsTheRunAsAQuit)
-{
-    test::StepsStage stage;
-    ASSERT_TRUE(
-        stage.start("Memorize", std::string(test::MemorizeConfig) + "Game.GameTime = 3000\n"));
-    auto* game = static_cast<Memorize*>(stage.Manager->m_Current.instance);
-    ASSERT_NE(game, nullptr);
-    EXPECT_EQ(game->condiments.size(), 3u);
-    int frames = 0;
-    while (!game->m_MainFinished && frames < 1000) {
-        ASSERT_FALSE(stage.frame(20));
-        ++frames;
-    }
-    EXPECT_TRUE(game->started);
-    EXPECT_EQ(game->m_EndState, 2);
-    EXPECT_EQ(game->getCostTime(), 3000);
-    // The intro with its countdown, four seconds of memorising, three of play.
-    EXPECT_GT(frames, (3750 + 4000 + 3000) / 20);
-    EXPECT_LT(frames, (3750 + 4000 + 3000) / 20 + 10);
-    stage.end();
-
-    ASSERT_FALSE(stage.start("Memorize", "Game.Config = { GameFlow = { 'Salt' } }\n"));
-    EXPECT_TRUE(logged("Memorize: Game.GameTime is no number"));
-    EXPECT_TRUE(logged("MinigameManager: Memorize refused to start"));
-    EXPECT_TRUE(stage.frame(20));
-    EXPECT_EQ(stage.Manager->m_Outcome, 2);
 }

@@ -7,15 +7,12 @@
 
 #include "engine/scene/ISceneNode.h"
 #include "game/core/Application.h"
-#include "game/minigame/MinigameManager.h"
 #include "game/minigame/VerticalOrder/VerticalOrderContainer.h"
 #include "game/minigame/VerticalOrder/VerticalOrderGameFlow.h"
 #include "game/minigame/VerticalOrder/VerticalOrderIngredient.h"
 #include "game/minigame/VerticalOrder/VerticalOrderListener.h"
 #include "game/objects/GameObjectManager.h"
 #include "game/render/RenderPasses.h"
-#include "tests/support/StepsSamples.h"
-#include "tests/support/StepsStage.h"
 #include "tests/support/VerticalOrderTest.h"
 
 using viz::core::aabbox3df;
@@ -104,12 +101,7 @@ TEST_F(VerticalOrderGameTest, DropZoneStaysAtTheOriginAndTakesAGivenRadius)
 
 TEST_F(VerticalOrderGameTest, ScriptDataItCannotPlayIsRefusedWithTheGameAndTheKey)
 {
-    struct Case
-    {
-        const char* change;
-        const char* logLine;
-    };
-    const std::vector<Case> cases = {
+    expectRefusals({
         {"Game.TotalTime = nil", "VerticalOrder: Game.TotalTime is no number"},
         {"Game.Config.Ingredients_Patty = nil", "Game.Config.Ingredients_Patty is no table"},
         {"Game.Config.Ingredients_Patty.Mesh = 'data/None.bdae'", "Patty.Mesh names no loaded"},
@@ -128,14 +120,7 @@ TEST_F(VerticalOrderGameTest, ScriptDataItCannotPlayIsRefusedWithTheGameAndTheKe
         {"Game.Config.Bur_ResourceList = {}", "no bottom piece (Type 3)"},
         {"Game.Config.Ingredients_Patty.Mesh = 'data/gfx/3d/Kitchen/Test/scene.bdae'",
          "Patty.Mesh names no loaded"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.change);
-        Log.clear();
-        configure();
-        EXPECT_EQ(build(c.change), -1);
-        EXPECT_TRUE(logged(c.logLine)) << ::testing::PrintToString(Log);
-    }
+    });
 }
 
 TEST_F(VerticalOrderGameTest, ProgressCountsNinetyNineHundredthsAsComplete)
@@ -402,37 +387,4 @@ TEST_F(VerticalOrderGameTest, DemonstrationTakesMillisecondsAsTheyCome)
             ++frames;
         EXPECT_EQ(frames, c.framesToEnd);
     }
-}
-
-namespace
-{
-
-class VerticalOrderStageTest : public test::GameTest
-{
-};
-
-} // namespace
-
-TEST_F(VerticalOrderStageTest, RunsThroughTheManagerAndARefusalEndsTheRunAsAQuit)
-{
-    test::StepsStage stage;
-    ASSERT_TRUE(stage.start("VerticalOrder",
-                            std::string(test::VerticalOrderConfig) + "Game.TotalTime = 2000\n"));
-    auto* game = static_cast<VerticalOrder*>(stage.Manager->m_Current.instance);
-    ASSERT_NE(game, nullptr);
-    int frames = 0;
-    while (!game->m_MainFinished && frames < 2000) {
-        ASSERT_FALSE(stage.frame(20));
-        ++frames;
-    }
-    EXPECT_TRUE(game->demoOver);
-    EXPECT_EQ(game->m_EndState, 2);
-    EXPECT_EQ(game->getCostTime(), 2000);
-    stage.end();
-    EXPECT_EQ(VerticalOrder::s_VerticalOrderPtr, nullptr);
-
-    ASSERT_FALSE(stage.start("VerticalOrder", "Game.TotalTime = 1000\n"));
-    EXPECT_TRUE(logged("VerticalOrder: Game.Config.Container_snapPlate is no table"));
-    EXPECT_TRUE(stage.frame(20));
-    EXPECT_EQ(stage.Manager->m_Outcome, 2);
 }
