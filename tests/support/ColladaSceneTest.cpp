@@ -22,7 +22,8 @@ ColladaSceneTest::~ColladaSceneTest()
 collada::CRootSceneNode* ColladaSceneTest::load(const tools::bdae::SScene& s, const char* name,
                                                 collada::CColladaFactory* factory)
 {
-    return static_cast<collada::CRootSceneNode*>(buildScene(Scene, s, name, factory));
+    return static_cast<collada::CRootSceneNode*>(
+        buildScene(Scene, s, name, factory));
 }
 
 } // namespace test

@@ -25,7 +25,7 @@ std::vector<uint8_t> tinyTrueTypeFont(int side, int width)
 {
     std::vector<uint8_t> head, hhea, maxp, hmtx, loca, glyf, cmap;
     be(head, {1, 0, 1, 0, 0, 0, 0x5F0F, 0x3CF5, 0, 1000});
-    be(head, {0, 0, 0, 0, 0, 0, 0, 0});                    // created, modified
+    be(head, {0, 0, 0, 0, 0, 0, 0, 0});                   // created, modified
     be(head, {0, -200, 100 + width, side, 0, 8, 2, 0, 0}); // bounds, style, ppem, hint, short loca
     be(hhea, {1, 0, 800, -200, 0, 800, 0, 0, 100 + width, 1, 0, 0, 0, 0, 0, 0, 0, 3});
     be(maxp, {1, 0, 3, 4, 1, 4, 1, 2, 0, 0, 0, 0, 0, 0, 1, 1});
