@@ -229,6 +229,8 @@ void Application::globalDataLoadingUpdate()
         m_Loader = new Loader();
         m_RenderProxy = new S_RenderProxy();
         RenderPasses::initialize(driver, sceneManager());
+        // The screen effects (veils, camera fades) work on the hub's proxy.
+        RenderPasses::setProxy(m_RenderProxy);
         RenderPasses::useDefaultPass(m_RenderProxy);
         m_Settings = new GameSetting();
         m_Settings->open();

@@ -95,8 +95,13 @@ public:
         Relay,
         //! Sends Extra (the first call) and Extra2 in turn.
         Toggle,
-        //! Removes every copy of the list function Extra.
+        //! Removes every copy of the list function Extra, or empties the
+        //! slots of the next function Extra.
         Clear,
+        //! Shows the child <Targets[1]><a> of the next of the clips named
+        //! Targets[0] with 1, 2, ... Extra in place of its "%" (one a call;
+        //! calls past the last do nothing).
+        Next,
     };
     struct Function
     {

@@ -125,7 +125,11 @@ bool VerticalOrder::measure(VerticalOrderObject* object, ConfigTable& table, vec
         table.refuse("Mesh", "has no mesh");
         return false;
     }
-    size = mesh->getTransformedBoundingBox().getExtent();
+    // Measured in the game's frame, whose z is up whichever way the station
+    // turns it in the kitchen.
+    viz::core::aabbox3df box = mesh->getTransformedBoundingBox();
+    worldToLocal.transformBox(box);
+    size = box.getExtent();
     return true;
 }
 
