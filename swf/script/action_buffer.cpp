@@ -643,7 +643,8 @@ void action_run::run(int start, int length, const array<with_stack_entry>& initi
             log_error("error: action record at %d runs past the end of the buffer\n", pc);
             break;
         case FORM_PUSH:
-            do_push(&block->push_items[r.operand], r.count);
+            // A push of no values may sit past the last item, even in an empty list.
+            do_push(block->push_items.begin() + r.operand, r.count);
             pc = r.next;
             continue;
         case FORM_PUSH_VALUE:
