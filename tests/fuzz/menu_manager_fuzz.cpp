@@ -81,7 +81,16 @@ const char* const kCommands[] = {"lock",
                                  "About",
                                  "Trophies",
                                  "Twitter",
-                                 "skip"};
+                                 "skip",
+                                 "playAchievement",
+                                 "playFinalSound",
+                                 "tryagain",
+                                 "closeIGM",
+                                 "confirm",
+                                 "setVolumes",
+                                 "IGM_option",
+                                 "exit_IGM_option",
+                                 "tuto"};
 const size_t kCommandCount = sizeof(kCommands) / sizeof(kCommands[0]);
 
 std::string readFile(const std::string& path)
@@ -130,7 +139,8 @@ test::MovieFiles& setUp()
             !tools::content::SMovieDescription::parse(readFile(entry.path().string()), "", movie,
                                                       error))
             continue;
-        samples()["gfx/2d/Menu/" + entry.path().stem().string() + ".S"] = movie.builder().bytes();
+        samples()["gfx/2d/" + movie.Folder + "/" + entry.path().stem().string() + ".S"] =
+            movie.builder().bytes();
     }
     for (const auto& sample : samples())
         files->add(sample.first, sample.second);
