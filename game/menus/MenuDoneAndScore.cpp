@@ -24,11 +24,6 @@ Application* hub()
     return Application::GetInstance();
 }
 
-int playMode()
-{
-    return hub()->m_Settings ? hub()->m_Settings->playMode : -1;
-}
-
 //! Levels the save store marks unlocked.
 int unlockedLevelCount()
 {
@@ -43,6 +38,11 @@ int unlockedLevelCount()
 }
 
 } // namespace
+
+int MenuDoneAndScore::playMode()
+{
+    return hub()->m_Settings ? hub()->m_Settings->playMode : -1;
+}
 
 void MenuDoneAndScore::playOnce(const char* name)
 {

@@ -29,6 +29,9 @@ public:
     //! Every recipe of the level ranked, and the ranks enough to open the
     //! next level; on the last level, every recipe ranked.
     static bool isLevelComplete();
+    //! The save store's play mode (0 instant, 1 career, 2 recipe book);
+    //! -1 without a store.
+    static int playMode();
     //! Plays the sound of the table's name once.
     static void playOnce(const char* name);
 

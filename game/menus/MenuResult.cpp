@@ -27,11 +27,6 @@ Application* hub()
     return Application::GetInstance();
 }
 
-int playMode()
-{
-    return hub()->m_Settings ? hub()->m_Settings->playMode : -1;
-}
-
 int averageRank()
 {
     return hub()->m_Minigames ? hub()->m_Minigames->getAverageRank() : 0;
@@ -111,7 +106,7 @@ void MenuResult::processUnlock(void* userData)
 {
     Application* app = hub();
     const Levels* levels = app->m_Levels;
-    if (playMode() != 1 || !levels) {
+    if (MenuDoneAndScore::playMode() != 1 || !levels) {
         confirmNo(userData);
         return;
     }
@@ -154,7 +149,7 @@ void MenuResult::leaveTo(const char* menu)
 void MenuResult::confirmNo(void*)
 {
     static const char* const menus[] = {"MenuInstant", "RecipeMenu", "RecipeBook"};
-    const int mode = playMode();
+    const int mode = MenuDoneAndScore::playMode();
     leaveTo(mode >= 0 && mode <= 2 ? menus[mode] : nullptr);
 }
 

@@ -8,9 +8,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,7 +24,7 @@
 #include "tests/support/MovieFiles.h"
 #include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/RecordingVideoDriver.h"
-#include "tools/content/MovieDescription.h"
+#include "tests/support/SampleMovies.h"
 
 namespace
 {
@@ -48,18 +45,9 @@ void setUp()
     initializeMenuLayer(driver);
     static test::MovieFiles* files = new test::MovieFiles();
     files->useSans();
-    for (const auto& entry :
-         std::filesystem::directory_iterator(VIZ_SOURCE_DIR "/content/movies")) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-        tools::content::SMovieDescription movie;
-        std::string error;
-        if (entry.path().extension() == ".menu" &&
-            tools::content::SMovieDescription::parse(text, "", movie, error) &&
-            movie.Folder == "InGameMenu")
-            files->add("gfx/2d/InGameMenu/" + entry.path().stem().string() + ".S",
-                       movie.builder().bytes());
+    for (const auto& sample : test::sampleMovies(VIZ_SOURCE_DIR)) {
+        if (sample.first.rfind("gfx/2d/InGameMenu/", 0) == 0)
+            files->add(sample.first, sample.second);
     }
     Application* hub = Application::GetInstance();
     hub->m_SoundPlayer = new test::RecordingSoundPlayer();
