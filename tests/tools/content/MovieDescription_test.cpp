@@ -91,6 +91,10 @@ TEST(MovieDescription, ReadsEveryDirectiveInPixels)
     std::string error;
     ASSERT_TRUE(SMovieDescription::parse(text, "MM2.menu", movie, error)) << error;
     EXPECT_EQ(movie.Clip, "MainMenu");
+    EXPECT_EQ(movie.Folder, "Menu");
+    ASSERT_TRUE(SMovieDescription::parse("menu IGM\nfolder InGameMenu\n", "", movie, error));
+    EXPECT_EQ(movie.Folder, "InGameMenu");
+    ASSERT_TRUE(SMovieDescription::parse(text, "MM2.menu", movie, error)) << error;
     EXPECT_EQ(movie.Font, "DejaVuSans-Bold");
     ASSERT_EQ(movie.Images.size(), 1u);
     EXPECT_EQ(movie.Images[0].Name, "title.tga");
@@ -206,6 +210,8 @@ TEST(MovieDescription, RefusesMalformedDescriptionsNamingTheLine)
         {"menu M\nfocus btnA GetTitle\n", "m.menu:2: no button or list \"btnA\" before"},
         {"menu M\nclip I 0 0\nmove setX I z\n", "m.menu:3: move takes x or y"},
         {"menu M\nclear clearAll addAll\n", "m.menu:2: no list \"addAll\" before"},
+        {"menu M\nfolder ../Menu\n", "m.menu:2: folder is Menu, InGameMenu or Tutorials"},
+        {"menu M\nfolder Fonts\n", "m.menu:2: folder is Menu, InGameMenu or Tutorials"},
     };
     for (const Case& c : cases) {
         SMovieDescription movie;
