@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,36 @@ TEST_F(SampleHUDTest, StopwatchAndCountdownDriveTheirMovies)
     countdown.setTimeSheet(Minigame::timeSheet);
     countdown.incTime(16);
     EXPECT_EQ(movieText(countdown.getDavevuVA().get(), "Count.Text"), "Three");
+}
+
+TEST_F(SampleHUDTest, TheGamesWidgetsDrawAtTheirPlacesInTheirColours)
+{
+    for (const auto& widget : std::vector<std::shared_ptr<HUDWidget>>{
+             MenuHUDWidgets::s_stopwatch, MenuHUDWidgets::s_progress, MenuHUDWidgets::s_igm})
+        Hud.useCommonHUD(widget, nullptr);
+    Hud.update(16);
+    const auto at = [&](int x, int y) {
+        clearScreen();
+        Hud.draw();
+        // The landscape stage lies turned on the portrait surface: its x
+        // runs down the surface, its y from the right to the left.
+        return readPixel(Width - 1 - y * Width / 320, x * Height / 480);
+    };
+    const struct
+    {
+        int x, y;
+        int r, g, b;
+    } spots[] = {{20, 40, 40, 90, 200}, {190, 40, 60, 180, 60}, {448, 50, 200, 60, 160}};
+    for (const auto& spot : spots) {
+        const test::SPixel p = at(spot.x, spot.y);
+        // The rectangles fade to half their colour towards their bottom.
+        EXPECT_TRUE(p.R <= spot.r && p.R >= spot.r / 2 - 2 && p.G <= spot.g &&
+                    p.G >= spot.g / 2 - 2 && p.B <= spot.b && p.B >= spot.b / 2 - 2)
+            << spot.x << ", " << spot.y << ": " << p;
+    }
+    Hud.hideAll();
+    const test::SPixel hidden = at(448, 50);
+    EXPECT_TRUE(hidden.R == 0 && hidden.G == 0 && hidden.B == 0) << hidden;
 }
 #endif
 
