@@ -159,6 +159,16 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
             out.Font = w[1];
             return true;
         }
+        if (what == "folder") {
+            if (!wordCount(w, 2, 2, message))
+                return false;
+            if (w[1] != "Menu" && w[1] != "InGameMenu" && w[1] != "Tutorials") {
+                message = "folder is Menu, InGameMenu or Tutorials";
+                return false;
+            }
+            out.Folder = w[1];
+            return true;
+        }
         if (what == "image") {
             SMovieImage image;
             swf::Rect r;
@@ -228,8 +238,7 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
         }
         if (what == "clip") {
             long x, y;
-            if (!wordCount(w, 4, 4, message) || !plain(w[1], message) ||
-                !room(out.Clips, message))
+            if (!wordCount(w, 4, 4, message) || !plain(w[1], message) || !room(out.Clips, message))
                 return false;
             if (w[1].find('.') != std::string::npos) {
                 message = "a clip lies in the top clip: \"" + w[1] + "\" holds a dot";
@@ -296,7 +305,7 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
             const char* Directive;
             EAction Action;
             size_t Low, High;
-        } actions[] = {{"settext", EAction::SetText, 3, 4}, {"move", EAction::Move, 4, 4},
+        } actions[] = {{"settext", EAction::SetText, 3, 6}, {"move", EAction::Move, 4, 4},
                        {"choose", EAction::Choose, 3, 3},   {"visible", EAction::Visible, 3, 3},
                        {"relay", EAction::Relay, 3, 3},     {"toggle", EAction::Toggle, 4, 4},
                        {"clear", EAction::Clear, 3, 3},     {"next", EAction::Next, 5, 5}};

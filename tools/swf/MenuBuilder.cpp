@@ -425,7 +425,7 @@ void MenuBuilder::defineListFunction(ActionAssembler& functions, const List& lis
 
 void MenuBuilder::defineFunction(ActionAssembler& functions, const Function& f) const
 {
-    functions.defineFunction(f.Name, {"a", "b"}, [&](ActionAssembler& body) {
+    functions.defineFunction(f.Name, {"a", "b", "c", "d"}, [&](ActionAssembler& body) {
         setOwnMember(body, f.Name + "Called");
         const auto argument = [](const char* name) {
             return [name](ActionAssembler& a) { a.getVariable(name); };
@@ -439,8 +439,8 @@ void MenuBuilder::defineFunction(ActionAssembler& functions, const Function& f) 
             }
             break;
         case EAction::SetText: {
-            const char* names[] = {"a", "b"};
-            for (size_t i = 0; i < f.Targets.size() && i < 2; ++i) {
+            const char* names[] = {"a", "b", "c", "d"};
+            for (size_t i = 0; i < f.Targets.size() && i < 4; ++i) {
                 pushPath(body, f.Targets[i]);
                 body.push("text").getVariable(names[i]).setMember();
             }

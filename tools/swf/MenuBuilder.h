@@ -78,12 +78,13 @@ public:
         //! Sent with the copy's name when it takes the focus.
         std::string NameFocusCommand = {};
     };
-    //! What a function of the top clip does with its arguments (a, b).
+    //! What a function of the top clip does with its arguments (a, b, c, d).
     enum class EAction
     {
         //! Hides the targets; a target written "+name" is shown.
         Hide,
-        //! Writes its arguments, in order, into the text fields named.
+        //! Writes its arguments, in order, into the text fields named (four
+        //! at most).
         SetText,
         //! Sets the target clip's _x (Axis "x") or _y to a.
         Move,
