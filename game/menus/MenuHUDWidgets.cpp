@@ -6,6 +6,7 @@
 #include "engine/video/ITexture.h"
 #include "engine/video/IVideoDriver.h"
 #include "game/core/Application.h"
+#include "game/core/GameLog.h"
 #include "game/core/PlatformServices.h"
 #include "game/menus/MenuBase.h"
 #include "game/menus/MenuCursorUpdater.h"
@@ -21,6 +22,7 @@ std::shared_ptr<HUDVisualFeedback> MenuHUDWidgets::s_feedback;
 std::shared_ptr<HUDIGM> MenuHUDWidgets::s_igm;
 std::shared_ptr<HUDCountDown> MenuHUDWidgets::s_countdown;
 std::shared_ptr<HUDArrows> MenuHUDWidgets::s_arrow;
+std::shared_ptr<HUDProgress> MenuHUDWidgets::s_progress;
 uint32_t MenuHUDWidgets::s_igmFlagBit = 0;
 
 namespace
@@ -132,6 +134,7 @@ void MenuHUDWidgets::resetStatics()
     s_igm.reset();
     s_countdown.reset();
     s_arrow.reset();
+    s_progress.reset();
     s_igmFlagBit = 0;
 }
 
@@ -168,6 +171,20 @@ int MenuHUDWidgets::addWidgetToGame(const std::shared_ptr<HUDWidget>& widget,
     if (index < 32)
         m_visibilityMask |= 1u << index;
     return index;
+}
+
+std::shared_ptr<DavevuVA> MenuHUDWidgets::addWidgetToGame(const char* instanceName,
+                                                          DavevuVA::EventListener* listener)
+{
+    for (const auto& entry : m_movies) {
+        const std::shared_ptr<DavevuVA>& movie = entry.second;
+        if (movie && instanceName && movie->Find(instanceName)) {
+            addWidgetToGame(std::make_shared<HUDWidget>(movie), listener);
+            return movie;
+        }
+    }
+    gameLog("MenuHUDWidgets: no HUD movie holds %s\n", instanceName ? instanceName : "(null)");
+    return nullptr;
 }
 
 void MenuHUDWidgets::removeWidgetFromGame(const std::shared_ptr<HUDWidget>& widget)
@@ -232,6 +249,7 @@ void MenuHUDWidgets::initializeCommonHUDs()
         StringManager::getLangStr(strings ? strings->currentPack : 0));
     s_countdown->getDavevuVA()->InvokeASCallback("count", "setGo", &language, 1);
     s_arrow = std::make_shared<HUDArrows>();
+    s_progress = std::make_shared<HUDProgress>();
 }
 
 void MenuHUDWidgets::uninitializeCommonHUDs()
@@ -246,6 +264,7 @@ void MenuHUDWidgets::uninitializeCommonHUDs()
     s_igm.reset();
     s_countdown.reset();
     s_arrow.reset();
+    s_progress.reset();
 }
 
 void MenuHUDWidgets::unloadAllHuds()

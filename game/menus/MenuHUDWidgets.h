@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/position2d.h"
+#include "engine/core/vector3d.h"
 #include "game/core/IUpdatable.h"
 #include "swf/menufx/DavevuVA.h"
 
@@ -95,11 +96,44 @@ public:
     using HUDWidget::HUDWidget;
 };
 
+//! The kinds of 3-D hint arrow, each with its own model.
+enum ARROW_TYPE
+{
+    ARROW_ROTATE = 0,
+    ARROW_VERTICAL = 1,
+    ARROW_HORIZONTAL = 2,
+    ARROW_UP_TO_DOWN = 4,
+    ARROW_DETACH = 5,
+    ARROW_FOUR_DIRECTIONS = 6,
+    ARROW_TWO_DIRECTIONS = 7,
+    ARROW_3D_ROTATE = 8,
+    ARROW_1D_ROTATE = 11
+};
+
 //! The 3-D hint arrows; they live in the scene, so the widget has no movie.
 class HUDArrows : public HUDWidget
 {
 public:
     HUDArrows() = default;
+    //! Shows the arrow of the type at the position of the running
+    //! mini-game's frame, turned by the angles (radians), and plays it.
+    virtual void showArrow(ARROW_TYPE /*type*/, const viz::core::vector3df& /*position*/,
+                           bool /*loop*/, float /*x*/, float /*y*/, float /*z*/)
+    {}
+    //! Stops and hides the arrow; nothing when it is not shown.
+    virtual void stopArrow(ARROW_TYPE /*type*/) {}
+    virtual bool isAnimEnd(ARROW_TYPE /*type*/) const { return true; }
+};
+
+//! The progress meter of a mini-game.
+class HUDProgress : public HUDWidget
+{
+public:
+    using HUDWidget::HUDWidget;
+    //! At 0 at once.
+    virtual void reset() {}
+    //! Moves to the percent over 500 ms.
+    virtual void setPercentMesureByHandred(int /*percent*/) {}
 };
 
 //! The heads-up display of a running mini-game: the widgets the game shows
@@ -131,6 +165,11 @@ public:
                         DavevuVA::EventListener* listener);
     //! Hides and unlists the widget; the mask is left as it is.
     void removeWidgetFromGame(const std::shared_ptr<HUDWidget>& widget);
+    //! Lists a plain widget over the cached movie holding a character of
+    //! that instance name, its events going to the listener; that movie, or
+    //! null with a log line when no cached movie holds one.
+    std::shared_ptr<DavevuVA> addWidgetToGame(const char* instanceName,
+                                              DavevuVA::EventListener* listener);
     void removeAllWidgetsFromGame();
     //! addWidgetToGame for a common widget; for s_igm its bit is recorded.
     void useCommonHUD(const std::shared_ptr<HUDWidget>& widget, DavevuVA::EventListener* listener);
@@ -161,6 +200,7 @@ public:
     static std::shared_ptr<HUDIGM> s_igm;
     static std::shared_ptr<HUDCountDown> s_countdown;
     static std::shared_ptr<HUDArrows> s_arrow;
+    static std::shared_ptr<HUDProgress> s_progress;
     //! The bit of the in-game-menu button while it is listed, else 0.
     static uint32_t s_igmFlagBit;
     //! Every common widget released and the flag bit cleared (tests).

@@ -96,7 +96,7 @@ TEST_F(HUDTest, WidgetsTakeBitsInOrderAndRemovalLeavesTheMask)
     EXPECT_EQ(hud.addWidgetToGame(a, nullptr), 0);
     EXPECT_EQ(hud.addWidgetToGame(b, nullptr), 1);
     EXPECT_EQ(hud.addWidgetToGame(a, nullptr), 0) << "listed once";
-    EXPECT_EQ(hud.addWidgetToGame(nullptr, nullptr), 0);
+    EXPECT_EQ(hud.addWidgetToGame(std::shared_ptr<HUDWidget>(), nullptr), 0);
     hud.useCommonHUD(MenuHUDWidgets::s_igm, nullptr);
     hud.useCommonHUD(nullptr, nullptr);
     ASSERT_EQ(hud.widgets().size(), 3u);
