@@ -34,6 +34,7 @@ extern "C" {
 #include "game/menus/MenuHUDWidgets.h"
 #include "game/menus/MenuManager.h"
 #include "game/menus/SwfTextureLoader.h"
+#include "game/minigame/Cut/Cut.h"
 #include "game/minigame/MinigameManager.h"
 #include "game/music/cMediaPlayer.h"
 #include "game/objects/GameObjectManager.h"
@@ -238,6 +239,7 @@ void Application::globalDataLoadingUpdate()
         initializeCustomRenderers();
         m_Levels->initLevels("data2/Levels");
         m_Recipes->initRecipes();
+        MinigameManager::registerFactory("Cut", Cut::create);
         m_Minigames->initMinigames();
         break;
     case 6:
