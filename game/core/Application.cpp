@@ -36,6 +36,7 @@ extern "C" {
 #include "game/menus/SwfTextureLoader.h"
 #include "game/minigame/Cut/Cut.h"
 #include "game/minigame/MinigameManager.h"
+#include "game/minigame/Peeling/Peeling.h"
 #include "game/music/cMediaPlayer.h"
 #include "game/objects/GameObjectManager.h"
 #include "game/render/GameMaterialRenderers.h"
@@ -240,6 +241,7 @@ void Application::globalDataLoadingUpdate()
         m_Levels->initLevels("data2/Levels");
         m_Recipes->initRecipes();
         MinigameManager::registerFactory("Cut", Cut::create);
+        MinigameManager::registerFactory("Peeling", Peeling::create);
         m_Minigames->initMinigames();
         break;
     case 6:
