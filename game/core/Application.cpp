@@ -35,6 +35,7 @@ extern "C" {
 #include "game/menus/MenuManager.h"
 #include "game/menus/SwfTextureLoader.h"
 #include "game/minigame/Cut/Cut.h"
+#include "game/minigame/KneadingAndRollingDough/KneadingAndRollingDough.h"
 #include "game/minigame/MinigameManager.h"
 #include "game/minigame/Peeling/Peeling.h"
 #include "game/music/cMediaPlayer.h"
@@ -242,6 +243,8 @@ void Application::globalDataLoadingUpdate()
         m_Recipes->initRecipes();
         MinigameManager::registerFactory("Cut", Cut::create);
         MinigameManager::registerFactory("Peeling", Peeling::create);
+        MinigameManager::registerFactory("KneadingAndRollingDough",
+                                         KneadingAndRollingDough::create);
         m_Minigames->initMinigames();
         break;
     case 6:
