@@ -34,8 +34,11 @@ extern "C" {
 #include "game/menus/MenuHUDWidgets.h"
 #include "game/menus/MenuManager.h"
 #include "game/menus/SwfTextureLoader.h"
+#include "game/minigame/Cut/Cut.h"
+#include "game/minigame/KneadingAndRollingDough/KneadingAndRollingDough.h"
 #include "game/minigame/Memorize/Memorize.h"
 #include "game/minigame/MinigameManager.h"
+#include "game/minigame/Peeling/Peeling.h"
 #include "game/minigame/VerticalOrder/VerticalOrder.h"
 #include "game/music/cMediaPlayer.h"
 #include "game/objects/GameObjectManager.h"
@@ -244,6 +247,10 @@ void Application::globalDataLoadingUpdate()
         m_Recipes->initRecipes();
         MinigameManager::registerFactory("Memorize", Memorize::create);
         MinigameManager::registerFactory("VerticalOrder", VerticalOrder::create);
+        MinigameManager::registerFactory("Cut", Cut::create);
+        MinigameManager::registerFactory("Peeling", Peeling::create);
+        MinigameManager::registerFactory("KneadingAndRollingDough",
+                                         KneadingAndRollingDough::create);
         m_Minigames->initMinigames();
         break;
     case 6:
