@@ -51,13 +51,13 @@
 #include "engine/gui/IGUITable.h"
 #include "engine/gui/IGUIToolBar.h"
 #include "engine/gui/IGUIWindow.h"
-#include "engine/video/ITexture.h"
 #include "engine/io/IAttributes.h"
 #include "engine/io/IFileSystem.h"
 #include "engine/io/IReadFile.h"
 #include "engine/io/IWriteFile.h"
 #include "engine/io/IXMLWriter.h"
 #include "engine/os.h"
+#include "engine/video/ITexture.h"
 #include "engine/video/IVideoDriver.h"
 
 namespace viz
@@ -225,8 +225,8 @@ void CGUIEnvironment::drawAll()
 
 void CGUIEnvironment::OnPostRender(u32 time)
 {
-    // A start time later than now counts as no time elapsed.
-    const u32 elapsed = time >= ToolTip.LaunchTime ? time - ToolTip.LaunchTime : 0;
+    // Unsigned difference, so the delay still counts across the clock's 32-bit wrap.
+    const u32 elapsed = time - ToolTip.LaunchTime;
     if (elapsed >= ToolTip.Delay && Hovered && Hovered != this && !ToolTip.Element &&
         Hovered->getToolTipText().size() && CurrentSkin && CurrentSkin->getFont(EGDF_TOOLTIP))
         showToolTip();
@@ -288,7 +288,7 @@ void CGUIEnvironment::removeToolTipOnHoverChange()
         return;
     }
     const u32 now = os::Timer::getTime();
-    const u32 elapsed = now >= ToolTip.LaunchTime ? now - ToolTip.LaunchTime : 0;
+    const u32 elapsed = now - ToolTip.LaunchTime;
     if (ToolTip.LaunchTime > elapsed)
         ToolTip.LaunchTime += ToolTipHoverPenalty;
     else
@@ -651,8 +651,7 @@ IGUIWindow* CGUIEnvironment::addMessageBox(const wchar_t* caption, const wchar_t
 IGUIScrollBar* CGUIEnvironment::addScrollBar(bool horizontal, const core::rect<s32>& rectangle,
                                              IGUIElement* parent, s32 id)
 {
-    IGUIScrollBar* bar =
-        new CGUIScrollBar(horizontal, this, parentOrRoot(parent), id, rectangle);
+    IGUIScrollBar* bar = new CGUIScrollBar(horizontal, this, parentOrRoot(parent), id, rectangle);
     bar->drop();
     return bar;
 }

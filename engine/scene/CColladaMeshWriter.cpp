@@ -211,7 +211,6 @@ void CColladaMeshWriter::writeEffect(const IMeshBuffer* buffer)
 
     io::IAttributes* attributes =
         VideoDriver ? VideoDriver->createAttributesFromMaterial(buffer->getMaterial()) : nullptr;
-    io::IAttributes* shares = FileSystem->createEmptyAttributes(VideoDriver);
     for (u32 i = 0; attributes && i < attributes->getAttributeCount(); ++i) {
         const core::stringc name = attributes->getAttributeName(static_cast<s32>(i));
         const wchar_t* element = nullptr;
@@ -228,19 +227,11 @@ void CColladaMeshWriter::writeEffect(const IMeshBuffer* buffer)
         if (!element)
             continue;
         const bool shininess = name == "Shininess";
-        // A colour goes as its four shares of 255 in the float text form ("r, g, b, a");
-        // the commas become spaces.
-        core::stringw value;
-        if (shininess) {
-            value = attributes->getAttributeAsStringW(static_cast<s32>(i));
-        } else {
-            shares->clear();
-            shares->addColorf("c", attributes->getAttributeAsColorf(static_cast<s32>(i)));
-            value = shares->getAttributeAsStringW(0);
-        }
+        // The attribute's own text; a colour's "r, g, b, a" has its commas made spaces.
+        const core::stringw value(attributes->getAttributeAsString(static_cast<s32>(i)).c_str());
         core::stringw text;
         for (u32 c = 0; c < value.size(); ++c)
-            text += value[c] == L',' ? L' ' : value[c];
+            text += !shininess && value[c] == L',' ? L' ' : value[c];
         Writer->writeElement(element, false);
         Writer->writeLineBreak();
         writeTextElement(shininess ? L"float" : L"color", text.c_str(), true);
@@ -249,7 +240,6 @@ void CColladaMeshWriter::writeEffect(const IMeshBuffer* buffer)
     }
     if (attributes)
         attributes->drop();
-    shares->drop();
 
     Writer->writeClosingTag(L"blinn");
     Writer->writeLineBreak();

@@ -160,6 +160,8 @@ int GameRunner::run(const SOptions& options)
     delegate.applicationDidFinishLaunching();
 
     std::vector<platform::SInputEvent> events;
+    std::vector<std::string> shots;
+    int status = 0;
     while (!delegate.terminated &&
            (options.Frames == 0 || clock.frameCount() < uint64_t(options.Frames))) {
         const bool running = view->pumpEvents();
@@ -179,11 +181,20 @@ int GameRunner::run(const SOptions& options)
         }
         if (glView.isAnimating())
             glView.drawView();
+        // The script's screenshots of this frame, now that it is drawn.
+        shots.clear();
+        if (input == &script)
+            script.dueScreenshots(clock.milliseconds(), clock.frameCount(), shots);
+        for (const std::string& shot : shots) {
+            if (!writeScreenshot(glView.device()->getVideoDriver(), shot)) {
+                std::fprintf(stderr, "cookgame: cannot write %s\n", shot.c_str());
+                status = 1;
+            }
+        }
         clock.setInterval(glView.animationInterval());
         clock.endFrame();
     }
 
-    int status = 0;
     if (!options.Screenshot.empty()) {
         view->makeCurrent();
         if (!writeScreenshot(glView.device()->getVideoDriver(), options.Screenshot)) {

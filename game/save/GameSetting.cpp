@@ -129,7 +129,8 @@ void GameSetting::changeVersion(const char* text)
 
 bool GameSetting::open()
 {
-    return guarded(false, [this] {
+    openFailed = false;
+    openFailed = !guarded(false, [this] {
         Hold hold;
         CppSQLite3DB& db = DBObject::s_db;
         CppSQLite3Buffer sql;
@@ -205,12 +206,15 @@ bool GameSetting::open()
             return false;
         return true;
     });
+    return !openFailed;
 }
 
 // Settings
 
 void GameSetting::updateValueInSetting(const char* name, int value)
 {
+    if (openFailed)
+        return;
     guardedVoid([&] {
         Hold hold;
         CppSQLite3Buffer sql;
@@ -273,9 +277,10 @@ bool GameSetting::doesGameNeedTutorial(const char* game) const
             sql.format("select tutorial from \"%w\" where game = %Q;", gameTable.c_str(), game));
         if (query.eof()) {
             query.finalize();
-            DBObject::s_db.execDML(
-                sql.format("insert or replace into \"%w\" (game, tutorial) values (%Q, 1);",
-                           gameTable.c_str(), game));
+            if (!openFailed)
+                DBObject::s_db.execDML(
+                    sql.format("insert or replace into \"%w\" (game, tutorial) values (%Q, 1);",
+                               gameTable.c_str(), game));
             return true;
         }
         return query.getIntField(0, 0) != 0;
@@ -284,6 +289,8 @@ bool GameSetting::doesGameNeedTutorial(const char* game) const
 
 void GameSetting::turnTutorialOffForGame(const char* game)
 {
+    if (openFailed)
+        return;
     guardedVoid([&] {
         Hold hold;
         CppSQLite3Buffer sql;
@@ -315,6 +322,8 @@ bool GameSetting::isLevelUnlocked(const char* level) const
 
 void GameSetting::lockLevel(const char* level)
 {
+    if (openFailed)
+        return;
     guardedVoid([&] {
         Hold hold;
         CppSQLite3Buffer sql;
@@ -325,6 +334,8 @@ void GameSetting::lockLevel(const char* level)
 
 void GameSetting::unlockLevel(const char* level)
 {
+    if (openFailed)
+        return;
     guardedVoid([&] {
         Hold hold;
         CppSQLite3Buffer sql;
@@ -415,7 +426,7 @@ int GameSetting::getRecipeShowMedal(const char* recipe)
         if (query.eof())
             return 0;
         const int value = query.getIntField(0, 0);
-        if (value != 0) {
+        if (value != 0 && !openFailed) {
             CppSQLite3Buffer update;
             DBObject::s_db.execDML(update.format("update \"%w\" set showmedal = 0 where name = %Q",
                                                  recipeTable.c_str(), recipe));
@@ -437,6 +448,8 @@ int GameSetting::getThreeStarRecipeCount()
 void GameSetting::keepBest(const char* column, const char* recipe, int value, const char* update,
                            const char* insert)
 {
+    if (openFailed)
+        return;
     guardedVoid([&] {
         Hold hold;
         CppSQLite3Buffer sql;
@@ -499,6 +512,8 @@ bool GameSetting::isAchievementUnlocked(int achievement)
 
 void GameSetting::unlockAchievement(int achievement)
 {
+    if (openFailed)
+        return;
     guardedVoid([&] {
         Hold hold;
         CppSQLite3Buffer sql;
@@ -521,6 +536,8 @@ void GameSetting::unlockAchievement(int achievement)
 
 bool GameSetting::recreateTable(const std::string& table, const char* create, bool achievements)
 {
+    if (openFailed)
+        return false;
     return guarded(false, [&] {
         Hold hold;
         CppSQLite3Buffer sql;

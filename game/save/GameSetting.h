@@ -15,7 +15,7 @@ public:
     GameSetting();
 
     //! Prepares the tables and reads the settings; false when a table could
-    //! not be made.
+    //! not be made. After a failed open the store writes nothing to the file.
     bool open();
     void close() {}
     //! Takes a version text; anything but 1 to 20 letters, digits or
@@ -79,4 +79,6 @@ private:
     void keepBest(const char* column, const char* recipe, int value, const char* update,
                   const char* insert);
     bool recreateTable(const std::string& table, const char* create, bool achievements);
+
+    bool openFailed = false;
 };

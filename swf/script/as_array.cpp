@@ -39,14 +39,7 @@ as_array::as_array(player* owner) : as_object(owner)
 
 int as_array::size()
 {
-    member_hash* members = get_members();
-    if (!members)
-        return 0;
-    int n = 0;
-    for (member_hash::iterator it = members->begin(); it != members->end(); ++it)
-        if (!(it->second.get_flags() & as_value::DONT_ENUM))
-            ++n;
-    return n;
+    return get_enumerable_count();
 }
 
 const char* as_array::to_string()
@@ -96,8 +89,7 @@ void as_array::pop(as_value* result)
 {
     const bq_stringi key = index_name(size() - 1);
     if (get_member(key, result))
-        if (member_hash* members = get_members())
-            members->erase(key);
+        erase_member(key);
 }
 
 void as_global_array_ctor(const fn_call& fn)

@@ -72,7 +72,7 @@ void as_global_assetpropflags(const fn_call& fn)
     if (!members)
         return;
     const auto change = [&](as_value& v) {
-        v.set_flags(static_cast<unsigned char>((v.get_flags() & ~clear) | set));
+        obj->set_member_flags(&v, static_cast<unsigned char>((v.get_flags() & ~clear) | set));
     };
     if (!names) {
         for (as_object::member_hash::iterator it = members->begin(); it != members->end(); ++it)

@@ -125,7 +125,7 @@ bool as_object::set_member(const bq_stringi& name, const as_value& val)
                 member_hash::entry& e = members->entry_at(index);
                 if (e.is_live() && e.first == name) {
                     if (!(e.second.get_flags() & as_value::READ_ONLY))
-                        e.second = copy;
+                        overwrite_member(e.second, copy);
                     return true;
                 }
             }
@@ -168,14 +168,32 @@ void as_object::store_member(const bq_stringi& name, const as_value& val)
     if (index >= 0) {
         as_value& stored = m_members->entry_at(index).second;
         if (!(stored.get_flags() & as_value::READ_ONLY))
-            stored = val;
+            overwrite_member(stored, val);
     } else if (is_prototype_name(name)) {
         m_prototype = val;
     } else {
         if (!m_members)
             m_members = SWF_NEW member_hash;
         m_members->add(name, val);
+        m_enumerable += enumerable(val);
     }
+}
+
+bool as_object::erase_member(const bq_stringi& name)
+{
+    const int index = m_members ? m_members->find(name) : -1;
+    if (index < 0)
+        return false;
+    m_enumerable -= enumerable(m_members->entry_at(index).second);
+    m_members->erase(name);
+    return true;
+}
+
+void as_object::set_member_flags(as_value* stored, unsigned char flags)
+{
+    const int was = enumerable(*stored);
+    stored->set_flags(flags);
+    m_enumerable += enumerable(*stored) - was;
 }
 
 void as_object::builtin_member(const bq_stringi& name, const as_value& val)

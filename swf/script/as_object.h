@@ -104,8 +104,17 @@ public:
     int get_gc_stamp() const { return m_gc_stamp; }
     void set_gc_stamp(int stamp) { m_gc_stamp = stamp; }
 
-    //! The own members, or null before the first one.
+    //! The own members, or null before the first one. Code that adds, erases
+    //! or re-flags members goes through the calls below, which keep the count.
     member_hash* get_members() { return m_members; }
+
+    //! The own members that for-in lists (flag DONT_ENUM clear), kept up to
+    //! date as members are stored, erased and flagged.
+    int get_enumerable_count() const { return m_enumerable; }
+    //! Removes an own member; false when there was none.
+    bool erase_member(const bq_stringi& name);
+    //! Gives a value stored in the own member table new flags.
+    void set_member_flags(as_value* stored, unsigned char flags);
 
 private:
     //! Writes the member's own slot, or the prototype slot, unless the
@@ -119,6 +128,18 @@ private:
     as_object(const as_object&) = delete;
     as_object& operator=(const as_object&) = delete;
 
+    static int enumerable(const as_value& v)
+    {
+        return (v.get_flags() & as_value::DONT_ENUM) ? 0 : 1;
+    }
+    //! stored = val, with the count kept.
+    void overwrite_member(as_value& stored, const as_value& val)
+    {
+        const int was = enumerable(stored);
+        stored = val;
+        m_enumerable += enumerable(stored) - was;
+    }
+
     member_hash* m_members;
     as_value m_ctor;
     as_value m_prototype;
@@ -127,6 +148,7 @@ private:
     smart_ptr<as_object> m_proto;
     weak_ptr<player> m_player;
     int m_gc_stamp;
+    int m_enumerable = 0;
 };
 
 void as_object_addproperty(const fn_call& fn);

@@ -1,6 +1,7 @@
 #include "swf/script/as_value.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -256,6 +257,23 @@ const bq_string& as_value::other_to_bq_string() const
     case NUMBER:
         if (std::isnan(m_number)) {
             text() = "NaN";
+        } else if (std::fabs(m_number) < 1e14 && m_number == std::trunc(m_number) &&
+                   !(m_number == 0 && std::signbit(m_number))) {
+            // Whole numbers of up to 14 digits, as "%.14g" prints them, without
+            // the formatter: array indices are made this way.
+            char buffer[20];
+            char* p = buffer + sizeof(buffer);
+            *--p = 0;
+            int64_t n = static_cast<int64_t>(m_number);
+            const bool negative = n < 0;
+            uint64_t u = negative ? static_cast<uint64_t>(-n) : static_cast<uint64_t>(n);
+            do {
+                *--p = static_cast<char>('0' + u % 10);
+                u /= 10;
+            } while (u);
+            if (negative)
+                *--p = '-';
+            text() = p;
         } else {
             char buffer[50];
             snprintf(buffer, sizeof(buffer), "%.14g", m_number);

@@ -21,9 +21,8 @@ inline void reserve_members(as_object* obj, int count)
 {
     // The table exists only once a member does.
     obj->set_member("", as_value());
-    as_object::member_hash* members = obj->get_members();
-    members->erase(bq_stringi(""));
-    members->make_room_for(count);
+    obj->erase_member(bq_stringi(""));
+    obj->get_members()->make_room_for(count);
 }
 
 } // namespace swfplayer

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,29 +7,7 @@
 
 #include <stdlib.h>
 
-namespace
-{
-
-struct SImage
-{
-    unsigned Width = 0, Height = 0;
-    std::vector<uint8_t> RGBA;
-};
-
-bool readPNG(const std::string& path, SImage& image)
-{
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str()))
-        return false;
-    png.format = PNG_FORMAT_RGBA;
-    image.Width = png.width;
-    image.Height = png.height;
-    image.RGBA.resize(PNG_IMAGE_SIZE(png));
-    return png_image_finish_read(&png, nullptr, image.RGBA.data(), 0, nullptr) != 0;
-}
-
-} // namespace
+#include "tests/support/PngImage.h"
 
 // The content written next to cookgame at build time: with a language known
 // the game shows the splash, whose end sends "Skip", then the main menu; with
@@ -66,8 +43,8 @@ TEST_P(CookgameRun, HeadlessRunReachesTheFirstMenu)
                (run.Script ? " --input " + script : std::string()) + " >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
-    SImage image;
-    ASSERT_TRUE(readPNG(shot, image));
+    test::PngImage image;
+    ASSERT_TRUE(image.read(shot));
     ASSERT_EQ(image.Width, 480u);
     ASSERT_EQ(image.Height, 320u);
     const size_t at = (size_t(run.Y) * image.Width + run.X) * 4;

@@ -1,7 +1,8 @@
 // A loop of 1,000,000 iterations of simple actions (a member read and
 // written, a native method called, a register incremented, compared and
 // branched on) run by the version-1 interpreter, beside the same loop in
-// Lua 5.1 run through its C API in this program.
+// Lua 5.1 run through its C API in this program; and an array filled by
+// 100,000 pushes beside a Lua table filled by table.insert.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -71,6 +72,32 @@ std::vector<uint8_t> avm1CountingProgram()
 }
 const int CountingRecordsPerIteration = 6;
 
+const int Pushes = 100000;
+
+//! a = []; for (i = 0; i < Pushes; ++i) a.push(i); return a.length
+std::vector<uint8_t> avm1PushProgram()
+{
+    ActionAssembler program;
+    program.defineFunction2("fill", 3, 0, {}, [](ActionAssembler& body) {
+        body.constantPool({"push", "length"});
+        body.push(0).storeRegister(1).op(ACTION_POP);
+        body.push(0).op(ACTION_INIT_ARRAY).storeRegister(2).op(ACTION_POP);
+        body.label("top");
+        body.push({PushValue::reg(1), 1, PushValue::reg(2), "push"});
+        body.op(ACTION_CALL_METHOD).op(ACTION_POP);
+        body.push(PushValue::reg(1)).op(ACTION_INCREMENT).storeRegister(1);
+        body.push(Pushes).op(ACTION_LESS2).branchIfTrue("top");
+        body.push({PushValue::reg(2), "length"}).op(ACTION_GET_MEMBER).op(ACTION_RETURN);
+    });
+    program.push(0).push("fill").op(ACTION_CALL_FUNCTION);
+    return program.code();
+}
+const int PushRecordsPerIteration = 10;
+
+const char* const LuaPushProgram = "local t = {}\n"
+                                   "for i = 0, 99999 do table.insert(t, i) end\n"
+                                   "return #t\n";
+
 const char* const LuaCountingProgram = "local i = 0\n"
                                        "while true do\n"
                                        "  i = i + 1\n"
@@ -89,7 +116,8 @@ const char* const LuaProgram = "local obj = { x = 0 }\n"
                                "end\n"
                                "return obj.x\n";
 
-void runAvm1(benchmark::State& state, const std::vector<uint8_t>& code, int records)
+void runAvm1(benchmark::State& state, const std::vector<uint8_t>& code, int records,
+             int iterations = Iterations)
 {
     test::ScriptRunner runner;
     // One entry runs the whole loop, more actions than a frame's default.
@@ -99,16 +127,16 @@ void runAvm1(benchmark::State& state, const std::vector<uint8_t>& code, int reco
     for (auto _ : state) {
         runner.env().set_stack_size(0);
         buffer.execute(&runner.env());
-        if (runner.env().top(0).to_number() != Iterations)
+        if (runner.env().top(0).to_number() != iterations)
             std::abort();
     }
     swfplayer::action_buffer::set_entry_budget(swfplayer::action_buffer::s_default_entry_budget);
     state.counters["records/s"] =
-        benchmark::Counter(static_cast<double>(records) * Iterations * state.iterations(),
+        benchmark::Counter(static_cast<double>(records) * iterations * state.iterations(),
                            benchmark::Counter::kIsRate);
 }
 
-void runLua(benchmark::State& state, const char* program)
+void runLua(benchmark::State& state, const char* program, int iterations = Iterations)
 {
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
@@ -117,7 +145,7 @@ void runLua(benchmark::State& state, const char* program)
     const int chunk = luaL_ref(L, LUA_REGISTRYINDEX);
     for (auto _ : state) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
-        if (lua_pcall(L, 0, 1, 0) != 0 || lua_tonumber(L, -1) != Iterations)
+        if (lua_pcall(L, 0, 1, 0) != 0 || lua_tonumber(L, -1) != iterations)
             std::abort();
         lua_pop(L, 1);
     }
@@ -147,5 +175,17 @@ void Lua51CountingLoop(benchmark::State& state)
     runLua(state, LuaCountingProgram);
 }
 BENCHMARK(Lua51CountingLoop)->Unit(benchmark::kMillisecond);
+
+void Avm1ArrayPush(benchmark::State& state)
+{
+    runAvm1(state, avm1PushProgram(), PushRecordsPerIteration, Pushes);
+}
+BENCHMARK(Avm1ArrayPush)->Unit(benchmark::kMillisecond);
+
+void Lua51TableInsert(benchmark::State& state)
+{
+    runLua(state, LuaPushProgram, Pushes);
+}
+BENCHMARK(Lua51TableInsert)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -139,7 +139,8 @@ SMesh* meshOf(std::initializer_list<IMeshBuffer*> buffers)
     return mesh;
 }
 
-//! A driver whose material lists leave out the shininess.
+//! A driver whose material lists leave out the shininess and give the
+//! specular colour as a text.
 class NoShininessDriver : public test::RecordingVideoDriver
 {
 public:
@@ -151,6 +152,8 @@ public:
             const core::stringc name = full->getAttributeName(static_cast<s32>(i));
             if (name == "Diffuse")
                 out->addColor("Diffuse", video::SColor(255, 51, 102, 255));
+            else if (name == "Specular")
+                out->addString("Specular", "1, 0.5, 0.25, 1");
             else if (name != "Shininess")
                 out->addString(name.c_str(),
                                full->getAttributeAsString(static_cast<s32>(i)).c_str());
@@ -261,7 +264,7 @@ TEST_F(MeshWriterTest, LaterBuffersOffsetTheirIndicesAndOnlyTwoCoordBuffersFillT
     EXPECT_EQ(lists[1]->at({L"p"})->Text, L"3 3 3 4 4 4 5 5 5 6 6 6 5 5 5 4 4 4");
 }
 
-TEST_F(MeshWriterTest, AMaterialListWithoutShininessWritesNoneAndColoursKeepTwoSpaces)
+TEST_F(MeshWriterTest, AMaterialListWithoutShininessWritesNoneAndColoursKeepTheirText)
 {
     Ref<NoShininessDriver> driver(new NoShininessDriver);
     Ref<CColladaMeshWriter> writer(new CColladaMeshWriter(driver.get(), Files.get()));
@@ -273,6 +276,7 @@ TEST_F(MeshWriterTest, AMaterialListWithoutShininessWritesNoneAndColoursKeepTwoS
         collada.at({L"library_effects", L"effect", L"profile_COMMON", L"technique", L"blinn"});
     EXPECT_EQ(blinn->at({L"shininess"}), nullptr);
     EXPECT_EQ(blinn->at({L"diffuse", L"color"})->Text, L"0.200000  0.400000  1.000000  1.000000");
+    EXPECT_EQ(blinn->at({L"specular", L"color"})->Text, L"1  0.5  0.25  1");
 }
 
 TEST_F(MeshWriterTest, UnreadableBuffersAndStrayTrianglesAreLeftOut)

@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -366,4 +368,49 @@ TEST_F(GameSettingTest, ACorruptFileCostsNoCrash)
     EXPECT_FALSE(store.isLevelUnlocked("Level_1"));
     EXPECT_TRUE(logged("record.db: "));
     EXPECT_EQ(DBObject::s_opencount, 0);
+}
+
+TEST_F(GameSettingTest, AStoreThatFailedToOpenLeavesTheFileAsItWas)
+{
+    const auto bytes = [this] {
+        std::ifstream in(Path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    std::string saved;
+    {
+        GameSetting store;
+        ASSERT_TRUE(store.open());
+        store.unlockLevel("Level_2");
+        saved = bytes();
+    }
+    std::string noise;
+    for (unsigned i = 0, x = 12345; i < 4096; ++i, x = x * 1103515245u + 12345u)
+        noise.push_back(static_cast<char>(x >> 16));
+    // A sound database whose table of versions has other columns: the open
+    // fails before any table name is known.
+    writeFile(Path, "");
+    exec("create table common(a, b); insert into common values (1, 2);");
+    const std::string otherShape = bytes();
+    // Cut after the first page: the schema still reads, the tables do not.
+    ASSERT_GT(saved.size(), 4096u);
+    const std::pair<const char*, std::string> files[] = {{"truncated", saved.substr(0, 4096)},
+                                                         {"random bytes", noise},
+                                                         {"another common table", otherShape}};
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.first);
+        writeFile(Path, file.second);
+        GameSetting store;
+        EXPECT_FALSE(store.open());
+        store.resetAllButGameSetting();
+        store.createAchievementTableAndDeletePrev();
+        store.updateValueInSetting("music volume", 3);
+        store.unlockLevel("Level_3");
+        store.isLevelUnlocked("Level_4");
+        store.doesGameNeedTutorial("Fry");
+        store.turnTutorialOffForGame("Fry");
+        store.setRecipeRankInInstant("Pie", 2);
+        store.getRecipeShowMedal("Pie");
+        store.unlockAchievement(3);
+        EXPECT_TRUE(bytes() == file.second);
+    }
 }

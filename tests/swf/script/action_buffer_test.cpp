@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "swf/base/stream.h"
@@ -197,6 +198,8 @@ std::vector<ValueCase> valueCases()
          B().push("h\xC3\xA9llo").push(2).push(2).op(ACTION_STRING_EXTRACT).records(), "\xC3\xA9"},
         {"StringExtractFromIndexZero",
          B().push("abcde").push(0).push(2).op(ACTION_STRING_EXTRACT).records(), "ab"},
+        {"StringExtractFromTheLowestIndex",
+         B().push("abcde").push(-2147483647 - 1).push(2).op(ACTION_STRING_EXTRACT).records(), "ab"},
         {"StringExtractPastTheEnd",
          B().push("abcde").push(9).push(2).op(ACTION_STRING_EXTRACT).records(), ""},
         {"AsciiToCharLowByte", B().push(321).op(ACTION_ASCII_TO_CHAR).records(), "A"},
@@ -675,4 +678,111 @@ TEST(ActionBuffer, RecordsCompletedByAnAppendRunAfterwards)
     buffer.execute(&r.env());
     ASSERT_EQ(1, r.env().get_stack_size());
     EXPECT_EQ(5, r.env().top(0).to_number());
+}
+
+namespace
+{
+
+//! The stack after a run under an entry budget, top first, as type:text items.
+std::string stackAfter(const std::vector<uint8_t>& code, long entryBudget)
+{
+    ScriptRunner r;
+    swfplayer::action_buffer::set_entry_budget(entryBudget);
+    r.run(code);
+    swfplayer::action_buffer::set_entry_budget(swfplayer::action_buffer::s_default_entry_budget);
+    std::string out;
+    for (int i = 0; i < r.env().get_stack_size(); ++i)
+        out += std::string(r.env().top(i)._typeof()) + ":" + r.env().top(i).to_string() + " ";
+    return out;
+}
+
+//! Writes the loop records the interpreter may run as one, or, apart, the
+//! same actions in records it cannot join: a StoreRegister with a spare
+//! byte and a Push with an item of unknown type after its number.
+struct LoopWriter
+{
+    ActionAssembler& a;
+    bool apart;
+
+    LoopWriter& store(uint8_t r)
+    {
+        if (apart)
+            a.record(ACTION_STORE_REGISTER, {r, 0});
+        else
+            a.storeRegister(r);
+        return *this;
+    }
+    LoopWriter& number(uint8_t n)
+    {
+        if (apart)
+            a.record(ACTION_PUSH, {7, n, 0, 0, 0, 0xFF});
+        else
+            a.push(static_cast<int>(n));
+        return *this;
+    }
+};
+
+} // namespace
+
+TEST(ActionBuffer, LoopRecordsRunTogetherAnswerAsRecordByRecord)
+{
+    // Runs of Push register, Increment, StoreRegister and of Push number,
+    // Less2, If are taken as one where they may be; every entry budget that
+    // stops a run part way, and every value that is not a number, ends as
+    // the same actions in records that cannot be joined.
+    const std::vector<std::pair<const char*, std::function<void(LoopWriter&)>>> cases = {
+        {"counting up",
+         [](LoopWriter& w) {
+             w.a.push(0).storeRegister(1).op(ACTION_POP);
+             w.a.label("top").push(PushValue::reg(1)).increment();
+             w.store(1).number(5);
+             w.a.less2().branchIfTrue("top");
+         }},
+        {"counting down from text",
+         [](LoopWriter& w) {
+             w.a.push("7").storeRegister(2).op(ACTION_POP);
+             w.a.label("top").push(PushValue::reg(2)).decrement();
+             w.store(2).number(3);
+             w.a.greater().branchIfTrue("top");
+         }},
+        {"mixed operands",
+         [](LoopWriter& w) {
+             w.number(1); // nothing under the first test
+             w.a.less2().branchIfTrueBy(0).push("x");
+             w.number(2);
+             w.a.less2().branchIfTrueBy(0);
+             w.a.push(PushValue::reg(3)).increment();
+             w.store(2); // another register
+             w.a.push(PushValue::reg(9)).increment();
+             w.store(9); // outside the four
+         }},
+        {"a jump into the middle",
+         [](LoopWriter& w) {
+             w.a.push(0).storeRegister(1).op(ACTION_POP).jump("middle");
+             w.a.label("top").push(PushValue::reg(1)).label("middle").increment();
+             w.store(1).number(2);
+             w.a.less2().branchIfTrue("top");
+         }},
+        {"a with block ending inside",
+         [](LoopWriter& w) {
+             w.a.push(0).storeRegister(1).op(ACTION_POP);
+             w.a.push("x").push(1).push(1).op(ACTION_INIT_OBJECT);
+             w.a.with([](ActionAssembler& b) { b.push(PushValue::reg(1)); });
+             w.a.increment();
+             w.store(1).number(4);
+             w.a.less2().branchIfTrueBy(0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        ActionAssembler joined;
+        ActionAssembler apart;
+        LoopWriter joinedWriter{joined, false};
+        LoopWriter apartWriter{apart, true};
+        c.second(joinedWriter);
+        c.second(apartWriter);
+        for (long budget = -1; budget < 40; ++budget)
+            EXPECT_EQ(stackAfter(apart.code(), budget), stackAfter(joined.code(), budget))
+                << "entry budget " << budget;
+    }
 }
