@@ -229,8 +229,12 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
         if (what == "clip") {
             long x, y;
             if (!wordCount(w, 4, 4, message) || !plain(w[1], message) ||
-                w[1].find('.') != std::string::npos || !room(out.Clips, message))
+                !room(out.Clips, message))
                 return false;
+            if (w[1].find('.') != std::string::npos) {
+                message = "a clip lies in the top clip: \"" + w[1] + "\" holds a dot";
+                return false;
+            }
             if (!ManifestReader::number(w[2], -SubClipReach, SubClipReach, x) ||
                 !ManifestReader::number(w[3], -SubClipReach, SubClipReach, y)) {
                 message = "clip origin out of reach";

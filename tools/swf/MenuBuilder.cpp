@@ -12,8 +12,9 @@ namespace
 
 //! Depths inside a clip: its own items first, then the copies a list adds;
 //! inside a sub-clip the copies lie below its items (a strip's locks cover
-//! its icons).
-const int32_t s_copyDepth = 10000;
+//! its icons). Scripts count depths from 16384 below the placed ones, so a
+//! copy at script depth 1000 + n sits at 17384 + n among them.
+const int32_t s_copyDepth = 1000;
 const uint16_t s_subClipItemDepth = 20000;
 //! The sub-clips lie above the top clip's own items, below its copies.
 const uint16_t s_clipDepth = 5000;

@@ -199,6 +199,7 @@ TEST(MovieDescription, RefusesMalformedDescriptionsNamingTheLine)
         {"menu M\nclip I 0 0\nrect I.a 5000 0 1 1 0 0 0\n",
          "m.menu:3: area outside the clip's reach"},
         {"menu M\nclip I 9000 0\n", "m.menu:2: clip origin out of reach"},
+        {"menu M\nclip I.J 0 0\n", "m.menu:2: a clip lies in the top clip: \"I.J\" holds a dot"},
         {"menu M\nlist add - btn_ 0 0 10 10 0 0 0 1 0 Go\n",
          "m.menu:2: \"btn_\" is not a name with one %"},
         {"menu M\nlist add Q btn_% 0 0 10 10 0 0 0 1 0 Go\n", "m.menu:2: no clip \"Q\" before"},
