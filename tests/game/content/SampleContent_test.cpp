@@ -38,22 +38,17 @@
 #include "swf/movie/character.h"
 #include "swf/script/as_value.h"
 #include "swf/text/glyph_provider.h"
+#include "tests/game/content/ContentDir.h"
 #include "tests/support/GLDrawTest.h"
 #include "tests/support/GameTest.h"
 #include "tests/support/MovieFiles.h"
 #include "tools/swf/MenuBuilder.h"
 
 namespace fs = std::filesystem;
+using test::contentDir;
 
 namespace
 {
-
-//! The application directory the content builder wrote to, ending in "/".
-const std::string& contentDir()
-{
-    static const std::string dir = fs::path(COOKGAME_EXE).parent_path().string() + "/";
-    return dir;
-}
 
 std::vector<uint8_t> readContent(const std::string& name)
 {
