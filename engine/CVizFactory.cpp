@@ -35,11 +35,6 @@ video::CTextureManager* CVizFactory::createTextureManager(video::CNullDriver* dr
     return VIZ_NEW video::CTextureManager(driver);
 }
 
-video::CTextureManager* CVizFactory::createInstanceTextureManager(video::CNullDriver* driver)
-{
-    return getInstance()->createTextureManager(driver);
-}
-
 CVizFactory* CVizFactory::getInstance()
 {
     if (s_instance)

@@ -46,9 +46,6 @@ public:
 
     //! s_instance, or the default factory (made on first use) when it is null.
     static CVizFactory* getInstance();
-    //! The texture manager of getInstance for the driver; the drivers'
-    //! creation functions hand it to the driver base.
-    static video::CTextureManager* createInstanceTextureManager(video::CNullDriver* driver);
 
     //! The factory in use; null until the first getInstance or until an
     //! application stores its own. Storing null goes back to the default.

@@ -26,10 +26,8 @@ const u32 EXCLUSIVE_TEXTURE_OPTIONS = EVDO_TEXTURE_ALWAYS_16BIT | EVDO_TEXTURE_A
 
 } // namespace
 
-CNullDriver::CNullDriver(io::IFileSystem* io, const core::dimension2d<s32>& screenSize,
-                         scene::IMeshManipulator* meshManipulator,
-                         TextureManagerMaker makeTextureManager)
-    : TextureManager(nullptr), FileSystem(io), MeshManipulator(meshManipulator),
+CNullDriver::CNullDriver(io::IFileSystem* io, const core::dimension2d<s32>& screenSize)
+    : TextureManager(nullptr), FileSystem(io), MeshManipulator(nullptr),
       ViewPort(0, 0, screenSize.Width, screenSize.Height), ScreenSize(screenSize),
       PrimitivesDrawn(0), DrawCalls(0), DrawCalls2D(0), TextureBindings(0),
       OptionWord(EVDO_TEXTURE_ALWAYS_32BIT | EVDO_TEXTURE_MIPMAPS), FogStart(50.f), FogEnd(100.f),
@@ -39,7 +37,9 @@ CNullDriver::CNullDriver(io::IFileSystem* io, const core::dimension2d<s32>& scre
     if (FileSystem)
         FileSystem->grab();
 
-    TextureManager = makeTextureManager ? makeTextureManager(this) : VIZ_NEW CTextureManager(this);
+    // The factory makes the texture manager, so that an application can put in its own.
+    TextureManager = CVizFactory::getInstance()->createTextureManager(this);
+    MeshManipulator = VIZ_NEW scene::CMeshManipulator();
 
     IImageLoader* const loaders[] = {createImageLoaderBMP(), createImageLoaderJPG(),
                                      createImageLoaderTGA(), createImageLoaderPNG()};
@@ -515,8 +515,7 @@ void CNullDriver::Orientation3D_Internal2ScreenPos(s32& x, s32& y)
 
 IVideoDriver* createNullDriver(io::IFileSystem* io, const core::dimension2d<s32>& screenSize)
 {
-    CNullDriver* driver = VIZ_NEW CNullDriver(io, screenSize, VIZ_NEW scene::CMeshManipulator(),
-                                              CVizFactory::createInstanceTextureManager);
+    CNullDriver* driver = VIZ_NEW CNullDriver(io, screenSize);
     if (!driver)
         return nullptr;
     for (u32 i = 0; sBuiltInMaterialTypeNames[i]; ++i)

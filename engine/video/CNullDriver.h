@@ -46,15 +46,9 @@ public:
         scene::E_HARDWARE_MAPPING Mapped_Index;
     };
 
-    //! Makes the texture manager of a driver under construction.
-    typedef CTextureManager* (*TextureManagerMaker)(CNullDriver* driver);
-
-    //! The driver owns the services its creator hands in: the mesh
-    //! manipulator (its reference passes to the driver) and the texture
-    //! manager that makeTextureManager builds for it (a plain one when null).
-    CNullDriver(io::IFileSystem* io, const core::dimension2d<s32>& screenSize,
-                scene::IMeshManipulator* meshManipulator = nullptr,
-                TextureManagerMaker makeTextureManager = nullptr);
+    //! Every driver gets the engine factory's texture manager and a mesh
+    //! manipulator of its own here, however it is created.
+    CNullDriver(io::IFileSystem* io, const core::dimension2d<s32>& screenSize);
 
     bool beginScene() override;
     bool endScene() override;

@@ -34,7 +34,12 @@ extern "C" {
 #include "game/menus/MenuHUDWidgets.h"
 #include "game/menus/MenuManager.h"
 #include "game/menus/SwfTextureLoader.h"
+#include "game/minigame/Cut/Cut.h"
+#include "game/minigame/KneadingAndRollingDough/KneadingAndRollingDough.h"
+#include "game/minigame/Memorize/Memorize.h"
 #include "game/minigame/MinigameManager.h"
+#include "game/minigame/Peeling/Peeling.h"
+#include "game/minigame/VerticalOrder/VerticalOrder.h"
 #include "game/music/cMediaPlayer.h"
 #include "game/objects/GameObjectManager.h"
 #include "game/render/GameMaterialRenderers.h"
@@ -227,6 +232,8 @@ void Application::globalDataLoadingUpdate()
         m_Loader = new Loader();
         m_RenderProxy = new S_RenderProxy();
         RenderPasses::initialize(driver, sceneManager());
+        // The screen effects (veils, camera fades) work on the hub's proxy.
+        RenderPasses::setProxy(m_RenderProxy);
         RenderPasses::useDefaultPass(m_RenderProxy);
         m_Settings = new GameSetting();
         m_Settings->open();
@@ -238,6 +245,12 @@ void Application::globalDataLoadingUpdate()
         initializeCustomRenderers();
         m_Levels->initLevels("data2/Levels");
         m_Recipes->initRecipes();
+        MinigameManager::registerFactory("Memorize", Memorize::create);
+        MinigameManager::registerFactory("VerticalOrder", VerticalOrder::create);
+        MinigameManager::registerFactory("Cut", Cut::create);
+        MinigameManager::registerFactory("Peeling", Peeling::create);
+        MinigameManager::registerFactory("KneadingAndRollingDough",
+                                         KneadingAndRollingDough::create);
         m_Minigames->initMinigames();
         break;
     case 6:

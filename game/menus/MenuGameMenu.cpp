@@ -31,9 +31,9 @@ MinigameManager* minigames()
     return Application::GetInstance()->m_Minigames;
 }
 
-//! The record of the recipe's list with that id ("<game>@<recipe>"), else
-//! an empty one whose index is -1.
-const MinigameInformation& gameById(const std::string& id)
+} // namespace
+
+const MinigameInformation& MenuGameMenu::gameById(const std::string& id)
 {
     static const MinigameInformation none;
     if (const MinigameManager* games = minigames()) {
@@ -44,8 +44,6 @@ const MinigameInformation& gameById(const std::string& id)
     }
     return none;
 }
-
-} // namespace
 
 void MenuGameMenu::onAttach(const OP*)
 {

@@ -30,6 +30,9 @@ public:
     void activeGame(int index);
     //! The confirmation's yes: back to the menu that pushed this one.
     static void confirmYes(void* menu);
+    //! The record of the recipe's list with that id ("<game>@<recipe>"),
+    //! else an empty one whose index is -1.
+    static const MinigameInformation& gameById(const std::string& id);
     //! The loader step that pauses this menu under an empty one.
     static void PushEmptyMenu(void* userData, const char* name);
 

@@ -1,22 +1,25 @@
 #include "game/menus/MenuHUDWidgets.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 #include "engine/video/ITexture.h"
 #include "engine/video/IVideoDriver.h"
 #include "game/core/Application.h"
+#include "game/core/GameLog.h"
 #include "game/core/PlatformServices.h"
-#include "game/menus/MenuBase.h"
 #include "game/menus/MenuCursorUpdater.h"
 #include "game/menus/MenuManager.h"
 #include "game/menus/MovieRoot.h"
-#include "game/sound/SND.h"
+#include "game/menus/SwfTextureLoader.h"
+#include "game/sound/SoundPlayer.h"
 #include "game/text/Localisation.h"
 #include "game/text/StringManager.h"
 #include "swf/script/as_value.h"
 
 std::shared_ptr<HUDStopWatch> MenuHUDWidgets::s_stopwatch;
+std::shared_ptr<HUDProgress> MenuHUDWidgets::s_progress;
 std::shared_ptr<HUDVisualFeedback> MenuHUDWidgets::s_feedback;
 std::shared_ptr<HUDIGM> MenuHUDWidgets::s_igm;
 std::shared_ptr<HUDCountDown> MenuHUDWidgets::s_countdown;
@@ -25,6 +28,9 @@ uint32_t MenuHUDWidgets::s_igmFlagBit = 0;
 
 namespace
 {
+
+//! Textures of the movies being unloaded, each grabbed once while listed.
+std::set<viz::video::ITexture*> s_textures;
 
 //! The widget's movie hidden and no longer reporting to anyone.
 void hideAndUnlisten(const HUDWidget& widget)
@@ -35,89 +41,23 @@ void hideAndUnlisten(const HUDWidget& widget)
     }
 }
 
+uint32_t bit(size_t index)
+{
+    return index < static_cast<size_t>(MenuHUDWidgets::s_maxWidgets) ? 1u << index : 0u;
+}
+
 } // namespace
 
-void HUDWidget::invoke(const char* character, const char* method,
-                       const swfplayer::as_value* arguments, int count)
+void collectAllExportedTextures(const std::shared_ptr<DavevuVA>& movie)
 {
-    // A character or function the movie lacks makes the call do nothing.
-    if (m_Movie)
-        m_Movie->InvokeASCallback(character, method, arguments, count);
-}
-
-void HUDStopWatch::setTime(long ms)
-{
-    const swfplayer::as_value argument(static_cast<double>(ms));
-    invoke("StopWatch", "setTime", &argument, 1);
-}
-
-void HUDVisualFeedback::setPrompt(const char* method, const char* text)
-{
-    const swfplayer::as_value argument(text);
-    invoke("GameScore", method, &argument, 1);
-}
-
-void HUDVisualFeedback::setGreatPrompt(const char* text)
-{
-    setPrompt("setGreatPrompt", text);
-}
-
-void HUDVisualFeedback::setGoodPrompt(const char* text)
-{
-    setPrompt("setGoodPrompt", text);
-}
-
-void HUDVisualFeedback::setBadPrompt(const char* text)
-{
-    setPrompt("setBadPrompt", text);
-}
-
-void HUDVisualFeedback::prompt(const char* text, const viz::core::position2d<viz::s32>& position,
-                               const char* kind)
-{
-    const swfplayer::as_value arguments[4] = {
-        swfplayer::as_value(kind), text ? swfplayer::as_value(text) : swfplayer::as_value(),
-        swfplayer::as_value(position.X), swfplayer::as_value(position.Y)};
-    invoke("GameScore", "setPrompt", arguments, 4);
-}
-
-void HUDVisualFeedback::great(const viz::core::position2d<viz::s32>& position)
-{
-    prompt(nullptr, position, "GREAT");
-}
-
-void HUDVisualFeedback::good(const viz::core::position2d<viz::s32>& position)
-{
-    prompt(nullptr, position, "GOOD");
-}
-
-void HUDVisualFeedback::bad(const viz::core::position2d<viz::s32>& position)
-{
-    prompt(nullptr, position, "BAD");
-}
-
-void HUDCountDown::setTimeSheet(const int* sheet)
-{
-    for (; sheet && sheet[0] != -1; sheet += 2)
-        m_TimeSheet.push(Action(sheet[0], sheet[1]));
-    m_Clock = 0;
-}
-
-void HUDCountDown::incTime(long ms)
-{
-    if (m_TimeSheet.empty())
+    if (!movie)
         return;
-    m_Clock += ms;
-    if (m_TimeSheet.top().first > m_Clock)
-        return;
-    const int action = m_TimeSheet.top().second;
-    m_TimeSheet.pop();
-    static const char* const texts[] = {"Go", "One", "Two", "Three"};
-    if (action < 1 || action > 4)
-        return;
-    const swfplayer::as_value argument(texts[action - 1]);
-    invoke("count", "playCountDown", &argument, 1);
-    MenuBase::playSound(SND::getSoundId(action == 1 ? "SFX_COUNTER_GO" : "SFX_COUNTER_321"));
+    std::set<viz::video::ITexture*> found;
+    MenuManager::addExportedTextures(*movie, found);
+    for (viz::video::ITexture* texture : found) {
+        if (s_textures.insert(texture).second)
+            texture->grab();
+    }
 }
 
 MenuHUDWidgets::~MenuHUDWidgets()
@@ -128,6 +68,7 @@ MenuHUDWidgets::~MenuHUDWidgets()
 void MenuHUDWidgets::resetStatics()
 {
     s_stopwatch.reset();
+    s_progress.reset();
     s_feedback.reset();
     s_igm.reset();
     s_countdown.reset();
@@ -142,14 +83,27 @@ std::shared_ptr<DavevuVA> MenuHUDWidgets::load(const char* name)
     if (found != m_movies.end() && found->second)
         return found->second;
     std::shared_ptr<DavevuVA> movie = std::make_shared<DavevuVA>();
-    movie->Load(key.c_str(), nullptr);
+    if (!movie->Load(key.c_str(), nullptr) || !movie->GetRoot()) {
+        gameLog("MenuHUDWidgets: movie %s not loaded\n", key.c_str());
+        return nullptr;
+    }
     movie->SetViewport(0, 0, 320, 480);
     movie->Update(0, false);
     utils::setRootVisible(*movie, false);
     m_movies[key] = movie;
-    if (movie->GetRoot())
-        utils::processL10N(movie.get(), nullptr, nullptr);
+    utils::processL10N(movie.get(), nullptr, nullptr);
     return movie;
+}
+
+std::shared_ptr<DavevuVA> MenuHUDWidgets::findByInstanceName(const char* name)
+{
+    if (!name)
+        return nullptr;
+    for (const auto& entry : m_movies) {
+        if (entry.second->Find(name))
+            return entry.second;
+    }
+    return nullptr;
 }
 
 int MenuHUDWidgets::addWidgetToGame(const std::shared_ptr<HUDWidget>& widget,
@@ -157,17 +111,34 @@ int MenuHUDWidgets::addWidgetToGame(const std::shared_ptr<HUDWidget>& widget,
 {
     if (!widget)
         return 0;
+    const bool listed = std::find(m_widgets.begin(), m_widgets.end(), widget) != m_widgets.end();
+    // The mask has one bit a widget: a widget beyond it could never show.
+    if (!listed && m_widgets.size() >= static_cast<size_t>(s_maxWidgets)) {
+        gameLog("MenuHUDWidgets: no room for a widget beyond %d\n", s_maxWidgets);
+        return 0;
+    }
     if (const std::shared_ptr<DavevuVA>& movie = widget->getDavevuVA()) {
         movie->SetEventListener(listener ? listener : this);
         utils::setRootVisible(*movie, true);
     }
-    if (std::find(m_widgets.begin(), m_widgets.end(), widget) != m_widgets.end())
+    if (listed)
         return 0;
     m_widgets.push_back(widget);
     const int index = static_cast<int>(m_widgets.size()) - 1;
-    if (index < 32)
-        m_visibilityMask |= 1u << index;
+    m_visibilityMask |= bit(static_cast<size_t>(index));
     return index;
+}
+
+std::shared_ptr<DavevuVA> MenuHUDWidgets::addWidgetToGame(const char* instanceName,
+                                                          DavevuVA::EventListener* listener)
+{
+    std::shared_ptr<DavevuVA> movie = findByInstanceName(instanceName);
+    if (!movie) {
+        gameLog("MenuHUDWidgets: no HUD movie holds %s\n", instanceName ? instanceName : "(null)");
+        return nullptr;
+    }
+    addWidgetToGame(std::make_shared<HUDWidget>(movie), listener);
+    return movie;
 }
 
 void MenuHUDWidgets::removeWidgetFromGame(const std::shared_ptr<HUDWidget>& widget)
@@ -197,7 +168,7 @@ void MenuHUDWidgets::useCommonHUD(const std::shared_ptr<HUDWidget>& widget,
         return;
     const int index = addWidgetToGame(widget, listener);
     if (widget == s_igm)
-        s_igmFlagBit = index < 32 ? 1u << index : 0;
+        s_igmFlagBit = bit(static_cast<size_t>(index));
 }
 
 void MenuHUDWidgets::removeCommonHUD(const std::shared_ptr<HUDWidget>& widget)
@@ -221,16 +192,22 @@ void MenuHUDWidgets::initializeCommonHUDs()
         return;
     m_commonHUDs = true;
     s_stopwatch = std::make_shared<HUDStopWatch>(load("gfx/2d/InGameMenu/Clock.S"));
+    s_progress = std::make_shared<HUDProgress>(load("gfx/2d/InGameMenu/Progress.S"));
     s_feedback = std::make_shared<HUDVisualFeedback>(load("gfx/2d/InGameMenu/GameScore2.S"));
+    s_feedback->preload();
     s_igm = std::make_shared<HUDIGM>(load("gfx/2d/InGameMenu/IGM_ICON.S"));
-    utils::rewind(*s_igm->getDavevuVA(), swfplayer::character::PLAY);
-    if (IsFW2())
-        s_igm->getDavevuVA()->InvokeASCallback("IGM", "hideMusicMenu", nullptr, 0);
+    if (DavevuVA* igm = s_igm->getDavevuVA().get()) {
+        utils::rewind(*igm, swfplayer::character::PLAY);
+        if (IsFW2())
+            igm->InvokeASCallback("IGM", "hideMusicMenu", nullptr, 0);
+    }
     s_countdown = std::make_shared<HUDCountDown>(load("gfx/2d/InGameMenu/Countdown.S"));
-    const StringManager* strings = Application::GetInstance()->m_Strings;
-    const swfplayer::as_value language(
-        StringManager::getLangStr(strings ? strings->currentPack : 0));
-    s_countdown->getDavevuVA()->InvokeASCallback("count", "setGo", &language, 1);
+    if (DavevuVA* countdown = s_countdown->getDavevuVA().get()) {
+        const StringManager* strings = Application::GetInstance()->m_Strings;
+        const swfplayer::as_value language(
+            StringManager::getLangStr(strings ? strings->currentPack : 0));
+        countdown->InvokeASCallback("count", "setGo", &language, 1);
+    }
     s_arrow = std::make_shared<HUDArrows>();
 }
 
@@ -240,6 +217,7 @@ void MenuHUDWidgets::uninitializeCommonHUDs()
         return;
     m_commonHUDs = false;
     s_stopwatch.reset();
+    s_progress.reset();
     s_feedback.reset();
     if (s_igm)
         MenuCursorUpdater::detach(s_igm->getDavevuVA());
@@ -251,26 +229,29 @@ void MenuHUDWidgets::uninitializeCommonHUDs()
 void MenuHUDWidgets::unloadAllHuds()
 {
     removeAllWidgetsFromGame();
-    std::set<viz::video::ITexture*> textures;
     for (auto& entry : m_movies) {
-        MenuManager::addExportedTextures(*entry.second, textures);
+        collectAllExportedTextures(entry.second);
         entry.second->Unload();
     }
     m_movies.clear();
     m_visibilityMask = 0;
     s_igmFlagBit = 0;
-    // Free only what nothing but the driver's cache still holds.
+    m_savedMasks.clear();
+    // Free only what nothing but the driver's cache (and our own hold)
+    // still holds.
     Application* hub = Application::GetInstance();
     viz::video::IVideoDriver* driver = hub->videoDriver();
     if (!driver)
-        return;
-    for (viz::video::ITexture* texture : textures) {
-        if (texture->getReferenceCount() != 1)
-            continue;
-        driver->removeTexture(texture);
-        if (hub->m_Menus)
-            hub->m_Menus->alsoRemoveTexturesFromOthers(-1, texture);
+        driver = swfTextureDriver();
+    for (viz::video::ITexture* texture : s_textures) {
+        if (driver && texture->getReferenceCount() == 2) {
+            driver->removeTexture(texture);
+            if (hub->m_Menus)
+                hub->m_Menus->alsoRemoveTexturesFromOthers(-1, texture);
+        }
+        texture->drop();
     }
+    s_textures.clear();
 }
 
 void MenuHUDWidgets::showAll()
@@ -278,8 +259,7 @@ void MenuHUDWidgets::showAll()
     m_visibilityMask = 0;
     for (size_t i = 0; i < m_widgets.size(); ++i) {
         MenuCursorUpdater::resume(m_widgets[i]->getDavevuVA());
-        if (i < 32)
-            m_visibilityMask |= 1u << i;
+        m_visibilityMask |= bit(i);
     }
 }
 
@@ -290,11 +270,37 @@ void MenuHUDWidgets::hideAll()
     m_visibilityMask = 0;
 }
 
+void MenuHUDWidgets::saveStatesAndHideAll()
+{
+    m_savedMasks.push_back(m_visibilityMask);
+    hideAll();
+}
+
+void MenuHUDWidgets::popStates()
+{
+    if (m_savedMasks.empty())
+        return;
+    const uint32_t saved = m_savedMasks.back();
+    if (saved != m_visibilityMask) {
+        for (size_t i = 0; i < m_widgets.size(); ++i) {
+            const uint32_t b = bit(i);
+            if ((saved & b) == (m_visibilityMask & b))
+                continue;
+            if (m_visibilityMask & b)
+                MenuCursorUpdater::pause(m_widgets[i]->getDavevuVA());
+            else
+                MenuCursorUpdater::resume(m_widgets[i]->getDavevuVA());
+        }
+        m_visibilityMask = saved;
+    }
+    m_savedMasks.pop_back();
+}
+
 void MenuHUDWidgets::update(long frameTime)
 {
     // A hook may change the list or the mask: both are read afresh.
-    for (size_t i = 0; i < m_widgets.size() && i < 32; ++i) {
-        if (!(m_visibilityMask & (1u << i)))
+    for (size_t i = 0; i < m_widgets.size() && m_visibilityMask; ++i) {
+        if (!(m_visibilityMask & bit(i)))
             continue;
         const std::shared_ptr<HUDWidget> widget = m_widgets[i];
         if (const std::shared_ptr<DavevuVA>& movie = widget->getDavevuVA())
@@ -305,10 +311,26 @@ void MenuHUDWidgets::update(long frameTime)
 
 void MenuHUDWidgets::draw() const
 {
-    for (size_t i = 0; i < m_widgets.size() && i < 32; ++i) {
-        if (!(m_visibilityMask & (1u << i)))
+    for (size_t i = 0; i < m_widgets.size() && m_visibilityMask; ++i) {
+        if (!(m_visibilityMask & bit(i)))
             continue;
         if (const std::shared_ptr<DavevuVA>& movie = m_widgets[i]->getDavevuVA())
             movie->Render();
+    }
+}
+
+void MenuHUDWidgets::OnFSCommand(const char* command, const char*)
+{
+    if (!command)
+        return;
+    Application* hub = Application::GetInstance();
+    if (std::strcmp(command, "openIGM") == 0) {
+        if (hub->m_Menus)
+            hub->m_Menus->pushMenu("IGM");
+        if (hub->m_SoundPlayer)
+            hub->m_SoundPlayer->EnterIGM();
+    } else if (std::strcmp(command, "openMusic") == 0) {
+        if (hub->m_Menus)
+            hub->m_Menus->pushMenu("MusicMenu");
     }
 }

@@ -1,110 +1,26 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
-#include <queue>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "engine/core/position2d.h"
 #include "game/core/IUpdatable.h"
+#include "game/menus/HUDArrows.h"
+#include "game/menus/HUDCountDown.h"
+#include "game/menus/HUDIGM.h"
+#include "game/menus/HUDProgress.h"
+#include "game/menus/HUDStopWatch.h"
+#include "game/menus/HUDVisualFeedback.h"
+#include "game/menus/HUDWidget.h"
 #include "swf/menufx/DavevuVA.h"
 
 class Minigame;
 
-//! One HUD widget and the movie it shows (none for the arrows).
-class HUDWidget
-{
-public:
-    HUDWidget() = default;
-    explicit HUDWidget(std::shared_ptr<DavevuVA> movie) : m_Movie(std::move(movie)) {}
-    virtual ~HUDWidget() {}
-    virtual void onUpdate(long /*ms*/) {}
-    virtual void onPreloadAllText() {}
-
-    void setDavevuVA(std::shared_ptr<DavevuVA> movie) { m_Movie = std::move(movie); }
-    const std::shared_ptr<DavevuVA>& getDavevuVA() const { return m_Movie; }
-
-    std::shared_ptr<DavevuVA> m_Movie;
-
-protected:
-    //! Calls the function on the character of the movie; nothing without one.
-    void invoke(const char* character, const char* method, const swfplayer::as_value* arguments,
-                int count);
-};
-
-//! The time left of a timed mini-game, on the character "StopWatch".
-class HUDStopWatch : public HUDWidget
-{
-public:
-    using HUDWidget::HUDWidget;
-    virtual void setTime(long ms);
-};
-
-//! The GREAT, GOOD and BAD prompts of the movie "GameScore2.S".
-class HUDVisualFeedback : public HUDWidget
-{
-public:
-    using HUDWidget::HUDWidget;
-    virtual void setGreatPrompt(const char* text);
-    virtual void setGoodPrompt(const char* text);
-    virtual void setBadPrompt(const char* text);
-    //! Shows the prompt of the kind at the position; null text keeps the
-    //! one last set for the kind.
-    virtual void prompt(const char* text, const viz::core::position2d<viz::s32>& position,
-                        const char* kind);
-    void great(const viz::core::position2d<viz::s32>& position);
-    void good(const viz::core::position2d<viz::s32>& position);
-    void bad(const viz::core::position2d<viz::s32>& position);
-
-private:
-    //! Gives the movie's function of one kind's prompt its text.
-    void setPrompt(const char* method, const char* text);
-};
-
-//! The start countdown: a sheet of (time, action) pairs played one a step
-//! as its clock reaches them. Actions 4 to 1 show "Three", "Two", "One" and
-//! "Go" with their sounds; any other only ends its pair.
-class HUDCountDown : public HUDWidget
-{
-public:
-    using HUDWidget::HUDWidget;
-    //! Adds the pairs up to the time -1 and restarts the clock at 0.
-    void setTimeSheet(const int* sheet);
-    //! Advances the clock while pairs are pending and plays at most the
-    //! earliest one that is due.
-    void incTime(long ms);
-    //! The countdown is over when nothing is pending.
-    bool hasPendingActions() const { return !m_TimeSheet.empty(); }
-    long getClock() const { return m_Clock; }
-
-private:
-    typedef std::pair<long, int> Action;
-    //! Earliest time first; equal times by smaller action.
-    std::priority_queue<Action, std::vector<Action>, std::greater<Action>> m_TimeSheet;
-    long m_Clock = 0;
-};
-
-//! The in-game-menu button; its movie's FS commands reach the HUD manager.
-class HUDIGM : public HUDWidget
-{
-public:
-    using HUDWidget::HUDWidget;
-};
-
-//! The 3-D hint arrows; they live in the scene, so the widget has no movie.
-class HUDArrows : public HUDWidget
-{
-public:
-    HUDArrows() = default;
-};
-
 //! The heads-up display of a running mini-game: the widgets the game shows
-//! with one visibility bit each, the cache of the widgets' movies, and the
-//! common widgets every mini-game may use.
+//! with one visibility bit each, masks saved by the pause menus, the cache
+//! of the widgets' movies, and the common widgets every mini-game may use.
 class MenuHUDWidgets : public DavevuVA::EventListener, public IUpdatable
 {
 public:
@@ -114,7 +30,8 @@ public:
     MenuHUDWidgets& operator=(const MenuHUDWidgets&) = delete;
 
     void OnEvent(DavevuVA::Event& /*event*/) override {}
-    void OnFSCommand(const char* /*command*/, const char* /*arguments*/) override {}
+    //! "openIGM" opens the in-game menu, "openMusic" the music chooser.
+    void OnFSCommand(const char* command, const char* arguments) override;
     bool CanHandleEvent(DavevuVA::Event& /*event*/) override { return true; }
 
     //! Advances the movie and the hook of every shown widget.
@@ -122,13 +39,23 @@ public:
     //! Draws the movie of every shown widget, later ones on top.
     void draw() const;
 
-    //! The cached movie of the file, loaded (hidden) on first use.
+    //! The cached movie of the file, loaded (hidden) on first use; null,
+    //! with a log line and nothing cached, when the file does not load.
     std::shared_ptr<DavevuVA> load(const char* name);
+    //! The first cached movie, in file-name order, holding a character of
+    //! that instance name; null when none does.
+    std::shared_ptr<DavevuVA> findByInstanceName(const char* name);
 
     //! Lists the widget shown, its movie reporting to the listener (this
-    //! manager for null); its index, or 0 when null or already listed.
+    //! manager for null); its index, or 0 when null, already listed or the
+    //! mask has no bit left for it.
     int addWidgetToGame(const std::shared_ptr<HUDWidget>& widget,
                         DavevuVA::EventListener* listener);
+    //! A new plain widget over the cached movie holding the instance name,
+    //! listed as above; the movie, or null (nothing listed) when no cached
+    //! movie holds the name.
+    std::shared_ptr<DavevuVA> addWidgetToGame(const char* instanceName,
+                                              DavevuVA::EventListener* listener);
     //! Hides and unlists the widget; the mask is left as it is.
     void removeWidgetFromGame(const std::shared_ptr<HUDWidget>& widget);
     void removeAllWidgetsFromGame();
@@ -148,15 +75,26 @@ public:
     void showAll();
     //! Every movie's touch cursor paused, nothing shown.
     void hideAll();
+    //! The current mask saved on the stack, then hideAll (the pause menus).
+    void saveStatesAndHideAll();
+    //! Back to the mask on top of the stack, pausing and resuming the
+    //! cursors of the widgets that change; nothing on an empty stack.
+    void popStates();
 
     const std::vector<std::shared_ptr<HUDWidget>>& widgets() const { return m_widgets; }
     const std::map<std::string, std::shared_ptr<DavevuVA>>& movies() const { return m_movies; }
     bool hasCommonHUDs() const { return m_commonHUDs; }
+    bool hasGame() const { return m_game != nullptr; }
 
+    //! Masks saved by the pause menus; the last is the top.
+    std::vector<uint32_t> m_savedMasks;
     //! Bit i set: the widget at index i is shown.
     uint32_t m_visibilityMask = 0;
 
+    static const int s_maxWidgets = 32;
+
     static std::shared_ptr<HUDStopWatch> s_stopwatch;
+    static std::shared_ptr<HUDProgress> s_progress;
     static std::shared_ptr<HUDVisualFeedback> s_feedback;
     static std::shared_ptr<HUDIGM> s_igm;
     static std::shared_ptr<HUDCountDown> s_countdown;
@@ -173,3 +111,7 @@ private:
     //! Only tested against null.
     Minigame* m_game = nullptr;
 };
+
+//! Gathers the movie's exported textures for unloadAllHuds, each held until
+//! it has been judged; null does nothing.
+void collectAllExportedTextures(const std::shared_ptr<DavevuVA>& movie);

@@ -9,7 +9,9 @@
 #include "game/menus/MenuAbout.h"
 #include "game/menus/MenuBase.h"
 #include "game/menus/MenuCursorUpdater.h"
+#include "game/menus/MenuDoneAndScore.h"
 #include "game/menus/MenuGameMenu.h"
+#include "game/menus/MenuIGM.h"
 #include "game/menus/MenuInfo.h"
 #include "game/menus/MenuLang.h"
 #include "game/menus/MenuLevel.h"
@@ -17,8 +19,10 @@
 #include "game/menus/MenuOptions.h"
 #include "game/menus/MenuPopupMenu.h"
 #include "game/menus/MenuRecipeMenu.h"
+#include "game/menus/MenuResult.h"
 #include "game/menus/MenuSplash.h"
 #include "game/menus/MenuTrophy.h"
+#include "game/menus/MenuUnlock.h"
 #include "game/menus/SwfTextureLoader.h"
 #include "swf/base/array.h"
 #include "swf/menufx/DavevuVA.h"
@@ -59,15 +63,15 @@ const std::vector<MenuManager::Registration>& MenuManager::registrations()
         {"LevelMenu", "gfx/2d/Menu/LevelMenu2.S", MenuLevel::construct, 1},
         {"RecipeMenu", "gfx/2d/Menu/RecipeMenu2.S", MenuRecipeMenu::construct, 1},
         {"GameMenu", "gfx/2d/Menu/GameMenu2.S", MenuGameMenu::construct, 1},
-        {"FinalResult", "gfx/2d/Menu/FinalResult2.S", MenuBase::construct, 1},
-        {"UnlockMenu", "gfx/2d/Menu/Unlock.S", MenuBase::construct, 1},
+        {"FinalResult", "gfx/2d/Menu/FinalResult2.S", MenuResult::construct, 1},
+        {"UnlockMenu", "gfx/2d/Menu/Unlock.S", MenuUnlock::construct, 1},
         {"MenuInstant", "gfx/2d/Menu/InstantPlay.S", MenuBase::construct, 1},
         {"RecipeBook", "gfx/2d/Menu/book2.S", MenuBase::construct, 1},
         {"Splash", "gfx/2d/Menu/sp.S", MenuSplash::construct, 4},
         {"About", "gfx/2d/Menu/About.S", MenuAbout::construct, 1},
         {"Info", "gfx/2d/Menu/Info.S", MenuInfo::construct, 1},
-        {"DoneAndScore", "gfx/2d/Menu/Score_done2.S", MenuBase::construct, 2},
-        {"IGM", "gfx/2d/InGameMenu/IGM_2.S", MenuBase::construct, 2},
+        {"DoneAndScore", "gfx/2d/Menu/Score_done2.S", MenuDoneAndScore::construct, 2},
+        {"IGM", "gfx/2d/InGameMenu/IGM_2.S", MenuIGM::construct, 2},
         {"MusicMenu", "gfx/2d/InGameMenu/music2.S", MenuBase::construct, 2},
         {"PopupMenu", "gfx/2d/Menu/PopupMenu2.S", MenuPopupMenu::construct, 3},
     };

@@ -397,7 +397,15 @@ void MinigameManager::init()
         app->m_GameObjects->addLoadedObjectToWorld();
     if (app->m_HUD)
         app->m_HUD->initializeWidgetsForGame(game);
-    game->init();
+    if (game->init() < 0) {
+        // Without a director the next update ends the run as a quit; the
+        // game goes with destroyCurrentMinigame, as after any run.
+        gameLog("MinigameManager: %s refused to start\n", m_Current.name.c_str());
+        game->m_Director = nullptr;
+        delete m_Director;
+        m_Director = nullptr;
+        return;
+    }
     effects::normalRender();
     gameLog("--------------MinigameManager::init() : %s\n", m_Current.name.c_str());
     m_IGMTutorial = false;

@@ -104,7 +104,8 @@ public:
     //! video driver.
     static void UnloadTextures(void* userData, const char* name);
 
-    //! Creates and starts the current mini-game.
+    //! Creates and starts the current mini-game. A mini-game whose init
+    //! answers -1 is refused: the run ends as a quit at the next update.
     void init();
     //! Creates the current mini-game with its scene, world, camera and
     //! director; false, with a log line, when it is refused.

@@ -11,7 +11,8 @@
 class StringManager
 {
 public:
-    enum LanguagePack
+    //! Held as an int, so that -1 (no pack chosen) is a value of the type.
+    enum LanguagePack : int
     {
         EN = 0,
         JP = 1,

@@ -29,6 +29,23 @@ const int s_index_4[8] = {-1, -1, -1, -1, 2, 4, 6, 8};
 const int s_index_5[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 1, 2, 4, 6, 8, 10, 13, 16};
 const int* const s_index_tables[4] = {s_index_2, s_index_3, s_index_4, s_index_5};
 
+// A movie's 4-bit format code becomes a format_type only when the
+// enumeration names it; the handler knows no other.
+bool is_known_format(int format)
+{
+    switch (format) {
+    case sound_handler::FORMAT_RAW:
+    case sound_handler::FORMAT_ADPCM:
+    case sound_handler::FORMAT_MP3:
+    case sound_handler::FORMAT_UNCOMPRESSED:
+    case sound_handler::FORMAT_NELLYMOSER:
+    case sound_handler::FORMAT_NATIVE16:
+        return true;
+    default:
+        return false;
+    }
+}
+
 const int s_packet_samples = 4096;
 
 //! One channel's decoder state.
@@ -117,6 +134,10 @@ void define_sound_loader(stream* in, int tag_type, movie_definition_sub* m)
         log_error("define_sound_loader: sound %d has %u samples\n", id, sample_count);
         return;
     }
+    if (!is_known_format(format)) {
+        log_error("define_sound_loader: sound %d has the unknown format %d\n", id, format);
+        return;
+    }
     const int count = static_cast<int>(sample_count);
     int handle = -1;
     if (format == sound_handler::FORMAT_ADPCM) {
@@ -156,6 +177,10 @@ void sound_stream_head_loader(stream* in, int tag_type, movie_definition_sub* m)
     sound_handler* handler = get_sound_handler();
     if (!handler || in->has_failed())
         return;
+    if (!is_known_format(format)) {
+        log_error("sound_stream_head_loader: the stream has the unknown format %d\n", format);
+        return;
+    }
     const int handle = handler->load_sample(nullptr, 0, sample_count,
                                             static_cast<sound_handler::format_type>(format),
                                             get_sample_rate(rate), stereo);

@@ -98,12 +98,17 @@ bitmap_info_ogl::bitmap_info_ogl(video::IVideoDriver* driver, video::ITexture* t
 }
 
 bitmap_info_ogl* bitmap_info_ogl::create_native(video::IVideoDriver* driver, int width, int height,
-                                                membuf* encoded)
+                                                const membuf* encoded)
 {
     bitmap_info_ogl* bi = SWF_NEW bitmap_info_ogl(driver);
     bi->m_width = width;
     bi->m_height = height;
-    bi->m_encoded = encoded;
+    if (encoded) {
+        bi->m_encoded = SWF_NEW membuf;
+        bi->m_encoded->resize(encoded->size());
+        if (encoded->size() > 0)
+            std::memcpy(bi->m_encoded->data(), encoded->data(), encoded->size());
+    }
     return bi;
 }
 

@@ -33,9 +33,9 @@ public:
     bitmap_info_ogl(viz::video::IVideoDriver* driver, int width, int height,
                     const unsigned char* data);
     bitmap_info_ogl(viz::video::IVideoDriver* driver, viz::video::ITexture* texture);
-    //! An encoded image file, owned from now on, decoded at layout.
+    //! An encoded image file, copied (the caller keeps its buffer), decoded at layout.
     static bitmap_info_ogl* create_native(viz::video::IVideoDriver* driver, int width, int height,
-                                          membuf* encoded);
+                                          const membuf* encoded);
     //! A render target of its own, made at once.
     static bitmap_info_ogl* create_target(viz::video::IVideoDriver* driver, int width, int height);
     ~bitmap_info_ogl() override;

@@ -195,7 +195,7 @@ bitmap_info* render_handler_virirore::create_bitmap_info_texture(video::ITexture
 bitmap_info* render_handler_virirore::create_bitmap_info_native(int width, int height,
                                                                 const membuf* data)
 {
-    return bitmap_info_ogl::create_native(m_driver, width, height, const_cast<membuf*>(data));
+    return bitmap_info_ogl::create_native(m_driver, width, height, data);
 }
 
 bitmap_info* render_handler_virirore::create_bitmap_info_target(int width, int height)
@@ -439,8 +439,8 @@ void render_handler_virirore::queue(int n, scene::E_PRIMITIVE_TYPE type)
     queue(m_positions, m_tex_coords, n, type);
 }
 
-void render_handler_virirore::queue(core::vector3d<float>* positions, float* tex_coords,
-                                    int n, scene::E_PRIMITIVE_TYPE type)
+void render_handler_virirore::queue(core::vector3d<float>* positions, float* tex_coords, int n,
+                                    scene::E_PRIMITIVE_TYPE type)
 {
     video::S3DVertexComponentArrays arrays{};
     arrays.Position = {video::EVCT_FLOAT, positions, 12};
@@ -602,8 +602,7 @@ void render_handler_virirore::draw(render_cache* cache)
     if (!cache || m_empty_frame)
         return;
     for (const render_cache::batch& b : cache->m_batches) {
-        if (b.m_count <= 0 || b.m_first < 0 ||
-            b.m_first + b.m_count > cache->m_positions.size() ||
+        if (b.m_count <= 0 || b.m_first < 0 || b.m_first + b.m_count > cache->m_positions.size() ||
             cache->m_positions.size() != cache->m_tex_coords.size())
             continue;
         video::ITexture* texture = b.m_bitmap ? b.m_bitmap->get_texture() : nullptr;

@@ -14,10 +14,10 @@ using viz::os::Timer;
 namespace
 {
 
-u32 FakeNow = 0;
-u32 fakeClock()
+u32 FakeTimerNow = 0;
+u32 fakeTimerClock()
 {
-    return FakeNow;
+    return FakeTimerNow;
 }
 
 // Every clock test starts from the process-start statics with a fake real
@@ -28,8 +28,8 @@ protected:
     void SetUp() override
     {
         Timer::reset();
-        FakeNow = 10000;
-        Timer::setRealTimeSource(fakeClock);
+        FakeTimerNow = 10000;
+        Timer::setRealTimeSource(fakeTimerClock);
         Timer::initTimer();
     }
     void TearDown() override
@@ -39,7 +39,7 @@ protected:
     }
     static void advance(u32 ms)
     {
-        FakeNow += ms;
+        FakeTimerNow += ms;
         Timer::tick();
     }
 };
@@ -48,7 +48,7 @@ protected:
 
 TEST_F(EngineClock, GameTimeMovesOnlyAtTicks)
 {
-    FakeNow += 500;
+    FakeTimerNow += 500;
     EXPECT_EQ(Timer::getTime(), 0u);
     Timer::tick();
     EXPECT_EQ(Timer::getTime(), 500u);
@@ -119,7 +119,7 @@ TEST_F(EngineClock, TimerObjectsShareTheEngineClock)
     EXPECT_TRUE(b->isStopped());
     b->start();
     EXPECT_EQ(a->getTime(), 40u);
-    EXPECT_EQ(b->getRealTime(), FakeNow);
+    EXPECT_EQ(b->getRealTime(), FakeTimerNow);
     a->drop();
     b->drop();
 }

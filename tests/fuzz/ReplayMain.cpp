@@ -34,8 +34,7 @@ int main(int argc, char** argv)
 {
     const test::SFuzzTarget* target = argc >= 2 ? test::findFuzzTarget(argv[1]) : nullptr;
     if (!target) {
-        std::fprintf(stderr, "usage: %s <target> [--write-seeds DIR | FILE...]\ntargets:",
-                     argv[0]);
+        std::fprintf(stderr, "usage: %s <target> [--write-seeds DIR | FILE...]\ntargets:", argv[0]);
         for (const test::SFuzzTarget* t = test::fuzzTargets(); t->Name; ++t)
             std::fprintf(stderr, " %s", t->Name);
         std::fprintf(stderr, "\n");

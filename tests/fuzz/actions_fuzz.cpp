@@ -159,5 +159,8 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         .push("r")
         .op(ACTION_CALL_FUNCTION);
     seeds.push_back(recurse.code());
+
+    // A push of no values before any other: its items start past an empty list.
+    seeds.push_back(ActionAssembler().record(ACTION_PUSH, {}).push(1).op(ACTION_TRACE).code());
     return seeds;
 }

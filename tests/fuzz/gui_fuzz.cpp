@@ -65,8 +65,8 @@ std::vector<uint8_t> save(gui::IGUIEnvironment* env)
 
 bool load(gui::IGUIEnvironment* env, std::vector<uint8_t> bytes)
 {
-    io::IReadFile* file = io::createMemoryReadFile(
-        bytes.data(), static_cast<s32>(bytes.size()), "gui.xml", false);
+    io::IReadFile* file =
+        io::createMemoryReadFile(bytes.data(), static_cast<s32>(bytes.size()), "gui.xml", false);
     const bool loaded = env->loadGUI(file);
     file->drop();
     return loaded;

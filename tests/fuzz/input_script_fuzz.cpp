@@ -148,21 +148,21 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
 {
     const char* scripts[] = {
         // A tap, a double tap and a swipe.
-        "0ms touch 1 began 240 160\n16ms touch 1 ended 240 160\n"
-        "100ms touch 1 began 242 160\n116ms touch 1 ended 242 160\n"
-        "1s touch 2 began 100 100\n1016ms touch 2 moved 150 110\n"
-        "1032ms touch 2 moved 250 120\n1048ms touch 2 ended 250 120\n",
+        ("0ms touch 1 began 240 160\n16ms touch 1 ended 240 160\n"
+         "100ms touch 1 began 242 160\n116ms touch 1 ended 242 160\n"
+         "1s touch 2 began 100 100\n1016ms touch 2 moved 150 110\n"
+         "1032ms touch 2 moved 250 120\n1048ms touch 2 ended 250 120\n"),
         // Two fingers zooming, a third ignored, then cancelled by resigning.
-        "1f touch 16 began 100 100\n1f touch 17 began 300 200\n2f touch 16 moved 90 90\n"
-        "2f touch 17 moved 310 210\n3f touch 18 began 5 5\n3f touch 18 moved 6 6\n"
-        "4f resign\n5f become\n6f touch 16 moved 1 1\n",
+        ("1f touch 16 began 100 100\n1f touch 17 began 300 200\n2f touch 16 moved 90 90\n"
+         "2f touch 17 moved 310 210\n3f touch 18 began 5 5\n3f touch 18 moved 6 6\n"
+         "4f resign\n5f become\n6f touch 16 moved 1 1\n"),
         // Tilt samples at 40 Hz and a flip to the other side.
-        "0ms tilt 0 0 -1\n25ms tilt -0.5 0 -0.86\n50ms tilt 0.0005 0.0009 0\n"
-        "75ms tilt 1 -1 1\n100ms tilt 0.3 0.1 -0.9\n2s memory\n3s terminate\n"
-        "4s touch 1 began 1 1\n",
+        ("0ms tilt 0 0 -1\n25ms tilt -0.5 0 -0.86\n50ms tilt 0.0005 0.0009 0\n"
+         "75ms tilt 1 -1 1\n100ms tilt 0.3 0.1 -0.9\n2s memory\n3s terminate\n"
+         "4s touch 1 began 1 1\n"),
         // Malformed lines among good ones.
-        "# comment\n10 touch 1 began 1 2\n10ms touch 0 began 1 2\n10ms touch 1 began 1.5 -2.25\n"
-        "\r\n10ms tilt nan 0 0\n20ms touch 1 cancelled 3 4\n99999999999ms resign\n",
+        ("# comment\n10 touch 1 began 1 2\n10ms touch 0 began 1 2\n10ms touch 1 began 1.5 -2.25\n"
+         "\r\n10ms tilt nan 0 0\n20ms touch 1 cancelled 3 4\n99999999999ms resign\n"),
     };
     std::vector<std::vector<uint8_t>> seeds;
     for (const char* script : scripts) {

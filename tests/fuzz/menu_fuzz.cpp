@@ -11,6 +11,7 @@
 #include "tests/support/MovieFiles.h"
 #include "tests/support/RecordingVideoDriver.h"
 #include "tools/swf/MenuBuilder.h"
+#include "tools/swf/MovieWriter.h"
 
 namespace
 {
@@ -95,5 +96,9 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
     menu.addBitmap("pic", LosslessBitmap::pixels(1, 1, {red}, false));
     menu.addExportedSprite("clip");
     menu.attachCommand("unlock", "");
-    return {menu.bytes(), menu.bytes(true), MenuBuilder("empty").bytes()};
+    // An encoded image kept by its bitmap past the load, then laid out and freed.
+    MovieWriter native;
+    native.defineNativeImage(4, 4, {0x89, 'P', 'N', 'G', 1, 2, 3}, false);
+    native.showFrame();
+    return {menu.bytes(), menu.bytes(true), MenuBuilder("empty").bytes(), native.bytes(false)};
 }

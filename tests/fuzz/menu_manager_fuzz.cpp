@@ -15,8 +15,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 
@@ -40,7 +38,7 @@
 #include "tests/support/MovieFiles.h"
 #include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/RecordingVideoDriver.h"
-#include "tools/content/MovieDescription.h"
+#include "tests/support/SampleMovies.h"
 
 namespace
 {
@@ -81,14 +79,17 @@ const char* const kCommands[] = {"lock",
                                  "About",
                                  "Trophies",
                                  "Twitter",
-                                 "skip"};
+                                 "skip",
+                                 "playAchievement",
+                                 "playFinalSound",
+                                 "tryagain",
+                                 "closeIGM",
+                                 "confirm",
+                                 "setVolumes",
+                                 "IGM_option",
+                                 "exit_IGM_option",
+                                 "tuto"};
 const size_t kCommandCount = sizeof(kCommands) / sizeof(kCommands[0]);
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void removeFolder()
 {
@@ -122,16 +123,7 @@ test::MovieFiles& setUp()
     initializeMenuLayer(driver);
     files = new test::MovieFiles();
     files->useSans();
-    for (const auto& entry :
-         std::filesystem::directory_iterator(VIZ_SOURCE_DIR "/content/movies")) {
-        tools::content::SMovieDescription movie;
-        std::string error;
-        if (entry.path().extension() != ".menu" ||
-            !tools::content::SMovieDescription::parse(readFile(entry.path().string()), "", movie,
-                                                      error))
-            continue;
-        samples()["gfx/2d/Menu/" + entry.path().stem().string() + ".S"] = movie.builder().bytes();
-    }
+    samples() = test::sampleMovies(VIZ_SOURCE_DIR);
     for (const auto& sample : samples())
         files->add(sample.first, sample.second);
 

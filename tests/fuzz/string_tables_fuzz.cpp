@@ -133,5 +133,7 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
     cut.resize(cut.size() - 5);
     seeds.push_back(cut);
     seeds.push_back(seed({std::string(600, 'k')}, {"long key"}));
+    // Empty files, read while no pack is chosen (-1).
+    seeds.push_back({0, 0});
     return seeds;
 }

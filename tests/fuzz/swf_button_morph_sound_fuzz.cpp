@@ -126,5 +126,13 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
     const std::vector<uint8_t> plain = movie.bytes(false);
     std::vector<uint8_t> truncated(plain.begin(),
                                    plain.begin() + static_cast<long>(plain.size() * 2 / 3));
-    return {plain, truncated};
+
+    // An event sound and a stream of format 10, which no handler knows.
+    MovieWriter unknown(Rect::pixels(100, 100), 12);
+    Sound odd = raw;
+    odd.Format = 10;
+    unknown.startSound(unknown.defineSound(odd));
+    unknown.tag(ET_SOUND_STREAM_HEAD2, {0, 0xA6, 2, 0}).showFrame();
+    unknown.tag(ET_SOUND_STREAM_BLOCK, {1, 0, 2, 0}).showFrame();
+    return {plain, truncated, unknown.bytes(false)};
 }

@@ -37,9 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (int code : {0x41, 0x67, 0x20AC, 0xFFFF}) {
                 rect r;
                 float advance = 0;
-                provider.get_char_image(static_cast<unsigned short>(code), "Fuzz", false, false, pixels, &r, &advance);
+                provider.get_char_image(static_cast<unsigned short>(code), "Fuzz", false, false,
+                                        pixels, &r, &advance);
                 if (face && provider.get_texture_cache())
-                    provider.get_texture_cache()->get_glyph_region(static_cast<unsigned short>(code), face, pixels, fi, r);
+                    provider.get_texture_cache()->get_glyph_region(
+                        static_cast<unsigned short>(code), face, pixels, fi, r);
             }
         }
     }

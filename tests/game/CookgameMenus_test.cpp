@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <stdlib.h>
+
 #include "tests/support/PngImage.h"
 #include "tools/content/MovieDescription.h"
 
@@ -95,10 +97,12 @@ class CookgameMenus : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Dir = ::testing::TempDir() + "cookgame-menus";
+        // A folder of its own, as other test processes may run the same case.
+        Dir = ::testing::TempDir() + "cookgame-menus-XXXXXX";
+        ASSERT_NE(mkdtemp(Dir.data()), nullptr);
         Content = std::string(COOKGAME_EXE).substr(0, std::string(COOKGAME_EXE).rfind('/')) + "/";
     }
-    void TearDown() override { std::system(("rm -rf " + Dir).c_str()); }
+    void TearDown() override { std::system(("rm -rf " + Dir + " " + Dir + ".txt").c_str()); }
 
     bool run(const std::string& script, long frames)
     {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <stdlib.h>
+
 #include "tests/support/PngImage.h"
 
 // The content written next to cookgame at build time: with a language known
@@ -28,13 +30,15 @@ class CookgameRun : public ::testing::TestWithParam<SRun>
 TEST_P(CookgameRun, HeadlessRunReachesTheFirstMenu)
 {
     const SRun& run = GetParam();
-    const std::string dir = ::testing::TempDir() + "cookgame-" + run.Name;
+    // A folder of its own, as other test processes may run the same case.
+    std::string dir = ::testing::TempDir() + "cookgame-" + run.Name + "-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
     const std::string shot = dir + "/shot.png";
     const std::string script = dir + "/input.txt";
-    std::string command = "rm -rf " + dir + " && mkdir -p " + dir;
+    std::string command;
     if (run.Script)
-        command += " && printf '" + std::string(run.Script) + "' > " + script;
-    command += " && XDG_DATA_HOME=" + dir + " LANGUAGE=" + run.Language + " " + COOKGAME_EXE +
+        command = "printf '" + std::string(run.Script) + "' > " + script + " && ";
+    command += "XDG_DATA_HOME=" + dir + " LANGUAGE=" + run.Language + " " + COOKGAME_EXE +
                " --headless --frames 600 --screenshot " + shot +
                (run.Script ? " --input " + script : std::string()) + " >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "engine/SViriroreCreationParameters.h"
-#include "engine/scene/CMeshManipulator.h"
 #include "engine/video/ITexture.h"
 #include "engine/video/gles/COpenGLESDriver.h"
 #include "tests/support/GLTest.h"
@@ -16,7 +15,7 @@ class TestGLDriver : public viz::video::COpenGLESDriver
 {
 public:
     explicit TestGLDriver(const viz::SViriroreCreationParameters& params)
-        : COpenGLESDriver(params, nullptr, new viz::scene::CMeshManipulator())
+        : COpenGLESDriver(params, nullptr)
     {}
 
     using CCommonGLDriver::AppliedMaterial;
@@ -25,6 +24,7 @@ public:
     using CCommonGLDriver::FlushingBatch;
     using CCommonGLDriver::ForceStateReset;
     using CCommonGLDriver::RenderTargetFlipMatrix;
+    using CCommonGLDriver::TextureManager;
     using CCommonGLDriver::TransformDirty;
 };
 

@@ -10,8 +10,8 @@ namespace test
 namespace
 {
 
-GLReplay* Active = nullptr;
-platform::SGLDispatch Real;
+GLReplay* ActiveReplay = nullptr;
+platform::SGLDispatch RealForReplay;
 
 constexpr bool startsWith(const char* text, const char* prefix)
 {
@@ -40,10 +40,10 @@ template <class Tag, class R, class... A> struct Hook<Tag, R(GL_APIENTRY*)(A...)
     static R GL_APIENTRY call(A... a)
     {
         R(GL_APIENTRY * real)(A...) = Tag::real();
-        if (Active && Tag::Replayed) {
-            Active->Calls.push_back(
+        if (ActiveReplay && Tag::Replayed) {
+            ActiveReplay->Calls.push_back(
                 [real, args = std::make_tuple(a...)]() { std::apply(real, args); });
-            Active->Names.push_back(Tag::Name);
+            ActiveReplay->Names.push_back(Tag::Name);
         }
         return real(a...);
     }
@@ -52,7 +52,7 @@ template <class Tag, class R, class... A> struct Hook<Tag, R(GL_APIENTRY*)(A...)
 #define VIZ_REPLAY_TAG(ret, name, params)                                                          \
     struct Tag_##name                                                                              \
     {                                                                                              \
-        static decltype(Real.name) real() { return Real.name; }                                    \
+        static decltype(RealForReplay.name) real() { return RealForReplay.name; }                  \
         static constexpr bool Replayed = replayed(#name);                                          \
         static constexpr const char* Name = #name;                                                 \
     };
@@ -71,42 +71,44 @@ template <size_t N> std::array<GLfloat, N> copyOf(const GLfloat* p, size_t n = N
 
 void push(const char* name, std::function<void()> call)
 {
-    if (!Active)
+    if (!ActiveReplay)
         return;
-    Active->Calls.push_back(std::move(call));
-    Active->Names.push_back(name);
+    ActiveReplay->Calls.push_back(std::move(call));
+    ActiveReplay->Names.push_back(name);
 }
 
 void GL_APIENTRY loadMatrixf(const GLfloat* m)
 {
-    push("glLoadMatrixf", [c = copyOf<16>(m)]() { Real.glLoadMatrixf(c.data()); });
-    Real.glLoadMatrixf(m);
+    push("glLoadMatrixf", [c = copyOf<16>(m)]() { RealForReplay.glLoadMatrixf(c.data()); });
+    RealForReplay.glLoadMatrixf(m);
 }
 
 void GL_APIENTRY multMatrixf(const GLfloat* m)
 {
-    push("glMultMatrixf", [c = copyOf<16>(m)]() { Real.glMultMatrixf(c.data()); });
-    Real.glMultMatrixf(m);
+    push("glMultMatrixf", [c = copyOf<16>(m)]() { RealForReplay.glMultMatrixf(c.data()); });
+    RealForReplay.glMultMatrixf(m);
 }
 
-void GL_APIENTRY clipPlanef(GLenum plane, const GLfloat* e)
+void GL_APIENTRY replayClipPlanef(GLenum plane, const GLfloat* e)
 {
-    push("glClipPlanef", [plane, c = copyOf<4>(e)]() { Real.glClipPlanef(plane, c.data()); });
-    Real.glClipPlanef(plane, e);
+    push("glClipPlanef",
+         [plane, c = copyOf<4>(e)]() { RealForReplay.glClipPlanef(plane, c.data()); });
+    RealForReplay.glClipPlanef(plane, e);
 }
 
-void GL_APIENTRY texEnvfv(GLenum target, GLenum pname, const GLfloat* v)
+void GL_APIENTRY replayTexEnvfv(GLenum target, GLenum pname, const GLfloat* v)
 {
-    push("glTexEnvfv",
-         [target, pname, c = copyOf<4>(v)]() { Real.glTexEnvfv(target, pname, c.data()); });
-    Real.glTexEnvfv(target, pname, v);
+    push("glTexEnvfv", [target, pname, c = copyOf<4>(v)]() {
+        RealForReplay.glTexEnvfv(target, pname, c.data());
+    });
+    RealForReplay.glTexEnvfv(target, pname, v);
 }
 
 void GL_APIENTRY materialfv(GLenum face, GLenum pname, const GLfloat* v)
 {
     const std::array<GLfloat, 4> c = copyOf<4>(v, (pname == GL_SHININESS ? 1 : 4));
-    push("glMaterialfv", [face, pname, c]() { Real.glMaterialfv(face, pname, c.data()); });
-    Real.glMaterialfv(face, pname, v);
+    push("glMaterialfv", [face, pname, c]() { RealForReplay.glMaterialfv(face, pname, c.data()); });
+    RealForReplay.glMaterialfv(face, pname, v);
 }
 
 void GL_APIENTRY lightfv(GLenum light, GLenum pname, const GLfloat* v)
@@ -117,22 +119,22 @@ void GL_APIENTRY lightfv(GLenum light, GLenum pname, const GLfloat* v)
                          ? 4
                          : 1;
     const std::array<GLfloat, 4> c = copyOf<4>(v, n);
-    push("glLightfv", [light, pname, c]() { Real.glLightfv(light, pname, c.data()); });
-    Real.glLightfv(light, pname, v);
+    push("glLightfv", [light, pname, c]() { RealForReplay.glLightfv(light, pname, c.data()); });
+    RealForReplay.glLightfv(light, pname, v);
 }
 
 void GL_APIENTRY lightModelfv(GLenum pname, const GLfloat* v)
 {
     const std::array<GLfloat, 4> c = copyOf<4>(v, (pname == GL_LIGHT_MODEL_AMBIENT ? 4 : 1));
-    push("glLightModelfv", [pname, c]() { Real.glLightModelfv(pname, c.data()); });
-    Real.glLightModelfv(pname, v);
+    push("glLightModelfv", [pname, c]() { RealForReplay.glLightModelfv(pname, c.data()); });
+    RealForReplay.glLightModelfv(pname, v);
 }
 
 void GL_APIENTRY fogfv(GLenum pname, const GLfloat* v)
 {
     const std::array<GLfloat, 4> c = copyOf<4>(v, (pname == GL_FOG_COLOR ? 4 : 1));
-    push("glFogfv", [pname, c]() { Real.glFogfv(pname, c.data()); });
-    Real.glFogfv(pname, v);
+    push("glFogfv", [pname, c]() { RealForReplay.glFogfv(pname, c.data()); });
+    RealForReplay.glFogfv(pname, v);
 }
 
 } // namespace
@@ -148,19 +150,19 @@ void GLReplay::record()
     Calls.clear();
     Names.clear();
     Saved = platform::gl;
-    Real = platform::gl;
-    Active = this;
+    RealForReplay = platform::gl;
+    ActiveReplay = this;
     Recording = true;
     platform::SGLDispatch& gl = platform::gl;
 #define VIZ_REPLAY_INSTALL(ret, name, params)                                                      \
     if (gl.name)                                                                                   \
-        gl.name = &Hook<Tag_##name, decltype(Real.name)>::call;
+        gl.name = &Hook<Tag_##name, decltype(RealForReplay.name)>::call;
     VIZ_GL_FUNCTIONS(VIZ_REPLAY_INSTALL, VIZ_REPLAY_INSTALL)
 #undef VIZ_REPLAY_INSTALL
     gl.glLoadMatrixf = loadMatrixf;
     gl.glMultMatrixf = multMatrixf;
-    gl.glClipPlanef = clipPlanef;
-    gl.glTexEnvfv = texEnvfv;
+    gl.glClipPlanef = replayClipPlanef;
+    gl.glTexEnvfv = replayTexEnvfv;
     gl.glMaterialfv = materialfv;
     gl.glLightfv = lightfv;
     gl.glLightModelfv = lightModelfv;
@@ -172,7 +174,7 @@ void GLReplay::stop()
     if (!Recording)
         return;
     platform::gl = Saved;
-    Active = nullptr;
+    ActiveReplay = nullptr;
     Recording = false;
 }
 

@@ -9,72 +9,72 @@ namespace test
 namespace
 {
 
-GLStateRecorder* Active = nullptr;
-platform::SGLDispatch Real;
+GLStateRecorder* ActiveStateRecorder = nullptr;
+platform::SGLDispatch RealForStates;
 
 void record(const char* name, std::initializer_list<double> args)
 {
-    Active->Calls.push_back(GLStateRecorder::call(name, args));
+    ActiveStateRecorder->Calls.push_back(GLStateRecorder::call(name, args));
 }
 
 void GL_APIENTRY texEnvi(GLenum target, GLenum pname, GLint value)
 {
     record("glTexEnvi", {double(pname), double(value)});
-    Real.glTexEnvi(target, pname, value);
+    RealForStates.glTexEnvi(target, pname, value);
 }
 
 void GL_APIENTRY texEnvf(GLenum target, GLenum pname, GLfloat value)
 {
     record("glTexEnvf", {double(pname), value});
-    Real.glTexEnvf(target, pname, value);
+    RealForStates.glTexEnvf(target, pname, value);
 }
 
 void GL_APIENTRY texEnvfv(GLenum target, GLenum pname, const GLfloat* v)
 {
     record("glTexEnvfv", {double(pname), v[0], v[1], v[2], v[3]});
-    Real.glTexEnvfv(target, pname, v);
+    RealForStates.glTexEnvfv(target, pname, v);
 }
 
 void GL_APIENTRY blendFunc(GLenum src, GLenum dst)
 {
     record("glBlendFunc", {double(src), double(dst)});
-    Real.glBlendFunc(src, dst);
+    RealForStates.glBlendFunc(src, dst);
 }
 
 void GL_APIENTRY enable(GLenum cap)
 {
     record("glEnable", {double(cap)});
-    Real.glEnable(cap);
+    RealForStates.glEnable(cap);
 }
 
 void GL_APIENTRY disable(GLenum cap)
 {
     record("glDisable", {double(cap)});
-    Real.glDisable(cap);
+    RealForStates.glDisable(cap);
 }
 
 void GL_APIENTRY activeTexture(GLenum unit)
 {
     record("glActiveTexture", {double(unit)});
-    Real.glActiveTexture(unit);
+    RealForStates.glActiveTexture(unit);
 }
 
 void GL_APIENTRY clipPlanef(GLenum plane, const GLfloat* e)
 {
     record("glClipPlanef", {double(plane), e[0], e[1], e[2], e[3]});
-    Real.glClipPlanef(plane, e);
+    RealForStates.glClipPlanef(plane, e);
 }
 
 void GL_APIENTRY viewport(GLint x, GLint y, GLsizei w, GLsizei h)
 {
     record("glViewport", {double(x), double(y), double(w), double(h)});
-    Real.glViewport(x, y, w, h);
+    RealForStates.glViewport(x, y, w, h);
 }
 
 void GL_APIENTRY bindFramebuffer(GLenum target, GLuint name)
 {
     record("glBindFramebufferOES", {double(target), double(name)});
-    Real.glBindFramebufferOES(target, name);
+    RealForStates.glBindFramebufferOES(target, name);
 }
 
 void GL_APIENTRY framebufferRenderbuffer(GLenum target, GLenum attachment, GLenum rbTarget,
@@ -82,15 +82,15 @@ void GL_APIENTRY framebufferRenderbuffer(GLenum target, GLenum attachment, GLenu
 {
     record("glFramebufferRenderbufferOES",
            {double(target), double(attachment), double(rbTarget), double(name)});
-    Real.glFramebufferRenderbufferOES(target, attachment, rbTarget, name);
+    RealForStates.glFramebufferRenderbufferOES(target, attachment, rbTarget, name);
 }
 
 } // namespace
 
 GLStateRecorder::GLStateRecorder() : Saved(platform::gl)
 {
-    Real = platform::gl;
-    Active = this;
+    RealForStates = platform::gl;
+    ActiveStateRecorder = this;
     platform::SGLDispatch& gl = platform::gl;
     gl.glTexEnvi = texEnvi;
     gl.glTexEnvf = texEnvf;
@@ -101,16 +101,16 @@ GLStateRecorder::GLStateRecorder() : Saved(platform::gl)
     gl.glActiveTexture = activeTexture;
     gl.glClipPlanef = clipPlanef;
     gl.glViewport = viewport;
-    if (Real.glBindFramebufferOES)
+    if (RealForStates.glBindFramebufferOES)
         gl.glBindFramebufferOES = bindFramebuffer;
-    if (Real.glFramebufferRenderbufferOES)
+    if (RealForStates.glFramebufferRenderbufferOES)
         gl.glFramebufferRenderbufferOES = framebufferRenderbuffer;
 }
 
 GLStateRecorder::~GLStateRecorder()
 {
     platform::gl = Saved;
-    Active = nullptr;
+    ActiveStateRecorder = nullptr;
 }
 
 std::string GLStateRecorder::call(const char* name, std::initializer_list<double> args)

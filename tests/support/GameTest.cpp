@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include <stdlib.h>
 
@@ -10,10 +9,14 @@
 #include "game/core/Application.h"
 #include "game/core/GameLog.h"
 #include "game/core/PlatformServices.h"
+#include "game/core/ShellServices.h"
 #include "game/menus/MenuHUDWidgets.h"
 #include "game/menus/MenuTutorial.h"
+#include "game/minigame/Memorize/Memorize.h"
 #include "game/minigame/Minigame.h"
 #include "game/minigame/MinigameManager.h"
+#include "game/minigame/OrderedStepsHUD.h"
+#include "game/minigame/VerticalOrder/VerticalOrder.h"
 #include "game/music/MPFunctions.h"
 #include "game/save/DBObject.h"
 #include "game/sound/AudioSession.h"
@@ -36,6 +39,10 @@ void resetServices()
     Minigame::m_GoodStringChanged = false;
     Minigame::m_BadStringChanged = false;
     MinigameManager::resetFactories();
+    OrderedStepsHUD::install(nullptr);
+    SPEED_ALLMIX = SPEED_RISEOBJ = 0.f;
+    Memorize::s_MorphClock = 0;
+    VerticalOrder::s_VerticalOrderPtr = nullptr;
     SoundEngine_Teardown();
     SoundEngine_SetDeviceOpener(nullptr, nullptr);
     DBObject::reset();
@@ -44,6 +51,9 @@ void resetServices()
     AudioSession::reset();
     MP3SoundPlayer::resetGlobals();
     setSystemVersion("3.0");
+    resetShellState();
+    canAutorotate = true;
+    OrientationTimer = 0;
     viz::os::Timer::setRealTimeSource(nullptr);
     viz::os::Timer::reset();
 }
@@ -55,6 +65,8 @@ void GameTest::SetUp()
     std::string pattern = ::testing::TempDir() + "cookgame_XXXXXX";
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     Dir = std::filesystem::canonical(pattern).string();
+    std::error_code ignored;
+    SavedWorkingDir = std::filesystem::current_path(ignored).string();
     AppDir = Dir + "/app/";
     UserDir = Dir + "/user/";
     std::filesystem::create_directories(AppDir);
@@ -71,26 +83,16 @@ void GameTest::TearDown()
     setGameLogSink(nullptr, nullptr);
     setUserDataPath(nullptr);
     std::memcpy(g_SourcePath, SavedSourcePath, sizeof(SavedSourcePath));
+    // A device's file system may have moved into the application folder.
     std::error_code ignored;
+    if (!SavedWorkingDir.empty())
+        std::filesystem::current_path(SavedWorkingDir, ignored);
     std::filesystem::remove_all(Dir, ignored);
 }
 
 void GameTest::record(const char* text, void* user)
 {
     static_cast<GameTest*>(user)->Log.push_back(text);
-}
-
-bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    return writeFile(path, std::string(bytes.begin(), bytes.end()));
-}
-
-bool writeFile(const std::string& path, const std::string& text)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    return static_cast<bool>(out);
 }
 
 void GameTest::writeFile(const std::string& path, const std::vector<uint8_t>& bytes)

@@ -6,13 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/WriteFile.h"
+
 namespace test
 {
-
-//! Writes the bytes to the path, directories made on the way; false when they could not all
-//! be written.
-bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
-bool writeFile(const std::string& path, const std::string& text);
 
 //! A fixture for the game's services: a fresh temporary application folder
 //! (g_SourcePath) and player data folder, the hub and every service's
@@ -37,6 +34,7 @@ protected:
 private:
     static void record(const char* text, void* user);
     char SavedSourcePath[1024];
+    std::string SavedWorkingDir;
 };
 
 } // namespace test

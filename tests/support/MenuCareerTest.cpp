@@ -88,6 +88,21 @@ void MenuCareerTest::useSamples(const std::string& cookgame)
         std::fclose(in);
         Files->add(r.path, bytes);
     }
+    // The HUD's, the tutorials' and the loading screen's movies, which are
+    // not registered menus.
+    for (const char* sub : {"gfx/2d/Menu", "gfx/2d/InGameMenu", "gfx/2d/Tutorials"}) {
+        std::error_code code;
+        for (fs::directory_iterator it(folder / "data2" / sub, code), end; !code && it != end;
+             it.increment(code)) {
+            const std::string path = std::string(sub) + "/" + it->path().filename().string();
+            std::vector<uint8_t> bytes(fs::file_size(it->path()));
+            FILE* in = std::fopen(it->path().c_str(), "rb");
+            ASSERT_NE(in, nullptr);
+            ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), in), bytes.size());
+            std::fclose(in);
+            Files->add(path, bytes);
+        }
+    }
     fs::create_directories(Services.AppDir + "data2");
     fs::copy(folder / "data2" / "text", Services.AppDir + "data2/text",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
@@ -108,6 +123,18 @@ void MenuCareerTest::career(const std::vector<CareerLevel>& levels,
             writeRecipeScript(Services.AppDir, recipe, minigames);
     }
     Application::GetInstance()->m_Levels->initLevels("data2/Levels");
+}
+
+void MenuCareerTest::catalogue(const std::vector<std::string>& names)
+{
+    for (const std::string& name : names) {
+        MinigameInformation game;
+        game.name = name;
+        game.icon = "Game_" + name + ".tga";
+        game.title = "TG_" + name;
+        game.description = "DG_" + name;
+        Application::GetInstance()->m_Minigames->m_AllMinigames.push_back(game);
+    }
 }
 
 void MenuCareerTest::frame(long ms)
@@ -176,12 +203,27 @@ std::string MenuCareerTest::text(const char* path, const MenuBase* menu) const
 {
     if (!menu)
         menu = current();
-    swfplayer::character* ch = menu && menu->getFx() ? menu->getFx()->Find(path) : nullptr;
+    return movieText(menu ? menu->getFx().get() : nullptr, path);
+}
+
+std::string MenuCareerTest::movieText(DavevuVA* movie, const char* path)
+{
+    swfplayer::character* ch = movie ? movie->Find(path) : nullptr;
     if (!ch)
         return "(none)";
     swfplayer::as_value value;
     ch->get_member("text", &value);
     return value.to_string();
+}
+
+double MenuCareerTest::movieMember(DavevuVA* movie, const char* clip, const char* name)
+{
+    swfplayer::character* ch = movie ? movie->Find(clip) : nullptr;
+    if (!ch)
+        return -1;
+    swfplayer::as_value value;
+    ch->get_member(name, &value);
+    return value.to_number();
 }
 
 double MenuCareerTest::member(const char* name) const

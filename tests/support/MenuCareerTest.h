@@ -6,6 +6,7 @@
 #include "tests/support/CareerTest.h"
 #include "tests/support/MenuTest.h"
 
+class DavevuVA;
 class MenuBase;
 class MenuManager;
 
@@ -31,6 +32,10 @@ protected:
     void career(const std::vector<CareerLevel>& levels,
                 const std::vector<std::string>& minigames = {"Cut", "Saute"});
 
+    //! Catalogue records for the mini-games: icon "Game_<name>.tga", title
+    //! "TG_<name>", description "DG_<name>".
+    void catalogue(const std::vector<std::string>& names);
+
     //! One frame at game time Now += ms: the touch screen, the gesture
     //! recogniser, the menus and the state machine update, then the menus
     //! draw.
@@ -55,6 +60,10 @@ protected:
     std::string text(const char* path, const MenuBase* menu = nullptr) const;
     //! The member of the menu's clip, as a number (ActionScript's view).
     double member(const char* name) const;
+    //! The text of a movie's text field; "(none)" without one.
+    static std::string movieText(DavevuVA* movie, const char* path);
+    //! A member of the movie's clip at the path, as a number; -1 without it.
+    static double movieMember(DavevuVA* movie, const char* clip, const char* name);
 
     MenuManager* Menus = nullptr;
     long Now = 1000;

@@ -1,6 +1,5 @@
 #include "tests/support/RecordingVideoDriver.h"
 
-#include "engine/scene/CMeshManipulator.h"
 #include "engine/video/IMaterialRenderer.h"
 
 namespace test
@@ -25,7 +24,7 @@ private:
 } // namespace
 
 RecordingVideoDriver::RecordingVideoDriver(core::dimension2d<s32> size, io::IFileSystem* fileSystem)
-    : CNullDriver(fileSystem, size, new scene::CMeshManipulator()), TargetSize(size)
+    : CNullDriver(fileSystem, size), TargetSize(size)
 {
     for (u32 i = 0; i < video::EMT_BUILT_IN_COUNT; ++i)
         addAndDropMaterialRenderer(new TestMaterialRenderer(

@@ -12,23 +12,23 @@ namespace test
 namespace
 {
 
-std::vector<std::string>& lines()
+std::vector<std::string>& scriptLines()
 {
     static std::vector<std::string> recorded;
     return recorded;
 }
 
-void record(bool, const char* text)
+void recordScriptLog(bool, const char* text)
 {
-    lines().push_back(text);
+    scriptLines().push_back(text);
 }
 
 } // namespace
 
 ScriptRunner::ScriptRunner()
 {
-    lines().clear();
-    swfplayer::register_log_callback(record);
+    scriptLines().clear();
+    swfplayer::register_log_callback(recordScriptLog);
     swfplayer::standard_method_map_init();
     Player = SWF_NEW swfplayer::player(nullptr);
     Root = SWF_NEW swfplayer::root(Player.get_ptr());
@@ -103,20 +103,20 @@ swfplayer::as_value ScriptRunner::construct(const char* path,
 
 const std::vector<std::string>& ScriptRunner::log() const
 {
-    return lines();
+    return scriptLines();
 }
 
 int ScriptRunner::logged(const std::string& line) const
 {
     int n = 0;
-    for (const std::string& l : lines())
+    for (const std::string& l : scriptLines())
         n += l == line;
     return n;
 }
 
 void ScriptRunner::clearLog()
 {
-    lines().clear();
+    scriptLines().clear();
 }
 
 } // namespace test

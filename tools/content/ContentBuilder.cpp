@@ -123,7 +123,7 @@ bool writeMovies(const fs::path& sources, const fs::path& output, Archives& arch
             !SMovieDescription::parse(text, path.string(), movie, error))
             return false;
         const fs::path file =
-            output / "data2" / "gfx" / "2d" / "Menu" / (path.stem().string() + ".S");
+            output / "data2" / "gfx" / "2d" / movie.Folder / (path.stem().string() + ".S");
         if (!writeFile(file, movie.builder().bytes(), error))
             return false;
         for (const SMovieImage& image : movie.Images) {

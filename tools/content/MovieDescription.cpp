@@ -159,6 +159,16 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
             out.Font = w[1];
             return true;
         }
+        if (what == "folder") {
+            if (!wordCount(w, 2, 2, message))
+                return false;
+            if (w[1] != "Menu" && w[1] != "InGameMenu" && w[1] != "Tutorials") {
+                message = "folder is Menu, InGameMenu or Tutorials";
+                return false;
+            }
+            out.Folder = w[1];
+            return true;
+        }
         if (what == "image") {
             SMovieImage image;
             swf::Rect r;
@@ -228,8 +238,7 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
         }
         if (what == "clip") {
             long x, y;
-            if (!wordCount(w, 4, 4, message) || !plain(w[1], message) ||
-                !room(out.Clips, message))
+            if (!wordCount(w, 4, 4, message) || !plain(w[1], message) || !room(out.Clips, message))
                 return false;
             if (w[1].find('.') != std::string::npos) {
                 message = "a clip lies in the top clip: \"" + w[1] + "\" holds a dot";
@@ -296,10 +305,10 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
             const char* Directive;
             EAction Action;
             size_t Low, High;
-        } actions[] = {{"settext", EAction::SetText, 3, 4}, {"move", EAction::Move, 4, 4},
+        } actions[] = {{"settext", EAction::SetText, 3, 6}, {"move", EAction::Move, 4, 4},
                        {"choose", EAction::Choose, 3, 3},   {"visible", EAction::Visible, 3, 3},
                        {"relay", EAction::Relay, 3, 3},     {"toggle", EAction::Toggle, 4, 4},
-                       {"clear", EAction::Clear, 3, 3}};
+                       {"clear", EAction::Clear, 3, 3},     {"next", EAction::Next, 5, 5}};
         for (const auto& action : actions) {
             if (what != action.Directive)
                 continue;
@@ -307,7 +316,8 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
             if (!wordCount(w, action.Low, action.High, message) || !room(out.Functions, message))
                 return false;
             for (size_t i = 1; i < w.size(); ++i) {
-                if (!plain(w[i], message))
+                const bool slotPattern = action.Action == EAction::Next && i == 2;
+                if (!(slotPattern ? pattern(w[i], message) : plain(w[i], message)))
                     return false;
             }
             f.Name = w[1];
@@ -333,11 +343,30 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
                 bool found = false;
                 for (const swf::MenuBuilder::List& list : out.Lists)
                     found = found || list.Function == w[2];
+                for (const swf::MenuBuilder::Function& next : out.Functions)
+                    found = found || (next.Action == EAction::Next && next.Name == w[2]);
                 if (!found) {
-                    message = "no list \"" + w[2] + "\" before";
+                    message = "no list or next function \"" + w[2] + "\" before";
                     return false;
                 }
                 f.Extra = w[2];
+            }
+            if (action.Action == EAction::Next) {
+                // next <function> <clip with %> <count> <prefix>
+                const size_t mark = w[2].find('%');
+                long slots = 0;
+                if (!ManifestReader::number(w[3], 1, 64, slots)) {
+                    message = "next takes a count of 1 to 64 clips";
+                    return false;
+                }
+                for (long n = 1; n <= slots; ++n) {
+                    const std::string clip =
+                        w[2].substr(0, mark) + std::to_string(n) + w[2].substr(mark + 1);
+                    if (!knownClip(out, clip, message))
+                        return false;
+                }
+                f.Targets = {w[2], w[4]};
+                f.Extra = w[3];
             }
             out.Functions.push_back(f);
             return true;

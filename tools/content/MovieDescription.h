@@ -45,6 +45,8 @@ struct SMovieDescription
 {
     std::string Clip;
     std::string Font = "DejaVuSans";
+    //! The folder under "data2/gfx/2d/" the movie is written to.
+    std::string Folder = "Menu";
     std::vector<swf::MenuBuilder::Button> Buttons;
     std::vector<swf::MenuBuilder::Field> Fields;
     std::vector<SMovieImage> Images;

@@ -157,6 +157,58 @@ struct SEventDef
     SLocation At;
 };
 
+//! A morph controller: the one primitive of its node is the base shape,
+//! which the node then draws through the controller.
+struct SMorphDef
+{
+    std::string Name, Node;
+    SLocation At;
+};
+
+//! A morph target: the base's shape and segments with other sizes (as many
+//! as the shape takes; none keeps the base's) and offset.
+struct STargetDef
+{
+    std::string Morph;
+    std::vector<float> Size;
+    bool HasOffset = false;
+    float Offset[3] = {0.f, 0.f, 0.f};
+    SLocation At;
+};
+
+//! A key of a morph target's weight (targets counted from 1).
+struct SWeightDef
+{
+    std::string Morph;
+    int Target = 1;
+    int Time = 0;
+    float Weight = 0.f;
+    bool Step = false;
+    SLocation At;
+};
+
+//! The primitives of a node moved wholly by one bone node.
+struct SSkinDef
+{
+    std::string Node, Bone;
+    SLocation At;
+};
+
+//! A particle emitter on a node, its particles rising along the node's +Y.
+struct SEmitterDef
+{
+    std::string Node;
+    int Count = 16;
+    //! Particles a second.
+    float Rate = 8.f;
+    //! Seconds.
+    float Life = 1.f;
+    float Size = 1.f;
+    float Speed = 10.f;
+    std::string Colour;
+    SLocation At;
+};
+
 struct SSceneSource
 {
     std::vector<SSourceFile> Files;
@@ -167,6 +219,11 @@ struct SSceneSource
     std::vector<SClipDef> Clips;
     std::vector<SKeyDef> Keys;
     std::vector<SEventDef> Events;
+    std::vector<SMorphDef> Morphs;
+    std::vector<STargetDef> Targets;
+    std::vector<SWeightDef> Weights;
+    std::vector<SSkinDef> Skins;
+    std::vector<SEmitterDef> Emitters;
 
     //! The definition a name of that file means: the first of the files
     //! from the scene itself down the include chain to that file that

@@ -7,6 +7,7 @@
 #include <set>
 #include <tuple>
 
+#include "engine/core/CMatrix4.h"
 #include "engine/core/quaternion.h"
 #include "tools/bdae/CSceneWriter.h"
 #include "tools/scene/PrimitiveMesh.h"
@@ -69,8 +70,16 @@ public:
                 Children[NodeIndex.at(parent)].push_back(i);
         }
         Instances.resize(S.Nodes.size());
+        for (const SMorphDef& morph : S.Morphs)
+            MorphOf[morph.Node] = &morph;
+        for (const SSkinDef& skin : S.Skins) {
+            SkinOf[skin.Node] = skin.Bone;
+            Bones.insert(skin.Bone);
+        }
         for (const SShapeDef& shape : S.Shapes)
             addShape(shape);
+        for (const SEmitterDef& emitter : S.Emitters)
+            addEmitter(emitter);
         for (const SCameraDef& camera : S.Cameras)
             addCamera(camera);
         for (const SLightDef& light : S.Lights)
@@ -93,6 +102,8 @@ private:
         const SNodeDef& def = S.Nodes[i];
         SNode n;
         n.UID = n.Name = def.Name;
+        if (Bones.count(def.Name))
+            n.ScopeID = def.Name;
         for (int k = 0; k < 3; ++k) {
             n.Position[k] = def.Position[k];
             n.Scale[k] = def.Scale[k];
@@ -102,6 +113,25 @@ private:
         for (size_t child : Children[i])
             n.Children.push_back(node(child));
         return n;
+    }
+
+    //! The node's transformation in the scene at rest, as the engine's
+    //! nodes compose it: rotation, scaled axes, translation.
+    viz::core::CMatrix4<float> world(const std::string& name) const
+    {
+        const SNodeDef& def = S.Nodes[NodeIndex.at(name)];
+        float q[4];
+        rotation(def.Turn, q);
+        viz::core::CMatrix4<float> local =
+            viz::core::quaternion(q[0], q[1], q[2], q[3]).getMatrix();
+        for (int axis = 0; axis < 3; ++axis) {
+            for (int i = 0; i < 3; ++i)
+                local[4 * axis + i] *= def.Scale[axis];
+        }
+        local.setTranslation(
+            viz::core::vector3df(def.Position[0], def.Position[1], def.Position[2]));
+        const std::string& parent = S.parentOf(def);
+        return parent.empty() ? local : world(parent) * local;
     }
 
     SRgb colour(int file, const std::string& name) const
@@ -185,18 +215,75 @@ private:
                                                      : textureName.empty() ? "~plain"
                                                                            : "~" + textureName);
 
-        SMeshData mesh = PrimitiveMesh::build(shape);
         const uint8_t alpha = static_cast<uint8_t>(std::lround(look.Alpha * 255.f));
         const uint8_t low[4] = {bottom.R, bottom.G, bottom.B, alpha};
         const uint8_t high[4] = {top.R, top.G, top.B, alpha};
-        PrimitiveMesh::finish(mesh, low, high, shape.Offset);
 
         const size_t nodeIndex = NodeIndex.at(shape.Node);
         std::string name = shape.Node + "-" + ShapeNames[shape.Shape];
         const int nth = ++ShapeCount[name];
         if (nth > 1)
             name += "-" + std::to_string(nth);
+        const int32_t geometry = addGeometry(name, shape, low, high);
 
+        SInstance instance;
+        instance.Kind = 3;
+        instance.Url = "#" + name;
+        instance.Bindings = {SBinding{"", "", materialIndex}};
+        const auto morph = MorphOf.find(shape.Node);
+        if (morph != MorphOf.end()) {
+            SController c;
+            c.Kind = 1;
+            c.Name = morph->second->Name;
+            c.Morph.Base = "#" + name;
+            int k = 0;
+            for (const STargetDef& def : S.Targets) {
+                if (def.Morph != c.Name)
+                    continue;
+                SShapeDef target = shape;
+                if (!def.Size.empty())
+                    std::copy(def.Size.begin(), def.Size.end(), target.Size);
+                if (def.HasOffset)
+                    std::copy(def.Offset, def.Offset + 3, target.Offset);
+                c.Morph.Targets.push_back(
+                    addGeometry(c.Name + "-target-" + std::to_string(++k), target, low, high));
+                c.Morph.Weights.push_back(0.f);
+            }
+            Out.Controllers.push_back(c);
+            instance.Kind = 2;
+            instance.Url = "#" + c.Name;
+        }
+        const auto skin = SkinOf.find(shape.Node);
+        if (skin != SkinOf.end()) {
+            // Vertices at rest stay where the node puts them; then they
+            // follow the bone.
+            SController c;
+            c.Kind = 0;
+            c.Name = name + "-skin";
+            c.Skin.Source = "#" + name;
+            const viz::core::CMatrix4<float> bind = world(shape.Node);
+            std::copy(bind.pointer(), bind.pointer() + 16, c.Skin.BindShape);
+            c.Skin.Joints = {skin->second};
+            const viz::core::CMatrix4<float> inverse(world(skin->second),
+                                                     viz::core::CMatrix4<float>::EM4CONST_INVERSE);
+            c.Skin.InverseBindMatrices.assign(inverse.pointer(), inverse.pointer() + 16);
+            c.Skin.Weights = {1.f};
+            const size_t count = static_cast<size_t>(Out.Geometries[geometry].VertexCount);
+            c.Skin.InfluenceCounts.assign(count, 1);
+            c.Skin.Influences.assign(2 * count, 0);
+            Out.Controllers.push_back(c);
+            instance.Kind = 2;
+            instance.Url = "#" + c.Name;
+        }
+        Instances[nodeIndex].push_back(instance);
+    }
+
+    //! The primitive as a geometry of that name; its index.
+    int32_t addGeometry(const std::string& name, const SShapeDef& shape, const uint8_t low[4],
+                        const uint8_t high[4])
+    {
+        SMeshData mesh = PrimitiveMesh::build(shape);
+        PrimitiveMesh::finish(mesh, low, high, shape.Offset);
         SGeometry g;
         g.Name = name;
         // One interleaved block, as the driver's hardware buffers take it:
@@ -231,12 +318,45 @@ private:
             b.Box[k] = g.Box[k] = mesh.Box[k];
         g.Buffers = {b};
         Out.Geometries.push_back(std::move(g));
+        return static_cast<int32_t>(Out.Geometries.size()) - 1;
+    }
 
+    //! Particles born at the node's origin, rising along its +Y within a
+    //! narrow cone, drawn additively in the emitter's colour.
+    void addEmitter(const SEmitterDef& def)
+    {
+        const SRgb c = def.Colour.empty() ? SRgb() : colour(def.At.File, def.Colour);
+        SEffect effect;
+        effect.Name = def.Node + "-emitter-fx";
+        effect.Ambient.Color = effect.Diffuse.Color = effect.Emissive.Color =
+            SColor4{c.R, c.G, c.B, 255};
+        effect.Specular.Color = SColor4{0, 0, 0, 255};
+        Out.Effects.push_back(effect);
+        SMaterial m;
+        m.Name = def.Node + "-emitter-material";
+        m.Effect = static_cast<int32_t>(Out.Effects.size()) - 1;
+        m.Additive = true;
+        m.Color = SColor4{c.R, c.G, c.B, 255};
+        m.Transparent = 1;
+        m.BackFaceCulling = false;
+        Out.Materials.push_back(m);
+        SEmitter e;
+        e.Name = def.Node + "-emitter";
+        e.Shape = 0;
+        e.ShapeBlock = {0.f, 0.f, 0.f};
+        e.MaxParticles = def.Count;
+        e.BirthRate = def.Rate;
+        e.Life = def.Life;
+        e.TargetSize = def.Size;
+        e.Speed = def.Speed;
+        e.DirectionKind = 1;
+        e.DirectionBlock = {0.f, 1.f, 0.f, 0.2f};
+        Out.Emitters.push_back(e);
         SInstance instance;
-        instance.Kind = 3;
-        instance.Url = "#" + name;
-        instance.Bindings = {SBinding{"", "", materialIndex}};
-        Instances[nodeIndex].push_back(instance);
+        instance.Kind = 9;
+        instance.Url = "#" + e.Name;
+        instance.Bindings = {SBinding{"", "", static_cast<int32_t>(Out.Materials.size()) - 1}};
+        Instances[NodeIndex.at(def.Node)].push_back(instance);
     }
 
     void addCamera(const SCameraDef& def)
@@ -327,6 +447,23 @@ private:
                     SAnimationLibrary::keyed(node, types[c], times, CSceneWriter::floats(values)));
             }
         }
+        std::map<std::pair<std::string, int>, std::pair<std::vector<int32_t>, std::vector<float>>>
+            weights;
+        std::map<std::pair<std::string, int>, bool> stepped;
+        for (const SWeightDef& w : S.Weights) {
+            auto& track = weights[{w.Morph, w.Target}];
+            if (!track.first.empty() && stepped[{w.Morph, w.Target}]) {
+                track.first.push_back(w.Time);
+                track.second.push_back(track.second.back());
+            }
+            track.first.push_back(w.Time);
+            track.second.push_back(w.Weight);
+            stepped[{w.Morph, w.Target}] = w.Step;
+        }
+        for (const auto& track : weights)
+            Out.Animation.Animations.push_back(SAnimationLibrary::morphWeights(
+                track.first.first, static_cast<uint8_t>(track.first.second - 1), track.second.first,
+                track.second.second));
         for (const SClipDef& clip : S.Clips)
             Out.Animation.Clips.push_back(SAnimationClip{clip.Name, clip.Start, clip.End});
         std::map<int32_t, std::vector<std::string>> events;
@@ -346,6 +483,9 @@ private:
     std::set<std::string> Names;
     std::map<std::string, int32_t> Images;
     std::map<std::string, int> ShapeCount;
+    std::map<std::string, const SMorphDef*> MorphOf;
+    std::map<std::string, std::string> SkinOf;
+    std::set<std::string> Bones;
 };
 
 } // namespace

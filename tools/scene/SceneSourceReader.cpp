@@ -250,6 +250,14 @@ const std::vector<SceneSourceReader::SDirective>& SceneSourceReader::directives(
          &SceneSourceReader::readKey},
         {"event", "event <ms> <text>", &SceneSourceReader::readEvent},
         {"include", "include <source> [under <node>]", &SceneSourceReader::readInclude},
+        {"morph", "morph <name> <node>", &SceneSourceReader::readMorph},
+        {"target", "target <morph> [size <a> [<b> [<c>]]] [at <x> <y> <z>]",
+         &SceneSourceReader::readTarget},
+        {"weight", "weight <morph> <target> <ms> <weight> [step]", &SceneSourceReader::readWeight},
+        {"skin", "skin <node> <bone>", &SceneSourceReader::readSkin},
+        {"emitter",
+         "emitter <node> [count <n>] [rate <r>] [life <s>] [size <s>] [speed <v>] [colour <c>]",
+         &SceneSourceReader::readEmitter},
     };
     return table;
 }
@@ -279,6 +287,9 @@ bool SceneSourceReader::read(const std::string& path, SSceneSource& out, std::st
     m_Cameras.clear();
     m_Lights.clear();
     m_LastKey.clear();
+    m_MorphNames.clear();
+    m_Emitters.clear();
+    m_LastWeight.clear();
     m_Vertices = 0;
 
     std::string text;
@@ -766,6 +777,231 @@ bool SceneSourceReader::readInclude(const Words& words, std::string& error)
     return readFile(index, text, error);
 }
 
+bool SceneSourceReader::readMorph(const Words& words, std::string& error)
+{
+    if (words.size() != 3) {
+        error = std::string("expected: ") + formOf(words[0]);
+        return false;
+    }
+    for (const std::string& w : {words[1], words[2]}) {
+        if (!ManifestReader::plainName(w)) {
+            error = "bad name " + quoted(w);
+            return false;
+        }
+    }
+    if (!claim(m_MorphNames, "morph", words[1], error))
+        return false;
+    m_Out->Morphs.push_back(SMorphDef{words[1], words[2], here()});
+    return true;
+}
+
+bool SceneSourceReader::readTarget(const Words& words, std::string& error)
+{
+    if (!fixedWords(words, 2, formOf(words[0]), error))
+        return false;
+    STargetDef target;
+    target.Morph = words[1];
+    target.At = here();
+    Options o(words, 2);
+    if (!readKeys(o,
+                  {{"size",
+                    [&] {
+                        do {
+                            float size;
+                            if (!o.number("size", 0.f, MaxCoordinate, size, error, true))
+                                return false;
+                            target.Size.push_back(size);
+                        } while (target.Size.size() < 3 && o.numberFollows());
+                        return true;
+                    }},
+                   {"at",
+                    [&] {
+                        return target.HasOffset = o.vector("coordinate", -MaxCoordinate,
+                                                           MaxCoordinate, target.Offset, error);
+                    }}},
+                  error))
+        return false;
+    m_Out->Targets.push_back(target);
+    return true;
+}
+
+bool SceneSourceReader::readWeight(const Words& words, std::string& error)
+{
+    if (words.size() != 5 && !(words.size() == 6 && words[5] == "step")) {
+        error = std::string("expected: ") + formOf(words[0]);
+        return false;
+    }
+    SWeightDef weight;
+    weight.Morph = words[1];
+    weight.Step = words.size() == 6;
+    weight.At = here();
+    if (!Options::wholeInRange(words[2], "target", 1, static_cast<long>(MaxTargets), weight.Target,
+                               error) ||
+        !Options::wholeInRange(words[3], "time", 0, MaxTime, weight.Time, error) ||
+        !Options::inRange(words[4], "weight", 0.f, 1.f, weight.Weight, error))
+        return false;
+    const auto last = m_LastWeight.find({weight.Morph, weight.Target});
+    if (last != m_LastWeight.end() && last->second >= weight.Time) {
+        error = "weights of " + quoted(weight.Morph) + " target " + words[2] +
+                " out of order: " + words[3] + " ms after " + std::to_string(last->second) + " ms";
+        return false;
+    }
+    m_LastWeight[{weight.Morph, weight.Target}] = weight.Time;
+    m_Out->Weights.push_back(weight);
+    return true;
+}
+
+bool SceneSourceReader::readSkin(const Words& words, std::string& error)
+{
+    if (words.size() != 3) {
+        error = std::string("expected: ") + formOf(words[0]);
+        return false;
+    }
+    for (const std::string& w : {words[1], words[2]}) {
+        if (!ManifestReader::plainName(w)) {
+            error = "bad name " + quoted(w);
+            return false;
+        }
+    }
+    if (words[1] == words[2]) {
+        error = "node " + quoted(words[1]) + " cannot be its own bone";
+        return false;
+    }
+    m_Out->Skins.push_back(SSkinDef{words[1], words[2], here()});
+    return true;
+}
+
+bool SceneSourceReader::readEmitter(const Words& words, std::string& error)
+{
+    if (!fixedWords(words, 2, formOf(words[0]), error))
+        return false;
+    SEmitterDef emitter;
+    emitter.Node = words[1];
+    emitter.At = here();
+    if (!ManifestReader::plainName(emitter.Node)) {
+        error = "bad name " + quoted(emitter.Node);
+        return false;
+    }
+    Options o(words, 2);
+    if (!readKeys(
+            o,
+            {{"count", [&] { return o.whole("count", 1, MaxParticles, emitter.Count, error); }},
+             {"rate", [&] { return o.number("rate", 0.f, 1000.f, emitter.Rate, error); }},
+             {"life", [&] { return o.number("life", 0.f, 60.f, emitter.Life, error, true); }},
+             {"size", [&] { return o.number("size", 0.f, 1000.f, emitter.Size, error, true); }},
+             {"speed", [&] { return o.number("speed", 0.f, 1000.f, emitter.Speed, error); }},
+             {"colour", [&] { return o.name(emitter.Colour, error); }}},
+            error))
+        return false;
+    const auto before = m_Emitters.find(emitter.Node);
+    if (before != m_Emitters.end()) {
+        error =
+            "node " + quoted(emitter.Node) + " already has an emitter at " + where(before->second);
+        return false;
+    }
+    m_Emitters[emitter.Node] = here();
+    m_Out->Emitters.push_back(emitter);
+    return true;
+}
+
+bool SceneSourceReader::resolveControllers(std::string& error)
+{
+    const SSceneSource& s = *m_Out;
+    auto shapesOf = [&s](const std::string& node) {
+        std::vector<const SShapeDef*> shapes;
+        for (const SShapeDef& shape : s.Shapes) {
+            if (shape.Node == node)
+                shapes.push_back(&shape);
+        }
+        return shapes;
+    };
+    std::map<std::string, const SMorphDef*> morphs;
+    std::map<std::string, size_t> targets;
+    for (const SMorphDef& morph : s.Morphs) {
+        if (!resolveNode(morph.Node, morph.At, error))
+            return false;
+        for (const SMorphDef& other : s.Morphs) {
+            if (&other != &morph && other.Node == morph.Node) {
+                error = s.fault(morph.At, "node " + quoted(morph.Node) + " has two morphs");
+                return false;
+            }
+        }
+        if (shapesOf(morph.Node).size() != 1) {
+            error = s.fault(morph.At, "morph " + quoted(morph.Name) + ": node " +
+                                          quoted(morph.Node) + " must carry one primitive");
+            return false;
+        }
+        morphs[morph.Name] = &morph;
+        targets[morph.Name] = 0;
+    }
+    for (const STargetDef& target : s.Targets) {
+        const auto morph = morphs.find(target.Morph);
+        if (morph == morphs.end()) {
+            error = s.fault(target.At, "unknown morph " + quoted(target.Morph));
+            return false;
+        }
+        const SShapeDef& base = *shapesOf(morph->second->Node).front();
+        size_t sizes = 0;
+        for (const SShapeForm& f : ShapeForms) {
+            if (f.Shape == base.Shape)
+                sizes = static_cast<size_t>(f.Sizes);
+        }
+        if (!target.Size.empty() && target.Size.size() != sizes) {
+            error = s.fault(target.At, "target of " + quoted(target.Morph) + " needs " +
+                                           std::to_string(sizes) + " sizes");
+            return false;
+        }
+        if (++targets[target.Morph] > MaxTargets) {
+            error = s.fault(target.At, "more than " + std::to_string(MaxTargets) + " targets of " +
+                                           quoted(target.Morph));
+            return false;
+        }
+        m_Vertices += PrimitiveMesh::vertexCount(base);
+        if (m_Vertices > MaxVertices) {
+            error = s.fault(target.At, "more than " + std::to_string(MaxVertices) + " vertices");
+            return false;
+        }
+    }
+    for (const SWeightDef& weight : s.Weights) {
+        const auto count = targets.find(weight.Morph);
+        if (count == targets.end()) {
+            error = s.fault(weight.At, "unknown morph " + quoted(weight.Morph));
+            return false;
+        }
+        if (static_cast<size_t>(weight.Target) > count->second) {
+            error = s.fault(weight.At, "morph " + quoted(weight.Morph) + " has no target " +
+                                           std::to_string(weight.Target));
+            return false;
+        }
+    }
+    std::set<std::string> skinned;
+    for (const SSkinDef& skin : s.Skins) {
+        if (!resolveNode(skin.Node, skin.At, error) || !resolveNode(skin.Bone, skin.At, error))
+            return false;
+        if (!skinned.insert(skin.Node).second) {
+            error = s.fault(skin.At, "node " + quoted(skin.Node) + " has two skins");
+            return false;
+        }
+        if (shapesOf(skin.Node).empty()) {
+            error = s.fault(skin.At, "skin: node " + quoted(skin.Node) + " carries no primitive");
+            return false;
+        }
+        for (const SMorphDef& morph : s.Morphs) {
+            if (morph.Node == skin.Node) {
+                error = s.fault(skin.At, "node " + quoted(skin.Node) + " has a morph and a skin");
+                return false;
+            }
+        }
+    }
+    for (const SEmitterDef& emitter : s.Emitters) {
+        if (!resolveNode(emitter.Node, emitter.At, error) ||
+            (!emitter.Colour.empty() &&
+             !resolveColour(emitter.At.File, emitter.Colour, emitter.At, error)))
+            return false;
+    }
+    return true;
+}
+
 bool SceneSourceReader::resolveNode(const std::string& name, const SLocation& at,
                                     std::string& error) const
 {
@@ -872,6 +1108,8 @@ bool SceneSourceReader::resolve(std::string& error)
         if (!resolveNode(key.Node, key.At, error))
             return false;
     }
+    if (!resolveControllers(error))
+        return false;
     // The timeline reports an event when it passes the event's time; where
     // a clip stops it never passes, unless another clip starts there.
     for (const SEventDef& event : s.Events) {

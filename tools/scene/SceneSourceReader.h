@@ -23,6 +23,8 @@ public:
     static const int MaxIncludeDepth = 4;
     static const int MaxSegments = 64;
     static const size_t MaxVertices = 1 << 18;
+    static const size_t MaxTargets = 16;
+    static const int MaxParticles = 1024;
 
     //! The text of the source that an include names (a path from the
     //! scenes' folder); false when there is none.
@@ -67,6 +69,11 @@ private:
     bool readKey(const std::vector<std::string>& words, std::string& error);
     bool readEvent(const std::vector<std::string>& words, std::string& error);
     bool readInclude(const std::vector<std::string>& words, std::string& error);
+    bool readMorph(const std::vector<std::string>& words, std::string& error);
+    bool readTarget(const std::vector<std::string>& words, std::string& error);
+    bool readWeight(const std::vector<std::string>& words, std::string& error);
+    bool readSkin(const std::vector<std::string>& words, std::string& error);
+    bool readEmitter(const std::vector<std::string>& words, std::string& error);
 
     //! A name unique without regard to case among names of its kind: false
     //! with the fault when it is taken.
@@ -81,6 +88,8 @@ private:
     bool resolveTexture(int file, const std::string& name, const SLocation& at,
                         std::string& error) const;
     bool resolveNode(const std::string& name, const SLocation& at, std::string& error) const;
+    //! Morph targets, weights, skins and emitters.
+    bool resolveControllers(std::string& error);
 
     FileSource m_Files;
     std::string m_ShownRoot;
@@ -92,8 +101,10 @@ private:
     //! A fault already written out in full (from an included file).
     std::string m_Failure;
     //! Names by their lower-case form: the name as written and where.
-    std::map<std::string, std::pair<std::string, SLocation>> m_NodeNames, m_ClipNames;
-    std::map<std::string, SLocation> m_Cameras, m_Lights;
+    std::map<std::string, std::pair<std::string, SLocation>> m_NodeNames, m_ClipNames, m_MorphNames;
+    std::map<std::string, SLocation> m_Cameras, m_Lights, m_Emitters;
+    //! The time of each morph target's last weight key.
+    std::map<std::pair<std::string, int>, int> m_LastWeight;
     size_t m_Vertices = 0;
     //! The time of each node's last key of each channel (0 at, 1 turn,
     //! 2 scale, 3 show or hide; -1 any).

@@ -340,6 +340,10 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
     ActionAssembler functions;
     for (const List& list : Lists)
         functions.getVariable("this").push({countOf(list.Function), 0}).setMember();
+    for (const Function& function : Functions) {
+        if (function.Action == EAction::Next)
+            functions.getVariable("this").push({countOf(function.Name), 0}).setMember();
+    }
     functions.defineFunction("onAttach", {}, [this](ActionAssembler& body) {
         setOwnMember(body, "attached");
         for (const auto& command : AttachCommands)
@@ -421,7 +425,7 @@ void MenuBuilder::defineListFunction(ActionAssembler& functions, const List& lis
 
 void MenuBuilder::defineFunction(ActionAssembler& functions, const Function& f) const
 {
-    functions.defineFunction(f.Name, {"a", "b"}, [&](ActionAssembler& body) {
+    functions.defineFunction(f.Name, {"a", "b", "c", "d"}, [&](ActionAssembler& body) {
         setOwnMember(body, f.Name + "Called");
         const auto argument = [](const char* name) {
             return [name](ActionAssembler& a) { a.getVariable(name); };
@@ -435,8 +439,8 @@ void MenuBuilder::defineFunction(ActionAssembler& functions, const Function& f) 
             }
             break;
         case EAction::SetText: {
-            const char* names[] = {"a", "b"};
-            for (size_t i = 0; i < f.Targets.size() && i < 2; ++i) {
+            const char* names[] = {"a", "b", "c", "d"};
+            for (size_t i = 0; i < f.Targets.size() && i < 4; ++i) {
                 pushPath(body, f.Targets[i]);
                 body.push("text").getVariable(names[i]).setMember();
             }
@@ -482,7 +486,40 @@ void MenuBuilder::defineFunction(ActionAssembler& functions, const Function& f) 
             body.label("second").fsCommand(f.Extra, "").label("done");
             break;
         }
+        case EAction::Next: {
+            const std::string count = countOf(f.Name);
+            const auto pushCount = [count](ActionAssembler& a) {
+                a.getVariable("this").getMember(count);
+            };
+            body.getVariable("this").push(count);
+            pushCount(body);
+            body.increment().setMember();
+            pushCount(body);
+            body.push(std::stoi(f.Extra)).greater().branchIfTrue("full");
+            body.getVariable("this");
+            copyName(body, f.Targets[0], pushCount);
+            body.getMember();
+            copyName(body, f.Targets[1] + "%", argument("a"));
+            body.getMember().push({"_visible", true}).setMember();
+            body.label("full");
+            break;
+        }
         case EAction::Clear: {
+            for (const Function& next : Functions) {
+                if (next.Action != EAction::Next || next.Name != f.Extra)
+                    continue;
+                body.getVariable("this").push({countOf(next.Name), 0}).setMember();
+                for (int n = 1; n <= std::stoi(next.Extra); ++n) {
+                    const std::string& pattern = next.Targets[0];
+                    const std::string slot = pattern.substr(0, pattern.find('%')) +
+                                             std::to_string(n) +
+                                             pattern.substr(pattern.find('%') + 1);
+                    for (const std::string& child : childrenOf(slot, next.Targets[1])) {
+                        pushPath(body, childPath(slot, child));
+                        body.push({"_visible", false}).setMember();
+                    }
+                }
+            }
             const List* list = nullptr;
             for (const List& l : Lists) {
                 if (l.Function == f.Extra)

@@ -78,12 +78,13 @@ public:
         //! Sent with the copy's name when it takes the focus.
         std::string NameFocusCommand = {};
     };
-    //! What a function of the top clip does with its arguments (a, b).
+    //! What a function of the top clip does with its arguments (a, b, c, d).
     enum class EAction
     {
         //! Hides the targets; a target written "+name" is shown.
         Hide,
-        //! Writes its arguments, in order, into the text fields named.
+        //! Writes its arguments, in order, into the text fields named (four
+        //! at most).
         SetText,
         //! Sets the target clip's _x (Axis "x") or _y to a.
         Move,
@@ -95,8 +96,13 @@ public:
         Relay,
         //! Sends Extra (the first call) and Extra2 in turn.
         Toggle,
-        //! Removes every copy of the list function Extra.
+        //! Removes every copy of the list function Extra, or empties the
+        //! slots of the next function Extra.
         Clear,
+        //! Shows the child <Targets[1]><a> of the next of the clips named
+        //! Targets[0] with 1, 2, ... Extra in place of its "%" (one a call;
+        //! calls past the last do nothing).
+        Next,
     };
     struct Function
     {

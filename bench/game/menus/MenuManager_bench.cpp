@@ -31,6 +31,7 @@
 #include "swf/script/as_value.h"
 #include "tests/support/MovieFiles.h"
 #include "tests/support/RecordingVideoDriver.h"
+#include "tests/support/SampleMovies.h"
 #include "tools/content/MovieDescription.h"
 
 namespace
@@ -45,12 +46,6 @@ public:
     void OnFSCommand(const char*, const char*) override {}
 };
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 //! The layer, the sample movies and the hub's career set up once.
 void setUp()
 {
@@ -64,16 +59,8 @@ void setUp()
     initializeMenuLayer(driver);
     static test::MovieFiles* files = new test::MovieFiles();
     files->useSans();
-    for (const auto& entry :
-         std::filesystem::directory_iterator(VIZ_SOURCE_DIR "/content/movies")) {
-        tools::content::SMovieDescription movie;
-        std::string error;
-        if (entry.path().extension() == ".menu" &&
-            tools::content::SMovieDescription::parse(readFile(entry.path().string()), "", movie,
-                                                     error))
-            files->add("gfx/2d/Menu/" + entry.path().stem().string() + ".S",
-                       movie.builder().bytes());
-    }
+    for (const auto& sample : test::sampleMovies(VIZ_SOURCE_DIR))
+        files->add(sample.first, sample.second);
     Application* hub = Application::GetInstance();
     hub->m_Levels = new Levels();
     for (int n = 1; n <= 5; ++n) {

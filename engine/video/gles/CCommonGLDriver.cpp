@@ -68,10 +68,8 @@ GLfloat* CCommonGLDriver::STexEnvCache::floatParameter(GLenum pname)
     }
 }
 
-CCommonGLDriver::CCommonGLDriver(const SViriroreCreationParameters& params, io::IFileSystem* io,
-                                 scene::IMeshManipulator* meshManipulator,
-                                 TextureManagerMaker makeTextureManager)
-    : CNullDriver(io, params.WindowSize, meshManipulator, makeTextureManager), TransformDirty(0), DrawMode(EDM_NONE),
+CCommonGLDriver::CCommonGLDriver(const SViriroreCreationParameters& params, io::IFileSystem* io)
+    : CNullDriver(io, params.WindowSize), TransformDirty(0), DrawMode(EDM_NONE),
       OrthoOrientation(EOO_0), Orientation3D(EOO_0), ClearDepth(1.f), ForceStateReset(true),
       KeptCreationFlag(params.DriverFlagB ? 1 : 0), SavedDynamicBatching(false),
       FlushingBatch(false), FlushStateApplied(false), BatchBuffer(nullptr),

@@ -98,11 +98,8 @@ public:
         ETGM_SIMPLE_SPHERE_MAP = 2
     };
 
-    //! Makes no GL call; initDriver does the GL set-up. The services are the
-    //! driver base's.
-    CCommonGLDriver(const SViriroreCreationParameters& params, io::IFileSystem* io,
-                    scene::IMeshManipulator* meshManipulator = nullptr,
-                    TextureManagerMaker makeTextureManager = nullptr);
+    //! Makes no GL call; initDriver does the GL set-up.
+    CCommonGLDriver(const SViriroreCreationParameters& params, io::IFileSystem* io);
     ~CCommonGLDriver() override;
 
     //! The one-time GL set-up over the current context; driverFlagA is not used.

@@ -1,9 +1,7 @@
 #include "engine/video/gles/COpenGLESDriver.h"
 
-#include "engine/CVizFactory.h"
 #include "engine/SViriroreCreationParameters.h"
 #include "engine/VizMemory.h"
-#include "engine/scene/CMeshManipulator.h"
 #include "engine/video/gles/CCommonGLMaterialRenderer.h"
 
 namespace viz
@@ -11,10 +9,8 @@ namespace viz
 namespace video
 {
 
-COpenGLESDriver::COpenGLESDriver(const SViriroreCreationParameters& params, io::IFileSystem* io,
-                                 scene::IMeshManipulator* meshManipulator,
-                                 TextureManagerMaker makeTextureManager)
-    : CCommonGLDriver(params, io, meshManipulator, makeTextureManager)
+COpenGLESDriver::COpenGLESDriver(const SViriroreCreationParameters& params, io::IFileSystem* io)
+    : CCommonGLDriver(params, io)
 {}
 
 COpenGLESDriver::~COpenGLESDriver()
@@ -63,12 +59,9 @@ void COpenGLESDriver::createMaterialRenderers()
     addAndDropMaterialRenderer(VIZ_NEW CCommonGLMaterialRenderer_2D_ALPHA(this));
 }
 
-IVideoDriver* createOpenGLES1Driver(const SViriroreCreationParameters& params,
-                                    io::IFileSystem* io)
+IVideoDriver* createOpenGLES1Driver(const SViriroreCreationParameters& params, io::IFileSystem* io)
 {
-    COpenGLESDriver* driver =
-        VIZ_NEW COpenGLESDriver(params, io, VIZ_NEW scene::CMeshManipulator(),
-                                CVizFactory::createInstanceTextureManager);
+    COpenGLESDriver* driver = VIZ_NEW COpenGLESDriver(params, io);
     if (!driver->initDriver(params.WindowSize, params.DriverFlagA, params.StencilBuffer)) {
         driver->drop();
         return nullptr;

@@ -12,9 +12,7 @@ namespace video
 class COpenGLESDriver : public CCommonGLDriver
 {
 public:
-    COpenGLESDriver(const SViriroreCreationParameters& params, io::IFileSystem* io,
-                    scene::IMeshManipulator* meshManipulator = nullptr,
-                    TextureManagerMaker makeTextureManager = nullptr);
+    COpenGLESDriver(const SViriroreCreationParameters& params, io::IFileSystem* io);
     ~COpenGLESDriver() override;
 
     E_VIDEO_DRIVER_KIND getDriverType() const override;
@@ -33,8 +31,7 @@ public:
 //! The OpenGL ES 1.x driver over the current GL context, with a mesh
 //! manipulator and the engine factory's texture manager; one reference for
 //! the caller, null when it cannot be initialised.
-IVideoDriver* createOpenGLES1Driver(const SViriroreCreationParameters& params,
-                                    io::IFileSystem* io);
+IVideoDriver* createOpenGLES1Driver(const SViriroreCreationParameters& params, io::IFileSystem* io);
 
 } // namespace video
 } // namespace viz

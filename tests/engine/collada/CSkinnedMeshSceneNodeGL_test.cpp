@@ -13,8 +13,8 @@ using namespace viz;
 namespace
 {
 
-const test::SPixel Red{255, 0, 0, 255};
-const test::SPixel Blue{0, 0, 255, 255};
+const test::SPixel SkinRed{255, 0, 0, 255};
+const test::SPixel SkinBlue{0, 0, 255, 255};
 
 // Frames of written scenes drawn by the test's GL driver.
 class SkinnedDrawing : public test::ColladaDrawTest
@@ -47,7 +47,7 @@ TEST_F(SkinnedDrawing, TheBarBentByItsSecondJointCoversAPixelTheStraightBarDoesN
     ASSERT_NE(straight->getSceneNodeFromType(collada::ESNT_COLLADA_SKIN), nullptr);
     const core::vector3df along(0.75f, 0.f, 0.f);
     frame(0.f);
-    EXPECT_EQ(pixelAt(along), Red);
+    EXPECT_EQ(pixelAt(along), SkinRed);
     nextFrame();
     straight->remove();
 
@@ -59,8 +59,8 @@ TEST_F(SkinnedDrawing, TheBarBentByItsSecondJointCoversAPixelTheStraightBarDoesN
     bent->getSceneNodeFromUID("joint1")->getAbsoluteTransformation().transformVect(turned);
     EXPECT_NEAR(std::fabs(turned.Y), 0.75f, 1e-4f);
     EXPECT_NEAR(turned.X, 0.f, 1e-4f);
-    EXPECT_EQ(pixelAt(turned), Red) << "covered only by the bent bar";
-    EXPECT_NE(pixelAt(along), Red) << "left by the bent bar";
+    EXPECT_EQ(pixelAt(turned), SkinRed) << "covered only by the bent bar";
+    EXPECT_NE(pixelAt(along), SkinRed) << "left by the bent bar";
     nextFrame();
     bent->remove();
 
@@ -68,7 +68,7 @@ TEST_F(SkinnedDrawing, TheBarBentByItsSecondJointCoversAPixelTheStraightBarDoesN
     straight = load(test::skinnedBarScene(0.f), "straight2.bdae");
     ASSERT_NE(straight, nullptr);
     frame(0.f);
-    EXPECT_NE(pixelAt(turned), Red);
+    EXPECT_NE(pixelAt(turned), SkinRed);
     nextFrame();
 }
 
@@ -84,8 +84,8 @@ TEST_F(SkinnedDrawing, AWeightTrackMovesTheMorphFromOnePixelToTheOther)
     } steps[] = {{0.f, true}, {1000.f, false}};
     for (const SStep& step : steps) {
         frame(step.Step);
-        EXPECT_EQ(pixelAt(left) == Red, step.AtLeft) << step.Step;
-        EXPECT_EQ(pixelAt(right) == Red, !step.AtLeft) << step.Step;
+        EXPECT_EQ(pixelAt(left) == SkinRed, step.AtLeft) << step.Step;
+        EXPECT_EQ(pixelAt(right) == SkinRed, !step.AtLeft) << step.Step;
         nextFrame();
     }
 }
@@ -99,7 +99,7 @@ TEST_F(SkinnedDrawing, AModuleSwitchedByAttributeChangesTheColourRead)
     ASSERT_NE(node, nullptr);
     const core::vector3df body(0.f, 0.f, 0.f);
     frame(0.f);
-    EXPECT_EQ(pixelAt(body), Red);
+    EXPECT_EQ(pixelAt(body), SkinRed);
     nextFrame();
 
     test::Ref<io::CAttributes> attributes(new io::CAttributes);
@@ -107,7 +107,7 @@ TEST_F(SkinnedDrawing, AModuleSwitchedByAttributeChangesTheColourRead)
     attributes->setAttribute("body", "#blueBody", nullptr);
     node->deserializeAttributes(attributes.get());
     frame(0.f);
-    EXPECT_EQ(pixelAt(body), Blue);
-    EXPECT_EQ(pixelAt(core::vector3df(0.f, 1.f, 0.f)), Red) << "the hat stays";
+    EXPECT_EQ(pixelAt(body), SkinBlue);
+    EXPECT_EQ(pixelAt(core::vector3df(0.f, 1.f, 0.f)), SkinRed) << "the hat stays";
     nextFrame();
 }

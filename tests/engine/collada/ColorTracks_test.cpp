@@ -39,7 +39,7 @@ bdae::SAnimation colorKeys(int type, const std::vector<uint8_t>& keys,
     return a;
 }
 
-TrackRef track(const SAnimation& anim)
+TrackRef colorTrack(const SAnimation& anim)
 {
     return TrackRef(CColladaDatabase().constructAnimation(anim));
 }
@@ -56,7 +56,7 @@ TEST(ColorTrack, WholeColoursInterpolateAndHoldAtTheKeys)
 {
     AnimationImage image({colorKeys(21, {10, 20, 30, 40, 110, 120, 130, 140}),
                           colorKeys(57, {0, 0, 0, 0, 255, 255, 255, 255})});
-    TrackRef t = track(image[0]);
+    TrackRef t = colorTrack(image[0]);
     struct SCase
     {
         f32 T;
@@ -68,7 +68,7 @@ TEST(ColorTrack, WholeColoursInterpolateAndHoldAtTheKeys)
                  {-1.f, {{10, 20, 30, 40}}}};
     for (const SCase& c : cases)
         EXPECT_EQ(between(*t, c.T), c.Expected) << c.T;
-    EXPECT_EQ(between(*track(image[1]), 0.25f), (SBytes{{63, 63, 63, 63}}));
+    EXPECT_EQ(between(*colorTrack(image[1]), 0.25f), (SBytes{{63, 63, 63, 63}}));
 }
 
 TEST(ColorTrack, ComponentsTakeTheOtherBytesFromTheBaseValue)
@@ -76,16 +76,16 @@ TEST(ColorTrack, ComponentsTakeTheOtherBytesFromTheBaseValue)
     AnimationImage image({colorKeys(22, {100, 200}, {1, 2, 3, 4}),
                           colorKeys(22, {0, 255}, {1, 2, 3, 4}),
                           colorKeys(22, {255, 0}, {1, 2, 3, 4}), colorKeys(24, {77, 0})});
-    EXPECT_EQ(between(*track(image[0]), 0.5f), (SBytes{{150, 2, 3, 4}}));
-    EXPECT_EQ(between(*track(image[1]), 0.5f).B[0], 127);
-    EXPECT_EQ(between(*track(image[2]), 0.5f).B[0], 127);
+    EXPECT_EQ(between(*colorTrack(image[0]), 0.5f), (SBytes{{150, 2, 3, 4}}));
+    EXPECT_EQ(between(*colorTrack(image[1]), 0.5f).B[0], 127);
+    EXPECT_EQ(between(*colorTrack(image[2]), 0.5f).B[0], 127);
     SBytes own = {{9, 9, 9, 9}};
-    track(image[3])->getKeyBasedValue(0, own.B);
+    colorTrack(image[3])->getKeyBasedValue(0, own.B);
     EXPECT_EQ(own, (SBytes{{9, 9, 77, 9}}));
     // Applied without a base value, a component keeps the material's other bytes.
     video::SMaterial material;
     material.DiffuseColor = video::SColor(40, 10, 20, 30);
-    track(image[3])->applyValue(0, &material, true);
+    colorTrack(image[3])->applyValue(0, &material, true);
     EXPECT_EQ(material.DiffuseColor, video::SColor(40, 10, 20, 77));
 }
 
@@ -161,7 +161,7 @@ TEST(ColorTrack, ApplyingSetsDirtyBitsAndTheColourMaterialBit)
 TEST(ColorTrack, InstancesShareTheirStatelessMember)
 {
     AnimationImage image({colorKeys(60, {1, 2}), colorKeys(60, {3, 4}), colorKeys(61, {3, 4})});
-    TrackRef a = track(image[0]), b = track(image[1]), c = track(image[2]);
+    TrackRef a = colorTrack(image[0]), b = colorTrack(image[1]), c = colorTrack(image[2]);
     ASSERT_TRUE(a && b && c);
     EXPECT_EQ(a->getAnimationTrackEx(), b->getAnimationTrackEx());
     EXPECT_EQ(a->getAnimationTrackEx(), CColladaDatabase::getAnimationTrackEx(60));

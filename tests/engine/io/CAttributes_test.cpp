@@ -20,7 +20,7 @@ protected:
     CAttributes* list = new CAttributes(nullptr);
 };
 
-const c8* const Literals[] = {"alpha", "beta", "gamma", nullptr};
+const c8* const EnumLiterals[] = {"alpha", "beta", "gamma", nullptr};
 
 } // namespace
 
@@ -157,19 +157,19 @@ TEST_F(AttributeList, NullUserPointerIsStillAValue)
 
 TEST_F(AttributeList, EnumerationsAgainstLiteralLists)
 {
-    list->addEnum("e", "beta", Literals);
-    list->addEnum("n", 2, Literals);
+    list->addEnum("e", "beta", EnumLiterals);
+    list->addEnum("n", 2, EnumLiterals);
     list->addString("s", "gamma");
     EXPECT_STREQ("beta", list->getAttributeAsEnumeration("e"));
-    EXPECT_EQ(1, list->getAttributeAsEnumeration("e", Literals));
+    EXPECT_EQ(1, list->getAttributeAsEnumeration("e", EnumLiterals));
     EXPECT_STREQ("gamma", list->getAttributeAsEnumeration(1));
-    EXPECT_EQ(2, list->getAttributeAsEnumeration(1, Literals));
+    EXPECT_EQ(2, list->getAttributeAsEnumeration(1, EnumLiterals));
     EXPECT_EQ(-1, list->getAttributeAsEnumeration("e", nullptr));
-    EXPECT_EQ(-1, list->getAttributeAsEnumeration("x", Literals));
+    EXPECT_EQ(-1, list->getAttributeAsEnumeration("x", EnumLiterals));
     // A string value has no enumeration text.
-    EXPECT_EQ(-1, list->getAttributeAsEnumeration("s", Literals));
-    list->setAttribute("e", "BETA", Literals);
-    EXPECT_EQ(-1, list->getAttributeAsEnumeration("e", Literals));
+    EXPECT_EQ(-1, list->getAttributeAsEnumeration("s", EnumLiterals));
+    list->setAttribute("e", "BETA", EnumLiterals);
+    EXPECT_EQ(-1, list->getAttributeAsEnumeration("e", EnumLiterals));
 
     core::array<core::stringc> out;
     out.push_back(core::stringc("keep"));
@@ -182,11 +182,11 @@ TEST_F(AttributeList, EnumerationsAgainstLiteralLists)
 
     // An existing value of another type is handed the enumeration, which a
     // string value ignores.
-    list->setAttribute("s", "delta", Literals);
+    list->setAttribute("s", "delta", EnumLiterals);
     EXPECT_EQ(EAVT_STRING, list->getAttributeType("s"));
     EXPECT_EQ("gamma", std::string(list->getAttributeAsString("s").c_str()));
-    list->setAttribute("new", "alpha", Literals);
-    EXPECT_EQ(0, list->getAttributeAsEnumeration("new", Literals));
+    list->setAttribute("new", "alpha", EnumLiterals);
+    EXPECT_EQ(0, list->getAttributeAsEnumeration("new", EnumLiterals));
 }
 
 TEST_F(AttributeList, StringBuffersBoundedAndUnbounded)

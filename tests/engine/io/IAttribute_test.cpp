@@ -21,7 +21,7 @@ using namespace viz::io;
 namespace
 {
 
-std::string narrow(const core::stringc& s)
+std::string asStd(const core::stringc& s)
 {
     return std::string(s.c_str());
 }
@@ -66,12 +66,12 @@ TEST(AttributeValues, IntegerFromTextReadsLeadingDigitsOnly)
 TEST(AttributeValues, IntegerConvertsToOtherKinds)
 {
     test::Ref<CIntAttribute> value(new CIntAttribute("i", -7));
-    EXPECT_EQ("-7", narrow(value->getString()));
+    EXPECT_EQ("-7", asStd(value->getString()));
     EXPECT_EQ(L"-7", wide(value->getStringW()));
     EXPECT_FLOAT_EQ(-7.f, value->getFloat());
     EXPECT_TRUE(value->getBool());
     value->setInt(0);
-    EXPECT_EQ("0", narrow(value->getString()));
+    EXPECT_EQ("0", asStd(value->getString()));
     EXPECT_FALSE(value->getBool());
 }
 
@@ -133,7 +133,7 @@ TEST(AttributeValues, FloatTextHasSixDecimals)
     test::Ref<CFloatAttribute> value(new CFloatAttribute("f", 0.f));
     for (const Case& c : cases) {
         value->setFloat(c.in);
-        EXPECT_EQ(c.text, narrow(value->getString()));
+        EXPECT_EQ(c.text, asStd(value->getString()));
     }
 }
 
@@ -153,7 +153,7 @@ TEST(AttributeValues, BoolTextIsExactlyTrue)
         EXPECT_EQ(c.expected, value->getBool()) << c.text;
     }
     value->setBool(true);
-    EXPECT_EQ("true", narrow(value->getString()));
+    EXPECT_EQ("true", asStd(value->getString()));
     EXPECT_EQ(1, value->getInt());
     value->setFloat(std::numeric_limits<f32>::quiet_NaN());
     EXPECT_TRUE(value->getBool());
@@ -175,21 +175,21 @@ TEST(AttributeValues, StringKeepsItsWidth)
 {
     test::Ref<CStringAttribute> n(new CStringAttribute("n", "x"));
     n->setInt(-7);
-    EXPECT_EQ("-7", narrow(n->getString()));
+    EXPECT_EQ("-7", asStd(n->getString()));
     n->setFloat(0.25f);
-    EXPECT_EQ("0.250000", narrow(n->getString()));
+    EXPECT_EQ("0.250000", asStd(n->getString()));
     EXPECT_FLOAT_EQ(0.25f, n->getFloat());
 
     // Bytes above 127 widen as signed values; narrowing keeps the low 8 bits.
     test::Ref<CStringAttribute> w(new CStringAttribute("w", L""));
     w->setString("\xE9t\xE9");
     EXPECT_EQ(static_cast<wchar_t>(-23), w->getStringW()[0]);
-    EXPECT_EQ("\xE9t\xE9", narrow(w->getString()));
+    EXPECT_EQ("\xE9t\xE9", asStd(w->getString()));
     n->setString(L"\x1E9"
                  L"7");
     EXPECT_EQ("\xE9"
               "7",
-              narrow(n->getString()));
+              asStd(n->getString()));
     w->setString(L" 12z");
     EXPECT_EQ(12, w->getInt());
 }
@@ -198,7 +198,7 @@ TEST(AttributeValues, NullTextIsEmptyText)
 {
     test::Ref<CStringAttribute> n(new CStringAttribute("n", "x"));
     n->setString(static_cast<const wchar_t*>(nullptr));
-    EXPECT_EQ("", narrow(n->getString()));
+    EXPECT_EQ("", asStd(n->getString()));
     test::Ref<CStringAttribute> none(new CStringAttribute("n", static_cast<const c8*>(nullptr)));
     EXPECT_EQ(0u, none->getString().size());
 }
@@ -207,7 +207,7 @@ TEST(AttributeValues, BinaryIsLowerCaseHexadecimal)
 {
     const u8 bytes[] = {0x0F, 0xA0};
     test::Ref<CBinaryAttribute> value(new CBinaryAttribute("b", bytes, 2));
-    EXPECT_EQ("0fa0", narrow(value->getString()));
+    EXPECT_EQ("0fa0", asStd(value->getString()));
     EXPECT_EQ(EAVT_BINARY, value->getType());
     EXPECT_STREQ(L"binary", value->getTypeString());
 
@@ -233,7 +233,7 @@ TEST(AttributeValues, BinaryIsLowerCaseHexadecimal)
     value->getBinary(&untouched, 0);
     EXPECT_EQ(0x55, untouched);
     value->setBinary(bytes, 0);
-    EXPECT_EQ("", narrow(value->getString()));
+    EXPECT_EQ("", asStd(value->getString()));
 }
 
 TEST(AttributeValues, WideStringEncodesBinaryInItsNarrowText)
@@ -262,7 +262,7 @@ TEST(AttributeValues, EnumerationMatchesLiteralsIgnoringCase)
     value->setInt(5);
     EXPECT_STREQ("", value->getEnum());
     value->setInt(0);
-    EXPECT_EQ("one", narrow(value->getString()));
+    EXPECT_EQ("one", asStd(value->getString()));
     EXPECT_FALSE(value->getBool());
     value->setFloat(1.7f);
     EXPECT_EQ(L"two", wide(value->getStringW()));
@@ -278,10 +278,10 @@ TEST(AttributeValues, EnumerationLiteralsAccumulateOverSetEnum)
     value->setEnum("y", second);
     const core::array<core::stringc>& lits = value->getLiterals();
     ASSERT_EQ(4u, lits.size());
-    EXPECT_EQ("a", narrow(lits[0]));
-    EXPECT_EQ("b", narrow(lits[1]));
-    EXPECT_EQ("x", narrow(lits[2]));
-    EXPECT_EQ("y", narrow(lits[3]));
+    EXPECT_EQ("a", asStd(lits[0]));
+    EXPECT_EQ("b", asStd(lits[1]));
+    EXPECT_EQ("x", asStd(lits[2]));
+    EXPECT_EQ("y", asStd(lits[3]));
     EXPECT_EQ(3, value->getInt());
     value->setEnum("q", nullptr);
     EXPECT_EQ(4u, value->getLiterals().size());
@@ -299,7 +299,7 @@ TEST(AttributeValues, UserPointerTextIsPointerWide)
     EXPECT_EQ(reinterpret_cast<void*>(0x1f), value->getUserPointer());
     value->setString("1f");
     EXPECT_EQ(reinterpret_cast<void*>(0x1f), value->getUserPointer());
-    EXPECT_EQ("", narrow(value->getString()));
+    EXPECT_EQ("", asStd(value->getString()));
     EXPECT_EQ(0x1f, value->getInt());
     EXPECT_TRUE(value->getBool());
 
@@ -353,5 +353,5 @@ TEST(AttributeValues, UnconvertibleKindsGiveTheDefaults)
     const core::line3df line = s->getLine3d();
     EXPECT_FLOAT_EQ(1.f, line.end.Z);
     s->setVector(core::vector3df(1.f, 2.f, 3.f));
-    EXPECT_EQ("1, 2, 3, 4, 5, 6", narrow(s->getString()));
+    EXPECT_EQ("1, 2, 3, 4, 5, 6", asStd(s->getString()));
 }

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include <unistd.h>
 
 #include "engine/io/IReadFile.h"
+#include "tests/support/WriteFile.h"
 
 namespace test
 {
@@ -27,19 +27,6 @@ inline std::string readAll(viz::io::IReadFile* file)
             return out;
         out.append(chunk, static_cast<size_t>(n));
     }
-}
-
-inline void writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good()) << path;
-}
-
-inline void writeFile(const std::string& path, const std::string& text)
-{
-    writeFile(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 //! A fresh directory under the test temporary directory, removed with its

@@ -26,8 +26,8 @@ using test::indicesOf;
 namespace
 {
 
-const video::SColor Red(255, 255, 0, 0);
-const video::SColor Blue(255, 0, 0, 255);
+const video::SColor GeometryRed(255, 255, 0, 0);
+const video::SColor GeometryBlue(255, 0, 0, 255);
 
 const video::S3DVertex& vertexOf(const IMesh* mesh, u32 i, u32 b = 0)
 {
@@ -122,7 +122,7 @@ TEST(CGeometryCreator, HillPlaneWithoutTilesOneWayIsALineOfVertices)
 
 TEST(CGeometryCreator, CylinderOfFourSegments)
 {
-    Mesh open(CGeometryCreator::createCylinderMesh(1, 2, 4, Red, false));
+    Mesh open(CGeometryCreator::createCylinderMesh(1, 2, 4, GeometryRed, false));
     const IMeshBuffer* buffer = open->getMeshBuffer(0);
     ASSERT_EQ(buffer->getVertexCount(), 17u);
     ASSERT_EQ(buffer->getIndexCount(), 72u);
@@ -134,9 +134,9 @@ TEST(CGeometryCreator, CylinderOfFourSegments)
     expectNear(vertexOf(open.get(), 1).Normal, vector3d<f32>(0.44721f, 0.89443f, 0));
     EXPECT_EQ(vertexOf(open.get(), 16).Pos, vector3d<f32>(0, 0, 0));
     EXPECT_EQ(vertexOf(open.get(), 16).TCoords, vector2d<f32>(1, 1));
-    EXPECT_EQ(vertexOf(open.get(), 5).Color, Red);
+    EXPECT_EQ(vertexOf(open.get(), 5).Color, GeometryRed);
 
-    Mesh closed(CGeometryCreator::createCylinderMesh(1, 2, 4, Red, true, 0.5f));
+    Mesh closed(CGeometryCreator::createCylinderMesh(1, 2, 4, GeometryRed, true, 0.5f));
     buffer = closed->getMeshBuffer(0);
     ASSERT_EQ(buffer->getVertexCount(), 18u);
     ASSERT_EQ(buffer->getIndexCount(), 96u);
@@ -150,29 +150,29 @@ TEST(CGeometryCreator, CylinderOfFourSegments)
 
 TEST(CGeometryCreator, ConeOfFourSegments)
 {
-    Mesh cone(CGeometryCreator::createConeMesh(1, 3, 4, Red, Blue));
+    Mesh cone(CGeometryCreator::createConeMesh(1, 3, 4, GeometryRed, GeometryBlue));
     const IMeshBuffer* buffer = cone->getMeshBuffer(0);
     ASSERT_EQ(buffer->getVertexCount(), 10u);
     ASSERT_EQ(buffer->getIndexCount(), 48u);
     const std::vector<u16> indices = indicesOf(buffer);
     EXPECT_EQ(std::vector<u16>(indices.begin(), indices.begin() + 3), (std::vector<u16>{0, 8, 1}));
     EXPECT_EQ(std::vector<u16>(indices.end() - 3, indices.end()), (std::vector<u16>{9, 7, 0}));
-    EXPECT_EQ(vertexOf(cone.get(), 3).Color, Red);
-    EXPECT_EQ(vertexOf(cone.get(), 8).Color, Red);
+    EXPECT_EQ(vertexOf(cone.get(), 3).Color, GeometryRed);
+    EXPECT_EQ(vertexOf(cone.get(), 8).Color, GeometryRed);
     EXPECT_EQ(vertexOf(cone.get(), 8).Pos, vector3d<f32>(0, 3, 0));
-    EXPECT_EQ(vertexOf(cone.get(), 9).Color, Blue);
+    EXPECT_EQ(vertexOf(cone.get(), 9).Color, GeometryBlue);
 }
 
 TEST(CGeometryCreator, ArrowStacksTheConeOnTheCylinder)
 {
-    Mesh arrow(CGeometryCreator::createArrowMesh(4, 8, 10, 6, 0.5f, 1, Red, Blue));
+    Mesh arrow(CGeometryCreator::createArrowMesh(4, 8, 10, 6, 0.5f, 1, GeometryRed, GeometryBlue));
     ASSERT_EQ(arrow->getMeshBufferCount(), 2u);
     const IMeshBuffer* cone = arrow->getMeshBuffer(1);
     for (u32 i = 0; i < cone->getVertexCount(); ++i) {
         EXPECT_GE(cone->getPosition(i).Y, 6.f);
         EXPECT_LE(cone->getPosition(i).Y, 10.f);
     }
-    EXPECT_EQ(vertexOf(arrow.get(), 17, 1).Color, Red);
+    EXPECT_EQ(vertexOf(arrow.get(), 17, 1).Color, GeometryRed);
     EXPECT_EQ(cone->getBoundingBox().MinEdge.Y, 6.f);
     EXPECT_EQ(arrow->getBoundingBox().MaxEdge.Y, 10.f);
     EXPECT_EQ(cone->getReferenceCount(), 1);

@@ -25,7 +25,7 @@ using test::Ref;
 namespace
 {
 
-const video::SColor White(255, 255, 255, 255);
+const video::SColor ParticleWhite(255, 255, 255, 255);
 
 //! The node through its interface, where the factories' defaults are.
 IParticleSystemSceneNode* face(IParticleSystemSceneNode* node)
@@ -72,8 +72,8 @@ struct ParticleNodeTest : test::NodeSceneTest
     static void onePerPass(CParticleSystemSceneNode* node, u32 life,
                            const vector3df& direction = vector3df(0, 0, 0))
     {
-        IParticleEmitter* emitter =
-            face(node)->createPointEmitter(direction, 1000, 1000, White, White, life, life, 0);
+        IParticleEmitter* emitter = face(node)->createPointEmitter(
+            direction, 1000, 1000, ParticleWhite, ParticleWhite, life, life, 0);
         node->setEmitter(emitter);
         emitter->drop();
     }
@@ -180,7 +180,7 @@ TEST_F(ParticleNodeTest, NoMoreThan16250LiveAtOnce)
     CParticleSystemSceneNode* node = addNode();
     IParticleBoxEmitter* emitter =
         face(node)->createBoxEmitter(aabbox3df(0, 0, 0, 1, 1, 1), vector3df(0, 0, 0), 12000, 12000,
-                                     White, White, 100000, 100000, 0);
+                                     ParticleWhite, ParticleWhite, 100000, 100000, 0);
     node->setEmitter(emitter);
     emitter->drop();
     pass(node, 1000);
@@ -316,8 +316,8 @@ TEST_F(ParticleNodeTest, SettingsAndPartsRoundTripThroughAttributes)
     CParticleSystemSceneNode* node = addNode();
     node->setParticlesAreGlobal(false);
     node->setParticleSize(core::dimension2d<f32>(3, 7));
-    IParticleEmitter* point =
-        face(node)->createPointEmitter(vector3df(0, 1, 0), 4, 8, White, White, 10, 20, 5);
+    IParticleEmitter* point = face(node)->createPointEmitter(
+        vector3df(0, 1, 0), 4, 8, ParticleWhite, ParticleWhite, 10, 20, 5);
     node->setEmitter(point);
     point->drop();
     IParticleAffector* parts[] = {

@@ -16,7 +16,7 @@ namespace
 const core::vector3df From(0, 0, 0);
 const core::vector3df To(10, 20, 40);
 
-core::vector3df positionAt(ISceneNodeAnimator* animator, u32 now)
+core::vector3df straightPositionAt(ISceneNodeAnimator* animator, u32 now)
 {
     Ref<TestSceneNode> node(new TestSceneNode());
     node->setPosition(core::vector3df(-1, -1, -1));
@@ -44,19 +44,19 @@ TEST(FlyStraightAnimator, WithoutLoopTheNodeStopsAtTheEndAndAnEarlierTimeCountsA
                           // 900 - 1000 wraps to a very long elapsed time.
                           {900, To}};
     for (const Case& c : cases)
-        EXPECT_EQ(positionAt(fly.get(), c.Now), c.Expected) << c.Now;
+        EXPECT_EQ(straightPositionAt(fly.get(), c.Now), c.Expected) << c.Now;
 }
 
 TEST(FlyStraightAnimator, WithLoopTheNodeStartsAgainAfterEachWay)
 {
     Ref<CSceneNodeAnimatorFlyStraight> fly(
         new CSceneNodeAnimatorFlyStraight(From, To, 1000, true, 1000));
-    EXPECT_EQ(positionAt(fly.get(), 2250), To * 0.25f);
-    EXPECT_EQ(positionAt(fly.get(), 3000), From);
+    EXPECT_EQ(straightPositionAt(fly.get(), 2250), To * 0.25f);
+    EXPECT_EQ(straightPositionAt(fly.get(), 3000), From);
 
     // 900 - 1000 is 2^32 - 100, which as a float is 2^32; its remainder by
     // 1000 is 296.
-    EXPECT_TRUE(positionAt(fly.get(), 900).equals(To * 0.296f, 0.0001f));
+    EXPECT_TRUE(straightPositionAt(fly.get(), 900).equals(To * 0.296f, 0.0001f));
 }
 
 TEST(FlyStraightAnimator, DegenerateWaysKeepTheNodeAtAnEnd)
@@ -65,14 +65,14 @@ TEST(FlyStraightAnimator, DegenerateWaysKeepTheNodeAtAnEnd)
     for (bool loop : {false, true}) {
         Ref<CSceneNodeAnimatorFlyStraight> fly(
             new CSceneNodeAnimatorFlyStraight(From, To, 0, loop, 1000));
-        EXPECT_EQ(positionAt(fly.get(), 1000), To) << loop;
-        EXPECT_EQ(positionAt(fly.get(), 1234), To) << loop;
+        EXPECT_EQ(straightPositionAt(fly.get(), 1000), To) << loop;
+        EXPECT_EQ(straightPositionAt(fly.get(), 1234), To) << loop;
     }
 
     // A way of no length stays at its start.
     Ref<CSceneNodeAnimatorFlyStraight> still(
         new CSceneNodeAnimatorFlyStraight(To, To, 500, true, 0));
-    EXPECT_EQ(positionAt(still.get(), 250), To);
+    EXPECT_EQ(straightPositionAt(still.get(), 250), To);
     still->animateNode(nullptr, 250);
 }
 
@@ -91,10 +91,10 @@ TEST(FlyStraightAnimator, AttributesAndClonesCarryTheWayAndKeepTheStartTime)
     Ref<CSceneNodeAnimatorFlyStraight> other(
         new CSceneNodeAnimatorFlyStraight(To, From, 10, true, 1000));
     other->deserializeAttributes(attributes.get());
-    EXPECT_EQ(positionAt(other.get(), 1250), core::vector3df(5, 10, 20));
-    EXPECT_EQ(positionAt(other.get(), 1700), To);
+    EXPECT_EQ(straightPositionAt(other.get(), 1250), core::vector3df(5, 10, 20));
+    EXPECT_EQ(straightPositionAt(other.get(), 1700), To);
 
     Ref<ISceneNodeAnimator> clone(fly->createClone());
     EXPECT_EQ(clone->getType(), ESNAT_FLY_STRAIGHT);
-    EXPECT_EQ(positionAt(clone.get(), 1250), core::vector3df(5, 10, 20));
+    EXPECT_EQ(straightPositionAt(clone.get(), 1250), core::vector3df(5, 10, 20));
 }

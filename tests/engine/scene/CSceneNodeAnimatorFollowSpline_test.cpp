@@ -15,7 +15,7 @@ using test::TestSceneNode;
 namespace
 {
 
-core::vector3df positionAt(ISceneNodeAnimator* animator, u32 now)
+core::vector3df splinePositionAt(ISceneNodeAnimator* animator, u32 now)
 {
     Ref<TestSceneNode> node(new TestSceneNode());
     node->setPosition(core::vector3df(-7, -7, -7));
@@ -40,10 +40,10 @@ TEST(FollowSplineAnimator, TwoPointsAreFlownThereAndBackEverySecond)
     Ref<CSceneNodeAnimatorFollowSpline> spline(
         new CSceneNodeAnimatorFollowSpline(0, pointsOf({a, b}), 1.0f, 0.5f));
     EXPECT_EQ(spline->getType(), ESNAT_FOLLOW_SPLINE);
-    EXPECT_EQ(positionAt(spline.get(), 0), a);
-    EXPECT_EQ(positionAt(spline.get(), 500), core::vector3df(5, 2.5f, 5));
-    EXPECT_EQ(positionAt(spline.get(), 1000), b);
-    EXPECT_EQ(positionAt(spline.get(), 2000), a);
+    EXPECT_EQ(splinePositionAt(spline.get(), 0), a);
+    EXPECT_EQ(splinePositionAt(spline.get(), 500), core::vector3df(5, 2.5f, 5));
+    EXPECT_EQ(splinePositionAt(spline.get(), 1000), b);
+    EXPECT_EQ(splinePositionAt(spline.get(), 2000), a);
 }
 
 TEST(FollowSplineAnimator, TheSegmentOfAnyTimeAndSpeedIsFound)
@@ -58,25 +58,25 @@ TEST(FollowSplineAnimator, TheSegmentOfAnyTimeAndSpeedIsFound)
     for (u32 now : {3000000000u, 3000000256u, 4294967040u}) {
         const f32 passed = static_cast<f32>(now) * 1000.0f * 0.001f;
         const u64 whole = static_cast<u64>(passed);
-        EXPECT_EQ(positionAt(fast.get(), now), points[static_cast<u32>(whole % 3)]) << now;
+        EXPECT_EQ(splinePositionAt(fast.get(), now), points[static_cast<u32>(whole % 3)]) << now;
     }
 
     // Backwards, the points are passed in reverse order.
     Ref<CSceneNodeAnimatorFollowSpline> back(
         new CSceneNodeAnimatorFollowSpline(0, points, -1.0f, 0.5f));
-    EXPECT_EQ(positionAt(back.get(), 1000), points[2]);
-    EXPECT_EQ(positionAt(back.get(), 2000), points[1]);
+    EXPECT_EQ(splinePositionAt(back.get(), 1000), points[2]);
+    EXPECT_EQ(splinePositionAt(back.get(), 2000), points[1]);
 }
 
 TEST(FollowSplineAnimator, OnePointHoldsTheNodeAndNoPointLeavesIt)
 {
     Ref<CSceneNodeAnimatorFollowSpline> one(
         new CSceneNodeAnimatorFollowSpline(0, pointsOf({core::vector3df(4, 5, 6)})));
-    EXPECT_EQ(positionAt(one.get(), 1234), core::vector3df(4, 5, 6));
+    EXPECT_EQ(splinePositionAt(one.get(), 1234), core::vector3df(4, 5, 6));
 
     Ref<CSceneNodeAnimatorFollowSpline> none(
         new CSceneNodeAnimatorFollowSpline(0, core::array<core::vector3df>()));
-    EXPECT_EQ(positionAt(none.get(), 1234), core::vector3df(-7, -7, -7));
+    EXPECT_EQ(splinePositionAt(none.get(), 1234), core::vector3df(-7, -7, -7));
     none->animateNode(nullptr, 0);
 }
 
@@ -102,15 +102,15 @@ TEST(FollowSplineAnimator, AnEditorsEmptyPointIsWrittenAndDroppedAgain)
     Ref<CSceneNodeAnimatorFollowSpline> editorCopy(
         new CSceneNodeAnimatorFollowSpline(0, core::array<core::vector3df>()));
     editorCopy->deserializeAttributes(attributes.get(), &editor);
-    EXPECT_EQ(positionAt(editorCopy.get(), 500), points[1]);
-    EXPECT_EQ(positionAt(editorCopy.get(), 1500), points[0]);
+    EXPECT_EQ(splinePositionAt(editorCopy.get(), 500), points[1]);
+    EXPECT_EQ(splinePositionAt(editorCopy.get(), 1500), points[0]);
 
     // Read back plainly: four points, the last at the origin.
     Ref<CSceneNodeAnimatorFollowSpline> plainCopy(
         new CSceneNodeAnimatorFollowSpline(0, core::array<core::vector3df>()));
     plainCopy->deserializeAttributes(attributes.get());
-    EXPECT_EQ(positionAt(plainCopy.get(), 1500), core::vector3df(0, 0, 0));
+    EXPECT_EQ(splinePositionAt(plainCopy.get(), 1500), core::vector3df(0, 0, 0));
 
     Ref<ISceneNodeAnimator> clone(spline->createClone());
-    EXPECT_EQ(positionAt(clone.get(), 500), points[1]);
+    EXPECT_EQ(splinePositionAt(clone.get(), 500), points[1]);
 }

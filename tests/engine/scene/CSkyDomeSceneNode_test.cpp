@@ -14,7 +14,7 @@ namespace
 
 using Dome = test::Ref<CSkyDomeSceneNode>;
 
-void expectNear(const vector3df& a, const vector3df& b)
+void expectVectorNear(const vector3df& a, const vector3df& b)
 {
     EXPECT_NEAR(a.X, b.X, 1e-3f);
     EXPECT_NEAR(a.Y, b.Y, 1e-3f);
@@ -35,10 +35,10 @@ TEST(SkyDome, WholeSphereVerticesAndIndices)
     Dome dome(new CSkyDomeSceneNode(nullptr, 4, 2, 1.0, 2.0, -1));
     const SMeshBuffer* buffer = dome->getMeshBuffer();
     ASSERT_EQ(buffer->getVertexCount(), 15u);
-    expectNear(buffer->Vertices[0].Pos, vector3df(0, 1050, 0));
-    expectNear(buffer->Vertices[1].Pos, vector3df(0, 50, 1000));
-    expectNear(buffer->Vertices[2].Pos, vector3df(0, -950, 0));
-    expectNear(buffer->Vertices[4].Pos, vector3df(1000, 50, 0));
+    expectVectorNear(buffer->Vertices[0].Pos, vector3df(0, 1050, 0));
+    expectVectorNear(buffer->Vertices[1].Pos, vector3df(0, 50, 1000));
+    expectVectorNear(buffer->Vertices[2].Pos, vector3df(0, -950, 0));
+    expectVectorNear(buffer->Vertices[4].Pos, vector3df(1000, 50, 0));
     EXPECT_EQ(buffer->Vertices[4].TCoords, core::vector2df(0.25f, 0.5f));
     const std::vector<u16> all = indices(*dome);
     ASSERT_EQ(all.size(), 36u);
@@ -66,8 +66,8 @@ TEST(SkyDome, SpherePercentagesBeyondTwoAndNegativeGiveTheWholeSphere)
     for (f64 percentage : {3.0, -3.0}) {
         Dome other(new CSkyDomeSceneNode(nullptr, 5, 3, 0.9, percentage, -1));
         for (u32 i = 0; i < whole->getMeshBuffer()->getVertexCount(); ++i)
-            expectNear(other->getMeshBuffer()->Vertices[i].Pos,
-                       whole->getMeshBuffer()->Vertices[i].Pos);
+            expectVectorNear(other->getMeshBuffer()->Vertices[i].Pos,
+                             whole->getMeshBuffer()->Vertices[i].Pos);
     }
 }
 

@@ -25,8 +25,8 @@ const vector3df P1(1, 0, 0);
 const vector3df P2(0, 0, 1);
 
 // Asks for all triangles into room for size entries; the count starts at -5.
-std::vector<triangle3df> query(const ITriangleSelector* selector, s32 size,
-                               const core::matrix4* transform = nullptr, s32* count = nullptr)
+std::vector<triangle3df> queryAll(const ITriangleSelector* selector, s32 size,
+                                  const core::matrix4* transform = nullptr, s32* count = nullptr)
 {
     std::vector<triangle3df> out(size > 0 ? size : 0);
     s32 written = -5;
@@ -40,7 +40,7 @@ std::vector<triangle3df> query(const ITriangleSelector* selector, s32 size,
 std::vector<triangle3df> all(const ITriangleSelector* selector,
                              const core::matrix4* transform = nullptr)
 {
-    return query(selector, selector->getTriangleCount() + 4, transform);
+    return queryAll(selector, selector->getTriangleCount() + 4, transform);
 }
 
 // A buffer that offers its positions only as separate component arrays.
@@ -184,7 +184,7 @@ TEST(TriangleSelector, BoundingBoxTrianglesAreTwelveAndFaceInwards)
     Ref<CTriangleBBSelector> orphan(new CTriangleBBSelector(nullptr));
     EXPECT_EQ(orphan->getTriangleCount(), 12);
     s32 count = -5;
-    EXPECT_TRUE(query(orphan.get(), 12, nullptr, &count).empty());
+    EXPECT_TRUE(queryAll(orphan.get(), 12, nullptr, &count).empty());
     EXPECT_EQ(count, 0);
 }
 
@@ -200,13 +200,13 @@ TEST(TriangleSelector, SmallArraysGetTheFirstTrianglesAndNoRoomGetsNone)
     for (const ITriangleSelector* selector : std::initializer_list<const ITriangleSelector*>{
              meshSelector.get(), boxSelector.get(), meta.get()}) {
         s32 count = -5;
-        EXPECT_TRUE(query(selector, 0, nullptr, &count).empty());
+        EXPECT_TRUE(queryAll(selector, 0, nullptr, &count).empty());
         EXPECT_EQ(count, 0);
-        EXPECT_EQ(query(selector, -3, nullptr, &count).size(), 0u);
+        EXPECT_EQ(queryAll(selector, -3, nullptr, &count).size(), 0u);
         EXPECT_EQ(count, 0);
-        EXPECT_EQ(query(selector, 2).size(), 2u);
+        EXPECT_EQ(queryAll(selector, 2).size(), 2u);
     }
-    EXPECT_EQ(query(meshSelector.get(), 2)[1], triangle3df(P1, P2, P0));
+    EXPECT_EQ(queryAll(meshSelector.get(), 2)[1], triangle3df(P1, P2, P0));
 }
 
 TEST(TriangleSelector, AMetaSelectorMayHoldOneSelectorTwice)
@@ -229,7 +229,7 @@ TEST(TriangleSelector, AMetaSelectorMayHoldOneSelectorTwice)
     EXPECT_EQ(t[1], all(b.get())[0]);
 
     // A full array still asks the later selectors, with no room.
-    EXPECT_EQ(query(meta.get(), 2).size(), 2u);
+    EXPECT_EQ(queryAll(meta.get(), 2).size(), 2u);
 
     // Removing one entry drops the first of the two.
     EXPECT_TRUE(meta->removeTriangleSelector(a.get()));

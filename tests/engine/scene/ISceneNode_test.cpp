@@ -20,7 +20,7 @@ using test::TestSceneNode;
 namespace
 {
 
-void expectNear(const core::vector3df& v, f32 x, f32 y, f32 z)
+void expectNodeNear(const core::vector3df& v, f32 x, f32 y, f32 z)
 {
     EXPECT_NEAR(v.X, x, 1e-5f);
     EXPECT_NEAR(v.Y, y, 1e-5f);
@@ -38,7 +38,7 @@ TestSceneNode* childOf(ISceneNode* parent, const char* name,
 }
 
 // A node with materials of its own, for the material helpers.
-class MaterialNode : public TestSceneNode
+class MaterialsNode : public TestSceneNode
 {
 public:
     video::SMaterial* getMaterial(u32 i) override { return i < 2 ? &Materials[i] : nullptr; }
@@ -54,7 +54,7 @@ using CountingSelector = CMetaTriangleSelector;
 TEST(SceneNode, ANewNodeHasItsAbsoluteTranslationAndNoChangeBits)
 {
     Ref<TestSceneNode> node(new TestSceneNode("n", core::vector3df(1, 2, 3)));
-    expectNear(node->getAbsolutePosition(), 1, 2, 3);
+    expectNodeNear(node->getAbsolutePosition(), 1, 2, 3);
     EXPECT_EQ(node->getFlags() & ISceneNode::ESNF_CHANGED_MASK, 0u);
     EXPECT_EQ(node->getAutomaticCulling(), EAC_BOX);
     EXPECT_TRUE(node->isVisible());
@@ -97,12 +97,12 @@ TEST(SceneNode, AChildFollowsItsParentsTurnAndTranslation)
     parent->setRotation(core::quaternion(0, 0.7071068f, 0, 0.7071068f));
     TestSceneNode* child = childOf(parent.get(), "c", core::vector3df(0, 0, 5));
     parent->updateAbsolutePosition(true);
-    expectNear(child->getAbsolutePosition(), 5, 0, 0);
+    expectNodeNear(child->getAbsolutePosition(), 5, 0, 0);
     EXPECT_NE(child->getFlags() & ISceneNode::ESNF_ABSOLUTE_CHANGED, 0u);
 
     const core::aabbox3df& box = child->getTransformedBoundingBox();
-    expectNear(box.MinEdge, 4, -1, -1);
-    expectNear(box.MaxEdge, 6, 1, 1);
+    expectNodeNear(box.MinEdge, 4, -1, -1);
+    expectNodeNear(box.MaxEdge, 6, 1, 1);
 }
 
 TEST(SceneNode, ARelativeMatrixIsTakenApartIntoPositionRotationAndScale)
@@ -113,8 +113,8 @@ TEST(SceneNode, ARelativeMatrixIsTakenApartIntoPositionRotationAndScale)
     m[14] = 3;
     Ref<TestSceneNode> node(new TestSceneNode());
     node->setRelativeTransformation(m);
-    expectNear(node->getPosition(), 1, 2, 3);
-    expectNear(node->getScale(), 1, 1, 1);
+    expectNodeNear(node->getPosition(), 1, 2, 3);
+    expectNodeNear(node->getScale(), 1, 1, 1);
     EXPECT_NEAR(node->getRotation().Y, 0.7071068f, 1e-5f);
     EXPECT_NEAR(node->getRotation().W, 0.7071068f, 1e-5f);
     EXPECT_EQ(node->getFlags() & ISceneNode::ESNF_CHANGED_MASK, 0u);
@@ -355,7 +355,7 @@ TEST(SceneNode, AnInvisibleNodeIsNeitherAnimatedNorRegistered)
     EXPECT_EQ(animator->Runs, 1);
     EXPECT_EQ(animator->LastTime, 20u);
     EXPECT_EQ(child->Accepted, std::vector<bool>{true});
-    expectNear(child->getAbsolutePosition(), 5, 0, 0);
+    expectNodeNear(child->getAbsolutePosition(), 5, 0, 0);
 }
 
 TEST(SceneNode, CloningCopiesTheCloneableChildrenAndAnimators)
@@ -378,7 +378,7 @@ TEST(SceneNode, CloningCopiesTheCloneableChildrenAndAnimators)
     EXPECT_EQ(copy->getID(), 9);
     EXPECT_EQ(copy->getAutomaticCulling(), EAC_FRUSTUM_BOX);
     EXPECT_EQ(copy->getRenderingLayer(), 0);
-    expectNear(copy->getAbsolutePosition(), 1, 2, 3);
+    expectNodeNear(copy->getAbsolutePosition(), 1, 2, 3);
     ASSERT_EQ(copy->getChildren().size(), 1u);
     EXPECT_STREQ(copy->getChildren()[0]->getName(), "kept");
     EXPECT_EQ(copy->getAnimators().size(), 1u);
@@ -398,7 +398,7 @@ TEST(SceneNode, TheTriangleSelectorIsHeldOnce)
 
 TEST(SceneNode, MaterialHelpersChangeEveryMaterialAndMarkItsHash)
 {
-    Ref<MaterialNode> node(new MaterialNode());
+    Ref<MaterialsNode> node(new MaterialsNode());
     Ref<test::TestTexture> texture(new test::TestTexture("t"));
     for (video::SMaterial& m : node->Materials)
         m.DirtyFlags = 0;

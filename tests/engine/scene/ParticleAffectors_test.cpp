@@ -23,7 +23,7 @@ using test::Ref;
 namespace
 {
 
-const video::SColor White(255, 255, 255, 255);
+const video::SColor AffectorWhite(255, 255, 255, 255);
 
 //! A particle born at birth, living life milliseconds, white, rising at 0.03.
 SParticle particle(u32 birth = 1000, u32 life = 3000)
@@ -33,7 +33,7 @@ SParticle particle(u32 birth = 1000, u32 life = 3000)
     p.vector = p.startVector = vector3df(0, 0.03f, 0);
     p.startTime = birth;
     p.endTime = birth + life;
-    p.color = p.startColor = White;
+    p.color = p.startColor = AffectorWhite;
     return p;
 }
 
@@ -59,7 +59,7 @@ TEST_F(AffectorTest, EachKindChangesItsPartOfTheParticleOverTime)
         {"fade-out leaves a particle 2000 ms from its end alone",
          [] { return new CParticleFadeOutAffector(video::SColor(0, 0, 0, 0), 1000); },
          {2000},
-         [](const SParticle& p) { EXPECT_EQ(p.color, White); }},
+         [](const SParticle& p) { EXPECT_EQ(p.color, AffectorWhite); }},
         {"fade-out halfway gives 127 in every channel",
          [] { return new CParticleFadeOutAffector(video::SColor(0, 0, 0, 0), 1000); },
          {3500},

@@ -29,7 +29,7 @@ namespace
 {
 
 const video::SColor Black(255, 0, 0, 0);
-const video::SColor White(255, 255, 255, 255);
+const video::SColor EmitterWhite(255, 255, 255, 255);
 const vector3df Up(0, 0.03f, 0);
 
 //! Each test starts the engine's random source from its first seed.
@@ -49,7 +49,7 @@ std::vector<SParticle> emit(IParticleEmitter* emitter, u32 now, u32 step)
 CParticleBoxEmitter* boxEmitter(const aabbox3df& box, u32 minRate, u32 maxRate, s32 maxAngle = 0,
                                 u32 minLife = 2000, u32 maxLife = 4000)
 {
-    return new CParticleBoxEmitter(box, Up, minRate, maxRate, Black, White, minLife, maxLife,
+    return new CParticleBoxEmitter(box, Up, minRate, maxRate, Black, EmitterWhite, minLife, maxLife,
                                    maxAngle);
 }
 
@@ -66,7 +66,7 @@ SMesh* threeBuffers()
         SMeshBuffer* buffer = new SMeshBuffer;
         for (u32 v = 0; v < (b == 0 ? 4u : b == 1 ? 2u : 0u); ++v)
             buffer->Vertices.push_back(video::S3DVertex(vector3df(static_cast<f32>(b), v, 0),
-                                                        vector3df(0, 2, 0), White,
+                                                        vector3df(0, 2, 0), EmitterWhite,
                                                         core::vector2df(0, 0)));
         mesh->addMeshBuffer(buffer);
         buffer->drop();
@@ -105,7 +105,7 @@ TEST_F(EmitterTest, RatesIntervalsAndCapsDecideTheAmount)
 
     // The point emitter never gives more than one, at its origin.
     Ref<CParticlePointEmitter> point(
-        new CParticlePointEmitter(Up, 10, 10, Black, White, 100, 100, 0));
+        new CParticlePointEmitter(Up, 10, 10, Black, EmitterWhite, 100, 100, 0));
     const std::vector<SParticle> one = emit(point.get(), 20000, 10000);
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0].pos, vector3df(0, 0, 0));
@@ -161,18 +161,20 @@ TEST_F(EmitterTest, ShapesPlaceTheirParticlesAndZeroExtentsGiveNoOffset)
          }},
         {"a sphere starts within sqrt(3) radius of its centre",
          [&] {
-             return new CParticleSphereEmitter(centre, 2.0f, Up, 10, 10, Black, White, 10, 10, 0);
+             return new CParticleSphereEmitter(centre, 2.0f, Up, 10, 10, Black, EmitterWhite, 10,
+                                               10, 0);
          },
          [&](const SParticle& p) { EXPECT_LE(p.pos.getDistanceFrom(centre), 2.0f * 1.7321f); }},
         {"a sphere of radius 0 starts at its centre",
          [&] {
-             return new CParticleSphereEmitter(centre, 0.0f, Up, 10, 10, Black, White, 10, 10, 0);
+             return new CParticleSphereEmitter(centre, 0.0f, Up, 10, 10, Black, EmitterWhite, 10,
+                                               10, 0);
          },
          [&](const SParticle& p) { EXPECT_TRUE(p.pos.equals(centre, 1e-5f)); }},
         {"a cylinder outline lies sqrt(2) radius from its line, moved along the normal",
          [&] {
              return new CParticleCylinderEmitter(centre, 2.0f, vector3df(0, 1, 0), 5.0f, true, Up,
-                                                 10, 10, Black, White, 10, 10, 0);
+                                                 10, 10, Black, EmitterWhite, 10, 10, 0);
          },
          [&](const SParticle& p) {
              const vector3df flat(p.pos.X - centre.X, 0, p.pos.Z - centre.Z);
@@ -183,13 +185,13 @@ TEST_F(EmitterTest, ShapesPlaceTheirParticlesAndZeroExtentsGiveNoOffset)
         {"a cylinder of length 0 and radius 0 stays at its centre",
          [&] {
              return new CParticleCylinderEmitter(centre, 0.0f, vector3df(0, 1, 0), 0.0f, false, Up,
-                                                 10, 10, Black, White, 10, 10, 0);
+                                                 10, 10, Black, EmitterWhite, 10, 10, 0);
          },
          [&](const SParticle& p) { EXPECT_TRUE(p.pos.equals(centre, 1e-5f)); }},
         {"a ring keeps within half its thickness of its radius, in the XZ plane",
          [&] {
-             return new CParticleRingEmitter(centre, 3.0f, 1.0f, Up, 10, 10, Black, White, 10, 10,
-                                             0);
+             return new CParticleRingEmitter(centre, 3.0f, 1.0f, Up, 10, 10, Black, EmitterWhite,
+                                             10, 10, 0);
          },
          [&](const SParticle& p) {
              const f32 r =
@@ -200,8 +202,8 @@ TEST_F(EmitterTest, ShapesPlaceTheirParticlesAndZeroExtentsGiveNoOffset)
          }},
         {"a ring of thickness 0 lies on its radius",
          [&] {
-             return new CParticleRingEmitter(centre, 3.0f, 0.0f, Up, 10, 10, Black, White, 10, 10,
-                                             0);
+             return new CParticleRingEmitter(centre, 3.0f, 0.0f, Up, 10, 10, Black, EmitterWhite,
+                                             10, 10, 0);
          },
          [&](const SParticle& p) {
              EXPECT_NEAR(vector3df(p.pos.X - centre.X, 0, p.pos.Z - centre.Z).getLength(),
@@ -265,8 +267,9 @@ TEST_F(EmitterTest, MeshEmittersPickBuffersAndVerticesAndRefuseWhatIsMissing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         os::Randomizer::reset();
-        Ref<CParticleMeshEmitter> emitter(new CParticleMeshEmitter(
-            c.Mesh, true, Up, c.Modifier, c.Buffer, c.Every, 10, 10, Black, White, 100, 100, 0));
+        Ref<CParticleMeshEmitter> emitter(new CParticleMeshEmitter(c.Mesh, true, Up, c.Modifier,
+                                                                   c.Buffer, c.Every, 10, 10, Black,
+                                                                   EmitterWhite, 100, 100, 0));
         const std::vector<SParticle> got = emit(emitter.get(), 2000, 1000);
         if (c.Buffer < 0 && c.Mesh) {
             // About two thirds land in buffers with vertices.
@@ -287,7 +290,7 @@ TEST_F(EmitterTest, MeshEmittersPickBuffersAndVerticesAndRefuseWhatIsMissing)
     const s32 before = held->getReferenceCount();
     {
         Ref<CParticleMeshEmitter> emitter(new CParticleMeshEmitter(
-            held.get(), false, Up, 1, 0, true, 1, 1, Black, White, 1, 1, 0));
+            held.get(), false, Up, 1, 0, true, 1, 1, Black, EmitterWhite, 1, 1, 0));
         EXPECT_EQ(held->getReferenceCount(), before + 1);
         EXPECT_EQ(emitter->getMesh(), held.get());
     }
@@ -298,12 +301,12 @@ TEST_F(EmitterTest, EveryVertexModeMultipliesTheAmountUpTo16250)
 {
     Ref<SMesh> floor(test::floorMesh(9, 9, 1.0f, 0.0f));
     ASSERT_EQ(floor->getMeshBuffer(0)->getVertexCount(), 100u);
-    Ref<CParticleMeshEmitter> emitter(
-        new CParticleMeshEmitter(floor.get(), false, Up, 1, 0, true, 1, 1, Black, White, 1, 1, 0));
+    Ref<CParticleMeshEmitter> emitter(new CParticleMeshEmitter(floor.get(), false, Up, 1, 0, true,
+                                                               1, 1, Black, EmitterWhite, 1, 1, 0));
     EXPECT_EQ(emit(emitter.get(), 5000, 5000).size(), 200u);
 
-    Ref<CParticleMeshEmitter> many(new CParticleMeshEmitter(floor.get(), false, Up, 1, 0, true,
-                                                            1000, 1000, Black, White, 1, 1, 0));
+    Ref<CParticleMeshEmitter> many(new CParticleMeshEmitter(
+        floor.get(), false, Up, 1, 0, true, 1000, 1000, Black, EmitterWhite, 1, 1, 0));
     EXPECT_EQ(emit(many.get(), 5000, 5000).size(), 16250u);
 }
 

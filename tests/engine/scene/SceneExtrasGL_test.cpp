@@ -25,8 +25,8 @@ using test::SPixel;
 namespace
 {
 
-const SPixel Clear{0, 0, 0, 0};
-const SPixel Red{255, 0, 0, 255};
+const SPixel ExtrasClear{0, 0, 0, 0};
+const SPixel ExtrasRed{255, 0, 0, 255};
 
 //! A scene over the GL driver, drawn into the cleared framebuffer.
 class SceneExtrasGL : public test::GLDrawTest
@@ -111,10 +111,10 @@ TEST_F(SceneExtrasGL, AnOctTreeHalfInViewDrawsThatHalfFromFewerIndices)
 
     // The wall starts at the middle of the view and runs out of it on the side of +X,
     // which the driver shows on the left.
-    EXPECT_EQ(readPixel(Width / 4, Height / 2), Red);
-    EXPECT_EQ(readPixel(3, Height / 4), Red);
-    EXPECT_EQ(readPixel(Width * 3 / 4, Height / 2), Clear);
-    EXPECT_EQ(readPixel(Width / 4, 3), Clear);
+    EXPECT_EQ(readPixel(Width / 4, Height / 2), ExtrasRed);
+    EXPECT_EQ(readPixel(3, Height / 4), ExtrasRed);
+    EXPECT_EQ(readPixel(Width * 3 / 4, Height / 2), ExtrasClear);
+    EXPECT_EQ(readPixel(Width / 4, 3), ExtrasClear);
     const auto& data = node->getStandardTree()->getIndexData()[0];
     EXPECT_EQ(data.MaxSize, 4800u);
     EXPECT_GT(data.CurrentSize, 0u);
@@ -139,13 +139,13 @@ TEST_F(SceneExtrasGL, AStillRedParticleShowsAtItsCentreAndFallsUnderGravity)
     ASSERT_EQ(node->getNumberOfParticles(), 1u);
 
     drawFrame();
-    EXPECT_EQ(readPixel(Width / 2, Height / 2), Red);
+    EXPECT_EQ(readPixel(Width / 2, Height / 2), ExtrasRed);
     for (int x : {2, Width - 3})
         for (int y : {2, Height - 3})
-            EXPECT_EQ(readPixel(x, y), Clear) << x << ", " << y;
+            EXPECT_EQ(readPixel(x, y), ExtrasClear) << x << ", " << y;
     // A 5 × 5 quad at 50 units covers about 16 pixels either side.
-    EXPECT_EQ(readPixel(Width / 2 + 12, Height / 2), Red);
-    EXPECT_EQ(readPixel(Width / 2 + 22, Height / 2), Clear);
+    EXPECT_EQ(readPixel(Width / 2 + 12, Height / 2), ExtrasRed);
+    EXPECT_EQ(readPixel(Width / 2 + 22, Height / 2), ExtrasClear);
 
     // A second under a gravity of 0.01 a millisecond brings it 10 units (66 pixels) down.
     IParticleGravityAffector* gravity =
@@ -155,9 +155,9 @@ TEST_F(SceneExtrasGL, AStillRedParticleShowsAtItsCentreAndFallsUnderGravity)
     gravity->drop();
     node->doParticleSystem(2002);
     drawFrame();
-    EXPECT_EQ(readPixel(Width / 2, Height / 2), Clear);
-    EXPECT_EQ(readPixel(Width / 2, Height / 2 + 66), Red);
-    EXPECT_EQ(readPixel(Width / 2, Height / 2 + 90), Clear);
+    EXPECT_EQ(readPixel(Width / 2, Height / 2), ExtrasClear);
+    EXPECT_EQ(readPixel(Width / 2, Height / 2 + 66), ExtrasRed);
+    EXPECT_EQ(readPixel(Width / 2, Height / 2 + 90), ExtrasClear);
 }
 
 TEST_F(SceneExtrasGL, AFlatTerrainAcrossThreeLODsLeavesNoGapAtAGrazingAngle)
@@ -183,10 +183,10 @@ TEST_F(SceneExtrasGL, AFlatTerrainAcrossThreeLODsLeavesNoGapAtAGrazingAngle)
     u32 gaps = 0;
     for (int y = Height / 2 + 8; y < Height; ++y)
         for (int x = 0; x < Width; ++x)
-            if (readPixel(x, y) != Red)
+            if (readPixel(x, y) != ExtrasRed)
                 ++gaps;
     EXPECT_EQ(gaps, 0u);
-    EXPECT_EQ(readPixel(Width / 2, Height / 4), Clear);
+    EXPECT_EQ(readPixel(Width / 2, Height / 4), ExtrasClear);
 }
 
 TEST_F(SceneExtrasGL, AShaftBlendsItsFootColourOverBlack)
@@ -202,5 +202,5 @@ TEST_F(SceneExtrasGL, AShaftBlendsItsFootColourOverBlack)
     EXPECT_EQ(centre.R, 0);
     EXPECT_NEAR(centre.G, 230 * 230 / 255, 2);
     EXPECT_NEAR(centre.B, 180 * 180 / 255, 2);
-    EXPECT_EQ(readPixel(2, 2), Clear);
+    EXPECT_EQ(readPixel(2, 2), ExtrasClear);
 }

@@ -1,24 +1,33 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
 
+#include "engine/CVizFactory.h"
 #include "engine/io/CFileSystem.h"
 #include "engine/io/IReadFile.h"
 #include "engine/os.h"
+#include "engine/scene/CGeometryCreator.h"
 #include "engine/scene/IMeshBuffer.h"
+#include "engine/scene/IMeshManipulator.h"
+#include "engine/scene/IMeshSceneNode.h"
+#include "engine/scene/ISceneManager.h"
 #include "engine/video/CImage.h"
 #include "engine/video/CNullDriver.h"
 #include "engine/video/IImageLoader.h"
 #include "engine/video/IMaterialRenderer.h"
 #include "engine/video/SMaterial.h"
 #include "tests/engine/io/IoTestUtil.h"
+#include "tests/support/GLDriverTest.h"
 #include "tests/support/ImageBuilder.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Ref.h"
 #include "tests/support/TestMeshBuffer.h"
 #include "tests/support/TestTexture.h"
 
@@ -939,3 +948,154 @@ TEST(NullDriver, BaseTwoDimensionalFormsDrawThroughTheSingleOnes)
     EXPECT_EQ(driver->Images[2].Source, core::rect<s32>(0, 0, 32, 16));
     driver->drop();
 }
+
+namespace
+{
+
+// Remembers the texture manager it makes for each driver.
+class RecordingFactory : public CVizFactory
+{
+public:
+    CTextureManager* createTextureManager(CNullDriver* driver) override
+    {
+        CTextureManager* made = CVizFactory::createTextureManager(driver);
+        Made.push_back({driver, made});
+        return made;
+    }
+    CTextureManager* madeFor(const IVideoDriver* driver) const
+    {
+        for (const auto& [d, m] : Made)
+            if (d == driver)
+                return m;
+        return nullptr;
+    }
+    std::vector<std::pair<CNullDriver*, CTextureManager*>> Made;
+};
+
+class OpenNullDriver : public CNullDriver
+{
+public:
+    using CNullDriver::CNullDriver;
+    using CNullDriver::TextureManager;
+};
+
+enum class DriverMade
+{
+    Null,
+    OpenGLES
+};
+
+const char* nameOf(DriverMade made)
+{
+    return made == DriverMade::Null ? "Null" : "OpenGLES";
+}
+
+void PrintTo(DriverMade made, std::ostream* os)
+{
+    *os << nameOf(made);
+}
+
+// A driver built with the two-argument constructor of the null or the GL
+// driver, under a scene manager from the factory that made its services.
+class DriverServices : public test::GLDriverTest, public ::testing::WithParamInterface<DriverMade>
+{
+protected:
+    void SetUp() override
+    {
+        Saved = CVizFactory::s_instance;
+        CVizFactory::s_instance = &Factory;
+        GLDriverTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (GetParam() == DriverMade::Null) {
+            auto* driver = new OpenNullDriver(nullptr, Screen);
+            Made = driver;
+            Manager = driver->TextureManager;
+        } else {
+            Made = Driver;
+            Made->grab();
+            Manager = Driver->TextureManager;
+        }
+        Scene = Factory.createSceneManager(Made, nullptr, nullptr, nullptr);
+    }
+    void TearDown() override
+    {
+        if (Scene)
+            Scene->drop();
+        if (Made)
+            Made->drop();
+        CVizFactory::s_instance = Saved;
+        os::Timer::reset();
+        GLDriverTest::TearDown();
+    }
+
+    RecordingFactory Factory;
+    CVizFactory* Saved = nullptr;
+    IVideoDriver* Made = nullptr;
+    CTextureManager* Manager = nullptr;
+    scene::ISceneManager* Scene = nullptr;
+};
+
+scene::IMesh* plane(u32 tiles)
+{
+    return scene::CGeometryCreator::createHillPlaneMesh(
+        core::dimension2d<f32>(10, 10), core::dimension2d<u32>(tiles, tiles), nullptr, 0.f,
+        core::dimension2d<f32>(1, 1), core::dimension2d<f32>(1, 1));
+}
+
+} // namespace
+
+TEST_P(DriverServices, AreTheEnginesOwn)
+{
+    scene::IMeshManipulator* manipulator = Scene->getMeshManipulator();
+    ASSERT_NE(manipulator, nullptr);
+    EXPECT_EQ(manipulator, Made->getMeshManipulator());
+
+    test::Ref<scene::IMesh> square(plane(1));
+    scene::IMeshBuffer* buffer = square->getMeshBuffer(0);
+    manipulator->recalculateNormals(square.get());
+    const core::vector3df before = buffer->getNormal(0);
+    EXPECT_EQ(std::fabs(before.Y), 1.f);
+    manipulator->flipSurfaces(square.get());
+    manipulator->recalculateNormals(square.get());
+    for (u32 i = 0; i < buffer->getVertexCount(); ++i)
+        EXPECT_EQ(buffer->getNormal(i), -before) << i;
+
+    ASSERT_NE(Manager, nullptr);
+    EXPECT_EQ(Factory.madeFor(Made), Manager);
+}
+
+TEST_P(DriverServices, WaterSurfaceMovesAndKeepsItsSource)
+{
+    test::Ref<scene::IMesh> sea(plane(4));
+    scene::ISceneNode* node = Scene->addWaterSurfaceSceneNode(sea.get());
+    ASSERT_NE(node, nullptr);
+    auto* water = static_cast<scene::IMeshSceneNode*>(node);
+    ASSERT_NE(water->getMesh(), sea.get());
+    const scene::IMeshBuffer* shown = water->getMesh()->getMeshBuffer(0);
+    EXPECT_EQ(shown->getPosition(1), core::vector3df(-20, 0, -10));
+
+    const struct
+    {
+        u32 ms;
+        f32 height;
+    } cases[] = {{0, -0.738f}, {700, 1.125f}};
+    core::vector3df lastNormal(0, 1, 0);
+    for (const auto& c : cases) {
+        os::Timer::setTime(c.ms);
+        node->OnRegisterSceneNode();
+        EXPECT_NEAR(shown->getPosition(1).Y, c.height, 1e-3f) << c.ms;
+        // The normals follow the waves.
+        const core::vector3df normal = shown->getNormal(1);
+        EXPECT_NEAR(normal.getLength(), 1.f, 1e-5f) << c.ms;
+        EXPECT_FALSE(normal.equals(lastNormal)) << c.ms;
+        lastNormal = normal;
+    }
+    EXPECT_EQ(sea->getMeshBuffer(0)->getPosition(1).Y, 0.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, DriverServices,
+                         ::testing::Values(DriverMade::Null, DriverMade::OpenGLES),
+                         [](const ::testing::TestParamInfo<DriverMade>& info) {
+                             return std::string(nameOf(info.param));
+                         });

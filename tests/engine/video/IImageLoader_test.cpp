@@ -36,8 +36,8 @@ std::vector<SColor> colours(IImage* image)
     return out;
 }
 
-const SColor Black(255, 0, 0, 0), Red(255, 255, 0, 0), Green(255, 0, 255, 0), Blue(255, 0, 0, 255),
-    White(255, 255, 255, 255);
+const SColor Black(255, 0, 0, 0), LoaderRed(255, 255, 0, 0), LoaderGreen(255, 0, 255, 0),
+    Blue(255, 0, 0, 255), White(255, 255, 255, 255);
 // Palette entries as stored: 0x00RRGGBB.
 const std::vector<u32> Palette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
 
@@ -102,12 +102,15 @@ TEST(ImageLoaderBMP, OtherDepthsAndPalettes)
     };
     const SCase cases[] = {
         {"1 bit", spec(3, 1, 1, {0xA0, 0, 0, 0}), ECF_A1R5G5B5, {White, Black, White}},
-        {"4 bit", spec(3, 1, 4, {0x12, 0x30, 0, 0}, Palette), ECF_A1R5G5B5, {Red, Green, Blue}},
+        {"4 bit",
+         spec(3, 1, 4, {0x12, 0x30, 0, 0}, Palette),
+         ECF_A1R5G5B5,
+         {LoaderRed, LoaderGreen, Blue}},
         // Index 7 lies beyond the two stored entries and reads black.
         {"8 bit",
          spec(2, 2, 8, {7, 1, 0, 0, 1, 0, 0, 0}, {0x000000, 0xFF0000}),
          ECF_A1R5G5B5,
-         {Red, Black, Black, Red}},
+         {LoaderRed, Black, Black, LoaderRed}},
         {"16 bit keeps its top bit as alpha",
          spec(1, 1, 16, {0x00, 0x7C, 0, 0}),
          ECF_A1R5G5B5,
@@ -151,9 +154,10 @@ TEST(ImageLoaderBMP, RunLengthCodesExpandIntoRows)
     Ref<IImage> image = loadWith(loader.get(), test::makeBmp(rle8));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->getColorFormat(), ECF_A1R5G5B5);
-    EXPECT_EQ(colours(image.get()),
-              std::vector<SColor>({Black, White, Black, Black, Black, Black, Black, Black, Green,
-                                   Blue, White, Red, Red, Red, Black, Black}));
+    EXPECT_EQ(
+        colours(image.get()),
+        std::vector<SColor>({Black, White, Black, Black, Black, Black, Black, Black, LoaderGreen,
+                             Blue, White, LoaderRed, LoaderRed, LoaderRed, Black, Black}));
 
     test::SBmpSpec rle4;
     rle4.Width = 3;
@@ -167,13 +171,14 @@ TEST(ImageLoaderBMP, RunLengthCodesExpandIntoRows)
     };
     image = loadWith(loader.get(), test::makeBmp(rle4));
     ASSERT_TRUE(image);
-    EXPECT_EQ(colours(image.get()), std::vector<SColor>({Blue, White, Green, Red, Green, Red}));
+    EXPECT_EQ(colours(image.get()),
+              std::vector<SColor>({Blue, White, LoaderGreen, LoaderRed, LoaderGreen, LoaderRed}));
 
     // Codes that run past the image, the rows or the input stop there.
     rle8.Data = {0xFF, 0x01, 0x00, 0x02, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0xFE, 0x01};
     image = loadWith(loader.get(), test::makeBmp(rle8));
     ASSERT_TRUE(image);
-    EXPECT_EQ(colours(image.get())[12], Red);
+    EXPECT_EQ(colours(image.get())[12], LoaderRed);
 }
 
 TEST(ImageLoaderBMP, RefusesHostileHeaders)
@@ -233,14 +238,14 @@ TEST(ImageLoaderTGA, UncompressedAndRunLengthPixels)
     mapped.ColorMapLength = 2;
     mapped.ColorMapEntrySize = 24;
     const SCase cases[] = {
-        {"bottom-up", tga(2, 1, 2, 24, 0, {255, 0, 0, 0, 0, 255}), ECF_R8G8B8, {Red, Blue}},
-        {"top-down", tga(2, 1, 2, 24, 0x20, {255, 0, 0, 0, 0, 255}), ECF_R8G8B8, {Blue, Red}},
+        {"bottom-up", tga(2, 1, 2, 24, 0, {255, 0, 0, 0, 0, 255}), ECF_R8G8B8, {LoaderRed, Blue}},
+        {"top-down", tga(2, 1, 2, 24, 0x20, {255, 0, 0, 0, 0, 255}), ECF_R8G8B8, {Blue, LoaderRed}},
         {"16 bit", tga(2, 1, 1, 16, 0x20, {0x00, 0x7C}), ECF_A1R5G5B5, {SColor(0, 255, 0, 0)}},
-        {"colour map skipped", mapped, ECF_R8G8B8, {Red}},
+        {"colour map skipped", mapped, ECF_R8G8B8, {LoaderRed}},
         {"run and raw packets",
          tga(10, 5, 1, 32, 0x20, {0x01, 0, 0, 255, 255, 0, 255, 0, 128, 0x82, 255, 0, 0, 255}),
          ECF_A8R8G8B8,
-         {Red, SColor(128, 0, 255, 0), Blue, Blue, Blue}},
+         {LoaderRed, SColor(128, 0, 255, 0), Blue, Blue, Blue}},
         {"packets cut at the end",
          tga(10, 2, 1, 24, 0x20, {0xFF, 1, 2, 3, 0x7F, 9, 9, 9}),
          ECF_R8G8B8,

@@ -11,19 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/content/ContentDir.h"
 #include "tests/support/GLTest.h"
 
 namespace fs = std::filesystem;
 using test::ContentCheck;
+using test::contentDir;
 
 namespace
 {
-
-const std::string& contentDir()
-{
-    static const std::string dir = fs::path(COOKGAME_EXE).parent_path().string() + "/";
-    return dir;
-}
 
 //! A copy of the written content in a temporary folder, changed by hand.
 class ContentCheckTest : public test::GLTest

@@ -22,20 +22,16 @@
 #include "game/core/Application.h"
 #include "game/core/Loader.h"
 #include "game/objects/GameObjectManager.h"
+#include "tests/game/content/ContentDir.h"
 #include "tests/support/GLFileDeviceTest.h"
 #include "tools/scene/SceneSourceReader.h"
 
 using namespace viz;
 namespace fs = std::filesystem;
+using test::contentDir;
 
 namespace
 {
-
-const std::string& contentDir()
-{
-    static const std::string dir = fs::path(COOKGAME_EXE).parent_path().string() + "/";
-    return dir;
-}
 
 //! The colour a kitchen's source gives the name, its own or a part's.
 tools::scene::SRgb paletteColour(const std::string& kitchen, const std::string& name)

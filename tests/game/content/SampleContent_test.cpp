@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "engine/io/CFileSystem.h"
 #include "engine/io/IReadFile.h"
@@ -35,23 +36,19 @@
 #include "game/text/StringManager.h"
 #include "swf/menufx/DavevuVA.h"
 #include "swf/movie/character.h"
+#include "swf/script/as_value.h"
 #include "swf/text/glyph_provider.h"
+#include "tests/game/content/ContentDir.h"
 #include "tests/support/GLDrawTest.h"
 #include "tests/support/GameTest.h"
 #include "tests/support/MovieFiles.h"
 #include "tools/swf/MenuBuilder.h"
 
 namespace fs = std::filesystem;
+using test::contentDir;
 
 namespace
 {
-
-//! The application directory the content builder wrote to, ending in "/".
-const std::string& contentDir()
-{
-    static const std::string dir = fs::path(COOKGAME_EXE).parent_path().string() + "/";
-    return dir;
-}
 
 std::vector<uint8_t> readContent(const std::string& name)
 {
@@ -664,6 +661,45 @@ TEST_F(SampleMoviesTest, TheLanguageMenuHidesItsBackButtonWhenTold)
     for (const char* child : {"MenuLang.btnBack", "MenuLang.LC_MENU_BACK"})
         EXPECT_FALSE(menu.Find(child)->get_visible()) << child;
     EXPECT_TRUE(menu.Find("MenuLang.btnEN")->get_visible());
+}
+
+TEST_F(SampleMoviesTest, TheTaskMovieFillsItsSlotsInTurnAndTheHintShowsOnlySignTwo)
+{
+    DavevuVA& task = load("MemorizeHUD.S");
+    const auto visible = [&task](const std::string& child) {
+        const auto* found = task.Find(("MemorizeHUD." + child).c_str());
+        return found && found->get_visible();
+    };
+    ASSERT_TRUE(task.InvokeASCallback("MemorizeHUD", "resetAllRecipe", nullptr, 0));
+    EXPECT_FALSE(visible("Slot1.pic4"));
+    for (double picture : {7.0, 19.0, 7.0}) {
+        const swfplayer::as_value argument(picture);
+        EXPECT_TRUE(task.InvokeASCallback("MemorizeHUD", "addObject", &argument, 1));
+    }
+    EXPECT_TRUE(visible("Slot1.pic7"));
+    EXPECT_FALSE(visible("Slot1.pic19"));
+    EXPECT_TRUE(visible("Slot2.pic19"));
+    EXPECT_TRUE(visible("Slot3.pic7"));
+    EXPECT_FALSE(visible("Slot4.pic7"));
+    EXPECT_TRUE(visible("Slot4.frame"));
+    EXPECT_TRUE(task.InvokeASCallback("MemorizeHUD", "layout", nullptr, 0));
+    // Past the eighth slot a picture goes nowhere; a reset empties the row.
+    for (int i = 0; i < 6; ++i) {
+        const swfplayer::as_value argument(4.0);
+        task.InvokeASCallback("MemorizeHUD", "addObject", &argument, 1);
+    }
+    EXPECT_TRUE(visible("Slot8.pic4"));
+    EXPECT_FALSE(visible("Slot1.pic4"));
+    ASSERT_TRUE(task.InvokeASCallback("MemorizeHUD", "resetAllRecipe", nullptr, 0));
+    EXPECT_FALSE(visible("Slot1.pic7"));
+    EXPECT_FALSE(visible("Slot8.pic4"));
+
+    DavevuVA& hints = load("Hints.S");
+    for (const auto& step : {std::make_pair(2.0, true), std::make_pair(100.0, false)}) {
+        const swfplayer::as_value argument(step.first);
+        EXPECT_TRUE(hints.InvokeASCallback("Hints", "setHint", &argument, 1));
+        EXPECT_EQ(hints.Find("Hints.hint2")->get_visible(), step.second) << step.first;
+    }
 }
 
 TEST_F(SampleMoviesTest, TheSplashSendsSkipWhenItsTimelineEnds)

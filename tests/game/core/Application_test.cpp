@@ -25,6 +25,7 @@
 #include "game/menus/MenuHUDWidgets.h"
 #include "game/menus/MenuManager.h"
 #include "game/menus/SwfTextureLoader.h"
+#include "game/minigame/Cut/Cut.h"
 #include "game/minigame/MinigameManager.h"
 #include "game/render/RenderPasses.h"
 #include "game/save/GameSetting.h"
@@ -545,11 +546,8 @@ TEST_F(HubStartUp, StartUpReadsTheLevelsAndMakesTheRecipeManager)
 
 TEST_F(HubStartUp, StartUpReadsTheMinigameCatalogue)
 {
-    struct Stand
-    {
-        static Minigame* in() { return nullptr; }
-    };
-    MinigameManager::registerFactory("Cut", Stand::in);
+    // Start-up registers the game's factories; the catalogue takes them
+    // from the table Creator.
     writeFile(AppDir + "data2/RecipeAndMinigameScripts/minigames/AllGames.L",
               "AllGames = { \"Cut\" }\n");
     writeFile(AppDir + "data2/RecipeAndMinigameScripts/minigames/Cut.L",
@@ -558,7 +556,7 @@ TEST_F(HubStartUp, StartUpReadsTheMinigameCatalogue)
     ASSERT_NE(hub->m_Minigames, nullptr);
     ASSERT_EQ(hub->m_Minigames->m_AllMinigames.size(), 1u);
     EXPECT_EQ(hub->m_Minigames->m_AllMinigames[0].script, "Cut_Play");
-    EXPECT_EQ(hub->m_Minigames->m_AllMinigames[0].creator, &Stand::in);
+    EXPECT_EQ(hub->m_Minigames->m_AllMinigames[0].creator, &Cut::create);
 }
 
 TEST_F(HubStartUp, FirstGameFrameCountsFromTheLastLoadingStep)

@@ -72,10 +72,10 @@ TEST(CameraManip, KeysSetTheStepOrTheModeAndEveryKeyEventIsAbsorbed)
 namespace
 {
 
-viz::u32 s_now = 0;
+viz::u32 s_cameraNow = 0;
 viz::u32 now()
 {
-    return s_now;
+    return s_cameraNow;
 }
 
 } // namespace
@@ -94,19 +94,19 @@ TEST(CameraManip, F9CancelsTouchesAndPausesThenResumes)
     viz::os::Timer::setRealTimeSource(now);
 
     CameraManip manip;
-    s_now = 1000;
+    s_cameraNow = 1000;
     EXPECT_TRUE(manip.OnEvent(key(0x78, true)));
     EXPECT_TRUE(touches.touches().empty());
     EXPECT_EQ(app->m_PausedAt, 1000u);
 
     touches.consume(&down, 0);
-    s_now = 1500;
+    s_cameraNow = 1500;
     manip.OnEvent(key(0x78, false)); // a release toggles nothing
     manip.OnEvent(key(0x78, true));
     EXPECT_EQ(app->m_PausedDuration, 500);
     EXPECT_EQ(touches.touches().size(), 1u) << "resuming cancels nothing";
 
-    s_now = 2000;
+    s_cameraNow = 2000;
     manip.OnEvent(key(0x78, true));
     EXPECT_EQ(app->m_PausedAt, 2000u);
     EXPECT_TRUE(touches.touches().empty());

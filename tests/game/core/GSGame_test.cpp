@@ -18,10 +18,10 @@ namespace
 using Trace = std::vector<std::string>;
 
 // A mini-game manager whose run ends when told, with the chosen outcome.
-class FakeMinigames : public MinigameManager
+class FakeGameMinigames : public MinigameManager
 {
 public:
-    explicit FakeMinigames(Trace& trace) : trace(trace) {}
+    explicit FakeGameMinigames(Trace& trace) : trace(trace) {}
 
     bool update(long dt) override
     {
@@ -85,7 +85,7 @@ protected:
     }
 
     Trace trace;
-    FakeMinigames Minigames{trace};
+    FakeGameMinigames Minigames{trace};
     Loader Shared;
     MenuManager Menus;
     S_RenderProxy Proxy;
@@ -187,7 +187,7 @@ TEST_F(GameStateTest, DrawRunsThePassesBetweenTheManagersTakenAtTheFirstDraw)
 
     // A manager put on the hub later is not seen by this state.
     Trace other;
-    FakeMinigames later(other);
+    FakeGameMinigames later(other);
     Application::GetInstance()->m_Minigames = &later;
     trace.clear();
     machine.draw();

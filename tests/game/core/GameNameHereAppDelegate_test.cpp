@@ -26,11 +26,11 @@
 namespace
 {
 
-viz::u32 s_now = 0;
+viz::u32 s_delegateNow = 0;
 
-viz::u32 fakeNow()
+viz::u32 delegateNow()
 {
-    return s_now;
+    return s_delegateNow;
 }
 
 //! Records the touches the dispatcher offers, and whether each came as a
@@ -56,8 +56,8 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        s_now = 1000;
-        viz::os::Timer::setRealTimeSource(fakeNow);
+        s_delegateNow = 1000;
+        viz::os::Timer::setRealTimeSource(delegateNow);
         ASSERT_NE(test::GLTest::sharedView(), nullptr);
         view = std::make_unique<EAGLView>(test::GLTest::sharedView());
         ASSERT_TRUE(view->initWithCoder());
@@ -100,7 +100,7 @@ protected:
     void frames(int count)
     {
         for (int i = 0; i < count; ++i) {
-            s_now += 16;
+            s_delegateNow += 16;
             if (view->isAnimating())
                 view->drawView();
         }
@@ -223,7 +223,7 @@ TEST_F(Shell, WithoutMultipleTouchOnlyTheFirstFingerIsDelivered)
 TEST_F(Shell, ResignAndBecomeActivePauseAndResumeTheHub)
 {
     view->touchesBegan({{5, 10.f, 10.f}});
-    s_now += 40;
+    s_delegateNow += 40;
     delegate->applicationWillResignActive();
     EXPECT_TRUE(g_isInterrupted);
     EXPECT_FALSE(view->isAnimating());
@@ -231,7 +231,7 @@ TEST_F(Shell, ResignAndBecomeActivePauseAndResumeTheHub)
     EXPECT_TRUE(hub->m_TouchScreen->touches().empty());
     EXPECT_TRUE(logged("[Interrupt]------applicationWillResignActive"));
 
-    s_now += 5000;
+    s_delegateNow += 5000;
     delegate->applicationDidBecomeActive();
     EXPECT_FALSE(g_isInterrupted);
     EXPECT_TRUE(view->isAnimating());
@@ -356,7 +356,7 @@ protected:
     {
         input.pumpSdlEvents();
         std::vector<platform::SInputEvent> events;
-        input.poll(s_now, 0, events);
+        input.poll(s_delegateNow, 0, events);
         for (const platform::SInputEvent& event : events)
             if (event.Kind != platform::EInputKind::Tilt)
                 delegate->handle(event);

@@ -25,15 +25,8 @@ protected:
         if (HasFatalFailure())
             return;
         career({{"Level_1", {"Omelette"}, false, "M_WORLD_AMERICAN"}}, {"Cut", "Saute", "Grill"});
+        catalogue({"Cut", "Saute", "Grill"});
         Application* hub = Application::GetInstance();
-        for (const char* name : {"Cut", "Saute", "Grill"}) {
-            MinigameInformation game;
-            game.name = name;
-            game.icon = std::string("Game_") + name + ".tga";
-            game.title = std::string("TG_") + name;
-            game.description = std::string("DG_") + name;
-            hub->m_Minigames->m_AllMinigames.push_back(game);
-        }
         hub->m_Levels->changeToLevel("Level_1");
         hub->m_Recipes->setupRecipes({"Omelette"}, true, nullptr);
         hub->m_Recipes->changeToRecipe("Omelette");

@@ -22,7 +22,7 @@ using tools::swf::MenuBuilder;
 namespace
 {
 
-const int M_TITLE = 97;
+const int M_TITLE_MUSIC = 97;
 const int SFX_MENU_CONFIRM = 70;
 
 const char* const Buttons[] = {"btnCareer", "btnInstant", "btnRecipe", "btnZorvet",
@@ -101,7 +101,7 @@ TEST_F(ShellMenusTest, SkipSwitchesFromTheSplashToTheMainMenuForGood)
     EXPECT_EQ(Menus->stack().size(), 1u);
     EXPECT_FALSE(Menus->isRegistered("Splash"));
     // This movie skips from its onAttach, before the splash's own hook runs.
-    EXPECT_EQ(Sounds->Played, (std::vector<int>{SFX_MENU_CONFIRM, M_TITLE, M_TITLE}));
+    EXPECT_EQ(Sounds->Played, (std::vector<int>{SFX_MENU_CONFIRM, M_TITLE_MUSIC, M_TITLE_MUSIC}));
     EXPECT_EQ(Sounds->Repeats[1], -1);
     EXPECT_TRUE(allEnabled(true));
 
@@ -142,7 +142,7 @@ TEST_F(ShellMenusTest, TheMainMenuDisablesItsButtonsWhileAMenuIsOverIt)
     EXPECT_TRUE(Menus->isCurrentMenu("MainMenu"));
     EXPECT_TRUE(allEnabled(true));
     EXPECT_TRUE(MenuCursorUpdater::listenerOf(main->getFx())->acceptable());
-    EXPECT_EQ(Sounds->Played, (std::vector<int>{M_TITLE}));
+    EXPECT_EQ(Sounds->Played, (std::vector<int>{M_TITLE_MUSIC}));
 }
 
 TEST_F(ShellMenusTest, TheMainMenuSetsThePlayMode)

@@ -78,7 +78,8 @@ public:
     int init() override
     {
         Trace.push_back("init " + m_Info.name);
-        return Minigame::init();
+        const int answer = Minigame::init();
+        return Refuse ? -1 : answer;
     }
     int uninit() override
     {
@@ -126,11 +127,14 @@ public:
     static viz::video::ITexture* Capture;
     //! 2 quit, 1 restart, requested from endingInit; 0 none.
     static int EndingRequest;
+    //! init answers -1, as a game whose set-up found its data wanting.
+    static bool Refuse;
 };
 
 std::vector<std::string> ScriptedGame::Trace;
 viz::video::ITexture* ScriptedGame::Capture = nullptr;
 int ScriptedGame::EndingRequest = 0;
+bool ScriptedGame::Refuse = false;
 
 //! A kitchen with the animated quad, the empty node "WorkTop" at (1, 2, 3)
 //! and the node "C_Kitchen" holding a camera.
@@ -171,6 +175,7 @@ protected:
             MinigameManager::registerFactory(name, ScriptedGame::create);
         ScriptedGame::Trace.clear();
         ScriptedGame::EndingRequest = 0;
+        ScriptedGame::Refuse = false;
 
         writeFile(Dir("init.L"), "AddAssetToGame = function(name, kind, file)\n"
                                  "  Game.Resources = Game.Resources or {}\n"
@@ -654,6 +659,33 @@ TEST_F(MinigameManagerTest, MinigameThatCannotStartIsRefusedAndEndsAsAQuit)
         M->destroyCurrentMinigame();
         EXPECT_TRUE(ScriptedGame::Trace.empty());
     }
+}
+
+TEST_F(MinigameManagerTest, MinigameWhoseInitRefusesEndsTheRunAsAQuitAndGoesWithTheRun)
+{
+    writeCatalogue({"Cut", "Grill"});
+    M->initMinigames();
+    M->setupMinigames(cook({"Cut", "Grill"}));
+    ScriptedGame::Refuse = true;
+    load("Cut");
+    EXPECT_TRUE(logged("Cut refused to start"));
+    ASSERT_TRUE(M->hasCurrentMinigame());
+    EXPECT_EQ(M->m_Director, nullptr);
+    EXPECT_EQ(M->m_Current.instance->m_Director, nullptr);
+    EXPECT_EQ(play(1), 1);
+    EXPECT_EQ(M->m_Outcome, 2);
+    EXPECT_EQ(number("Game.Frames"), -1) << "no phase of a refused game runs";
+    M->destroyCurrentMinigame();
+    EXPECT_FALSE(M->hasCurrentMinigame());
+    EXPECT_EQ(ScriptedGame::Trace,
+              (std::vector<std::string>{"init Cut", "uninit Cut", "delete Cut"}));
+
+    // The next game of the recipe starts as usual.
+    ScriptedGame::Refuse = false;
+    load("Grill");
+    ASSERT_NE(M->m_Director, nullptr);
+    EXPECT_GT(play(), 1);
+    EXPECT_EQ(M->m_Outcome, 4);
 }
 
 TEST_F(MinigameManagerTest, NamesFromScriptsNeitherBuildScriptTextNorLeaveTheContentFolders)

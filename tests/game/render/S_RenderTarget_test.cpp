@@ -12,7 +12,7 @@ using namespace viz;
 namespace
 {
 
-const u32 Red = 0xFFFF0000, Green = 0xFF00FF00;
+const u32 TargetRed = 0xFFFF0000, TargetGreen = 0xFF00FF00;
 
 class RenderTarget : public test::GameDrawTest
 {
@@ -56,7 +56,7 @@ TEST_F(RenderTarget, FramebufferTargetDrawsItsSourceAtTheFirstBindOnly)
         &depth);
 
     // Top row red, bottom row green.
-    video::ITexture* source = texture2x2("src", {Red, Red, Green, Green});
+    video::ITexture* source = texture2x2("src", {TargetRed, TargetRed, TargetGreen, TargetGreen});
     source->setMinFilter(0);
     source->setMagFilter(0);
     S_RenderTarget* rt =
@@ -94,7 +94,7 @@ TEST_F(RenderTarget, FallbackTargetRedrawsItsSourceThenItsOwnPictureOnKeepingBin
 {
     useFallbackDriver();
     ASSERT_FALSE(Driver->queryFeature(video::EVDF_FRAMEBUFFER_OBJECT));
-    video::ITexture* source = solidTexture("src", Red);
+    video::ITexture* source = solidTexture("src", TargetRed);
     S_RenderTarget* rt =
         S_RenderTarget::createRTT("paint", Driver, core::dimension2d<s32>(64, 64), source);
     ASSERT_FALSE(rt->m_UsesFBO);

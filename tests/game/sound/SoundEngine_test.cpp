@@ -17,7 +17,7 @@ using test::WaveBuilder;
 namespace
 {
 
-const int Rate = LoopbackAudio::Rate;
+const int EngineRate = LoopbackAudio::Rate;
 
 class SoundEngineTest : public test::GameTest
 {
@@ -40,8 +40,9 @@ protected:
                      int channels = 1, int bits = 16)
     {
         const std::string path = Dir + "/" + name;
-        writeFile(path, WaveBuilder(Rate, channels, bits)
-                            .build(WaveBuilder::tone(frequency, Rate, channels, seconds, 0.5)));
+        writeFile(path,
+                  WaveBuilder(EngineRate, channels, bits)
+                      .build(WaveBuilder::tone(frequency, EngineRate, channels, seconds, 0.5)));
         return path;
     }
 
@@ -49,8 +50,8 @@ protected:
     std::vector<float> play(double seconds)
     {
         std::vector<float> out;
-        const int chunk = Rate / 60;
-        for (int done = 0; done < seconds * Rate; done += chunk) {
+        const int chunk = EngineRate / 60;
+        for (int done = 0; done < seconds * EngineRate; done += chunk) {
             const std::vector<float> part = LoopbackAudio::render(chunk);
             out.insert(out.end(), part.begin(), part.end());
             SoundEngine_UpdateBackgroundMusic();
@@ -60,7 +61,7 @@ protected:
 
     static std::vector<float> tail(const std::vector<float>& all, double seconds)
     {
-        const size_t keep = static_cast<size_t>(seconds * Rate) * 2;
+        const size_t keep = static_cast<size_t>(seconds * EngineRate) * 2;
         return std::vector<float>(all.end() - static_cast<long>(std::min(keep, all.size())),
                                   all.end());
     }
@@ -78,19 +79,19 @@ TEST_F(SoundEngineTest, AnEffectSoundsAtItsFrequencyAndTheLevelSet)
     ASSERT_EQ(SoundEngine_SetEffectLevel(effect, 1.0f), 0);
     ASSERT_EQ(SoundEngine_StartEffect(effect), 0);
     EXPECT_TRUE(SoundEngine_IsEffectPlaying(effect));
-    const std::vector<float> full = LoopbackAudio::render(Rate / 5);
+    const std::vector<float> full = LoopbackAudio::render(EngineRate / 5);
     EXPECT_NEAR(LoopbackAudio::frequency(full, 0), 1000, 10);
 
     ASSERT_EQ(SoundEngine_SetEffectLevel(effect, 0.5f), 0);
     SoundEngine_StartEffect(effect);
-    LoopbackAudio::render(Rate / 50); // the gain settles
-    const std::vector<float> half = LoopbackAudio::render(Rate / 5);
+    LoopbackAudio::render(EngineRate / 50); // the gain settles
+    const std::vector<float> half = LoopbackAudio::render(EngineRate / 5);
     ASSERT_GT(LoopbackAudio::rms(full, 0), 0.1);
     EXPECT_NEAR(LoopbackAudio::rms(half, 0) / LoopbackAudio::rms(full, 0), 0.5, 0.03);
 
     SoundEngine_SetEffectsVolume(0.0f);
-    LoopbackAudio::render(Rate / 50);
-    EXPECT_LT(LoopbackAudio::rms(LoopbackAudio::render(Rate / 10), 0), 0.001);
+    LoopbackAudio::render(EngineRate / 50);
+    EXPECT_LT(LoopbackAudio::rms(LoopbackAudio::render(EngineRate / 10), 0), 0.001);
 }
 
 TEST_F(SoundEngineTest, AOneShotEndsAndALoopSoundsUntilStopped)
@@ -115,22 +116,22 @@ TEST_F(SoundEngineTest, AOneShotEndsAndALoopSoundsUntilStopped)
 
 TEST_F(SoundEngineTest, OnlyLittleEndianPcmOfOneOrTwoChannelsAndAtMost16BitsPlays)
 {
-    const std::vector<float> samples = WaveBuilder::tone(440, Rate, 1, 0.05, 0.5);
-    const std::vector<float> stereo = WaveBuilder::tone(440, Rate, 2, 0.05, 0.5);
-    const std::vector<float> three = WaveBuilder::tone(440, Rate, 3, 0.05, 0.5);
+    const std::vector<float> samples = WaveBuilder::tone(440, EngineRate, 1, 0.05, 0.5);
+    const std::vector<float> stereo = WaveBuilder::tone(440, EngineRate, 2, 0.05, 0.5);
+    const std::vector<float> three = WaveBuilder::tone(440, EngineRate, 3, 0.05, 0.5);
     struct Case
     {
         const char* Name;
         std::vector<uint8_t> Bytes;
         int Status;
     } cases[] = {
-        {"16 bits", WaveBuilder(Rate, 1, 16).build(samples), 0},
-        {"8 bits", WaveBuilder(Rate, 1, 8).build(samples), 0},
-        {"stereo", WaveBuilder(Rate, 2, 16).build(stereo), 0},
-        {"16 bits big-endian", WaveBuilder(Rate, 1, 16).bigEndian().build(samples), 4},
-        {"24 bits", WaveBuilder(Rate, 1, 24).build(samples), 4},
-        {"float", WaveBuilder(Rate, 1, 32).formatTag(3).build(samples), 4},
-        {"3 channels", WaveBuilder(Rate, 3, 16).build(three), 4},
+        {"16 bits", WaveBuilder(EngineRate, 1, 16).build(samples), 0},
+        {"8 bits", WaveBuilder(EngineRate, 1, 8).build(samples), 0},
+        {"stereo", WaveBuilder(EngineRate, 2, 16).build(stereo), 0},
+        {"16 bits big-endian", WaveBuilder(EngineRate, 1, 16).bigEndian().build(samples), 4},
+        {"24 bits", WaveBuilder(EngineRate, 1, 24).build(samples), 4},
+        {"float", WaveBuilder(EngineRate, 1, 32).formatTag(3).build(samples), 4},
+        {"3 channels", WaveBuilder(EngineRate, 3, 16).build(three), 4},
         {"not audio", std::vector<uint8_t>(100, 'x'), SoundFile::OpenError},
     };
     for (const Case& c : cases) {

@@ -21,9 +21,9 @@ using tools::swf::Rect;
 namespace
 {
 
-const SPixel Red{255, 0, 0, 255};
-const SPixel Green{0, 255, 0, 255};
-const SPixel Blue{0, 0, 255, 255};
+const SPixel CanvasRed{255, 0, 0, 255};
+const SPixel CanvasGreen{0, 255, 0, 255};
+const SPixel CanvasBlue{0, 0, 255, 255};
 
 //! Script calls on the root movie, each result dropped.
 class Drawing
@@ -207,8 +207,8 @@ TEST_F(CanvasOnScreen, FilledSquareDrawnByScript)
     Drawing d;
     d("beginFill", {0xFF0000}).square(100, 100, 100)("endFill");
     ASSERT_NE(show(d.movie()), nullptr);
-    EXPECT_EQ(readPixel(150, 150), Red);
-    EXPECT_EQ(readPixel(105, 195), Red);
+    EXPECT_EQ(readPixel(150, 150), CanvasRed);
+    EXPECT_EQ(readPixel(105, 195), CanvasRed);
     EXPECT_EQ(readPixel(50, 50), Background);
     EXPECT_EQ(readPixel(250, 150), Background);
     EXPECT_EQ(readPixel(150, 250), Background);
@@ -235,8 +235,8 @@ TEST_F(CanvasOnScreen, ClearThenDrawAgain)
     d("lineStyle", {10, 0x0000FF})("moveTo", {0, 400})("lineTo", {320, 400});
     ASSERT_NE(show(d.movie()), nullptr);
     EXPECT_EQ(readPixel(50, 50), Background);
-    EXPECT_EQ(readPixel(200, 200), Green) << "a second argument leaves the fill opaque";
-    EXPECT_EQ(readPixel(160, 400), Blue);
+    EXPECT_EQ(readPixel(200, 200), CanvasGreen) << "a second argument leaves the fill opaque";
+    EXPECT_EQ(readPixel(160, 400), CanvasBlue);
     EXPECT_EQ(readPixel(160, 420), Background);
 }
 

@@ -24,8 +24,8 @@ using tools::swf::Rect;
 namespace
 {
 
-const SPixel Red{255, 0, 0, 255};
-const SPixel Blue{0, 0, 255, 255};
+const SPixel MorphRed{255, 0, 0, 255};
+const SPixel MorphBlue{0, 0, 255, 255};
 
 //! A red square of 0..100 px turning into a blue one of 100..200 px.
 MorphShape squares(uint16_t tagType = 46)
@@ -95,11 +95,11 @@ protected:
 TEST_F(MorphOnScreen, RatiosZeroAndOneShowTheStartAndTheEnd)
 {
     ASSERT_NE(show(placed(squares(), 0).bytes()), nullptr);
-    EXPECT_EQ(readPixel(50, 50), Red);
+    EXPECT_EQ(readPixel(50, 50), MorphRed);
     EXPECT_EQ(readPixel(150, 150), Background);
 
     ASSERT_NE(show(placed(squares(84), 65535).bytes()), nullptr);
-    EXPECT_EQ(readPixel(150, 150), Blue);
+    EXPECT_EQ(readPixel(150, 150), MorphBlue);
     EXPECT_EQ(readPixel(50, 50), Background);
 
     ASSERT_NE(show(placed(squares(), 32768).bytes()), nullptr);

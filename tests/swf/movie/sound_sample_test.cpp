@@ -229,3 +229,26 @@ TEST_F(SoundTags, StreamSoundStartsAtItsFirstBlockFrameAndFollowsThePlayState)
     EXPECT_EQ((std::vector<std::string>{"stop 101", "start 101 0", "playing 101 0"}),
               Handler.Calls);
 }
+
+TEST_F(SoundTags, UnknownFormatsAreRefusedAndTheMovieGoesOn)
+{
+    s_sound_handler = &Handler;
+    Sound odd = rawSound();
+    odd.Format = 10;
+    MovieWriter movie;
+    const uint16_t sound = movie.defineSound(odd);
+    // A stream of format 10 at 11 kHz, 16-bit mono, then one of its blocks.
+    movie.tag(tools::swf::ET_SOUND_STREAM_HEAD2, {0, 0xA6, 2, 0});
+    movie.startSound(sound).doAction(ActionAssembler().setVariable("frame", "1")).showFrame();
+    movie.tag(tools::swf::ET_SOUND_STREAM_BLOCK, {1, 0, 2, 0});
+    movie.doAction(ActionAssembler().setVariable("frame", "2").stop()).showFrame();
+    ASSERT_NE(play(movie.bytes()), nullptr);
+    step();
+    step();
+    EXPECT_EQ("2", var("frame"));
+    EXPECT_TRUE(Handler.Samples.empty());
+    EXPECT_TRUE(Handler.Calls.empty());
+    EXPECT_EQ(1, Files.logged("define_sound_loader: sound 1 has the unknown format 10\n"));
+    EXPECT_EQ(1, Files.logged("sound_stream_head_loader: the stream has the unknown format 10\n"));
+    EXPECT_EQ(1, Files.logged("start_sound_loader: sound_id 1 is not defined\n"));
+}

@@ -6,7 +6,6 @@
 #include "swf/base/image_rgb.h"
 #include "swf/base/membuf.h"
 #include "swf/base/smart_ptr.h"
-#include "swf/base/swf_memory.h"
 #include "tests/support/GLDriverTest.h"
 
 using namespace swfplayer;
@@ -18,13 +17,11 @@ namespace
 class BitmapInfoOgl : public test::GLDriverTest
 {
 protected:
-    membuf* bytes(const char* text)
+    static void fill(membuf& m, const char* text)
     {
-        membuf* m = SWF_NEW membuf;
         const size_t n = std::strlen(text);
-        m->resize(static_cast<int>(n));
-        std::memcpy(m->data(), text, n);
-        return m;
+        m.resize(static_cast<int>(n));
+        std::memcpy(m.data(), text, n);
     }
 };
 
@@ -59,8 +56,14 @@ TEST_F(BitmapInfoOgl, PixelsBecomeATextureAtFirstLayout)
 
 TEST_F(BitmapInfoOgl, UndecodableNativeBytesGiveNoTextureButKeepTheSize)
 {
-    smart_ptr<bitmap_info_ogl> bitmap =
-        bitmap_info_ogl::create_native(Driver, 12, 7, bytes("not an image"));
+    smart_ptr<bitmap_info_ogl> bitmap;
+    {
+        // The caller's buffer goes away before the bitmap is laid out.
+        membuf encoded;
+        fill(encoded, "not an image");
+        bitmap = bitmap_info_ogl::create_native(Driver, 12, 7, &encoded);
+        fill(encoded, "overwritten");
+    }
     bitmap->layout();
     EXPECT_EQ(bitmap->get_texture(), nullptr);
     EXPECT_EQ(bitmap->get_width(), 12);

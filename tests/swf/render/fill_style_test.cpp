@@ -29,15 +29,15 @@ gradient_record stop(int ratio, rgba c)
     return r;
 }
 
-const rgba Red(255, 0, 0, 255);
-const rgba Blue(0, 0, 255, 255);
+const rgba FillRed(255, 0, 0, 255);
+const rgba FillBlue(0, 0, 255, 255);
 
 } // namespace
 
 TEST(FillStyle, GradientColumnsFollowTheRecords)
 {
     rgba mid;
-    mid.set_lerp(Red, Blue, 128 / 255.f);
+    mid.set_lerp(FillRed, FillBlue, 128 / 255.f);
     struct Column
     {
         int r;
@@ -50,12 +50,16 @@ TEST(FillStyle, GradientColumnsFollowTheRecords)
         std::vector<Column> columns;
     };
     const std::vector<Case> cases = {
-        {"ends", {stop(0, Red), stop(255, Blue)}, {{0, Red}, {255, Blue}, {128, mid}}},
+        {"ends",
+         {stop(0, FillRed), stop(255, FillBlue)},
+         {{0, FillRed}, {255, FillBlue}, {128, mid}}},
         {"inner stops",
-         {stop(64, Red), stop(192, Blue)},
-         {{0, Red}, {64, Red}, {192, Blue}, {255, Blue}}},
-        {"one record", {stop(100, Blue)}, {{0, Blue}, {100, Blue}, {255, Blue}}},
-        {"equal ratios", {stop(100, Red), stop(100, Blue)}, {{100, Red}, {101, Blue}}},
+         {stop(64, FillRed), stop(192, FillBlue)},
+         {{0, FillRed}, {64, FillRed}, {192, FillBlue}, {255, FillBlue}}},
+        {"one record", {stop(100, FillBlue)}, {{0, FillBlue}, {100, FillBlue}, {255, FillBlue}}},
+        {"equal ratios",
+         {stop(100, FillRed), stop(100, FillBlue)},
+         {{100, FillRed}, {101, FillBlue}}},
         {"no records", {}, {{0, rgba(0, 0, 0, 0)}, {255, rgba(0, 0, 0, 0)}}},
     };
     for (const Case& c : cases) {
@@ -67,7 +71,7 @@ TEST(FillStyle, GradientColumnsFollowTheRecords)
 
 TEST(FillStyle, GradientPictureWithoutHandlerIsAPlaceholder)
 {
-    const fill_style f = gradient({stop(0, Red)});
+    const fill_style f = gradient({stop(0, FillRed)});
     smart_ptr<bitmap_info> bi = f.create_gradient_bitmap();
     ASSERT_NE(bi.get_ptr(), nullptr);
     EXPECT_EQ(bi->get_width(), 0);
@@ -78,21 +82,21 @@ TEST(FillStyle, GradientPictureWithoutHandlerIsAPlaceholder)
 
 TEST(FillStyle, LerpAtTheEndsReproducesEachStyle)
 {
-    fill_style a = gradient({stop(0, Red), stop(100, Blue)});
-    fill_style b = gradient({stop(50, Blue), stop(255, Red)});
-    a.color = Red;
-    b.color = Blue;
+    fill_style a = gradient({stop(0, FillRed), stop(100, FillBlue)});
+    fill_style b = gradient({stop(50, FillBlue), stop(255, FillRed)});
+    a.color = FillRed;
+    b.color = FillBlue;
     b.gradient_matrix.m[0][2] = 40;
-    fill_style f = gradient({stop(0, Red), stop(0, Red)});
+    fill_style f = gradient({stop(0, FillRed), stop(0, FillRed)});
     f.gradient_bitmap = render::create_bitmap_info_empty();
     f.set_lerp(a, b, 0);
-    EXPECT_EQ(f.color, Red);
+    EXPECT_EQ(f.color, FillRed);
     EXPECT_EQ(f.gradients[1].ratio, 100);
     EXPECT_EQ(f.gradient_matrix, a.gradient_matrix);
     EXPECT_EQ(f.gradient_bitmap.get_ptr(), nullptr);
     f.set_lerp(a, b, 1);
-    EXPECT_EQ(f.color, Blue);
+    EXPECT_EQ(f.color, FillBlue);
     EXPECT_EQ(f.gradients[0].ratio, 50);
-    EXPECT_EQ(f.gradients[1].color, Red);
+    EXPECT_EQ(f.gradients[1].color, FillRed);
     EXPECT_EQ(f.gradient_matrix, b.gradient_matrix);
 }

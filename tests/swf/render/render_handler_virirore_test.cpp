@@ -33,11 +33,11 @@ using tools::swf::Shape;
 namespace
 {
 
-const SPixel Clear{10, 20, 30, 255};
-const SPixel Red{255, 0, 0, 255};
-const SPixel Green{0, 255, 0, 255};
-const SPixel Blue{0, 0, 255, 255};
-const SPixel White{255, 255, 255, 255};
+const SPixel PixelClear{10, 20, 30, 255};
+const SPixel PixelRed{255, 0, 0, 255};
+const SPixel PixelGreen{0, 255, 0, 255};
+const SPixel PixelBlue{0, 0, 255, 255};
+const SPixel PixelWhite{255, 255, 255, 255};
 
 //! Equal but for the rounding of linear filtering.
 ::testing::AssertionResult near(const SPixel& a, const SPixel& b)
@@ -69,7 +69,8 @@ protected:
         if (HasFatalFailure())
             return;
         Handler = create_render_handler_virirore(Driver);
-        platform::gl.glClearColor(Clear.R / 255.f, Clear.G / 255.f, Clear.B / 255.f, 1);
+        platform::gl.glClearColor(PixelClear.R / 255.f, PixelClear.G / 255.f, PixelClear.B / 255.f,
+                                  1);
         platform::gl.glClear(GL_COLOR_BUFFER_BIT);
     }
     void TearDown() override
@@ -128,12 +129,12 @@ TEST_F(RenderHandler, SolidRectangleShowsItsColourAndLeavesTheRest)
     begin();
     fill(rgba(255, 0, 0, 255), px(100, 200, 200, 300));
     Handler->end_display();
-    EXPECT_EQ(readPixel(150, 250), Red);
-    EXPECT_EQ(readPixel(100, 200), Red);
-    EXPECT_EQ(readPixel(199, 299), Red);
-    EXPECT_EQ(readPixel(99, 250), Clear);
-    EXPECT_EQ(readPixel(200, 250), Clear);
-    EXPECT_EQ(readPixel(150, 300), Clear);
+    EXPECT_EQ(readPixel(150, 250), PixelRed);
+    EXPECT_EQ(readPixel(100, 200), PixelRed);
+    EXPECT_EQ(readPixel(199, 299), PixelRed);
+    EXPECT_EQ(readPixel(99, 250), PixelClear);
+    EXPECT_EQ(readPixel(200, 250), PixelClear);
+    EXPECT_EQ(readPixel(150, 300), PixelClear);
 }
 
 TEST_F(RenderHandler, ColourTransformsApplyToSolidsAndOnlyMultiplyToBitmaps)
@@ -172,18 +173,18 @@ TEST_F(RenderHandler, BitmapFillsScaleRepeatAndClamp)
         render_handler::bitmap_wrap_mode wrap;
         SPixel at_100_20; // past the picture's width, first row
     };
-    for (const Case& c :
-         {Case{render_handler::WRAP_REPEAT, Red}, Case{render_handler::WRAP_CLAMP, Green}}) {
+    for (const Case& c : {Case{render_handler::WRAP_REPEAT, PixelRed},
+                          Case{render_handler::WRAP_CLAMP, PixelGreen}}) {
         begin();
         Handler->fill_style_bitmap(0, bitmap.get_ptr(), m, c.wrap);
         const std::vector<float> quad = px(0, 0, 160, 160);
         Handler->draw_mesh_strip(quad.data(), 4);
         Handler->end_display();
         // Texel centres are 40 pixels apart.
-        EXPECT_TRUE(near(readPixel(20, 20), Red));
-        EXPECT_TRUE(near(readPixel(60, 20), Green));
-        EXPECT_TRUE(near(readPixel(20, 60), Blue));
-        EXPECT_TRUE(near(readPixel(60, 60), White));
+        EXPECT_TRUE(near(readPixel(20, 20), PixelRed));
+        EXPECT_TRUE(near(readPixel(60, 20), PixelGreen));
+        EXPECT_TRUE(near(readPixel(20, 60), PixelBlue));
+        EXPECT_TRUE(near(readPixel(60, 60), PixelWhite));
         EXPECT_TRUE(near(readPixel(100, 20), c.at_100_20)) << c.wrap;
     }
 }
@@ -197,7 +198,7 @@ TEST_F(RenderHandler, ABitmapOfNoSizeGetsTextureCoordinatesZero)
     const std::vector<float> quad = px(0, 0, 10, 10);
     Handler->draw_mesh_strip(quad.data(), 4);
     Handler->end_display();
-    EXPECT_EQ(readPixel(5, 5), White); // untextured: the vertex colour alone
+    EXPECT_EQ(readPixel(5, 5), PixelWhite); // untextured: the vertex colour alone
 }
 
 TEST_F(RenderHandler, MasksRestrictAndNestedMasksIntersect)
@@ -220,11 +221,11 @@ TEST_F(RenderHandler, MasksRestrictAndNestedMasksIntersect)
     Handler->disable_mask();
     Handler->end_display();
 
-    EXPECT_EQ(readPixel(150, 150), Green); // inside both
-    EXPECT_EQ(readPixel(75, 150), Red);    // outer only
-    EXPECT_EQ(readPixel(250, 250), Clear); // inner only
-    EXPECT_EQ(readPixel(25, 25), Blue);    // outer again after the inner ended
-    EXPECT_EQ(readPixel(25, 300), Clear);  // outside every mask
+    EXPECT_EQ(readPixel(150, 150), PixelGreen); // inside both
+    EXPECT_EQ(readPixel(75, 150), PixelRed);    // outer only
+    EXPECT_EQ(readPixel(250, 250), PixelClear); // inner only
+    EXPECT_EQ(readPixel(25, 25), PixelBlue);    // outer again after the inner ended
+    EXPECT_EQ(readPixel(25, 300), PixelClear);  // outside every mask
     EXPECT_EQ(Handler->get_mask_level(), 0);
 }
 
@@ -237,7 +238,7 @@ TEST_F(RenderHandler, UnpairedMaskCallsDoNothing)
     EXPECT_EQ(Handler->get_mask_level(), 0);
     fill(rgba(255, 0, 0, 255), px(0, 0, 10, 10));
     Handler->end_display();
-    EXPECT_EQ(readPixel(5, 5), Red);
+    EXPECT_EQ(readPixel(5, 5), PixelRed);
 }
 
 TEST_F(RenderHandler, LinesAreAtLeastOnePixelWide)
@@ -252,11 +253,11 @@ TEST_F(RenderHandler, LinesAreAtLeastOnePixelWide)
     const std::vector<float> down = {200.5f * 20, 0, 200.5f * 20, 480 * 20};
     Handler->draw_line_strip(down.data(), 2);
     Handler->end_display();
-    EXPECT_EQ(readPixel(50, 100), White);
-    EXPECT_EQ(readPixel(50, 99), Clear);
-    EXPECT_EQ(readPixel(50, 101), Clear);
-    EXPECT_EQ(readPixel(200, 300), White);
-    EXPECT_EQ(readPixel(202, 300), Clear);
+    EXPECT_EQ(readPixel(50, 100), PixelWhite);
+    EXPECT_EQ(readPixel(50, 99), PixelClear);
+    EXPECT_EQ(readPixel(50, 101), PixelClear);
+    EXPECT_EQ(readPixel(200, 300), PixelWhite);
+    EXPECT_EQ(readPixel(202, 300), PixelClear);
 }
 
 TEST_F(RenderHandler, MultiplyWithWhiteAndScreenWithBlackLeaveTheBackground)
@@ -303,8 +304,8 @@ TEST_F(RenderHandler, CornerMarkerTurnsWithTheScreen)
         Handler->set_cxform(cxform::identity);
         fill(rgba(255, 0, 0, 255), px(0, 0, 40, 40));
         Handler->end_display();
-        EXPECT_EQ(readPixel(c.x, c.y), Red) << c.orientation;
-        EXPECT_EQ(readPixel(s - 1 - c.x, s - 1 - c.y), Clear) << c.orientation;
+        EXPECT_EQ(readPixel(c.x, c.y), PixelRed) << c.orientation;
+        EXPECT_EQ(readPixel(s - 1 - c.x, s - 1 - c.y), PixelClear) << c.orientation;
     }
     Driver->setOrthoOrientation(viz::video::EOO_0);
 }
@@ -314,7 +315,7 @@ TEST_F(RenderHandler, AnEmptyMovieRectangleDrawsNothing)
     Handler->begin_display(rgba(), 0, 0, Width, Height, 0, 0, 0, Height * 20.f);
     fill(rgba(255, 0, 0, 255), px(0, 0, 320, 480));
     Handler->end_display();
-    EXPECT_EQ(readPixel(160, 240), Clear);
+    EXPECT_EQ(readPixel(160, 240), PixelClear);
 }
 
 TEST_F(RenderHandler, AnUnchangedMaterialAddsNoDraw)
@@ -345,9 +346,9 @@ TEST_F(RenderHandler, BitmapQuadsSkipZeroAlphaAndSnapToPixels)
     far.m[0][2] = 1e12f;
     Handler->draw_bitmap(far, bitmap.get_ptr(), corners, uv, rgba(255, 255, 255, 255));
     Handler->end_display();
-    EXPECT_TRUE(near(readPixel(110, 10), Red));
-    EXPECT_TRUE(near(readPixel(130, 10), Green));
-    EXPECT_EQ(readPixel(99, 5), Clear);
+    EXPECT_TRUE(near(readPixel(110, 10), PixelRed));
+    EXPECT_TRUE(near(readPixel(130, 10), PixelGreen));
+    EXPECT_EQ(readPixel(99, 5), PixelClear);
 }
 
 TEST_F(RenderHandler, RecordedQuadsReplayInMovieSpace)
@@ -374,13 +375,13 @@ TEST_F(RenderHandler, RecordedQuadsReplayInMovieSpace)
     EXPECT_EQ(1.f, cache.m_tex_coords[3].u);
 
     platform::gl.glClear(GL_COLOR_BUFFER_BIT);
-    ASSERT_EQ(readPixel(110, 10), Clear);
+    ASSERT_EQ(readPixel(110, 10), PixelClear);
     begin();
     Handler->draw(&cache);
     Handler->end_display();
-    EXPECT_TRUE(near(readPixel(110, 10), Red));
-    EXPECT_TRUE(near(readPixel(130, 30), White));
-    EXPECT_EQ(readPixel(99, 5), Clear);
+    EXPECT_TRUE(near(readPixel(110, 10), PixelRed));
+    EXPECT_TRUE(near(readPixel(130, 30), PixelWhite));
+    EXPECT_EQ(readPixel(99, 5), PixelClear);
 
     Handler->set_render_cache(&cache);
     EXPECT_EQ(0, cache.m_batches.size()) << "recording starts empty";
@@ -451,9 +452,9 @@ TEST_F(MovieOnScreen, SolidRectangleAtItsPlace)
     movie.place(movie.defineShape(Shape::filledRect({2000, 4000, 4000, 6000}, {255, 0, 0})), 1)
         .showFrame();
     show(movie);
-    EXPECT_EQ(readPixel(150, 250), Red);
-    EXPECT_EQ(readPixel(90, 250), Clear);
-    EXPECT_EQ(readPixel(150, 310), Clear);
+    EXPECT_EQ(readPixel(150, 250), PixelRed);
+    EXPECT_EQ(readPixel(90, 250), PixelClear);
+    EXPECT_EQ(readPixel(150, 310), PixelClear);
 }
 
 TEST_F(MovieOnScreen, LinearGradientShowsItsEndColours)
@@ -469,8 +470,8 @@ TEST_F(MovieOnScreen, LinearGradientShowsItsEndColours)
     MovieWriter movie(Rect::pixels(Width, Height));
     movie.place(movie.defineShape(s), 1).showFrame();
     show(movie);
-    EXPECT_TRUE(near(readPixel(1, 50), Red));
-    EXPECT_TRUE(near(readPixel(Width - 2, 50), Blue));
+    EXPECT_TRUE(near(readPixel(1, 50), PixelRed));
+    EXPECT_TRUE(near(readPixel(Width - 2, 50), PixelBlue));
     const SPixel mid = readPixel(Width / 2, 50);
     EXPECT_TRUE(mid.R > 100 && mid.B > 100) << mid;
 }
@@ -482,9 +483,9 @@ TEST_F(MovieOnScreen, OnePixelLine)
     MovieWriter movie(Rect::pixels(Width, Height));
     movie.place(movie.defineShape(s), 1).showFrame();
     show(movie);
-    EXPECT_EQ(readPixel(160, 100), White);
-    EXPECT_EQ(readPixel(160, 98), Clear);
-    EXPECT_EQ(readPixel(160, 102), Clear);
+    EXPECT_EQ(readPixel(160, 100), PixelWhite);
+    EXPECT_EQ(readPixel(160, 98), PixelClear);
+    EXPECT_EQ(readPixel(160, 102), PixelClear);
 }
 
 TEST_F(MovieOnScreen, BitmapFillScaledUpRepeatsOrClamps)
@@ -501,12 +502,12 @@ TEST_F(MovieOnScreen, BitmapFillScaledUpRepeatsOrClamps)
         movie.place(movie.defineShape(s), 1).showFrame();
         platform::gl.glClear(GL_COLOR_BUFFER_BIT);
         show(movie);
-        EXPECT_TRUE(near(readPixel(20, 20), Red));
-        EXPECT_TRUE(near(readPixel(60, 60), White));
-        EXPECT_TRUE(
-            near(readPixel(100, 20), type == tools::swf::EFT_REPEATING_HARD_BITMAP ? Red : Green))
+        EXPECT_TRUE(near(readPixel(20, 20), PixelRed));
+        EXPECT_TRUE(near(readPixel(60, 60), PixelWhite));
+        EXPECT_TRUE(near(readPixel(100, 20),
+                         type == tools::swf::EFT_REPEATING_HARD_BITMAP ? PixelRed : PixelGreen))
             << int(type);
-        EXPECT_EQ(readPixel(170, 20), Clear);
+        EXPECT_EQ(readPixel(170, 20), PixelClear);
     }
 }
 
@@ -561,10 +562,10 @@ TEST_F(MovieOnScreen, ClipDepthMasksAndNestedMasks)
     outerMask.ClipDepth = 10;
     movie.place(outerMask).place(red, 2).place(sprite, 3).showFrame();
     show(movie);
-    EXPECT_EQ(readPixel(150, 150), Green); // inside both masks
-    EXPECT_EQ(readPixel(50, 50), Red);     // the outer mask only
-    EXPECT_EQ(readPixel(250, 250), Clear); // the inner mask only
-    EXPECT_EQ(readPixel(250, 50), Clear);
+    EXPECT_EQ(readPixel(150, 150), PixelGreen); // inside both masks
+    EXPECT_EQ(readPixel(50, 50), PixelRed);     // the outer mask only
+    EXPECT_EQ(readPixel(250, 250), PixelClear); // the inner mask only
+    EXPECT_EQ(readPixel(250, 50), PixelClear);
 }
 
 TEST_F(MovieOnScreen, BitmapCharactersShowAtTheirSizeUnlessTransparent)
@@ -595,8 +596,8 @@ TEST_F(MovieOnScreen, BitmapCharactersShowAtTheirSizeUnlessTransparent)
         begin();
         instance->display();
         Handler->end_display();
-        EXPECT_EQ(readPixel(25, 22), alpha > 0 ? Red : Clear) << alpha;
-        EXPECT_EQ(readPixel(31, 22), Clear);
+        EXPECT_EQ(readPixel(25, 22), alpha > 0 ? PixelRed : PixelClear) << alpha;
+        EXPECT_EQ(readPixel(31, 22), PixelClear);
     }
 }
 
@@ -643,8 +644,8 @@ TEST_F(MovieOnScreen, CornerMarkerTurnsWithTheScreen)
         platform::gl.glClear(GL_COLOR_BUFFER_BIT);
         Driver->setOrthoOrientation(c.orientation);
         show(movie);
-        EXPECT_EQ(readPixel(c.x, c.y), Red) << c.orientation;
-        EXPECT_EQ(readPixel(Width - 1 - c.x, Height - 1 - c.y), Clear) << c.orientation;
+        EXPECT_EQ(readPixel(c.x, c.y), PixelRed) << c.orientation;
+        EXPECT_EQ(readPixel(Width - 1 - c.x, Height - 1 - c.y), PixelClear) << c.orientation;
     }
     Driver->setOrthoOrientation(viz::video::EOO_0);
 }
@@ -659,9 +660,9 @@ TEST_F(MovieOnScreen, RadialGradientIsRedAtTheCentreAndBlueOutside)
     MovieWriter movie(Rect::pixels(Width, Height));
     movie.place(movie.defineShape(s), 1).showFrame();
     show(movie);
-    EXPECT_TRUE(near(readPixel(100, 100), Red)) << readPixel(100, 100);
-    EXPECT_TRUE(near(readPixel(2, 2), Blue)) << readPixel(2, 2);
-    EXPECT_TRUE(near(readPixel(197, 197), Blue));
+    EXPECT_TRUE(near(readPixel(100, 100), PixelRed)) << readPixel(100, 100);
+    EXPECT_TRUE(near(readPixel(2, 2), PixelBlue)) << readPixel(2, 2);
+    EXPECT_TRUE(near(readPixel(197, 197), PixelBlue));
     // Symmetric about the centre.
     EXPECT_TRUE(near(readPixel(60, 100), readPixel(140, 100)));
     EXPECT_TRUE(near(readPixel(100, 60), readPixel(100, 140)));

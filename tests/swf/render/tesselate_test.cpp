@@ -53,16 +53,16 @@ public:
     std::string events;
 };
 
-struct Path
+struct OutlinePath
 {
     int left, right, line;
     std::vector<point> points; // start, then line ends
 };
 
-void run(Recorder& r, const std::vector<Path>& paths, float tolerance = 1.0f)
+void run(Recorder& r, const std::vector<OutlinePath>& paths, float tolerance = 1.0f)
 {
     begin_shape(&r, tolerance);
-    for (const Path& p : paths) {
+    for (const OutlinePath& p : paths) {
         begin_path(p.left, p.right, p.line, p.points[0].x, p.points[0].y);
         for (size_t i = 1; i < p.points.size(); ++i)
             add_line_segment(p.points[i].x, p.points[i].y);
@@ -80,7 +80,7 @@ std::vector<point> square(float x0, float y0, float x1, float y1)
 struct SweepCase
 {
     const char* name;
-    std::vector<Path> paths;
+    std::vector<OutlinePath> paths;
     std::vector<Trap> expected;
 };
 

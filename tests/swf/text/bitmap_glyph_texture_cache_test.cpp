@@ -27,7 +27,7 @@ using tools::fnt::BitmapFont;
 namespace
 {
 
-bool fontFile(const char* name, bool, bool, char* path, int size)
+bool cacheFontFile(const char* name, bool, bool, char* path, int size)
 {
     std::snprintf(path, static_cast<size_t>(size), "%s.fnt", name);
     return true;
@@ -38,7 +38,7 @@ class BitmapGlyphTextureCache : public ::testing::Test
 protected:
     void SetUp() override
     {
-        register_fontfile_callback(fontFile);
+        register_fontfile_callback(cacheFontFile);
         // 'a': 2 x 2 pixels of four colours; 'b': one colour; 'c' a cell too wide for the cache.
         BitmapFont small;
         small.Width = 2;
@@ -139,7 +139,7 @@ protected:
     void SetUp() override
     {
         MovieDrawTest::SetUp();
-        register_fontfile_callback(fontFile);
+        register_fontfile_callback(cacheFontFile);
     }
     void TearDown() override
     {

@@ -64,9 +64,10 @@ Font twoGlyphFont(uint16_t type, uint16_t first, uint16_t second)
     return f;
 }
 
-bool fontFile(const char*, bool, bool, char* path, int size)
+bool fontTestFile(const char*, bool, bool, char* path, int size)
 {
-    std::snprintf(path, static_cast<size_t>(size), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    std::snprintf(path, static_cast<size_t>(size),
+                  "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     return true;
 }
 
@@ -108,8 +109,8 @@ TEST(Font, AdvancesWithoutLayoutAndWithAlignmentZones)
         float advance;
     };
     // Outline advances stand as read; only device and default advances scale.
-    for (const Case c : {Case{true, false, 420}, Case{true, true, 420},
-                         Case{false, false, 512}, Case{false, true, 512 * 20}}) {
+    for (const Case c : {Case{true, false, 420}, Case{true, true, 420}, Case{false, false, 512},
+                         Case{false, true, 512 * 20}}) {
         Font spec = twoGlyphFont(75, 'A', 'B');
         spec.HasLayout = c.layout;
         smart_ptr<font> f = readFont(75, bodyOf(spec));
@@ -184,7 +185,7 @@ TEST(Font, FontInfoGivesNameStyleAndCodes)
 TEST(Font, DeviceGlyphsComeFirstFromTheContextsTrueTypeProvider)
 {
     test::RecordingRenderHandler handler;
-    register_fontfile_callback(fontFile);
+    register_fontfile_callback(fontTestFile);
     player_context context;
     glyph_provider provider(128, 128, false);
     context.m_glyph_provider = &provider;
@@ -249,8 +250,9 @@ TEST(Font, BitmapFontsComeBeforeTrueTypeFaces)
     // "Menu" is a bitmap font with 'A' alone; every other name is DejaVu.
     register_fontfile_callback([](const char* name, bool, bool, char* path, int size) {
         std::snprintf(path, static_cast<size_t>(size), "%s",
-                      std::string(name) == "Menu" ? "pixel.fnt"
-                                                  : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+                      std::string(name) == "Menu"
+                          ? "pixel.fnt"
+                          : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
         return true;
     });
     player_context context;

@@ -80,18 +80,18 @@ StaticText twoRuns(uint16_t type)
     return t;
 }
 
-std::vector<std::string> s_log;
+std::vector<std::string> s_textLog;
 
-bool sansFile(const char*, bool, bool, char* path, int size)
+bool textSansFile(const char*, bool, bool, char* path, int size)
 {
     std::snprintf(path, static_cast<size_t>(size),
                   "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     return true;
 }
 
-void recordLog(bool, const char* text)
+void recordTextLog(bool, const char* text)
 {
-    s_log.push_back(text);
+    s_textLog.push_back(text);
 }
 
 //! Keeps the matrices, colours and points of what glyph drawing asks.
@@ -337,13 +337,13 @@ TEST_F(GlyphDrawing, AnUndefinedFontLogsAndSkipsOnlyItsRun)
     records[0].m_font = nullptr;
     records[0].m_font_id = 7;
     records.push_back(run({-1}));
-    s_log.clear();
-    register_log_callback(recordLog);
+    s_textLog.clear();
+    register_log_callback(recordTextLog);
     draw(records);
     draw(records);
     register_log_callback(nullptr);
     EXPECT_EQ((std::vector<std::string>(2, "error: text style with undefined font; font_id = 7\n")),
-              s_log)
+              s_textLog)
         << "each time it is drawn";
     EXPECT_EQ(2u, Handler.LineStrips.size()) << "the second run still draws";
 }
@@ -413,7 +413,7 @@ TEST(GlyphTextures, AGlyphWithoutACacheRegionOrExtentIsSkipped)
 TEST(GlyphTextures, BlurredAndGlowingGlyphsDrawFromTheirOwnImagesWiderByTwiceTheAmount)
 {
     GlyphRecorder handler;
-    register_fontfile_callback(sansFile);
+    register_fontfile_callback(textSansFile);
     player_context context;
     glyph_provider provider(256, 256, false);
     context.m_glyph_provider = &provider;
@@ -469,7 +469,7 @@ namespace
 {
 
 const SPixel Green{0, 200, 0, 255};
-const SPixel Red{255, 0, 0, 255};
+const SPixel TextRed{255, 0, 0, 255};
 
 //! A one-glyph font: index 0 is a square of 1000 units standing on the baseline.
 Font squareFont()
@@ -484,8 +484,7 @@ class TextOnScreen : public test::MovieDrawTest
 {
 protected:
     //! A movie with the square font (id 1) and the text (id 2) placed at depth 1.
-    std::vector<uint8_t> movieOf(const StaticText& t,
-                                 const tools::swf::ColorTransform& color = {})
+    std::vector<uint8_t> movieOf(const StaticText& t, const tools::swf::ColorTransform& color = {})
     {
         MovieWriter movie(tools::swf::Rect::pixels(Width, Height));
         movie.defineFont(squareFont());
@@ -578,11 +577,11 @@ TEST_F(TextOnScreen, AnIndexOfMinusOneDrawsTheEmptyCharacterBox)
     // The box runs from (32, 32) to (480, -656) em units at scale 2: x 103.2..148
     // and y 84.4..153.2 pixels.
     const int row = 120;
-    EXPECT_GT(countNear(101, row, 106, row + 1, Red), 0) << "left edge";
-    EXPECT_GT(countNear(146, row, 151, row + 1, Red), 0) << "right edge";
-    EXPECT_GT(countNear(120, 82, 121, 87, Red), 0) << "top edge";
-    EXPECT_GT(countNear(120, 151, 121, 156, Red), 0) << "bottom edge";
-    EXPECT_EQ(0, countNear(108, 90, 144, 150, Red)) << "the inside stays empty";
+    EXPECT_GT(countNear(101, row, 106, row + 1, TextRed), 0) << "left edge";
+    EXPECT_GT(countNear(146, row, 151, row + 1, TextRed), 0) << "right edge";
+    EXPECT_GT(countNear(120, 82, 121, 87, TextRed), 0) << "top edge";
+    EXPECT_GT(countNear(120, 151, 121, 156, TextRed), 0) << "bottom edge";
+    EXPECT_EQ(0, countNear(108, 90, 144, 150, TextRed)) << "the inside stays empty";
     EXPECT_EQ(Background, at(60, 120));
 }
 
@@ -591,7 +590,7 @@ TEST_F(TextOnScreen, TrueTypeDeviceGlyphsShowInTheTextColourInsideTheirBounds)
     // The game's context: one TrueType provider with its glyph texture cache.
     Movie = nullptr;
     Owner = nullptr;
-    register_fontfile_callback(sansFile);
+    register_fontfile_callback(textSansFile);
     player_context context;
     glyph_provider provider(256, 256, false);
     context.m_glyph_provider = &provider;
@@ -627,7 +626,7 @@ TEST_F(TextOnScreen, TrueTypeDeviceGlyphsShowInTheTextColourInsideTheirBounds)
 
     // DejaVu's capitals stand 35 pixels tall at 48 pixels.
     const int x0 = 40, x1 = 40 + static_cast<int>(width) + 1, y0 = 200 - 40, y1 = 201;
-    EXPECT_GT(countNear(x0, y0, x1, y1, Red), 300) << "the strokes of H, I and H";
+    EXPECT_GT(countNear(x0, y0, x1, y1, TextRed), 300) << "the strokes of H, I and H";
     int outside = 0;
     for (int y = 0; y < Height; y += 2)
         for (int x = 0; x < Width; x += 2)
@@ -635,7 +634,7 @@ TEST_F(TextOnScreen, TrueTypeDeviceGlyphsShowInTheTextColourInsideTheirBounds)
                 ++outside;
     EXPECT_EQ(0, outside);
     // The left stem of the first H is solid text colour.
-    EXPECT_GT(countNear(x0, 190, x0 + 12, 191, Red), 2);
+    EXPECT_GT(countNear(x0, 190, x0 + 12, 191, TextRed), 2);
 
     Movie = nullptr;
     Owner = nullptr;

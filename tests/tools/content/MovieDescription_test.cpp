@@ -91,6 +91,10 @@ TEST(MovieDescription, ReadsEveryDirectiveInPixels)
     std::string error;
     ASSERT_TRUE(SMovieDescription::parse(text, "MM2.menu", movie, error)) << error;
     EXPECT_EQ(movie.Clip, "MainMenu");
+    EXPECT_EQ(movie.Folder, "Menu");
+    ASSERT_TRUE(SMovieDescription::parse("menu IGM\nfolder InGameMenu\n", "", movie, error));
+    EXPECT_EQ(movie.Folder, "InGameMenu");
+    ASSERT_TRUE(SMovieDescription::parse(text, "MM2.menu", movie, error)) << error;
     EXPECT_EQ(movie.Font, "DejaVuSans-Bold");
     ASSERT_EQ(movie.Images.size(), 1u);
     EXPECT_EQ(movie.Images[0].Name, "title.tga");
@@ -205,7 +209,12 @@ TEST(MovieDescription, RefusesMalformedDescriptionsNamingTheLine)
         {"menu M\nlist add Q btn_% 0 0 10 10 0 0 0 1 0 Go\n", "m.menu:2: no clip \"Q\" before"},
         {"menu M\nfocus btnA GetTitle\n", "m.menu:2: no button or list \"btnA\" before"},
         {"menu M\nclip I 0 0\nmove setX I z\n", "m.menu:3: move takes x or y"},
-        {"menu M\nclear clearAll addAll\n", "m.menu:2: no list \"addAll\" before"},
+        {"menu M\nclear clearAll addAll\n", "m.menu:2: no list or next function \"addAll\" before"},
+        {"menu M\nclip S1 0 0\nnext add S 1 pic\n", "m.menu:3: \"S\" is not a name with one %"},
+        {"menu M\nclip S1 0 0\nnext add S% 0 pic\n", "m.menu:3: next takes a count of 1 to 64 clips"},
+        {"menu M\nclip S1 0 0\nnext add S% 2 pic\n", "m.menu:3: no clip \"S2\" before"},
+        {"menu M\nfolder ../Menu\n", "m.menu:2: folder is Menu, InGameMenu or Tutorials"},
+        {"menu M\nfolder Fonts\n", "m.menu:2: folder is Menu, InGameMenu or Tutorials"},
     };
     for (const Case& c : cases) {
         SMovieDescription movie;

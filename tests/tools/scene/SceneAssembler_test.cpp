@@ -11,7 +11,11 @@
 
 #include "engine/ViriroreDevice.h"
 #include "engine/collada/CColladaDatabase.h"
+#include "engine/collada/CColladaMorphingMesh.h"
+#include "engine/collada/CParticleSystemSceneNode.h"
+#include "engine/collada/CSkinnedMeshSceneNode.h"
 #include "engine/collada/EColladaNodeTypes.h"
+#include "engine/collada/IRootSceneNode.h"
 #include "engine/scene/CColladaMeshSceneNode.h"
 #include "engine/scene/ICameraSceneNode.h"
 #include "engine/scene/IColladaMesh.h"
@@ -20,6 +24,8 @@
 #include "engine/video/S3DVertex.h"
 #include "engine/video/SMaterial.h"
 #include "game/objects/GameObjectManager.h"
+#include "tests/support/ColladaSceneTest.h"
+#include "tests/support/EmitterSceneTest.h"
 #include "tests/support/GLFileDeviceTest.h"
 #include "tests/support/SceneSources.h"
 #include "tools/bdae/CSceneWriter.h"
@@ -88,6 +94,17 @@ protected:
 
     GameObjectHandle Object;
 };
+
+//! The scene the source "a.scene" assembles to; empty when it does not read.
+tools::bdae::SScene assembled(const std::string& text)
+{
+    const std::map<std::string, std::string> files = {{"a.scene", text}};
+    SceneSourceReader reader(test::memorySources(files));
+    SSceneSource source;
+    std::string error;
+    EXPECT_TRUE(reader.read("a.scene", source, error)) << error;
+    return SceneAssembler::assemble(source);
+}
 
 std::vector<std::string> s_Events;
 void recordEvent(const char* text)
@@ -274,4 +291,106 @@ TEST_F(SceneRoundTrip, KeysBlendOrStepAndEventsComeOnce)
         animate(clock);
     EXPECT_EQ(s_Events, std::vector<std::string>{"bell"});
     EXPECT_EQ(node("S")->getPosition().X, 10.f);
+}
+
+TEST_F(SceneRoundTrip, MorphTargetsAreTheBaseResizedAndTheirWeightsAreKeyedInClips)
+{
+    build("colour dough 230 200 150\nnode Dough\ncylinder Dough 4 1 segments 8 colour dough\n"
+          "morph Dough-morpher Dough\ntarget Dough-morpher size 8 0.5\n"
+          "target Dough-morpher at 2 0 0\nclip roll 0 1000\nclip flat 1000 2000\n"
+          "weight Dough-morpher 1 0 0\nweight Dough-morpher 1 1000 1\n"
+          "weight Dough-morpher 2 0 0.25 step\nweight Dough-morpher 2 1500 1");
+    auto* root = dynamic_cast<collada::IRootSceneNode*>(Object->getRootNode());
+    ASSERT_NE(root, nullptr);
+    collada::CColladaMorphingMesh* morph = root->findMorphMesh("Dough-morpher");
+    ASSERT_NE(morph, nullptr);
+    ASSERT_EQ(morph->Targets.size(), 3u) << "the base and two targets";
+    EXPECT_EQ(morph->Targets[1].Mesh->getBoundingBox().MaxEdge.X, 8.f);
+    EXPECT_EQ(morph->Targets[1].Mesh->getBoundingBox().MaxEdge.Y, 0.5f);
+    EXPECT_EQ(morph->Targets[2].Mesh->getBoundingBox().MaxEdge.X, 6.f) << "moved by 2";
+    EXPECT_EQ(morph->getBoundingBox().MaxEdge.X, 4.f);
+
+    Object->playAnim("roll", false);
+    Object->jumpToAndPlayAnim(0);
+    animate(1000);
+    animate(1500);
+    EXPECT_NEAR(morph->Targets[1].Weight, 0.5f, 1e-4);
+    EXPECT_NEAR(morph->Targets[2].Weight, 0.25f, 1e-4) << "held by its step";
+    animate(2000);
+    EXPECT_NEAR(morph->Targets[1].Weight, 1.f, 1e-4);
+}
+
+namespace
+{
+
+class ControllerRoundTrip : public test::ColladaSceneTest
+{
+protected:
+    //! The drawn vertices' box along x.
+    std::pair<float, float> drawnX() const
+    {
+        std::pair<float, float> range(1e9f, -1e9f);
+        if (Driver->Draws.empty())
+            return range;
+        for (const core::vector3df& p : Driver->Draws.back().Positions) {
+            range.first = std::min(range.first, p.X);
+            range.second = std::max(range.second, p.X);
+        }
+        return range;
+    }
+};
+
+} // namespace
+
+TEST_F(ControllerRoundTrip, ASkinnedPrimitiveRestsWhereItsNodeIsAndFollowsItsBone)
+{
+    collada::CRootSceneNode* root =
+        load(assembled("node Food at 1 0 20\nnode Rind parent Food at 2 0 0 scale 1 2 1\n"
+                       "box Rind 2 1 2\nnode Dummy parent Rind at 0 1 0\nskin Rind Dummy"));
+    ASSERT_NE(root, nullptr);
+    scene::ISceneNode* skin = root->getSceneNodeFromType(collada::ESNT_COLLADA_SKIN);
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->getParent(), root->getSceneNodeFromName("Rind"));
+    frame();
+    std::pair<float, float> x = drawnX();
+    EXPECT_NEAR(x.first, 2.f, 1e-5);
+    EXPECT_NEAR(x.second, 4.f, 1e-5);
+    scene::ISceneNode* bone = root->getSceneNodeFromName("Dummy");
+    bone->setPosition(core::vector3df(0.5f, 1.f, 0.f));
+    root->OnAnimate(1);
+    frame();
+    x = drawnX();
+    EXPECT_NEAR(x.first, 2.5f, 1e-5) << "half a unit along the bone";
+    EXPECT_NEAR(x.second, 4.5f, 1e-5);
+    root->remove();
+}
+
+namespace
+{
+class EmitterRoundTrip : public test::EmitterSceneTest
+{
+};
+} // namespace
+
+TEST_F(EmitterRoundTrip, AnEmitterTakesItsCountsAndColour)
+{
+    collada::CRootSceneNode* root =
+        load(assembled("colour spark 255 200 0\nnode Sparks at 0 5 0\n"
+                       "emitter Sparks count 12 rate 30 life 0.5 size 2 speed 4 colour spark"));
+    ASSERT_NE(root, nullptr);
+    collada::CParticleSystemSceneNode* node = emitter(root);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->getParent(), root->getSceneNodeFromName("Sparks"));
+    auto parameter = [node](const char* name) {
+        return *static_cast<f32*>(node->getParticleSystem()->getParameter(name));
+    };
+    EXPECT_EQ(parameter("BirthRate"), 30.f);
+    EXPECT_EQ(parameter("Life"), 0.5f);
+    EXPECT_EQ(parameter("Speed"), 4.f);
+    ASSERT_GE(node->getMaterialCount(), 1u);
+    const video::SColor diffuse = node->getMaterial(0)->DiffuseColor;
+    EXPECT_EQ(diffuse.getRed(), 255u);
+    EXPECT_EQ(diffuse.getGreen(), 200u);
+    EXPECT_EQ(diffuse.getBlue(), 0u);
+    root->remove();
 }

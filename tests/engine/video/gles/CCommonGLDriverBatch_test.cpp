@@ -36,9 +36,9 @@ protected:
     }
 };
 
-const test::SPixel Black{0, 0, 0, 0};
-const test::SPixel Red{255, 0, 0, 255};
-const test::SPixel White{255, 255, 255, 255};
+const test::SPixel BatchBlack{0, 0, 0, 0};
+const test::SPixel BatchRed{255, 0, 0, 255};
+const test::SPixel BatchWhite{255, 255, 255, 255};
 
 TEST_F(CommonGLDriverBatch, ImagesSharingATextureGoOutInOneDraw)
 {
@@ -103,8 +103,8 @@ TEST_F(CommonGLDriverBatch, WorldTransformsAreBakedIntoTheBatch)
     Driver->setTransform(ETS_WORLD, world);
     EXPECT_EQ(Driver->getBatchBuffer()->getIndexCount(), 3u);
     Driver->endScene();
-    EXPECT_EQ(readPixel(pixelX(-0.4f), pixelY(-0.4f)), Red);
-    EXPECT_EQ(readPixel(pixelX(0.1f), pixelY(0.1f)), Black);
+    EXPECT_EQ(readPixel(pixelX(-0.4f), pixelY(-0.4f)), BatchRed);
+    EXPECT_EQ(readPixel(pixelX(0.1f), pixelY(0.1f)), BatchBlack);
 }
 
 TEST_F(CommonGLDriverBatch, WhatCannotBeBatchedIsDrawnAtOnce)
@@ -168,9 +168,9 @@ TEST_F(CommonGLDriverBatch, LinesGoOverTheQuadsDrawnBeforeThem)
                        SColor(255, 255, 0, 0));
     Driver->endScene2D();
     Driver->endScene();
-    EXPECT_EQ(readPixel(30, 30), Red);
-    EXPECT_EQ(readPixel(30, 20), White);
-    EXPECT_EQ(readPixel(80, 20), Black);
+    EXPECT_EQ(readPixel(30, 30), BatchRed);
+    EXPECT_EQ(readPixel(30, 20), BatchWhite);
+    EXPECT_EQ(readPixel(80, 20), BatchBlack);
 }
 
 } // namespace

@@ -27,7 +27,7 @@ protected:
     }
 };
 
-const test::SPixel Black{0, 0, 0, 0};
+const test::SPixel DrawBlack{0, 0, 0, 0};
 
 // The texture coordinates GL was last pointed at, read at the call when they
 // are in client memory.
@@ -45,7 +45,7 @@ void GL_APIENTRY captureTexCoordPointer(GLint size, GLenum type, GLsizei stride,
         TexCoords.assign(p, p + 2);
     RealTexCoordPointer(size, type, stride, pointer);
 }
-const test::SPixel Red{255, 0, 0, 255};
+const test::SPixel DrawRed{255, 0, 0, 255};
 
 TEST_F(CommonGLDriverDraw, TooManyPrimitivesOrNoneDrawNothing)
 {
@@ -103,7 +103,7 @@ TEST_F(CommonGLDriverDraw, EveryVertexFormatDraws)
         clearScreen();
         Driver->drawVertexPrimitiveList(format.first, indices, 0, 3, 1, format.second,
                                         scene::EPT_TRIANGLES, EIT_16BIT, nullptr);
-        EXPECT_EQ(readPixel(Width / 2, Height / 2), Red) << format.second;
+        EXPECT_EQ(readPixel(Width / 2, Height / 2), DrawRed) << format.second;
     }
 }
 
@@ -133,10 +133,10 @@ TEST_F(CommonGLDriverDraw, SixteenBitPositionsAreScaledAndOffset)
     Driver->endScene();
 
     // The triangle spans x from 1 to 41 and y from 0 to 40 units.
-    EXPECT_EQ(readPixel(Width / 2 + 30, Height / 2 - 5), Red);
-    EXPECT_EQ(readPixel(Width / 2 + 5, Height / 2 - 30), Red);
-    EXPECT_EQ(readPixel(Width / 2, Height / 2 - 5), Black);
-    EXPECT_EQ(readPixel(Width / 2 + 45, Height / 2 - 5), Black);
+    EXPECT_EQ(readPixel(Width / 2 + 30, Height / 2 - 5), DrawRed);
+    EXPECT_EQ(readPixel(Width / 2 + 5, Height / 2 - 30), DrawRed);
+    EXPECT_EQ(readPixel(Width / 2, Height / 2 - 5), DrawBlack);
+    EXPECT_EQ(readPixel(Width / 2 + 45, Height / 2 - 5), DrawBlack);
     // The decoding matrix was popped again.
     EXPECT_EQ(getInteger(GL_MODELVIEW_STACK_DEPTH), 1);
 }
@@ -209,7 +209,7 @@ TEST_F(CommonGLDriverDraw, LitMaterialsDrawTheirDiffuseColourUnlitOnesTheVertexC
     draw();
     EXPECT_TRUE(isEnabled(GL_COLOR_ARRAY));
     Driver->endScene();
-    EXPECT_EQ(readPixel(Width / 2, Height / 2), Red);
+    EXPECT_EQ(readPixel(Width / 2, Height / 2), DrawRed);
 }
 
 TEST_F(CommonGLDriverDraw, MissingComponentsWarnAndTheDrawGoesOn)

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/video/gles/CBatchBuffer.h"
 #include "engine/video/ICompileCollector.h"
+#include "engine/video/gles/CBatchBuffer.h"
 #include "tests/support/GLCallRecorder.h"
 #include "tests/support/GLDrawTest.h"
 #include "tests/support/TestMeshBuffer.h"
@@ -38,7 +38,7 @@ protected:
     }
 };
 
-const test::SPixel Red{255, 0, 0, 255};
+const test::SPixel BufferRed{255, 0, 0, 255};
 
 TEST_F(CommonGLDriverHWBuffer, StaticBuffersUploadOnceAndAgainWhenTheyChange)
 {
@@ -85,8 +85,8 @@ TEST_F(CommonGLDriverHWBuffer, StaticBuffersUploadOnceAndAgainWhenTheyChange)
     mb->setDirty(scene::EBT_VERTEX_AND_INDEX);
     Driver->drawMeshBuffer(mb);
     Driver->endScene();
-    EXPECT_EQ(readPixel(10, 10), Red);
-    EXPECT_EQ(readPixel(300, 470), Red);
+    EXPECT_EQ(readPixel(10, 10), BufferRed);
+    EXPECT_EQ(readPixel(300, 470), BufferRed);
 
     Driver->removeAllHardwareBuffers();
     EXPECT_EQ(calls.DeletedBuffers, 2);
@@ -116,7 +116,7 @@ TEST_F(CommonGLDriverHWBuffer, OnlyBuffersWithHintsGetGLBuffers)
         Driver->drawMeshBuffer(mb);
         EXPECT_EQ(calls.Draws.size(), 1u);
         platform::gl.glFinish();
-        EXPECT_EQ(readPixel(160, 240), Red) << c.Vertex << c.Index;
+        EXPECT_EQ(readPixel(160, 240), BufferRed) << c.Vertex << c.Index;
         Driver->removeHardwareBuffer(mb);
         EXPECT_EQ(calls.GeneratedBuffers, calls.DeletedBuffers);
         EXPECT_EQ(mb->getReferenceCount(), 1);

@@ -29,7 +29,7 @@ protected:
                                            core::vector3d<f32>(-1, 1, 0)};
 };
 
-const test::SPixel Black{0, 0, 0, 0};
+const test::SPixel ShadowBlack{0, 0, 0, 0};
 
 TEST_F(OpenGLESDriverShadow, NothingIsDrawnWithoutStencilOrTriangles)
 {
@@ -88,7 +88,7 @@ TEST_F(OpenGLESDriverShadow, TheVolumeMarksTheStencilAndLeavesStateAsItFound)
     Driver->endScene();
     EXPECT_EQ(Driver->getDrawCallCount(), 2u);
     EXPECT_EQ(readPixel(20, 400), (test::SPixel{0, 0, 200, 255}));
-    EXPECT_EQ(readPixel(300, 400), Black);
+    EXPECT_EQ(readPixel(300, 400), ShadowBlack);
 }
 
 TEST_F(OpenGLESDriverShadow, TheShadowQuadLeavesNoArrayOnItsColours)

@@ -1,0 +1,59 @@
+#include "game/minigame/MinigameHelpers.h"
+
+#include "engine/ViriroreDevice.h"
+#include "engine/core/quaternion.h"
+#include "engine/scene/CSceneManager.h"
+#include "engine/scene/ISceneCollisionManager.h"
+#include "engine/scene/ISceneManager.h"
+#include "game/core/Application.h"
+
+namespace minigame
+{
+
+viz::core::line3df cameraRay(int x, int y)
+{
+    viz::ViriroreDevice* device = Application::GetInstance()->m_Device;
+    viz::scene::ISceneManager* smgr = device ? device->getSceneManager() : nullptr;
+    viz::scene::ISceneCollisionManager* collision =
+        smgr ? smgr->getSceneCollisionManager() : nullptr;
+    if (!collision || !smgr->getActiveCamera())
+        return viz::core::line3df(0.f, 0.f, 0.f, 0.f, 0.f, 0.f);
+    return collision->getRayFromScreenCoordinates(viz::core::position2d<viz::s32>(x, y),
+                                                  smgr->getActiveCamera());
+}
+
+viz::core::vector3df onPlane(const viz::core::plane3df& plane, const viz::core::line3df& line)
+{
+    const viz::core::vector3df v = line.end - line.start;
+    const float along = plane.Normal.dotProduct(v);
+    if (along == 0.f)
+        return viz::core::vector3df(0.f, 0.f, 0.f);
+    return line.start + v * (-(plane.Normal.dotProduct(line.start) + plane.D) / along);
+}
+
+viz::core::line3df getActiveCameraLine(const viz::core::CMatrix4<float>& inversePlacement, int x,
+                                       int y)
+{
+    viz::core::line3df line = cameraRay(x, y);
+    inversePlacement.transformVect(line.start);
+    inversePlacement.transformVect(line.end);
+    return line;
+}
+
+viz::u32 sceneClock()
+{
+    viz::ViriroreDevice* device = Application::GetInstance()->m_Device;
+    const auto* smgr =
+        device ? dynamic_cast<const viz::scene::CSceneManager*>(device->getSceneManager())
+               : nullptr;
+    const float clock = smgr ? smgr->getSceneTime() : 0.f;
+    return clock > 0.f && clock < 4294967040.f ? static_cast<viz::u32>(clock) : 0u;
+}
+
+void fixParticles(const GameObjectHandle& object)
+{
+    if (object)
+        object->setRotation(viz::core::quaternion(0.537029f, 0.f, 0.f, 0.843564f));
+}
+
+} // namespace minigame

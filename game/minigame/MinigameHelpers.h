@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/core/CMatrix4.h"
+#include "engine/core/line3d.h"
+#include "engine/core/plane3d.h"
+#include "game/objects/GameObject.h"
+
+//! Helpers several mini-games share.
+namespace minigame
+{
+
+//! The world segment from the hub's active camera through the screen point
+//! to its far distance; all zeros without a device or camera.
+viz::core::line3df cameraRay(int x, int y);
+
+//! Where the line through the segment meets the plane; the origin for a
+//! segment along the plane.
+viz::core::vector3df onPlane(const viz::core::plane3df& plane, const viz::core::line3df& line);
+
+//! The pick segment through the screen point, from the active camera of the
+//! hub's scene manager to its far distance, taken into a mini-game's own
+//! frame by its inverse placement; all zeros without a device or camera.
+viz::core::line3df getActiveCameraLine(const viz::core::CMatrix4<float>& inversePlacement, int x,
+                                       int y);
+
+//! The hub's scene clock in whole milliseconds (0 without a scene manager),
+//! the start time of the animators the mini-games create.
+viz::u32 sceneClock();
+
+//! Turns a particle object about 65 degrees about x, so that particles made
+//! for an upright emitter rise towards the kitchen camera; an empty handle
+//! is left alone.
+void fixParticles(const GameObjectHandle& object);
+
+} // namespace minigame

@@ -1,0 +1,47 @@
+#include "game/minigame/OrderedSteps.h"
+
+#include <cstdint>
+
+#include "game/core/Application.h"
+#include "game/minigame/Minigame.h"
+
+namespace orderedsteps
+{
+
+int now()
+{
+    return static_cast<int>(Application::getTick());
+}
+
+int greatDeadlineFromNow()
+{
+    return now() + 5000;
+}
+
+void judgeInTime(Minigame& game, int& greatDeadline)
+{
+    const viz::core::position2d<viz::s32> centre(240, 160);
+    const int64_t now = Application::getTick();
+    if (greatDeadline != 0 && greatDeadline < now)
+        game.good(nullptr, centre);
+    else
+        game.great(nullptr, centre);
+    greatDeadline = 0;
+}
+
+int evaluateRank(int limit, int cost, int wrong, int actions, int correct, int total,
+                 bool stepsLeft)
+{
+    const double half = limit / 2.0;
+    const bool allRight = correct == total;
+    int rank = cost <= half && allRight ? 3 : 0;
+    if (wrong > 0 && wrong <= actions / 4)
+        rank = 2;
+    if (cost > half && allRight)
+        rank = 2;
+    if (wrong > actions / 4)
+        rank = wrong <= actions / 2 ? 1 : 0;
+    return stepsLeft ? 0 : rank;
+}
+
+} // namespace orderedsteps

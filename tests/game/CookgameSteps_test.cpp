@@ -1,0 +1,267 @@
+// The ordered-steps games played as a person would: cookgame headless with a
+// fresh save folder, the menus' road to the game menu of Tomato Soup
+// (Level_2) or Burger (Level_4), Go, then taps, tilts, swipes and drags on
+// the objects' projected centres, and screenshots whose pixels are checked
+// against the sample content's colours.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/support/PngImage.h"
+
+namespace
+{
+
+struct SRgb
+{
+    int R, G, B;
+};
+
+//! A point of the game's frame (the board's station "WorkTopZ": x right, y
+//! away from the camera, z up, in cm) on the 480 x 320 picture, seen by
+//! "C_WorkTopZ-camera" once the intro has brought it in.
+struct SProjection
+{
+    int X, Y;
+};
+
+SProjection project(double x, double y, double z)
+{
+    const double station[3] = {-30.0, 92.0, -62.0};
+    const double eye[3] = {-30.0, 150.0, 30.0};
+    const double p[3] = {station[0] + x, station[1] + z, station[2] - y};
+    double f[3] = {station[0] - eye[0], station[1] - eye[1], station[2] - eye[2]};
+    const double lf = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
+    for (double& c : f)
+        c /= lf;
+    // right = forward x up (0, 1, 0), up' = right x forward
+    double r[3] = {-f[2], 0.0, f[0]};
+    const double lr = std::sqrt(r[0] * r[0] + r[2] * r[2]);
+    r[0] /= lr;
+    r[2] /= lr;
+    const double u[3] = {r[1] * f[2] - r[2] * f[1], r[2] * f[0] - r[0] * f[2],
+                         r[0] * f[1] - r[1] * f[0]};
+    const double d[3] = {p[0] - eye[0], p[1] - eye[1], p[2] - eye[2]};
+    const double xc = d[0] * r[0] + d[1] * r[1] + d[2] * r[2];
+    const double yc = d[0] * u[0] + d[1] * u[1] + d[2] * u[2];
+    const double zc = d[0] * f[0] + d[1] * f[1] + d[2] * f[2];
+    // 60 degrees wide at the camera's 4:3, on the 3:2 picture.
+    const double halfHeight = std::tan(30.0 * M_PI / 180.0) / (4.0 / 3.0);
+    const double xn = xc / zc / (halfHeight * 1.5);
+    const double yn = yc / zc / halfHeight;
+    return {static_cast<int>(std::lround((xn + 1.0) * 240.0)),
+            static_cast<int>(std::lround((1.0 - yn) * 160.0))};
+}
+
+//! A script writer: taps, drags, tilts and screenshots at given frames.
+struct SScript
+{
+    std::ostringstream Text;
+    void line(long frame, const std::string& what) { Text << frame << "f " << what << "\n"; }
+    void shot(long frame, const std::string& name) { line(frame, "screenshot " + name + ".png"); }
+    void touch(long frame, const char* phase, int x, int y)
+    {
+        line(frame, std::string("touch 1 ") + phase + " " + std::to_string(x) + " " +
+                        std::to_string(y));
+    }
+    void tap(long frame, int x, int y, long held = 10)
+    {
+        touch(frame, "began", x, y);
+        touch(frame + held, "ended", x, y);
+    }
+    void tap(long frame, SProjection at) { tap(frame, at.X, at.Y, 4); }
+    void swipe(long frame, int x, int y, int dx)
+    {
+        touch(frame, "began", x, y);
+        for (int i = 1; i <= 6; ++i)
+            touch(frame + i, "moved", x + dx * i / 6, y);
+        touch(frame + 7, "ended", x + dx, y);
+    }
+    void drag(long frame, SProjection from, SProjection to)
+    {
+        touch(frame, "began", from.X, from.Y);
+        for (int i = 1; i <= 10; ++i)
+            touch(frame + 2 * i, "moved", from.X + (to.X - from.X) * i / 10,
+                  from.Y + (to.Y - from.Y) * i / 10);
+        touch(frame + 22, "ended", to.X, to.Y);
+    }
+    //! From the language menu to Go in the game menu of the level's recipe.
+    void road(int level, int recipe)
+    {
+        tap(50, 130, 86);  // English
+        tap(610, 130, 102); // Career
+        for (int i = 0; i < level - 1; ++i)
+            swipe(700 + 60 * i, 400, 185, -300);
+        tap(1000, 240, 110);                    // the level in the middle
+        tap(1080, 190, 36 + 48 * (recipe - 1)); // the recipe
+        tap(1160, 50, 146);                     // its mini-game
+        tap(1180, 420, 290);                    // Go
+    }
+};
+
+class CookgameSteps : public ::testing::Test
+{
+protected:
+    void SetUp() override { Dir = ::testing::TempDir() + "cookgame-steps"; }
+    void TearDown() override { std::system(("rm -rf " + Dir + " " + Dir + ".txt").c_str()); }
+
+    bool run(const SScript& script, long frames)
+    {
+        std::ofstream(Dir + ".txt") << script.Text.str();
+        const std::string command = "rm -rf " + Dir + " && mkdir -p " + Dir + " && cd " + Dir +
+                                    " && XDG_DATA_HOME=" + Dir + " LANGUAGE=xx " + COOKGAME_EXE +
+                                    " --headless --frames " + std::to_string(frames) +
+                                    " --input " + Dir + ".txt >/dev/null 2>&1";
+        return std::system(command.c_str()) == 0;
+    }
+    test::PngImage shot(const std::string& name)
+    {
+        test::PngImage image;
+        EXPECT_TRUE(image.read(Dir + "/" + name + ".png")) << name;
+        return image;
+    }
+    static SRgb pixel(const test::PngImage& image, int x, int y)
+    {
+        return {image.at(x, y, 0), image.at(x, y, 1), image.at(x, y, 2)};
+    }
+    static ::testing::AssertionResult near(const test::PngImage& image, SProjection at, SRgb c,
+                                           int tolerance = 12)
+    {
+        const SRgb p = pixel(image, at.X, at.Y);
+        if (std::abs(p.R - c.R) <= tolerance && std::abs(p.G - c.G) <= tolerance &&
+            std::abs(p.B - c.B) <= tolerance)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "(" << at.X << ", " << at.Y << ") is " << p.R
+                                             << ", " << p.G << ", " << p.B << " not " << c.R
+                                             << ", " << c.G << ", " << c.B;
+    }
+
+    std::string Dir;
+};
+
+// The sample content's colours (content/scenes/Memorize, VerticalOrder).
+const SRgb Salt{235, 235, 235}, Pepper{70, 60, 50}, Oil{230, 200, 40}, Bowl{230, 60, 40},
+    Spoon{150, 100, 50}, Pot{50, 80, 170}, Soup{210, 90, 50}, EmptySlot{90, 90, 90};
+const SRgb Patty{110, 60, 30}, Cheese{250, 210, 40}, Lettuce{90, 180, 60}, Tomato{220, 40, 40},
+    BunBottom{210, 150, 70};
+
+} // namespace
+
+TEST_F(CookgameSteps, MemorizePlayedRightShowsTheStepsThenFillsThePot)
+{
+    SScript s;
+    s.road(2, 5);
+    s.line(1700, "tilt 0 0 -1");
+    s.shot(1800, "task");
+    s.tap(1820, 240, 300); // looked at: play starts
+    s.shot(1840, "board");
+    // Salt is shaken, Oil and the tomatoes poured: each tapped (it flies
+    // over the pot), then one motion of the phone once it waits there.
+    const struct
+    {
+        double X, Y, Z;
+    } steps[] = {{-22, 8, 4}, {22, 10, 4}, {-20, -14, 1.5}};
+    long frame = 1860;
+    for (const auto& step : steps) {
+        s.tap(frame, project(step.X, step.Y, step.Z));
+        s.line(frame + 70, "tilt 0 0.6 -0.8");
+        s.line(frame + 76, "tilt 0 0 -1");
+        frame += 140;
+    }
+    s.shot(frame - 2, "poured");
+    // The spoon is put up, then a swipe left to right stirs.
+    s.tap(frame, project(18, -18, 1.5));
+    s.swipe(frame + 50, 180, 250, 200);
+    s.shot(frame + 200, "stirred");
+    ASSERT_TRUE(run(s, frame + 210));
+
+    // The task: a picture per step in the order of the flow, then empty slots.
+    test::PngImage image = shot("task");
+    const SRgb row[] = {Salt, Oil, Bowl, Spoon, EmptySlot};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(near(image, {44 + 49 * i + 22, 82}, row[i])) << "slot " << i + 1;
+
+    // The kitchen in play: the condiments around the closed pot.
+    image = shot("board");
+    EXPECT_TRUE(near(image, project(-22, 8, 4), Salt));
+    EXPECT_TRUE(near(image, project(-30, -8, 4), Pepper));
+    EXPECT_TRUE(near(image, project(22, 10, 4), Oil));
+    EXPECT_TRUE(near(image, project(-20, -14, 1.5), Bowl));
+    EXPECT_TRUE(near(image, project(0, 0, 12), Pot));
+
+    // Poured and stirred: the condiments are back at their places and the
+    // soup has risen over the pot's rim.
+    image = shot("poured");
+    EXPECT_TRUE(near(image, project(-22, 8, 4), Salt));
+    EXPECT_TRUE(near(image, project(22, 10, 4), Oil));
+    image = shot("stirred");
+    EXPECT_TRUE(near(image, project(0, 0, 12), Soup));
+}
+
+// The burger stacked by dragging each layer from its plate onto the bun: in
+// the recipe's order, and with three layers out of it (judged bad three
+// times). The demonstration veils the kitchen first.
+struct SStack
+{
+    const char* Name;
+    const char* Order[4];
+    SRgb Layers[4];
+};
+
+class CookgameStack : public CookgameSteps, public ::testing::WithParamInterface<SStack>
+{
+};
+
+TEST_P(CookgameStack, LayersLieOnTheBunInTheOrderDropped)
+{
+    const SStack& run_ = GetParam();
+    const struct
+    {
+        const char* Name;
+        double X, Y;
+    } plates[] = {{"Patty", -22, 10}, {"Cheese", 22, 10}, {"Lettuce", -22, -10}, {"Tomato", 22, -10}};
+    SScript s;
+    s.road(4, 3);
+    s.shot(1720, "veiled");
+    s.shot(2380, "plated");
+    long frame = 2500;
+    for (const char* name : run_.Order) {
+        for (const auto& plate : plates) {
+            if (std::string(plate.Name) == name)
+                s.drag(frame, project(plate.X, plate.Y, 2), project(0, 0, 12));
+        }
+        frame += 60;
+    }
+    s.shot(frame + 60, "stacked");
+    ASSERT_TRUE(run(s, frame + 70));
+
+    // Under the veil the kitchen shows 0.3 of its colour; the game's own
+    // objects are not veiled.
+    const test::PngImage veiled = shot("veiled");
+    const test::PngImage plated = shot("plated");
+    const SRgb wall = pixel(plated, 240, 20);
+    EXPECT_TRUE(near(veiled, {240, 20}, {wall.R * 3 / 10, wall.G * 3 / 10, wall.B * 3 / 10}, 6));
+    EXPECT_TRUE(near(veiled, project(0, -4.5, 3), BunBottom));
+    EXPECT_TRUE(near(plated, project(-22, 10, 2), Patty));
+    EXPECT_TRUE(near(plated, project(22, -10, 2), Tomato));
+
+    // The stack from the bottom: the bun, then the layers 2 cm each.
+    const test::PngImage image = shot("stacked");
+    EXPECT_TRUE(near(image, project(0, -4.5, 3), BunBottom));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(near(image, project(0, -4.5, 5 + 2 * i), run_.Layers[i])) << "layer " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Burger, CookgameStack,
+    ::testing::Values(SStack{"InOrder",
+                             {"Patty", "Cheese", "Lettuce", "Tomato"},
+                             {Patty, Cheese, Lettuce, Tomato}},
+                      SStack{"ThreeWrong",
+                             {"Cheese", "Lettuce", "Patty", "Tomato"},
+                             {Cheese, Lettuce, Patty, Tomato}}),
+    [](const ::testing::TestParamInfo<SStack>& info) { return std::string(info.param.Name); });

@@ -1,0 +1,224 @@
+#include "game/menus/MenuIGM.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/core/Application.h"
+#include "game/core/ShellServices.h"
+#include "game/menus/MenuCursorUpdater.h"
+#include "game/menus/MenuHUDWidgets.h"
+#include "game/menus/MenuManager.h"
+#include "game/menus/MenuTutorial.h"
+#include "game/minigame/Minigame.h"
+#include "game/minigame/MinigameManager.h"
+#include "game/render/RenderPasses.h"
+#include "game/save/GameSetting.h"
+#include "tests/support/MenuCareerTest.h"
+
+namespace
+{
+
+#ifdef COOKGAME_EXE
+//! The sample in-game menu over a HUD of three widgets (the pause button
+//! among them) and a sleeping-capable mini-game manager.
+class MenuIGMTest : public test::SampleMenusTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleMenusTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        Hub = Application::GetInstance();
+        Hub->m_HUD = new MenuHUDWidgets();
+        Hub->m_HUD->initializeWidgetsForGame(&Game);
+        for (const auto& widget : std::vector<std::shared_ptr<HUDWidget>>{
+                 MenuHUDWidgets::s_stopwatch, MenuHUDWidgets::s_progress, MenuHUDWidgets::s_igm})
+            Hub->m_HUD->useCommonHUD(widget, nullptr);
+        MenuCursorUpdater::attach(MenuHUDWidgets::s_igm->getDavevuVA());
+        Hub->m_Settings->setSoundVolume(50);
+        Hub->m_Settings->setMusicVolume(60);
+        Menus->switchMenu("MainMenu");
+        frame();
+    }
+    void TearDown() override
+    {
+        // The HUD's movies go before the menu layer does.
+        delete Hub->m_HUD;
+        Hub->m_HUD = nullptr;
+        SampleMenusTest::TearDown();
+    }
+    MenuIGM* open()
+    {
+        Menus->pushMenu("IGM");
+        frame();
+        return top<MenuIGM>();
+    }
+    MenuBase* popup() const
+    {
+        const int at = Menus->find("PopupMenu");
+        return at < 0 ? nullptr : Menus->menus()[at].menu.get();
+    }
+    //! A press, a drag through the points and a release, a frame each.
+    void slide(const std::vector<std::pair<int, int>>& points)
+    {
+        touch(0, points[0].first, points[0].second);
+        frame();
+        for (size_t i = 1; i < points.size(); ++i) {
+            touch(2, points[i].first, points[i].second);
+            frame();
+        }
+        touch(1, points.back().first, points.back().second);
+        frame();
+    }
+    std::vector<std::string> volumeCalls() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& call : Sounds->Calls) {
+            if (call.rfind("music ", 0) == 0 || call.rfind("effects ", 0) == 0)
+                out.push_back(call);
+        }
+        return out;
+    }
+
+    Application* Hub = nullptr;
+    Minigame Game;
+};
+
+} // namespace
+
+TEST_F(MenuIGMTest, OpeningPutsTheGameToSleepUnderTheVeilAndClosingRestoresTheHud)
+{
+    Hub->m_HUD->m_visibilityMask = 5u; // the progress meter was hidden
+    MenuIGM* menu = open();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(Hub->m_Minigames->m_Asleep);
+    EXPECT_EQ(Hub->m_HUD->m_visibilityMask, 0u);
+    EXPECT_EQ(RenderPasses::darker().m_Target, 0.7f);
+    EXPECT_FALSE(statusBarHidden);
+    EXPECT_EQ(text("MusicValue") + "/" + text("SoundValue"), "60/50") << "setVolumes";
+    EXPECT_EQ(menu->m_musicRect[0], 140.f);
+    EXPECT_EQ(menu->m_musicRect[1], 340.f);
+
+    menu->OnFSCommand("closeIGM", "");
+    frame();
+    EXPECT_FALSE(Menus->isCurrentMenu("IGM"));
+    EXPECT_FALSE(Hub->m_Minigames->m_Asleep);
+    EXPECT_EQ(Hub->m_HUD->m_visibilityMask, 5u);
+    EXPECT_TRUE(Hub->m_HUD->m_savedMasks.empty());
+    EXPECT_NE(std::find(Sounds->Calls.begin(), Sounds->Calls.end(), "LeaveIGM"),
+              Sounds->Calls.end());
+}
+
+TEST_F(MenuIGMTest, SlidersMoveOnlyOnTheOptionsPageAndCommitOnRelease)
+{
+    MenuIGM* menu = open();
+    ASSERT_NE(menu, nullptr);
+    Sounds->Calls.clear();
+    slide({{140, 258}, {340, 258}});
+    EXPECT_EQ(menu->m_musicVolume, 60) << "options page closed";
+    EXPECT_TRUE(volumeCalls().empty());
+
+    menu->OnFSCommand("IGM_option", "");
+    struct Case
+    {
+        std::vector<std::pair<int, int>> points;
+        std::vector<std::string> committed;
+    } cases[] = {
+        {{{140, 258}}, {"effects 50", "music 0"}},
+        {{{340, 258}}, {"effects 50", "music 100"}},
+        {{{148, 258}}, {"effects 50", "music 0"}}, // 4 is silence
+        {{{150, 258}}, {"effects 50", "music 5"}},
+        // From music into sound: only the music moves.
+        {{{240, 258}, {240, 282}, {340, 282}}, {"effects 50", "music 50"}},
+        {{{340, 282}}, {"effects 100", "music 50"}},
+        {{{20, 20}}, {}}, // outside both: nothing committed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points[0].first);
+        Sounds->Calls.clear();
+        slide(c.points);
+        EXPECT_EQ(volumeCalls(), c.committed);
+        EXPECT_EQ(menu->m_dragSlider, -1);
+    }
+    EXPECT_EQ(Hub->m_Settings->musicVolume, 50);
+    EXPECT_EQ(Hub->m_Settings->soundVolume, 100);
+}
+
+TEST_F(MenuIGMTest, ConfirmationsRestartQuitOrGoBack)
+{
+    MenuIGM* menu = open();
+    ASSERT_NE(menu, nullptr);
+    menu->OnFSCommand("confirm", "restart");
+    frame();
+    ASSERT_EQ(Menus->popups().size(), 1u);
+    EXPECT_NE(text("Prompt", popup()).find("Restart this step?"), std::string::npos);
+    popup()->OnFSCommand("confirmNo", "");
+    popup()->OnFSCommand("end", "");
+    frame();
+    EXPECT_EQ(member("backToIGMCalled"), 1);
+    EXPECT_TRUE(menu->m_confirmCmd.empty());
+    EXPECT_TRUE(Hub->m_Minigames->m_Asleep) << "still asleep under the menu";
+
+    menu->OnFSCommand("confirm", "other");
+    frame();
+    EXPECT_NE(text("Prompt", popup()).find("message?"), std::string::npos);
+    MenuIGM::confirmYes(menu);
+    EXPECT_TRUE(Menus->isCurrentMenu("IGM")) << "nothing to confirm";
+    popup()->OnFSCommand("end", "");
+    frame();
+
+    menu->OnFSCommand("confirm", "abandon");
+    MenuIGM::confirmYes(menu);
+    frame();
+    frame();
+    EXPECT_FALSE(Menus->isCurrentMenu("IGM"));
+    EXPECT_FALSE(Hub->m_Minigames->m_Asleep);
+}
+
+TEST_F(MenuIGMTest, TheTutorialLeavesTheVeilAndTheStatusBarAsTheyWere)
+{
+    MenuIGM* menu = open();
+    ASSERT_NE(menu, nullptr);
+    Hub->m_Minigames->m_Current.tutorial = "Cut.S";
+    menu->OnFSCommand("tuto", "");
+    EXPECT_TRUE(Hub->m_Minigames->m_IGMTutorial);
+    Darker& veil = RenderPasses::darker();
+    EXPECT_EQ(veil.m_Target, 0.8f);
+    ASSERT_EQ(veil.m_Callback, &MenuIGM::tutorialEndCallback0);
+    veil.m_Callback(veil.m_UserData);
+    frame();
+    EXPECT_TRUE(Menus->isCurrentMenu("Tutorial"));
+    ASSERT_EQ(MenuTutorial::s_cb, &MenuIGM::tutorialEndCallback1);
+    MenuTutorial::s_cb(MenuTutorial::s_ud);
+    frame();
+    EXPECT_TRUE(Menus->isCurrentMenu("IGM"));
+    EXPECT_EQ(veil.m_Target, 0.7f);
+    ASSERT_EQ(veil.m_Callback, &MenuIGM::tutorialEndCallback2);
+    veil.m_Callback(veil.m_UserData);
+    EXPECT_FALSE(Hub->m_Minigames->m_IGMTutorial);
+    EXPECT_FALSE(statusBarHidden);
+    EXPECT_LT(Menus->find("Tutorial"), 0);
+    EXPECT_EQ(member("backToIGMCalled"), 1);
+}
+
+TEST_F(MenuIGMTest, AnApplicationResumeWhileThePauseButtonShowsOpensTheMenu)
+{
+    Hub->Pause();
+    EXPECT_NE(std::find(Sounds->Calls.begin(), Sounds->Calls.end(), "EnterIGM"),
+              Sounds->Calls.end());
+    Hub->Resume();
+    frame();
+    EXPECT_TRUE(Menus->isCurrentMenu("IGM"));
+
+    // Hidden (the menu is up), the button's bit is clear: no second menu.
+    Hub->Pause();
+    Hub->Resume();
+    frame();
+    EXPECT_EQ(Menus->stack().size(), 2u);
+}
+#endif

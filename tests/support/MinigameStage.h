@@ -1,0 +1,31 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "tests/support/GameObjectTest.h"
+
+class GameObjectManager;
+
+namespace test
+{
+
+//! A game test for one mini-game: scene sources written as scenes and
+//! loaded as named objects into the world of a kitchen whose station
+//! "WorkTop" stands at the origin, the hub holding the device and the
+//! object manager, and the mini-game's script run.
+class MinigameStage : public GameObjectTest
+{
+protected:
+    void TearDown() override;
+
+    //! Each object's scene source (the scene format of content/README.md)
+    //! written and loaded under its name; then the script run.
+    void stage(const std::map<std::string, std::string>& objects, const std::string& script);
+    //! Runs more script text (to change the game's tables).
+    void script(const std::string& text);
+
+    GameObjectManager* Objects = nullptr;
+};
+
+} // namespace test

@@ -1,0 +1,141 @@
+#include "tests/support/StepsSamples.h"
+
+#include <utility>
+
+#include "tests/support/StepsSceneBuilder.h"
+
+namespace test
+{
+
+using tools::bdae::SAnimationClip;
+
+const char* const MemorizeConfig = R"(
+Game.GameTime = 60000
+Game.Config = {
+  MixObject = { Mesh = "data/Soup.bdae", SPEED_ALLMIX = 0.5, SPEED_RISEOBJ = 0.25 },
+  Cdt_ResourceList = { "Salt", "Oil", "Tomato" },
+  Container_ResourceList = { "mealpot" },
+  Prop_ResourceList = { "Spoon" },
+  Condiments_Salt = { Mesh = "data/Shaker.bdae", SubMesh = "Body",
+    Position = { x = -20, y = 10, z = 0 }, MoveTrace = { -10, 10, 8 }, FixPos = { 0, 0, 8 },
+    OpType = 1, FlashImgIndex = 4, BlinkMesh = "Glow", EmitterMesh = "Emitter",
+    EmitterNodeName = "Stream" },
+  Condiments_Oil = { Mesh = "data/Shaker.bdae", SubMesh = "Body",
+    Position = { x = 20, y = 10, z = 0 }, MoveTrace = {}, FixPos = { 0, 0, 8 },
+    OpType = 2, FlashImgIndex = 7, BlinkMesh = "Glow" },
+  Condiments_Tomato = { Mesh = "data/Bowl.bdae", SubMesh = "Body",
+    Position = { x = 20, y = -15, z = 0 }, MoveTrace = {}, FixPos = { 0, 0, 8 },
+    OpType = 2, FlashImgIndex = 19, RiseObject = "SoupRise",
+    PouringIdtMesh = { "data/PieceA.bdae", "data/PieceB.bdae" },
+    PouringNodeName = { "Hold_0", "Hold_1" }, BowDummyNodeName = { "Bowl_0", "Bowl_1" } },
+  Container_mealpot = { Mesh = "data/Pot.bdae", FlashImgIndex = 0, SubMesh = "PotBody" },
+  Prop_Spoon = { Mesh = "data/Spoon.bdae", FlashImgIndex = 9, OpType = 3, BlinkMesh = "SpoonGlow" },
+  GameFlow = { "Salt", "Oil", "Tomato", "Spoon" },
+}
+)";
+
+const char* const VerticalOrderConfig = R"(
+Game.TotalTime = 45000
+Game.Config = {
+  GameFlow = { "Patty", "Cheese", "Lettuce", "Tomato" },
+  Bur_ResourceList = { "BunTop", "BunBottom" },
+  FixPosition = { "0", "0", "0" },
+  Ingredients_Patty = { Mesh = "data/Patty.bdae", Position = { x = -20, y = 15, z = 0 },
+    Kind = 1, Type = 0, SoundType = 1, ShowTextName = "NAME_PATTY" },
+  Ingredients_Cheese = { Mesh = "data/Slice.bdae", Position = { x = 20, y = 15, z = 0 },
+    Kind = 1, Type = 0, SoundType = 2, IdtDistance = "0.25" },
+  Ingredients_Lettuce = { Mesh = "data/Slice.bdae", Position = { x = -20, y = -15, z = 0 },
+    Kind = 1, Type = 0, SoundType = 2 },
+  Ingredients_Tomato = { Mesh = "data/Slice.bdae", Position = { x = 20, y = -15, z = 0 },
+    Kind = 1, Type = 0, SoundType = 2, DisToPlate = "0.5" },
+  Ingredients_BunTop = { Mesh = "data/BunTop.bdae", Position = { x = 0, y = 0, z = 12 },
+    Kind = 3, Type = 4, SoundType = 2 },
+  Ingredients_BunBottom = { Mesh = "data/BunBottom.bdae", Position = { x = 0, y = 0, z = 0 },
+    Kind = 3, Type = 3 },
+  Container_BunBottom = { Mesh = "data/Board.bdae", Kind = 2 },
+  Container_idtPlate = { Mesh = "data/Plate.bdae", Kind = 2 },
+  Container_snapPlate = { Mesh = "data/Snap.bdae", Kind = 2 },
+  Container_dishCover = { Mesh = "data/Cover.bdae", Kind = 5 },
+}
+)";
+
+namespace
+{
+
+const std::vector<SAnimationClip> CondimentClips = {
+    {"idle", 0, 100}, {"start", 200, 500}, {"shake", 1000, 1600}, {"tilt", 2000, 2600}};
+
+SStepsObject object(const char* name, tools::bdae::SScene scene)
+{
+    return SStepsObject{std::string("data/") + name + ".bdae", std::move(scene)};
+}
+
+} // namespace
+
+std::vector<SStepsObject> memorizeObjects()
+{
+    std::vector<SStepsObject> objects;
+    const std::vector<SStepsPart> condiment = {
+        boxPart("Body", 0.f, 0.f, 0.f, 1.f, 1.f, 2.f),
+        boxPart("Glow", 0.f, 0.f, 2.5f, 0.5f, 0.5f, 0.5f),
+        nodePart("Emitter", 0.f, 0.f, 3.f),
+        boxPart("Stream", 0.f, 0.f, -4.f, 0.2f, 0.2f, 1.f),
+        nodePart("Hold_0", -0.5f, 0.f, 1.f),
+        nodePart("Hold_1", 0.5f, 0.f, 1.f),
+    };
+    objects.push_back(
+        object("Shaker", stepsObjectScene(condiment, CondimentClips,
+                                          {{1200, {"sfx_add_shaker"}}, {1300, {"other"}}})));
+    objects.push_back(object("Bowl", stepsObjectScene(condiment, CondimentClips)));
+    objects.push_back(
+        object("PieceA", stepsObjectScene({boxPart("A", 0, 0, 0, .2f, .2f, .2f)}, {})));
+    objects.push_back(
+        object("PieceB", stepsObjectScene({boxPart("B", 0, 0, 0, .2f, .2f, .2f)}, {})));
+    objects.push_back(object(
+        "Pot",
+        stepsObjectScene({boxPart("PotBody", 0.f, 0.f, 0.f, 6.f, 6.f, 3.f),
+                          nodePart("Bowl_0", -2.f, 0.f, 2.f), nodePart("Bowl_1", 2.f, 0.f, 2.f)},
+                         {{"soup", 0, 1000},
+                          {"mix_round_clock", 1000, 1600},
+                          {"mix_round_anticlock", 2000, 2600}})));
+    objects.push_back(
+        object("Soup", stepsObjectScene({boxPart("SoupRise", 0.f, 0.f, 2.f, 5.f, 5.f, .5f)},
+                                        {{"move", 0, 3000}})));
+    objects.push_back(
+        object("Spoon", stepsObjectScene({boxPart("SpoonBody", 0.f, -25.f, 0.f, 1.f, 3.f, 1.f),
+                                          boxPart("SpoonGlow", 0.f, -25.f, 1.5f, .5f, .5f, .5f)},
+                                         {{"idle", 0, 100},
+                                          {"putup", 200, 500},
+                                          {"mix_round_clock", 1000, 1600},
+                                          {"mix_round_anticlock", 2000, 2600}})));
+    return objects;
+}
+
+std::vector<SStepsObject> verticalOrderObjects()
+{
+    std::vector<SStepsObject> objects;
+    const std::vector<SAnimationClip> layerClips = {{"idle_down", 0, 1300}, {"fall", 1500, 1800}};
+    const std::vector<tools::bdae::SAnimationEventKey> events = {{600, {"SFX_SOUND_BUR_MEAT"}},
+                                                                 {1600, {"SFX_SOUND_BUR_MEAT"}}};
+    objects.push_back(
+        object("Patty", stepsObjectScene({boxPart("Layer", 0.f, 0.f, 0.f, 4.f, 4.f, .5f)},
+                                         layerClips, events)));
+    objects.push_back(object(
+        "Slice", stepsObjectScene({boxPart("Layer", 0.f, 0.f, 0.f, 4.f, 4.f, .5f)}, layerClips)));
+    objects.push_back(
+        object("BunTop", stepsObjectScene({boxPart("Top", 0.f, 0.f, 0.f, 5.f, 3.f, 1.f)},
+                                          {{"fall", 0, 400}})));
+    objects.push_back(object(
+        "BunBottom", stepsObjectScene({boxPart("Bottom", 0.f, 0.f, 0.f, 5.f, 3.f, 1.f)}, {})));
+    objects.push_back(
+        object("Board", stepsObjectScene({boxPart("Board", 0.f, 0.f, 0.f, 5.f, 3.f, 1.f)}, {})));
+    objects.push_back(
+        object("Plate", stepsObjectScene({boxPart("Plate", 0.f, 0.f, 0.f, 3.f, 3.f, .5f)}, {})));
+    objects.push_back(
+        object("Snap", stepsObjectScene({boxPart("Snap", 0.f, 40.f, 0.f, 2.f, 2.f, .5f)}, {})));
+    objects.push_back(
+        object("Cover", stepsObjectScene({boxPart("Cover", 0.f, 40.f, 0.f, 2.f, 2.f, 2.f)}, {})));
+    return objects;
+}
+
+} // namespace test

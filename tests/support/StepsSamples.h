@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/bdae/SScene.h"
+
+namespace test
+{
+
+//! One object file of an ordered-steps sample: its path below the
+//! application folder (which is also its loaded name) and its scene.
+struct SStepsObject
+{
+    std::string Path;
+    tools::bdae::SScene Scene;
+};
+
+//! The memorising game's sample kitchen, made of boxes: the pot
+//! "data/Pot.bdae" (its body 12 × 12 × 6 at the origin, the bowl nodes
+//! "Bowl_0" and "Bowl_1"; "soup" and the two stirs), the soup
+//! "data/Soup.bdae" (rising part "SoupRise"), the condiment
+//! "data/Shaker.bdae" and the bowl "data/Bowl.bdae" (parts "Body", "Glow",
+//! "Emitter" with "Stream", holders "Hold_0" and "Hold_1"; "idle", "start",
+//! "shake" with the event "sfx_add_shaker", "tilt"), two pieces, and the
+//! spoon "data/Spoon.bdae" ("SpoonBody" at (0, -25, 0), "SpoonGlow";
+//! "idle", "putup" and the two stirs).
+std::vector<SStepsObject> memorizeObjects();
+//! Script text setting Game.GameTime and Game.Config for them: the shaker
+//! "Salt" (left, tracing via (-10, 10, 8)), the tilted "Oil" (right), the
+//! "Tomato" bowl whose contents stay (FlashImgIndex 19, two pieces, rising
+//! soup), the pot "mealpot" and the prop "Spoon"; the flow Salt, Oil,
+//! Tomato, Spoon; 60 s. Every condiment acts at (0, 0, 8).
+extern const char* const MemorizeConfig;
+
+//! The stacking game's sample burger, made of boxes: the bottom bun
+//! "data/BunBottom.bdae" (2 high) and its board "data/Board.bdae"
+//! (10 × 6 × 2), the top bun "data/BunTop.bdae" ("fall" 400 ms), the layers
+//! "data/Patty.bdae" and "data/Slice.bdae" (8 × 8 × 1, "idle_down" 1300 ms,
+//! "fall" 300 ms; the patty's clips ring "SFX_SOUND_BUR_MEAT"), the side
+//! plate "data/Plate.bdae" (6 × 6 × 1) and the dishes "data/Snap.bdae" and
+//! "data/Cover.bdae".
+std::vector<SStepsObject> verticalOrderObjects();
+//! Script text setting Game.TotalTime and Game.Config for them: the patty,
+//! cheese, lettuce and tomato on plates at (∓20, ±15), the bottom bun on
+//! its board at the origin, the top bun above; the flow patty, cheese,
+//! lettuce, tomato; 45 s.
+extern const char* const VerticalOrderConfig;
+
+} // namespace test
