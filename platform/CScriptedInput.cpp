@@ -93,6 +93,8 @@ size_t CScriptedInput::parse(const char* text, size_t size)
         if (static_cast<size_t>(lineEnd - at) > kMaxLineLength) {
             why = "too long";
         } else if (parseLine(at, lineEnd, line, why)) {
+            if (line.Event.Kind == EInputKind::Screenshot)
+                line.Event.Finger = ++Screenshots;
             if (Lines.size() < kMaxEvents)
                 Lines.push_back(line);
             else
@@ -222,11 +224,12 @@ bool CScriptedInput::parseLine(const char* begin, const char* end, SLine& line,
     } lifeCycle[] = {{"resign", EInputKind::ResignActive},
                      {"become", EInputKind::BecomeActive},
                      {"terminate", EInputKind::Terminate},
-                     {"memory", EInputKind::MemoryWarning}};
+                     {"memory", EInputKind::MemoryWarning},
+                     {"screenshot", EInputKind::Screenshot}};
     for (const auto& entry : lifeCycle)
         if (name.is(entry.Name)) {
             if (arguments != 0) {
-                why = "life-cycle events take no arguments";
+                why = "life-cycle and screenshot events take no arguments";
                 return false;
             }
             event.Kind = entry.Kind;

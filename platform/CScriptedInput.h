@@ -17,6 +17,7 @@ namespace platform
 //!     30f   touch 1 moved 250 160     (began, moved, ended, cancelled)
 //!     1s    tilt 0 -1 0               x, y, z in g, device frame
 //!     2s    resign                    resign, become, terminate, memory
+//!     90f   screenshot                a picture of that frame, numbered
 //!
 //! A time is milliseconds ("500ms"), seconds ("2s") or a frame number
 //! ("30f"). Touch positions are in the 480 × 320 landscape picture as a window
@@ -54,6 +55,7 @@ private:
 
     std::vector<SLine> Lines;
     size_t Next = 0;
+    uint32_t Screenshots = 0;
 };
 
 } // namespace platform

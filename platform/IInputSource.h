@@ -13,7 +13,10 @@ enum class EInputKind : uint8_t
     ResignActive,
     BecomeActive,
     Terminate,
-    MemoryWarning
+    MemoryWarning,
+    //! A picture of the frame is asked for (scripted runs); Finger numbers
+    //! the requests from 1.
+    Screenshot
 };
 
 enum class ETouchPhase : uint8_t

@@ -92,6 +92,17 @@ TEST(ScriptedInput, EventsComeOutInLineOrderOnceTheirTimeHasCome)
     EXPECT_TRUE(pollAll(input, 100000, 100000).empty());
 }
 
+TEST(ScriptedInput, ScreenshotLinesAreNumberedInOrder)
+{
+    CScriptedInput input;
+    EXPECT_EQ(1u, input.parse("5f screenshot\n6f screenshot now\n7f screenshot\n", 46));
+    const std::vector<SInputEvent> events = pollAll(input, 0, 10);
+    ASSERT_EQ(2u, events.size());
+    EXPECT_EQ(EInputKind::Screenshot, events[0].Kind);
+    EXPECT_EQ(1u, events[0].Finger);
+    EXPECT_EQ(2u, events[1].Finger);
+}
+
 TEST(ScriptedInput, MalformedLinesAreRejectedWithALogLine)
 {
     const std::string longLine = "1ms touch 1 began 1 " + std::string(300, '1');

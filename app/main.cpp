@@ -1,4 +1,5 @@
-// cookgame: the game's executable.
+// cookgame: the game's executable; the sections it links are plugged into the
+// shell's table of entry points.
 //
 //   cookgame [--headless] [--frames N] [--screenshot out.png] [--input script]
 #include <csignal>
