@@ -21,6 +21,8 @@ namespace tools::content
 //!   data.pak, data3.pak       archives of the textures in textures.txt and
 //!                             of every movie image (data3.pak, under
 //!                             "data3/gfx/2d/Shared/Textures/")
+//!   online/...                the online section's archives and settings
+//!                             from online/ (tools/online/OnlineContent)
 class ContentBuilder
 {
 public:
