@@ -95,3 +95,37 @@ TEST(Cookgame, RefusesUnknownOptions)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
 }
+
+// The main menu's "Online" button opens the online section over the game's
+// frame; its first screen's back button closes it again.
+TEST(Cookgame, OnlineSectionOpensFromTheMainMenuAndCloses)
+{
+    const std::string dir = ::testing::TempDir() + "cookgame-online";
+    const std::string shot = dir + "/shot.png";
+    const std::string script = dir + "/input.txt";
+    const std::string command =
+        "rm -rf " + dir + " && mkdir -p " + dir +
+        " && printf '220f touch 1 began 350 158\\n223f touch 1 ended 350 158\\n"
+        "260f screenshot\\n280f touch 1 began 40 271\\n283f touch 1 ended 40 271\\n' > " +
+        script + " && XDG_DATA_HOME=" + dir + " LANGUAGE=en " + COOKGAME_EXE +
+        " --headless --frames 330 --screenshot " + shot + " --input " + script + " >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    SImage section, after;
+    ASSERT_TRUE(readPNG(dir + "/shot-1.png", section));
+    ASSERT_TRUE(readPNG(shot, after));
+    auto pixel = [](const SImage& image, unsigned x, unsigned y) {
+        const size_t at = (size_t(y) * image.Width + x) * 4;
+        return std::vector<int>{image.RGBA[at], image.RGBA[at + 1], image.RGBA[at + 2]};
+    };
+    // The section's first screen: its back button, black elsewhere, a title.
+    EXPECT_EQ(pixel(section, 14, 253), (std::vector<int>{70, 110, 180}));
+    EXPECT_EQ(pixel(section, 100, 100), (std::vector<int>{0, 0, 0}));
+    int lit = 0;
+    for (unsigned x = 160; x < 320; ++x)
+        lit += pixel(section, x, 80)[0] > 128;
+    EXPECT_GT(lit, 10);
+    // Closed: the back button is gone.
+    EXPECT_NE(pixel(after, 14, 253), (std::vector<int>{70, 110, 180}));
+    std::system(("rm -rf " + dir).c_str());
+}
