@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace platform
 {
@@ -90,15 +91,16 @@ size_t CScriptedInput::parse(const char* text, size_t size)
         ++lineNumber;
         const char* why = nullptr;
         SLine line{};
+        std::string shot;
         if (static_cast<size_t>(lineEnd - at) > kMaxLineLength) {
             why = "too long";
-        } else if (parseLine(at, lineEnd, line, why)) {
-            if (line.Event.Kind == EInputKind::Screenshot)
-                line.Event.Finger = ++Screenshots;
-            if (Lines.size() < kMaxEvents)
-                Lines.push_back(line);
-            else
+        } else if (parseLine(at, lineEnd, line, why, shot)) {
+            if (Lines.size() + Screenshots.size() >= kMaxEvents)
                 why = "too many events";
+            else if (!shot.empty())
+                Screenshots.push_back({line.InFrames, line.When, shot});
+            else
+                Lines.push_back(line);
         }
         if (why && ++rejected <= kMaxLoggedRejections)
             std::fprintf(stderr, "platform: input script line %zu rejected: %s\n", lineNumber, why);
@@ -132,8 +134,8 @@ bool CScriptedInput::load(const std::string& path)
 
 // False with `why` set for a malformed line; false with `why` null for a
 // blank line or a comment.
-bool CScriptedInput::parseLine(const char* begin, const char* end, SLine& line,
-                               const char*& why) const
+bool CScriptedInput::parseLine(const char* begin, const char* end, SLine& line, const char*& why,
+                               std::string& shot) const
 {
     SToken tokens[7];
     size_t count = 0;
@@ -208,6 +210,14 @@ bool CScriptedInput::parseLine(const char* begin, const char* end, SLine& line,
         landscapeToView(x, y, event.X, event.Y);
         return true;
     }
+    if (name.is("screenshot")) {
+        if (arguments != 1) {
+            why = "screenshot needs a file";
+            return false;
+        }
+        shot.assign(tokens[2].Begin, tokens[2].End);
+        return true;
+    }
     if (name.is("tilt")) {
         if (arguments != 3 || !readNumber(tokens[2], 16.f, event.X) ||
             !readNumber(tokens[3], 16.f, event.Y) || !readNumber(tokens[4], 16.f, event.Z)) {
@@ -224,12 +234,11 @@ bool CScriptedInput::parseLine(const char* begin, const char* end, SLine& line,
     } lifeCycle[] = {{"resign", EInputKind::ResignActive},
                      {"become", EInputKind::BecomeActive},
                      {"terminate", EInputKind::Terminate},
-                     {"memory", EInputKind::MemoryWarning},
-                     {"screenshot", EInputKind::Screenshot}};
+                     {"memory", EInputKind::MemoryWarning}};
     for (const auto& entry : lifeCycle)
         if (name.is(entry.Name)) {
             if (arguments != 0) {
-                why = "life-cycle and screenshot events take no arguments";
+                why = "life-cycle events take no arguments";
                 return false;
             }
             event.Kind = entry.Kind;
@@ -248,6 +257,18 @@ void CScriptedInput::poll(uint32_t nowMs, uint64_t frame, std::vector<SInputEven
         out.push_back(line.Event);
         out.back().Time = nowMs;
         ++Next;
+    }
+}
+
+void CScriptedInput::dueScreenshots(uint32_t nowMs, uint64_t frame, std::vector<std::string>& out)
+{
+    // Taken in line order: a later line waits for the earlier ones.
+    while (NextScreenshot < Screenshots.size()) {
+        const SScreenshot& shot = Screenshots[NextScreenshot];
+        if (shot.InFrames ? shot.When > frame : shot.When > nowMs)
+            break;
+        out.push_back(shot.File);
+        ++NextScreenshot;
     }
 }
 

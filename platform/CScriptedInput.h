@@ -17,7 +17,7 @@ namespace platform
 //!     30f   touch 1 moved 250 160     (began, moved, ended, cancelled)
 //!     1s    tilt 0 -1 0               x, y, z in g, device frame
 //!     2s    resign                    resign, become, terminate, memory
-//!     90f   screenshot                a picture of that frame, numbered
+//!     300f  screenshot level.png      the picture once that frame is drawn
 //!
 //! A time is milliseconds ("500ms"), seconds ("2s") or a frame number
 //! ("30f"). Touch positions are in the 480 × 320 landscape picture as a window
@@ -40,6 +40,11 @@ public:
 
     void poll(uint32_t nowMs, uint64_t frame, std::vector<SInputEvent>& out) override;
 
+    //! Appends the files of the screenshots due by `nowMs` or `frame`, in
+    //! the order of their lines; the runner writes them once the frame is
+    //! drawn.
+    void dueScreenshots(uint32_t nowMs, uint64_t frame, std::vector<std::string>& out);
+
     //! Events not yet given out.
     size_t pending() const { return Lines.size() - Next; }
 
@@ -51,11 +56,21 @@ private:
         SInputEvent Event;
     };
 
-    bool parseLine(const char* begin, const char* end, SLine& line, const char*& why) const;
+    struct SScreenshot
+    {
+        bool InFrames;
+        uint64_t When;
+        std::string File;
+    };
+
+    //! line.Event is left alone for a screenshot line, whose file goes to shot.
+    bool parseLine(const char* begin, const char* end, SLine& line, const char*& why,
+                   std::string& shot) const;
 
     std::vector<SLine> Lines;
     size_t Next = 0;
-    uint32_t Screenshots = 0;
+    std::vector<SScreenshot> Screenshots;
+    size_t NextScreenshot = 0;
 };
 
 } // namespace platform

@@ -13,10 +13,7 @@ enum class EInputKind : uint8_t
     ResignActive,
     BecomeActive,
     Terminate,
-    MemoryWarning,
-    //! A picture of the frame is asked for (scripted runs); Finger numbers
-    //! the requests from 1.
-    Screenshot
+    MemoryWarning
 };
 
 enum class ETouchPhase : uint8_t

@@ -158,8 +158,5 @@ void GameNameHereAppDelegate::handle(const platform::SInputEvent& event)
     case EInputKind::MemoryWarning:
         applicationDidReceiveMemoryWarning();
         break;
-    case EInputKind::Screenshot:
-        // The runner takes the pictures.
-        break;
     }
 }

@@ -69,24 +69,6 @@ std::unique_ptr<platform::IGLView> openView(bool headless)
     return view;
 }
 
-//! A screenshot the script asked for: "out.png" gives "out-<n>.png".
-bool writeNumberedScreenshot(EAGLView& view, const std::string& path, uint32_t number)
-{
-    if (path.empty()) {
-        std::fprintf(stderr, "cookgame: a screenshot line needs --screenshot\n");
-        return false;
-    }
-    const size_t dot = path.rfind('.');
-    const size_t slash = path.rfind('/');
-    const bool suffix = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    const std::string numbered = (suffix ? path.substr(0, dot) : path) + "-" +
-                                 std::to_string(number) + (suffix ? path.substr(dot) : "");
-    if (GameRunner::writeScreenshot(view.device()->getVideoDriver(), numbered))
-        return true;
-    std::fprintf(stderr, "cookgame: cannot write %s\n", numbered.c_str());
-    return false;
-}
-
 } // namespace
 
 bool GameRunner::parseOptions(int argc, char** argv, SOptions& options)
@@ -177,8 +159,9 @@ int GameRunner::run(const SOptions& options)
     GameNameHereAppDelegate delegate(&glView);
     delegate.applicationDidFinishLaunching();
 
-    int status = 0;
     std::vector<platform::SInputEvent> events;
+    std::vector<std::string> shots;
+    int status = 0;
     while (!delegate.terminated &&
            (options.Frames == 0 || clock.frameCount() < uint64_t(options.Frames))) {
         const bool running = view->pumpEvents();
@@ -189,12 +172,8 @@ int GameRunner::run(const SOptions& options)
         }
         if (input)
             input->poll(clock.milliseconds(), clock.frameCount(), events);
-        uint32_t shot = 0;
-        for (const platform::SInputEvent& event : events) {
-            if (event.Kind == platform::EInputKind::Screenshot)
-                shot = event.Finger;
+        for (const platform::SInputEvent& event : events)
             delegate.handle(event);
-        }
         if (!running || Interrupted) {
             if (!delegate.terminated)
                 delegate.applicationWillTerminate();
@@ -202,8 +181,16 @@ int GameRunner::run(const SOptions& options)
         }
         if (glView.isAnimating())
             glView.drawView();
-        if (shot && !writeNumberedScreenshot(glView, options.Screenshot, shot))
-            status = 1;
+        // The script's screenshots of this frame, now that it is drawn.
+        shots.clear();
+        if (input == &script)
+            script.dueScreenshots(clock.milliseconds(), clock.frameCount(), shots);
+        for (const std::string& shot : shots) {
+            if (!writeScreenshot(glView.device()->getVideoDriver(), shot)) {
+                std::fprintf(stderr, "cookgame: cannot write %s\n", shot.c_str());
+                status = 1;
+            }
+        }
         clock.setInterval(glView.animationInterval());
         clock.endFrame();
     }

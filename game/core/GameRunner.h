@@ -16,9 +16,8 @@ class IVideoDriver;
 //! where a display exists, headless otherwise), creates the game's view and
 //! delegate on it, runs the frame loop paced by the view's animation
 //! interval (1/60 s, 0.2 s while inactive), feeds the platform's input to the
-//! delegate and, when asked, writes the last frame as a landscape screenshot
-//! (and, for each "screenshot" line of the input script, that frame as
-//! "<screenshot stem>-<n>.png").
+//! delegate and, when asked, writes the last frame as a landscape screenshot,
+//! as it writes every frame an input script asks for.
 class GameRunner
 {
 public:

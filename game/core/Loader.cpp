@@ -20,13 +20,13 @@ void Loader::addAsset(const char* kind, const char* name)
 void Loader::addExternal(const char* name, Callback callback, void* userData)
 {
     m_steps.emplace_back("func", name ? name : "");
-    m_callbacks[name ? name : ""] = {callback, userData};
+    m_callbacks[m_steps.back()] = {callback, userData};
 }
 
 void Loader::addEndStep(const char* name, Callback callback, void* userData)
 {
     m_steps.emplace_back("endstep", name ? name : "");
-    m_callbacks[name ? name : ""] = {callback, userData};
+    m_callbacks[m_steps.back()] = {callback, userData};
 }
 
 bool Loader::hasNext() const
@@ -68,7 +68,7 @@ void Loader::advance()
         if (MenuHUDWidgets* hud = Application::GetInstance()->m_HUD)
             hud->load(name);
     } else if (kind == "func" || kind == "endstep") {
-        auto it = m_callbacks.find(step.second);
+        auto it = m_callbacks.find(step);
         if (it != m_callbacks.end() && it->second.first)
             it->second.first(it->second.second, name);
     }

@@ -30,6 +30,8 @@ public:
 
 private:
     std::vector<std::pair<std::string, std::string>> m_steps; // (kind, name)
-    std::map<std::string, std::pair<Callback, void*>> m_callbacks;
+    //! By kind and name: the menus' end step is named after the menu it
+    //! returns to, which a step before it builds.
+    std::map<std::pair<std::string, std::string>, std::pair<Callback, void*>> m_callbacks;
     unsigned m_next = 0;
 };

@@ -3,12 +3,15 @@
 #include <cstring>
 
 #include "game/core/Application.h"
+#include "game/core/GameLog.h"
 #include "game/menus/MenuCursorUpdater.h"
 #include "game/menus/MenuEffectRender.h"
 #include "game/menus/MovieRoot.h"
 #include "game/sound/SND.h"
 #include "game/sound/SoundPlayer.h"
 #include "game/text/Localisation.h"
+#include "game/text/StringManager.h"
+#include "swf/base/rect.h"
 #include "swf/movie/character.h"
 
 namespace
@@ -25,6 +28,65 @@ void MenuBase::playSound(int id)
 {
     if (SoundPlayer* player = Application::GetInstance()->m_SoundPlayer)
         player->Play(id, -1, 1.0f, 0);
+}
+
+void MenuBase::playSound(const std::string& name)
+{
+    playSound(SND::getSoundId(name.c_str()));
+}
+
+void MenuBase::stopSound(const std::string& name)
+{
+    const int id = SND::getSoundId(name.c_str());
+    SoundPlayer* player = Application::GetInstance()->m_SoundPlayer;
+    if (player && id >= 0)
+        player->Stop(id);
+}
+
+std::string MenuBase::localized(const std::string& key)
+{
+    const StringManager* strings = Application::GetInstance()->m_Strings;
+    const char* text = strings ? strings->getStringURI(key.c_str()) : nullptr;
+    return text ? text : key;
+}
+
+bool MenuBase::invokeOnRoot(const char* function,
+                            std::initializer_list<swfplayer::as_value> arguments)
+{
+    return invokeOnRoot(function, arguments.begin(), static_cast<int>(arguments.size()));
+}
+
+void MenuBase::replaceTexture(const std::string& exportName, const std::string& fileName)
+{
+    if (fileName.size() > 63) {
+        gameLog("%s: texture name too long: %.64s...\n", m_name.c_str(), fileName.c_str());
+        return;
+    }
+    if (m_fx)
+        m_fx->ReplaceExportedTexture(exportName.c_str(), fileName.c_str());
+}
+
+swfplayer::character* MenuBase::findChild(const char* path) const
+{
+    if (!m_fx || !path)
+        return nullptr;
+    swfplayer::character* found = m_root ? m_fx->Find(path, m_root) : nullptr;
+    return found ? found : m_fx->Find(path);
+}
+
+bool MenuBase::pixelBounds(const char* path, float bounds[4]) const
+{
+    swfplayer::character* ch = findChild(path);
+    if (!ch)
+        return false;
+    swfplayer::rect r;
+    ch->get_bound(&r);
+    r.twips_to_pixels();
+    bounds[0] = r.x_min;
+    bounds[1] = r.x_max;
+    bounds[2] = r.y_min;
+    bounds[3] = r.y_max;
+    return true;
 }
 
 bool MenuBase::invoke(const char* function, const swfplayer::as_value* arguments, int count)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
@@ -7,6 +8,7 @@
 #include "game/menus/OP.h"
 #include "game/menus/TextPreloader.h"
 #include "swf/menufx/DavevuVA.h"
+#include "swf/script/as_value.h"
 
 class MenuManager;
 class MenuEffectRender;
@@ -24,6 +26,8 @@ class MenuBase : public DavevuVA::EventListener
 {
 public:
     MenuBase() = default;
+    //! A plain controller: the movie's common commands and sounds only.
+    static MenuBase* construct() { return new MenuBase; }
     MenuBase(const MenuBase&) = delete;
     MenuBase& operator=(const MenuBase&) = delete;
 
@@ -63,6 +67,13 @@ public:
     swfplayer::character* getRoot() const { return m_root; }
     //! Plays the sound once through the hub's sound player, if it has one.
     static void playSound(int id);
+    //! Plays the sound of the sound table's name (music loops).
+    static void playSound(const std::string& name);
+    //! Stops the sound of the sound table's name.
+    static void stopSound(const std::string& name);
+    //! The text of an "LC_" key in the current language; the key itself
+    //! when the tables have none.
+    static std::string localized(const std::string& key);
 
     std::string m_name;
     bool m_localized = false;
@@ -81,4 +92,14 @@ protected:
     //! Invokes the ActionScript function on the movie's root, if the movie is built.
     bool invokeOnRoot(const char* function, const swfplayer::as_value* arguments = nullptr,
                       int count = 0);
+    //! The same with the arguments given as a list.
+    bool invokeOnRoot(const char* function, std::initializer_list<swfplayer::as_value> arguments);
+    //! Gives the movie's exported bitmap the texture of the file; a name
+    //! longer than a texture name may be (63 characters) is refused.
+    void replaceTexture(const std::string& exportName, const std::string& fileName);
+    //! The character at the path below the menu's clip, else anywhere.
+    swfplayer::character* findChild(const char* path) const;
+    //! The pixel bounds (x min, x max, y min, y max) of the character at the
+    //! path in its parent's space; false when the movie has none.
+    bool pixelBounds(const char* path, float bounds[4]) const;
 };

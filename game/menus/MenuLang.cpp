@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/core/Application.h"
+#include "game/core/GameLog.h"
 #include "game/menus/MenuManager.h"
 #include "game/save/GameSetting.h"
 #include "game/text/StringManager.h"
@@ -31,6 +32,11 @@ void MenuLang::OnFSCommand(const char* command, const char* arguments)
             } else {
                 m_manager->popMenu();
             }
+        }
+        // An unknown code keeps the language the player has.
+        if (pack < 0) {
+            gameLog("MenuLang: unknown language %s\n", arguments ? arguments : "(null)");
+            return;
         }
         if (pack != old && settings) {
             settings->setLanguage(pack);

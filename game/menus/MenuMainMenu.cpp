@@ -1,15 +1,55 @@
 #include "game/menus/MenuMainMenu.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "game/career/Levels.h"
 #include "game/core/Application.h"
+#include "game/core/GSLoading.h"
 #include "game/core/GameLog.h"
+#include "game/core/Loader.h"
 #include "game/core/ShellServices.h"
+#include "game/core/StateMachine.h"
+#include "game/input/TouchScreenBase.h"
 #include "game/menus/MenuManager.h"
 #include "game/save/GameSetting.h"
 #include "game/sound/SND.h"
 #include "game/text/StringManager.h"
 #include "swf/script/as_value.h"
+
+int32_t cheatCode[6] = {0, 0, 0, 0, 0, 0};
+const int32_t cheatCodeBingo[6] = {1, 2, 1, 1, 2, 1};
+bool g_cheat = false;
+
+bool addCheatOp(int x, int y)
+{
+    const int32_t code = y <= 79 && x <= 79 ? 1 : y <= 79 && x > 400 ? 2 : 0;
+    for (int i = 0; i < 5; ++i)
+        cheatCode[i] = cheatCode[i + 1];
+    cheatCode[5] = code;
+    for (int i = 0; i < 6; ++i) {
+        if (cheatCode[i] != cheatCodeBingo[i])
+            return false;
+    }
+    MenuBase::playSound(SND::SFX_MENU_CONFIRM);
+    std::printf("!!!!!!!!!!!!!![CHEAT CODE BINGO]!!!!!!!!!!!!!!\n");
+    return true;
+}
+
+bool cheatTapped()
+{
+    const TouchScreenBase* touches = Application::GetInstance()->m_TouchScreen;
+    int x = 0;
+    int y = 0;
+    return touches && touches->isTap(x, y) && addCheatOp(x, y);
+}
+
+void resetCheatState()
+{
+    for (int32_t& code : cheatCode)
+        code = 0;
+    g_cheat = false;
+}
 
 namespace
 {
@@ -47,6 +87,15 @@ void MenuMainMenu::onResume(const OP* op)
 {
     startTitle();
     enableAllButtons(true);
+}
+
+void MenuMainMenu::onUpdate(long)
+{
+    if (!cheatTapped())
+        return;
+    g_cheat = true;
+    if (Levels* levels = Application::GetInstance()->m_Levels)
+        levels->unlockAllLevels();
 }
 
 void MenuMainMenu::enableAllButtons(bool enable)
@@ -91,16 +140,41 @@ void MenuMainMenu::OnFSCommand(const char* command, const char* arguments)
         pushRegistered("Options");
     } else if (std::strcmp(command, "Info") == 0) {
         pushRegistered("Info");
-    } else if (std::strcmp(command, "KIV") == 0 || std::strcmp(command, "KestruneLive") == 0) {
-        // The promotion screens and the online section stay closed, so nothing
-        // would ever pop an empty menu pushed for them: the main menu stays.
-        const GameSetting* settings = Application::GetInstance()->m_Settings;
-        const int language = settings ? settings->language : 0;
-        if (command[1] == 'I')
-            KivNew(language);
-        else
-            VantorNew(language);
+    } else if (std::strcmp(command, "KIV") == 0) {
+        openSection(true);
+    } else if (std::strcmp(command, "KestruneLive") == 0) {
+        openSection(false);
     } else {
         MenuBase::OnFSCommand(command, arguments);
     }
+}
+
+void MenuMainMenu::openSection(bool promotion)
+{
+    Application* hub = Application::GetInstance();
+    if (m_manager)
+        m_manager->unloadAllMenuTextures(1);
+    const int language = hub->m_Settings ? hub->m_Settings->language : 0;
+    if (promotion)
+        KivNew(language);
+    else
+        VantorNew(language);
+    if (m_manager)
+        m_manager->pushEmptyMenu();
+    // As after every push: the resume enables them again.
+    enableAllButtons(false);
+    stopSound("M_TITLE");
+
+    // The sections stay closed in this build, so nothing else would pop the
+    // empty menu: the menus are rebuilt behind a loading state at once and
+    // the empty menu popped when it ends.
+    if (!m_manager || !hub->m_Loader || !hub->m_StateMachine) {
+        if (m_manager)
+            m_manager->popMenu();
+        return;
+    }
+    hub->m_Loader->initLoader();
+    m_manager->setupMenuLoader(1, hub->m_Loader, true);
+    hub->m_Loader->addEndStep("PopMenu", PopMenu, nullptr);
+    hub->m_StateMachine->pushState(new GSLoading(hub->m_Loader, true), true);
 }

@@ -1,14 +1,24 @@
 #include "game/menus/MenuManager.h"
 
+#include <algorithm>
+
 #include "engine/video/ITexture.h"
 #include "engine/video/IVideoDriver.h"
 #include "game/core/GameLog.h"
 #include "game/core/Loader.h"
+#include "game/menus/MenuAbout.h"
 #include "game/menus/MenuBase.h"
 #include "game/menus/MenuCursorUpdater.h"
+#include "game/menus/MenuGameMenu.h"
+#include "game/menus/MenuInfo.h"
 #include "game/menus/MenuLang.h"
+#include "game/menus/MenuLevel.h"
 #include "game/menus/MenuMainMenu.h"
+#include "game/menus/MenuOptions.h"
+#include "game/menus/MenuPopupMenu.h"
+#include "game/menus/MenuRecipeMenu.h"
 #include "game/menus/MenuSplash.h"
+#include "game/menus/MenuTrophy.h"
 #include "game/menus/SwfTextureLoader.h"
 #include "swf/base/array.h"
 #include "swf/menufx/DavevuVA.h"
@@ -39,10 +49,27 @@ int exportedKey(unsigned int group)
 
 const std::vector<MenuManager::Registration>& MenuManager::registrations()
 {
+    // The in-game and result menus are plain controllers until their own
+    // classes take their rows.
     static const std::vector<Registration> table = {
+        {"Trophy", "gfx/2d/Menu/Trophies.S", MenuTrophy::construct, 1},
         {"MenuLang", "gfx/2d/Menu/Language.S", MenuLang::construct, 1},
         {"MainMenu", "gfx/2d/Menu/MM2.S", MenuMainMenu::construct, 1},
+        {"Options", "gfx/2d/Menu/OPTIONS.S", MenuOptions::construct, 1},
+        {"LevelMenu", "gfx/2d/Menu/LevelMenu2.S", MenuLevel::construct, 1},
+        {"RecipeMenu", "gfx/2d/Menu/RecipeMenu2.S", MenuRecipeMenu::construct, 1},
+        {"GameMenu", "gfx/2d/Menu/GameMenu2.S", MenuGameMenu::construct, 1},
+        {"FinalResult", "gfx/2d/Menu/FinalResult2.S", MenuBase::construct, 1},
+        {"UnlockMenu", "gfx/2d/Menu/Unlock.S", MenuBase::construct, 1},
+        {"MenuInstant", "gfx/2d/Menu/InstantPlay.S", MenuBase::construct, 1},
+        {"RecipeBook", "gfx/2d/Menu/book2.S", MenuBase::construct, 1},
         {"Splash", "gfx/2d/Menu/sp.S", MenuSplash::construct, 4},
+        {"About", "gfx/2d/Menu/About.S", MenuAbout::construct, 1},
+        {"Info", "gfx/2d/Menu/Info.S", MenuInfo::construct, 1},
+        {"DoneAndScore", "gfx/2d/Menu/Score_done2.S", MenuBase::construct, 2},
+        {"IGM", "gfx/2d/InGameMenu/IGM_2.S", MenuBase::construct, 2},
+        {"MusicMenu", "gfx/2d/InGameMenu/music2.S", MenuBase::construct, 2},
+        {"PopupMenu", "gfx/2d/Menu/PopupMenu2.S", MenuPopupMenu::construct, 3},
     };
     return table;
 }
@@ -59,10 +86,13 @@ MenuManager::MenuManager() : m_frontEffect(&m_defaultEffect), m_backEffect(&s_ba
 
 MenuManager::~MenuManager()
 {
-    // Nothing is left to forget, so unloading asks the driver nothing.
-    m_textures.clear();
     for (size_t i = 0; i < m_menus.size(); ++i)
         destruct(m_menus[i]);
+    // The sets' own references; the driver keeps its textures.
+    for (auto& set : m_textures) {
+        for (viz::video::ITexture* texture : set.second)
+            texture->drop();
+    }
 }
 
 void MenuManager::resetDrawMark()
@@ -147,8 +177,21 @@ void MenuManager::unregisterMenu(const char* name)
     const int position = find(name);
     if (position < 0)
         return;
+    for (const std::vector<int>* stack : {&m_stack, &m_popups}) {
+        if (std::find(stack->begin(), stack->end(), position) != stack->end()) {
+            gameLog("MenuManager: %s is on a stack and stays registered\n", name);
+            return;
+        }
+    }
     unloadMenu(name);
     m_menus.erase(m_menus.begin() + position);
+    // The stacks hold positions: the entries after it moved down by one.
+    for (std::vector<int>* stack : {&m_stack, &m_popups}) {
+        for (int& entry : *stack) {
+            if (entry > position)
+                --entry;
+        }
+    }
 }
 
 int MenuManager::find(const char* name) const
@@ -301,98 +344,109 @@ void MenuManager::draw() const
 
 void MenuManager::handleMenuOps()
 {
-    // Hooks may queue further records; they are handled in this pass.
-    for (size_t i = 0; i < m_ops.size(); ++i) {
-        m_handling = static_cast<long>(i);
-        const OP* op = &m_ops[i];
-        switch (op->type) {
-        case OP::OP_SWITCH: {
-            const int position = findOrEmpty(op->name);
-            if (!m_stack.empty()) {
-                if (m_stack.back() == position)
-                    break;
-                removeTop_(m_stack, op);
-            }
-            m_stack.push_back(position);
-            attach_(position, op);
+    // Hooks may queue further records; they are handled in this pass, up to
+    // a bound, so that menus queueing each other in turn still end the frame.
+    size_t handled = 0;
+    for (; handled < m_ops.size(); ++handled) {
+        if (handled == s_maxOpsPerPass) {
+            gameLog("MenuManager: %zu menu operations left for the next update\n",
+                    m_ops.size() - handled);
             break;
         }
-        case OP::OP_PUSH: {
-            const int position = findOrEmpty(op->name);
-            if (!m_stack.empty()) {
-                if (m_stack.back() == position)
-                    break;
-                pause_(m_stack.back(), op);
-            }
-            m_stack.push_back(position);
-            attach_(position, op);
-            break;
-        }
-        case OP::OP_POP:
-            if (m_stack.empty())
+        m_handling = static_cast<long>(handled);
+        apply(&m_ops[handled]);
+    }
+    m_ops.erase(m_ops.begin(), m_ops.begin() + static_cast<long>(handled));
+    m_handling = -1;
+}
+
+void MenuManager::apply(const OP* op)
+{
+    switch (op->type) {
+    case OP::OP_SWITCH: {
+        const int position = findOrEmpty(op->name);
+        if (!m_stack.empty()) {
+            if (m_stack.back() == position)
                 break;
             removeTop_(m_stack, op);
-            if (!m_stack.empty())
-                resume_(m_stack.back(), op);
-            break;
-        case OP::OP_ROLLBACK: {
-            if (isCurrentMenu(op->name.c_str()))
-                break;
-            bool found = false;
-            while (!m_stack.empty()) {
-                if (isCurrentMenu(op->name.c_str())) {
-                    resume_(m_stack.back(), op);
-                    found = true;
-                    break;
-                }
-                removeTop_(m_stack, op);
-            }
-            if (!found) {
-                const int position = findOrEmpty(op->name);
-                m_stack.push_back(position);
-                attach_(position, op);
-            }
-            break;
         }
-        case OP::OP_POP_ALL:
-            while (!m_stack.empty())
-                removeTop_(m_stack, op);
-            break;
-        case OP::OP_PUSH_POPUP: {
-            const int position = findOrEmpty(op->name);
-            if (!m_popups.empty()) {
-                if (m_popups.back() == position)
-                    break;
-                pause_(m_popups.back(), op);
-            } else if (!m_stack.empty()) {
-                pauseInput_(m_stack.back(), op);
-            }
-            m_menus[position].blocking = op->blocking;
-            m_popups.push_back(position);
-            attach_(position, op);
-            break;
-        }
-        case OP::OP_POP_POPUP:
-            if (!m_popups.empty()) {
-                removeTop_(m_popups, op);
-                if (!m_popups.empty())
-                    resume_(m_popups.back(), op);
-            }
-            if (m_popups.empty() && !m_stack.empty())
-                resumeInput_(m_stack.back(), op);
-            break;
-        case OP::OP_LANGUAGE_CHANGED:
-            DavevuVA::ClearFontEntities(nullptr);
-            DavevuVA::ClearFonts(nullptr);
-            for (size_t s = 0; s < m_stack.size(); ++s)
-                l10n_(m_stack[s]);
-            break;
-        default:
-            break;
-        }
+        m_stack.push_back(position);
+        attach_(position, op);
+        break;
     }
-    m_ops.clear();
-    m_handling = -1;
+    case OP::OP_PUSH: {
+        const int position = findOrEmpty(op->name);
+        if (!m_stack.empty()) {
+            if (m_stack.back() == position)
+                break;
+            pause_(m_stack.back(), op);
+        }
+        m_stack.push_back(position);
+        attach_(position, op);
+        break;
+    }
+    case OP::OP_POP:
+        if (m_stack.empty())
+            break;
+        removeTop_(m_stack, op);
+        if (!m_stack.empty())
+            resume_(m_stack.back(), op);
+        break;
+    case OP::OP_ROLLBACK: {
+        if (isCurrentMenu(op->name.c_str()))
+            break;
+        bool found = false;
+        while (!m_stack.empty()) {
+            if (isCurrentMenu(op->name.c_str())) {
+                resume_(m_stack.back(), op);
+                found = true;
+                break;
+            }
+            removeTop_(m_stack, op);
+        }
+        if (!found) {
+            const int position = findOrEmpty(op->name);
+            m_stack.push_back(position);
+            attach_(position, op);
+        }
+        break;
+    }
+    case OP::OP_POP_ALL:
+        while (!m_stack.empty())
+            removeTop_(m_stack, op);
+        break;
+    case OP::OP_PUSH_POPUP: {
+        const int position = findOrEmpty(op->name);
+        if (!m_popups.empty()) {
+            if (m_popups.back() == position)
+                break;
+            pause_(m_popups.back(), op);
+        } else if (!m_stack.empty()) {
+            pauseInput_(m_stack.back(), op);
+        }
+        m_menus[position].blocking = op->blocking;
+        m_popups.push_back(position);
+        attach_(position, op);
+        break;
+    }
+    case OP::OP_POP_POPUP:
+        if (!m_popups.empty()) {
+            removeTop_(m_popups, op);
+            if (!m_popups.empty())
+                resume_(m_popups.back(), op);
+        }
+        if (m_popups.empty() && !m_stack.empty())
+            resumeInput_(m_stack.back(), op);
+        break;
+    case OP::OP_LANGUAGE_CHANGED:
+        DavevuVA::ClearFontEntities(nullptr);
+        DavevuVA::ClearFonts(nullptr);
+        for (size_t s = 0; s < m_stack.size(); ++s)
+            l10n_(m_stack[s]);
+        break;
+    default:
+        break;
+    }
 }
 
 // Movies and textures.
@@ -440,14 +494,10 @@ void MenuManager::destruct(MenuAlise& entry)
 {
     if (!entry.menu || entry.name.empty())
         return;
-    swfplayer::array<viz::video::ITexture*> used;
-    if (entry.menu->m_fx) {
-        entry.menu->m_fx->GetAllExportedTextures(used);
+    if (entry.menu->m_fx)
         entry.menu->m_fx->Unload();
-    }
     entry.menu.reset();
     entry.state = 1;
-    forgetReleased(used);
 }
 
 void MenuManager::preloadAllExternalTextures(MenuAlise& entry)
@@ -461,7 +511,7 @@ void MenuManager::preloadAllExternalTextures(MenuAlise& entry)
     for (const std::string& name : menu.m_preloadTextures) {
         viz::video::ITexture* texture = SwfTextureLoader(name.c_str(), 0, 0, nullptr);
         if (texture && key != 0)
-            m_textures[key].insert(texture);
+            holdTexture(key, texture);
     }
 }
 
@@ -486,8 +536,18 @@ void MenuManager::collectAllExportedTextures(MenuAlise& entry)
     if (!entry.menu || !entry.menu->m_fx)
         return;
     const int key = exportedKey(entry.group);
-    if (key != 0)
-        addExportedTextures(entry, m_textures[key]);
+    if (key == 0)
+        return;
+    std::set<viz::video::ITexture*> found;
+    addExportedTextures(entry, found);
+    for (viz::video::ITexture* texture : found)
+        holdTexture(key, texture);
+}
+
+void MenuManager::holdTexture(int key, viz::video::ITexture* texture)
+{
+    if (m_textures[key].insert(texture).second)
+        texture->grab();
 }
 
 void MenuManager::constructOnlyTextures(MenuAlise& entry)
@@ -506,11 +566,8 @@ void MenuManager::destructOnlyTextures(MenuAlise& entry)
 {
     if (!entry.menu || !entry.menu->m_fx)
         return;
-    swfplayer::array<viz::video::ITexture*> used;
-    entry.menu->m_fx->GetAllExportedTextures(used);
     entry.menu->m_fx->DropAllExportedTextures();
     entry.state = 0;
-    forgetReleased(used);
 }
 
 namespace
@@ -531,19 +588,6 @@ std::set<viz::video::ITexture*> driverCache()
 
 } // namespace
 
-void MenuManager::forgetReleased(const swfplayer::array<viz::video::ITexture*>& used)
-{
-    // A movie removes the textures it made itself when it lets them go; the
-    // sets must not keep their addresses.
-    if (m_textures.empty())
-        return;
-    const std::set<viz::video::ITexture*> cached = driverCache();
-    for (int i = 0; i < used.size(); ++i) {
-        if (!cached.count(used[i]))
-            alsoRemoveTexturesFromOthers(-1, used[i]);
-    }
-}
-
 std::set<viz::video::ITexture*> MenuManager::texturesInUse() const
 {
     std::set<viz::video::ITexture*> inUse;
@@ -554,30 +598,33 @@ std::set<viz::video::ITexture*> MenuManager::texturesInUse() const
 
 void MenuManager::cleanupTextures(int key)
 {
-    std::set<viz::video::ITexture*>& textures = m_textures[key];
     viz::video::IVideoDriver* driver = swfTextureDriver();
     // A movie's own bitmaps are held by the driver's cache alone while the
     // movie draws them, so the count cannot tell that they are in use.
     const std::set<viz::video::ITexture*> inUse = texturesInUse();
-    for (auto it = textures.begin(); it != textures.end();) {
-        viz::video::ITexture* texture = *it;
-        // Only the driver's cache still holds it: no movie uses it any more.
-        if (driver && !inUse.count(texture) && texture->getReferenceCount() == 1) {
-            // Erased before the others: with key -1 they include this set.
-            it = textures.erase(it);
-            alsoRemoveTexturesFromOthers(key, texture);
+    const std::set<viz::video::ITexture*> cached = driverCache();
+    const std::set<viz::video::ITexture*> candidates = m_textures[key];
+    for (viz::video::ITexture* texture : candidates) {
+        if (inUse.count(texture))
+            continue;
+        int holders = cached.count(texture) ? 1 : 0;
+        for (const auto& set : m_textures)
+            holders += static_cast<int>(set.second.count(texture));
+        // Anyone else still holding it keeps it.
+        if (texture->getReferenceCount() != holders)
+            continue;
+        if (cached.count(texture) && driver)
             driver->removeTexture(texture);
-        } else {
-            ++it;
-        }
+        // The last set to let go destroys it.
+        alsoRemoveTexturesFromOthers(-1, texture);
     }
 }
 
 void MenuManager::alsoRemoveTexturesFromOthers(int key, viz::video::ITexture* texture)
 {
     for (auto& entry : m_textures) {
-        if (key == -1 || entry.first != key)
-            entry.second.erase(texture);
+        if ((key == -1 || entry.first != key) && entry.second.erase(texture))
+            texture->drop();
     }
 }
 

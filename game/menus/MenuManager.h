@@ -83,6 +83,8 @@ public:
     void notifyLanguagePackChanged();
 
     void registerMenu(const char* name, const char* path, Factory factory, unsigned int group);
+    //! A menu on either stack stays registered (log line); the positions
+    //! behind the removed entry move down on both stacks.
     void unregisterMenu(const char* name);
     bool isRegistered(const char* name) const { return find(name) >= 0; }
     bool isCurrentMenu(const char* name) const;
@@ -97,6 +99,8 @@ public:
     void destructOnlyTextures(MenuAlise& entry);
     void preloadAllExternalTextures(MenuAlise& entry);
     void collectAllExportedTextures(MenuAlise& entry);
+    //! Removes the set's textures that only the driver's cache and the
+    //! sets still hold, from the driver and from every set.
     void cleanupTextures(int key);
     void alsoRemoveTexturesFromOthers(int key, viz::video::ITexture* texture);
     void unloadAllMenuTextures(unsigned int group);
@@ -118,6 +122,9 @@ public:
     //! The controller on top of the main stack, or null.
     MenuBase* currentMenu() const;
 
+    //! Records applied in one update at most; the rest wait for the next.
+    static constexpr size_t s_maxOpsPerPass = 256;
+
     //! While set (by the loading state), update returns at once.
     bool m_suspended = false;
 
@@ -138,8 +145,11 @@ private:
     void draw_(int position, bool front) const;
     void l10n_(int position);
     void attach_(int position, const OP* op);
-    //! Forgets the textures a movie released that the driver no longer has.
-    void forgetReleased(const swfplayer::array<viz::video::ITexture*>& used);
+    //! Applies one queued record.
+    void apply(const OP* op);
+    //! Puts the texture into the set of the key, which then holds a
+    //! reference to it until it leaves the set.
+    void holdTexture(int key, viz::video::ITexture* texture);
     //! The exported textures of every built movie.
     std::set<viz::video::ITexture*> texturesInUse() const;
     //! Takes the top menu off the main or the popup stack.

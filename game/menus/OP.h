@@ -26,6 +26,10 @@ struct OP
     OP& operator=(const OP& other);
     ~OP();
 
+    //! The number a caller passed as the pointer itself (size 0), as the
+    //! unlock menu and the dialog do.
+    long value() const { return userDataSize == 0 ? reinterpret_cast<long>(userData) : 0; }
+
     int type;
     std::string name;
     bool blocking;

@@ -1,12 +1,13 @@
 // The game's stdio file functions behind the SWF player's files: movie paths
-// are relative to "data2/" below the application directory, the folder of
-// the running program.
-#include <climits>
+// are relative to "data2/" below the application directory (g_SourcePath),
+// the fonts the player asks for lie in its "fonts/" folder.
 #include <cstdio>
 #include <string>
+#include <vector>
 
-#include <unistd.h>
-
+#include "game/core/ContentPath.h"
+#include "game/core/GameLog.h"
+#include "game/core/PlatformServices.h"
 #include "swf/base/file_hooks.h"
 
 namespace
@@ -14,18 +15,34 @@ namespace
 
 const int s_seek_error = 4; // the player's seek-error code
 
-const std::string& applicationDirectory()
+//! "data2/" and the name with its "." and ".." parts resolved; false when
+//! the name is absolute or climbs above the application directory.
+bool withinApplication(const char* name, std::string& out)
 {
-    static const std::string directory = [] {
-        char path[PATH_MAX];
-        const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
-        if (n <= 0)
-            return std::string(".");
-        const std::string exe(path, static_cast<size_t>(n));
-        const size_t slash = exe.rfind('/');
-        return slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
-    }();
-    return directory;
+    if (!name || !*name || name[0] == '/')
+        return false;
+    std::vector<std::string> parts = {"data2"};
+    std::string part;
+    for (const char* at = name;; ++at) {
+        if (*at != '/' && *at != 0) {
+            part += *at;
+            continue;
+        }
+        if (part == "..") {
+            if (parts.empty())
+                return false;
+            parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        part.clear();
+        if (*at == 0)
+            break;
+    }
+    out.clear();
+    for (const std::string& p : parts)
+        out += (out.empty() ? "" : "/") + p;
+    return !out.empty();
 }
 
 FILE* stream(void* handle)
@@ -35,14 +52,26 @@ FILE* stream(void* handle)
 
 } // namespace
 
-void* fs_open_func(const char* path, const char* mode)
+void* fs_open_func(const char* path, const char* /*mode*/)
 {
-    const std::string full = applicationDirectory() + "/data2/" + path;
-    return std::fopen(full.c_str(), mode);
+    // Movies are read below "data2/", fonts from "../fonts/": a name may
+    // climb out of "data2/" but never out of the application directory, and
+    // files are opened for reading only.
+    std::string relative;
+    if (!withinApplication(path, relative) || !isSafeContentPath(relative.c_str())) {
+        gameLog("swf: refused to open %s\n", path ? path : "(null)");
+        return nullptr;
+    }
+    char full[1024];
+    if (!joinContentPath(full, sizeof(full), g_SourcePath, relative.c_str()))
+        return nullptr;
+    return std::fopen(full, "rb");
 }
 
 int fs_read_func(void* buffer, int bytes, void* handle)
 {
+    if (bytes <= 0)
+        return 0;
     return static_cast<int>(std::fread(buffer, 1, static_cast<size_t>(bytes), stream(handle)));
 }
 

@@ -165,6 +165,14 @@ bool MinigameManager::registerFactory(const char* name, Factory factory)
     return false;
 }
 
+std::vector<std::string> MinigameManager::factoryNames()
+{
+    std::vector<std::string> names;
+    for (const FactorySlot& slot : s_Factories)
+        names.push_back(slot.name);
+    return names;
+}
+
 void MinigameManager::resetFactories()
 {
     for (FactorySlot& slot : s_Factories)

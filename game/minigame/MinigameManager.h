@@ -55,6 +55,9 @@ public:
     static bool registerFactory(const char* name, Factory factory);
     //! Every factory unregistered again (tests).
     static void resetFactories();
+    //! The twenty names a factory may be registered under, in the order of
+    //! the table "Creator".
+    static std::vector<std::string> factoryNames();
 
     //! Sets "Creator.<name>" for every registered factory, runs the
     //! mini-games module, then builds the catalogue.

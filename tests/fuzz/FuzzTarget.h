@@ -2,9 +2,35 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 // Every fuzz target defines both: libFuzzer calls the first, and the seeds
-// (made by the test builders) start its corpus and make the replay test.
+// (made by the test builders) start its corpus and make the replay test. The
+// replay program links every target, each compiled with the two names renamed
+// after its file.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 std::vector<std::vector<uint8_t>> fuzzSeeds();
+
+namespace test
+{
+
+struct SFuzzTarget
+{
+    const char* Name;
+    int (*Run)(const uint8_t* data, size_t size);
+    std::vector<std::vector<uint8_t>> (*Seeds)();
+};
+
+//! The replay program's targets, ended by one with a null name.
+const SFuzzTarget* fuzzTargets();
+
+inline const SFuzzTarget* findFuzzTarget(const char* name)
+{
+    for (const SFuzzTarget* t = fuzzTargets(); t->Name; ++t)
+        if (std::strcmp(t->Name, name) == 0)
+            return t;
+    return nullptr;
+}
+
+} // namespace test

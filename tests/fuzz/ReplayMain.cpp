@@ -1,5 +1,7 @@
-// Runs a fuzz target over its seeds and over any files named on the command
-// line; with --write-seeds DIR it writes the seeds there as a corpus instead.
+// Runs a fuzz target, named first, over its seeds and over any files named
+// after it; with --write-seeds DIR it writes the seeds there as a corpus
+// instead. Every target is linked into this one program (see the registry
+// the build writes next to it).
 #include "tests/fuzz/FuzzTarget.h"
 
 #include <cstdio>
@@ -8,30 +10,48 @@
 #include <iterator>
 #include <string>
 
+namespace
+{
+
+int writeSeeds(const std::vector<std::vector<uint8_t>>& seeds, const char* dir)
+{
+    for (size_t i = 0; i < seeds.size(); ++i) {
+        const std::string path = std::string(dir) + "/seed" + std::to_string(i);
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(seeds[i].data()),
+                  static_cast<std::streamsize>(seeds[i].size()));
+        if (!out) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    const std::vector<std::vector<uint8_t>> seeds = fuzzSeeds();
-    if (argc == 3 && std::strcmp(argv[1], "--write-seeds") == 0) {
-        for (size_t i = 0; i < seeds.size(); ++i) {
-            const std::string path = std::string(argv[2]) + "/seed" + std::to_string(i);
-            std::ofstream out(path, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(seeds[i].data()),
-                      static_cast<std::streamsize>(seeds[i].size()));
-            if (!out) {
-                std::fprintf(stderr, "cannot write %s\n", path.c_str());
-                return 1;
-            }
-        }
-        return 0;
+    const test::SFuzzTarget* target = argc >= 2 ? test::findFuzzTarget(argv[1]) : nullptr;
+    if (!target) {
+        std::fprintf(stderr, "usage: %s <target> [--write-seeds DIR | FILE...]\ntargets:",
+                     argv[0]);
+        for (const test::SFuzzTarget* t = test::fuzzTargets(); t->Name; ++t)
+            std::fprintf(stderr, " %s", t->Name);
+        std::fprintf(stderr, "\n");
+        return 2;
     }
+    const std::vector<std::vector<uint8_t>> seeds = target->Seeds();
+    if (argc == 4 && std::strcmp(argv[2], "--write-seeds") == 0)
+        return writeSeeds(seeds, argv[3]);
     for (const auto& seed : seeds)
-        LLVMFuzzerTestOneInput(seed.data(), seed.size());
-    for (int i = 1; i < argc; ++i) {
+        target->Run(seed.data(), seed.size());
+    for (int i = 2; i < argc; ++i) {
         std::ifstream in(argv[i], std::ios::binary);
         const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                          std::istreambuf_iterator<char>());
-        LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+        target->Run(bytes.data(), bytes.size());
     }
-    std::printf("%zu seeds, %d files: no finding\n", seeds.size(), argc - 1);
+    std::printf("%s: %zu seeds, %d files: no finding\n", target->Name, seeds.size(), argc - 2);
     return 0;
 }

@@ -1,34 +1,11 @@
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-namespace
-{
-
-struct SImage
-{
-    unsigned Width = 0, Height = 0;
-    std::vector<uint8_t> RGBA;
-};
-
-bool readPNG(const std::string& path, SImage& image)
-{
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str()))
-        return false;
-    png.format = PNG_FORMAT_RGBA;
-    image.Width = png.width;
-    image.Height = png.height;
-    image.RGBA.resize(PNG_IMAGE_SIZE(png));
-    return png_image_finish_read(&png, nullptr, image.RGBA.data(), 0, nullptr) != 0;
-}
-
-} // namespace
+#include "tests/support/PngImage.h"
 
 // The content written next to cookgame at build time: with a language known
 // the game shows the splash, whose end sends "Skip", then the main menu; with
@@ -62,8 +39,8 @@ TEST_P(CookgameRun, HeadlessRunReachesTheFirstMenu)
                (run.Script ? " --input " + script : std::string()) + " >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
-    SImage image;
-    ASSERT_TRUE(readPNG(shot, image));
+    test::PngImage image;
+    ASSERT_TRUE(image.read(shot));
     ASSERT_EQ(image.Width, 480u);
     ASSERT_EQ(image.Height, 320u);
     const size_t at = (size_t(run.Y) * image.Width + run.X) * 4;
@@ -94,38 +71,4 @@ TEST(Cookgame, RefusesUnknownOptions)
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
-}
-
-// The main menu's "Online" button opens the online section over the game's
-// frame; its first screen's back button closes it again.
-TEST(Cookgame, OnlineSectionOpensFromTheMainMenuAndCloses)
-{
-    const std::string dir = ::testing::TempDir() + "cookgame-online";
-    const std::string shot = dir + "/shot.png";
-    const std::string script = dir + "/input.txt";
-    const std::string command =
-        "rm -rf " + dir + " && mkdir -p " + dir +
-        " && printf '220f touch 1 began 350 158\\n223f touch 1 ended 350 158\\n"
-        "260f screenshot\\n280f touch 1 began 40 271\\n283f touch 1 ended 40 271\\n' > " +
-        script + " && XDG_DATA_HOME=" + dir + " LANGUAGE=en " + COOKGAME_EXE +
-        " --headless --frames 330 --screenshot " + shot + " --input " + script + " >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-
-    SImage section, after;
-    ASSERT_TRUE(readPNG(dir + "/shot-1.png", section));
-    ASSERT_TRUE(readPNG(shot, after));
-    auto pixel = [](const SImage& image, unsigned x, unsigned y) {
-        const size_t at = (size_t(y) * image.Width + x) * 4;
-        return std::vector<int>{image.RGBA[at], image.RGBA[at + 1], image.RGBA[at + 2]};
-    };
-    // The section's first screen: its back button, black elsewhere, a title.
-    EXPECT_EQ(pixel(section, 14, 253), (std::vector<int>{70, 110, 180}));
-    EXPECT_EQ(pixel(section, 100, 100), (std::vector<int>{0, 0, 0}));
-    int lit = 0;
-    for (unsigned x = 160; x < 320; ++x)
-        lit += pixel(section, x, 80)[0] > 128;
-    EXPECT_GT(lit, 10);
-    // Closed: the back button is gone.
-    EXPECT_NE(pixel(after, 14, 253), (std::vector<int>{70, 110, 180}));
-    std::system(("rm -rf " + dir).c_str());
 }

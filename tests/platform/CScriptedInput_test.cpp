@@ -92,15 +92,23 @@ TEST(ScriptedInput, EventsComeOutInLineOrderOnceTheirTimeHasCome)
     EXPECT_TRUE(pollAll(input, 100000, 100000).empty());
 }
 
-TEST(ScriptedInput, ScreenshotLinesAreNumberedInOrder)
+TEST(ScriptedInput, ScreenshotsFallDueInLineOrderBesideTheEvents)
 {
     CScriptedInput input;
-    EXPECT_EQ(1u, input.parse("5f screenshot\n6f screenshot now\n7f screenshot\n", 46));
-    const std::vector<SInputEvent> events = pollAll(input, 0, 10);
-    ASSERT_EQ(2u, events.size());
-    EXPECT_EQ(EInputKind::Screenshot, events[0].Kind);
-    EXPECT_EQ(1u, events[0].Finger);
-    EXPECT_EQ(2u, events[1].Finger);
+    parse(input, "300f screenshot level.png\n"
+                 "300f touch 1 began 10 20\n"
+                 "2s screenshot later.png\n"
+                 "1s screenshot waits.png\n");
+    EXPECT_EQ(1u, input.pending());
+    std::vector<std::string> files;
+    input.dueScreenshots(5000, 299, files);
+    EXPECT_TRUE(files.empty());
+    input.dueScreenshots(5000, 300, files);
+    EXPECT_EQ(files, (std::vector<std::string>{"level.png", "later.png", "waits.png"}));
+    files.clear();
+    input.dueScreenshots(9000, 900, files);
+    EXPECT_TRUE(files.empty());
+    EXPECT_EQ(1u, pollAll(input, 0, 300).size());
 }
 
 TEST(ScriptedInput, MalformedLinesAreRejectedWithALogLine)
@@ -133,6 +141,8 @@ TEST(ScriptedInput, MalformedLinesAreRejectedWithALogLine)
         "10ms tilt 17 0 0",
         "10ms tilt 0.1234567891 0 0",
         "10ms tilt 1 2 3 4 5 6",
+        "10ms screenshot",
+        "10ms screenshot a.png b.png",
         std::string("10ms resign\0", 12),
         longLine,
     };

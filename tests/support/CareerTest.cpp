@@ -20,28 +20,45 @@ void CareerTest::SetUp()
 
 void CareerTest::writeLevels(const std::vector<Level>& levels)
 {
+    writeLevelScripts(AppDir, levels);
+}
+
+void CareerTest::writeRecipe(const std::string& name, const std::string& body)
+{
+    writeRecipeScript(AppDir, name, body);
+}
+
+void CareerTest::writeRecipe(const std::string& name, const std::vector<std::string>& minigames)
+{
+    writeRecipeScript(AppDir, name, minigames);
+}
+
+void writeLevelScripts(const std::string& appDir, const std::vector<CareerLevel>& levels)
+{
     std::string list = "Levels = {\n";
-    for (const Level& level : levels) {
+    for (const CareerLevel& level : levels) {
         list += "  { Name = \"" + level.Name + "\", Title = \"T_" + level.Name +
                 "\", Description = \"D_" + level.Name + "\", Lv = \"" + level.Name +
-                "\", Music = \"M_" + level.Name + "\", MusicShort = \"S_" + level.Name + "\"" +
+                "\", Music = \"" + (level.Music.empty() ? "M_" + level.Name : level.Music) +
+                "\", MusicShort = \"S_" + level.Name + "\"" +
                 (level.Locked ? ", Locked = true" : "") + " },\n";
         std::string script = "Level = { Scene = \"K_" + level.Name + "\", BBQScene = \"B_" +
                              level.Name + "\", Recipes = {";
         for (const std::string& recipe : level.Recipes)
             script += " { name = \"" + recipe + "\", extra = 1 },";
-        writeFile(AppDir + "data2/Levels/" + level.Name + ".L", script + " } }\n");
+        writeFile(appDir + "data2/Levels/" + level.Name + ".L", script + " } }\n");
     }
-    writeFile(AppDir + "data2/Levels/init.L", list + "}\n");
+    writeFile(appDir + "data2/Levels/init.L", list + "}\n");
 }
 
-void CareerTest::writeRecipe(const std::string& name, const std::string& body)
+void writeRecipeScript(const std::string& appDir, const std::string& name, const std::string& body)
 {
-    writeFile(AppDir + "data2/RecipeAndMinigameScripts/recipes/" + name + ".L",
+    writeFile(appDir + "data2/RecipeAndMinigameScripts/recipes/" + name + ".L",
               "Recipe = {\n" + body + "\n}\n");
 }
 
-void CareerTest::writeRecipe(const std::string& name, const std::vector<std::string>& minigames)
+void writeRecipeScript(const std::string& appDir, const std::string& name,
+                       const std::vector<std::string>& minigames)
 {
     std::string body;
     for (const char* field : {"Icon", "Title", "Description", "EndScene", "EndSceneAnim",
@@ -50,7 +67,7 @@ void CareerTest::writeRecipe(const std::string& name, const std::vector<std::str
     body += "Minigames = {";
     for (const std::string& game : minigames)
         body += " \"" + game + "\",";
-    writeRecipe(name, body + " },");
+    writeRecipeScript(appDir, name, body + " },");
 }
 
 } // namespace test

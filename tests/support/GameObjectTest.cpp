@@ -56,10 +56,10 @@ void GameObjectTest::advance(const GameObjectHandle& object, u32 clockMs)
     object->getRootNode()->OnUpdateTime(clockMs);
 }
 
-ViriroreDevice* createFileDevice(const std::string& folder)
+ViriroreDevice* createFileDevice(const std::string& folder, bool gl)
 {
     SViriroreCreationParameters params;
-    params.DriverType = video::EDT_NULL;
+    params.DriverType = gl ? video::EDT_OGLES1 : video::EDT_NULL;
     ViriroreDevice* device = createDeviceEx(params);
     if (device)
         device->getFileSystem()->changeWorkingDirectoryTo(folder.c_str());

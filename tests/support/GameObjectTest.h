@@ -33,7 +33,9 @@ protected:
 
 //! A device of the null driver whose file system works in the folder; its
 //! scene cache becomes the one scene files are read through. Null on failure.
-viz::ViriroreDevice* createFileDevice(const std::string& folder);
+//! With gl, a device of the OpenGL ES driver over the current context, which
+//! makes textures and draws into the 320 × 480 framebuffer.
+viz::ViriroreDevice* createFileDevice(const std::string& folder, bool gl = false);
 
 //! A quad (node "quadNode") moving along x over 2000 ms, with the clips
 //! "long" [0, 2000], "short" [0, 1500] and "Late" [1000, 2000] and the events

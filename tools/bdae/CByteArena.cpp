@@ -1,7 +1,7 @@
 #include "tools/bdae/CByteArena.h"
 
+#include <algorithm>
 #include <cstring>
-#include <set>
 
 namespace tools
 {
@@ -97,7 +97,10 @@ std::vector<uint8_t> CByteArena::build(uint32_t rootOffset) const
 {
     const uint32_t count = static_cast<uint32_t>(Slots.size() + 2);
     const uint32_t base = fileOffset(0);
-    std::vector<uint8_t> out(base + Bytes.size(), 0);
+    // Header and table first, then the payload appended: nothing is
+    // written twice.
+    std::vector<uint8_t> out(base, 0);
+    out.reserve(base + Bytes.size());
     std::memcpy(out.data(), "BRES", 4);
     put32(out, 8, HeaderSize);
     put32(out, 16, count);
@@ -107,11 +110,18 @@ std::vector<uint8_t> CByteArena::build(uint32_t rootOffset) const
     put32(out, HeaderSize + 4, 28);
     for (size_t i = 0; i < Slots.size(); ++i)
         put32(out, HeaderSize + 8 + 4 * i, base + Slots[i]);
-    std::memcpy(out.data() + base, Bytes.data(), Bytes.size());
-    std::set<uint32_t> moved(Slots.begin(), Slots.end());
+    out.insert(out.end(), Bytes.begin(), Bytes.end());
+    std::vector<uint32_t> moved = Slots;
+    std::sort(moved.begin(), moved.end());
+    moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
     for (uint32_t slot : moved)
         put32(out, base + slot, base + get32(slot));
     return out;
+}
+
+void CByteArena::reserve(size_t bytes)
+{
+    Bytes.reserve(bytes);
 }
 
 } // namespace bdae

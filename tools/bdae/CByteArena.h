@@ -18,6 +18,8 @@ namespace bdae
 class CByteArena
 {
 public:
+    //! Room for that many payload bytes, so that writing does not move them.
+    void reserve(size_t bytes);
     //! Reserves size zero bytes at the next multiple of align; their offset.
     uint32_t alloc(size_t size, uint32_t align = 4);
     //! A NUL-terminated copy of the text; its offset.

@@ -377,6 +377,16 @@ private:
 std::vector<uint8_t> CSceneWriter::write(const SScene& scene)
 {
     CByteArena arena;
+    // The vertex data and indices are most of a file.
+    size_t bulk = 16384;
+    for (const SGeometry& g : scene.Geometries) {
+        bulk += g.VertexData.size() + 256;
+        for (const SStream& s : g.Streams)
+            bulk += s.Values.size();
+        for (const SMeshBuffer& b : g.Buffers)
+            bulk += 2 * b.Indices.size() + 64;
+    }
+    arena.reserve(bulk + bulk / 4);
     CWriter w(arena);
     const uint32_t root = arena.alloc(RootSize);
     arena.str(root, scene.Version);

@@ -1,14 +1,19 @@
 #include "tools/content/ContentBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 
+#include "tools/bdae/CSceneWriter.h"
 #include "tools/content/ManifestReader.h"
 #include "tools/content/MovieDescription.h"
 #include "tools/online/OnlineContent.h"
+#include "tools/scene/SceneAssembler.h"
+#include "tools/scene/SceneSourceReader.h"
 #include "tools/strings/StringTableWriter.h"
 #include "tools/swf/BitWriter.h"
 #include "tools/zip/ZipWriter.h"
@@ -19,6 +24,7 @@ namespace tools::content
 {
 
 const char* const ContentBuilder::TexturePath = "data3/gfx/2d/Shared/Textures/";
+const char* const ContentBuilder::ScenePath = "data/gfx/3d/";
 
 namespace
 {
@@ -179,28 +185,14 @@ bool copyFonts(const fs::path& sources, const fs::path& output, std::string& err
         error);
 }
 
-//! An archive entry path: plain names joined by "/".
-bool entryPath(const std::string& path)
-{
-    size_t start = 0;
-    while (true) {
-        const size_t slash = path.find('/', start);
-        if (!ManifestReader::plainName(path.substr(start, slash - start)))
-            return false;
-        if (slash == std::string::npos)
-            return path.size() <= 200;
-        start = slash + 1;
-    }
-}
-
 bool listTextures(const fs::path& sources, Archives& archives, std::string& error)
 {
     return readList(
         sources, "textures.txt",
         [&](const std::vector<std::string>& w, std::string& message) {
             long size[2], rgb[3];
-            bool ok =
-                w.size() == 7 && (w[0] == "data.pak" || w[0] == "data3.pak") && entryPath(w[1]);
+            bool ok = w.size() == 7 && (w[0] == "data.pak" || w[0] == "data3.pak") &&
+                      ManifestReader::plainPath(w[1]);
             for (int i = 0; ok && i < 2; ++i)
                 ok = ManifestReader::number(w[2 + i], 1, 1024, size[i]);
             for (int i = 0; ok && i < 3; ++i)
@@ -222,12 +214,62 @@ bool listTextures(const fs::path& sources, Archives& archives, std::string& erro
         error);
 }
 
+//! Every scenes/<path>.scene as data/gfx/3d/<path>.bdae in data.pak; its
+//! images must be textures of data.pak in the same folder.
+bool writeScenes(const fs::path& sources, Archives& archives, std::string& error)
+{
+    const fs::path root = sources / "scenes";
+    std::set<std::string> entries;
+    for (const zip::SZipEntry& entry : archives["data.pak"])
+        entries.insert(entry.Name);
+    std::error_code code;
+    if (!fs::exists(root, code))
+        return true;
+    std::vector<std::string> scenes;
+    for (fs::recursive_directory_iterator it(root, code), end; !code && it != end;
+         it.increment(code)) {
+        if (it->is_regular_file() && it->path().extension() == ".scene")
+            scenes.push_back(fs::relative(it->path(), root).generic_string());
+    }
+    if (code) {
+        error = "cannot list " + root.string();
+        return false;
+    }
+    std::sort(scenes.begin(), scenes.end());
+    for (const std::string& scene : scenes) {
+        const std::string written =
+            ContentBuilder::ScenePath + scene.substr(0, scene.size() - 6) + ".bdae";
+        const std::string folder = written.substr(0, written.rfind('/') + 1);
+        scene::SceneSourceReader reader(
+            [&](const std::string& path, std::string& text) {
+                std::string ignored;
+                return readFile(root / path, text, ignored);
+            },
+            (root / "").string(),
+            [&](const std::string& file) { return entries.count(folder + file) > 0; });
+        scene::SSceneSource source;
+        if (!reader.read(scene, source, error))
+            return false;
+        archives["data.pak"].emplace_back(
+            written, bdae::CSceneWriter::write(scene::SceneAssembler::assemble(source)), 8);
+    }
+    return true;
+}
+
 bool writeArchives(const fs::path& output, Archives& archives, std::string& error)
 {
     for (const char* name : {"data.pak", "data3.pak"}) {
         zip::ZipBuilder zip;
-        for (zip::SZipEntry& entry : archives[name])
-            zip.add(std::move(entry));
+        // A path packed twice keeps its last content: textures.txt comes
+        // after the movies' pictures, so its colours win.
+        std::vector<zip::SZipEntry>& entries = archives[name];
+        std::map<std::string, size_t> last;
+        for (size_t i = 0; i < entries.size(); ++i)
+            last[entries[i].Name] = i;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (last[entries[i].Name] == i)
+                zip.add(std::move(entries[i]));
+        }
         if (!writeFile(output / name, zip.build(), error))
             return false;
     }
@@ -243,7 +285,7 @@ bool ContentBuilder::build(const std::string& sources, const std::string& output
     return copyScripts(sources, output, error) && writeStrings(sources, output, error) &&
            writeMovies(sources, output, archives, error) && writeSounds(sources, output, error) &&
            copyFonts(sources, output, error) && listTextures(sources, archives, error) &&
-           writeArchives(output, archives, error) &&
+           writeScenes(sources, archives, error) && writeArchives(output, archives, error) &&
            online::OnlineContent::build(sources, output, error);
 }
 

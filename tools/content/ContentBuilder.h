@@ -20,7 +20,9 @@ namespace tools::content
 //!                             application directory
 //!   data.pak, data3.pak       archives of the textures in textures.txt and
 //!                             of every movie image (data3.pak, under
-//!                             "data3/gfx/2d/Shared/Textures/")
+//!                             "data3/gfx/2d/Shared/Textures/"); data.pak
+//!                             also holds the scenes/<path>.scene sources
+//!                             written as "data/gfx/3d/<path>.bdae"
 //!   online/...                the online section's archives and settings
 //!                             from online/ (tools/online/OnlineContent)
 class ContentBuilder
@@ -28,6 +30,8 @@ class ContentBuilder
 public:
     //! Where the game's texture loader looks for a movie's exported bitmaps.
     static const char* const TexturePath;
+    //! Where the scenes lie in data.pak.
+    static const char* const ScenePath;
 
     //! False with a message (the source file and line where there is one)
     //! when a source is missing or malformed or a file cannot be written.

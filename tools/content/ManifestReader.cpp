@@ -46,6 +46,17 @@ bool split(const std::string& line, std::vector<std::string>& words, std::string
 bool ManifestReader::read(const std::string& text, const std::string& name,
                           const LineHandler& handler, std::string& error)
 {
+    return read(
+        text, name,
+        [&](size_t, const std::vector<std::string>& words, std::string& message) {
+            return handler(words, message);
+        },
+        error);
+}
+
+bool ManifestReader::read(const std::string& text, const std::string& name,
+                          const NumberedLineHandler& handler, std::string& error)
+{
     size_t start = 0;
     size_t lineNumber = 0;
     while (start < text.size()) {
@@ -70,7 +81,7 @@ bool ManifestReader::read(const std::string& text, const std::string& name,
             ;
         else if (words.empty() || words[0][0] == '#')
             continue;
-        else if (handler(words, message))
+        else if (handler(lineNumber, words, message))
             continue;
         error = name + ":" + std::to_string(lineNumber) + ": " + message;
         return false;
@@ -102,6 +113,19 @@ bool ManifestReader::plainName(const std::string& word)
             return false;
     }
     return true;
+}
+
+bool ManifestReader::plainPath(const std::string& path)
+{
+    size_t start = 0;
+    while (true) {
+        const size_t slash = path.find('/', start);
+        if (!plainName(path.substr(start, slash - start)))
+            return false;
+        if (slash == std::string::npos)
+            return path.size() <= 200;
+        start = slash + 1;
+    }
 }
 
 } // namespace tools::content

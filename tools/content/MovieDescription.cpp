@@ -11,15 +11,23 @@ namespace
 
 const int32_t Twips = 20;
 
-//! Reads x, y, width, height from words[at..at+3] as pixels of the stage.
-bool area(const std::vector<std::string>& words, size_t at, swf::Rect& out, std::string& error)
+//! How far a sub-clip's items and origin may lie from the stage's corner.
+const long SubClipReach = 4096;
+
+//! Reads x, y, width, height from words[at..at+3] as pixels of the stage,
+//! or, inside a sub-clip, of the clip (which may reach past the stage).
+bool area(const std::vector<std::string>& words, size_t at, swf::Rect& out, std::string& error,
+          bool inClip = false)
 {
     long x, y, w, h;
-    if (!ManifestReader::number(words[at], 0, swf::MenuBuilder::s_width - 1, x) ||
-        !ManifestReader::number(words[at + 1], 0, swf::MenuBuilder::s_height - 1, y) ||
-        !ManifestReader::number(words[at + 2], 1, swf::MenuBuilder::s_width - x, w) ||
-        !ManifestReader::number(words[at + 3], 1, swf::MenuBuilder::s_height - y, h)) {
-        error = "area outside the 480 x 320 stage";
+    const long low = inClip ? -SubClipReach : 0;
+    const long right = inClip ? SubClipReach : swf::MenuBuilder::s_width;
+    const long bottom = inClip ? SubClipReach : swf::MenuBuilder::s_height;
+    if (!ManifestReader::number(words[at], low, right - 1, x) ||
+        !ManifestReader::number(words[at + 1], low, bottom - 1, y) ||
+        !ManifestReader::number(words[at + 2], 1, right - x, w) ||
+        !ManifestReader::number(words[at + 3], 1, bottom - y, h)) {
+        error = inClip ? "area outside the clip's reach" : "area outside the 480 x 320 stage";
         return false;
     }
     out = {static_cast<int32_t>(x) * Twips, static_cast<int32_t>(x + w) * Twips,
@@ -55,6 +63,50 @@ bool plain(const std::string& word, std::string& error)
         return true;
     error = "\"" + word + "\" is not a plain name";
     return false;
+}
+
+//! A name with one "%" where a number goes.
+bool pattern(const std::string& word, std::string& error)
+{
+    const size_t mark = word.find('%');
+    if (mark != std::string::npos && word.find('%', mark + 1) == std::string::npos) {
+        std::string plainWord = word;
+        plainWord[mark] = '0';
+        if (ManifestReader::plainName(plainWord))
+            return true;
+    }
+    error = "\"" + word + "\" is not a name with one %";
+    return false;
+}
+
+bool knownClip(const SMovieDescription& movie, const std::string& name, std::string& error)
+{
+    for (const auto& clip : movie.Clips) {
+        if (clip.first == name)
+            return true;
+    }
+    error = "no clip \"" + name + "\" before";
+    return false;
+}
+
+//! Splits "clip.child" into a declared clip and the child's name; a name
+//! without a dot is a child of the top clip.
+bool clipChild(const SMovieDescription& movie, const std::string& word, std::string& clip,
+               std::string& name, std::string& error)
+{
+    const size_t dot = word.find('.');
+    if (dot == std::string::npos) {
+        clip.clear();
+        name = word;
+        return true;
+    }
+    clip = word.substr(0, dot);
+    name = word.substr(dot + 1);
+    if (name.empty() || name.find('.') != std::string::npos) {
+        error = "\"" + word + "\" is not <clip>.<name>";
+        return false;
+    }
+    return knownClip(movie, clip, error);
 }
 
 template <typename T> bool room(const std::vector<T>& items, std::string& error)
@@ -118,6 +170,7 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
             image.Y = r.YMin / Twips;
             image.Width = static_cast<uint16_t>((r.XMax - r.XMin) / Twips);
             image.Height = static_cast<uint16_t>((r.YMax - r.YMin) / Twips);
+            out.Order.emplace_back(0, out.Images.size());
             out.Images.push_back(image);
             return true;
         }
@@ -125,15 +178,16 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
             swf::MenuBuilder::Button b;
             const size_t most = what == "button" ? 11 : 9;
             if (!wordCount(w, 9, most, message) || !plain(w[1], message) ||
-                !area(w, 2, b.Area, message) || !color(w, 6, b.Color, message) ||
+                !clipChild(out, w[1], b.Clip, b.Name, message) ||
+                !area(w, 2, b.Area, message, !b.Clip.empty()) || !color(w, 6, b.Color, message) ||
                 !room(out.Buttons, message))
                 return false;
-            b.Name = w[1];
             b.Labelled = what == "button";
             if (w.size() > 9)
                 b.Command = w[9];
             if (w.size() > 10)
                 b.Arguments = w[10];
+            out.Order.emplace_back(1, out.Buttons.size());
             out.Buttons.push_back(b);
             return true;
         }
@@ -151,7 +205,141 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
             f.Key = w[2];
             f.Height = static_cast<uint16_t>(size * Twips);
             f.Text = w[8];
+            out.Order.emplace_back(2, out.Fields.size());
             out.Fields.push_back(f);
+            return true;
+        }
+        if (what == "textfield") {
+            swf::MenuBuilder::Field f;
+            long size;
+            if (!wordCount(w, 7, 8, message) || !plain(w[1], message) ||
+                !clipChild(out, w[1], f.Clip, f.Name, message) ||
+                !area(w, 2, f.Bounds, message, !f.Clip.empty()) || !room(out.Fields, message))
+                return false;
+            if (!ManifestReader::number(w[6], 4, 200, size)) {
+                message = "text size outside 4-200 pixels";
+                return false;
+            }
+            f.Height = static_cast<uint16_t>(size * Twips);
+            f.Text = w.size() > 7 ? w[7] : std::string();
+            out.Order.emplace_back(2, out.Fields.size());
+            out.Fields.push_back(f);
+            return true;
+        }
+        if (what == "clip") {
+            long x, y;
+            if (!wordCount(w, 4, 4, message) || !plain(w[1], message) ||
+                !room(out.Clips, message))
+                return false;
+            if (w[1].find('.') != std::string::npos) {
+                message = "a clip lies in the top clip: \"" + w[1] + "\" holds a dot";
+                return false;
+            }
+            if (!ManifestReader::number(w[2], -SubClipReach, SubClipReach, x) ||
+                !ManifestReader::number(w[3], -SubClipReach, SubClipReach, y)) {
+                message = "clip origin out of reach";
+                return false;
+            }
+            out.Clips.push_back({w[1], {static_cast<int32_t>(x), static_cast<int32_t>(y)}});
+            return true;
+        }
+        if (what == "list") {
+            swf::MenuBuilder::List list;
+            long dx, dy;
+            if (!wordCount(w, 14, 15, message) || !plain(w[1], message) ||
+                !pattern(w[3], message) || !room(out.Lists, message))
+                return false;
+            if (w[2] != "-" && !knownClip(out, w[2], message))
+                return false;
+            list.Function = w[1];
+            list.Clip = w[2] == "-" ? std::string() : w[2];
+            list.Pattern = w[3];
+            if (!area(w, 4, list.Area, message, !list.Clip.empty()) ||
+                !color(w, 8, list.Color, message))
+                return false;
+            if (!ManifestReader::number(w[11], -SubClipReach, SubClipReach, dx) ||
+                !ManifestReader::number(w[12], -SubClipReach, SubClipReach, dy)) {
+                message = "step out of reach";
+                return false;
+            }
+            list.StepX = static_cast<int32_t>(dx);
+            list.StepY = static_cast<int32_t>(dy);
+            list.Command = w[13];
+            list.FocusCommand = w.size() > 14 ? w[14] : std::string();
+            out.Lists.push_back(list);
+            return true;
+        }
+        if (what == "focus" || what == "also") {
+            if (!wordCount(w, 3, what == "also" ? 4 : 3, message))
+                return false;
+            for (swf::MenuBuilder::List& list : out.Lists) {
+                if (what == "focus" && list.Function == w[1]) {
+                    list.NameFocusCommand = w[2];
+                    return true;
+                }
+            }
+            for (swf::MenuBuilder::Button& b : out.Buttons) {
+                if ((b.Clip.empty() ? b.Name : b.Clip + "." + b.Name) != w[1])
+                    continue;
+                if (what == "focus")
+                    b.FocusCommand = w[2];
+                else
+                    b.More.emplace_back(w[2], w.size() > 3 ? w[3] : std::string());
+                return true;
+            }
+            message = "no button or list \"" + w[1] + "\" before";
+            return false;
+        }
+        using EAction = swf::MenuBuilder::EAction;
+        static const struct
+        {
+            const char* Directive;
+            EAction Action;
+            size_t Low, High;
+        } actions[] = {{"settext", EAction::SetText, 3, 4}, {"move", EAction::Move, 4, 4},
+                       {"choose", EAction::Choose, 3, 3},   {"visible", EAction::Visible, 3, 3},
+                       {"relay", EAction::Relay, 3, 3},     {"toggle", EAction::Toggle, 4, 4},
+                       {"clear", EAction::Clear, 3, 3}};
+        for (const auto& action : actions) {
+            if (what != action.Directive)
+                continue;
+            swf::MenuBuilder::Function f;
+            if (!wordCount(w, action.Low, action.High, message) || !room(out.Functions, message))
+                return false;
+            for (size_t i = 1; i < w.size(); ++i) {
+                if (!plain(w[i], message))
+                    return false;
+            }
+            f.Name = w[1];
+            f.Action = action.Action;
+            if (action.Action == EAction::SetText || action.Action == EAction::Choose ||
+                action.Action == EAction::Visible)
+                f.Targets.assign(w.begin() + 2, w.end());
+            if (action.Action == EAction::Move) {
+                if (!knownClip(out, w[2], message))
+                    return false;
+                if (w[3] != "x" && w[3] != "y") {
+                    message = "move takes x or y";
+                    return false;
+                }
+                f.Targets = {w[2]};
+                f.Extra = w[3];
+            }
+            if (action.Action == EAction::Relay || action.Action == EAction::Toggle)
+                f.Extra = w[2];
+            if (action.Action == EAction::Toggle)
+                f.Extra2 = w[3];
+            if (action.Action == EAction::Clear) {
+                bool found = false;
+                for (const swf::MenuBuilder::List& list : out.Lists)
+                    found = found || list.Function == w[2];
+                if (!found) {
+                    message = "no list \"" + w[2] + "\" before";
+                    return false;
+                }
+                f.Extra = w[2];
+            }
+            out.Functions.push_back(f);
             return true;
         }
         if (what == "attach") {
@@ -165,10 +353,12 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
                 !room(out.Functions, message))
                 return false;
             for (size_t i = 1; i < w.size(); ++i) {
-                if (!plain(w[i], message))
+                const std::string name = i > 1 && w[i][0] == '+' ? w[i].substr(1) : w[i];
+                if (!plain(name, message))
                     return false;
             }
-            out.Functions.emplace_back(w[1], std::vector<std::string>(w.begin() + 2, w.end()));
+            out.Functions.push_back({w[1], swf::MenuBuilder::EAction::Hide,
+                                     std::vector<std::string>(w.begin() + 2, w.end())});
             return true;
         }
         if (what == "end") {
@@ -200,19 +390,27 @@ swf::MenuBuilder SMovieDescription::builder() const
 {
     swf::MenuBuilder menu(Clip);
     menu.setFontName(Font);
-    for (const SMovieImage& image : Images) {
-        menu.addImage(image.Name,
-                      swf::LosslessBitmap::pixels(image.Width, image.Height, image.pixels(), false),
-                      image.Width, image.Height, image.X * Twips, image.Y * Twips);
+    for (const auto& item : Order) {
+        if (item.first == 0) {
+            const SMovieImage& image = Images[item.second];
+            menu.addImage(
+                image.Name,
+                swf::LosslessBitmap::pixels(image.Width, image.Height, image.pixels(), false),
+                image.Width, image.Height, image.X * Twips, image.Y * Twips);
+        } else if (item.first == 1) {
+            menu.addButton(Buttons[item.second]);
+        } else {
+            menu.addField(Fields[item.second]);
+        }
     }
-    for (const swf::MenuBuilder::Button& b : Buttons)
-        menu.addButton(b);
-    for (const swf::MenuBuilder::Field& f : Fields)
-        menu.addField(f);
     for (const auto& command : AttachCommands)
         menu.attachCommand(command.first, command.second);
-    for (const auto& function : Functions)
-        menu.addFunction(function.first, function.second);
+    for (const auto& clip : Clips)
+        menu.addClip(clip.first, clip.second.first * Twips, clip.second.second * Twips);
+    for (const swf::MenuBuilder::List& list : Lists)
+        menu.addList(list);
+    for (const swf::MenuBuilder::Function& function : Functions)
+        menu.addFunction(function);
     if (EndFrames > 0)
         menu.endCommand(EndFrames, EndCommand, EndArguments);
     return menu;

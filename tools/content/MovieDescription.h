@@ -37,6 +37,9 @@ struct SMovieImage
 //!     field MENU CAREER 50 68 160 24 18 "Career"
 //!     function setLang
 //!     function hideBack btnBack LC_MENU_BACK
+//!     clip Icons 240 0
+//!     list addLevel Icons btnIcon_% -90 90 180 120 200 150 60 300 0 StartLevel GetTitle
+//!     choose showArrow arrow
 //!     end 90 Skip
 struct SMovieDescription
 {
@@ -46,8 +49,14 @@ struct SMovieDescription
     std::vector<swf::MenuBuilder::Field> Fields;
     std::vector<SMovieImage> Images;
     std::vector<std::pair<std::string, std::string>> AttachCommands;
-    //! Each function with the children it hides.
-    std::vector<std::pair<std::string, std::vector<std::string>>> Functions;
+    //! The functions of the top clip the game calls, in order.
+    std::vector<swf::MenuBuilder::Function> Functions;
+    //! Sub-clips with their origin in pixels.
+    std::vector<std::pair<std::string, std::pair<int32_t, int32_t>>> Clips;
+    std::vector<swf::MenuBuilder::List> Lists;
+    //! Pictures (0), buttons and rectangles (1) and fields (2) in the order
+    //! of their lines, the order they are drawn in.
+    std::vector<std::pair<int, size_t>> Order;
     int EndFrames = 0;
     std::string EndCommand;
     std::string EndArguments;

@@ -2,16 +2,74 @@
 
 #include "tools/swf/MovieWriter.h"
 
+#include <map>
+
 namespace tools::swf
 {
 
 namespace
 {
 
+//! Depths inside a clip: its own items first, then the copies a list adds;
+//! inside a sub-clip the copies lie below its items (a strip's locks cover
+//! its icons). Scripts count depths from 16384 below the placed ones, so a
+//! copy at script depth 1000 + n sits at 17384 + n among them.
+const int32_t s_copyDepth = 1000;
+const uint16_t s_subClipItemDepth = 20000;
+//! The sub-clips lie above the top clip's own items, below its copies.
+const uint16_t s_clipDepth = 5000;
+
 //! Sets a member of the clip running the code to true.
 void setOwnMember(ActionAssembler& a, const std::string& member)
 {
     a.getVariable("this").push({member.c_str(), true}).setMember();
+}
+
+//! Pushes the object at the dotted path below the clip running the code.
+void pushPath(ActionAssembler& a, const std::string& path)
+{
+    a.getVariable("this");
+    size_t at = 0;
+    while (at < path.size()) {
+        const size_t dot = path.find('.', at);
+        const size_t end = dot == std::string::npos ? path.size() : dot;
+        a.getMember(path.substr(at, end - at));
+        at = end + 1;
+    }
+}
+
+//! Sends the FS command with the value the body pushes as its argument.
+void fsCommandWith(ActionAssembler& a, const std::string& command,
+                   const ActionAssembler::Body& argument)
+{
+    a.push("FSCommand:" + command);
+    argument(a);
+    a.getUrl2(0);
+}
+
+//! The member counting a list's copies.
+std::string countOf(const std::string& function)
+{
+    return function + "Count";
+}
+
+//! Pushes the name of copy n of the list (n pushed by the caller first).
+void copyName(ActionAssembler& a, const std::string& pattern, const ActionAssembler::Body& n)
+{
+    const size_t mark = pattern.find('%');
+    a.push(pattern.substr(0, mark));
+    n(a);
+    a.add2();
+    if (mark != std::string::npos) {
+        a.push(pattern.substr(mark + 1));
+        a.add2();
+    }
+}
+
+//! Where a child of the clip at path is reached: the clip itself for "".
+std::string childPath(const std::string& clip, const std::string& name)
+{
+    return clip.empty() ? name : clip + "." + name;
 }
 
 } // namespace
@@ -40,12 +98,14 @@ Rgba MenuBuilder::labelColor(const std::string& label, const Rgba& idle)
 
 MenuBuilder& MenuBuilder::addButton(const Button& b)
 {
+    Order.emplace_back(EK_BUTTON, Buttons.size());
     Buttons.push_back(b);
     return *this;
 }
 
 MenuBuilder& MenuBuilder::addField(const Field& f)
 {
+    Order.emplace_back(EK_FIELD, Fields.size());
     Fields.push_back(f);
     return *this;
 }
@@ -57,17 +117,45 @@ MenuBuilder& MenuBuilder::addBitmap(const std::string& exportName, const Lossles
 }
 
 MenuBuilder& MenuBuilder::addImage(const std::string& exportName, const LosslessBitmap& bitmap,
-                                   uint16_t width, uint16_t height, int32_t x, int32_t y)
+                                   uint16_t width, uint16_t height, int32_t x, int32_t y,
+                                   const std::string& clip)
 {
-    Images.push_back({exportName, bitmap, width, height, x, y});
+    Order.emplace_back(EK_IMAGE, Images.size());
+    Images.push_back({exportName, bitmap, width, height, x, y, clip});
     return *this;
 }
 
 MenuBuilder& MenuBuilder::addFunction(const std::string& name,
                                       const std::vector<std::string>& hides)
 {
-    Functions.emplace_back(name, hides);
+    return addFunction(Function{name, EAction::Hide, hides});
+}
+
+MenuBuilder& MenuBuilder::addFunction(const Function& f)
+{
+    Functions.push_back(f);
     return *this;
+}
+
+MenuBuilder& MenuBuilder::addClip(const std::string& name, int32_t x, int32_t y)
+{
+    Clips.push_back({name, {x, y}});
+    return *this;
+}
+
+MenuBuilder& MenuBuilder::addList(const List& list)
+{
+    Lists.push_back(list);
+    return *this;
+}
+
+MenuBuilder::List* MenuBuilder::findList(const std::string& function)
+{
+    for (List& list : Lists) {
+        if (list.Function == function)
+            return &list;
+    }
+    return nullptr;
 }
 
 MenuBuilder& MenuBuilder::endCommand(int frames, const std::string& command,
@@ -96,49 +184,114 @@ MenuBuilder& MenuBuilder::setFontName(const std::string& name)
     return *this;
 }
 
+namespace
+{
+
+//! What a button sprite sends: its commands on release and click, a
+//! command when it takes the focus. Each argument is pushed by a body, so
+//! that a list's copies send what the function gave them.
+struct SButtonActions
+{
+    std::vector<std::pair<std::string, ActionAssembler::Body>> Release;
+    std::vector<std::pair<std::string, ActionAssembler::Body>> Focus;
+};
+
+ActionAssembler::Body text(const std::string& value)
+{
+    return [value](ActionAssembler& a) { a.push(value); };
+}
+
+ActionAssembler::Body ownMember(const std::string& member)
+{
+    return [member](ActionAssembler& a) { a.getVariable("this").getMember(member); };
+}
+
+//! A button: a sprite of one coloured frame and, when labelled, the seven
+//! labelled sections in their colours.
+uint16_t defineButton(MovieWriter& movie, const Rect& local, const Rgba& color, bool labelled,
+                      const SButtonActions& actions)
+{
+    Timeline sprite(movie.version());
+    ActionAssembler handlers;
+    // The handlers the layer calls when the listener leaves an event alone
+    // record that they ran.
+    for (const char* method : {"onPress", "onRelease", "on_clicked", "on_focus_in"}) {
+        handlers.defineFunction(method, {}, [method](ActionAssembler& body) {
+            setOwnMember(body, std::string(method) + "Called");
+        });
+    }
+    handlers.stop();
+    sprite.place(movie.defineShape(Shape::filledRect(local, color)), 1)
+        .doAction(handlers)
+        .showFrame();
+    for (const std::string& label : labelled ? MenuBuilder::labels() : std::vector<std::string>()) {
+        sprite.frameLabel(label).replace(
+            movie.defineShape(Shape::filledRect(local, MenuBuilder::labelColor(label, color))), 1,
+            {});
+        const auto* sent = label == "released" || label == "clicked" ? &actions.Release
+                           : label == "focus_in"                     ? &actions.Focus
+                                                                     : nullptr;
+        if (sent && !sent->empty()) {
+            ActionAssembler commands;
+            for (const auto& command : *sent)
+                fsCommandWith(commands, command.first, command.second);
+            sprite.doAction(commands);
+        }
+        sprite.showFrame();
+        for (int i = 2; i < MenuBuilder::s_sectionFrames; ++i)
+            sprite.showFrame();
+        sprite.doAction(ActionAssembler().stop()).showFrame();
+    }
+    return movie.defineSprite(sprite);
+}
+
+} // namespace
+
 std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
 {
     MovieWriter movie(Rect::pixels(s_width, s_height), 30);
     Timeline clip(movie.version());
+    std::vector<Timeline> subs(Clips.size(), Timeline(movie.version()));
+    // Items are placed kind by kind, at depths in the order they were added.
+    std::map<std::pair<EKind, size_t>, uint16_t> rank;
+    for (size_t i = 0; i < Order.size(); ++i)
+        rank[Order[i]] = static_cast<uint16_t>(i);
+    // The timeline and depth an item of the clip goes to.
+    const auto place = [&](const std::string& name, EKind kind,
+                           size_t index) -> std::pair<Timeline*, uint16_t> {
+        const uint16_t at = rank[{kind, index}];
+        for (size_t i = 0; i < Clips.size(); ++i) {
+            if (Clips[i].first == name)
+                return {&subs[i], static_cast<uint16_t>(s_subClipItemDepth + at)};
+        }
+        return {&clip, static_cast<uint16_t>(1 + at)};
+    };
 
-    uint16_t depth = 1;
     MovieWriter::Symbols exports;
-    for (const Image& image : Images) {
+    for (size_t i = 0; i < Images.size(); ++i) {
+        const Image& image = Images[i];
         const uint16_t bitmapId = movie.defineBitmap(image.Bitmap);
         exports.emplace_back(bitmapId, image.ExportName);
         const Rect area{0, image.Width * 20, 0, image.Height * 20};
         Shape shape;
         // Bitmap fills map one bitmap pixel to one twip: scale them to pixels.
         shape.setFill0(shape.bitmapFill(bitmapId, Matrix::scale(20, 20))).rectangle(area);
-        clip.place(movie.defineShape(shape), depth++, Matrix::translate(image.X, image.Y));
+        const auto at = place(image.Clip, EK_IMAGE, i);
+        at.first->place(movie.defineShape(shape), at.second, Matrix::translate(image.X, image.Y));
     }
-    for (const Button& b : Buttons) {
+    for (size_t i = 0; i < Buttons.size(); ++i) {
+        const Button& b = Buttons[i];
         const Rect local{0, b.Area.XMax - b.Area.XMin, 0, b.Area.YMax - b.Area.YMin};
-        Timeline sprite(movie.version());
-        ActionAssembler handlers;
-        // The handlers the layer calls when the listener leaves an event
-        // alone record that they ran.
-        for (const char* method : {"onPress", "onRelease", "on_clicked", "on_focus_in"}) {
-            handlers.defineFunction(method, {}, [method](ActionAssembler& body) {
-                setOwnMember(body, std::string(method) + "Called");
-            });
-        }
-        handlers.stop();
-        sprite.place(movie.defineShape(Shape::filledRect(local, b.Color)), 1)
-            .doAction(handlers)
-            .showFrame();
-        for (const std::string& label : b.Labelled ? labels() : std::vector<std::string>()) {
-            sprite.frameLabel(label).replace(
-                movie.defineShape(Shape::filledRect(local, labelColor(label, b.Color))), 1, {});
-            if ((label == "released" || label == "clicked") && !b.Command.empty())
-                sprite.doAction(ActionAssembler().fsCommand(b.Command, b.Arguments));
-            sprite.showFrame();
-            for (int i = 2; i < s_sectionFrames; ++i)
-                sprite.showFrame();
-            sprite.doAction(ActionAssembler().stop()).showFrame();
-        }
-        clip.place(movie.defineSprite(sprite), depth++, Matrix::translate(b.Area.XMin, b.Area.YMin),
-                   b.Name);
+        SButtonActions actions;
+        if (!b.Command.empty())
+            actions.Release.emplace_back(b.Command, text(b.Arguments));
+        for (const auto& more : b.More)
+            actions.Release.emplace_back(more.first, text(more.second));
+        if (!b.FocusCommand.empty())
+            actions.Focus.emplace_back(b.FocusCommand, text(b.Name));
+        const uint16_t id = defineButton(movie, local, b.Color, b.Labelled, actions);
+        const auto at = place(b.Clip, EK_BUTTON, i);
+        at.first->place(id, at.second, Matrix::translate(b.Area.XMin, b.Area.YMin), b.Name);
     }
 
     if (!Fields.empty()) {
@@ -146,7 +299,8 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
         device.Name = FontName;
         device.HasLayout = false;
         const uint16_t fontId = movie.defineFont(device);
-        for (const Field& f : Fields) {
+        for (size_t i = 0; i < Fields.size(); ++i) {
+            const Field& f = Fields[i];
             EditText text;
             // Placed at its corner, the field's own rectangle from 0, 0.
             text.Bounds = {0, f.Bounds.XMax - f.Bounds.XMin, 0, f.Bounds.YMax - f.Bounds.YMin};
@@ -156,13 +310,36 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
             text.TextColor = Rgba{255, 255, 255, 255};
             text.ReadOnly = true;
             text.NoSelect = true;
-            clip.place(movie.defineEditText(text), depth++,
-                       Matrix::translate(f.Bounds.XMin, f.Bounds.YMin),
-                       f.Name.empty() ? "LC_" + f.Sheet + "_" + f.Key : f.Name);
+            const auto at = place(f.Clip, EK_FIELD, i);
+            at.first->place(movie.defineEditText(text), at.second,
+                            Matrix::translate(f.Bounds.XMin, f.Bounds.YMin),
+                            f.Name.empty() ? "LC_" + f.Sheet + "_" + f.Key : f.Name);
         }
     }
 
+    // Each list's template, exported for attachMovie.
+    for (const List& list : Lists) {
+        const Rect local{0, list.Area.XMax - list.Area.XMin, 0, list.Area.YMax - list.Area.YMin};
+        SButtonActions actions;
+        if (!list.Command.empty())
+            actions.Release.emplace_back(list.Command, ownMember("arg"));
+        if (!list.FocusCommand.empty())
+            actions.Focus.emplace_back(list.FocusCommand, ownMember("arg"));
+        if (!list.NameFocusCommand.empty())
+            actions.Focus.emplace_back(list.NameFocusCommand, ownMember("_name"));
+        exports.emplace_back(defineButton(movie, local, list.Color, true, actions),
+                             "copy_" + list.Function);
+    }
+    for (size_t i = 0; i < Clips.size(); ++i) {
+        subs[i].showFrame();
+        clip.place(movie.defineSprite(subs[i]), static_cast<uint16_t>(s_clipDepth + i),
+                   Matrix::translate(Clips[i].second.first, Clips[i].second.second),
+                   Clips[i].first);
+    }
+
     ActionAssembler functions;
+    for (const List& list : Lists)
+        functions.getVariable("this").push({countOf(list.Function), 0}).setMember();
     functions.defineFunction("onAttach", {}, [this](ActionAssembler& body) {
         setOwnMember(body, "attached");
         for (const auto& command : AttachCommands)
@@ -170,13 +347,10 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
     });
     functions.defineFunction("onResume", {},
                              [](ActionAssembler& body) { setOwnMember(body, "resumed"); });
-    for (const auto& function : Functions) {
-        functions.defineFunction(function.first, {}, [&function](ActionAssembler& body) {
-            setOwnMember(body, function.first + "Called");
-            for (const std::string& child : function.second)
-                body.getVariable("this").getMember(child).push({"_visible", false}).setMember();
-        });
-    }
+    for (const List& list : Lists)
+        defineListFunction(functions, list);
+    for (const Function& function : Functions)
+        defineFunction(functions, function);
     if (EndFrames == 0)
         functions.stop();
     clip.doAction(functions).showFrame();
@@ -199,6 +373,152 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
         movie.exportAssets(exports);
     movie.place(clipId, 1, {}, MenuName).showFrame();
     return movie.bytes(compressed);
+}
+
+void MenuBuilder::defineListFunction(ActionAssembler& functions, const List& list) const
+{
+    const std::string count = countOf(list.Function);
+    const auto pushCount = [count](ActionAssembler& a) { a.getVariable("this").getMember(count); };
+    functions.defineFunction(list.Function, {"a"}, [&](ActionAssembler& body) {
+        setOwnMember(body, list.Function + "Called");
+        // count := count + 1
+        body.getVariable("this").push(count);
+        pushCount(body);
+        body.increment().setMember();
+        // clip.attachMovie(template, name, depth) with the copy's place and
+        // argument set on the clip it answers.
+        body.push(s_copyDepth);
+        pushCount(body);
+        body.add2();
+        copyName(body, list.Pattern, pushCount);
+        body.push({"copy_" + list.Function, 3});
+        pushPath(body, list.Clip);
+        body.push("attachMovie").callMethod();
+        const auto setOnCopy = [&body](const char* member, const ActionAssembler::Body& value) {
+            body.op(swfplayer::ACTION_PUSH_DUPLICATE).push(member);
+            value(body);
+            body.setMember();
+        };
+        const auto step = [&](int32_t origin, int32_t stepPixels) {
+            return [=](ActionAssembler& a) {
+                pushCount(a);
+                a.decrement().push(stepPixels).multiply().push(origin / 20).add2();
+            };
+        };
+        setOnCopy("_x", step(list.Area.XMin, list.StepX));
+        setOnCopy("_y", step(list.Area.YMin, list.StepY));
+        setOnCopy("arg", [](ActionAssembler& a) { a.getVariable("a"); });
+        body.pop();
+        if (!list.FocusCommand.empty()) {
+            // The first copy starts with the focus.
+            pushCount(body);
+            body.push(1).equals2().logicalNot().branchIfTrue("notFirst");
+            fsCommandWith(body, list.FocusCommand, [](ActionAssembler& a) { a.getVariable("a"); });
+            body.label("notFirst");
+        }
+    });
+}
+
+void MenuBuilder::defineFunction(ActionAssembler& functions, const Function& f) const
+{
+    functions.defineFunction(f.Name, {"a", "b"}, [&](ActionAssembler& body) {
+        setOwnMember(body, f.Name + "Called");
+        const auto argument = [](const char* name) {
+            return [name](ActionAssembler& a) { a.getVariable(name); };
+        };
+        switch (f.Action) {
+        case EAction::Hide:
+            for (const std::string& target : f.Targets) {
+                const bool show = !target.empty() && target[0] == '+';
+                pushPath(body, show ? target.substr(1) : target);
+                body.push({"_visible", show}).setMember();
+            }
+            break;
+        case EAction::SetText: {
+            const char* names[] = {"a", "b"};
+            for (size_t i = 0; i < f.Targets.size() && i < 2; ++i) {
+                pushPath(body, f.Targets[i]);
+                body.push("text").getVariable(names[i]).setMember();
+            }
+            break;
+        }
+        case EAction::Move:
+            pushPath(body, f.Targets.empty() ? std::string() : f.Targets[0]);
+            body.push(f.Extra == "y" ? "_y" : "_x").getVariable("a").setMember();
+            break;
+        case EAction::Choose:
+        case EAction::Visible: {
+            // Target "clip.prefix" or "prefix"; the children are the items
+            // whose names start with the prefix.
+            const std::string& target = f.Targets.empty() ? std::string() : f.Targets[0];
+            const size_t dot = target.rfind('.');
+            const std::string owner = dot == std::string::npos ? "" : target.substr(0, dot);
+            const std::string prefix = dot == std::string::npos ? target : target.substr(dot + 1);
+            if (f.Action == EAction::Choose) {
+                for (const std::string& child : childrenOf(owner, prefix)) {
+                    pushPath(body, childPath(owner, child));
+                    body.push({"_visible", false}).setMember();
+                }
+            }
+            pushPath(body, owner);
+            copyName(body, prefix + "%", argument("a"));
+            body.getMember().push("_visible");
+            if (f.Action == EAction::Choose)
+                body.push(true);
+            else
+                body.getVariable("b");
+            body.setMember();
+            break;
+        }
+        case EAction::Relay:
+            fsCommandWith(body, f.Extra, argument("a"));
+            break;
+        case EAction::Toggle: {
+            const std::string state = f.Name + "Second";
+            body.getVariable("this").push(state).getVariable("this").getMember(state);
+            body.logicalNot().setMember();
+            body.getVariable("this").getMember(state).branchIfTrue("second");
+            body.fsCommand(f.Extra2, "").jump("done");
+            body.label("second").fsCommand(f.Extra, "").label("done");
+            break;
+        }
+        case EAction::Clear: {
+            const List* list = nullptr;
+            for (const List& l : Lists) {
+                if (l.Function == f.Extra)
+                    list = &l;
+            }
+            if (!list)
+                break;
+            const std::string count = countOf(list->Function);
+            const auto pushCount = [count](ActionAssembler& a) {
+                a.getVariable("this").getMember(count);
+            };
+            body.label("loop");
+            pushCount(body);
+            body.push(0).greater().logicalNot().branchIfTrue("done");
+            body.push(0);
+            pushPath(body, list->Clip);
+            copyName(body, list->Pattern, pushCount);
+            body.getMember().push("removeMovieClip").callMethod().pop();
+            body.getVariable("this").push(count);
+            pushCount(body);
+            body.decrement().setMember().jump("loop").label("done");
+            break;
+        }
+        }
+    });
+}
+
+std::vector<std::string> MenuBuilder::childrenOf(const std::string& clip,
+                                                 const std::string& prefix) const
+{
+    std::vector<std::string> names;
+    for (const Button& b : Buttons) {
+        if (b.Clip == clip && b.Name.compare(0, prefix.size(), prefix) == 0)
+            names.push_back(b.Name);
+    }
+    return names;
 }
 
 } // namespace tools::swf

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/swf/ActionAssembler.h"
 #include "tools/swf/LosslessBitmap.h"
 #include "tools/swf/Records.h"
 
@@ -36,6 +37,13 @@ public:
         std::string Arguments;
         //! Without labels the button is one plain frame.
         bool Labelled = true;
+        //! The sub-clip (addClip) holding it, Area then in the clip's own
+        //! coordinates; empty for the top clip.
+        std::string Clip = {};
+        //! An FS command sent with the button's name when it takes the focus.
+        std::string FocusCommand = {};
+        //! Further FS commands sent after Command, in order.
+        std::vector<std::pair<std::string, std::string>> More = {};
     };
     struct Field
     {
@@ -47,6 +55,56 @@ public:
         uint16_t Height = 400;
         //! The instance name in place of LC_<SHEET>_<KEY>, when set.
         std::string Name = {};
+        //! The sub-clip holding it; empty for the top clip.
+        std::string Clip = {};
+    };
+    //! A button copied by a function of the top clip, once per call: copy n
+    //! (from 1) is named Pattern with n in place of its "%", lies Step
+    //! pixels further than copy n - 1, and sends Command with the call's
+    //! argument. The first copy sends FocusCommand with its argument when it
+    //! is added, and every copy when it takes the focus.
+    struct List
+    {
+        std::string Function;
+        std::string Clip;
+        std::string Pattern;
+        //! The first copy's place, in twips of its clip.
+        Rect Area;
+        Rgba Color;
+        int32_t StepX = 0;
+        int32_t StepY = 0;
+        std::string Command;
+        std::string FocusCommand = {};
+        //! Sent with the copy's name when it takes the focus.
+        std::string NameFocusCommand = {};
+    };
+    //! What a function of the top clip does with its arguments (a, b).
+    enum class EAction
+    {
+        //! Hides the targets; a target written "+name" is shown.
+        Hide,
+        //! Writes its arguments, in order, into the text fields named.
+        SetText,
+        //! Sets the target clip's _x (Axis "x") or _y to a.
+        Move,
+        //! Shows the child <target><a>, hiding the target's other children.
+        Choose,
+        //! Shows the child <target><a> when b is true, hides it otherwise.
+        Visible,
+        //! Sends the FS command Extra with a.
+        Relay,
+        //! Sends Extra (the first call) and Extra2 in turn.
+        Toggle,
+        //! Removes every copy of the list function Extra.
+        Clear,
+    };
+    struct Function
+    {
+        std::string Name;
+        EAction Action = EAction::Hide;
+        std::vector<std::string> Targets = {};
+        std::string Extra = {};
+        std::string Extra2 = {};
     };
 
     //! The labels of a button's frames, in timeline order.
@@ -65,10 +123,20 @@ public:
     //! An exported bitmap of width by height pixels shown unscaled with its
     //! top left corner at (x, y) twips, behind the buttons and fields.
     MenuBuilder& addImage(const std::string& exportName, const LosslessBitmap& bitmap,
-                          uint16_t width, uint16_t height, int32_t x, int32_t y);
+                          uint16_t width, uint16_t height, int32_t x, int32_t y,
+                          const std::string& clip = {});
     //! A function of the top clip the game may call ("setLang"); running it
-    //! sets the clip's member <name>Called and hides the named children.
+    //! sets the clip's member <name>Called and hides the named children
+    //! (shows those written "+name").
     MenuBuilder& addFunction(const std::string& name, const std::vector<std::string>& hides = {});
+    //! A function of the top clip doing the action; it sets <name>Called too.
+    MenuBuilder& addFunction(const Function& f);
+    //! A sub-clip of the top clip with its origin at (x, y) twips.
+    MenuBuilder& addClip(const std::string& name, int32_t x, int32_t y);
+    //! A function that adds a copy of a button per call.
+    MenuBuilder& addList(const List& list);
+    //! The list whose function is named, or null.
+    List* findList(const std::string& function);
     //! The top clip plays for that many frames (at least 2) instead of
     //! stopping at once, and its last frame sends the FS command and stops.
     MenuBuilder& endCommand(int frames, const std::string& command, const std::string& arguments);
@@ -85,6 +153,20 @@ public:
     static const int s_height = 320;
 
 private:
+    void defineListFunction(ActionAssembler& functions, const List& list) const;
+    void defineFunction(ActionAssembler& functions, const Function& f) const;
+    //! The buttons of the clip whose names start with the prefix.
+    std::vector<std::string> childrenOf(const std::string& clip, const std::string& prefix) const;
+
+    //! Pictures, buttons and fields are drawn in the order they were added.
+    enum EKind
+    {
+        EK_IMAGE,
+        EK_BUTTON,
+        EK_FIELD
+    };
+    std::vector<std::pair<EKind, size_t>> Order;
+
     std::string MenuName;
     std::string FontName = "Arial";
     std::vector<Button> Buttons;
@@ -98,9 +180,12 @@ private:
         uint16_t Height = 0;
         int32_t X = 0;
         int32_t Y = 0;
+        std::string Clip;
     };
     std::vector<Image> Images;
-    std::vector<std::pair<std::string, std::vector<std::string>>> Functions;
+    std::vector<Function> Functions;
+    std::vector<std::pair<std::string, std::pair<int32_t, int32_t>>> Clips;
+    std::vector<List> Lists;
     int EndFrames = 0;
     std::pair<std::string, std::string> EndCommand;
     std::vector<std::string> ExportedSprites;

@@ -193,20 +193,21 @@ TEST_F(SampleContentTest, LevelsStartWithLevelOneAndItsFiveRecipes)
 {
     openScripts();
     const auto read = readLevels();
-    ASSERT_EQ(read.size(), 2u);
+    ASSERT_EQ(read.size(), 5u);
     Levels levels;
     for (const auto& entry : read)
         levels.appendLevel(entry.first);
     const LevelInformation& first = read[0].first;
     EXPECT_EQ(first.name, "Level_1");
     EXPECT_EQ(first.number, 1);
-    EXPECT_FALSE(read[0].second);
-    EXPECT_TRUE(read[1].second) << "the second level starts locked";
-    EXPECT_EQ(first.recipes.size(), 5u);
+    // Levels 1 to 4 are open on a fresh save store; the last one is not.
+    for (size_t i = 0; i < read.size(); ++i)
+        EXPECT_EQ(read[i].second, i == 4) << read[i].first.name;
     ASSERT_NE(levels.getPrevLevel("Level_2"), nullptr);
     EXPECT_EQ(levels.getPrevLevel("Level_2")->name, "Level_1");
     for (const auto& entry : read) {
         const LevelInformation& level = entry.first;
+        EXPECT_EQ(level.recipes.size(), 5u) << level.name;
         for (const std::string& value : {level.title, level.description, level.scene,
                                          level.bbqScene, level.music, level.musicShort})
             EXPECT_FALSE(value.empty()) << level.name; // missing fields read as empty
@@ -225,11 +226,11 @@ TEST_F(SampleContentTest, TheCareerReadsEveryLevelAndRecipeThroughItsManagers)
     hub->m_Recipes->initRecipes();
 
     const std::vector<LevelInformation>& levels = hub->m_Levels->getLevelList();
-    ASSERT_EQ(levels.size(), 2u);
+    ASSERT_EQ(levels.size(), 5u);
     EXPECT_EQ(levels[0].scene, "Kitchen_1");
     EXPECT_EQ(levels[1].bbqScene, "BBQ_2");
-    EXPECT_TRUE(hub->m_Settings->isLevelUnlocked("Level_1"));
-    EXPECT_FALSE(hub->m_Settings->isLevelUnlocked("Level_2"));
+    EXPECT_TRUE(hub->m_Settings->isLevelUnlocked("Level_4"));
+    EXPECT_FALSE(hub->m_Settings->isLevelUnlocked("Level_5"));
 
     size_t expected = 0;
     for (const LevelInformation& level : levels)
@@ -242,11 +243,11 @@ TEST_F(SampleContentTest, TheCareerReadsEveryLevelAndRecipeThroughItsManagers)
         for (const std::string& game : recipe.minigames)
             EXPECT_EQ(recipe.ingredients.count(game), 1u) << recipe.name << " " << game;
     }
-    hub->m_Levels->changeToLevel("Level_1");
+    hub->m_Levels->changeToLevel("Level_5");
     hub->m_Recipes->setupRecipes(hub->m_Levels->getCurrentLevel().recipes, true, "");
     hub->m_Recipes->changeToRecipe("Omelette");
     const RecipeInformation& omelette = hub->m_Recipes->getCurrentRecipe();
-    EXPECT_EQ(omelette.level, "Level_1");
+    EXPECT_EQ(omelette.level, "Level_5");
     EXPECT_EQ(omelette.minigames, (std::vector<std::string>{"EggBreak", "Mixing", "Saute"}));
     ASSERT_EQ(omelette.config.count("Saute"), 1u);
     float difficulty = 0;

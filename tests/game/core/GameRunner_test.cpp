@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <string>
@@ -8,22 +7,10 @@
 #include "engine/viz.h"
 #include "game/core/GameRunner.h"
 #include "tests/support/GLTest.h"
+#include "tests/support/PngImage.h"
 
 namespace
 {
-
-bool readPNG(const std::string& path, unsigned& width, unsigned& height, std::vector<uint8_t>& rgba)
-{
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str()))
-        return false;
-    png.format = PNG_FORMAT_RGBA;
-    width = png.width;
-    height = png.height;
-    rgba.resize(PNG_IMAGE_SIZE(png));
-    return png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr) != 0;
-}
 
 class GameRunnerScreenshot : public test::GLTest
 {
@@ -59,12 +46,12 @@ TEST_F(GameRunnerScreenshot, DriverPictureIsTurnedAsTheLandscapeViewShowsIt)
     const std::vector<uint8_t> expected = sharedView()->readLandscape();
     device->drop();
 
-    unsigned width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    ASSERT_TRUE(readPNG(shot, width, height, rgba));
+    test::PngImage image;
+    ASSERT_TRUE(image.read(shot));
     std::remove(shot.c_str());
-    ASSERT_EQ(width, unsigned(Height));
-    ASSERT_EQ(height, unsigned(Width));
+    const std::vector<uint8_t>& rgba = image.RGBA;
+    ASSERT_EQ(image.Width, unsigned(Height));
+    ASSERT_EQ(image.Height, unsigned(Width));
     ASSERT_EQ(rgba.size(), expected.size());
     for (size_t i = 0; i < rgba.size(); i += 4)
         for (size_t c = 0; c < 3; ++c)

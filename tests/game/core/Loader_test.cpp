@@ -107,6 +107,19 @@ TEST(Loader, ANameRegisteredAgainKeepsTheNewerCallbackForEveryStep)
     EXPECT_EQ(first.seen, (Seen{"A:unload textures"}));
 }
 
+TEST(Loader, AnEndStepNamedLikeAStepKeepsBothCallbacks)
+{
+    // The menus' loader builds "GameMenu" and ends by returning to it.
+    Calls build, back;
+    Loader loader;
+    loader.addExternal("GameMenu", recordA, &build);
+    loader.addEndStep("GameMenu", recordB, &back);
+    loader.advance();
+    loader.advance();
+    EXPECT_EQ(build.seen, (Seen{"A:GameMenu"}));
+    EXPECT_EQ(back.seen, (Seen{"B:GameMenu"}));
+}
+
 TEST(Loader, UnknownKindsAndUnregisteredNamesArePassedOver)
 {
     Calls calls;

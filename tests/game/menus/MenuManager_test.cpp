@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/video/IImage.h"
 #include "engine/video/ITexture.h"
 #include "engine/video/IVideoDriver.h"
+#include "game/core/GameLog.h"
 #include "game/core/Loader.h"
 #include "game/menus/MenuBase.h"
 #include "game/menus/MenuCursorUpdater.h"
@@ -32,6 +34,7 @@ class JournalMenu : public MenuBase
 public:
     static MenuBase* construct() { return new JournalMenu; }
     static std::map<std::string, std::function<void(MenuManager&)>> s_onAttach;
+    static std::map<std::string, std::function<void(MenuManager&)>> s_onResume;
 
     void OnFSCommand(const char* command, const char* arguments) override
     {
@@ -46,7 +49,13 @@ public:
     }
     void onDetach(const OP*) override { note("detach"); }
     void onPause(const OP*) override { note("pause"); }
-    void onResume(const OP*) override { note("resume"); }
+    void onResume(const OP*) override
+    {
+        note("resume");
+        auto action = s_onResume.find(m_name);
+        if (action != s_onResume.end())
+            action->second(*m_manager);
+    }
     void onUpdate(long frameTime) override { note("update"); }
     void draw(bool front, MenuEffectRender*, MenuEffectRender*) const override
     {
@@ -58,6 +67,7 @@ private:
 };
 
 std::map<std::string, std::function<void(MenuManager&)>> JournalMenu::s_onAttach;
+std::map<std::string, std::function<void(MenuManager&)>> JournalMenu::s_onResume;
 
 using Journal = std::vector<std::string>;
 
@@ -68,11 +78,23 @@ protected:
     {
         g_journal.clear();
         JournalMenu::s_onAttach.clear();
+        JournalMenu::s_onResume.clear();
         MenuManager::resetDrawMark();
+        Logged = false;
+        setGameLogSink(
+            [](const char* text, void* user) {
+                if (std::string(text).find("left for the next update") != std::string::npos)
+                    *static_cast<bool*>(user) = true;
+            },
+            &Logged);
         for (const char* name : {"A", "B", "C", "D", "P", "Q"})
             Menus.registerMenu(name, "", JournalMenu::construct, TestGroup);
     }
-    void TearDown() override { MenuManager::resetDrawMark(); }
+    void TearDown() override
+    {
+        setGameLogSink(nullptr, nullptr);
+        MenuManager::resetDrawMark();
+    }
 
     //! Applies the queue and forgets what it wrote.
     void settle()
@@ -90,36 +112,108 @@ protected:
 
     //! A group no registered menu of the game uses.
     static const unsigned TestGroup = 8;
+    bool Logged = false;
     MenuManager Menus;
 };
 
 } // namespace
 
-TEST_F(MenuManagerTest, TheRegistryStartsWithTheEmptyEntryAndTheShellsMenus)
+TEST_F(MenuManagerTest, TheRegistryHoldsTheEmptyEntryAndTheEighteenMenus)
 {
     MenuManager fresh;
     const auto& menus = fresh.menus();
-    ASSERT_GE(menus.size(), 4u);
+    ASSERT_EQ(menus.size(), 19u);
     EXPECT_EQ(menus[0].name, "");
     EXPECT_EQ(menus[0].path, "");
     EXPECT_EQ(menus[0].group, ~0u);
+    EXPECT_EQ(menus[0].factory, nullptr);
     struct Row
     {
         const char* name;
         const char* path;
         unsigned group;
     };
-    const Row rows[] = {{"MenuLang", "gfx/2d/Menu/Language.S", 1},
+    const Row rows[] = {{"Trophy", "gfx/2d/Menu/Trophies.S", 1},
+                        {"MenuLang", "gfx/2d/Menu/Language.S", 1},
                         {"MainMenu", "gfx/2d/Menu/MM2.S", 1},
-                        {"Splash", "gfx/2d/Menu/sp.S", 4}};
-    for (size_t i = 0; i < 3; ++i) {
+                        {"Options", "gfx/2d/Menu/OPTIONS.S", 1},
+                        {"LevelMenu", "gfx/2d/Menu/LevelMenu2.S", 1},
+                        {"RecipeMenu", "gfx/2d/Menu/RecipeMenu2.S", 1},
+                        {"GameMenu", "gfx/2d/Menu/GameMenu2.S", 1},
+                        {"FinalResult", "gfx/2d/Menu/FinalResult2.S", 1},
+                        {"UnlockMenu", "gfx/2d/Menu/Unlock.S", 1},
+                        {"MenuInstant", "gfx/2d/Menu/InstantPlay.S", 1},
+                        {"RecipeBook", "gfx/2d/Menu/book2.S", 1},
+                        {"Splash", "gfx/2d/Menu/sp.S", 4},
+                        {"About", "gfx/2d/Menu/About.S", 1},
+                        {"Info", "gfx/2d/Menu/Info.S", 1},
+                        {"DoneAndScore", "gfx/2d/Menu/Score_done2.S", 2},
+                        {"IGM", "gfx/2d/InGameMenu/IGM_2.S", 2},
+                        {"MusicMenu", "gfx/2d/InGameMenu/music2.S", 2},
+                        {"PopupMenu", "gfx/2d/Menu/PopupMenu2.S", 3}};
+    for (size_t i = 0; i < 18; ++i) {
+        SCOPED_TRACE(rows[i].name);
         EXPECT_EQ(menus[i + 1].name, rows[i].name);
         EXPECT_EQ(menus[i + 1].path, rows[i].path);
         EXPECT_EQ(menus[i + 1].group, rows[i].group);
         EXPECT_EQ(menus[i + 1].state, 1);
-        EXPECT_NE(menus[i + 1].factory, nullptr);
+        EXPECT_EQ(menus[i + 1].manager, &fresh);
+        ASSERT_NE(menus[i + 1].factory, nullptr);
+        std::unique_ptr<MenuBase> controller(menus[i + 1].factory());
+        EXPECT_NE(controller, nullptr);
     }
     EXPECT_EQ(fresh.getDrawingLayer(), 1);
+}
+
+TEST_F(MenuManagerTest, AChainOfPushesAndPopsEndsEachUpdate)
+{
+    // B pops itself as it attaches and A pushes B again as it resumes: 300
+    // records in all, 256 of them in the first update.
+    static int records = 0;
+    records = 0;
+    JournalMenu::s_onAttach["B"] = [](MenuManager& menus) {
+        if (++records < 300)
+            menus.popMenu();
+    };
+    JournalMenu::s_onResume["A"] = [](MenuManager& menus) {
+        if (++records < 300)
+            menus.pushMenu("B");
+    };
+    Menus.switchMenu("A");
+    settle();
+    Menus.pushMenu("B");
+    ++records;
+    Menus.update(16);
+    EXPECT_EQ(records, 257);
+    EXPECT_GT(Menus.queuedOps(), 0u);
+    EXPECT_TRUE(Logged);
+    Menus.update(16);
+    EXPECT_EQ(records, 300);
+    EXPECT_EQ(Menus.queuedOps(), 0u);
+    EXPECT_EQ(stackNames(), (Journal{"A", "B"}));
+}
+
+TEST_F(MenuManagerTest, UnregisteringMovesTheLaterPositionsOnBothStacks)
+{
+    Menus.switchMenu("A");
+    Menus.pushMenu("C");
+    Menus.pushPopupMenu("Q", false);
+    settle();
+    const int b = Menus.find("B");
+    Menus.unregisterMenu("B");
+    EXPECT_EQ(Menus.find("C"), b);
+    EXPECT_EQ(stackNames(), (Journal{"A", "C"}));
+    EXPECT_EQ(Menus.menus()[Menus.popups().back()].name, "Q");
+
+    // A menu on a stack stays.
+    Menus.unregisterMenu("C");
+    EXPECT_TRUE(Menus.isRegistered("C"));
+    EXPECT_EQ(stackNames(), (Journal{"A", "C"}));
+    Menus.popPopupMenu();
+    Menus.popMenu();
+    Menus.update(16);
+    EXPECT_EQ(stackNames(), (Journal{"A"}));
+    EXPECT_TRUE(Menus.popups().empty());
 }
 
 TEST_F(MenuManagerTest, APushAndAPopInOneFramePauseAttachDetachAndResume)
@@ -396,7 +490,10 @@ TEST_F(MenuManagerMovieTest, GroupsAreBuiltDroppedAndRebuiltByTheLoader)
     Loader loader;
     loader.initLoader();
     Menus->setupMenuLoader(1, &loader, true);
-    EXPECT_EQ(loader.stepCount(), 6u);
+    size_t steps = 1; // the glyph caches' clean-up
+    for (const auto& entry : Menus->menus())
+        steps += (entry.group & 1) != 0;
+    EXPECT_EQ(loader.stepCount(), steps);
     while (loader.hasNext())
         loader.advance();
     for (const char* name : {"MenuLang", "MainMenu", "Front", "Popup"})
@@ -458,4 +555,39 @@ TEST_F(MenuManagerMovieTest, ANonBlockingPopupTakesTheMainMenusTouches)
     Menus->update(16);
     EXPECT_TRUE(MenuCursorUpdater::listenerOf(fx)->acceptable());
     EXPECT_EQ(MenuCursorUpdater::attachedCount(), 1u);
+}
+
+TEST_F(MenuManagerMovieTest, GroupOneIsBuiltAheadWithThePopupMenu)
+{
+    MenuManager game;
+    game.preloadAllRegisteredMenus(1);
+    std::vector<int> built;
+    for (size_t i = 0; i < game.menus().size(); ++i) {
+        if (game.menus()[i].menu)
+            built.push_back(static_cast<int>(i));
+    }
+    EXPECT_EQ(built, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 18}));
+    EXPECT_EQ(game.menus()[0].state, 1);
+    EXPECT_EQ(game.menus()[18].state, 2);
+}
+
+TEST_F(MenuManagerMovieTest, ATextureAnotherOwnerRemovedLeavesTheSetsSound)
+{
+    viz::video::ITexture* wood = addTexture("wood");
+    TexturedMenu::s_textures["Front"] = {"wood"};
+    TexturedMenu::s_textures["Game"] = {"wood"};
+    Menus->preloadAllRegisteredMenus(2);
+    Menus->preloadAllRegisteredMenus(1);
+    ASSERT_TRUE(inSet(1, wood));
+    // The sets keep it alive: removed from the driver by someone else, it
+    // is still the same texture, and a new one cannot take its address.
+    Driver->removeTexture(wood);
+    viz::video::ITexture* stone = addTexture("stone");
+    EXPECT_NE(stone, wood);
+    EXPECT_EQ(wood->getReferenceCount(), 2);
+    Menus->unloadMenu("Front");
+    Menus->cleanupTextures(1);
+    EXPECT_FALSE(inSet(1, wood));
+    EXPECT_FALSE(inSet(2, wood));
+    EXPECT_EQ(Driver->findTexture("stone"), stone);
 }

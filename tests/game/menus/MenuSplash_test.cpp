@@ -28,13 +28,6 @@ const int SFX_MENU_CONFIRM = 70;
 const char* const Buttons[] = {"btnCareer", "btnInstant", "btnRecipe", "btnZorvet",
                                "btnKIV",    "btnOption",  "btnInfo"};
 
-//! A controller without a movie for the menus the shell does not build.
-class PlainMenu : public MenuBase
-{
-public:
-    static MenuBase* construct() { return new PlainMenu; }
-};
-
 //! The shell's menus on movies of the menu builder: the splash sends "Skip"
 //! from onAttach when asked, the main menu has its seven buttons, the first
 //! (btnCareer) filling the top-left quarter of the movie in green.
@@ -124,23 +117,18 @@ TEST_F(ShellMenusTest, SkipSwitchesFromTheSplashToTheMainMenuForGood)
     EXPECT_EQ(Menus->stack(), (std::vector<int>{0}));
 }
 
-TEST_F(ShellMenusTest, TheMainMenuPushesOnlyBuiltMenusAndDisablesItsButtonsMeanwhile)
+TEST_F(ShellMenusTest, TheMainMenuDisablesItsButtonsWhileAMenuIsOverIt)
 {
     splash(false);
-    Menus->registerMenu("Options", "", PlainMenu::construct, 1);
     Menus->switchMenu("MainMenu");
     Menus->update(16);
     MenuBase* main = Menus->currentMenu();
     ASSERT_NE(main, nullptr);
 
-    for (const char* command : {"Info", "InstantPlay", "KIV", "debug"})
-        main->OnFSCommand(command, "");
+    main->OnFSCommand("debug", "");
     Menus->update(16);
     EXPECT_TRUE(Menus->isCurrentMenu("MainMenu"));
     EXPECT_TRUE(allEnabled(true));
-    EXPECT_TRUE(Services.logged("MainMenu: no menu Info"));
-    EXPECT_TRUE(Services.logged("MainMenu: no menu MenuInstant"));
-    EXPECT_TRUE(Services.logged("promotion section closed"));
 
     Sounds->Played.clear();
     main->OnFSCommand("Option", "");

@@ -45,9 +45,8 @@ TEST_F(SwfTextureLoaderTest, FindsATextureByItsBareNameAndReportsThePathTried)
 TEST_F(SwfTextureLoaderTest, NamesLeavingTheFolderOrTooLongReadNoFile)
 {
     setSwfTextureDriver(Driver);
-    for (const std::string& name :
-         {std::string(1000, 'x'), std::string(250, 'x'), std::string("../../button"),
-          std::string("/etc/passwd")}) {
+    for (const std::string& name : {std::string(1000, 'x'), std::string(250, 'x'),
+                                    std::string("../../button"), std::string("/etc/passwd")}) {
         char path[1024];
         std::memset(path, '?', sizeof(path));
         EXPECT_EQ(SwfTextureLoader(name.c_str(), 0, 0, path), nullptr) << name;

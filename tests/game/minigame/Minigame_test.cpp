@@ -135,6 +135,8 @@ protected:
         MenuHUDWidgets::s_igm = std::make_shared<HUDIGM>();
         MenuHUDWidgets::s_arrow = std::make_shared<HUDArrows>();
         Hub->m_Menus = new MenuManager();
+        // In place of the registry's own score menu.
+        Hub->m_Menus->unregisterMenu("DoneAndScore");
         Hub->m_Menus->registerMenu("DoneAndScore", "", ScoreMenu::construct, 2);
         ScoreMenu::Attached.clear();
         Hub->m_TouchScreen = new TouchScreenBase();

@@ -64,6 +64,9 @@ protected:
 
 TEST_F(ContentBuilderTest, WritesEveryKindOfContentIntoTheApplicationDirectory)
 {
+    write("scenes/Kitchen/K/scene.scene", "include Parts/floor.part\n");
+    write("scenes/Parts/floor.part",
+          "texture floor floor.tga\nnode F\nplane F 10 10 texture floor\n");
     std::string error;
     ASSERT_TRUE(build(error)) << error;
     EXPECT_EQ(read("data2/config/config.L"), "function SetPlatform(name) end\n");
@@ -78,6 +81,9 @@ TEST_F(ContentBuilderTest, WritesEveryKindOfContentIntoTheApplicationDirectory)
     ASSERT_GT(data.size(), 29u);
     EXPECT_EQ(data.substr(25, 4), std::string("PK\x03\x04", 4));
     EXPECT_NE(data.find("data/gfx/3d/Kitchen/K/floor.tga"), std::string::npos);
+    // Scenes are written as ".bdae" files beside their images; parts are not.
+    EXPECT_NE(data.find("data/gfx/3d/Kitchen/K/scene.bdae"), std::string::npos);
+    EXPECT_EQ(data.find("floor.part"), std::string::npos);
     EXPECT_NE(data3.find("data3/gfx/2d/Shared/Textures/pic.tga"), std::string::npos);
 }
 
@@ -95,6 +101,11 @@ TEST_F(ContentBuilderTest, AMissingOrMalformedSourceFailsNamingIt)
         {"textures.txt", "data.pak ../up.tga 2 2 0 0 0\n", "textures.txt:1: expected: data.pak"},
         {"textures.txt", "other.pak a.tga 2 2 0 0 0\n", "textures.txt:1: expected: data.pak"},
         {"strings/menu.txt", "PLAY\tPlay\n", "menu.txt: line 1"},
+        {"scenes/Kitchen/K/scene.scene", "node A\nbox A 1 1 1 colour rust\n",
+         "scenes/Kitchen/K/scene.scene:2: unknown colour \"rust\""},
+        {"scenes/Kitchen/L/scene.scene",
+         "texture floor floor.tga\nnode F\nplane F 1 1 texture floor\n",
+         "scenes/Kitchen/L/scene.scene:1: no image \"floor.tga\" in the scene's folder"},
     };
     for (const Case& c : cases) {
         // A fresh folder for each case.

@@ -112,11 +112,56 @@ TEST(MovieDescription, ReadsEveryDirectiveInPixels)
     EXPECT_EQ(movie.Fields[0].Text, "Career mode");
     EXPECT_EQ(movie.AttachCommands.size(), 1u);
     ASSERT_EQ(movie.Functions.size(), 2u);
-    EXPECT_EQ(movie.Functions[0].first, "setLang");
-    EXPECT_TRUE(movie.Functions[0].second.empty());
-    EXPECT_EQ(movie.Functions[1].second, (std::vector<std::string>{"btnBack", "LC_MENU_BACK"}));
+    EXPECT_EQ(movie.Functions[0].Name, "setLang");
+    EXPECT_TRUE(movie.Functions[0].Targets.empty());
+    EXPECT_EQ(movie.Functions[1].Targets, (std::vector<std::string>{"btnBack", "LC_MENU_BACK"}));
     EXPECT_EQ(movie.EndFrames, 90);
     EXPECT_EQ(movie.EndCommand, "Skip");
+    EXPECT_FALSE(movie.builder().bytes().empty());
+}
+
+TEST(MovieDescription, ReadsClipsListsAndTheFunctionsOfTheTopClip)
+{
+    const std::string text = "menu LevelMenu\n"
+                             "clip Icons 240 0\n"
+                             "rect Icons.lock4 1150 100 60 40 90 90 90\n"
+                             "button btnBack 10 270 80 40 1 2 3 Back\n"
+                             "also btnBack playsound SFX_MENU_BACK\n"
+                             "focus btnBack lastFocus\n"
+                             "list addLevel Icons btnIcon_% -90 90 180 120 4 5 6 300 0 StartLevel "
+                             "GetTitle\n"
+                             "focus addLevel lastFocus\n"
+                             "textfield Icons.Title 0 0 100 20 12 \"a b\"\n"
+                             "settext setTitle Icons.Title\n"
+                             "move setIconsPosx Icons x\n"
+                             "choose lockIcon Icons.lock\n"
+                             "toggle switchReorient turnOffReorient turnOnReorient\n"
+                             "clear clearLevels addLevel\n"
+                             "function showPrompt btnBack +btnOK\n";
+    SMovieDescription movie;
+    std::string error;
+    ASSERT_TRUE(SMovieDescription::parse(text, "l.menu", movie, error)) << error;
+    ASSERT_EQ(movie.Clips.size(), 1u);
+    EXPECT_EQ(movie.Clips[0].second.first, 240);
+    ASSERT_EQ(movie.Buttons.size(), 2u);
+    EXPECT_EQ(movie.Buttons[0].Clip, "Icons");
+    EXPECT_EQ(movie.Buttons[0].Name, "lock4");
+    EXPECT_EQ(movie.Buttons[0].Area.XMin, 1150 * 20);
+    EXPECT_EQ(movie.Buttons[1].FocusCommand, "lastFocus");
+    ASSERT_EQ(movie.Buttons[1].More.size(), 1u);
+    EXPECT_EQ(movie.Buttons[1].More[0].second, "SFX_MENU_BACK");
+    ASSERT_EQ(movie.Lists.size(), 1u);
+    EXPECT_EQ(movie.Lists[0].Area.XMin, -90 * 20);
+    EXPECT_EQ(movie.Lists[0].StepX, 300);
+    EXPECT_EQ(movie.Lists[0].FocusCommand, "GetTitle");
+    EXPECT_EQ(movie.Lists[0].NameFocusCommand, "lastFocus");
+    ASSERT_EQ(movie.Fields.size(), 1u);
+    EXPECT_EQ(movie.Fields[0].Name, "Title");
+    EXPECT_EQ(movie.Fields[0].Clip, "Icons");
+    ASSERT_EQ(movie.Functions.size(), 6u);
+    EXPECT_EQ(movie.Functions[1].Extra, "x");
+    EXPECT_EQ(movie.Functions[3].Extra2, "turnOnReorient");
+    EXPECT_EQ(movie.Functions[5].Targets[1], "+btnOK");
     EXPECT_FALSE(movie.builder().bytes().empty());
 }
 
@@ -148,6 +193,19 @@ TEST(MovieDescription, RefusesMalformedDescriptionsNamingTheLine)
         {"menu M\nend 1 Skip\n", "m.menu:2: frames outside 2-3600"},
         {"menu M\nfunction hide ../x\n", "m.menu:2: \"../x\" is not a plain name"},
         {tooMany, "m.menu:66: more than 64 items of a kind"},
+        {"menu M\nrect Icons.lock 0 0 1 1 0 0 0\n", "m.menu:2: no clip \"Icons\" before"},
+        {"menu M\nclip I 0 0\nrect I.a.b 0 0 1 1 0 0 0\n",
+         "m.menu:3: \"I.a.b\" is not <clip>.<name>"},
+        {"menu M\nclip I 0 0\nrect I.a 5000 0 1 1 0 0 0\n",
+         "m.menu:3: area outside the clip's reach"},
+        {"menu M\nclip I 9000 0\n", "m.menu:2: clip origin out of reach"},
+        {"menu M\nclip I.J 0 0\n", "m.menu:2: a clip lies in the top clip: \"I.J\" holds a dot"},
+        {"menu M\nlist add - btn_ 0 0 10 10 0 0 0 1 0 Go\n",
+         "m.menu:2: \"btn_\" is not a name with one %"},
+        {"menu M\nlist add Q btn_% 0 0 10 10 0 0 0 1 0 Go\n", "m.menu:2: no clip \"Q\" before"},
+        {"menu M\nfocus btnA GetTitle\n", "m.menu:2: no button or list \"btnA\" before"},
+        {"menu M\nclip I 0 0\nmove setX I z\n", "m.menu:3: move takes x or y"},
+        {"menu M\nclear clearAll addAll\n", "m.menu:2: no list \"addAll\" before"},
     };
     for (const Case& c : cases) {
         SMovieDescription movie;

@@ -1,0 +1,70 @@
+#include "game/menus/MenuTrophy.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "game/core/Application.h"
+#include "game/input/TouchGesture.h"
+#include "game/input/TouchScreenBase.h"
+#include "game/menus/MenuManager.h"
+#include "game/save/GameSetting.h"
+
+void MenuTrophy::OnFSCommand(const char* command, const char* arguments)
+{
+    if (command && std::strcmp(command, "Back") == 0) {
+        if (m_manager)
+            m_manager->popMenu();
+        return;
+    }
+    MenuBase::OnFSCommand(command, arguments);
+}
+
+void MenuTrophy::onAttach(const OP*)
+{
+    GameSetting* settings = Application::GetInstance()->m_Settings;
+    for (int i = 1; i <= 16; ++i) {
+        if (settings && settings->isAchievementUnlocked(i - 1))
+            continue;
+        char name[32];
+        std::snprintf(name, sizeof(name), "btnTrophy_%d_no_sound", i);
+        if (swfplayer::character* button = findChild(name))
+            m_fx->SetEnabled(button, false);
+    }
+    // Without the rectangle no drag moves the list.
+    if (!pixelBounds("ListRect", m_listArea))
+        std::fill(m_listArea, m_listArea + 4, NAN);
+    m_listY = s_top;
+    m_scrolling = false;
+    invokeOnRoot("setTrophiesListPosY", {m_listY});
+}
+
+bool MenuTrophy::inList(int x, int y) const
+{
+    return x >= m_listArea[0] && x <= m_listArea[1] && y >= m_listArea[2] && y <= m_listArea[3];
+}
+
+void MenuTrophy::onUpdate(long)
+{
+    int dy = 0;
+    viz::core::vector2d<int> at;
+    if (DefaultTouchGesture.isSwipeVertical(dy, at) && inList(at.X, at.Y)) {
+        invokeOnRoot("setTrophiesListPosY", {std::clamp(m_listY + dy, s_bottom, s_top)});
+        if (!m_scrolling) {
+            MenuBase::OnFSCommand("lock", "");
+            m_scrolling = true;
+        }
+    }
+    if (DefaultTouchGesture.didSwipeVertical(dy, at) && inList(at.X, at.Y)) {
+        m_listY = std::clamp(m_listY + dy, s_bottom, s_top);
+        invokeOnRoot("setTrophiesListPosY", {m_listY});
+    }
+    const TouchScreenBase* touches = Application::GetInstance()->m_TouchScreen;
+    int x = 0;
+    int y = 0;
+    if (m_scrolling && !(touches && touches->getCursor(x, y))) {
+        MenuBase::OnFSCommand("unlock", "");
+        m_scrolling = false;
+    }
+}

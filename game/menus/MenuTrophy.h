@@ -1,0 +1,27 @@
+#pragma once
+
+#include "game/menus/MenuBase.h"
+
+//! The sixteen trophies, the locked ones disabled, in a list dragged
+//! vertically.
+class MenuTrophy : public MenuBase
+{
+public:
+    static MenuBase* construct() { return new MenuTrophy; }
+
+    void OnFSCommand(const char* command, const char* arguments) override;
+    void onAttach(const OP* op) override;
+    void onUpdate(long frameTime) override;
+
+    //! The list's limits, top and bottom.
+    static constexpr int s_top = 42;
+    static constexpr int s_bottom = -998;
+
+    //! Pixel bounds of "ListRect": x min, x max, y min, y max.
+    float m_listArea[4] = {0, 0, 0, 0};
+    int m_listY = s_top;
+    bool m_scrolling = false;
+
+private:
+    bool inList(int x, int y) const;
+};

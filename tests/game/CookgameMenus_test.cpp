@@ -1,0 +1,320 @@
+// The menus' road, run as a person would: cookgame headless with a fresh
+// save folder and an unknown language, a script of taps and drags from the
+// language menu through the splash, the main menu (and the promotion
+// section's way back), the level strip, the recipe menu to the game menu,
+// and a screenshot of every screen, whose pixels are checked against the
+// movie descriptions and the sample content.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/PngImage.h"
+#include "tools/content/MovieDescription.h"
+
+using tools::content::SMovieDescription;
+
+namespace
+{
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+SMovieDescription description(const std::string& name)
+{
+    SMovieDescription movie;
+    std::string error;
+    EXPECT_TRUE(SMovieDescription::parse(
+        readText(std::string(VIZ_SOURCE_DIR "/content/movies/") + name + ".menu"), name, movie,
+        error))
+        << error;
+    return movie;
+}
+
+struct SColor
+{
+    int R, G, B;
+};
+
+//! The colours textures.txt gives a texture of data3.
+SColor textureColor(const std::string& file)
+{
+    std::istringstream lines(readText(VIZ_SOURCE_DIR "/content/textures.txt"));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string archive, path;
+        int w, h;
+        SColor c{};
+        if (words >> archive >> path >> w >> h >> c.R >> c.G >> c.B &&
+            path == "data3/gfx/2d/Shared/Textures/" + file)
+            return c;
+    }
+    ADD_FAILURE() << "no texture " << file;
+    return {};
+}
+
+//! The names of a Lua list "<table> = { ... }" in a script of the content
+//! written next to cookgame ("name = ..." entries or plain strings).
+std::vector<std::string> luaList(const std::string& script, const std::string& table)
+{
+    const std::string text = readText(script);
+    std::vector<std::string> names;
+    const size_t start = text.find(table);
+    if (start == std::string::npos)
+        return names;
+    size_t depth = 0, end = start;
+    for (size_t i = text.find('{', start); i < text.size(); ++i) {
+        depth += text[i] == '{';
+        if (text[i] == '}' && --depth == 0) {
+            end = i;
+            break;
+        }
+    }
+    // Every quoted text of the list.
+    for (size_t at = text.find('"', start); at < end; at = text.find('"', at + 1)) {
+        const size_t close = text.find('"', at + 1);
+        if (close >= end)
+            break;
+        names.push_back(text.substr(at + 1, close - at - 1));
+        at = close;
+    }
+    return names;
+}
+
+class CookgameMenus : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Dir = ::testing::TempDir() + "cookgame-menus";
+        Content = std::string(COOKGAME_EXE).substr(0, std::string(COOKGAME_EXE).rfind('/')) + "/";
+    }
+    void TearDown() override { std::system(("rm -rf " + Dir).c_str()); }
+
+    bool run(const std::string& script, long frames)
+    {
+        std::string command = "rm -rf " + Dir + " && mkdir -p " + Dir + " && cd " + Dir;
+        std::ofstream(Dir + ".txt") << script;
+        command += " && XDG_DATA_HOME=" + Dir + " LANGUAGE=xx " + COOKGAME_EXE +
+                   " --headless --frames " + std::to_string(frames) + " --input " + Dir +
+                   ".txt >/dev/null";
+        return std::system(command.c_str()) == 0;
+    }
+    test::PngImage shot(const std::string& name)
+    {
+        test::PngImage image;
+        EXPECT_TRUE(image.read(Dir + "/" + name + ".png")) << name;
+        EXPECT_EQ(image.Width, 480u);
+        return image;
+    }
+    static bool near(const test::PngImage& image, int x, int y, SColor c, int tolerance = 10)
+    {
+        return std::abs(image.at(x, y, 0) - c.R) <= tolerance &&
+               std::abs(image.at(x, y, 1) - c.G) <= tolerance &&
+               std::abs(image.at(x, y, 2) - c.B) <= tolerance;
+    }
+    //! Whether some pixel of the area is near white: a glyph of a title.
+    static bool glyphs(const test::PngImage& image, int x0, int y0, int x1, int y1)
+    {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (near(image, x, y, {255, 255, 255}, 40))
+                    return true;
+        return false;
+    }
+    //! A named button's centre and idle colour in a description.
+    static const tools::swf::MenuBuilder::Button& button(const SMovieDescription& movie,
+                                                         const std::string& name)
+    {
+        for (const auto& b : movie.Buttons)
+            if (b.Name == name)
+                return b;
+        ADD_FAILURE() << "no button " << name;
+        return movie.Buttons.front();
+    }
+    static int cx(const tools::swf::MenuBuilder::Button& b)
+    {
+        return (b.Area.XMin + b.Area.XMax) / 40;
+    }
+    static int cy(const tools::swf::MenuBuilder::Button& b)
+    {
+        return (b.Area.YMin + b.Area.YMax) / 40;
+    }
+    static SColor idle(const tools::swf::MenuBuilder::Button& b)
+    {
+        return {b.Color.R, b.Color.G, b.Color.B};
+    }
+    //! The first button's colour when it is pressed.
+    static SColor pressed()
+    {
+        const tools::swf::Rgba c = tools::swf::MenuBuilder::labelColor("pressed", {});
+        return {c.R, c.G, c.B};
+    }
+
+    std::string Dir;
+    std::string Content;
+};
+
+//! A script writer: taps, drags and screenshots at given frames.
+struct SScript
+{
+    std::ostringstream Text;
+    void shot(long frame, const std::string& name)
+    {
+        Text << frame << "f screenshot " << name << ".png\n";
+    }
+    void touch(long frame, const char* phase, int x, int y)
+    {
+        Text << frame << "f touch 1 " << phase << " " << x << " " << y << "\n";
+    }
+    //! Pressed at the frame, a screenshot mid-press, released 10 frames on.
+    void tap(long frame, int x, int y, const std::string& pressShot)
+    {
+        touch(frame, "began", x, y);
+        shot(frame + 5, pressShot);
+        touch(frame + 10, "ended", x, y);
+    }
+    //! A horizontal swipe of dx pixels over six frames.
+    void swipe(long frame, int x, int y, int dx)
+    {
+        touch(frame, "began", x, y);
+        for (int i = 1; i <= 6; ++i)
+            touch(frame + i, "moved", x + dx * i / 6, y);
+        touch(frame + 7, "ended", x + dx, y);
+    }
+};
+
+} // namespace
+
+TEST_F(CookgameMenus, TheRoadFromTheLanguageMenuToTheGameMenu)
+{
+    const SMovieDescription lang = description("Language");
+    const SMovieDescription main = description("MM2");
+    const SMovieDescription level = description("LevelMenu2");
+    const SMovieDescription recipe = description("RecipeMenu2");
+    const SMovieDescription game = description("GameMenu2");
+
+    SScript s;
+    s.shot(40, "lang");
+    s.tap(50, cx(button(lang, "btnEN")), cy(button(lang, "btnEN")), "lang-press");
+    s.shot(120, "splash");
+    s.shot(330, "main");
+    s.tap(340, cx(button(main, "btnKIV")), cy(button(main, "btnKIV")), "kiv-press");
+    s.shot(600, "main-back");
+    s.tap(610, cx(button(main, "btnCareer")), cy(button(main, "btnCareer")), "career-press");
+    s.shot(680, "level");
+    for (int i = 0; i < 4; ++i)
+        s.swipe(700 + 60 * i, 400, 185, -300);
+    s.shot(960, "level5");
+    for (int i = 0; i < 4; ++i)
+        s.swipe(1000 + 60 * i, 100, 185, 300);
+    s.tap(1260, 240, 110, "icon-press");
+    s.shot(1330, "recipe");
+    s.tap(1340, 190, 36, "recipe-press");
+    s.shot(1410, "game");
+    ASSERT_TRUE(run(s.Text.str(), 1420));
+
+    // The language menu, English pressed.
+    test::PngImage image = shot("lang");
+    EXPECT_TRUE(near(image, 5, 5, {0, 0, 0}));
+    for (const char* name : {"btnEN", "btnJP"})
+        EXPECT_TRUE(near(image, cx(button(lang, name)), cy(button(lang, name)) + 18,
+                         idle(button(lang, name))))
+            << name;
+    // At the first start there is nothing to go back to.
+    EXPECT_TRUE(
+        near(image, cx(button(lang, "btnBack")), cy(button(lang, "btnBack")) + 18, {0, 0, 0}));
+    image = shot("lang-press");
+    EXPECT_TRUE(near(image, cx(button(lang, "btnEN")), cy(button(lang, "btnEN")) + 18, pressed()));
+    EXPECT_TRUE(glyphs(shot("splash"), 40, 220, 440, 260));
+
+    // The main menu, before and after the promotion section's way back.
+    const test::PngImage before = shot("main");
+    for (const char* name : {"btnCareer", "btnKIV", "btnInfo"})
+        EXPECT_TRUE(near(before, cx(button(main, name)), cy(button(main, name)) + 18,
+                         idle(button(main, name))))
+            << name;
+    EXPECT_TRUE(glyphs(before, 50, 90, 210, 118));
+    EXPECT_TRUE(near(shot("kiv-press"), cx(button(main, "btnKIV")), cy(button(main, "btnKIV")) + 18,
+                     pressed()));
+    const test::PngImage after = shot("main-back");
+    EXPECT_EQ(before.RGBA, after.RGBA);
+    EXPECT_TRUE(near(shot("career-press"), cx(button(main, "btnCareer")),
+                     cy(button(main, "btnCareer")) + 18, pressed()));
+
+    // The level strip: Level_1 open in the middle, Level_5 locked.
+    const auto& bg = level.Buttons.front();
+    image = shot("level");
+    EXPECT_TRUE(near(image, 5, 5, idle(bg)));
+    EXPECT_TRUE(near(image, 240, 70, {200, 150, 60}));
+    EXPECT_TRUE(glyphs(image, 40, 196, 440, 228));
+    image = shot("level5");
+    EXPECT_TRUE(near(image, 240, 110, idle(button(level, "lock4"))));
+    EXPECT_TRUE(near(image, 240, 70, {200, 150, 60}));
+    EXPECT_TRUE(glyphs(image, 40, 196, 440, 228));
+    EXPECT_TRUE(near(shot("icon-press"), 240, 70, pressed()));
+
+    // The recipe menu of Level_1, its picture and the first recipe's title.
+    image = shot("recipe");
+    EXPECT_TRUE(near(image, 5, 300, idle(recipe.Buttons.front())));
+    EXPECT_TRUE(near(image, 330, 9, textureColor("scene1.tga")));
+    // The first recipe has the focus; the second shows the list's colour.
+    EXPECT_TRUE(near(image, 190, 36, {255, 255, 255}));
+    EXPECT_TRUE(near(image, 190, 84, {180, 120, 60}));
+    EXPECT_TRUE(glyphs(image, 300, 112, 470, 144));
+    EXPECT_TRUE(near(shot("recipe-press"), 190, 36, pressed()));
+
+    // The game menu: one slot per mini-game of the first recipe of Level_1.
+    const std::vector<std::string> recipes = luaList(Content + "data2/Levels/Level_1.L", "Recipes");
+    ASSERT_FALSE(recipes.empty());
+    const std::vector<std::string> games = luaList(
+        Content + "data2/RecipeAndMinigameScripts/recipes/" + recipes[0] + ".L", "Minigames");
+    ASSERT_FALSE(games.empty());
+    image = shot("game");
+    EXPECT_TRUE(near(image, 5, 300, idle(game.Buttons.front())));
+    EXPECT_TRUE(near(image, 354, 9, textureColor("scene1.tga")));
+    size_t slots = 0;
+    while (slots < 8 && near(image, 50 + 76 * static_cast<int>(slots), 160, {210, 180, 90}))
+        ++slots;
+    EXPECT_EQ(slots, games.size());
+    EXPECT_TRUE(glyphs(image, 84, 24, 334, 56));
+}
+
+// The main menu's "Online" button opens the online section over the game's
+// frame; its first screen's back button closes it, and the main menu comes
+// back as it was.
+TEST_F(CookgameMenus, TheOnlineSectionOpensOverTheMainMenuAndCloses)
+{
+    const SMovieDescription lang = description("Language");
+    const SMovieDescription main = description("MM2");
+
+    SScript s;
+    s.tap(50, cx(button(lang, "btnEN")), cy(button(lang, "btnEN")), "lang-press");
+    s.shot(330, "main");
+    s.tap(340, cx(button(main, "btnZorvet")), cy(button(main, "btnZorvet")), "online-press");
+    s.shot(400, "online");
+    s.tap(410, 40, 271, "online-back");
+    s.shot(500, "main-back");
+    ASSERT_TRUE(run(s.Text.str(), 510));
+
+    // The section's stand-in first screen: its back button, black elsewhere,
+    // a title in a built font.
+    const test::PngImage section = shot("online");
+    EXPECT_TRUE(near(section, 14, 253, {70, 110, 180}, 0));
+    EXPECT_TRUE(near(section, 100, 100, {0, 0, 0}, 0));
+    EXPECT_TRUE(glyphs(section, 160, 70, 320, 90));
+    // Closed: the main menu as before.
+    const test::PngImage before = shot("main");
+    EXPECT_TRUE(near(before, cx(button(main, "btnZorvet")), cy(button(main, "btnZorvet")) + 18,
+                     idle(button(main, "btnZorvet"))));
+    EXPECT_EQ(before.RGBA, shot("main-back").RGBA);
+}

@@ -1,0 +1,214 @@
+#include "game/menus/MenuOptions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "game/core/Application.h"
+#include "game/core/PlatformServices.h"
+#include "game/menus/MenuAbout.h"
+#include "game/menus/MenuLang.h"
+#include "game/menus/MenuManager.h"
+#include "game/save/GameSetting.h"
+#include "game/text/StringManager.h"
+#include "swf/base/matrix.h"
+#include "swf/movie/character.h"
+#include "tests/support/MenuCareerTest.h"
+#include "tools/swf/MenuBuilder.h"
+
+namespace
+{
+
+bool has(const std::vector<std::string>& calls, const std::string& call)
+{
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
+
+//! The sample options, language, about and info menus over the main menu.
+class SettingsMenusTest : public test::SampleMenusTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleMenusTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        Settings = Application::GetInstance()->m_Settings;
+        Menus->switchMenu("MainMenu");
+        frame();
+    }
+    template <class T> T* open(const char* name)
+    {
+        Menus->pushMenu(name);
+        frame();
+        return top<T>();
+    }
+    void close()
+    {
+        Menus->rollbackTo("MainMenu");
+        frame();
+        Sounds->Calls.clear();
+    }
+    //! A finger put down at x on the row at y, then lifted.
+    void slide(int x, int y)
+    {
+        touch(0, x, y);
+        frame();
+        touch(1, x, y);
+        frame();
+        frame();
+    }
+    GameSetting* Settings = nullptr;
+};
+
+} // namespace
+
+TEST_F(SettingsMenusTest, SlidersStoreTheirValueWhenTheFingerLifts)
+{
+    struct Case
+    {
+        int x;
+        bool music;
+        int before, stored;
+        bool restartsTitle;
+    } cases[] = {{146, true, 50, 0, false},  {150, true, 50, 5, false},
+                 {240, true, 0, 50, true},   {300, true, 20, 80, false},
+                 {146, false, 50, 0, false}, {338, false, 0, 99, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x * 10 + c.music);
+        if (c.music)
+            Settings->setMusicVolume(c.before);
+        else
+            Settings->setSoundVolume(c.before);
+        MenuOptions* menu = open<MenuOptions>("Options");
+        ASSERT_NE(menu, nullptr);
+        Sounds->Calls.clear();
+        slide(c.x, c.music ? 54 : 98);
+        EXPECT_EQ(c.music ? Settings->musicVolume : Settings->soundVolume, c.stored);
+        EXPECT_TRUE(
+            has(Sounds->Calls, (c.music ? "music " : "effects ") + std::to_string(c.stored)));
+        EXPECT_EQ(has(Sounds->Calls, "stop 97"), c.restartsTitle);
+        EXPECT_EQ(menu->m_dragSlider, -1);
+        EXPECT_EQ(text(c.music ? "MusicValue" : "SoundValue"),
+                  std::to_string(c.music ? menu->m_musicVolume : menu->m_soundVolume));
+        close();
+    }
+}
+
+TEST_F(SettingsMenusTest, TheRotationSwitchAnswersTapsNotDrags)
+{
+    open<MenuOptions>("Options");
+    tap(170, 142);
+    EXPECT_FALSE(Settings->autoReorient);
+    frame(1000);
+    tap(170, 142);
+    EXPECT_TRUE(Settings->autoReorient);
+    frame(1000);
+    // A finger that leaves the switch before it lifts does not switch it.
+    drag(150, 142, 300, 142, 4);
+    EXPECT_TRUE(Settings->autoReorient);
+    EXPECT_EQ(member("switchReorientCalled"), 1);
+    for (const char* command : {"turnOffTutorials", "lock", "playsound"})
+        current()->OnFSCommand(command, "SFX_MENU_BACK");
+    EXPECT_FALSE(Settings->tutorialChoice);
+    EXPECT_FALSE(has(Sounds->Calls, "play 68 -1"));
+}
+
+TEST_F(SettingsMenusTest, AMovieWithoutTheControlsLeavesThemStill)
+{
+    Files->add("gfx/2d/Menu/OPTIONS.S", tools::swf::MenuBuilder("Options").bytes());
+    MenuOptions* menu = open<MenuOptions>("Options");
+    ASSERT_NE(menu, nullptr);
+    slide(150, 54);
+    tap(170, 142);
+    EXPECT_EQ(Settings->musicVolume, 50);
+    EXPECT_TRUE(Settings->autoReorient);
+    EXPECT_TRUE(Services.logged("no usable MusicVolumeRect"));
+}
+
+TEST_F(SettingsMenusTest, ResetAsksFirstAndKeepsTheSettings)
+{
+    Settings->setRecipeRankInCookTour("Omelette", 3);
+    Settings->setSoundVolume(30);
+    open<MenuOptions>("Options")->OnFSCommand("profileReset", "");
+    frame();
+    ASSERT_EQ(Menus->popups().size(), 1u);
+    MenuBase* dialog = Menus->menus()[Menus->popups().back()].menu.get();
+    dialog->OnFSCommand("confirmYes", "");
+    EXPECT_EQ(Settings->getRecipeRankInCookTour("Omelette"), 0);
+    EXPECT_EQ(Settings->soundVolume, 30);
+}
+
+TEST_F(SettingsMenusTest, LanguageChoicesKeepAKnownLanguage)
+{
+    struct Case
+    {
+        const char* code;
+        int stored;
+        bool relocalised;
+    } cases[] = {{"EN", 0, false}, {"FR", 3, true}, {"XX", 3, false}};
+    Settings->setLanguage(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        MenuLang* menu = open<MenuLang>("MenuLang");
+        ASSERT_NE(menu, nullptr);
+        menu->OnFSCommand("ChangeLang", c.code);
+        EXPECT_EQ(Menus->queuedOps(), c.relocalised ? 2u : 1u);
+        frame();
+        EXPECT_TRUE(Menus->isCurrentMenu("MainMenu"));
+        EXPECT_EQ(Settings->language, c.stored);
+    }
+    EXPECT_TRUE(Services.logged("unknown language XX"));
+    EXPECT_EQ(Application::GetInstance()->m_Strings->currentPack, 3);
+}
+
+TEST_F(SettingsMenusTest, TheCreditsShowTheVersionAndScrollRoundAgain)
+{
+    const std::string saved = VERSION_NUMBER;
+    std::snprintf(VERSION_NUMBER, sizeof(VERSION_NUMBER), "2.4.1");
+    MenuAbout* about = open<MenuAbout>("About");
+    std::snprintf(VERSION_NUMBER, sizeof(VERSION_NUMBER), "%s", saved.c_str());
+    ASSERT_NE(about, nullptr);
+    const std::string credits = text("TextContent.LC_MENU_CREDITS");
+    EXPECT_NE(credits.find("Version 2.4.1"), std::string::npos) << credits;
+    EXPECT_EQ(credits.find("x.x.x"), std::string::npos);
+    EXPECT_NE(credits.find("Thank you for playing!"), std::string::npos);
+    EXPECT_STREQ(about->localizeFormat("x.y.x"), "x.y.x");
+
+    swfplayer::character* content = current()->getFx()->Find("TextContent");
+    ASSERT_NE(content, nullptr);
+    const float top = content->get_matrix().m[1][2];
+    for (int i = 0; i < 10; ++i)
+        frame(100);
+    EXPECT_FLOAT_EQ(content->get_matrix().m[1][2], top - 800.0f);
+    // The first frame ran 16 ms: 77.4 s on, the credits are near their end;
+    // the frame past 77.5 s starts them again.
+    for (int i = 0; i < 764; ++i)
+        frame(100);
+    EXPECT_NEAR(about->m_scroll, -61932.8f, 0.5f);
+    frame(100);
+    EXPECT_FLOAT_EQ(about->m_scroll, 0.0f);
+    EXPECT_FLOAT_EQ(content->get_matrix().m[1][2], about->m_textMatrix[5]);
+
+    // A movie without "TextContent" scrolls nothing.
+    close();
+    Files->add("gfx/2d/Menu/About.S", tools::swf::MenuBuilder("About").bytes());
+    about = open<MenuAbout>("About");
+    frame(100);
+    EXPECT_EQ(about->m_scroll, 0.0f);
+}
+
+TEST_F(SettingsMenusTest, TheInfoHubLeadsOn)
+{
+    struct Case
+    {
+        const char* command;
+        const char* menu;
+    } cases[] = {{"About", "About"}, {"Trophies", "Trophy"}, {"Back", "MainMenu"}};
+    for (const Case& c : cases) {
+        open<MenuBase>("Info")->OnFSCommand(c.command, "");
+        frame();
+        EXPECT_TRUE(Menus->isCurrentMenu(c.menu)) << c.command;
+        close();
+    }
+}
