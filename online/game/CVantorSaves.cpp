@@ -110,6 +110,7 @@ bool CVantor::SaveUserInfo(bool remember, const char* name, const char* password
         char secret[ProfileField] = {};
         std::memcpy(secret, password, strnlen(password, ProfileField - 1));
         remembered = store->available() && store->store(user, secret);
+        std::memset(secret, 0, sizeof(secret));
         if (!remembered)
             QV_DEBUG_OUT("SaveProfile(), no secret store: only the name is remembered\n");
     } else if (store->available()) {

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,18 +13,32 @@ namespace test
 {
 
 //! A folder of the process for the files a target hands the section, made
-//! once; the section's resource and save paths lead there.
+//! once and removed at exit; the section's resource and save paths lead
+//! there.
 inline const std::string& onlineFuzzFolder()
 {
-    static const std::string folder = [] {
-        char name[] = "/tmp/online-fuzz-XXXXXX";
-        const char* made = mkdtemp(name);
-        std::string path = std::string(made ? made : "/tmp") + "/";
-        std::snprintf(g_vtrResourcePath, sizeof(g_vtrResourcePath), "%s", path.c_str());
-        std::snprintf(g_vtrSavePath, sizeof(g_vtrSavePath), "%s", path.c_str());
-        return path;
-    }();
-    return folder;
+    struct SFolder
+    {
+        std::string Path = "/tmp/";
+        bool Made = false;
+        SFolder()
+        {
+            char name[] = "/tmp/online-fuzz-XXXXXX";
+            Made = mkdtemp(name) != nullptr;
+            if (Made)
+                Path = std::string(name) + "/";
+            std::snprintf(g_vtrResourcePath, sizeof(g_vtrResourcePath), "%s", Path.c_str());
+            std::snprintf(g_vtrSavePath, sizeof(g_vtrSavePath), "%s", Path.c_str());
+        }
+        ~SFolder()
+        {
+            std::error_code ignored;
+            if (Made)
+                std::filesystem::remove_all(Path, ignored);
+        }
+    };
+    static const SFolder folder;
+    return folder.Path;
 }
 
 //! Writes bytes to a file of that folder.
