@@ -31,6 +31,25 @@ int regionCode(long long x, long long y, long long w, long long h)
     return code;
 }
 
+//! Cuts a region's span on one screen axis to [low, high): the source moves
+//! by what is cut off the start, or off the end when the axis is mirrored.
+void clipSpan(int& at, int& size, int& source, bool mirror, int low, int high)
+{
+    if (at < low) {
+        const int d = low - at;
+        size -= d;
+        at = low;
+        if (!mirror)
+            source += d;
+    }
+    if (static_cast<long long>(at) + size > high) {
+        const int d = static_cast<int>(static_cast<long long>(at) + size - high);
+        size -= d;
+        if (mirror)
+            source += d;
+    }
+}
+
 } // namespace
 
 int CVantorGraphics::TransformToFlag(int transform)
@@ -83,32 +102,8 @@ void CVantorGraphics::DrawRegion(const CVantorImage* image, int sx, int sy, int 
     const bool acrossMirror = turn ? mirrorY : mirrorX;
     const bool downMirror = turn ? mirrorX : mirrorY;
 
-    if (x < m_clip.left) {
-        const int d = m_clip.left - x;
-        across -= d;
-        x = m_clip.left;
-        if (!acrossMirror)
-            acrossSource += d;
-    }
-    if (static_cast<long long>(x) + across > m_clip.right) {
-        const int d = static_cast<int>(static_cast<long long>(x) + across - m_clip.right);
-        across -= d;
-        if (acrossMirror)
-            acrossSource += d;
-    }
-    if (y < m_clip.top) {
-        const int d = m_clip.top - y;
-        down -= d;
-        y = m_clip.top;
-        if (!downMirror)
-            downSource += d;
-    }
-    if (static_cast<long long>(y) + down > m_clip.bottom) {
-        const int d = static_cast<int>(static_cast<long long>(y) + down - m_clip.bottom);
-        down -= d;
-        if (downMirror)
-            downSource += d;
-    }
+    clipSpan(x, across, acrossSource, acrossMirror, m_clip.left, m_clip.right);
+    clipSpan(y, down, downSource, downMirror, m_clip.top, m_clip.bottom);
     if (width > 0 && height > 0)
         DrawRegion_NoClip_NoTranslat(image, sx, sy, width, height, transform, x, y, value);
 }

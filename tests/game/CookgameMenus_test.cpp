@@ -5,6 +5,7 @@
 // and a screenshot of every screen, whose pixels are checked against the
 // movie descriptions and the sample content.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -95,7 +96,8 @@ class CookgameMenus : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Dir = ::testing::TempDir() + "cookgame-menus";
+        // A folder of this process: other runs of the tests may share /tmp.
+        Dir = ::testing::TempDir() + "cookgame-menus-" + std::to_string(getpid());
         Content = std::string(COOKGAME_EXE).substr(0, std::string(COOKGAME_EXE).rfind('/')) + "/";
     }
     void TearDown() override { std::system(("rm -rf " + Dir).c_str()); }
@@ -303,8 +305,9 @@ TEST_F(CookgameMenus, TheOnlineSectionOpensOverTheMainMenuAndCloses)
     s.tap(340, cx(button(main, "btnZorvet")), cy(button(main, "btnZorvet")), "online-press");
     s.shot(400, "online");
     s.tap(410, 40, 271, "online-back");
-    s.shot(500, "main-back");
-    ASSERT_TRUE(run(s.Text.str(), 510));
+    // The menus reload behind a loading screen first.
+    s.shot(600, "main-back");
+    ASSERT_TRUE(run(s.Text.str(), 610));
 
     // The section's stand-in first screen: its back button, black elsewhere,
     // a title in a built font.
