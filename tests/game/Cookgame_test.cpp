@@ -29,7 +29,8 @@ class CookgameRun : public ::testing::TestWithParam<SRun>
 TEST_P(CookgameRun, HeadlessRunReachesTheFirstMenu)
 {
     const SRun& run = GetParam();
-    const std::string dir = ::testing::TempDir() + "cookgame-" + run.Name + "-" + std::to_string(getpid());
+    const std::string dir =
+        ::testing::TempDir() + "cookgame-" + run.Name + "-" + std::to_string(getpid());
     const std::string shot = dir + "/shot.png";
     const std::string script = dir + "/input.txt";
     std::string command = "rm -rf " + dir + " && mkdir -p " + dir;
