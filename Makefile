@@ -34,7 +34,7 @@ build/run/CMakeCache.txt: | deps
 
 run: deps build/run/CMakeCache.txt
 	cmake --build build/run -j $(JOBS) --target cookgame
-	scripts/run-game build/run/game/cookgame
+	scripts/run-game build/run/app/cookgame
 
 build/bench/CMakeCache.txt: | deps
 	$(CMAKE) -B build/bench -DCMAKE_BUILD_TYPE=Release -DVIZ_TESTS=ON -DVIZ_BENCH=ON

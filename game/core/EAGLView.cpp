@@ -5,16 +5,44 @@
 #include "engine/video/IVideoDriver.h"
 #include "engine/viz.h"
 #include "game/core/Application.h"
+#include "game/core/GSLoading.h"
 #include "game/core/GameLog.h"
+#include "game/core/Loader.h"
+#include "game/core/PlatformServices.h"
 #include "game/core/ShareLink.h"
 #include "game/core/ShellServices.h"
+#include "game/core/StateMachine.h"
 #include "game/input/TouchScreenBase.h"
+#include "game/menus/MenuManager.h"
 #include "platform/IGLView.h"
 #include "platform/IInputSource.h"
 #include "platform/OpenURL.h"
+#include "platform/gl/GLDispatch.h"
 #include "swf/menufx/DavevuVA.h"
 
 EAGLView* g_view = nullptr;
+
+namespace
+{
+
+using platform::gl;
+
+//! The way back from a section: the menus are reloaded behind a loading
+//! state whose end pops the menu that opened the section.
+void pushWayBack()
+{
+    Application* hub = Application::GetInstance();
+    Loader* loader = hub->m_Loader;
+    if (!loader || !hub->m_StateMachine)
+        return;
+    loader->initLoader();
+    if (hub->m_Menus)
+        hub->m_Menus->setupMenuLoader(1, loader, true);
+    loader->addEndStep("popmenu", PopMenu, nullptr);
+    hub->m_StateMachine->pushState(new GSLoading(loader, true), true);
+}
+
+} // namespace
 
 EAGLView::EAGLView(platform::IGLView* view) : m_View(view)
 {}
@@ -22,6 +50,8 @@ EAGLView::EAGLView(platform::IGLView* view) : m_View(view)
 EAGLView::~EAGLView()
 {
     stopAnimation();
+    if (m_View && (g_vantor || g_kiv) && m_View->makeCurrent())
+        closeSections();
     if (g_view == this)
         g_view = nullptr;
 }
@@ -81,12 +111,57 @@ void EAGLView::drawView()
         // The game stays active while the browser shows it: open it once.
         urlToOpen.clear();
     }
-    // The promotion and online sections are closed: every frame is the game's.
+    if (g_kiv) {
+        drawPromotion();
+        return;
+    }
+    if (g_vantor) {
+        drawOnline();
+        return;
+    }
     if (!m_Device || !m_Device->run())
         return;
     m_View->makeCurrent();
     m_Device->getVideoDriver()->clearBuffers(3);
     hub->Update();
+    m_View->present();
+}
+
+void EAGLView::drawPromotion()
+{
+    if (!g_sectionEntries.KivMustRender(g_kiv))
+        return;
+    m_View->makeCurrent();
+    if (g_sectionEntries.KivPaint(g_kiv)) {
+        pushWayBack();
+        g_sectionEntries.KivPopGameGLState(g_kiv);
+        g_sectionEntries.KivDelete(g_kiv);
+        g_kiv = nullptr;
+        EnableAutorotate(true);
+        gl.glEnableClientState(GL_VERTEX_ARRAY);
+        gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        gl.glEnableClientState(GL_COLOR_ARRAY);
+        gl.glMatrixMode(GL_MODELVIEW);
+        const bool right = screen_rotate == 90;
+        if (viz::video::IVideoDriver* driver = m_Device ? m_Device->getVideoDriver() : nullptr) {
+            driver->setOrientation3D(right ? viz::video::EOO_90 : viz::video::EOO_270);
+            driver->setOrthoOrientation(right ? viz::video::EOO_90 : viz::video::EOO_270);
+        }
+        statusBarOrientation = right ? 4 : 3;
+    }
+    m_View->present();
+}
+
+void EAGLView::drawOnline()
+{
+    m_View->makeCurrent();
+    gl.glDisableClientState(GL_COLOR_ARRAY);
+    if (g_sectionEntries.VantorUpdate(g_vantor)) {
+        pushWayBack();
+        g_sectionEntries.VantorDelete(g_vantor);
+        g_vantor = nullptr;
+        gl.glEnableClientState(GL_COLOR_ARRAY);
+    }
     m_View->present();
 }
 
@@ -113,6 +188,20 @@ void EAGLView::touchesCancelled(const std::vector<STouchPoint>& touches)
 
 void EAGLView::postTouches(int phase, const std::vector<STouchPoint>& touches, bool cancelled)
 {
+    // An open section takes the first touch of each set, in the view's points.
+    if (g_kiv && !touches.empty()) {
+        const STouchPoint& point = touches.front();
+        static const int kivPhase[] = {0, 3, 1};
+        const SKivTouch touch = {
+            cancelled ? 4 : kivPhase[phase], point.x, point.y, point.x, point.y, 1};
+        g_sectionEntries.KivHandleTouch(g_kiv, touch);
+        return;
+    }
+    if (g_vantor && !touches.empty()) {
+        const STouchPoint& point = touches.front();
+        g_sectionEntries.VantorHandleTouch(g_vantor, point.x, point.y, phase != 1);
+        return;
+    }
     // No producer after quitting; no touches while a share request runs.
     if (!touchProducer || !windowUserInteraction)
         return;

@@ -16,6 +16,8 @@ class TouchProducerIPhone;
 //! The game's view: over the platform's GL view (the portrait framebuffer)
 //! it creates the engine device and the hub, runs one frame a display tick
 //! and turns the platform's touches into the game's landscape touch records.
+//! While the promotion or the online section is open, the frame and the
+//! touches are theirs.
 //! Its display timer is the frame clock of whoever runs the loop: they ask
 //! isAnimating and animationInterval.
 class EAGLView
@@ -64,6 +66,9 @@ public:
     TouchProducerIPhone* touchProducer = nullptr;
 
 private:
+    //! A frame of the open promotion or online section instead of the game's.
+    void drawPromotion();
+    void drawOnline();
     void postTouches(int phase, const std::vector<STouchPoint>& touches, bool cancelled);
 
     platform::IGLView* m_View;

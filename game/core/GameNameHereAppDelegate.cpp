@@ -56,6 +56,8 @@ void GameNameHereAppDelegate::applicationWillResignActive()
     g_isInterrupted = true;
     hub->Pause();
     glView->stopAnimation();
+    if (g_kiv)
+        g_sectionEntries.KivHideNotify(g_kiv);
 }
 
 void GameNameHereAppDelegate::applicationDidBecomeActive()
@@ -68,6 +70,8 @@ void GameNameHereAppDelegate::applicationDidBecomeActive()
     Application::GetInstance()->Resume();
     glView->stopAnimation();
     glView->startAnimation();
+    if (g_kiv)
+        g_sectionEntries.KivShowNotify(g_kiv);
 }
 
 void GameNameHereAppDelegate::applicationWillTerminate()
@@ -96,7 +100,6 @@ void GameNameHereAppDelegate::accelerometerDidAccelerate(float x, float y, float
             OrientationTimer = 0;
         } else if (OrientationTimer > 80 && candidate != screen_rotate) {
             screen_rotate = candidate;
-            // The online section, which would follow the side, is closed.
             if (candidate == 90) {
                 orientDriver(viz::video::EOO_90);
                 statusBarOrientation = 4;
@@ -104,6 +107,8 @@ void GameNameHereAppDelegate::accelerometerDidAccelerate(float x, float y, float
                 orientDriver(viz::video::EOO_270);
                 statusBarOrientation = 3;
             }
+            if (g_vantor)
+                g_sectionEntries.VantorSetOrientation(g_vantor, candidate == 90 ? 1 : 0);
         }
     }
     if (!hub->m_Accelerometer)

@@ -49,17 +49,6 @@ void replaceAll(std::string& text, const std::string& key, const std::string& va
         text.replace(at, key.size(), value);
 }
 
-//! The country of the locale ("de_DE.UTF-8" gives "DE"); empty without one.
-std::string localeCountry()
-{
-    const char* value = firstSetVariable({"LC_ALL", "LC_MESSAGES", "LANG"});
-    const char* underscore = value ? std::strchr(value, '_') : nullptr;
-    if (!underscore)
-        return std::string();
-    const size_t length = std::strcspn(underscore + 1, ".@");
-    return std::string(underscore + 1, length);
-}
-
 void giveInteractionBack()
 {
     windowUserInteraction = true;
@@ -119,6 +108,16 @@ private:
 Connection s_connection;
 
 } // namespace
+
+std::string localeCountry()
+{
+    const char* value = firstSetVariable({"LC_ALL", "LC_MESSAGES", "LANG"});
+    const char* underscore = value ? std::strchr(value, '_') : nullptr;
+    if (!underscore)
+        return std::string();
+    const size_t length = std::strcspn(underscore + 1, ".@");
+    return std::string(underscore + 1, length);
+}
 
 std::string shareLinkURL(int language)
 {

@@ -29,5 +29,9 @@ void setDeviceModel(const char* model);
 //! Answers of at most this many bytes are taken.
 constexpr size_t MaxShareAnswer = 4096;
 
+//! The country of the locale (LC_ALL, LC_MESSAGES, LANG, the first one set):
+//! "de_DE.UTF-8" gives "DE"; empty without one.
+std::string localeCountry();
+
 //! Puts the share link back as at start (tests).
 void resetShareLink();

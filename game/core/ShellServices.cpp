@@ -2,6 +2,7 @@
 
 #include "game/core/Application.h"
 #include "game/core/GameLog.h"
+#include "game/core/PlatformServices.h"
 #include "game/menus/MenuManager.h"
 
 bool g_isInterrupted = false;
@@ -12,6 +13,23 @@ int languageSelectedNumber = 0;
 bool multipleTouchEnabled = true;
 bool statusBarHidden = true;
 int statusBarOrientation = 3;
+
+SSectionEntries g_sectionEntries;
+CVantor* g_vantor = nullptr;
+KIV* g_kiv = nullptr;
+
+bool SSectionEntries::onlineLinked() const
+{
+    return VantorCreate && VantorSetInviteToPlay && VantorSetOrientation && VantorUpdate &&
+           VantorHandleTouch && VantorDelete;
+}
+
+bool SSectionEntries::promotionLinked() const
+{
+    return KivCreate && KivPushGameGLState && KivInitGLState && KivPopGameGLState &&
+           KivMustRender && KivPaint && KivHandleTouch && KivHideNotify && KivShowNotify &&
+           KivDelete;
+}
 
 const char* const texts[12] = {
     "OK",
@@ -49,22 +67,63 @@ void DisplayIndicator(bool show)
 
 void NotifyTrophy(int trophy)
 {
-    gameLog("online section closed: trophy %d not sent\n", trophy);
+    if (g_sectionEntries.VantorNotifyTrophy)
+        g_sectionEntries.VantorNotifyTrophy(trophy);
+    else
+        gameLog("online section closed: trophy %d not recorded\n", trophy);
 }
 
 void KIV_SendInfo(int language)
 {
-    gameLog("promotion section closed: no launch report (language %d)\n", language);
+    if (g_sectionEntries.KivSendInfo)
+        g_sectionEntries.KivSendInfo(language, VERSION_NUMBER);
+    else
+        gameLog("promotion section closed: no launch report (language %d)\n", language);
 }
 
 void KivNew(int language)
 {
-    gameLog("promotion section closed (language %d)\n", language);
+    if (g_kiv)
+        return;
+    if (!g_sectionEntries.promotionLinked()) {
+        gameLog("promotion section closed (language %d)\n", language);
+        return;
+    }
+    statusBarOrientation = 1;
+    g_kiv = g_sectionEntries.KivCreate(language);
+    if (!g_kiv)
+        return;
+    g_sectionEntries.KivPushGameGLState(g_kiv);
+    g_sectionEntries.KivInitGLState(g_kiv);
+    EnableAutorotate(false);
 }
 
 void VantorNew(int language)
 {
-    gameLog("online section closed (language %d)\n", language);
+    if (g_vantor)
+        return;
+    if (!g_sectionEntries.onlineLinked()) {
+        gameLog("online section closed (language %d)\n", language);
+        return;
+    }
+    g_vantor = g_sectionEntries.VantorCreate(language);
+    if (!g_vantor)
+        return;
+    g_sectionEntries.VantorSetInviteToPlay(g_vantor, false);
+    g_sectionEntries.VantorSetOrientation(g_vantor, screen_rotate == 90 ? 1 : 0);
+}
+
+void closeSections()
+{
+    if (g_kiv) {
+        g_sectionEntries.KivPopGameGLState(g_kiv);
+        g_sectionEntries.KivDelete(g_kiv);
+        g_kiv = nullptr;
+    }
+    if (g_vantor) {
+        g_sectionEntries.VantorDelete(g_vantor);
+        g_vantor = nullptr;
+    }
 }
 
 void PopMenu(void*, const char*)
@@ -94,6 +153,7 @@ void showCannotConnect(int language)
 
 void resetShellState()
 {
+    closeSections();
     g_isInterrupted = false;
     screen_rotate = 270;
     lastOrient = 270;

@@ -2,7 +2,12 @@
 
 // The small services the rest of the game asks of the platform shell: status
 // bar, multi-touch, the activity indicator, alerts, and the entry points of
-// the promotion and online sections, which stay closed in this build.
+// the promotion and online sections. The sections live in libraries above the
+// game, so the program that links them fills the table of entry points; a
+// section whose entries are missing stays closed.
+
+class CVantor;
+class KIV;
 
 //! True between resign-active and become-active.
 extern bool g_isInterrupted;
@@ -29,12 +34,67 @@ void EnableMultiTouch(bool enable);
 void showStatusBar(bool show);
 void DisplayIndicator(bool show);
 
-//! The promotion and online hooks: the sections are closed, so each only
-//! logs that it was asked.
+//! One touch handed to the promotion: the platform's phase (0 began, 1
+//! moved, 2 stationary, 3 ended, 4 cancelled), the previous and the current
+//! location in the portrait view, and the tap count.
+struct SKivTouch
+{
+    int phase;
+    float prevX, prevY, x, y;
+    int tapCount;
+};
+
+//! The sections' entry points. The online section: its main object is
+//! created for a language, told whether to invite to play and which landscape
+//! side is down, run once a frame (true once it has ended), given the latest
+//! touch and deleted; trophies are recorded with or without it. The
+//! promotion: created for a language, its GL state saved, set and put back
+//! around its life, asked whether this frame must be painted, painted (true
+//! once it has closed), given touches and told when the application resigns
+//! or becomes active; the launch report is sent once at start-up.
+struct SSectionEntries
+{
+    CVantor* (*VantorCreate)(int language) = nullptr;
+    void (*VantorSetInviteToPlay)(CVantor* section, bool invite) = nullptr;
+    void (*VantorSetOrientation)(CVantor* section, int landscapeRight) = nullptr;
+    bool (*VantorUpdate)(CVantor* section) = nullptr;
+    void (*VantorHandleTouch)(CVantor* section, float x, float y, bool pressed) = nullptr;
+    void (*VantorDelete)(CVantor* section) = nullptr;
+    bool (*VantorNotifyTrophy)(int trophy) = nullptr;
+
+    KIV* (*KivCreate)(int language) = nullptr;
+    void (*KivPushGameGLState)(KIV* section) = nullptr;
+    void (*KivInitGLState)(KIV* section) = nullptr;
+    void (*KivPopGameGLState)(KIV* section) = nullptr;
+    bool (*KivMustRender)(KIV* section) = nullptr;
+    bool (*KivPaint)(KIV* section) = nullptr;
+    void (*KivHandleTouch)(KIV* section, const SKivTouch& touch) = nullptr;
+    void (*KivHideNotify)(KIV* section) = nullptr;
+    void (*KivShowNotify)(KIV* section) = nullptr;
+    void (*KivDelete)(KIV* section) = nullptr;
+    void (*KivSendInfo)(int language, const char* version) = nullptr;
+
+    bool onlineLinked() const;
+    bool promotionLinked() const;
+};
+
+//! The table, filled by the program's main before the game starts.
+extern SSectionEntries g_sectionEntries;
+
+//! The open sections (the view's pointers); null while closed.
+extern CVantor* g_vantor;
+extern KIV* g_kiv;
+
+//! The sections' hooks. Without the section's entries each only logs that
+//! it was asked.
 void NotifyTrophy(int trophy);
 void KIV_SendInfo(int language);
 void KivNew(int language);
 void VantorNew(int language);
+
+//! Deletes whichever section is open, without the way back to the game (the
+//! program is ending); the GL context must be current.
+void closeSections();
 
 //! Loader callback of the way back from a guest section: pops the top menu.
 void PopMenu(void* userData, const char* name);
@@ -47,5 +107,6 @@ void showAlert(const char* title, const char* message, const char* button);
 //! The cannot-connect alert of the language (English when out of range).
 void showCannotConnect(int language);
 
-//! Puts every shell global back as at start (tests).
+//! Puts every shell global back as at start (tests); open sections are
+//! deleted, the table of entry points is kept.
 void resetShellState();

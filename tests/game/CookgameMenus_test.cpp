@@ -292,3 +292,34 @@ TEST_F(CookgameMenus, TheRoadFromTheLanguageMenuToTheGameMenu)
     EXPECT_EQ(slots, games.size());
     EXPECT_TRUE(glyphs(image, 84, 24, 334, 56));
 }
+
+// The main menu's "Online" button opens the online section over the game's
+// frame; its first screen's back button closes it, and the main menu comes
+// back as it was.
+TEST_F(CookgameMenus, TheOnlineSectionOpensOverTheMainMenuAndCloses)
+{
+    const SMovieDescription lang = description("Language");
+    const SMovieDescription main = description("MM2");
+
+    SScript s;
+    s.tap(50, cx(button(lang, "btnEN")), cy(button(lang, "btnEN")), "lang-press");
+    s.shot(330, "main");
+    s.tap(340, cx(button(main, "btnZorvet")), cy(button(main, "btnZorvet")), "online-press");
+    s.shot(400, "online");
+    s.tap(410, 40, 271, "online-back");
+    // The menus reload behind a loading screen first.
+    s.shot(600, "main-back");
+    ASSERT_TRUE(run(s.Text.str(), 610));
+
+    // The section's stand-in first screen: its back button, black elsewhere,
+    // a title in a built font.
+    const test::PngImage section = shot("online");
+    EXPECT_TRUE(near(section, 14, 253, {70, 110, 180}, 0));
+    EXPECT_TRUE(near(section, 100, 100, {0, 0, 0}, 0));
+    EXPECT_TRUE(glyphs(section, 160, 70, 320, 90));
+    // Closed: the main menu as before.
+    const test::PngImage before = shot("main");
+    EXPECT_TRUE(near(before, cx(button(main, "btnZorvet")), cy(button(main, "btnZorvet")) + 18,
+                     idle(button(main, "btnZorvet"))));
+    EXPECT_EQ(before.RGBA, shot("main-back").RGBA);
+}

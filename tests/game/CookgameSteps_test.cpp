@@ -58,7 +58,7 @@ SProjection project(double x, double y, double z)
 }
 
 //! A script writer: taps, drags, tilts and screenshots at given frames.
-struct SScript
+struct SStepsScript
 {
     std::ostringstream Text;
     void line(long frame, const std::string& what) { Text << frame << "f " << what << "\n"; }
@@ -109,7 +109,7 @@ protected:
     void SetUp() override { Dir = ::testing::TempDir() + "cookgame-steps"; }
     void TearDown() override { std::system(("rm -rf " + Dir + " " + Dir + ".txt").c_str()); }
 
-    bool run(const SScript& script, long frames)
+    bool run(const SStepsScript& script, long frames)
     {
         std::ofstream(Dir + ".txt") << script.Text.str();
         const std::string command = "rm -rf " + Dir + " && mkdir -p " + Dir + " && cd " + Dir +
@@ -153,7 +153,7 @@ const SRgb Patty{110, 60, 30}, Cheese{250, 210, 40}, Lettuce{90, 180, 60}, Tomat
 
 TEST_F(CookgameSteps, MemorizePlayedRightShowsTheStepsThenFillsThePot)
 {
-    SScript s;
+    SStepsScript s;
     s.road(2, 5);
     s.line(1700, "tilt 0 0 -1");
     s.shot(1800, "task");
@@ -224,7 +224,7 @@ TEST_P(CookgameStack, LayersLieOnTheBunInTheOrderDropped)
         const char* Name;
         double X, Y;
     } plates[] = {{"Patty", -22, 10}, {"Cheese", 22, 10}, {"Lettuce", -22, -10}, {"Tomato", 22, -10}};
-    SScript s;
+    SStepsScript s;
     s.road(4, 3);
     s.shot(1720, "veiled");
     s.shot(2380, "plated");

@@ -1,5 +1,6 @@
 // Reads the includes of every source in the tree and holds them to the
-// library order: platform <- engine <- swf <- game <- online, promo. tools/
+// library order: platform <- engine <- swf <- game <- online, promo <- app
+// (the program's main, which plugs the sections into the shell). tools/
 // serves tests, benchmarks and content; inside the engine, core/ and io/ stay
 // below the other folders.
 #include <gtest/gtest.h>
@@ -22,7 +23,8 @@ namespace fs = std::filesystem;
 using IncludeMap = std::map<std::string, std::vector<std::string>>;
 
 const std::map<std::string, int> LayerRank = {
-    {"platform", 0}, {"engine", 1}, {"swf", 2}, {"game", 3}, {"online", 4}, {"promo", 4},
+    {"platform", 0}, {"engine", 1}, {"swf", 2}, {"game", 3},
+    {"online", 4},   {"promo", 4},  {"app", 5},
 };
 // Folders that build on the layers but are never linked into them.
 const std::set<std::string> Servants = {"tools", "tests", "bench", "content"};
@@ -202,7 +204,11 @@ INSTANTIATE_TEST_SUITE_P(
     Table, IncludeRules,
     ::testing::Values(IncludeCase{"swf/script/x.cpp", "engine/io/IReadFile.h", false},
                       IncludeCase{"swf/script/x.cpp", "swf/movie/root.h", false},
-                      IncludeCase{"game/main.cpp", "platform/gl/GL.h", false},
+                      IncludeCase{"app/main.cpp", "platform/gl/GL.h", false},
+                      IncludeCase{"app/main.cpp", "online/game/CVantor.h", false},
+                      IncludeCase{"online/game/x.cpp", "game/core/ShellServices.h", false},
+                      IncludeCase{"game/core/x.cpp", "online/game/CVantor.h", true},
+                      IncludeCase{"promo/x.cpp", "app/x.h", true},
                       IncludeCase{"engine/scene/x.cpp", "swf/movie/root.h", true},
                       IncludeCase{"platform/x.cpp", "engine/viz.h", true},
                       IncludeCase{"swf/movie/x.cpp", "game/Hooks.h", true},

@@ -11,6 +11,7 @@
 #include "tools/bdae/CSceneWriter.h"
 #include "tools/content/ManifestReader.h"
 #include "tools/content/MovieDescription.h"
+#include "tools/online/OnlineContent.h"
 #include "tools/scene/SceneAssembler.h"
 #include "tools/scene/SceneSourceReader.h"
 #include "tools/strings/StringTableWriter.h"
@@ -284,7 +285,8 @@ bool ContentBuilder::build(const std::string& sources, const std::string& output
     return copyScripts(sources, output, error) && writeStrings(sources, output, error) &&
            writeMovies(sources, output, archives, error) && writeSounds(sources, output, error) &&
            copyFonts(sources, output, error) && listTextures(sources, archives, error) &&
-           writeScenes(sources, archives, error) && writeArchives(output, archives, error);
+           writeScenes(sources, archives, error) && writeArchives(output, archives, error) &&
+           online::OnlineContent::build(sources, output, error);
 }
 
 std::vector<uint8_t> ContentBuilder::tone(int frequency, int milliseconds, int sampleRate)

@@ -23,6 +23,8 @@ namespace tools::content
 //!                             "data3/gfx/2d/Shared/Textures/"); data.pak
 //!                             also holds the scenes/<path>.scene sources
 //!                             written as "data/gfx/3d/<path>.bdae"
+//!   online/...                the online section's archives and settings
+//!                             from online/ (tools/online/OnlineContent)
 class ContentBuilder
 {
 public:

@@ -68,10 +68,15 @@ bool ManifestReader::read(const std::string& text, const std::string& name,
         start = end + 1;
         std::string message;
         std::vector<std::string> words;
+        // Comments are skipped whole, whatever their words and quotes.
+        const size_t first = line.find_first_not_of(" \t\r");
+        const bool comment = first != std::string::npos && line[first] == '#';
         if (lineNumber > MaxLines)
             message = "more than 4096 lines";
         else if (line.size() > MaxLineLength)
             message = "line longer than 1024 bytes";
+        else if (comment)
+            continue;
         else if (!split(line, words, message))
             ;
         else if (words.empty() || words[0][0] == '#')

@@ -6,124 +6,32 @@
 // makes once warm, and how many of them the OpenGL driver makes itself.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "bench/support/CountingAllocations.h"
+#include "bench/support/FrameTiming.h"
 #include "engine/ViriroreDevice.h"
-#include "engine/os.h"
 #include "engine/video/IVideoDriver.h"
 #include "game/core/Application.h"
 #include "game/core/EAGLView.h"
-#include "game/core/GameNameHereAppDelegate.h"
-#include "game/core/PlatformServices.h"
 #include "game/menus/MenuBase.h"
 #include "game/menus/MenuManager.h"
-#include "game/menus/SwfTextureLoader.h"
-#include "game/save/GameSetting.h"
-#include "platform/gl/GLDispatch.h"
-#include "swf/base/bq_file.h"
 #include "swf/menufx/DavevuVA.h"
-#include "swf/movie/player.h"
 #include "tests/support/BenchContext.h"
 #include "tests/support/GLTest.h"
-#include "tests/support/MovieFiles.h"
+#include "tests/support/SampleGame.h"
 
 namespace
 {
 
 const std::string GameDir = COOKGAME_DIR;
 
-viz::u32 s_now = 0;
-
-viz::u32 frameClock()
+//! The game on the sample content beside cookgame.
+struct SGame : test::SampleGame
 {
-    return s_now;
-}
-
-// The player opens its files below the content folder of the game's
-// directory, as the game itself does beside its executable.
-swfplayer::bq_file* contentOpener(const char* path)
-{
-    std::FILE* file = std::fopen((GameDir + "/data2/" + path).c_str(), "rb");
-    if (!file)
-        return nullptr;
-    std::vector<uint8_t> bytes;
-    char buffer[65536];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), file)) > 0;)
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    std::fclose(file);
-    return test::MovieFiles::open(bytes);
-}
-
-//! The game started on the shared headless view, as cookgame starts it.
-struct SGame
-{
-    SGame()
-    {
-        std::snprintf(g_SourcePath, sizeof(g_SourcePath), "%s/", GameDir.c_str());
-        setUserDataPath((GameDir + "/bench-user/").c_str());
-        setenv("LANGUAGE", "en", 1);
-        s_now = 0;
-        viz::os::Timer::setRealTimeSource(frameClock);
-        View = std::make_unique<EAGLView>(test::GLTest::sharedView());
-        View->initWithCoder();
-        // The menu layer is set up first so that the content opener stays.
-        initializeMenuLayer(View->device()->getVideoDriver());
-        swfplayer::register_file_opener_callback(contentOpener);
-        Delegate = std::make_unique<GameNameHereAppDelegate>(View.get());
-        Delegate->applicationDidFinishLaunching();
-    }
-
-    ~SGame()
-    {
-        Delegate->applicationWillTerminate();
-        Application::GetInstance()->reset();
-        DavevuVA::Finalize();
-        setSwfTextureDriver(nullptr);
-        View->releaseDevice();
-        Delegate.reset();
-        View.reset();
-        viz::os::Timer::setRealTimeSource(nullptr);
-        viz::os::Timer::reset();
-    }
-
-    void tick()
-    {
-        s_now += 16;
-        View->drawView();
-    }
-
-    bool onMainMenu() const
-    {
-        const MenuManager* menus = Application::GetInstance()->m_Menus;
-        return menus && menus->isCurrentMenu("MainMenu");
-    }
-
-    //! Ticks until a frame has been drawn with the main menu on top.
-    bool runToMainMenu()
-    {
-        for (int frame = 0; frame < 2000; ++frame) {
-            const bool ready = onMainMenu();
-            tick();
-            if (ready)
-                return true;
-        }
-        return false;
-    }
-
-    std::unique_ptr<EAGLView> View;
-    std::unique_ptr<GameNameHereAppDelegate> Delegate;
+    SGame() : SampleGame(GameDir, GameDir + "/bench-user/") {}
 };
-
-void finishGL()
-{
-    uint8_t pixel[4];
-    platform::gl.glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-}
 
 //! The game started and run until the main menu is drawn; null, with the benchmark
 //! skipped, when the menu never comes.
@@ -155,38 +63,19 @@ void BM_StartUpToTheMainMenu(benchmark::State& state)
         const std::unique_ptr<SGame> game = startToMainMenu(state);
         if (!game)
             return;
-        frames = static_cast<int>(s_now / 16);
-        finishGL();
+        frames = static_cast<int>(test::SampleGame::Now / 16);
+        bench::finishGL();
     }
     state.counters["frames"] = frames;
 }
 BENCHMARK(BM_StartUpToTheMainMenu)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-//! Warms the frame up for a second of frames, then times it with the GL
-//! work finished, counting the allocations it makes.
-template <typename Frame> void timeFrames(benchmark::State& state, Frame frame)
-{
-    for (int i = 0; i < 60; ++i)
-        frame();
-    bench::findDriverCode();
-    const long before = bench::Allocations.load();
-    const long driverBefore = bench::DriverAllocations.load();
-    for (auto _ : state) {
-        frame();
-        finishGL();
-    }
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["allocs/frame"] = (bench::Allocations.load() - before) / frames;
-    state.counters["GL driver allocs/frame"] =
-        (bench::DriverAllocations.load() - driverBefore) / frames;
-}
 
 void BM_MainMenuFrameThroughTheHub(benchmark::State& state)
 {
     const std::unique_ptr<SGame> game = gameOnMainMenu(state);
     if (!game)
         return;
-    timeFrames(state, [&] { game->tick(); });
+    bench::timeFrames(state, [&] { game->tick(); });
 }
 BENCHMARK(BM_MainMenuFrameThroughTheHub)->Unit(benchmark::kMicrosecond);
 
@@ -197,8 +86,8 @@ void BM_MainMenuFrameDavevuVADirectly(benchmark::State& state)
         return;
     std::shared_ptr<DavevuVA> fx = Application::GetInstance()->m_Menus->currentMenu()->getFx();
     viz::video::IVideoDriver* driver = game->View->device()->getVideoDriver();
-    timeFrames(state, [&] {
-        s_now += 16;
+    bench::timeFrames(state, [&] {
+        test::SampleGame::Now += 16;
         game->View->device()->run();
         test::GLTest::sharedView()->makeCurrent();
         driver->clearBuffers(3);

@@ -10,9 +10,11 @@
 #include "engine/video/IVideoDriver.h"
 #include "game/core/Application.h"
 #include "game/core/EAGLView.h"
+#include "game/core/Loader.h"
 #include "game/core/PlatformServices.h"
 #include "game/core/ShareLink.h"
 #include "game/core/ShellServices.h"
+#include "game/core/StateMachine.h"
 #include "game/input/AccelerometerBase.h"
 #include "game/input/TouchScreenBase.h"
 #include "game/menus/SwfTextureLoader.h"
@@ -397,4 +399,159 @@ TEST_F(ShellSdl, ClosingTheWindowTerminates)
     pump();
     EXPECT_TRUE(delegate->terminated);
     EXPECT_TRUE(hub->hasQuit());
+}
+
+namespace
+{
+
+//! A section table that records what the shell asks of it.
+struct SSectionLog
+{
+    std::vector<std::string> Calls;
+    bool Ended = false;
+    bool MustRender = true;
+    int Object = 0;
+};
+SSectionLog s_sections;
+
+CVantor* fakeVantor()
+{
+    return reinterpret_cast<CVantor*>(&s_sections.Object);
+}
+
+KIV* fakeKiv()
+{
+    return reinterpret_cast<KIV*>(&s_sections.Object);
+}
+
+void note(const std::string& call)
+{
+    s_sections.Calls.push_back(call);
+}
+
+SSectionEntries recordingSections()
+{
+    SSectionEntries e;
+    e.VantorCreate = [](int language) {
+        note("vantor " + std::to_string(language));
+        return fakeVantor();
+    };
+    e.VantorSetInviteToPlay = [](CVantor*, bool invite) { note(invite ? "invite" : "no invite"); };
+    e.VantorSetOrientation = [](CVantor*, int right) { note("right " + std::to_string(right)); };
+    e.VantorUpdate = [](CVantor*) {
+        note("update");
+        return s_sections.Ended;
+    };
+    e.VantorHandleTouch = [](CVantor*, float x, float y, bool pressed) {
+        note("touch " + std::to_string(int(x)) + "," + std::to_string(int(y)) +
+             (pressed ? " down" : " up"));
+    };
+    e.VantorDelete = [](CVantor*) { note("delete vantor"); };
+    e.VantorNotifyTrophy = [](int trophy) {
+        note("trophy " + std::to_string(trophy));
+        return true;
+    };
+    e.KivCreate = [](int language) {
+        note("kiv " + std::to_string(language));
+        return fakeKiv();
+    };
+    e.KivPushGameGLState = [](KIV*) { note("push"); };
+    e.KivInitGLState = [](KIV*) { note("init"); };
+    e.KivPopGameGLState = [](KIV*) { note("pop"); };
+    e.KivMustRender = [](KIV*) { return s_sections.MustRender; };
+    e.KivPaint = [](KIV*) {
+        note("paint");
+        return s_sections.Ended;
+    };
+    e.KivHandleTouch = [](KIV*, const SKivTouch& touch) {
+        note("kiv touch " + std::to_string(touch.phase));
+    };
+    e.KivHideNotify = [](KIV*) { note("hide"); };
+    e.KivShowNotify = [](KIV*) { note("show"); };
+    e.KivDelete = [](KIV*) { note("delete kiv"); };
+    return e;
+}
+
+class ShellSections : public Shell
+{
+protected:
+    void SetUp() override
+    {
+        Shell::SetUp();
+        s_sections = SSectionLog();
+        g_sectionEntries = recordingSections();
+    }
+    void TearDown() override
+    {
+        resetShellState();
+        g_sectionEntries = SSectionEntries();
+        Shell::TearDown();
+    }
+    std::vector<std::string> calls()
+    {
+        std::vector<std::string> out;
+        out.swap(s_sections.Calls);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(ShellSections, OnlineSectionTakesFramesTouchesAndTiltUntilItEnds)
+{
+    // The managers the way back needs, as start-up makes them.
+    hub->m_Loader = new Loader();
+    hub->m_StateMachine = new StateMachine();
+    VantorNew(2);
+    VantorNew(3);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"vantor 2", "no invite", "right 0"}));
+    view->touchesBegan({{7, 10, 20}});
+    view->touchesEnded({{7, 12, 22}});
+    EXPECT_TRUE(recorder.touches.empty());
+    tilt(0.5f, 90);
+    frames(1);
+    NotifyTrophy(5);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"touch 10,20 down", "touch 12,22 up", "right 1",
+                                                 "update", "trophy 5"}));
+    s_sections.Ended = true;
+    frames(1);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"update", "delete vantor"}));
+    EXPECT_EQ(g_vantor, nullptr);
+    // The way back: the menus reload behind a loading state that pops the
+    // menu which opened the section.
+    EXPECT_TRUE(hub->m_Loader->hasEndStep());
+    EXPECT_EQ(hub->m_Loader->steps().back().second, "popmenu");
+}
+
+TEST_F(ShellSections, PromotionPaintsOnlyWhenItMustAndHearsTheLifeCycle)
+{
+    KivNew(1);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"kiv 1", "push", "init"}));
+    EXPECT_EQ(statusBarOrientation, 1);
+    s_sections.MustRender = false;
+    frames(1);
+    s_sections.MustRender = true;
+    frames(1);
+    view->touchesMoved({{3, 1, 1}});
+    view->touchesCancelled({{3, 1, 1}});
+    delegate->applicationWillResignActive();
+    delegate->applicationDidBecomeActive();
+    EXPECT_EQ(calls(),
+              (std::vector<std::string>{"paint", "kiv touch 1", "kiv touch 4", "hide", "show"}));
+    s_sections.Ended = true;
+    frames(1);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"paint", "pop", "delete kiv"}));
+    EXPECT_EQ(g_kiv, nullptr);
+    EXPECT_EQ(statusBarOrientation, 3);
+}
+
+TEST_F(ShellSections, WithoutEntriesTheSectionsStayClosed)
+{
+    g_sectionEntries = SSectionEntries();
+    VantorNew(0);
+    KivNew(0);
+    NotifyTrophy(1);
+    EXPECT_EQ(g_vantor, nullptr);
+    EXPECT_EQ(g_kiv, nullptr);
+    EXPECT_TRUE(calls().empty());
 }

@@ -1,10 +1,13 @@
-// cookgame: the game's executable.
+// cookgame: the game's executable, with the online section plugged into the
+// shell's table of entry points.
 //
 //   cookgame [--headless] [--frames N] [--screenshot out.png] [--input script]
 #include <csignal>
 #include <cstdio>
 
 #include "game/core/GameRunner.h"
+#include "game/core/ShellServices.h"
+#include "online/game/OnlineSection.h"
 
 namespace
 {
@@ -24,6 +27,7 @@ int main(int argc, char** argv)
                              "[--input script]\n");
         return 2;
     }
+    plugOnlineSection(g_sectionEntries);
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     return GameRunner::run(options);

@@ -1,0 +1,219 @@
+// The main object's save files: "profile.sav" and "trophy.sav" in the
+// section's save folder, both readable by the player alone and replaced
+// whole on every write.
+#include <cstring>
+#include <new>
+
+#include "online/game/CVantor.h"
+#include "online/platform/VantorPlatform.h"
+#include "online/portable/VantorPortable.h"
+#include "online/save/ISecretStore.h"
+#include "online/save/PrivateFile.h"
+
+namespace
+{
+
+using namespace vantor;
+
+const char ProfileFile[] = "profile.sav";
+const char ProfileHeader[] = "_Vantor_Profile_Head_V_0.0.0.1";
+const int ProfileHeaderSize = 31;
+const int ProfileFlag = 31;
+const int ProfileName = 32;
+const int ProfilePassword = 48;
+const int ProfileValue = 64;
+const int ProfileField = 16;
+
+const char TrophyFile[] = "trophy.sav";
+const char TrophyHeader[] = "_Trophy_Header_";
+const int TrophyHeaderSize = 15;
+const int TrophyAccount = 15;
+const int TrophyMarks = 19;
+const int TrophyCount = 1005;
+const int TrophyFileSize = 1024;
+
+//! Reads up to capacity bytes of a save file; -1 when it does not open.
+int readSave(const char* name, unsigned char* buffer, int capacity)
+{
+    char path[1024];
+    VTRGetSaveFilePath(path, sizeof(path), name);
+    const int handle = path[0] ? QV_API_FILE_OPEN(path, "rb") : 0;
+    if (!handle)
+        return -1;
+    const int length = QV_API_FILE_GET_LENGTH(handle);
+    const int read = QV_API_FILE_READ(buffer, 1, length < capacity ? length : capacity, handle);
+    QV_API_FILE_CLOSE(handle);
+    return read;
+}
+
+bool writeSave(const char* name, const void* data, size_t size, const char* failure)
+{
+    char path[1024];
+    VTRGetSaveFilePath(path, sizeof(path), name);
+    if (writePrivateFile(path, data, size))
+        return true;
+    QV_DEBUG_OUT(failure, name);
+    return false;
+}
+
+int32_t readInt(const unsigned char* p)
+{
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                   uint32_t(p[3]) << 24);
+}
+
+void writeInt(unsigned char* p, int32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<unsigned char>(uint32_t(value) >> (8 * i));
+}
+
+//! "profile.sav" with the name (at most 15 bytes) and no password.
+bool writeProfile(bool remembered, const char* name, int value)
+{
+    unsigned char bytes[ProfileValue + 4] = {};
+    std::memcpy(bytes, ProfileHeader, ProfileHeaderSize);
+    bytes[ProfileFlag] = remembered ? 1 : 0;
+    if (name)
+        std::memcpy(bytes + ProfileName, name, strnlen(name, ProfileField - 1));
+    size_t size = ProfileValue;
+    if (value > 0) {
+        writeInt(bytes + ProfileValue, value);
+        size += 4;
+    }
+    return writeSave(ProfileFile, bytes, size, "SaveProfile(), Error   file %s \n");
+}
+
+void copyField(char* out, int size, const unsigned char* field)
+{
+    const size_t length = strnlen(reinterpret_cast<const char*>(field), ProfileField);
+    const size_t n = length < size_t(size - 1) ? length : size_t(size - 1);
+    std::memcpy(out, field, n);
+    out[n] = 0;
+}
+
+bool trophyHeaderRight(const unsigned char* bytes, int length)
+{
+    return length >= TrophyHeaderSize && std::memcmp(bytes, TrophyHeader, TrophyHeaderSize) == 0;
+}
+
+} // namespace
+
+bool CVantor::SaveUserInfo(bool remember, const char* name, const char* password, int value)
+{
+    char user[ProfileField] = {};
+    if (name)
+        std::memcpy(user, name, strnlen(name, ProfileField - 1));
+    ISecretStore* store = secretStore();
+    bool remembered = false;
+    if (remember && password) {
+        char secret[ProfileField] = {};
+        std::memcpy(secret, password, strnlen(password, ProfileField - 1));
+        remembered = store->available() && store->store(user, secret);
+        std::memset(secret, 0, sizeof(secret));
+        if (!remembered)
+            QV_DEBUG_OUT("SaveProfile(), no secret store: only the name is remembered\n");
+    } else if (store->available()) {
+        store->clear(user);
+    }
+    return writeProfile(remembered, user, value);
+}
+
+bool CVantor::ReadUserInfo(char* name, int nameSize, char* password, int passwordSize, int* value)
+{
+    if (!name || nameSize <= 0 || !password || passwordSize <= 0)
+        return false;
+    unsigned char bytes[ProfileValue + 4] = {};
+    const int length = readSave(ProfileFile, bytes, sizeof(bytes));
+    if (length < 0) {
+        QV_DEBUG_OUT("LoadProfile(), File %s not found \n", ProfileFile);
+        return false;
+    }
+    if (length <= ProfileHeaderSize || std::memcmp(bytes, ProfileHeader, ProfileHeaderSize) != 0)
+        return false;
+    std::memset(name, 0, size_t(nameSize));
+    std::memset(password, 0, size_t(passwordSize));
+    const bool flagged = bytes[ProfileFlag] != 0;
+    const int stored = length > ProfileValue ? readInt(bytes + ProfileValue) : 0;
+    if (value)
+        *value = stored;
+    copyField(name, nameSize, bytes + ProfileName);
+
+    char user[ProfileField + 1] = {};
+    copyField(user, sizeof(user), bytes + ProfileName);
+    ISecretStore* store = secretStore();
+    const unsigned char* clear = bytes + ProfilePassword;
+    if (clear[0]) {
+        // A file of an older version kept the password in clear: it moves
+        // to the store and leaves the file.
+        char secret[ProfileField + 1] = {};
+        copyField(secret, sizeof(secret), clear);
+        const bool kept = flagged && store->available() && store->store(user, secret);
+        if (flagged)
+            copyField(password, passwordSize, clear);
+        writeProfile(kept, user, stored);
+        std::memset(secret, 0, sizeof(secret));
+    } else if (flagged) {
+        char secret[ProfileField + 1] = {};
+        if (store->available() && store->lookup(user, secret, sizeof(secret)))
+            copyField(password, passwordSize, reinterpret_cast<const unsigned char*>(secret));
+        std::memset(secret, 0, sizeof(secret));
+    }
+    std::memset(bytes, 0, sizeof(bytes));
+    return true;
+}
+
+int CVantor::ReadTrophyAccount()
+{
+    unsigned char bytes[TrophyMarks] = {};
+    const int length = readSave(TrophyFile, bytes, sizeof(bytes));
+    return length >= TrophyMarks ? readInt(bytes + TrophyAccount) : -1;
+}
+
+bool CVantor::BindTrophyAccount(int account)
+{
+    unsigned char bytes[TrophyFileSize] = {};
+    const int length = readSave(TrophyFile, bytes, sizeof(bytes));
+    // Marks bound to an account stay with it; those of a file that is not
+    // a trophy file are none.
+    if (length >= 0 && (!trophyHeaderRight(bytes, length) ||
+                        (length >= TrophyMarks && readInt(bytes + TrophyAccount) != -1)))
+        std::memset(bytes + TrophyMarks, 0, TrophyCount);
+    std::memcpy(bytes, TrophyHeader, TrophyHeaderSize);
+    writeInt(bytes + TrophyAccount, account);
+    writeSave(TrophyFile, bytes, sizeof(bytes), "BindTrophyAccount(), Error creating file %s \n");
+    return true;
+}
+
+unsigned char* CVantor::LoadTrophyData(int account)
+{
+    unsigned char bytes[TrophyFileSize] = {};
+    const int length = readSave(TrophyFile, bytes, sizeof(bytes));
+    if (length < TrophyMarks || !trophyHeaderRight(bytes, length) ||
+        readInt(bytes + TrophyAccount) != account)
+        return nullptr;
+    unsigned char* marks = new (std::nothrow) unsigned char[TrophyCount];
+    if (marks)
+        std::memcpy(marks, bytes + TrophyMarks, TrophyCount);
+    return marks;
+}
+
+bool CVantor::NotifyTrophy(int index)
+{
+    if (index < 0 || index >= TrophyCount)
+        return false;
+    unsigned char bytes[TrophyFileSize] = {};
+    const int length = readSave(TrophyFile, bytes, sizeof(bytes));
+    if (length < 0)
+        QV_DEBUG_OUT("[NotifyTrophy] No trophy profile, Create a new profile!\n");
+    if (length < TrophyMarks || !trophyHeaderRight(bytes, length)) {
+        if (length >= 0)
+            QV_DEBUG_OUT("[NotifyTrophy] Header check failed! Clear ALL RECORD!\n");
+        std::memset(bytes, 0, sizeof(bytes));
+        std::memcpy(bytes, TrophyHeader, TrophyHeaderSize);
+        writeInt(bytes + TrophyAccount, -1);
+    }
+    bytes[TrophyMarks + index] = 1;
+    return writeSave(TrophyFile, bytes, sizeof(bytes),
+                     "SaveTrophyData(), Error creating file %s \n");
+}

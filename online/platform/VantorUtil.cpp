@@ -1,0 +1,379 @@
+#include "online/platform/VantorUtil.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "engine/IEventReceiver.h"
+#include "engine/SEvent.h"
+#include "engine/VizMemory.h"
+#include "engine/gui/IGUIEnvironment.h"
+#include "engine/gui/IGUIFileOpenDialog.h"
+#include "engine/io/IFileSystem.h"
+#include "engine/io/IReadFile.h"
+#include "engine/io/IWriteFile.h"
+#include "engine/video/CImage.h"
+#include "engine/video/IImageLoader.h"
+#include "engine/video/IImageWriter.h"
+#include "online/portable/VantorPortable.h"
+#include "platform/gl/GLDispatch.h"
+
+namespace
+{
+
+using namespace viz;
+using platform::gl;
+
+//! An engine write file that keeps what is written in memory.
+class MemoryWriteFile : public io::IWriteFile
+{
+public:
+    s32 write(const void* buffer, u32 count) override
+    {
+        const u8* bytes = static_cast<const u8*>(buffer);
+        if (Position + count > Bytes.size())
+            Bytes.resize(Position + count);
+        std::memcpy(&Bytes[Position], bytes, count);
+        Position += count;
+        return static_cast<s32>(count);
+    }
+    bool seek(s32 position, bool relative) override
+    {
+        const s64 target = relative ? s64(Position) + position : position;
+        if (target < 0 || target > s64(Bytes.size()))
+            return false;
+        Position = size_t(target);
+        return true;
+    }
+    s32 getPos() const override { return static_cast<s32>(Position); }
+    const c8* getFileName() const override { return "picture"; }
+
+    std::vector<u8> Bytes;
+
+private:
+    size_t Position = 0;
+};
+
+//! Encodes with a writer into a new[] buffer.
+bool encode(video::IImageWriter* writer, video::IImage* image, u32 quality, unsigned char** buffer,
+            int* length)
+{
+    if (!writer)
+        return false;
+    MemoryWriteFile* file = VIZ_NEW MemoryWriteFile();
+    const bool ok = image && buffer && length && file && writer->writeImage(file, image, quality) &&
+                    !file->Bytes.empty();
+    if (ok) {
+        *buffer = new unsigned char[file->Bytes.size()];
+        std::memcpy(*buffer, file->Bytes.data(), file->Bytes.size());
+        *length = static_cast<int>(file->Bytes.size());
+    }
+    if (file)
+        file->drop();
+    writer->drop();
+    return ok;
+}
+
+//! Hears the chooser's answer.
+class PickerReceiver : public IEventReceiver
+{
+public:
+    bool OnEvent(const SEvent& event) override;
+};
+
+struct SPicker
+{
+    gui::IGUIEnvironment* Environment = nullptr;
+    gui::IGUIFileOpenDialog* Dialog = nullptr;
+    std::string SavedDirectory;
+    unsigned char** Buffer = nullptr;
+    int* Length = nullptr;
+    void (*Callback)() = nullptr;
+    std::string Folder;
+    PickerReceiver Receiver;
+};
+
+SPicker Picker;
+
+bool PickerReceiver::OnEvent(const SEvent& event)
+{
+    if (event.EventType != EET_GUI_EVENT || !Picker.Dialog ||
+        event.GUIEvent.Caller != Picker.Dialog)
+        return false;
+    if (event.GUIEvent.EventType == gui::EGET_FILE_SELECTED) {
+        const core::stringc chosen(Picker.Dialog->getFileName());
+        VantorUtil::endPicker(chosen.c_str());
+        return true;
+    }
+    if (event.GUIEvent.EventType == gui::EGET_FILE_CHOOSE_DIALOG_CANCELLED) {
+        VantorUtil::endPicker(nullptr);
+        return true;
+    }
+    return false;
+}
+
+//! Puts the environment back as it was before the chooser.
+void closeDialog()
+{
+    if (!Picker.Environment)
+        return;
+    if (Picker.Dialog) {
+        // The dialog sits on a modal screen of its own.
+        gui::IGUIElement* modal = Picker.Dialog->getParent();
+        Picker.Dialog->drop();
+        Picker.Dialog = nullptr;
+        if (modal && modal != Picker.Environment->getRootGUIElement())
+            modal->remove();
+    }
+    Picker.Environment->setUserEventReceiver(nullptr);
+    if (io::IFileSystem* files = Picker.Environment->getFileSystem())
+        files->changeWorkingDirectoryTo(Picker.SavedDirectory.c_str());
+    Picker.Environment->drop();
+    Picker.Environment = nullptr;
+}
+
+} // namespace
+
+gui::IGUIEnvironment* (*VantorUtil::EnvironmentSource)() = VantorUtil::noEnvironment;
+
+video::IImage* VantorUtil::ResizeImage(video::IImage* image, int width, int height)
+{
+    if (!image || width <= 0 || height <= 0)
+        return nullptr;
+    video::CImage* resized =
+        VIZ_NEW video::CImage(video::ECF_A8R8G8B8, core::dimension2d<s32>(width, height));
+    if (!resized)
+        return nullptr;
+    image->copyToScaling(resized);
+    vantor::QV_DEBUG_OUT("return copy image size = %d x %d\n", width, height);
+    return resized;
+}
+
+bool VantorUtil::UIImageToPNGBuffer(video::IImage* image, unsigned char** buffer, int* length)
+{
+    return encode(video::createImageWriterPNG(), image, 0, buffer, length);
+}
+
+bool VantorUtil::UIImageToJPEGBuffer(video::IImage* image, unsigned char** buffer, int* length)
+{
+    if (buffer && *buffer) {
+        delete[] * buffer;
+        *buffer = nullptr;
+    }
+    return encode(video::createImageWriterJPG(), image, 80, buffer, length);
+}
+
+video::IImage* VantorUtil::decodePicture(const void* data, int length, int maxSide)
+{
+    if (!data || length <= 0)
+        return nullptr;
+    // The reader only reads; the data stay the caller's.
+    io::IReadFile* file =
+        io::createMemoryReadFile(const_cast<void*>(data), length, "picture", false);
+    if (!file)
+        return nullptr;
+    video::IImage* image = nullptr;
+    for (video::IImageLoader* loader :
+         {video::createImageLoaderPNG(), video::createImageLoaderJPG()}) {
+        if (!loader)
+            continue;
+        file->seek(0);
+        if (!image && loader->isALoadableFileFormat(file)) {
+            file->seek(0);
+            image = loader->loadImage(file);
+        }
+        loader->drop();
+    }
+    file->drop();
+    if (image &&
+        (image->getDimension().Width > maxSide || image->getDimension().Height > maxSide)) {
+        image->drop();
+        image = nullptr;
+    }
+    return image;
+}
+
+unsigned VantorUtil::textureFromPicture(const void* data, int length, int* width, int* height)
+{
+    const int maxSide = 1024;
+    video::IImage* image = decodePicture(data, length, maxSide);
+    int side = 64;
+    if (image) {
+        const core::dimension2d<s32> size = image->getDimension();
+        while (side < size.Width || side < size.Height)
+            side *= 2;
+    }
+    if (width)
+        *width = side;
+    if (height)
+        *height = side;
+    if (!image)
+        return 0;
+
+    // Premultiplied RGBA, the picture in the first rows and columns.
+    const core::dimension2d<s32> size = image->getDimension();
+    std::vector<u8> pixels(size_t(side) * side * 4, 0);
+    for (s32 y = 0; y < size.Height; ++y) {
+        for (s32 x = 0; x < size.Width; ++x) {
+            const video::SColor c = image->getPixel(u32(x), u32(y));
+            u8* p = &pixels[(size_t(y) * side + x) * 4];
+            const u32 a = c.getAlpha();
+            p[0] = u8(c.getRed() * a / 255);
+            p[1] = u8(c.getGreen() * a / 255);
+            p[2] = u8(c.getBlue() * a / 255);
+            p[3] = u8(a);
+        }
+    }
+    image->drop();
+    GLuint texture = 0;
+    gl.glGenTextures(1, &texture);
+    gl.glBindTexture(GL_TEXTURE_2D, texture);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                    pixels.data());
+    return texture;
+}
+
+bool VantorUtil::startPhotoLibraryPiker(gui::IGUIEnvironment* environment)
+{
+    if (!environment)
+        return false;
+    if (Picker.Dialog)
+        return true;
+    io::IFileSystem* files = environment->getFileSystem();
+    if (!files)
+        return false;
+    Picker.Environment = environment;
+    environment->grab();
+    Picker.SavedDirectory = files->getWorkingDirectory();
+    if (!files->changeWorkingDirectoryTo(picturesFolder().c_str()))
+        vantor::QV_DEBUG_OUT("startPhotoLibraryPiker(), no folder %s\n", picturesFolder().c_str());
+    Picker.Dialog = environment->addFileOpenDialog(L"Choose a picture", true);
+    if (!Picker.Dialog) {
+        closeDialog();
+        return false;
+    }
+    Picker.Dialog->grab();
+    environment->setUserEventReceiver(&Picker.Receiver);
+    environment->setFocus(Picker.Dialog);
+    return true;
+}
+
+void VantorUtil::showPicker(unsigned char** buffer, int* length, void (*callback)())
+{
+    Picker.Buffer = buffer;
+    Picker.Length = length;
+    Picker.Callback = callback;
+    if (!startPhotoLibraryPiker(EnvironmentSource()))
+        vantor::QV_DEBUG_OUT("ShowPhotoLibrary(), no picture chooser\n");
+}
+
+void VantorUtil::endPicker(const char* chosenFile)
+{
+    closeDialog();
+    if (!chosenFile || !chosenFile[0])
+        return;
+    // The chosen file is read whole, bounded like any outside picture.
+    io::IReadFile* file = io::createReadFile(chosenFile);
+    std::vector<u8> bytes;
+    if (file) {
+        const long size = file->getSize();
+        if (size > 0 && size <= (64l << 20)) {
+            bytes.resize(size_t(size));
+            if (file->read(bytes.data(), u32(size)) != s32(size))
+                bytes.clear();
+        }
+        file->drop();
+    }
+    video::IImage* picture =
+        bytes.empty() ? nullptr : decodePicture(bytes.data(), int(bytes.size()), 16384);
+    if (!picture) {
+        vantor::QV_DEBUG_OUT("EndPhotoLibrary(), %s is no picture\n", chosenFile);
+        return;
+    }
+    video::IImage* avatar = ResizeImage(picture, 64, 64);
+    picture->drop();
+    if (!avatar)
+        return;
+    const bool delivered = UIImageToPNGBuffer(avatar, Picker.Buffer, Picker.Length);
+    avatar->drop();
+    if (delivered && Picker.Callback)
+        Picker.Callback();
+}
+
+bool VantorUtil::isPickerShown()
+{
+    return Picker.Dialog != nullptr;
+}
+
+void VantorUtil::pickerTouch(int kind, int x, int y)
+{
+    if (!Picker.Environment)
+        return;
+    SEvent event;
+    event.EventType = EET_MOUSE_INPUT_EVENT;
+    event.MouseInput.X = x;
+    event.MouseInput.Y = y;
+    event.MouseInput.Wheel = 0;
+    switch (kind) {
+    case 1:
+        event.MouseInput.Event = EMIE_LMOUSE_PRESSED_DOWN;
+        break;
+    case 2:
+        event.MouseInput.Event = EMIE_LMOUSE_LEFT_UP;
+        break;
+    case 3:
+        event.MouseInput.Event = EMIE_MOUSE_MOVED;
+        break;
+    default:
+        return;
+    }
+    // The environment may end the chooser while it handles the event.
+    gui::IGUIEnvironment* environment = Picker.Environment;
+    environment->grab();
+    environment->postEventFromUser(event);
+    environment->drop();
+}
+
+void VantorUtil::paintPicker()
+{
+    if (Picker.Dialog)
+        Picker.Environment->drawAll();
+}
+
+gui::IGUIFileOpenDialog* VantorUtil::pickerDialog()
+{
+    return Picker.Dialog;
+}
+
+void VantorUtil::setPicturesFolder(const char* folder)
+{
+    Picker.Folder = folder ? folder : "";
+}
+
+std::string VantorUtil::picturesFolder()
+{
+    if (!Picker.Folder.empty())
+        return Picker.Folder;
+    const char* pictures = std::getenv("XDG_PICTURES_DIR");
+    if (pictures && pictures[0] == '/')
+        return pictures;
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/')
+        return ".";
+    const std::string candidate = std::string(home) + "/Pictures";
+    return access(candidate.c_str(), R_OK | X_OK) == 0 ? candidate : home;
+}
+
+void VantorUtil::reset()
+{
+    closeDialog();
+    Picker.Buffer = nullptr;
+    Picker.Length = nullptr;
+    Picker.Callback = nullptr;
+    Picker.Folder.clear();
+    EnvironmentSource = noEnvironment;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <string>
+
+namespace viz
+{
+namespace gui
+{
+class IGUIEnvironment;
+class IGUIFileOpenDialog;
+} // namespace gui
+namespace video
+{
+class IImage;
+} // namespace video
+} // namespace viz
+
+//! The section's picture services: decoding, resizing and encoding pictures,
+//! turning them into textures, and the avatar chooser, which is the engine
+//! GUI's file-open dialog over the pictures folder, drawn by the section and
+//! fed its touches as mouse events.
+class VantorUtil
+{
+public:
+    //! A new image of that size holding the image scaled to fill it; null
+    //! for a size not above 0.
+    static viz::video::IImage* ResizeImage(viz::video::IImage* image, int width, int height);
+    //! Encodes the image into a new[] buffer of exactly its length, stored
+    //! through the pointers; a buffer already there is not freed.
+    static bool UIImageToPNGBuffer(viz::video::IImage* image, unsigned char** buffer, int* length);
+    //! The same as JPEG of quality 80; a buffer already there is freed first.
+    static bool UIImageToJPEGBuffer(viz::video::IImage* image, unsigned char** buffer, int* length);
+
+    //! Decodes PNG or JPEG data; null when they are neither or a side is
+    //! over maxSide.
+    static viz::video::IImage* decodePicture(const void* data, int length, int maxSide);
+    //! GenTextureFromPNGBuf.
+    static unsigned textureFromPicture(const void* data, int length, int* width, int* height);
+
+    //! Shows the chooser in the GUI environment; false without one.
+    static bool startPhotoLibraryPiker(viz::gui::IGUIEnvironment* environment);
+    //! ShowPhotoLibrary and EndPhotoLibrary.
+    static void showPicker(unsigned char** buffer, int* length, void (*callback)());
+    static void endPicker(const char* chosenFile);
+    //! Whether the chooser covers the section.
+    static bool isPickerShown();
+    //! One touch of the section (kind 1 press, 2 release, 3 move) at a point
+    //! of the 480 × 320 screen, as a mouse event.
+    static void pickerTouch(int kind, int x, int y);
+    //! Draws the chooser over the screen.
+    static void paintPicker();
+    //! The chooser's dialog while shown (tests).
+    static viz::gui::IGUIFileOpenDialog* pickerDialog();
+
+    //! The folder the chooser opens: set, else $XDG_PICTURES_DIR, else
+    //! ~/Pictures, else the home folder.
+    static void setPicturesFolder(const char* folder);
+    static std::string picturesFolder();
+
+    //! The environment of the main object's view, where the chooser shows;
+    //! null when there is none. Tests replace it.
+    static viz::gui::IGUIEnvironment* (*EnvironmentSource)();
+    //! The source while there is no view.
+    static viz::gui::IGUIEnvironment* noEnvironment() { return nullptr; }
+
+    //! Closes the chooser and forgets every setting (tests).
+    static void reset();
+};

@@ -1,0 +1,104 @@
+#include "online/res/CVantorMemoryStream.h"
+
+#include <cstring>
+#include <new>
+
+#include "online/game/CVantor.h"
+#include "online/res/CVantorFileStream.h"
+#include "online/res/CVantorResFile.h"
+#include "online/res/CVantorResourceManager.h"
+
+namespace vantor
+{
+
+CVantorMemoryStream::CVantorMemoryStream(const char* name)
+{
+    CVantorResourceManager* manager =
+        g_pVantorInstance ? g_pVantorInstance->m_pResourceManager : nullptr;
+    const SVantorResRecord* entry = nullptr;
+    CVantorResFile* archive = nullptr;
+    unsigned size = 0;
+    if (manager)
+        manager->FindRecord(name, entry, archive, size);
+    if (entry) {
+        m_pStart = new (std::nothrow) unsigned char[size ? size : 1]();
+        if (!m_pStart)
+            return;
+        m_bOwn = true;
+        m_iLength = static_cast<int>(size);
+        m_pCursor = m_pStart;
+        archive->ReadRecord(entry, m_pStart, m_iLength);
+        return;
+    }
+    CVantorFileStream file;
+    if (!file.Open(name, 1))
+        return;
+    const int length = file.GetLength();
+    if (length < 0 || unsigned(length) > CVantorResFile::kMaxRecordSize)
+        return;
+    m_pStart = new (std::nothrow) unsigned char[length ? length : 1]();
+    if (!m_pStart)
+        return;
+    m_bOwn = true;
+    m_iLength = file.Read(m_pStart, length);
+    m_pCursor = m_pStart;
+    file.Close();
+}
+
+CVantorMemoryStream::CVantorMemoryStream(void* data, int length)
+    : m_pStart(static_cast<unsigned char*>(data)), m_pCursor(m_pStart),
+      m_iLength(data && length > 0 ? length : 0)
+{}
+
+CVantorMemoryStream::~CVantorMemoryStream()
+{
+    Close();
+}
+
+bool CVantorMemoryStream::SetPosition(int position)
+{
+    if (position < 0 || position > m_iLength)
+        return false;
+    m_pCursor = m_pStart + position;
+    return true;
+}
+
+bool CVantorMemoryStream::Skip(int count)
+{
+    const long long target = static_cast<long long>(GetPosition()) + count;
+    return target >= 0 && target <= m_iLength && SetPosition(static_cast<int>(target));
+}
+
+int CVantorMemoryStream::Read(void* buffer, int count)
+{
+    const int left = m_iLength - GetPosition();
+    if (!buffer || count <= 0 || left <= 0)
+        return 0;
+    const int n = count < left ? count : left;
+    std::memcpy(buffer, m_pCursor, size_t(n));
+    m_pCursor += n;
+    return n;
+}
+
+int CVantorMemoryStream::Write(const void* data, int count)
+{
+    const int left = m_iLength - GetPosition();
+    if (!data || count <= 0 || left <= 0)
+        return 0;
+    const int n = count < left ? count : left;
+    std::memcpy(m_pCursor, data, size_t(n));
+    m_pCursor += n;
+    return n;
+}
+
+void CVantorMemoryStream::Close()
+{
+    if (m_bOwn)
+        delete[] m_pStart;
+    m_pStart = nullptr;
+    m_pCursor = nullptr;
+    m_iLength = 0;
+    m_bOwn = false;
+}
+
+} // namespace vantor

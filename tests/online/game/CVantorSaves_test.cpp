@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "online/game/CVantor.h"
+#include "tests/support/OnlineTest.h"
+
+using test::Bytes;
+
+namespace
+{
+
+class SavedFiles : public test::OnlineTest
+{
+protected:
+    Bytes file(const char* name) const
+    {
+        std::ifstream in(SaveDir + name, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    unsigned mode(const char* name) const
+    {
+        struct stat info
+        {
+        };
+        return stat((SaveDir + name).c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
+    }
+    //! Whether any file below the save folder holds the text.
+    bool anyFileHolds(const std::string& text) const
+    {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(SaveDir)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string bytes{std::istreambuf_iterator<char>(in),
+                                    std::istreambuf_iterator<char>()};
+            if (bytes.find(text) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(SavedFiles, ProfileKeepsTheNameAndTheStoreKeepsThePassword)
+{
+    struct SCase
+    {
+        bool Remember, StoreAvailable;
+        const char* Name;
+        int Value;
+        const char* NameBack;
+        const char* PasswordBack;
+        int ValueBack;
+        size_t Size;
+    };
+    for (const SCase& c : {
+             SCase{false, true, "cook", 0, "cook", "", 0, 64},
+             SCase{true, true, "cook", 7, "cook", "s3cret!", 7, 68},
+             // No store: only the name is remembered.
+             SCase{true, false, "cook", -3, "cook", "", 0, 64},
+             // Longer names are cut to 15 bytes.
+             SCase{true, true, "twentycharacters_xyz", 0, "twentycharacter", "s3cret!", 0, 64},
+         }) {
+        Secrets.Available = c.StoreAvailable;
+        ASSERT_TRUE(CVantor::SaveUserInfo(c.Remember, c.Name, "s3cret!", c.Value));
+        Secrets.Available = true;
+        char name[16] = "x", password[16] = "x";
+        int value = -1;
+        ASSERT_TRUE(CVantor::ReadUserInfo(name, sizeof(name), password, sizeof(password), &value));
+        EXPECT_STREQ(name, c.NameBack) << c.Name;
+        EXPECT_STREQ(password, c.PasswordBack) << c.Name;
+        EXPECT_EQ(value, c.ValueBack) << c.Name;
+        EXPECT_EQ(file("profile.sav").size(), c.Size) << c.Name;
+        EXPECT_EQ(mode("profile.sav"), 0600u);
+        EXPECT_FALSE(anyFileHolds("s3cret!")) << c.Name;
+    }
+    // Forgetting the password clears the store.
+    ASSERT_TRUE(CVantor::SaveUserInfo(false, "twentycharacter", nullptr, 0));
+    EXPECT_EQ(Secrets.Secrets.count("twentycharacter"), 0u);
+}
+
+TEST_F(SavedFiles, ClearPasswordOfAnOldProfileMovesToTheStore)
+{
+    Bytes old(64, 0);
+    std::memcpy(old.data(), "_Vantor_Profile_Head_V_0.0.0.1", 31);
+    old[31] = 1;
+    std::memcpy(old.data() + 32, "chef", 4);
+    std::memcpy(old.data() + 48, "hunter22", 8);
+    writeFile(SaveDir + "profile.sav", old);
+    char name[16], password[16];
+    ASSERT_TRUE(CVantor::ReadUserInfo(name, sizeof(name), password, sizeof(password), nullptr));
+    EXPECT_STREQ(password, "hunter22");
+    EXPECT_EQ(Secrets.Secrets["chef"], "hunter22");
+    EXPECT_FALSE(anyFileHolds("hunter22"));
+    EXPECT_EQ(mode("profile.sav"), 0600u);
+    ASSERT_TRUE(CVantor::ReadUserInfo(name, sizeof(name), password, sizeof(password), nullptr));
+    EXPECT_STREQ(password, "hunter22");
+}
+
+TEST_F(SavedFiles, MissingOrForeignProfilesLeaveTheBuffersAlone)
+{
+    char name[16] = "keep", password[16] = "keep";
+    EXPECT_FALSE(CVantor::ReadUserInfo(name, sizeof(name), password, sizeof(password), nullptr));
+    writeFile(SaveDir + "profile.sav", std::string("_Vantor_Profile_Head_V_0.0.0.2 and more"));
+    EXPECT_FALSE(CVantor::ReadUserInfo(name, sizeof(name), password, sizeof(password), nullptr));
+    writeFile(SaveDir + "profile.sav", std::string("_Vantor_Profile"));
+    EXPECT_FALSE(CVantor::ReadUserInfo(name, sizeof(name), password, sizeof(password), nullptr));
+    EXPECT_FALSE(CVantor::ReadUserInfo(nullptr, 16, password, sizeof(password), nullptr));
+    EXPECT_FALSE(CVantor::ReadUserInfo(name, 0, password, sizeof(password), nullptr));
+    EXPECT_STREQ(name, "keep");
+    EXPECT_STREQ(password, "keep");
+}
+
+TEST_F(SavedFiles, TrophiesAreMarkedAndBoundToOneAccount)
+{
+    EXPECT_EQ(CVantor::ReadTrophyAccount(), -1);
+    EXPECT_TRUE(CVantor::NotifyTrophy(3));
+    Bytes bytes = file("trophy.sav");
+    ASSERT_EQ(bytes.size(), 1024u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 15), "_Trophy_Header_");
+    EXPECT_EQ(CVantor::ReadTrophyAccount(), -1);
+    EXPECT_EQ(bytes[19 + 3], 1);
+    EXPECT_EQ(mode("trophy.sav"), 0600u);
+    EXPECT_TRUE(CVantor::NotifyTrophy(1004));
+    EXPECT_EQ(file("trophy.sav")[1023], 1);
+    EXPECT_FALSE(CVantor::NotifyTrophy(1005));
+    EXPECT_FALSE(CVantor::NotifyTrophy(-1));
+    EXPECT_EQ(file("trophy.sav"), [&] {
+        Bytes b = bytes;
+        b[1023] = 1;
+        return b;
+    }());
+
+    // Marks of nobody go to the first account; a new account clears them.
+    EXPECT_TRUE(CVantor::BindTrophyAccount(7));
+    EXPECT_EQ(CVantor::ReadTrophyAccount(), 7);
+    std::unique_ptr<unsigned char[]> marks(CVantor::LoadTrophyData(7));
+    ASSERT_TRUE(marks);
+    EXPECT_EQ(marks[3], 1);
+    EXPECT_TRUE(CVantor::BindTrophyAccount(9));
+    EXPECT_EQ(CVantor::LoadTrophyData(7), nullptr);
+    marks.reset(CVantor::LoadTrophyData(9));
+    ASSERT_TRUE(marks);
+    EXPECT_EQ(marks[3], 0);
+    EXPECT_EQ(marks[1004], 0);
+}
+
+TEST_F(SavedFiles, ForeignTrophyFilesAreStartedAfresh)
+{
+    writeFile(SaveDir + "trophy.sav", Bytes(1024, 1));
+    EXPECT_EQ(CVantor::ReadTrophyAccount(), 0x01010101);
+    EXPECT_EQ(CVantor::LoadTrophyData(0x01010101), nullptr);
+    EXPECT_TRUE(CVantor::NotifyTrophy(0));
+    const Bytes bytes = file("trophy.sav");
+    EXPECT_EQ(CVantor::ReadTrophyAccount(), -1);
+    EXPECT_EQ(bytes[19], 1);
+    EXPECT_EQ(bytes[20], 0);
+    // Binding a foreign file keeps none of its bytes as marks.
+    writeFile(SaveDir + "trophy.sav", Bytes(1024, 1));
+    EXPECT_TRUE(CVantor::BindTrophyAccount(5));
+    std::unique_ptr<unsigned char[]> marks(CVantor::LoadTrophyData(5));
+    ASSERT_TRUE(marks);
+    EXPECT_EQ(marks[0], 0);
+}

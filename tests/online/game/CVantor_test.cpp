@@ -1,0 +1,314 @@
+#include "online/game/CVantor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "online/game/VantorState.h"
+#include "online/gles/CGLImage.h"
+#include "online/gles/CVantorGraphics.h"
+#include "online/menu/CVantorMessageBox.h"
+#include "online/menu/VantorMenu.h"
+#include "online/menu/VantorMenuItem.h"
+#include "online/platform/VantorPlatform.h"
+#include "online/sprite/CVantorASprite.h"
+#include "online/sprite/CVantorFont.h"
+#include "online/text/StringManager.h"
+#include "tests/support/OnlineTest.h"
+
+using test::screenPixel;
+using test::SPixel;
+
+namespace
+{
+
+//! A screen that records what the main object asks of it.
+class RecordingState : public VantorState
+{
+public:
+    RecordingState(VantorStateHandler* handler, int id, bool* deleted = nullptr)
+        : VantorState(handler, false), Id(id), Deleted(deleted)
+    {}
+    ~RecordingState() override
+    {
+        if (OnDelete)
+            OnDelete();
+        if (Deleted)
+            *Deleted = true;
+    }
+
+    bool HandleEvent(const vantor::_event& event) override
+    {
+        Events.push_back(event);
+        return VantorState::HandleEvent(event);
+    }
+    void SwitchState() override { ++Switches; }
+    void Paint() override
+    {
+        ++Paints;
+        if (OnPaint)
+            OnPaint();
+    }
+    int State() override { return Id; }
+    bool IsProcess() override { return Busy; }
+
+    int Id;
+    bool* Deleted;
+    bool Busy = false;
+    int Switches = 0;
+    int Paints = 0;
+    std::vector<vantor::_event> Events;
+    std::function<void()> OnPaint;
+    std::function<void()> OnDelete;
+};
+
+bool near(const SPixel& p, int r, int g, int b)
+{
+    return std::abs(p.R - r) <= 8 && std::abs(p.G - g) <= 8 && std::abs(p.B - b) <= 8;
+}
+
+//! A main object over the sample content, started by its first frame.
+class MainObject : public test::OnlineTest
+{
+protected:
+    void SetUp() override
+    {
+        OnlineTest::SetUp();
+        copyContent(ONLINE_CONTENT_DIR);
+        Main = std::make_unique<CVantor>(nullptr, nullptr, nullptr, 0, nullptr, false);
+    }
+    void TearDown() override
+    {
+        Main.reset();
+        OnlineTest::TearDown();
+    }
+
+    //! Starts the section and puts a recording screen over its first one.
+    RecordingState* start(int id = 3, bool* deleted = nullptr)
+    {
+        EXPECT_FALSE(Main->Update());
+        auto* state = new RecordingState(Main.get(), id, deleted);
+        EXPECT_TRUE(Main->PushVantorState(state));
+        return state;
+    }
+
+    std::unique_ptr<CVantor> Main;
+};
+
+} // namespace
+
+TEST_F(MainObject, FirstFramePushesAndPaintsTheFirstScreen)
+{
+    EXPECT_EQ(Main->GetCurState(), nullptr);
+    EXPECT_FALSE(Main->Update());
+    VantorState* first = Main->GetCurState();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->State(), 4);
+    // The back button of the menu sprite, on the cleared screen.
+    EXPECT_TRUE(near(screenPixel(14, 253), 70, 110, 180)) << screenPixel(14, 253);
+    EXPECT_EQ(screenPixel(470, 10), (SPixel{0, 0, 0, 255}));
+    EXPECT_STREQ(vantor::GetString(0, -1), "Back");
+    // The fourteen fonts draw from one cached picture, read once.
+    vantor::CGLImage* picture = Main->GetImageByName("font.gtx");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(picture->IsNull());
+    for (int i = 0; i < CVantor::kFonts; ++i)
+        EXPECT_EQ(Main->GetFont(i)->m_pSprite->m_pImage, picture);
+    EXPECT_TRUE(Main->GetFont(0)->m_pSprite->m_bOwnImage);
+    EXPECT_FALSE(Main->GetFont(1)->m_pSprite->m_bOwnImage);
+    EXPECT_EQ(Main->GetImageByName("nothing.gtx"), nullptr);
+    EXPECT_EQ(Main->GetASprite(1)->GetFrameCount(), 83);
+    EXPECT_EQ(Main->GetASprite(0)->GetFrameCount(), 294);
+}
+
+TEST_F(MainObject, TouchesBecomeOneEventAFrameOnTheScreen)
+{
+    RecordingState* top = start();
+    Main->handleTouch(10, 20, true);
+    Main->Update();
+    Main->handleTouch(12, 22, true);
+    Main->handleTouch(99, 99, false);
+    Main->Update();
+    Main->Update();
+    ASSERT_EQ(top->Events.size(), 3u);
+    EXPECT_EQ(top->Events[0].kind, 1);
+    EXPECT_TRUE(top->Events[0].newPress);
+    EXPECT_EQ(top->Events[0].x, 20);
+    EXPECT_EQ(top->Events[0].y, 310);
+    // The release carries the last point the finger was down.
+    EXPECT_EQ(top->Events[1].kind, 2);
+    EXPECT_EQ(top->Events[1].x, 20);
+    EXPECT_EQ(top->Events[1].y, 310);
+    EXPECT_EQ(top->Events[2].kind, 0);
+
+    Main->SetOrientation(1);
+    Main->handleTouch(10, 20, true);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Main->handleTouch(nan, 5, false);
+    Main->handleTouch(5, std::numeric_limits<float>::infinity(), false);
+    Main->Update();
+    EXPECT_EQ(top->Events.back().kind, 1);
+    EXPECT_EQ(top->Events.back().x, 460);
+    EXPECT_EQ(top->Events.back().y, 10);
+    // Touches are ignored while the activity indicator shows.
+    DisplayIndicator(Main.get(), true);
+    Main->handleTouch(10, 20, false);
+    Main->Update();
+    EXPECT_EQ(top->Events.back().kind, 3);
+    DisplayIndicator(Main.get(), false);
+}
+
+TEST_F(MainObject, TheStackHoldsNineteenScreens)
+{
+    start();
+    while (Main->m_iTop < 19)
+        ASSERT_TRUE(Main->PushVantorState(new RecordingState(Main.get(), 3)));
+    bool deleted = false;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(Main->PushVantorState(new RecordingState(Main.get(), 3, &deleted)));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Too more game state! Push failed!\n");
+    EXPECT_FALSE(deleted);
+    Main->Update();
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(Main->m_iTop, 19);
+}
+
+TEST_F(MainObject, PoppedScreensLiveUntilTheNextFrame)
+{
+    bool deleted = false;
+    RecordingState* top = start(3, &deleted);
+    EXPECT_TRUE(Main->PopVantorState(true));
+    EXPECT_FALSE(deleted);
+    // A push in the same frame takes the popped screen's slot; it still goes.
+    bool replacedDeleted = false;
+    Main->PushVantorState(new RecordingState(Main.get(), 8, &replacedDeleted));
+    EXPECT_FALSE(deleted);
+    Main->Update();
+    EXPECT_TRUE(deleted);
+    EXPECT_FALSE(replacedDeleted);
+    (void)top;
+    // The screen below hears the switch; popping the last ends the section.
+    auto* below = new RecordingState(Main.get(), 2);
+    Main->PushVantorState(below);
+    Main->PushVantorState(new RecordingState(Main.get(), 9));
+    Main->PopVantorState(true);
+    EXPECT_EQ(below->Switches, 1);
+    while (Main->m_iTop > 0)
+        Main->PopVantorState(false);
+    EXPECT_FALSE(Main->PopVantorState(false));
+    EXPECT_TRUE(Main->Update());
+    EXPECT_EQ(Main->m_iTop, 0);
+}
+
+TEST_F(MainObject, QueuedScreensWaitForTheirTurn)
+{
+    RecordingState* top = start();
+    top->Busy = true;
+    auto* popup = new RecordingState(Main.get(), 10);
+    Main->m_pInvitationState = popup;
+    Main->Update();
+    EXPECT_EQ(Main->GetCurState(), top);
+    top->Busy = false;
+    Main->Update();
+    EXPECT_EQ(Main->GetCurState(), popup);
+    Main->Update();
+    EXPECT_EQ(Main->m_iTop, 3);
+
+    // A connection-lost screen is pushed in the next frame, unless one shows.
+    auto* lost = new RecordingState(Main.get(), 11);
+    Main->m_pDisconnectState = lost;
+    Main->Update();
+    EXPECT_EQ(Main->GetCurState(), lost);
+    EXPECT_EQ(Main->m_pDisconnectState, nullptr);
+    bool second = false;
+    Main->m_pDisconnectState = new RecordingState(Main.get(), 11, &second);
+    Main->Update();
+    EXPECT_EQ(Main->GetCurState(), lost);
+    EXPECT_FALSE(second);
+}
+
+TEST_F(MainObject, ScreensGoBeforeWhatTheyDrawWith)
+{
+    RecordingState* top = start();
+    int lineHeight = 0;
+    CVantor* main = Main.get();
+    top->OnDelete = [&lineHeight, main] { lineHeight = main->GetFont(3)->GetLineHeight(); };
+    auto* chat = new RecordingState(Main.get(), 6);
+    Main->PushVantorState(chat);
+    Main->PushVantorState(new RecordingState(Main.get(), 3));
+    EXPECT_EQ(Main->GetChatState(), chat);
+    Main.reset();
+    EXPECT_GT(lineHeight, 0);
+    EXPECT_EQ(g_pVantorInstance, nullptr);
+}
+
+TEST_F(MainObject, ImageCacheHoldsTwentyShortNames)
+{
+    start();
+    std::vector<std::unique_ptr<vantor::CGLImage>> images;
+    const int cached = Main->m_iCacheCount;
+    for (int i = cached; i < CVantor::kCacheEntries; ++i) {
+        images.push_back(std::make_unique<vantor::CGLImage>());
+        EXPECT_TRUE(
+            Main->AddImageToCache(("p" + std::to_string(i) + ".gtx").c_str(), images.back().get()));
+    }
+    vantor::CGLImage extra;
+    EXPECT_FALSE(Main->AddImageToCache("one-too-many.gtx", &extra));
+    EXPECT_EQ(Main->GetImageByName("one-too-many.gtx"), nullptr);
+    EXPECT_EQ(Main->GetImageByName("p19.gtx"), images.back().get());
+    Main->m_iCacheCount = cached;
+    EXPECT_FALSE(Main->AddImageToCache("a-name-of-twenty-xxx", &extra));
+}
+
+TEST_F(MainObject, StringsDrawInABuiltFont)
+{
+    RecordingState* top = start();
+    top->OnPaint = [&] {
+        Main->ClearScreen();
+        CVantorFont* font = Main->GetFont(9);
+        font->SetFontColor(0xFFFFFFFF);
+        font->DrawString(Main->GetGraphics(), "MMMM", 100, 100, 20);
+    };
+    Main->Update();
+    int lit = 0;
+    for (int y = 100; y < 120; ++y)
+        for (int x = 100; x < 160; ++x)
+            lit += screenPixel(x, y).R > 128;
+    EXPECT_GT(lit, 60);
+    EXPECT_EQ(screenPixel(99, 99), (SPixel{0, 0, 0, 255}));
+    EXPECT_EQ(screenPixel(200, 110), (SPixel{0, 0, 0, 255}));
+}
+
+TEST_F(MainObject, TwoButtonBoxDimsTheMenuBelow)
+{
+    RecordingState* top = start();
+    top->m_pMenu = new VantorMenu(0, 0);
+    top->m_pMenu->AddMenuItem(top, 0, nullptr, {12, 251, 56, 40});
+    top->m_pMenu->GetItem(0)->SetPic(0, 8, 0, 0);
+    top->m_pMessageBox = new CVantorMessageBox("Delete?", "Delete the message?");
+    top->m_pMessageBox->SetButtonType(1);
+    VantorMenu* confirm = CVantorMessageBox::GenerateConfirmMenu(top);
+    bool boxShown = false;
+    top->OnPaint = [&] {
+        Main->ClearScreen();
+        top->m_pMenu->Repaint(Main.get());
+        if (boxShown) {
+            top->m_pMessageBox->Repaint(Main.get());
+            confirm->Repaint(Main.get());
+        }
+    };
+    Main->Update();
+    EXPECT_TRUE(near(screenPixel(14, 253), 70, 110, 180)) << screenPixel(14, 253);
+    boxShown = true;
+    Main->Update();
+    EXPECT_TRUE(near(screenPixel(14, 253), 35, 55, 90)) << screenPixel(14, 253);
+    EXPECT_TRUE(near(screenPixel(100, 77), 40, 45, 60)) << screenPixel(100, 77);
+    EXPECT_TRUE(near(screenPixel(278, 184), 60, 150, 90)) << screenPixel(278, 184);
+    EXPECT_TRUE(near(screenPixel(143, 184), 170, 60, 60)) << screenPixel(143, 184);
+    delete confirm;
+}

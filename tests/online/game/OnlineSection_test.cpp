@@ -1,0 +1,97 @@
+// The online section opened from the main menu of the game running on the
+// sample content next to cookgame, through the shell's table of entry points.
+#include "online/game/OnlineSection.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "game/core/Application.h"
+#include "game/core/GameNameHereAppDelegate.h"
+#include "game/core/ShellServices.h"
+#include "game/core/StateMachine.h"
+#include "game/menus/MenuManager.h"
+#include "platform/IInputSource.h"
+#include "tests/support/GLTest.h"
+#include "tests/support/OnlineTest.h"
+#include "tests/support/SampleGame.h"
+
+namespace
+{
+
+//! The game on the sample content next to cookgame, with the online section
+//! plugged in.
+class OnlineSection : public test::GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        ASSERT_NE(test::GLTest::sharedView(), nullptr);
+        plugOnlineSection(g_sectionEntries);
+        Game = std::make_unique<test::SampleGame>(std::string(ONLINE_CONTENT_DIR) + "/..", UserDir);
+    }
+
+    void TearDown() override
+    {
+        resetShellState();
+        g_sectionEntries = SSectionEntries();
+        Game.reset();
+        GameTest::TearDown();
+    }
+
+    //! A tap at a point of the landscape picture.
+    void tap(float x, float y)
+    {
+        platform::SInputEvent touch;
+        touch.Kind = platform::EInputKind::Touch;
+        touch.Finger = 1;
+        platform::landscapeToView(x, y, touch.X, touch.Y);
+        touch.Phase = platform::ETouchPhase::Began;
+        Game->Delegate->handle(touch);
+        Game->ticks(2);
+        touch.Phase = platform::ETouchPhase::Ended;
+        Game->Delegate->handle(touch);
+    }
+
+    std::unique_ptr<test::SampleGame> Game;
+};
+
+} // namespace
+
+TEST_F(OnlineSection, OpensOverTheMainMenuAndGoesBackToIt)
+{
+    ASSERT_TRUE(Game->runToMainMenu());
+    Game->ticks(30);
+    const test::SPixel career = test::screenPixel(100, 100);
+    const test::SPixel options = test::screenPixel(350, 214);
+    const test::SPixel between = test::screenPixel(240, 70);
+
+    // What the main menu's "KestruneLive" does: the section opens over an
+    // empty menu.
+    VantorNew(0);
+    Application::GetInstance()->m_Menus->pushEmptyMenu();
+    ASSERT_NE(g_vantor, nullptr);
+    Game->ticks(2);
+    // Its first screen: the back button on black.
+    EXPECT_EQ(test::screenPixel(14, 253).B, 180);
+    EXPECT_EQ(test::screenPixel(100, 100), (test::SPixel{0, 0, 0, 255}));
+
+    // Back: the menus reload behind the loading screen, which then pops the
+    // empty menu.
+    tap(40, 271);
+    for (int frame = 0; frame < 30 && g_vantor; ++frame)
+        Game->ticks(1);
+    EXPECT_EQ(g_vantor, nullptr);
+    const StateMachine* states = Application::GetInstance()->m_StateMachine;
+    Game->ticks(1);
+    EXPECT_NE(states->top(), nullptr);
+    for (int frame = 0; frame < 600 && states->top(); ++frame)
+        Game->ticks(1);
+    ASSERT_TRUE(Game->onMainMenu());
+    Game->ticks(30);
+    EXPECT_EQ(test::screenPixel(100, 100), career);
+    EXPECT_EQ(test::screenPixel(350, 214), options);
+    EXPECT_EQ(test::screenPixel(240, 70), between);
+}

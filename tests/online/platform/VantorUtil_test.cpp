@@ -1,0 +1,142 @@
+#include "online/platform/VantorUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/gui/CGUIFileOpenDialog.h"
+#include "engine/gui/IGUIButton.h"
+#include "engine/video/IImage.h"
+#include "online/platform/VantorPlatform.h"
+#include "platform/gl/GLDispatch.h"
+#include "tests/support/GUITest.h"
+#include "tests/support/ImageBuilder.h"
+#include "tests/support/OnlineTest.h"
+
+using platform::gl;
+
+namespace
+{
+
+test::Bytes pngOf(uint32_t width, uint32_t height)
+{
+    test::SPngSpec spec;
+    spec.Width = width;
+    spec.Height = height;
+    spec.Rows = test::gradientRgb(width, height);
+    return test::makePng(spec);
+}
+
+struct STexture
+{
+    const char* Name;
+    test::Bytes Data;
+    int Side;
+    bool Made;
+};
+
+class PictureTexture : public test::OnlineTest
+{
+};
+
+} // namespace
+
+TEST_F(PictureTexture, SideIsThePowerOfTwoHoldingThePicture)
+{
+    const STexture cases[] = {
+        {"100x30 png", pngOf(100, 30), 128, true},
+        {"40x40 png", pngOf(40, 40), 64, true},
+        {"300x20 jpeg", test::makeJpeg(300, 20, test::gradientRgb(300, 20)), 512, true},
+        {"no picture", test::Bytes{'n', 'o', 'p', 'e'}, 64, false},
+        // Network pictures over 1024 pixels a side are no picture.
+        {"1100x4 png", pngOf(1100, 4), 64, false},
+    };
+    for (const STexture& c : cases) {
+        int width = 0, height = 0;
+        const unsigned texture =
+            GenTextureFromPNGBuf(c.Data.data(), int(c.Data.size()), &width, &height);
+        EXPECT_EQ(texture != 0, c.Made) << c.Name;
+        EXPECT_EQ(width, c.Side) << c.Name;
+        EXPECT_EQ(height, c.Side) << c.Name;
+        if (texture) {
+            const GLuint name = texture;
+            gl.glDeleteTextures(1, &name);
+        }
+    }
+}
+
+namespace
+{
+
+int s_delivered = 0;
+
+void delivered()
+{
+    ++s_delivered;
+}
+
+//! The chooser over an engine GUI of its own, with a pictures folder.
+class PictureChooser : public test::GUITest
+{
+protected:
+    void SetUp() override
+    {
+        VTRResetPlatform();
+        s_delivered = 0;
+        s_environment = Env.get();
+        VantorUtil::EnvironmentSource = [] { return s_environment; };
+        Folder = ::testing::TempDir() + "pictures/";
+        std::filesystem::create_directories(Folder);
+        VantorUtil::setPicturesFolder(Folder.c_str());
+    }
+    void TearDown() override
+    {
+        VTRResetPlatform();
+        std::filesystem::remove_all(Folder);
+    }
+
+    static viz::gui::IGUIEnvironment* s_environment;
+    std::string Folder;
+    unsigned char* Buffer = nullptr;
+    int Length = -1;
+};
+
+viz::gui::IGUIEnvironment* PictureChooser::s_environment = nullptr;
+
+} // namespace
+
+TEST_F(PictureChooser, CancelDeliversNothing)
+{
+    ShowPhotoLibrary(&Buffer, &Length, delivered);
+    ASSERT_TRUE(VantorUtil::isPickerShown());
+    auto* dialog = static_cast<viz::gui::CGUIFileOpenDialog*>(VantorUtil::pickerDialog());
+    const viz::core::rect<viz::s32> cancel = dialog->getCancelButton()->getAbsoluteRect();
+    const viz::core::position2d<viz::s32> at = cancel.getCenter();
+    // The section's touches reach the dialog as mouse events.
+    VantorUtil::pickerTouch(1, at.X, at.Y);
+    VantorUtil::pickerTouch(2, at.X, at.Y);
+    EXPECT_FALSE(VantorUtil::isPickerShown());
+    EXPECT_EQ(Buffer, nullptr);
+    EXPECT_EQ(Length, -1);
+    EXPECT_EQ(s_delivered, 0);
+}
+
+TEST_F(PictureChooser, ChosenPictureArrivesAsA64PixelPNG)
+{
+    const std::string file = Folder + "me.jpg";
+    ASSERT_TRUE(test::writeFile(file, test::makeJpeg(640, 480, test::gradientRgb(640, 480))));
+    ShowPhotoLibrary(&Buffer, &Length, delivered);
+    ASSERT_TRUE(VantorUtil::isPickerShown());
+    EndPhotoLibrary(file.c_str());
+    EXPECT_FALSE(VantorUtil::isPickerShown());
+    ASSERT_NE(Buffer, nullptr);
+    EXPECT_EQ(s_delivered, 1);
+    viz::video::IImage* image = VantorUtil::decodePicture(Buffer, Length, 1024);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->getDimension().Width, 64);
+    EXPECT_EQ(image->getDimension().Height, 64);
+    image->drop();
+    EXPECT_EQ(test::Bytes(Buffer, Buffer + 4), (test::Bytes{0x89, 'P', 'N', 'G'}));
+    delete[] Buffer;
+}
