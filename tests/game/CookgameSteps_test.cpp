@@ -106,13 +106,18 @@ struct SStepsScript
 class CookgameSteps : public ::testing::Test
 {
 protected:
-    void SetUp() override { Dir = ::testing::TempDir() + "cookgame-steps"; }
+    void SetUp() override
+    {
+        // A folder of its own, as other test processes may run the same case.
+        Dir = ::testing::TempDir() + "cookgame-steps-XXXXXX";
+        ASSERT_NE(mkdtemp(Dir.data()), nullptr);
+    }
     void TearDown() override { std::system(("rm -rf " + Dir + " " + Dir + ".txt").c_str()); }
 
     bool run(const SStepsScript& script, long frames)
     {
         std::ofstream(Dir + ".txt") << script.Text.str();
-        const std::string command = "rm -rf " + Dir + " && mkdir -p " + Dir + " && cd " + Dir +
+        const std::string command = "cd " + Dir +
                                     " && XDG_DATA_HOME=" + Dir + " LANGUAGE=xx " + COOKGAME_EXE +
                                     " --headless --frames " + std::to_string(frames) +
                                     " --input " + Dir + ".txt >/dev/null 2>&1";
@@ -148,6 +153,9 @@ const SRgb Salt{235, 235, 235}, Pepper{70, 60, 50}, Oil{230, 200, 40}, Bowl{230,
     Spoon{150, 100, 50}, Pot{50, 80, 170}, Soup{210, 90, 50}, EmptySlot{90, 90, 90};
 const SRgb Patty{110, 60, 30}, Cheese{250, 210, 40}, Lettuce{90, 180, 60}, Tomato{220, 40, 40},
     BunBottom{210, 150, 70};
+// The rank shown on the score screen (content/movies/Score_done2.menu).
+const SRgb Rank0{90, 90, 90}, Rank3{250, 230, 90};
+const SProjection RankBox{80, 200};
 
 } // namespace
 
@@ -176,7 +184,7 @@ TEST_F(CookgameSteps, MemorizePlayedRightShowsTheStepsThenFillsThePot)
     // The spoon is put up, then a swipe left to right stirs.
     s.tap(frame, project(18, -18, 1.5));
     s.swipe(frame + 50, 180, 250, 200);
-    s.shot(frame + 200, "stirred");
+    s.shot(frame + 200, "score");
     ASSERT_TRUE(run(s, frame + 210));
 
     // The task: a picture per step in the order of the flow, then empty slots.
@@ -193,13 +201,14 @@ TEST_F(CookgameSteps, MemorizePlayedRightShowsTheStepsThenFillsThePot)
     EXPECT_TRUE(near(image, project(-20, -14, 1.5), Bowl));
     EXPECT_TRUE(near(image, project(0, 0, 12), Pot));
 
-    // Poured and stirred: the condiments are back at their places and the
-    // soup has risen over the pot's rim.
+    // Poured: the condiments are back at their places and the soup has risen
+    // over the pot's rim. The stir, the last step, ends play: the score
+    // screen shows rank 3.
     image = shot("poured");
     EXPECT_TRUE(near(image, project(-22, 8, 4), Salt));
     EXPECT_TRUE(near(image, project(22, 10, 4), Oil));
-    image = shot("stirred");
     EXPECT_TRUE(near(image, project(0, 0, 12), Soup));
+    EXPECT_TRUE(near(shot("score"), RankBox, Rank3));
 }
 
 // The burger stacked by dragging each layer from its plate onto the bun: in
@@ -210,6 +219,7 @@ struct SStack
     const char* Name;
     const char* Order[4];
     SRgb Layers[4];
+    SRgb Rank;
 };
 
 class CookgameStack : public CookgameSteps, public ::testing::WithParamInterface<SStack>
@@ -230,13 +240,16 @@ TEST_P(CookgameStack, LayersLieOnTheBunInTheOrderDropped)
     s.shot(2380, "plated");
     long frame = 2500;
     for (const char* name : run_.Order) {
+        // The last layer ends play, so the stack is seen before it is dropped.
+        if (name == run_.Order[3])
+            s.shot(frame - 2, "stacked");
         for (const auto& plate : plates) {
             if (std::string(plate.Name) == name)
                 s.drag(frame, project(plate.X, plate.Y, 2), project(0, 0, 12));
         }
         frame += 60;
     }
-    s.shot(frame + 60, "stacked");
+    s.shot(frame + 60, "score");
     ASSERT_TRUE(run(s, frame + 70));
 
     // Under the veil the kitchen shows 0.3 of its colour; the game's own
@@ -249,19 +262,23 @@ TEST_P(CookgameStack, LayersLieOnTheBunInTheOrderDropped)
     EXPECT_TRUE(near(plated, project(-22, 10, 2), Patty));
     EXPECT_TRUE(near(plated, project(22, -10, 2), Tomato));
 
-    // The stack from the bottom: the bun, then the layers 2 cm each.
+    // The stack from the bottom: the bun, then the layers 2 cm each; then
+    // the score screen with the rank.
     const test::PngImage image = shot("stacked");
     EXPECT_TRUE(near(image, project(0, -4.5, 3), BunBottom));
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(near(image, project(0, -4.5, 5 + 2 * i), run_.Layers[i])) << "layer " << i;
+    EXPECT_TRUE(near(shot("score"), RankBox, run_.Rank));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Burger, CookgameStack,
     ::testing::Values(SStack{"InOrder",
                              {"Patty", "Cheese", "Lettuce", "Tomato"},
-                             {Patty, Cheese, Lettuce, Tomato}},
+                             {Patty, Cheese, Lettuce, Tomato},
+                             Rank3},
                       SStack{"ThreeWrong",
                              {"Cheese", "Lettuce", "Patty", "Tomato"},
-                             {Cheese, Lettuce, Patty, Tomato}}),
+                             {Cheese, Lettuce, Patty, Tomato},
+                             Rank0}),
     [](const ::testing::TestParamInfo<SStack>& info) { return std::string(info.param.Name); });

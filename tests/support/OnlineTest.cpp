@@ -10,6 +10,7 @@
 #include "online/gles/CVantorGraphicsGL.h"
 #include "online/platform/VantorPlatform.h"
 #include "online/portable/VantorPortable.h"
+#include "online/res/CVantorMemoryStream.h"
 #include "platform/gl/GLDispatch.h"
 #include "tools/online/BspriteWriter.h"
 #include "tools/online/PakWriter.h"
@@ -26,6 +27,12 @@ Bytes pakOf(const std::vector<std::pair<std::string, Bytes>>& records, int mode)
     std::string error;
     EXPECT_TRUE(tools::online::PakWriter::build(records, mode, out, error)) << error;
     return out;
+}
+
+std::unique_ptr<vantor::CGLImage> imageOf(Bytes gtx, bool flip)
+{
+    vantor::CVantorMemoryStream stream(gtx.data(), int(gtx.size()));
+    return std::make_unique<vantor::CGLImage>(&stream, flip);
 }
 
 Bytes fontSprite(int spaceWidth, int glyphWidth, int height)

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "online/gles/CGLImage.h"
 #include "online/gles/CVantorGraphics.h"
 #include "online/save/ISecretStore.h"
 #include "tests/support/GLTest.h"
@@ -23,6 +25,9 @@ Bytes pakOf(const std::vector<std::pair<std::string, Bytes>>& records, int mode)
 //! 0xDA: module 0 (the space) is spaceWidth wide, every other glyph
 //! glyphWidth, all height tall; module m lies at (m × 16, 0).
 Bytes fontSprite(int spaceWidth, int glyphWidth, int height);
+
+//! The picture read from ".gtx" bytes, flipped when asked.
+std::unique_ptr<vantor::CGLImage> imageOf(Bytes gtx, bool flip = false);
 
 //! The pixel of the current framebuffer at a point of the section's 480 ×
 //! 320 landscape screen, which the 2-D pass turns onto the portrait surface.

@@ -99,7 +99,7 @@ protected:
     //! How often the online section heard of the achievement.
     int notified(int achievement) const
     {
-        const std::string line = "trophy " + std::to_string(achievement) + " not sent";
+        const std::string line = "trophy " + std::to_string(achievement) + " not recorded";
         int count = 0;
         for (const std::string& entry : Services.Log)
             count += entry.find(line) != std::string::npos;

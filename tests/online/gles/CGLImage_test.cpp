@@ -4,25 +4,14 @@
 
 #include <memory>
 
-#include "online/res/CVantorMemoryStream.h"
 #include "tests/support/ByteWriter.h"
 #include "tests/support/OnlineTest.h"
 #include "tools/online/GtxWriter.h"
 
 using namespace vantor;
 using test::Bytes;
+using test::imageOf;
 using tools::online::GtxWriter;
-
-namespace
-{
-
-std::unique_ptr<CGLImage> imageOf(Bytes gtx, bool flip = false)
-{
-    CVantorMemoryStream stream(gtx.data(), int(gtx.size()));
-    return std::make_unique<CGLImage>(&stream, flip);
-}
-
-} // namespace
 
 TEST(GtxPicture, PaletteColoursBecomeOneBitAlpha)
 {

@@ -17,6 +17,7 @@
 using namespace vantor;
 using platform::gl;
 using test::Bytes;
+using test::imageOf;
 using test::screenPixel;
 using test::SPixel;
 using tools::online::GtxWriter;
@@ -26,12 +27,6 @@ namespace
 
 const SPixel Black{0, 0, 0, 255}, Red{255, 0, 0, 255}, Green{0, 255, 0, 255}, Blue{0, 0, 255, 255},
     White{255, 255, 255, 255};
-
-std::unique_ptr<CGLImage> imageOf(Bytes gtx, bool flip = false)
-{
-    CVantorMemoryStream stream(gtx.data(), int(gtx.size()));
-    return std::make_unique<CGLImage>(&stream, flip);
-}
 
 //! An RGBA picture of the pixels, rows top first.
 std::unique_ptr<CGLImage> rgbaImage(uint16_t width, uint16_t height,
