@@ -16,6 +16,7 @@
 
 #include <stdlib.h>
 
+#include "tests/support/InputScriptWriter.h"
 #include "tests/support/PngImage.h"
 #include "tools/content/MovieDescription.h"
 
@@ -168,32 +169,16 @@ protected:
     std::string Content;
 };
 
-//! A script writer: taps, drags and screenshots at given frames.
-struct SScript
+//! The script writer, whose taps take a screenshot mid-press.
+struct SScript : test::InputScriptWriter
 {
-    std::ostringstream Text;
-    void shot(long frame, const std::string& name)
-    {
-        Text << frame << "f screenshot " << name << ".png\n";
-    }
-    void touch(long frame, const char* phase, int x, int y)
-    {
-        Text << frame << "f touch 1 " << phase << " " << x << " " << y << "\n";
-    }
+    using test::InputScriptWriter::tap;
     //! Pressed at the frame, a screenshot mid-press, released 10 frames on.
     void tap(long frame, int x, int y, const std::string& pressShot)
     {
         touch(frame, "began", x, y);
         shot(frame + 5, pressShot);
         touch(frame + 10, "ended", x, y);
-    }
-    //! A horizontal swipe of dx pixels over six frames.
-    void swipe(long frame, int x, int y, int dx)
-    {
-        touch(frame, "began", x, y);
-        for (int i = 1; i <= 6; ++i)
-            touch(frame + i, "moved", x + dx * i / 6, y);
-        touch(frame + 7, "ended", x + dx, y);
     }
 };
 

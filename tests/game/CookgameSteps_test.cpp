@@ -8,9 +8,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "tests/support/InputScriptWriter.h"
 #include "tests/support/PngImage.h"
 
 namespace
@@ -57,37 +57,16 @@ SProjection project(double x, double y, double z)
             static_cast<int>(std::lround((1.0 - yn) * 160.0))};
 }
 
-//! A script writer: taps, drags, tilts and screenshots at given frames.
-struct SStepsScript
+//! The script writer with points projected from the game's frame, and the
+//! road to a recipe's mini-game.
+struct SStepsScript : test::InputScriptWriter
 {
-    std::ostringstream Text;
-    void line(long frame, const std::string& what) { Text << frame << "f " << what << "\n"; }
-    void shot(long frame, const std::string& name) { line(frame, "screenshot " + name + ".png"); }
-    void touch(long frame, const char* phase, int x, int y)
-    {
-        line(frame, std::string("touch 1 ") + phase + " " + std::to_string(x) + " " +
-                        std::to_string(y));
-    }
-    void tap(long frame, int x, int y, long held = 10)
-    {
-        touch(frame, "began", x, y);
-        touch(frame + held, "ended", x, y);
-    }
+    using test::InputScriptWriter::drag;
+    using test::InputScriptWriter::tap;
     void tap(long frame, SProjection at) { tap(frame, at.X, at.Y, 4); }
-    void swipe(long frame, int x, int y, int dx)
-    {
-        touch(frame, "began", x, y);
-        for (int i = 1; i <= 6; ++i)
-            touch(frame + i, "moved", x + dx * i / 6, y);
-        touch(frame + 7, "ended", x + dx, y);
-    }
     void drag(long frame, SProjection from, SProjection to)
     {
-        touch(frame, "began", from.X, from.Y);
-        for (int i = 1; i <= 10; ++i)
-            touch(frame + 2 * i, "moved", from.X + (to.X - from.X) * i / 10,
-                  from.Y + (to.Y - from.Y) * i / 10);
-        touch(frame + 22, "ended", to.X, to.Y);
+        drag(frame, from.X, from.Y, to.X, to.Y);
     }
     //! From the language menu to Go in the game menu of the level's recipe.
     void road(int level, int recipe)

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <sstream>
+#include <string>
+
+namespace test
+{
+
+//! Writes a `cookgame --input` script: touches of finger 1, tilts and
+//! screenshots at given frames.
+struct InputScriptWriter
+{
+    std::ostringstream Text;
+
+    void line(long frame, const std::string& what) { Text << frame << "f " << what << "\n"; }
+    void shot(long frame, const std::string& name) { line(frame, "screenshot " + name + ".png"); }
+    void touch(long frame, const char* phase, int x, int y)
+    {
+        line(frame, std::string("touch 1 ") + phase + " " + std::to_string(x) + " " +
+                        std::to_string(y));
+    }
+    //! Pressed at the frame, released `held` frames on.
+    void tap(long frame, int x, int y, long held = 10)
+    {
+        touch(frame, "began", x, y);
+        touch(frame + held, "ended", x, y);
+    }
+    //! A horizontal swipe of dx pixels over six frames.
+    void swipe(long frame, int x, int y, int dx)
+    {
+        touch(frame, "began", x, y);
+        for (int i = 1; i <= 6; ++i)
+            touch(frame + i, "moved", x + dx * i / 6, y);
+        touch(frame + 7, "ended", x + dx, y);
+    }
+    //! From one point to another in ten moves two frames apart.
+    void drag(long frame, int x0, int y0, int x1, int y1)
+    {
+        touch(frame, "began", x0, y0);
+        for (int i = 1; i <= 10; ++i)
+            touch(frame + 2 * i, "moved", x0 + (x1 - x0) * i / 10, y0 + (y1 - y0) * i / 10);
+        touch(frame + 22, "ended", x1, y1);
+    }
+};
+
+} // namespace test
