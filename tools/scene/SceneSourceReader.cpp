@@ -35,6 +35,15 @@ std::string quoted(const std::string& word)
     return "\"" + word + "\"";
 }
 
+//! Whether the word is a plain name; the fault says which word when not.
+bool checkedName(const std::string& word, std::string& error)
+{
+    if (ManifestReader::plainName(word))
+        return true;
+    error = "bad name " + quoted(word);
+    return false;
+}
+
 std::string lower(const std::string& s)
 {
     std::string out = s;
@@ -101,10 +110,8 @@ public:
     {
         if (!word(out, error))
             return false;
-        if (!ManifestReader::plainName(out)) {
-            error = "bad name " + quoted(out);
+        if (!checkedName(out, error))
             return false;
-        }
         return true;
     }
     //! A number within [low, high] (or (low, high] when open).
@@ -385,10 +392,8 @@ bool SceneSourceReader::readColour(const Words& words, std::string& error)
         error = std::string("expected: ") + formOf(words[0]);
         return false;
     }
-    if (!ManifestReader::plainName(words[1])) {
-        error = "bad name " + quoted(words[1]);
+    if (!checkedName(words[1], error))
         return false;
-    }
     int rgb[3];
     for (int i = 0; i < 3; ++i) {
         if (!Options::wholeInRange(words[2 + i], "colour value", 0, 255, rgb[i], error))
@@ -410,10 +415,8 @@ bool SceneSourceReader::readTexture(const Words& words, std::string& error)
         return false;
     }
     for (const std::string& w : {words[1], words[2]}) {
-        if (!ManifestReader::plainName(w)) {
-            error = "bad name " + quoted(w);
+        if (!checkedName(w, error))
             return false;
-        }
     }
     STextureDef def;
     def.File = words[2];
@@ -427,10 +430,8 @@ bool SceneSourceReader::readMaterial(const Words& words, std::string& error)
 {
     if (!fixedWords(words, 2, formOf(words[0]), error))
         return false;
-    if (!ManifestReader::plainName(words[1])) {
-        error = "bad name " + quoted(words[1]);
+    if (!checkedName(words[1], error))
         return false;
-    }
     SMaterialDef def;
     def.At = here();
     Options o(words, 2);
@@ -462,10 +463,8 @@ bool SceneSourceReader::readNode(const Words& words, std::string& error)
     SNodeDef node;
     node.Name = words[1];
     node.At = here();
-    if (!ManifestReader::plainName(node.Name)) {
-        error = "bad name " + quoted(node.Name);
+    if (!checkedName(node.Name, error))
         return false;
-    }
     Options o(words, 2);
     if (!readKeys(
             o,
@@ -502,10 +501,8 @@ bool SceneSourceReader::readShape(const Words& words, std::string& error)
     shape.Shape = form->Shape;
     shape.Node = words[1];
     shape.At = here();
-    if (!ManifestReader::plainName(shape.Node)) {
-        error = "bad name " + quoted(shape.Node);
+    if (!checkedName(shape.Node, error))
         return false;
-    }
     for (int i = 0; i < form->Sizes; ++i) {
         if (!Options::inRange(words[2 + i], "size", 0.f, MaxCoordinate, shape.Size[i], error, true))
             return false;
@@ -622,10 +619,8 @@ bool SceneSourceReader::readClip(const Words& words, std::string& error)
     SClipDef clip;
     clip.Name = words[1];
     clip.At = here();
-    if (!ManifestReader::plainName(clip.Name)) {
-        error = "bad name " + quoted(clip.Name);
+    if (!checkedName(clip.Name, error))
         return false;
-    }
     if (!Options::wholeInRange(words[2], "time", 0, MaxTime, clip.Start, error) ||
         !Options::wholeInRange(words[3], "time", 0, MaxTime, clip.End, error))
         return false;
@@ -784,10 +779,8 @@ bool SceneSourceReader::readMorph(const Words& words, std::string& error)
         return false;
     }
     for (const std::string& w : {words[1], words[2]}) {
-        if (!ManifestReader::plainName(w)) {
-            error = "bad name " + quoted(w);
+        if (!checkedName(w, error))
             return false;
-        }
     }
     if (!claim(m_MorphNames, "morph", words[1], error))
         return false;
@@ -858,10 +851,8 @@ bool SceneSourceReader::readSkin(const Words& words, std::string& error)
         return false;
     }
     for (const std::string& w : {words[1], words[2]}) {
-        if (!ManifestReader::plainName(w)) {
-            error = "bad name " + quoted(w);
+        if (!checkedName(w, error))
             return false;
-        }
     }
     if (words[1] == words[2]) {
         error = "node " + quoted(words[1]) + " cannot be its own bone";
@@ -878,10 +869,8 @@ bool SceneSourceReader::readEmitter(const Words& words, std::string& error)
     SEmitterDef emitter;
     emitter.Node = words[1];
     emitter.At = here();
-    if (!ManifestReader::plainName(emitter.Node)) {
-        error = "bad name " + quoted(emitter.Node);
+    if (!checkedName(emitter.Node, error))
         return false;
-    }
     Options o(words, 2);
     if (!readKeys(
             o,
