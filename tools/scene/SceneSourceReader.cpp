@@ -214,6 +214,17 @@ bool fixedWords(const Words& words, size_t count, const char* form, std::string&
     return false;
 }
 
+//! A directive of exactly two plain names: false with its form when the
+//! count differs, or with the name that is not plain.
+bool twoNames(const Words& words, const char* form, std::string& error)
+{
+    if (words.size() != 3) {
+        error = std::string("expected: ") + form;
+        return false;
+    }
+    return checkedName(words[1], error) && checkedName(words[2], error);
+}
+
 struct SShapeForm
 {
     const char* Name;
@@ -410,14 +421,8 @@ bool SceneSourceReader::readColour(const Words& words, std::string& error)
 
 bool SceneSourceReader::readTexture(const Words& words, std::string& error)
 {
-    if (words.size() != 3) {
-        error = std::string("expected: ") + formOf(words[0]);
+    if (!twoNames(words, formOf(words[0]), error))
         return false;
-    }
-    for (const std::string& w : {words[1], words[2]}) {
-        if (!checkedName(w, error))
-            return false;
-    }
     STextureDef def;
     def.File = words[2];
     def.At = here();
@@ -774,14 +779,8 @@ bool SceneSourceReader::readInclude(const Words& words, std::string& error)
 
 bool SceneSourceReader::readMorph(const Words& words, std::string& error)
 {
-    if (words.size() != 3) {
-        error = std::string("expected: ") + formOf(words[0]);
+    if (!twoNames(words, formOf(words[0]), error))
         return false;
-    }
-    for (const std::string& w : {words[1], words[2]}) {
-        if (!checkedName(w, error))
-            return false;
-    }
     if (!claim(m_MorphNames, "morph", words[1], error))
         return false;
     m_Out->Morphs.push_back(SMorphDef{words[1], words[2], here()});
@@ -846,14 +845,8 @@ bool SceneSourceReader::readWeight(const Words& words, std::string& error)
 
 bool SceneSourceReader::readSkin(const Words& words, std::string& error)
 {
-    if (words.size() != 3) {
-        error = std::string("expected: ") + formOf(words[0]);
+    if (!twoNames(words, formOf(words[0]), error))
         return false;
-    }
-    for (const std::string& w : {words[1], words[2]}) {
-        if (!checkedName(w, error))
-            return false;
-    }
     if (words[1] == words[2]) {
         error = "node " + quoted(words[1]) + " cannot be its own bone";
         return false;
