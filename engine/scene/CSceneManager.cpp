@@ -240,16 +240,19 @@ void CSceneManager::update(f32 timeStep, bool onlyUpdateTime)
         SceneTime = static_cast<f32>(os::Timer::getTime());
     else
         SceneTime += timeStep;
-    // Times outside the clock's range saturate.
-    u32 time = 0;
-    if (SceneTime >= 4294967040.0f)
-        time = 0xFFFFFF00u;
-    else if (SceneTime > 0.0f)
-        time = static_cast<u32>(SceneTime);
+    const u32 time = getSceneClock();
     if (onlyUpdateTime)
         OnUpdateTime(time);
     else
         OnAnimate(time);
+}
+
+u32 CSceneManager::getSceneClock() const
+{
+    // Times outside the clock's range saturate.
+    if (SceneTime >= 4294967040.0f)
+        return 0xFFFFFF00u;
+    return SceneTime > 0.0f ? static_cast<u32>(SceneTime) : 0u;
 }
 
 void CSceneManager::addToDeletionQueue(ISceneNode* node)

@@ -213,8 +213,7 @@ public:
     void drawAll(ISceneNode* root = nullptr) override;
 
     void update(f32 timeStep, bool onlyUpdateTime = false) override;
-    //! The scene clock in milliseconds, as update last left it.
-    f32 getSceneTime() const { return SceneTime; }
+    u32 getSceneClock() const override;
 
     void enableCulling() override { CullingEnabled = true; }
     void disableCulling() override { CullingEnabled = false; }

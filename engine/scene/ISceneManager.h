@@ -269,6 +269,9 @@ public:
     //! Advances the scene clock by timeStep milliseconds (-123456 takes the device timer)
     //! and animates the scene, or only advances the animators' clocks.
     virtual void update(f32 timeStep, bool onlyUpdateTime = false) = 0;
+    //! The scene clock in whole milliseconds, as the animators last got it:
+    //! 0 before the first update, saturating below the 32-bit end.
+    virtual u32 getSceneClock() const = 0;
 
     virtual void enableCulling() = 0;
     virtual void disableCulling() = 0;

@@ -2,10 +2,11 @@
 
 #include "engine/ViriroreDevice.h"
 #include "engine/core/quaternion.h"
-#include "engine/scene/CSceneManager.h"
 #include "engine/scene/ISceneCollisionManager.h"
 #include "engine/scene/ISceneManager.h"
 #include "game/core/Application.h"
+#include "game/menus/HUDArrows.h"
+#include "game/menus/MenuHUDWidgets.h"
 
 namespace minigame
 {
@@ -43,11 +44,14 @@ viz::core::line3df getActiveCameraLine(const viz::core::CMatrix4<float>& inverse
 viz::u32 sceneClock()
 {
     viz::ViriroreDevice* device = Application::GetInstance()->m_Device;
-    const auto* smgr =
-        device ? dynamic_cast<const viz::scene::CSceneManager*>(device->getSceneManager())
-               : nullptr;
-    const float clock = smgr ? smgr->getSceneTime() : 0.f;
-    return clock > 0.f && clock < 4294967040.f ? static_cast<viz::u32>(clock) : 0u;
+    const viz::scene::ISceneManager* smgr = device ? device->getSceneManager() : nullptr;
+    return smgr ? smgr->getSceneClock() : 0u;
+}
+
+void stopArrow(int type)
+{
+    if (HUDArrows* arrows = MenuHUDWidgets::s_arrow.get())
+        arrows->stopArrow(type);
 }
 
 void fixParticles(const GameObjectHandle& object)

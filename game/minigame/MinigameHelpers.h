@@ -27,6 +27,9 @@ viz::core::line3df getActiveCameraLine(const viz::core::CMatrix4<float>& inverse
 //! the start time of the animators the mini-games create.
 viz::u32 sceneClock();
 
+//! Stops the HUD's hint arrow of the type; nothing without the arrows.
+void stopArrow(int type);
+
 //! Turns a particle object about 65 degrees about x, so that particles made
 //! for an upright emitter rise towards the kitchen camera; an empty handle
 //! is left alone.

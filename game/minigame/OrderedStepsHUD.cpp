@@ -32,16 +32,7 @@ void OrderedStepsHUD::install(OrderedStepsHUD* hud)
 std::shared_ptr<DavevuVA> OrderedStepsHUD::addWidgetToGame(const char* name)
 {
     MenuHUDWidgets* widgets = hud();
-    if (!widgets || !name)
-        return nullptr;
-    for (const auto& entry : widgets->movies()) {
-        const std::shared_ptr<DavevuVA>& movie = entry.second;
-        if (movie && movie->GetRoot() && movie->Find(name)) {
-            widgets->addWidgetToGame(std::make_shared<HUDWidget>(movie), nullptr);
-            return movie;
-        }
-    }
-    return nullptr;
+    return widgets ? widgets->addWidgetToGame(name, nullptr) : nullptr;
 }
 
 void OrderedStepsHUD::invoke(DavevuVA& movie, const char* path, const char* method,

@@ -92,12 +92,6 @@ HUDArrows* arrows()
     return MenuHUDWidgets::s_arrow.get();
 }
 
-void stopArrow(ARROW_TYPE type)
-{
-    if (HUDArrows* a = arrows())
-        a->stopArrow(type);
-}
-
 } // namespace
 
 Minigame* Cut::create()
@@ -276,7 +270,7 @@ bool Cut::update(long dt)
         m_bKnifeFollow = true;
         if (!m_bCutSwipe || !unit)
             break;
-        stopArrow(ARROW_VER);
+        minigame::stopArrow(ARROW_VER);
         m_bCutSwipe = false;
         const vector3df p1 =
             minigame::onPlane(m_planeCut, GetActiveCameraLine(m_ptCutAnchor.X, m_ptCutAnchor.Y));
@@ -292,7 +286,7 @@ bool Cut::update(long dt)
         if (unit->CutSlice(p1, p2, this)) {
             m_nState = 6;
             m_bKnifeFollow = false;
-            stopArrow(ARROW_VER);
+            minigame::stopArrow(ARROW_VER);
         }
         vector3df knife = m_objKnife->getPosition();
         knife.Z = m_objKnife->getBoundingBox(false).MinEdge.Z;
@@ -305,7 +299,7 @@ bool Cut::update(long dt)
             makeVerArrow(true);
         } else if (m_nArrowHint == 1) {
             m_nArrowHint = 0;
-            stopArrow(ARROW_VER);
+            minigame::stopArrow(ARROW_VER);
         }
         break;
     }
@@ -329,7 +323,7 @@ bool Cut::update(long dt)
         case 0:
             if (m_bNextSwipe) {
                 playSound("SFX_KNIFE_SCRAPE_WOOD");
-                stopArrow(ARROW_HOR);
+                minigame::stopArrow(ARROW_HOR);
                 if (m_allStuffs.ChangeIntoNextUnit(this, true)) {
                     showCount("", m_allStuffs.m_nCurUnit);
                     m_EndState = 0;
@@ -378,8 +372,8 @@ void Cut::timeOver()
     std::printf("time over!!\n");
     m_nState = 8;
     m_bFinished = true;
-    stopArrow(ARROW_VER);
-    stopArrow(ARROW_HOR);
+    minigame::stopArrow(ARROW_VER);
+    minigame::stopArrow(ARROW_HOR);
 }
 
 void Cut::onEpilogueInit()

@@ -122,12 +122,6 @@ void fly(const GameObjectHandle& object, const vector3df& from, const vector3df&
     animator->drop();
 }
 
-void stopArrow(ARROW_TYPE type)
-{
-    if (HUDArrows* arrows = MenuHUDWidgets::s_arrow.get())
-        arrows->stopArrow(type);
-}
-
 } // namespace
 
 bool Peeling::PeelingFood::isPeeled(const GameObjectHandle& rind) const
@@ -662,7 +656,7 @@ void Peeling::updatePeeling(long dt)
         int swipe = 0;
         viz::core::vector2d<int> start;
         if (DefaultTouchGesture.isSwipeHorizontal(swipe, start) && swipe > 20) {
-            stopArrow(ARROW_HOR);
+            minigame::stopArrow(ARROW_HOR);
             MenuBase::playSound(SND::getSoundId("SFX_KNIFE_SCRAPE_WOOD"));
             foodFlyOut();
             ++m_copiesDone;
@@ -703,8 +697,8 @@ void Peeling::updatePeeling(long dt)
 
 void Peeling::onEpilogueInit()
 {
-    stopArrow(ARROW_HOR);
-    stopArrow(ARROW_VER);
+    minigame::stopArrow(ARROW_HOR);
+    minigame::stopArrow(ARROW_VER);
     m_resultPlate->getRootNode()->setVisible(true);
     m_knife->getRootNode()->setVisible(false);
     if (viz::scene::ISceneNode* place = m_board->getRootNode()->getSceneNodeFromName("P_Plate")) {
