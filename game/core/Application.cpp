@@ -36,6 +36,7 @@ extern "C" {
 #include "game/menus/SwfTextureLoader.h"
 #include "game/minigame/Cut/Cut.h"
 #include "game/minigame/EggBreak/EggBreak.h"
+#include "game/minigame/Glaze/Glaze.h"
 #include "game/minigame/KneadingAndRollingDough/KneadingAndRollingDough.h"
 #include "game/minigame/Memorize/Memorize.h"
 #include "game/minigame/MinigameManager.h"
@@ -253,6 +254,7 @@ void Application::globalDataLoadingUpdate()
         MinigameManager::registerFactory("KneadingAndRollingDough",
                                          KneadingAndRollingDough::create);
         MinigameManager::registerFactory("EggBreak", EggBreak::create);
+        MinigameManager::registerFactory("Glaze", Glaze::create);
         m_Minigames->initMinigames();
         break;
     case 6:
