@@ -41,6 +41,7 @@ extern "C" {
 #include "game/minigame/Memorize/Memorize.h"
 #include "game/minigame/MinigameManager.h"
 #include "game/minigame/Peeling/Peeling.h"
+#include "game/minigame/Seasoning/Seasoning.h"
 #include "game/minigame/Stirring/Stirring.h"
 #include "game/minigame/VerticalOrder/VerticalOrder.h"
 #include "game/music/cMediaPlayer.h"
@@ -257,6 +258,7 @@ void Application::globalDataLoadingUpdate()
         MinigameManager::registerFactory("EggBreak", EggBreak::create);
         MinigameManager::registerFactory("Glaze", Glaze::create);
         MinigameManager::registerFactory("Stirring", Stirring::create);
+        MinigameManager::registerFactory("Seasoning", Seasoning::create);
         m_Minigames->initMinigames();
         break;
     case 6:
