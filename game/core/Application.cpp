@@ -40,6 +40,7 @@ extern "C" {
 #include "game/minigame/KneadingAndRollingDough/KneadingAndRollingDough.h"
 #include "game/minigame/Memorize/Memorize.h"
 #include "game/minigame/MinigameManager.h"
+#include "game/minigame/Mixing/Mixing.h"
 #include "game/minigame/Peeling/Peeling.h"
 #include "game/minigame/Seasoning/Seasoning.h"
 #include "game/minigame/Stirring/Stirring.h"
@@ -259,6 +260,7 @@ void Application::globalDataLoadingUpdate()
         MinigameManager::registerFactory("Glaze", Glaze::create);
         MinigameManager::registerFactory("Stirring", Stirring::create);
         MinigameManager::registerFactory("Seasoning", Seasoning::create);
+        MinigameManager::registerFactory("Mixing", Mixing::create);
         m_Minigames->initMinigames();
         break;
     case 6:
