@@ -59,10 +59,7 @@ viz::scene::ISceneManager* sceneManager()
     return device ? device->getSceneManager() : nullptr;
 }
 
-viz::scene::ISceneNode* firstMesh(viz::scene::ISceneNode* node)
-{
-    return node ? node->getSceneNodeFromType(viz::collada::ESNT_COLLADA_MESH) : nullptr;
-}
+using minigame::firstMesh;
 
 //! The first mesh at or below the node of that name in the object.
 viz::scene::ISceneNode* meshNamed(const GameObjectHandle& object, const char* name)
@@ -86,15 +83,10 @@ float safeAcos(float v)
 //! identity, its texture transform is reset.
 void setLayerTexture(viz::scene::ISceneNode* node, const std::string& name, bool identity)
 {
-    viz::ViriroreDevice* device = hub()->m_Device;
-    if (!node || node->getMaterialCount() == 0 || !device || !isSafeContentPath(name.c_str()))
-        return;
-    viz::video::SMaterial* material = node->getMaterial(0);
-    if (!material)
-        return;
-    if (viz::video::ITexture* texture = device->getVideoDriver()->getTexture(name.c_str()))
-        material->setTexture(0, texture);
-    if (identity && material->TextureLayer[0].TextureMatrix) {
+    minigame::putTexture(node, name.c_str());
+    viz::video::SMaterial* material =
+        node && node->getMaterialCount() > 0 ? node->getMaterial(0) : nullptr;
+    if (identity && material && material->TextureLayer[0].TextureMatrix) {
         material->TextureLayer[0].TextureMatrix->makeIdentity();
         material->DirtyFlags |= viz::video::EMD_TEXTURE_MATRIX;
     }
@@ -120,12 +112,6 @@ EggBreak::~EggBreak()
 {
     if (tcaAnimator)
         tcaAnimator->drop();
-}
-
-void EggBreak::playSound(int id) const
-{
-    if (SoundPlayer* sound = hub()->m_SoundPlayer)
-        sound->Play(id, -1, 1.0f, 0);
 }
 
 void EggBreak::setBarVisible(bool visible) const
@@ -503,7 +489,7 @@ void EggBreak::onEggAboveTheBowl()
         eggObject->setAnimSpeedScale(1.5f);
         animStartTick = eggObject->getAnimTimlineTick();
         step = 1;
-        playSound(SFX_EGG_YOLK_DROP);
+        minigame::playEffect(SFX_EGG_YOLK_DROP);
         const double one = 1.0;
         callHint("addEgg", &one);
         ++brokenEggs;
@@ -673,7 +659,7 @@ void EggBreak::onEggDragging()
             ++hitCount;
             if (!weakSwingReported) {
                 weakSwingReported = true;
-                playSound(SFX_EGG_HIT_BOWL);
+                minigame::playEffect(SFX_EGG_HIT_BOWL);
                 bad(m_notHardEnough.c_str(), c_psShowPos);
             }
             barTarget = 0.f;
@@ -741,26 +727,26 @@ void EggBreak::onEggPutDown()
         ++points;
         ++brokenEggs;
         ++smashes;
-        playSound(SFX_EGG_CRASH);
+        minigame::playEffect(SFX_EGG_CRASH);
         setState(EggSmashed);
         setBarVisible(false);
     } else if (crackLevel == 0) {
         eggObject->playAnim("level0_idle1", false);
         bad(m_notHardEnough.c_str(), c_psShowPos);
         setState(EggReady);
-        playSound(SFX_EGG_HIT_BOWL);
+        minigame::playEffect(SFX_EGG_HIT_BOWL);
     } else if (crackLevel < 3) {
         eggObject->playAnim("level0_kick1", false);
         setLayerTexture(currentEggNode, crackedTexture, false);
         bad(m_notHardEnough.c_str(), c_psShowPos);
         setState(EggReady);
-        playSound(SFX_EGG_HIT_BOWL);
+        minigame::playEffect(SFX_EGG_HIT_BOWL);
     } else {
         const bool first = hitCount == 1;
         showFeedback(first ? EvalGreat : EvalGood, false, false);
         points += first ? 5 : 2;
         setBarVisible(false);
-        playSound(SFX_EGG_BREAK);
+        minigame::playEffect(SFX_EGG_BREAK);
         setState(EggBreaked);
     }
 }

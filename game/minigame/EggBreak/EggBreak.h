@@ -147,7 +147,6 @@ private:
     void setState(int state);
     //! The egg object's clip progress since animStartTick; 1 without a clip.
     float clipProgress() const;
-    void playSound(int id) const;
     void setBarVisible(bool visible) const;
     void callHint(const char* method, const double* number) const;
     std::string m_notHardEnough;

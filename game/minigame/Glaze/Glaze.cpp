@@ -51,32 +51,16 @@ viz::video::IVideoDriver* driver()
     return device ? device->getVideoDriver() : nullptr;
 }
 
-viz::scene::ISceneNode* firstMesh(viz::scene::ISceneNode* node)
-{
-    return node ? node->getSceneNodeFromType(viz::collada::ESNT_COLLADA_MESH) : nullptr;
-}
+using minigame::firstMesh;
 
 viz::scene::ISceneNode* node(const GameObjectHandle& object, const char* name)
 {
     return object ? object->getRootNode()->getSceneNodeFromName(name) : nullptr;
 }
 
-//! The named texture on layer 0 of material 0 of the first mesh at or
-//! below the node.
 void putTexture(viz::scene::ISceneNode* at, const std::string& name)
 {
-    viz::scene::ISceneNode* mesh = firstMesh(at);
-    viz::video::IVideoDriver* video = driver();
-    if (!mesh || mesh->getMaterialCount() == 0 || !video)
-        return;
-    if (viz::video::ITexture* texture = video->getTexture(name.c_str()))
-        mesh->getMaterial(0)->setTexture(0, texture);
-}
-
-void playSound(int id)
-{
-    if (SoundPlayer* sound = hub()->m_SoundPlayer)
-        sound->Play(id, -1, 1.0f, 0);
+    minigame::putTexture(at, name.c_str());
 }
 
 BlinkAnimator* blink(viz::scene::ISceneNode* mesh)
@@ -341,7 +325,7 @@ void Glaze::phaseStep(long dt)
     case 3:
         if (moveBrush(dipTarget, dt) && brush->isAnimEnd()) {
             brush->setPosition(dipTarget);
-            playSound(SFX_KNIFE_REFILL_SAUCE);
+            minigame::playEffect(SFX_KNIFE_REFILL_SAUCE);
             brush->playAnim("dipping_sauce", false);
             sauce->getRootNode()->setVisible(true);
             sauce->playAnim("start", false);
@@ -432,7 +416,7 @@ bool Glaze::tipOnePos(const vector2df& p)
         strokeAnchor = p;
     }
     if (strokeSoundArmed && (strokeAnchor - p).getLength() < StrokeSoundReach) {
-        playSound(SFX_KNIFE_SPREAD_1 + strokeCounter % 2);
+        minigame::playEffect(SFX_KNIFE_SPREAD_1 + strokeCounter % 2);
         ++strokeCounter;
         strokeSoundArmed = false;
     }

@@ -48,10 +48,7 @@ Application* hub()
     return Application::GetInstance();
 }
 
-viz::scene::ISceneNode* firstMesh(viz::scene::ISceneNode* node)
-{
-    return node ? node->getSceneNodeFromType(viz::collada::ESNT_COLLADA_MESH) : nullptr;
-}
+using minigame::firstMesh;
 
 int now()
 {
@@ -70,22 +67,10 @@ quaternion turnZ(float angle)
     return q;
 }
 
-void play(int id)
-{
-    if (SoundPlayer* sound = hub()->m_SoundPlayer)
-        sound->Play(id, -1, 1.0f, 0);
-}
-
-//! Layer 0 of material 0 takes the named texture when it differs.
 void putTexture(viz::scene::ISceneNode* node, const std::string& name)
 {
-    viz::ViriroreDevice* device = hub()->m_Device;
-    if (!node || node->getMaterialCount() == 0 || !device || name.empty())
-        return;
-    viz::video::ITexture* texture = device->getVideoDriver()->getTexture(name.c_str());
-    viz::video::SMaterial* material = node->getMaterial(0);
-    if (material && material->TextureLayer[0].Texture != texture)
-        material->setTexture(0, texture);
+    if (!name.empty())
+        minigame::putTexture(node, name.c_str());
 }
 
 void setShown(const GameObjectHandle& object, bool shown)
@@ -827,7 +812,7 @@ void Mixing::checkSoundStatus()
             s_soundStatus[SFX_TOOL_BLENDER_LOOP] = true;
         }
         if (speed < settings.SpeedSlow && s_soundStatus[SFX_TOOL_BLENDER_LOOP]) {
-            play(SFX_TOOL_BLENDER_END);
+            minigame::playEffect(SFX_TOOL_BLENDER_END);
             s_soundStatus[SFX_TOOL_BLENDER_LOOP] = false;
         }
     }
@@ -846,7 +831,7 @@ void Mixing::checkSoundStatus()
 void Mixing::sfxCallback(const char* event)
 {
     if (event && std::strcmp(event, "SFX_INGREDIENT_SOFT_DROP") == 0)
-        play(SFX_INGREDIENT_SOFT_DROP);
+        minigame::playEffect(SFX_INGREDIENT_SOFT_DROP);
 }
 
 void Mixing::onEpilogueInit()

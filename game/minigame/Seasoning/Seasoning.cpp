@@ -21,6 +21,7 @@
 #include "game/lua/luna.h"
 #include "game/menus/MenuHUDWidgets.h"
 #include "game/minigame/ConfigTable.h"
+#include "game/minigame/MinigameHelpers.h"
 #include "game/objects/GameObjectManager.h"
 
 namespace
@@ -35,10 +36,7 @@ Application* hub()
     return Application::GetInstance();
 }
 
-viz::scene::ISceneNode* firstMesh(viz::scene::ISceneNode* node)
-{
-    return node ? node->getSceneNodeFromType(viz::collada::ESNT_COLLADA_MESH) : nullptr;
-}
+using minigame::firstMesh;
 
 viz::scene::ISceneNode* below(viz::scene::ISceneNode* root, const std::string& name)
 {
@@ -49,15 +47,6 @@ viz::scene::ISceneNode* below(viz::scene::ISceneNode* root, const std::string& n
 bool plainName(const std::string& name)
 {
     return !name.empty() && name.find('.') == std::string::npos;
-}
-
-void putTexture(const GameObjectHandle& object, const std::string& name)
-{
-    viz::ViriroreDevice* device = hub()->m_Device;
-    viz::scene::ISceneNode* mesh = firstMesh(object->getRootNode());
-    if (!device || !mesh || mesh->getMaterialCount() == 0 || !isSafeContentPath(name.c_str()))
-        return;
-    mesh->getMaterial(0)->setTexture(0, device->getVideoDriver()->getTexture(name.c_str()));
 }
 
 void setNumber(lua_State* L, const char* path, float value)
@@ -238,7 +227,7 @@ bool Seasoning::loadResources()
         }
         target.requestedTexture = target.appliedTexture = texture;
         target.mesh = mesh;
-        putTexture(target.object, texture);
+        minigame::putTexture(target.object->getRootNode(), texture);
         target.ring = currentRing;
         target.position = spot->getPosition() + worldCentreNode->getPosition();
         target.object->getRootNode()->setPosition(target.position);

@@ -1,14 +1,10 @@
 #include "game/minigame/Seasoning/SeasoningGameObject.h"
 
-#include "engine/ViriroreDevice.h"
-#include "engine/collada/EColladaNodeTypes.h"
 #include "engine/os.h"
-#include "engine/scene/ISceneNode.h"
-#include "engine/video/IVideoDriver.h"
-#include "engine/video/SMaterial.h"
 #include "game/core/Application.h"
 #include "game/core/ContentPath.h"
 #include "game/lua/luna.h"
+#include "game/minigame/MinigameHelpers.h"
 #include "game/minigame/Seasoning/Seasoning.h"
 
 namespace
@@ -121,10 +117,6 @@ void SeasoningTargetShape::updateTargetShapeTexture(SeasoningTargetShape* target
     target->requestedTexture = texture;
     if (target->requestedTexture == target->appliedTexture)
         return;
-    viz::ViriroreDevice* device = Application::GetInstance()->m_Device;
-    viz::scene::ISceneNode* mesh =
-        target->object->getRootNode()->getSceneNodeFromType(viz::collada::ESNT_COLLADA_MESH);
-    if (device && mesh && mesh->getMaterialCount() > 0)
-        mesh->getMaterial(0)->setTexture(0, device->getVideoDriver()->getTexture(texture));
+    minigame::putTexture(target->object->getRootNode(), texture);
     target->appliedTexture = target->requestedTexture;
 }

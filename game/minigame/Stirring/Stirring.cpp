@@ -52,19 +52,11 @@ viz::video::IVideoDriver* driver()
     return device ? device->getVideoDriver() : nullptr;
 }
 
-viz::scene::ISceneNode* firstMesh(viz::scene::ISceneNode* node)
-{
-    return node ? node->getSceneNodeFromType(viz::collada::ESNT_COLLADA_MESH) : nullptr;
-}
+using minigame::firstMesh;
 
 void putTexture(viz::scene::ISceneNode* at, const std::string& name)
 {
-    viz::scene::ISceneNode* mesh = firstMesh(at);
-    viz::video::IVideoDriver* video = driver();
-    if (!mesh || mesh->getMaterialCount() == 0 || !video)
-        return;
-    if (viz::video::ITexture* texture = video->getTexture(name.c_str()))
-        mesh->getMaterial(0)->setTexture(0, texture);
+    minigame::putTexture(at, name.c_str());
 }
 
 void stopSound(int id)
