@@ -9,6 +9,8 @@
 #include <cstdlib>
 
 #include "bench/support/CountingAllocations.h"
+#include "engine/scene/ISceneNode.h"
+#include "game/core/GameLog.h"
 #include "game/minigame/Mixing/Mixing.h"
 #include "tests/support/PrepStage.h"
 
@@ -22,6 +24,8 @@ test::PrepStage& playing()
     test::PrepStage& stage = test::PrepStage::shared();
     if (stage.Game)
         return stage;
+    // The stage has no HUD movies: the frame's notes of them stay unwritten.
+    setGameLogSink([](const char*, void*) {}, nullptr);
     stage.enter();
     if (!stage.start(4, "Game.Config.Foods.a.num = 30\n"
                         "Game.Settings.CompleteTime = 1e9\nGame.Settings.TimeLimit = 1e6\n"))
