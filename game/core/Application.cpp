@@ -40,6 +40,7 @@ extern "C" {
 #include "game/minigame/MinigameManager.h"
 #include "game/minigame/Peeling/Peeling.h"
 #include "game/minigame/VerticalOrder/VerticalOrder.h"
+#include "game/minigame/FillingAndSeasoning/FillingAndSeasoning.h"
 #include "game/music/cMediaPlayer.h"
 #include "game/objects/GameObjectManager.h"
 #include "game/render/GameMaterialRenderers.h"
@@ -247,6 +248,7 @@ void Application::globalDataLoadingUpdate()
         m_Recipes->initRecipes();
         MinigameManager::registerFactory("Memorize", Memorize::create);
         MinigameManager::registerFactory("VerticalOrder", VerticalOrder::create);
+        MinigameManager::registerFactory("FillingAndSeasoning", FillingAndSeasoning::create);
         MinigameManager::registerFactory("Cut", Cut::create);
         MinigameManager::registerFactory("Peeling", Peeling::create);
         MinigameManager::registerFactory("KneadingAndRollingDough",

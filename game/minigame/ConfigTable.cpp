@@ -87,10 +87,12 @@ float ConfigTable::number(const char* key, bool required, float fallback)
     return value;
 }
 
-bool ConfigTable::flag(const char* key)
+bool ConfigTable::flag(const char* key, bool fallback)
 {
     unsigned char value = 0;
-    return exists() && lunaGetField(L, m_Handle.c_str(), key, Boolean, &value) && value != 0;
+    if (!exists() || !lunaGetField(L, m_Handle.c_str(), key, Boolean, &value))
+        return fallback;
+    return value != 0;
 }
 
 GameObjectHandle ConfigTable::loadedObject(const char* key, bool required)

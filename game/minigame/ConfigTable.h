@@ -36,8 +36,8 @@ public:
     const char* text(const char* key, bool required);
     //! Absent: the fallback (refused when required).
     float number(const char* key, bool required, float fallback = 0.f);
-    //! A boolean; false when absent or of another type.
-    bool flag(const char* key);
+    //! A boolean; the fallback when absent or of another type.
+    bool flag(const char* key, bool fallback = false);
     //! A table of the numbers "x", "y" and "z"; false, out kept, when it or
     //! one of them is absent (refused when required).
     bool point(const char* key, viz::core::vector3df& out, bool required);

@@ -59,6 +59,28 @@ Game.Config = {
 }
 )";
 
+const char* const FillingConfig = R"(
+Game.GameTime = 60000
+Game.Config = {
+  Condiment_ResourceList = { "Sugar" },
+  Pie_ResourceList = { "ApplePie" },
+  Bowl_ResourceList = { "Apple", "Berry" },
+  Original_ResourceList = { "data/Original.bdae" },
+  Arrow_Cross = "data/Cross.bdae",
+  Mayonnaise = "data/Cream.bdae",
+  Condiment_Sugar = { Mesh = "data/Sugar.bdae", SubMesh = "Body" },
+  Pie_ApplePie = { Mesh = "data/Pie.bdae", LayerMesh = "Layer" },
+  Bowl_Apple = { Mesh = "data/AppleBowl.bdae", Position = { x = -25, y = 10, z = 0 },
+    ObjectInBowl = "Apple" },
+  Bowl_Berry = { Mesh = "data/BerryBowl.bdae", Position = { x = -25, y = -10, z = 0 },
+    ObjectInBowl = "Berry" },
+  Ingredient_Apple = { Mesh = "data/Apple.bdae", SubMesh = "Slice",
+    ShadowMesh = "data/Shadow.bdae", FillNumber = 4 },
+  Ingredient_Berry = { Mesh = "data/Berry.bdae", SubMesh = "Berry",
+    ShadowMesh = "data/Shadow.bdae", NeedRotate = false },
+}
+)";
+
 namespace
 {
 
@@ -135,6 +157,32 @@ std::vector<SStepsObject> verticalOrderObjects()
         object("Snap", stepsObjectScene({boxPart("Snap", 0.f, 40.f, 0.f, 2.f, 2.f, .5f)}, {})));
     objects.push_back(
         object("Cover", stepsObjectScene({boxPart("Cover", 0.f, 40.f, 0.f, 2.f, 2.f, 2.f)}, {})));
+    return objects;
+}
+
+std::vector<SStepsObject> fillingObjects()
+{
+    std::vector<SStepsObject> objects;
+    const std::vector<SAnimationClip> pieceClips = {{"idle_top", 0, 500}, {"fall", 600, 900}};
+    const auto box = [&objects](const char* name, const char* part, float hx, float hy, float hz,
+                                std::vector<SAnimationClip> clips) {
+        objects.push_back(
+            object(name, stepsObjectScene({boxPart(part, 0.f, 0.f, 0.f, hx, hy, hz)}, clips)));
+    };
+    objects.push_back(object(
+        "Pie", stepsObjectScene({boxPart("Crust", 0.f, 0.f, 0.f, 11.f, 11.f, 1.f),
+                                 boxPart("Layer", 0.f, 0.f, 1.f, 10.f, 10.f, .5f),
+                                 boxPart("Flat", 0.f, 0.f, 1.f, 10.f, 0.f, .5f)},
+                                {})));
+    box("AppleBowl", "AppleBowl", 3.f, 3.f, 1.5f, {});
+    box("BerryBowl", "BerryBowl", 3.f, 3.f, 1.5f, {});
+    box("Apple", "Slice", 2.f, 2.f, .5f, pieceClips);
+    box("Berry", "Berry", 1.f, 1.f, 1.f, pieceClips);
+    box("Shadow", "Shadow", 2.f, 2.f, .05f, {});
+    box("Cross", "Cross", .5f, .5f, .5f, {});
+    box("Cream", "Cream", 1.f, 1.f, 1.f, {{"move", 0, 400}});
+    box("Sugar", "Body", 1.f, 1.f, 2.f, {});
+    box("Original", "Original", 1.f, 1.f, 1.f, {});
     return objects;
 }
 

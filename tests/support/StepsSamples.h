@@ -47,4 +47,20 @@ std::vector<SStepsObject> verticalOrderObjects();
 //! lettuce, tomato; 45 s.
 extern const char* const VerticalOrderConfig;
 
+//! The pie-filling game's sample pie, made of boxes: the pie
+//! "data/Pie.bdae" (crust 22 × 22 × 2 at the origin, the layer "Layer"
+//! 20 deep along y on it, a flat part "Flat"), the bowls "data/AppleBowl.bdae" and
+//! "data/BerryBowl.bdae" (6 × 6 × 3), the apple slice "data/Apple.bdae"
+//! (part "Slice", 4 × 4 × 1) and the berry "data/Berry.bdae" (part "Berry",
+//! 2 × 2 × 2), each with "idle_top" (500 ms) and "fall" (300 ms), the
+//! shadow "data/Shadow.bdae", the marker "data/Cross.bdae", the cream
+//! "data/Cream.bdae" ("move" 400 ms), the condiment "data/Sugar.bdae" and
+//! the hidden original "data/Original.bdae".
+std::vector<SStepsObject> fillingObjects();
+//! Script text setting Game.GameTime and Game.Config for them: the pie
+//! "ApplePie", the apple bowl at (-25, 10) handing out slices ("FillNumber"
+//! 4), the berry bowl at (-25, -10) handing out berries ("NeedRotate"
+//! false), the condiment "Sugar", the marker, the cream; 60 s.
+extern const char* const FillingConfig;
+
 } // namespace test
