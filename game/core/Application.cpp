@@ -35,12 +35,13 @@ extern "C" {
 #include "game/menus/MenuManager.h"
 #include "game/menus/SwfTextureLoader.h"
 #include "game/minigame/Cut/Cut.h"
+#include "game/minigame/FillingAndSeasoning/FillingAndSeasoning.h"
 #include "game/minigame/KneadingAndRollingDough/KneadingAndRollingDough.h"
 #include "game/minigame/Memorize/Memorize.h"
 #include "game/minigame/MinigameManager.h"
 #include "game/minigame/Peeling/Peeling.h"
+#include "game/minigame/Pouring/Pouring.h"
 #include "game/minigame/VerticalOrder/VerticalOrder.h"
-#include "game/minigame/FillingAndSeasoning/FillingAndSeasoning.h"
 #include "game/music/cMediaPlayer.h"
 #include "game/objects/GameObjectManager.h"
 #include "game/render/GameMaterialRenderers.h"
@@ -249,6 +250,7 @@ void Application::globalDataLoadingUpdate()
         MinigameManager::registerFactory("Memorize", Memorize::create);
         MinigameManager::registerFactory("VerticalOrder", VerticalOrder::create);
         MinigameManager::registerFactory("FillingAndSeasoning", FillingAndSeasoning::create);
+        MinigameManager::registerFactory("Pouring", Pouring::create);
         MinigameManager::registerFactory("Cut", Cut::create);
         MinigameManager::registerFactory("Peeling", Peeling::create);
         MinigameManager::registerFactory("KneadingAndRollingDough",

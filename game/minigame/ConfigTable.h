@@ -57,6 +57,10 @@ public:
     //! (refused when required) or names none (refused).
     GameObjectHandle part(const GameObjectHandle& object, const char* key, bool required);
 
+    //! Whether the object's timeline has the clip; refused on the key, which
+    //! named the object, when it has not.
+    bool needClip(const GameObjectHandle& object, const char* key, const char* clip);
+
     //! Logs "<game>: <table>.<key> <what>" and marks the table refused.
     void refuse(const char* key, const char* what);
 

@@ -63,4 +63,18 @@ std::vector<SStepsObject> fillingObjects();
 //! false), the condiment "Sugar", the marker, the cream; 60 s.
 extern const char* const FillingConfig;
 
+//! The pouring game's sample lemonade, made of boxes: the jug
+//! "data/Jug.bdae" ("Cup" 4 × 4 × 6, "JugGlow"; "idle", "lift" 300 ms,
+//! "lift_keep"), its stream "data/Stream.bdae" ("Liquid" drawn through the
+//! morph "LiquidMorph" of three targets; "water_fall_start" 200 ms) and the
+//! glass "data/Glass.bdae" ("Body" 4 × 4 × 8, "Fill" through the morph
+//! "FillMorph" of one target, "Line", "FillOut", "Emitter" holding
+//! "Bubbles", "GlassGlow"; "water" 1000 ms, "overflow" 300 ms, "bubble"
+//! 200 ms).
+std::vector<SStepsObject> pouringObjects();
+//! Script text setting Game.GameTime and Game.Config for them: the jug at
+//! (20, 0, 10) and the glasses "Glass3" at (30, -20), "Glass2" at (30, 20)
+//! and "Glass1" at the origin (played first), their line 0.7; 45 s.
+extern const char* const PouringConfig;
+
 } // namespace test

@@ -116,11 +116,7 @@ bool Memorize::loadResources()
 
 bool Memorize::needClip(MemorizeObject* object, ConfigTable& table, const char* clip)
 {
-    viz::scene::ITimelineController* timeline = object->object->getTimeline();
-    if (timeline && timeline->getClipIndex(clip) >= 0)
-        return true;
-    table.refuse("Mesh", (std::string("has no clip ") + clip).c_str());
-    return false;
+    return table.needClip(object->object, "Mesh", clip);
 }
 
 bool Memorize::createMixObject()
@@ -221,8 +217,9 @@ bool Memorize::createCondiment(const std::string& name)
         if (!table.ok())
             return false;
         if (!condiment->powderTex.empty())
-            orderedsteps::applyTexture(condiment->emitterObject->getRootNode(),
-                         orderedsteps::scriptTexture(m_Info.name.c_str(), condiment->powderTex));
+            orderedsteps::applyTexture(
+                condiment->emitterObject->getRootNode(),
+                orderedsteps::scriptTexture(m_Info.name.c_str(), condiment->powderTex));
         condiment->emitterNode->getRootNode()->setVisible(false);
     }
     if (const char* season = table.text("SeasonMesh", false)) {
@@ -237,8 +234,9 @@ bool Memorize::createCondiment(const std::string& name)
             table.refuse("SeasonTex", "needs SeasonMesh");
             return false;
         }
-        orderedsteps::applyTexture(condiment->seasonObject->getMeshNode(0),
-                     orderedsteps::scriptTexture(m_Info.name.c_str(), condiment->seasonTex));
+        orderedsteps::applyTexture(
+            condiment->seasonObject->getMeshNode(0),
+            orderedsteps::scriptTexture(m_Info.name.c_str(), condiment->seasonTex));
     }
 
     const std::vector<std::string> meshes = table.texts("PouringIdtMesh");
