@@ -163,6 +163,9 @@ const SRgb Salt{235, 235, 235}, Pepper{70, 60, 50}, Oil{230, 200, 40}, Bowl{230,
     Spoon{150, 100, 50}, Pot{50, 80, 170}, Soup{210, 90, 50}, EmptySlot{90, 90, 90};
 const SRgb Patty{110, 60, 30}, Cheese{250, 210, 40}, Lettuce{90, 180, 60}, Tomato{220, 40, 40},
     BunBottom{210, 150, 70};
+// The apple slices (120, 200, 60) are seen from above, their tops lit by
+// the kitchen's ambient light alone.
+const SRgb AppleTop{52, 86, 28}, Shadow{90, 90, 90}, Cross{230, 30, 30};
 // The rank shown on the score screen (content/movies/Score_done2.menu).
 const SRgb Rank0{90, 90, 90}, Rank3{250, 230, 90};
 const SProjection RankBox{80, 200};
@@ -326,3 +329,75 @@ INSTANTIATE_TEST_SUITE_P(
                              Rank0,
                              0}),
     [](const ::testing::TestParamInfo<SStack>& info) { return std::string(info.param.Name); });
+
+// The apple pie filled by carrying slices from the bowl onto the pie: four
+// apart fill it (each judged great, the cream moves onto it, rank 3); two
+// dropped beside it and nothing more leave it empty until the minute is
+// over (rank 0, time up).
+namespace
+{
+
+//! Takes a slice from the apple bowl, carries it to (x, y) and lifts the
+//! finger there; with drop, a short touch on it then lets it fall.
+long carrySlice(SStepsScript& s, long frame, double x, double y, bool drop,
+                const char* carrying = nullptr)
+{
+    s.tap(frame, project(-35, 0, 1.5));
+    // It rises for half a second, then follows the finger on its top.
+    s.touch(frame + 45, "began", project(x, y, 5).X, project(x, y, 5).Y);
+    if (carrying)
+        s.shot(frame + 48, carrying);
+    s.touch(frame + 50, "ended", project(x, y, 5).X, project(x, y, 5).Y);
+    if (drop)
+        s.tap(frame + 75, project(x, y, 4.5));
+    return frame + 120;
+}
+
+} // namespace
+
+TEST_F(CookgameSteps, ApplePieFilledWithFourSlicesApartRanksThree)
+{
+    SStepsScript s;
+    s.road(4, 4);
+    const double spots[4][2] = {{-4, -4}, {4, -4}, {-4, 4}, {4, 4}};
+    long frame = 1900;
+    for (int i = 0; i < 4; ++i)
+        frame = carrySlice(s, frame, spots[i][0], spots[i][1], true, i == 0 ? "carrying" : nullptr);
+    s.shot(frame + 30, "filled");
+    s.shot(frame + 250, "score");
+    ASSERT_TRUE(run(s, frame + 260));
+
+    // Carried: the red cross above the slice, its shadow on the pie.
+    test::PngImage image = shot("carrying");
+    EXPECT_TRUE(near(image, project(-4, -4, 5), AppleTop));
+    EXPECT_TRUE(near(image, project(-4, -4, 6.15), Cross));
+    EXPECT_TRUE(near(image, project(-4 + 3.2, -4, 2.05), Shadow));
+    image = shot("filled");
+    for (const auto& spot : spots)
+        EXPECT_TRUE(near(image, project(spot[0], spot[1], 3), AppleTop))
+            << spot[0] << ", " << spot[1];
+    EXPECT_TRUE(near(shot("score"), RankBox, Rank3));
+    EXPECT_EQ(storedRank("ApplePie"), 3);
+}
+
+TEST_F(CookgameSteps, ApplePieWithSlicesBesideItRunsOutOfTimeWithRankZero)
+{
+    SStepsScript s;
+    s.road(4, 4);
+    long frame = 1900;
+    frame = carrySlice(s, frame, 22, 8, false);
+    frame = carrySlice(s, frame, 22, -8, false);
+    s.shot(frame, "missed");
+    const long end = 1830 + 60 * 60 + 150;
+    s.shot(end, "score");
+    ASSERT_TRUE(run(s, end + 10));
+
+    // The missed slices are gone.
+    const test::PngImage image = shot("missed");
+    EXPECT_FALSE(near(image, project(22, 8, 1), AppleTop));
+    EXPECT_FALSE(near(image, project(22, -8, 1), AppleTop));
+    const test::PngImage score = shot("score");
+    EXPECT_TRUE(near(score, RankBox, Rank0));
+    EXPECT_TRUE(near(score, EndBanner, TimeUp));
+    EXPECT_EQ(storedRank("ApplePie"), 0);
+}
