@@ -56,6 +56,12 @@ int milliseconds(float value)
     return value < 86400000.f ? static_cast<int>(value) : 86400000;
 }
 
+void show(const GameObjectHandle& object, bool visible)
+{
+    if (object && object->getRootNode())
+        object->getRootNode()->setVisible(visible);
+}
+
 viz::video::ITexture* scriptTexture(const char* game, const std::string& name)
 {
     viz::video::IVideoDriver* driver = Application::GetInstance()->videoDriver();

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "game/objects/GameObject.h"
+
 class Minigame;
 
 namespace viz
@@ -39,6 +41,9 @@ int evaluateRank(int limit, int cost, int wrong, int actions, int correct, int t
 //! A script's number of milliseconds (or a count) as an int: 0 when it is
 //! not positive or no number, at most a day.
 int milliseconds(float value);
+
+//! Shows or hides the object's root node; nothing without an object.
+void show(const GameObjectHandle& object, bool visible);
 
 //! The texture of a script's name, when the name stays inside the content
 //! (else logged for the game); null for an empty name or without a driver.

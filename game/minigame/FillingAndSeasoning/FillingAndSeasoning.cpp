@@ -18,6 +18,7 @@
 #include "game/minigame/OrderedStepsHUD.h"
 #include "game/objects/GameObjectManager.h"
 
+using orderedsteps::show;
 using viz::core::aabbox3df;
 using viz::core::vector3df;
 
@@ -33,12 +34,6 @@ const viz::core::position2d<viz::s32> Centre(240, 160);
 Application* hub()
 {
     return Application::GetInstance();
-}
-
-void show(const GameObjectHandle& object, bool visible)
-{
-    if (object && object->getRootNode())
-        object->getRootNode()->setVisible(visible);
 }
 
 //! Q's box meets i's; touching boxes meet.

@@ -9,8 +9,10 @@
 #include "game/minigame/FillingAndSeasoning/FillingAndSeasoning.h"
 #include "game/minigame/FillingAndSeasoning/IngredientObject.h"
 #include "game/minigame/FillingAndSeasoning/PieObject.h"
+#include "game/minigame/OrderedSteps.h"
 #include "game/minigame/OrderedStepsHUD.h"
 
+using orderedsteps::show;
 using viz::core::line3df;
 using viz::core::plane3df;
 using viz::core::vector3df;
@@ -22,12 +24,6 @@ namespace
 const int RotateArrow = 10;
 //! A touch on a laid piece shorter than this drops it; longer carries it.
 const int HoldTime = 500;
-
-void show(const GameObjectHandle& object, bool visible)
-{
-    if (object && object->getRootNode())
-        object->getRootNode()->setVisible(visible);
-}
 
 void place(const GameObjectHandle& object, const vector3df& position)
 {

@@ -20,6 +20,7 @@
 #include "game/objects/GameObjectManager.h"
 #include "game/scene/BlinkAnimator.h"
 
+using orderedsteps::show;
 using viz::collada::CColladaMorphingMesh;
 using viz::core::vector3df;
 
@@ -33,12 +34,6 @@ const int SwipeArrow = 12;
 Application* hub()
 {
     return Application::GetInstance();
-}
-
-void show(const GameObjectHandle& object, bool visible)
-{
-    if (object && object->getRootNode())
-        object->getRootNode()->setVisible(visible);
 }
 
 //! The morph of that name in the object's scene with at least count

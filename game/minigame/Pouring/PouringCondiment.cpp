@@ -7,6 +7,7 @@
 #include "engine/scene/ISceneNode.h"
 #include "game/core/Application.h"
 #include "game/input/AccelerometerBase.h"
+#include "game/minigame/OrderedSteps.h"
 #include "game/minigame/OrderedStepsHUD.h"
 #include "game/minigame/OrderedStepsListener.h"
 #include "game/minigame/Pouring/Pouring.h"
@@ -15,6 +16,7 @@
 #include "game/scene/BlinkAnimator.h"
 #include "game/sound/SoundPlayer.h"
 
+using orderedsteps::show;
 using viz::core::vector3df;
 
 namespace
@@ -22,12 +24,6 @@ namespace
 
 const int SwipeArrow = 12;
 const int PourSound = 15;
-
-void show(const GameObjectHandle& object, bool visible)
-{
-    if (object && object->getRootNode())
-        object->getRootNode()->setVisible(visible);
-}
 
 //! The band of the pour angle: the stream's weights, the fill it adds this
 //! frame and the angle the cup is turned by.

@@ -5,24 +5,20 @@
 #include "engine/scene/ISceneNodeAnimator.h"
 #include "game/core/Application.h"
 #include "game/minigame/MinigameHelpers.h"
+#include "game/minigame/OrderedSteps.h"
 #include "game/minigame/OrderedStepsHUD.h"
 #include "game/minigame/Pouring/Pouring.h"
 #include "game/minigame/Pouring/PouringCondiment.h"
 #include "game/scene/BlinkAnimator.h"
 #include "game/sound/SoundPlayer.h"
 
+using orderedsteps::show;
 using viz::core::vector3df;
 
 namespace
 {
 
 const viz::u32 FlightTime = 1000;
-
-void show(const GameObjectHandle& object, bool visible)
-{
-    if (object && object->getRootNode())
-        object->getRootNode()->setVisible(visible);
-}
 
 void fly(PouringContainer* container, const vector3df& from, const vector3df& to)
 {

@@ -5,6 +5,7 @@
 #include "game/core/Application.h"
 #include "game/input/TouchGesture.h"
 #include "game/menus/MenuBase.h"
+#include "game/minigame/OrderedSteps.h"
 #include "game/minigame/OrderedStepsHUD.h"
 #include "game/minigame/Pouring/HUDPourHint.h"
 #include "game/minigame/Pouring/Pouring.h"
@@ -12,6 +13,7 @@
 #include "game/minigame/Pouring/PouringContainer.h"
 #include "game/scene/BlinkAnimator.h"
 
+using orderedsteps::show;
 using viz::core::line3df;
 using viz::core::plane3df;
 using viz::core::vector3df;
@@ -21,12 +23,6 @@ namespace
 
 const int SwipeArrow = 12;
 const viz::core::position2d<viz::s32> Centre(240, 160);
-
-void show(const GameObjectHandle& object, bool visible)
-{
-    if (object && object->getRootNode())
-        object->getRootNode()->setVisible(visible);
-}
 
 void blink(PouringContainer* container)
 {
