@@ -189,10 +189,14 @@ bool KIV::MustRender() const
 int KIV::carouselSlot() const
 {
     switch (m_currentTabId) {
-    case 1: return 0;
-    case 0: return 1;
-    case 4: return 2;
-    default: return -1;
+    case 1:
+        return 0;
+    case 0:
+        return 1;
+    case 4:
+        return 2;
+    default:
+        return -1;
     }
 }
 
@@ -200,11 +204,20 @@ KivGame** KIV::GetGameList(int* count)
 {
     int list = 4;
     switch (m_currentTabId) {
-    case 4: list = 0; break;
-    case 0: list = 1; break;
-    case 1: list = 2; break;
-    case 2: list = 3; break;
-    default: break;
+    case 4:
+        list = 0;
+        break;
+    case 0:
+        list = 1;
+        break;
+    case 1:
+        list = 2;
+        break;
+    case 2:
+        list = 3;
+        break;
+    default:
+        break;
     }
     if (count)
         *count = m_listCounts[list];
@@ -249,7 +262,8 @@ void KIV::update()
         return;
     case 5: {
         const int updater = m_updaterState;
-        if (updater == 2 || updater == -1 || ((updater == 0 || updater == 1) && now() - m_stateStartTime >= 16))
+        if (updater == 2 || updater == -1 ||
+            ((updater == 0 || updater == 1) && now() - m_stateStartTime >= 16))
             setState(2);
         return;
     }
@@ -287,6 +301,17 @@ void KIV::update()
     }
 }
 
+void KIV::buildLists()
+{
+    MakeListOfGamesAccordingToPrio(m_games, m_gameCount, m_lists[2], &m_listCounts[2], 1, true, 0);
+    MakeListOfGamesAccordingToPrio(m_games, m_gameCount, m_lists[1], &m_listCounts[1], 2, false, 1);
+    MakeListOfGamesAccordingToPrio(m_games, m_gameCount, m_lists[0], &m_listCounts[0], 3, true, 2);
+    MakeListOfGamesAccordingToPrio(m_games, m_gameCount, m_lists[3], &m_listCounts[3], 0, false,
+                                   -1);
+    MakeListOfGamesAccordingToPrio(m_games, m_gameCount, m_lists[4], &m_listCounts[4], 0, false,
+                                   -1);
+}
+
 void KIV::readData()
 {
     ReadConfig();
@@ -300,11 +325,7 @@ void KIV::readData()
     }
     s_mainGameShortTitle = KivGame::getMainShortTitle();
     sortByName(m_games, m_gameCount);
-    MakeListOfGamesAccordingToPrio(m_games, m_gameCount, m_lists[2], &m_listCounts[2], 1, true, 0);
-    MakeListOfGamesAccordingToPrio(m_games, m_gameCount, m_lists[1], &m_listCounts[1], 2, false, 1);
-    MakeListOfGamesAccordingToPrio(m_games, m_gameCount, m_lists[0], &m_listCounts[0], 3, true, 2);
-    MakeListOfGamesAccordingToPrio(m_games, m_gameCount, m_lists[3], &m_listCounts[3], 0, false, -1);
-    MakeListOfGamesAccordingToPrio(m_games, m_gameCount, m_lists[4], &m_listCounts[4], 0, false, -1);
+    buildLists();
     sortByName(m_lists[4], m_listCounts[4]);
     loadData();
     setState(6);
@@ -317,11 +338,7 @@ void KIV::rebuildLists()
         m_games[i]->CheckForStatus();
         m_games[i]->LoadRes();
     }
-    MakeListOfGamesAccordingToPrio(m_games, m_gameCount, m_lists[2], &m_listCounts[2], 1, true, 0);
-    MakeListOfGamesAccordingToPrio(m_games, m_gameCount, m_lists[1], &m_listCounts[1], 2, false, 1);
-    MakeListOfGamesAccordingToPrio(m_games, m_gameCount, m_lists[0], &m_listCounts[0], 3, true, 2);
-    MakeListOfGamesAccordingToPrio(m_games, m_gameCount, m_lists[3], &m_listCounts[3], 0, false, -1);
-    MakeListOfGamesAccordingToPrio(m_games, m_gameCount, m_lists[4], &m_listCounts[4], 0, false, -1);
+    buildLists();
     InitCoverStartPositions();
     sortByName(m_lists[4], m_listCounts[4]);
     savePricesStates();
@@ -404,8 +421,8 @@ void KIV::InitCoverStartPositions()
     }
 }
 
-void KIV::MakeListOfGamesAccordingToPrio(KivGame** games, int count, KivGame** out,
-                                         int* outCount, int slot, bool centred, int listIndex)
+void KIV::MakeListOfGamesAccordingToPrio(KivGame** games, int count, KivGame** out, int* outCount,
+                                         int slot, bool centred, int listIndex)
 {
     std::vector<KivGame*> gathered;
     for (int i = 0; i < count; ++i) {
@@ -451,8 +468,9 @@ bool KIV::InitKivData()
     std::memcpy(s_kivDataGame, data.game, sizeof s_kivDataGame);
     std::memcpy(s_kivDataVersion, data.version, sizeof s_kivDataVersion);
     s_kivDataLangs = static_cast<signed char>(data.languageCount);
-    const std::string lang =
-        m_language >= 0 && size_t(m_language) < data.languages.size() ? data.languages[size_t(m_language)] : "en";
+    const std::string lang = m_language >= 0 && size_t(m_language) < data.languages.size()
+                                 ? data.languages[size_t(m_language)]
+                                 : "en";
     std::snprintf(s_kivDataLang, sizeof s_kivDataLang, "%s", lang.c_str());
     // The country of the locale ("en_GB.UTF-8" -> "GB"), else "XX".
     const char* locale = std::getenv("LC_ALL");
@@ -461,7 +479,8 @@ bool KIV::InitKivData()
     const char* underscore = locale ? std::strchr(locale, '_') : nullptr;
     if (underscore && std::isalpha(static_cast<unsigned char>(underscore[1])) &&
         std::isalpha(static_cast<unsigned char>(underscore[2])))
-        std::snprintf(s_kivDataLocale, sizeof s_kivDataLocale, "%c%c", underscore[1], underscore[2]);
+        std::snprintf(s_kivDataLocale, sizeof s_kivDataLocale, "%c%c", underscore[1],
+                      underscore[2]);
     else
         std::snprintf(s_kivDataLocale, sizeof s_kivDataLocale, "XX");
     return true;
@@ -721,7 +740,8 @@ bool KIV::testModeTap(const SKivTouch& touch)
         m_testTapCount = 0;
     if (m_testTapCount > 7) {
         m_testMode = !m_testMode;
-        showAlert("Cheat enabled", "Hold the buy button for 3 seconds before releasing to check links",
+        showAlert("Cheat enabled",
+                  "Hold the buy button for 3 seconds before releasing to check links",
                   KivcStr::GetNSString(19).c_str());
         return true;
     }
@@ -791,7 +811,8 @@ void KIV::touchCarousel(const SKivTouch& touch)
         }
         int& selected = m_selectedCover[slot];
         auto hit = [&](int i) {
-            return list[i] && list[i]->GetSplash() && list[i]->GetSplash()->pointInRect(touch.x, touch.y);
+            return list[i] && list[i]->GetSplash() &&
+                   list[i]->GetSplash()->pointInRect(touch.x, touch.y);
         };
         const bool onSelected = selected < count && hit(selected);
         for (int i = selected + 1; i < count; ++i) {
@@ -883,7 +904,8 @@ void KIV::Init_KIV_OpenGL_Vars()
     for (int i = 0; i < 44; ++i) {
         const GLenum cap = Capabilities[i].cap;
         if (m_glCapPresent[i])
-            setCapability(Capabilities[i], cap == GL_DITHER || cap == GL_MULTISAMPLE || cap == GL_TEXTURE_2D);
+            setCapability(Capabilities[i],
+                          cap == GL_DITHER || cap == GL_MULTISAMPLE || cap == GL_TEXTURE_2D);
     }
 }
 

@@ -105,6 +105,7 @@ public:
 private:
     void update();
     void readData();
+    void buildLists();
     void rebuildLists();
     void browse();
     void animateCovers();

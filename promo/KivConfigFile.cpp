@@ -131,8 +131,7 @@ bool parseKivConfig(const uint8_t* data, size_t size, std::vector<SKivConfigGame
     return true;
 }
 
-bool parseKivDemoData(const uint8_t* data, size_t size, int languages,
-                      const KivDemoVisitor& visit)
+bool parseKivDemoData(const uint8_t* data, size_t size, int languages, const KivDemoVisitor& visit)
 {
     KivByteReader in(data, size);
     int32_t games;

@@ -53,5 +53,4 @@ bool parseKivConfig(const uint8_t* data, size_t size, std::vector<SKivConfigGame
 //! 2 * languages entries per game. False on a cut or oversized entry.
 typedef std::function<bool(const std::string& name, const uint8_t* data, size_t size)>
     KivDemoVisitor;
-bool parseKivDemoData(const uint8_t* data, size_t size, int languages,
-                      const KivDemoVisitor& visit);
+bool parseKivDemoData(const uint8_t* data, size_t size, int languages, const KivDemoVisitor& visit);

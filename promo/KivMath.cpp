@@ -36,12 +36,11 @@ float area(float ax, float ay, float bx, float by, float cx, float cy)
 
 } // namespace
 
-bool pointInTriangle(float px, float py, float ax, float ay, float bx, float by, float cx,
-                     float cy)
+bool pointInTriangle(float px, float py, float ax, float ay, float bx, float by, float cx, float cy)
 {
     const float whole = area(ax, ay, bx, by, cx, cy);
-    const float sum = area(px, py, ax, ay, bx, by) + area(px, py, bx, by, cx, cy) +
-                      area(px, py, cx, cy, ax, ay);
+    const float sum =
+        area(px, py, ax, ay, bx, by) + area(px, py, bx, by, cx, cy) + area(px, py, cx, cy, ax, ay);
     return 10 * sum - 10 * whole < 1;
 }
 

@@ -37,7 +37,8 @@ bool project(float ox, float oy, float oz, const float* model, const float* proj
     for (int r = 0; r < 4; ++r)
         eye[r] = model[r] * ox + model[4 + r] * oy + model[8 + r] * oz + model[12 + r];
     for (int r = 0; r < 4; ++r)
-        clip[r] = proj[r] * eye[0] + proj[4 + r] * eye[1] + proj[8 + r] * eye[2] + proj[12 + r] * eye[3];
+        clip[r] =
+            proj[r] * eye[0] + proj[4 + r] * eye[1] + proj[8 + r] * eye[2] + proj[12 + r] * eye[3];
     if (clip[3] == 0)
         return false;
     wx = float(viewport[0]) + float(viewport[2]) * (clip[0] / clip[3] + 1) / 2;
@@ -127,7 +128,8 @@ void KivTexture::upload(const SKivPicture& picture, int format)
         const int sy = int(int64_t(ty) * picture.height / side);
         for (int tx = 0; tx < side; ++tx) {
             const int sx = int(int64_t(tx) * picture.width / side);
-            const uint8_t* in = &picture.rgba[(size_t(sy) * size_t(picture.width) + size_t(sx)) * 4];
+            const uint8_t* in =
+                &picture.rgba[(size_t(sy) * size_t(picture.width) + size_t(sx)) * 4];
             const unsigned a = in[3];
             const uint8_t r = uint8_t(in[0] * a / 255), g = uint8_t(in[1] * a / 255),
                           b = uint8_t(in[2] * a / 255);
@@ -136,8 +138,8 @@ void KivTexture::upload(const SKivPicture& picture, int format)
                 *out++ = g;
                 *out++ = b;
             } else if (format == 3) {
-                const uint16_t v = uint16_t(((r >> 3) << 11) | ((g >> 3) << 6) | ((b >> 3) << 1) |
-                                            (a ? 1 : 0));
+                const uint16_t v =
+                    uint16_t(((r >> 3) << 11) | ((g >> 3) << 6) | ((b >> 3) << 1) | (a ? 1 : 0));
                 *out++ = uint8_t(v & 0xFF);
                 *out++ = uint8_t(v >> 8);
             } else {
@@ -173,7 +175,8 @@ void KivTexture::paint(float x, float y, float z, float scale, float angle, floa
     const float w = lineal(landscapeBlend, 1, m_width, m_width * k);
     const float h = lineal(landscapeBlend, 1, m_height, m_height / k);
     const float s = (m_height - h) / 2;
-    const GLfloat quad[] = {-w / 2, s - h / 2, w / 2, s - h / 2, -w / 2, s + h / 2, w / 2, s + h / 2};
+    const GLfloat quad[] = {-w / 2, s - h / 2, w / 2, s - h / 2,
+                            -w / 2, s + h / 2, w / 2, s + h / 2};
     const GLfloat coords[] = {0, 0, 1, 0, 0, 1, 1, 1};
     GLfloat colours[16];
     for (int i = 0; i < 4; ++i) {

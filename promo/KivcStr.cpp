@@ -43,7 +43,8 @@ bool KivcStr::LoadTexts(int language)
     if (!pack)
         return false;
     std::vector<uint8_t> text, offsets;
-    const bool read = pack->ReadFile(text, info.textEntry) && pack->ReadFile(offsets, info.textEntry + 1);
+    const bool read =
+        pack->ReadFile(text, info.textEntry) && pack->ReadFile(offsets, info.textEntry + 1);
     KivResLib::Close(pack);
     if (!read || text.size() / 2 > size_t(kMaxUnits)) {
         gameLog("promotion strings: language %d unreadable\n", language);

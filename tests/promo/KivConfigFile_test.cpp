@@ -19,12 +19,8 @@ TEST(KivConfigFile, CountryPairsLastOneWins)
         const char* value; // null: no pair
     };
     const SCase cases[] = {
-        {"US:4;GB:7;", "GB", "7"},
-        {"US:4;GB:7;GB:9;", "GB", "9"},
-        {"US:4;", "FR", nullptr},
-        {"", "US", nullptr},
-        {"junk;US:3;", "US", "3"},
-        {"us:$0.99;", "US", "$0.99"},
+        {"US:4;GB:7;", "GB", "7"}, {"US:4;GB:7;GB:9;", "GB", "9"}, {"US:4;", "FR", nullptr},
+        {"", "US", nullptr},       {"junk;US:3;", "US", "3"},      {"us:$0.99;", "US", "$0.99"},
         {"US:5", "US", nullptr},
     };
     for (const SCase& c : cases) {
@@ -86,7 +82,8 @@ TEST(KivConfigFile, KivDataAndDemoData)
 
     test::ByteWriter w;
     w.u32(1);
-    for (const char* name : {"DEMO_icon.png", "DEMO_gametitle_en.txt", "DEMO_gamedescription_en.txt"})
+    for (const char* name :
+         {"DEMO_icon.png", "DEMO_gametitle_en.txt", "DEMO_gamedescription_en.txt"})
         w.u32(uint32_t(std::strlen(name))).text(name).u32(2).text("hi");
     const test::Bytes demo = w.take();
     std::vector<std::string> names;
@@ -108,12 +105,12 @@ TEST(KivFiles, EmailAddresses)
         bool valid;
     };
     const SCase cases[] = {
-        {"cook@example.com", true},    {"cook@example", false},
+        {"cook@example.com", true},       {"cook@example", false},
         {"\"a cook\"@example.com", true}, {"\"open@example.com", false},
-        {"cook.@example.com", false},  {"@example.com", false},
-        {"co(ok@example.com", false},  {"cook@.example.com", false},
-        {"cook@example..com", false},  {"a.\"b c\"@x.y", true},
-        {"\"a\\\"b\"@x.y", true},       {"cook", false},
+        {"cook.@example.com", false},     {"@example.com", false},
+        {"co(ok@example.com", false},     {"cook@.example.com", false},
+        {"cook@example..com", false},     {"a.\"b c\"@x.y", true},
+        {"\"a\\\"b\"@x.y", true},         {"cook", false},
     };
     for (const SCase& c : cases)
         EXPECT_EQ(spc_email_isvalid(c.address), c.valid) << c.address;

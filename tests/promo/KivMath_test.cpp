@@ -26,9 +26,8 @@ TEST(KivMath, CoversRestAtTheirPlaces)
         float drag, x;
     };
     const SCase cases[] = {
-        {3, 3, 0, 0},    {4, 3, 0, 120}, {2, 3, 0, -120}, {5, 3, 0, 170},
-        {6, 3, 0, 220},  {1, 3, 0, -170}, {0, 3, 0, -220}, {3, 3, 25, -12},
-        {4, 3, 25, 115},
+        {3, 3, 0, 0},    {4, 3, 0, 120},  {2, 3, 0, -120}, {5, 3, 0, 170},  {6, 3, 0, 220},
+        {1, 3, 0, -170}, {0, 3, 0, -220}, {3, 3, 25, -12}, {4, 3, 25, 115},
     };
     for (const SCase& c : cases)
         EXPECT_FLOAT_EQ(coverTargetX(c.index, c.selected, c.drag), c.x)

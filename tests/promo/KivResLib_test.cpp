@@ -53,9 +53,9 @@ TEST(KivPictureRecord, SharedRecordsPointBackwardOnly)
     const test::Bytes picture{'p', 'i', 'c'};
     test::ByteWriter w;
     w.bytes(test::pictureRecordOf(picture)); // at 0
-    w.u8(1).u32(0);                           // shares record 0
+    w.u8(1).u32(0);                          // shares record 0
     w.u8(0).u32(2).text("zz");
-    w.u8(1).u32(30);                          // points forward
+    w.u8(1).u32(30); // points forward
     const test::Bytes bytes = w.take();
     KivByteReader in(bytes.data(), bytes.size());
     const uint8_t* data;

@@ -86,7 +86,8 @@ Bytes packEntryOf(const Bytes& cover, const std::u16string& name)
 {
     ByteWriter w;
     w.bytes(pictureRecordOf(cover)).bytes(pictureRecordOf(solidPng(4, 4, 9, 9, 9)));
-    for (const std::u16string& text : {name, std::u16string(u"caption"), std::u16string(u"about")}) {
+    for (const std::u16string& text :
+         {name, std::u16string(u"caption"), std::u16string(u"about")}) {
         w.u32(uint32_t(text.size() * 2));
         for (char16_t unit : text)
             w.u16(unit);
