@@ -198,6 +198,9 @@ TEST_F(CookgameMenus, TheRoadFromTheLanguageMenuToTheGameMenu)
     s.shot(120, "splash");
     s.shot(330, "main");
     s.tap(340, cx(button(main, "btnKIV")), cy(button(main, "btnKIV")), "kiv-press");
+    s.shot(400, "kiv");
+    // The promotion's back button, top left of its portrait page.
+    s.tap(420, 30, 279, "kiv-back");
     s.shot(600, "main-back");
     s.tap(610, cx(button(main, "btnCareer")), cy(button(main, "btnCareer")), "career-press");
     s.shot(680, "level");
@@ -235,6 +238,9 @@ TEST_F(CookgameMenus, TheRoadFromTheLanguageMenuToTheGameMenu)
     EXPECT_TRUE(glyphs(before, 50, 90, 210, 118));
     EXPECT_TRUE(near(shot("kiv-press"), cx(button(main, "btnKIV")), cy(button(main, "btnKIV")) + 18,
                      pressed()));
+    // The promotion owns the picture until its back button closes it.
+    EXPECT_TRUE(near(shot("kiv"), cx(button(main, "btnKIV")), cy(button(main, "btnKIV")) + 18,
+                     {0, 0, 0}));
     const test::PngImage after = shot("main-back");
     EXPECT_EQ(before.RGBA, after.RGBA);
     EXPECT_TRUE(near(shot("career-press"), cx(button(main, "btnCareer")),
