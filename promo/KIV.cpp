@@ -8,14 +8,17 @@
 #include <cstring>
 
 #include "game/core/GameLog.h"
+#include "game/core/ShareLink.h"
 #include "platform/OpenURL.h"
 #include "platform/gl/GLDispatch.h"
 #include "promo/KivByteReader.h"
 #include "promo/KivConfigFile.h"
 #include "promo/KivFiles.h"
 #include "promo/KivGame.h"
+#include "promo/KivLinkGrabber.h"
 #include "promo/KivMath.h"
 #include "promo/KivTexture.h"
+#include "promo/KivUpdater.h"
 #include "promo/KivcStr.h"
 
 using platform::gl;
@@ -155,6 +158,10 @@ KIV::KIV(int language) : m_language(language)
 KIV::~KIV()
 {
     trace(256, "KIV Destructor!\n");
+    if (m_updater)
+        m_updater->CancelConnection();
+    m_updater.reset();
+    m_linkGrabber.reset();
     KivGame::FreePackIndex();
     for (KivGame*& game : m_games) {
         delete game;
@@ -241,6 +248,8 @@ void KIV::update()
             m_frameCounter = 0;
             m_dragging = false;
             m_frameTime = now();
+            m_updater.reset(new KivUpdater(this));
+            m_linkGrabber.reset(new KivLinkGrabber);
         } else if (m_step == 2) {
             InitKivData();
         } else if (m_step == 3) {
@@ -251,17 +260,20 @@ void KIV::update()
             KivcStr::LoadTexts(m_language);
             paintBackground();
             m_windowInteraction = false;
+            m_linkGrabber->pokeConnectivity();
             setState(4);
             return;
         }
         ++m_step;
         return;
     case 4:
-        if (m_linkStatus != 3)
+        if (m_linkGrabber->currentStatus() != 3) {
+            m_updater->initAndDownloadConfig();
             setState(5);
+        }
         return;
     case 5: {
-        const int updater = m_updaterState;
+        const int updater = m_updater->getState();
         if (updater == 2 || updater == -1 ||
             ((updater == 0 || updater == 1) && now() - m_stateStartTime >= 16))
             setState(2);
@@ -282,7 +294,7 @@ void KIV::update()
         browse();
         return;
     case 8: {
-        const int status = m_linkStatus;
+        const int status = m_linkGrabber->currentStatus();
         if (status == -1 || status == 0) {
             setState(m_previousState);
             showAlert("", KivcStr::GetNSString(m_linkErrorTextId).c_str(),
@@ -290,7 +302,7 @@ void KIV::update()
             m_linkAllowed = true;
             m_windowInteraction = true;
         } else if (status == 2 && !m_linkAllowed) {
-            if (!platform::openURL(m_resolvedLink.c_str()))
+            if (!platform::openURL(m_linkGrabber->getFinalLink()))
                 gameLog("refused to open the promotion link\n");
             m_linkAllowed = true;
         }
@@ -356,7 +368,29 @@ void KIV::browse()
         m_downloadPhase.store(-1, std::memory_order_release);
         return;
     }
-    if (m_updaterState == 2) {
+    if (m_rebuildWanted.exchange(false, std::memory_order_acq_rel)) {
+        m_reinitCount = 0;
+        setState(3);
+        return;
+    }
+    if (m_updater && m_updater->getState() == 2 &&
+        (m_updater->iswifiAvailable() || m_updater->isEDGEAvailable())) {
+        for (int i = 0; i < m_gameCount; ++i) {
+            if (!m_games[i]->m_available && !m_games[i]->m_downloadRefused) {
+                m_updater->UpdateGame(m_games[i]);
+                return;
+            }
+        }
+        if (!m_demoBusy.load(std::memory_order_acquire)) {
+            for (int i = 0; i < m_gameCount; ++i) {
+                if (m_games[i]->hasDemo() && m_games[i]->m_demoState == 2) {
+                    m_games[i]->m_demoState = 3;
+                    m_demoBusy.store(true, std::memory_order_release);
+                    m_updater->DownloadDemoFiles(m_games[i]);
+                    return;
+                }
+            }
+        }
         if (phase == 0)
             m_downloadPhase = m_reinitCount > 0 ? 1 : 4;
         else if (phase == 3)
@@ -472,17 +506,9 @@ bool KIV::InitKivData()
                                  ? data.languages[size_t(m_language)]
                                  : "en";
     std::snprintf(s_kivDataLang, sizeof s_kivDataLang, "%s", lang.c_str());
-    // The country of the locale ("en_GB.UTF-8" -> "GB"), else "XX".
-    const char* locale = std::getenv("LC_ALL");
-    if (!locale || !*locale)
-        locale = std::getenv("LANG");
-    const char* underscore = locale ? std::strchr(locale, '_') : nullptr;
-    if (underscore && std::isalpha(static_cast<unsigned char>(underscore[1])) &&
-        std::isalpha(static_cast<unsigned char>(underscore[2])))
-        std::snprintf(s_kivDataLocale, sizeof s_kivDataLocale, "%c%c", underscore[1],
-                      underscore[2]);
-    else
-        std::snprintf(s_kivDataLocale, sizeof s_kivDataLocale, "XX");
+    const std::string country = localeCountry();
+    std::snprintf(s_kivDataLocale, sizeof s_kivDataLocale, "%s",
+                  country.size() == 2 ? country.c_str() : "XX");
     return true;
 }
 
@@ -711,8 +737,11 @@ bool KIV::PaintKiv()
     update();
     setOrientationOrtho();
     if (m_state == 9) {
-        if (m_step == 0)
+        if (m_step == 0) {
             m_windowInteraction = false;
+            if (m_updater)
+                m_updater->CancelConnection();
+        }
         paintBackground();
         if (++m_step >= 3)
             return true;
@@ -868,7 +897,7 @@ void KIV::HideNotify()
 
 void KIV::openUrl(const char* url, bool showOnly, int errorTextId)
 {
-    if (!m_linkAllowed)
+    if (!m_linkAllowed || !m_linkGrabber)
         return;
     m_linkAllowed = false;
     if (m_testMode && showOnly) {
@@ -880,7 +909,8 @@ void KIV::openUrl(const char* url, bool showOnly, int errorTextId)
     setState(8);
     m_linkErrorTextId = errorTextId;
     m_windowInteraction = false;
-    m_resolvedLink.clear();
+    const std::string link = m_testMode ? std::string(url) + "&notrack=1" : std::string(url);
+    m_linkGrabber->getRedirectLink(link.c_str());
 }
 
 void KIV::Push_OpenGL_Game_Vars()

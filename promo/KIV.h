@@ -1,12 +1,15 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/core/ShellServices.h"
 
 class KivGame;
+class KivLinkGrabber;
+class KivUpdater;
 class KivTexture;
 
 //! The in-game promotion: while it exists it owns the game's frame and
@@ -72,10 +75,12 @@ public:
     bool m_linkAllowed = true;
     bool m_notifyBlocked = false;
     bool m_windowInteraction = false;
-    //! The downloader's state: 0 and 1 working, 2 idle, -1 failed.
-    std::atomic<int> m_updaterState{-1};
-    //! The link grabber's status: 3 probing, 2 resolved, 0 and -1 failed.
-    std::atomic<int> m_linkStatus{-1};
+    std::unique_ptr<KivUpdater> m_updater;
+    std::unique_ptr<KivLinkGrabber> m_linkGrabber;
+    std::atomic<bool> m_configDownloaded{false};
+    std::atomic<bool> m_demoBusy{false};
+    //! A fetched pack asks for the lists to be rebuilt (state 3).
+    std::atomic<bool> m_rebuildWanted{false};
     std::atomic<int> m_reinitCount{0};
     std::atomic<int> m_downloadPhase{0};
     std::vector<float> m_coverPositions, m_coverAngles, m_coverScales, m_coverAlphas;
@@ -126,7 +131,6 @@ private:
     int m_linkErrorTextId = 0;
     int m_currentTabId = 0;
     int m_previousTabId = -1;
-    std::string m_resolvedLink;
     bool m_gameGlState[44] = {};
     bool m_glCapPresent[44] = {};
 };

@@ -5,9 +5,12 @@
 #include <cstring>
 
 #include "game/core/GameLog.h"
+#include "game/core/PlatformServices.h"
+#include "game/core/ShareLink.h"
 #include "promo/KIV.h"
 #include "promo/KivByteReader.h"
 #include "promo/KivFiles.h"
+#include "promo/KivNetwork.h"
 #include "promo/KivPictureRecord.h"
 #include "promo/KivTexture.h"
 
@@ -267,4 +270,40 @@ std::string KivGame::getMainShortTitle()
         !readText(in, title))
         return std::string();
     return title;
+}
+
+std::string KivGame::buyLink(const char* category, bool video, bool showFree) const
+{
+    std::string url = kivNetwork().redirectHost +
+                      (video ? "/redir/?from=FROM&op=IPHO&pp=1&t=video&game=GAME&ver=VERSION&lg="
+                               "LANG&country=COUNTRY&d=DEVICE&f=FIRMWARE&udid=UDIDPHONE"
+                             : "/redir/?from=FROM&op=IPHO&pp=1&game=GAME&ver=VERSION&lg=LANG&"
+                               "country=COUNTRY&d=DEVICE&f=FIRMWARE&udid=UDIDPHONE");
+    replaceAll(url, "GAME", percentEncode(showFree ? m_demoCode : m_code));
+    replaceAll(url, "VERSION", percentEncode(KIV::s_kivDataVersion));
+    replaceAll(url, "FROM", percentEncode(KIV::s_kivDataGame));
+    replaceAll(url, "LANG", percentEncode(KIV::s_kivDataLang));
+    replaceAll(url, "COUNTRY", percentEncode(KIV::s_kivDataLocale));
+    replaceAll(url, "DEVICE", percentEncode(getDeviceModel()));
+    replaceAll(url, "FIRMWARE", percentEncode(getSystemVersion()));
+    replaceAll(url, "UDIDPHONE", percentEncode(kivUdid()));
+    if (category && *category)
+        url += "&spec_cat=" + percentEncode(category);
+    return url;
+}
+
+void KivGame::OpenBuyLink(const char* category, bool showFree)
+{
+    const std::string url = buyLink(category, false, showFree);
+    trace(16, "BuyLink: %s\n", url.c_str());
+    if (KIV::s_kivInstance)
+        KIV::s_kivInstance->openUrl(url.c_str(), KIV::s_kivInstance->getCheatState(), 11);
+}
+
+void KivGame::OpenVideoLink(const char* category, bool showFree)
+{
+    const std::string url = buyLink(category, true, showFree);
+    trace(16, "VideoLink: %s\n", url.c_str());
+    if (KIV::s_kivInstance)
+        KIV::s_kivInstance->openUrl(url.c_str(), KIV::s_kivInstance->getCheatState(), 12);
 }

@@ -49,6 +49,11 @@ public:
     static int findPackEntry(const char* name);
     //! The hosting game's own name from its entry of "textures" ("" when none).
     static std::string getMainShortTitle();
+    //! The redirect host's buy or video link of the game (its free edition's
+    //! while showFree), with the category when not empty.
+    std::string buyLink(const char* category, bool video, bool showFree) const;
+    void OpenBuyLink(const char* category, bool showFree = false);
+    void OpenVideoLink(const char* category, bool showFree = false);
     //! Reads a pack entry's cover (when wanted), icon and three texts.
     bool readPackEntry(KivByteReader& in, bool wantCover);
 
@@ -71,6 +76,8 @@ public:
     bool m_loaded = false;
     int m_packIndex = -1;
     int m_demoState = 0;
+    //! Its pack may not be fetched (unsafe name or host).
+    bool m_downloadRefused = false;
 
 private:
     //! The bytes of the game's pack and where its entry starts.

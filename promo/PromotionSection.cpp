@@ -2,10 +2,12 @@
 
 #include "game/core/ShellServices.h"
 #include "promo/KIV.h"
+#include "promo/KivNetwork.h"
 #include "promo/KivSendInfo.h"
 
 void plugPromotionSection(SSectionEntries& entries)
 {
+    loadKivNetworkSettings();
     entries.KivCreate = [](int language) { return new KIV(language); };
     entries.KivPushGameGLState = [](KIV* kiv) { kiv->Push_OpenGL_Game_Vars(); };
     entries.KivInitGLState = [](KIV* kiv) { kiv->Init_KIV_OpenGL_Vars(); };

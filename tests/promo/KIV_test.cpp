@@ -4,6 +4,7 @@
 #include "promo/KivGame.h"
 #include "promo/KivMath.h"
 #include "promo/KivTexture.h"
+#include "tests/support/FakeHttp.h"
 #include "tests/support/GLTest.h"
 #include "tests/support/PromoFiles.h"
 
@@ -74,15 +75,15 @@ TEST_F(KIVTest, WithoutInstallDateItClosesOnItsFirstFrame)
 TEST_F(KIVTest, StatesRunToBrowsingAndWaitForTheConfiguration)
 {
     writeGames({1});
+    test::FakeHttp http;
     KIV kiv(0);
     EXPECT_EQ(kiv.state(), -1);
-    kiv.m_updaterState = 0;
-    kiv.m_linkStatus = 3;
     ASSERT_TRUE(runTo(kiv, 4));
     kiv.PaintKiv();
     EXPECT_EQ(kiv.state(), 4) << "waits for the probe";
-    kiv.m_linkStatus = 1;
+    ASSERT_TRUE(http.answer("/empty.txt", ""));
     ASSERT_TRUE(runTo(kiv, 5, 1));
+    ASSERT_NE(http.pending("/getAdvertisedGames140.php?lang=en&reg="), nullptr);
     s_time += 15.9;
     kiv.PaintKiv();
     EXPECT_EQ(kiv.state(), 5);
