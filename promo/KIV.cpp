@@ -170,6 +170,8 @@ KIV::~KIV()
     delete m_backgroundTexture;
     for (KivTexture* texture : m_languageTexture)
         delete texture;
+    for (KivTexture* texture : m_tabIcons)
+        delete texture;
     KivcStr::Free();
     if (s_kivInstance == this)
         s_kivInstance = nullptr;
@@ -178,6 +180,7 @@ KIV::~KIV()
 void KIV::setState(int state)
 {
     if (state == 6) {
+        m_tabBar.setEnabled(true);
         m_windowInteraction = true;
         if (m_countdown == -2)
             m_countdown = 45;
@@ -258,6 +261,8 @@ void KIV::update()
                 game = new KivGame;
             KivcStr::AllocStringBuffers();
             KivcStr::LoadTexts(m_language);
+            m_tabBar.setIcons(m_tabIcons);
+            m_tabsBuilt = true;
             paintBackground();
             m_windowInteraction = false;
             m_linkGrabber->pokeConnectivity();
@@ -636,6 +641,12 @@ void KIV::loadWindow()
             return;
         }
         KivTexture** target = nullptr;
+        // Tab icons: best sellers 6, for you 19, what's new 7, catalogue 8, review 9.
+        static const int TabIcon[KivTabBar::kTabs] = {6, 19, 7, 8, 9};
+        for (int tab = 0; tab < KivTabBar::kTabs; ++tab) {
+            if (TabIcon[tab] == i)
+                target = &m_tabIcons[tab];
+        }
         if (i == 11)
             target = &m_backgroundTexture;
         else if (i >= 27 && (i - 27) / 2 == m_language)
@@ -728,6 +739,8 @@ bool KIV::PaintKiv()
         gameLog("promotion closed: no install date\n");
         return true;
     }
+    if (m_state != -1 && m_tabsBuilt)
+        m_currentTabId = m_tabBar.viewId();
     if (++m_frameCounter % 10 == 0)
         m_frameTime = now();
     gl.glClearColor(0, 0, 0, 1);
@@ -747,10 +760,14 @@ bool KIV::PaintKiv()
             return true;
     } else if (m_state >= 2 && m_state <= 5) {
         paintBackground();
-    } else if (m_state >= 6 && m_state <= 8 && carouselSlot() >= 0) {
+    } else if (m_state >= 6 && m_state <= 8) {
+        // The catalogue and review pages show the frame picture only.
         paintBackground();
-        paintCovers();
+        if (carouselSlot() >= 0)
+            paintCovers();
     }
+    if (m_tabsBuilt && m_state != 9)
+        m_tabBar.paint(m_badgeCount);
     setOrientationOrtho();
     return false;
 }
@@ -781,6 +798,8 @@ void KIV::handleTouch(SKivTouch touch)
 {
     if (touch.phase == 0)
         testModeTap(touch);
+    if (m_tabsBuilt && m_tabBar.handleTouch(touch))
+        return;
     if (m_state != 6 && m_state != 7)
         return;
     // The back button of the carousel pages, once the first frames have run.
@@ -879,6 +898,8 @@ void KIV::quitZIZ()
 {
     if (m_countdown != -1)
         return;
+    m_tabBar.select(0);
+    m_tabBar.setEnabled(false);
     setState(9);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/core/ShellServices.h"
+#include "promo/KivTabBar.h"
 
 class KivGame;
 class KivLinkGrabber;
@@ -46,8 +47,6 @@ public:
     //! The list of the current tab and its length.
     KivGame** GetGameList(int* count = nullptr);
     int GetGameIndex() const;
-    //! Which screen is shown: 0 BS, 1 WN, 2 catalogue, 3 review, 4 FY.
-    void setCurrentTabId(int id) { m_currentTabId = id; }
 
     //! The current time in seconds; tests replace it.
     typedef double (*Clock)();
@@ -89,6 +88,11 @@ public:
     int m_listCounts[5] = {};
     KivTexture* m_backgroundTexture = nullptr;
     KivTexture* m_languageTexture[2] = {};
+    //! The tab icons of the "window" pack, in tab order.
+    KivTexture* m_tabIcons[KivTabBar::kTabs] = {};
+    KivTabBar m_tabBar;
+    //! The tab bar is built (the views' last step has run).
+    bool m_tabsBuilt = false;
 
     //! Orders games by a priority slot (centred: the best in the middle, the
     //! next ones alternating left and right).

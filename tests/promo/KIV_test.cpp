@@ -40,7 +40,7 @@ protected:
         for (size_t i = 0; i < bsPriorities.size(); ++i) {
             test::SKivGameSpec game;
             game.code = "G00" + std::to_string(i);
-            game.priorities[1] = 0;
+            game.priorities[1] = bsPriorities[i];
             game.priorities[2] = bsPriorities[i];
             game.priorities[3] = 0;
             games.push_back(game);
@@ -288,6 +288,43 @@ TEST_F(KIVTest, TextureSidesArePowersOfTwoCappedAtTheMaximum)
     }
     EXPECT_EQ(KivTexture::totalUsedMemory, before);
     EXPECT_EQ(platform::gl.glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(KIVTest, TabBarSwitchesCarouselsAndShowsTheBadge)
+{
+    writeGames({1, 2, 3});
+    Folders.bundle("window", test::windowOf(test::solidPng(320, 480, 20, 20, 30), 1));
+    // A pack fetched and not looked at yet counts on the catalogue's badge.
+    Folders.documents("G001_en_save", {'x'});
+    KIV kiv(0);
+    ASSERT_TRUE(runTo(kiv, 6));
+    kiv.PaintKiv();
+    EXPECT_EQ(kiv.m_badgeCount, 1);
+    EXPECT_TRUE(kiv.m_tabBar.enabled());
+    // The bar's background, the selected first tab lighter, the badge red
+    // with a white "1" on the catalogue tab (x 192 to 255).
+    EXPECT_EQ(readPixel(300, 470), (test::SPixel{26, 26, 26, 255}));
+    EXPECT_EQ(readPixel(2, 470), (test::SPixel{76, 76, 97, 255}));
+    const test::SPixel badge = readPixel(238, 445);
+    EXPECT_GT(badge.R, 200);
+    EXPECT_LT(badge.G, 40);
+    EXPECT_EQ(readPixel(244, 440), (test::SPixel{255, 255, 255, 255}));
+    // The frame picture fills the page above the bar.
+    EXPECT_EQ(readPixel(160, 40), (test::SPixel{20, 20, 30, 255}));
+
+    // The what's-new tab (third) shows its centred list.
+    kiv.handleTouch({3, 150, 460, 150, 460, 1});
+    kiv.PaintKiv();
+    EXPECT_EQ(kiv.m_tabBar.viewId(), 1);
+    int count = 0;
+    kiv.GetGameList(&count);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(kiv.GetGameIndex(), 1);
+    // The catalogue tab has no carousel: the page shows the frame picture.
+    kiv.handleTouch({3, 200, 460, 200, 460, 1});
+    kiv.PaintKiv();
+    EXPECT_EQ(kiv.m_tabBar.viewId(), 2);
+    EXPECT_EQ(readPixel(160, 380), (test::SPixel{20, 20, 30, 255}));
 }
 
 } // namespace
