@@ -3,41 +3,13 @@
 // drawn raw with the same textures and matrices.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "bench/support/CountingAllocations.h"
 #include "platform/gl/GLDispatch.h"
 #include "promo/KIV.h"
 #include "promo/KivGame.h"
 #include "promo/KivTexture.h"
 #include "tests/support/BenchContext.h"
 #include "tests/support/PromoFiles.h"
-
-namespace
-{
-
-std::atomic<long> Allocations{0};
-
-} // namespace
-
-void* operator new(size_t size)
-{
-    ++Allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace
 {
@@ -94,13 +66,17 @@ void BM_PaintKiv(benchmark::State& state)
     SCarousel carousel;
     carousel.Kiv->PaintKiv();
     gl.glFinish();
-    const long before = Allocations;
+    bench::findDriverCode();
+    const long before = bench::Allocations.load();
+    const long driverBefore = bench::DriverAllocations.load();
     for (auto _ : state) {
         carousel.Kiv->PaintKiv();
         gl.glFinish();
     }
-    state.counters["allocs/frame"] =
-        benchmark::Counter(double(Allocations - before) / double(state.iterations()));
+    const double frames = double(state.iterations());
+    state.counters["allocs_per_frame"] = double(bench::Allocations.load() - before) / frames;
+    state.counters["driver_allocs_per_frame"] =
+        double(bench::DriverAllocations.load() - driverBefore) / frames;
 }
 BENCHMARK(BM_PaintKiv)->Unit(benchmark::kMicrosecond);
 
@@ -117,8 +93,10 @@ void BM_RawStrips(benchmark::State& state)
     const GLfloat mirror[] = {-80, 125, 80, 125, -80, 254, 80, 254};
     const GLfloat coords[] = {0, 0, 1, 0, 0, 1, 1, 1};
     const GLfloat colours[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-    GLuint textures[100];
-    gl.glGetIntegerv(GL_TEXTURE_BINDING_2D, reinterpret_cast<GLint*>(&textures[0]));
+    GLuint textures[100], frame = 0;
+    kiv.m_backgroundTexture->paint(0, 0, 1, 1, 0, 1, 1, false);
+    gl.glGetIntegerv(GL_TEXTURE_BINDING_2D, reinterpret_cast<GLint*>(&frame));
+    const GLfloat page[] = {-160, -215, 160, -215, -160, 265, 160, 265};
     for (int i = 0; i < count; ++i) {
         // Each cover's texture, bound by painting it once.
         list[i]->GetSplash()->paint(0, 0, 1, 1, 0, 1, 1, false);
@@ -131,11 +109,14 @@ void BM_RawStrips(benchmark::State& state)
         gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         gl.glEnableClientState(GL_COLOR_ARRAY);
         gl.glEnable(GL_TEXTURE_2D);
-        gl.glVertexPointer(2, GL_FLOAT, 0, quad);
+        gl.glVertexPointer(2, GL_FLOAT, 0, page);
         gl.glTexCoordPointer(2, GL_FLOAT, 0, coords);
         gl.glColorPointer(4, GL_FLOAT, 0, colours);
-        gl.glBindTexture(GL_TEXTURE_2D, textures[0]);
+        gl.glPushMatrix();
+        gl.glTranslatef(0, 0, -609);
+        gl.glBindTexture(GL_TEXTURE_2D, frame);
         gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        gl.glPopMatrix();
         kiv.setOrientation();
         for (int i = 0; i < count; ++i) {
             const size_t at = size_t(i);
