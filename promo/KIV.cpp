@@ -119,9 +119,6 @@ void setCapability(const SCapability& c, bool on)
         on ? gl.glEnable(c.cap) : gl.glDisable(c.cap);
 }
 
-// List index of each carousel's selected-cover slot: WN 2, BS 1, FY 0.
-const int SlotList[3] = {2, 1, 0};
-
 void sortByName(KivGame** games, int count)
 {
     for (int i = 1; i < count; ++i) {
