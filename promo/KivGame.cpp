@@ -5,8 +5,6 @@
 #include <cstring>
 
 #include "game/core/GameLog.h"
-#include "game/core/PlatformServices.h"
-#include "game/core/ShareLink.h"
 #include "promo/KIV.h"
 #include "promo/KivByteReader.h"
 #include "promo/KivFiles.h"
@@ -280,13 +278,7 @@ std::string KivGame::buyLink(const char* category, bool video, bool showFree) co
                              : "/redir/?from=FROM&op=IPHO&pp=1&game=GAME&ver=VERSION&lg=LANG&"
                                "country=COUNTRY&d=DEVICE&f=FIRMWARE&udid=UDIDPHONE");
     replaceAll(url, "GAME", percentEncode(showFree ? m_demoCode : m_code));
-    replaceAll(url, "VERSION", percentEncode(KIV::s_kivDataVersion));
-    replaceAll(url, "FROM", percentEncode(KIV::s_kivDataGame));
-    replaceAll(url, "LANG", percentEncode(KIV::s_kivDataLang));
-    replaceAll(url, "COUNTRY", percentEncode(KIV::s_kivDataLocale));
-    replaceAll(url, "DEVICE", percentEncode(getDeviceModel()));
-    replaceAll(url, "FIRMWARE", percentEncode(getSystemVersion()));
-    replaceAll(url, "UDIDPHONE", percentEncode(kivUdid()));
+    fillRequestKeys(url);
     if (category && *category)
         url += "&spec_cat=" + percentEncode(category);
     return url;

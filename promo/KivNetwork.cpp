@@ -4,6 +4,8 @@
 
 #include "game/core/IHttpClient.h"
 #include "game/core/PlatformServices.h"
+#include "game/core/ShareLink.h"
+#include "promo/KIV.h"
 
 namespace
 {
@@ -79,4 +81,15 @@ std::string percentEncode(const std::string& text)
         }
     }
     return out;
+}
+
+void fillRequestKeys(std::string& url)
+{
+    replaceAll(url, "VERSION", percentEncode(KIV::s_kivDataVersion));
+    replaceAll(url, "FROM", percentEncode(KIV::s_kivDataGame));
+    replaceAll(url, "LANG", percentEncode(KIV::s_kivDataLang));
+    replaceAll(url, "COUNTRY", percentEncode(KIV::s_kivDataLocale));
+    replaceAll(url, "DEVICE", percentEncode(getDeviceModel()));
+    replaceAll(url, "FIRMWARE", percentEncode(getSystemVersion()));
+    replaceAll(url, "UDIDPHONE", percentEncode(kivUdid()));
 }

@@ -45,6 +45,11 @@ std::string kivUdid();
 //! the host compared whole).
 bool isOnHost(const char* url, const std::string& host);
 
+//! Fills, in this order, VERSION, FROM, LANG, COUNTRY, DEVICE, FIRMWARE and
+//! UDIDPHONE of a request template with the promotion's identity, each
+//! value percent-encoded.
+void fillRequestKeys(std::string& url);
+
 //! Replaces every occurrence of the key in the text, in place.
 void replaceAll(std::string& text, const char* key, const std::string& value);
 //! Percent-encodes everything but letters, digits and "-._~".

@@ -4,8 +4,6 @@
 #include <cstring>
 
 #include "game/core/GameLog.h"
-#include "game/core/PlatformServices.h"
-#include "game/core/ShareLink.h"
 #include "promo/KIV.h"
 #include "promo/KivFiles.h"
 #include "promo/KivGame.h"
@@ -28,13 +26,7 @@ std::string KivUpdater::getCfgUrl()
     std::string url = kivNetwork().promotionHost +
                       "/getAdvertisedGames140.php?lang=LANG&reg=COUNTRY&game=FROM&version="
                       "VERSION&d=DEVICE&f=FIRMWARE&udid=UDIDPHONE";
-    replaceAll(url, "VERSION", percentEncode(KIV::s_kivDataVersion));
-    replaceAll(url, "FROM", percentEncode(KIV::s_kivDataGame));
-    replaceAll(url, "LANG", percentEncode(KIV::s_kivDataLang));
-    replaceAll(url, "COUNTRY", percentEncode(KIV::s_kivDataLocale));
-    replaceAll(url, "DEVICE", percentEncode(getDeviceModel()));
-    replaceAll(url, "FIRMWARE", percentEncode(getSystemVersion()));
-    replaceAll(url, "UDIDPHONE", percentEncode(kivUdid()));
+    fillRequestKeys(url);
     return url;
 }
 

@@ -181,23 +181,21 @@ TEST(KivDemoCheck, CheckTextsAcceptedAndRefused)
 
 TEST_F(KivUpdaterTest, FreeEditionFilesAreSavedWhenTheCheckVouches)
 {
-    Game.SetDemoCode("DEM1");
-    Kiv->m_demoBusy = true;
-    Updater->DownloadDemoFiles(&Game);
-    Http.answer("DEM1_icon.png", "icon");
-    Http.answer("DEM1_gametitle_en.txt", "title");
-    Http.answer("DEM1_gamedescription_en.txt", "about");
-    Http.answer("DEM1.fsz", "en:14");
+    auto download = [&](const std::string& code, const std::string& check) {
+        Game.SetDemoCode(code.c_str());
+        Kiv->m_demoBusy = true;
+        Updater->DownloadDemoFiles(&Game);
+        Http.answer(code + "_icon.png", "icon");
+        Http.answer(code + "_gametitle_en.txt", "title");
+        Http.answer(code + "_gamedescription_en.txt", "about");
+        Http.answer(code + ".fsz", check);
+    };
+    download("DEM1", "en:14");
     EXPECT_EQ(Game.m_demoState, 1);
     EXPECT_FALSE(Kiv->m_demoBusy);
     EXPECT_TRUE(documentsFileExists("DEM1_gametitle_en.txt"));
 
-    Game.SetDemoCode("DEM2");
-    Updater->DownloadDemoFiles(&Game);
-    Http.answer("DEM2_icon.png", "icon");
-    Http.answer("DEM2_gametitle_en.txt", "title");
-    Http.answer("DEM2_gamedescription_en.txt", "about");
-    Http.answer("DEM2.fsz", "en:15");
+    download("DEM2", "en:15");
     EXPECT_EQ(Game.m_demoState, 3);
     EXPECT_FALSE(documentsFileExists("DEM2_icon.png"));
 }
