@@ -1,4 +1,4 @@
-// cookgame: the game's executable, with the online section plugged into the
+// cookgame: the game's executable, with the online section and the promotion plugged into the
 // shell's table of entry points.
 //
 //   cookgame [--headless] [--frames N] [--screenshot out.png] [--input script]
@@ -8,6 +8,7 @@
 #include "game/core/GameRunner.h"
 #include "game/core/ShellServices.h"
 #include "online/game/OnlineSection.h"
+#include "promo/PromotionSection.h"
 
 namespace
 {
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
         return 2;
     }
     plugOnlineSection(g_sectionEntries);
+    plugPromotionSection(g_sectionEntries);
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     return GameRunner::run(options);
