@@ -6,8 +6,10 @@
 #include <cstdio>
 
 #include "game/core/GameRunner.h"
+#include "game/core/ShareLink.h"
 #include "game/core/ShellServices.h"
 #include "online/game/OnlineSection.h"
+#include "online/net/CorvixHttpClient.h"
 
 namespace
 {
@@ -28,6 +30,9 @@ int main(int argc, char** argv)
         return 2;
     }
     plugOnlineSection(g_sectionEntries);
+    // The share link stays off until the player turns it on.
+    static CorvixHttpClient httpClient;
+    setHttpClient(&httpClient);
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     return GameRunner::run(options);

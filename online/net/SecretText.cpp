@@ -1,0 +1,16 @@
+#include "online/net/SecretText.h"
+
+#include <cstring>
+
+void wipeBytes(void* bytes, size_t size)
+{
+    if (bytes && size)
+        explicit_bzero(bytes, size);
+}
+
+void wipeText(std::string& text)
+{
+    if (!text.empty())
+        wipeBytes(&text[0], text.capacity());
+    text.clear();
+}
