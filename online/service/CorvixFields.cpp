@@ -39,7 +39,8 @@ namespace
 void numberText(std::string_view field, char (&out)[32])
 {
     const size_t n = std::min(field.size(), sizeof(out) - 1);
-    std::memcpy(out, field.data(), n);
+    if (n)
+        std::memcpy(out, field.data(), n);
     out[n] = 0;
 }
 

@@ -93,6 +93,8 @@ ServiceDouble::ServiceDouble(const SCertificate* tls)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, (Folder + "/errors.log").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     if (posix_spawnp(&Pid, "python3", &actions, nullptr, argv.data(), environ) != 0)
         Pid = -1;

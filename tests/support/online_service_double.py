@@ -14,8 +14,10 @@ A missing entry answers "f|<id>|r|s|".
 """
 import argparse
 import json
+import os
 import ssl
 import sys
+import threading
 import time
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
@@ -91,6 +93,13 @@ class Handler(BaseHTTPRequestHandler):
         self.answer(self.rfile.read(length).decode("ascii", "replace"), "POST")
 
 
+def end_with_parent():
+    parent = os.getppid()
+    while os.getppid() == parent:
+        time.sleep(0.2)
+    os._exit(0)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--alphabet", required=True)
@@ -99,6 +108,7 @@ def main():
     parser.add_argument("--cert")
     parser.add_argument("--key")
     args = parser.parse_args()
+    threading.Thread(target=end_with_parent, daemon=True).start()
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     server.alphabet, server.script, server.log = args.alphabet, args.script, args.log
