@@ -1,5 +1,6 @@
 #include "online/service/CorvixWebComponent.h"
 
+#include <climits>
 #include <cstring>
 
 #include "online/net/SecretText.h"
@@ -47,7 +48,9 @@ CorvixWebComponent::~CorvixWebComponent() = default;
 
 int CorvixWebComponent::GetFunctionID(char kind, int n)
 {
-    return kind == 'f' ? n : kind == 'g' ? n + 500 : -1;
+    if (kind == 'g')
+        return n <= INT_MAX - 500 ? n + 500 : -1;
+    return kind == 'f' ? n : -1;
 }
 
 std::string CorvixWebComponent::RequestStart(int functionId, const char* user) const

@@ -32,6 +32,7 @@ public:
     char* GetNextResponseToken(char* buffer, int size);
     bool IsNextResponseStringToken(const char* text);
     int GetNextResponseIntToken();
+    //! n for kind 'f', n + 500 for 'g' (-1 past the int range), -1 otherwise.
     static int GetFunctionID(char kind, int n);
 
     bool IsBusy() const { return m_Enabled; }

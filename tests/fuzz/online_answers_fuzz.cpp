@@ -29,7 +29,7 @@ public:
     void OnNetworkError() override { Sink = Sink + 1; }
     void OnRequestTimeout(int) override {}
     void OnRequestSuccess(int, const char* data, int length) override { touch(data, length); }
-    void OnRequestFailure(int id, int code) override { Sink = Sink + size_t(id + code); }
+    void OnRequestFailure(int id, int code) override { Sink = Sink + size_t(id) + size_t(code); }
     void OnChatConnected() override {}
     void OnChatDisconnect(int) override {}
     void OnChatRoster(const char*, const char*, const char*, int) override {}
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             touch(o, messages.getMsgTitle(i));
             touch(o, messages.getMsgSender(i));
             touch(o, messages.getMsgCreatedTime(i));
-            o.Sink = o.Sink + size_t(messages.getMsgID(i) + messages.getMsgType(i));
+            o.Sink = o.Sink + size_t(messages.getMsgID(i)) + size_t(messages.getMsgType(i));
         }
         touch(o, messages.getMsgBody());
         break;
@@ -140,6 +140,7 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
     const std::pair<uint8_t, std::string> answers[] = {
         {0, "f|15|r|s|u|u1|t|45|nick"},
         {0, "f|16|r|s|t|46"},
+        {0, "g|99999999999|r|s|u"},
         {1, "f|75|r|s|x|2|y|5^4^Hi^ann^sp^2009-06-30 23:30:00^1|6^2^Yo^bo^sp^2009-07-01 0:0:0^0"},
         {1, "f|92|r|s|x|1|y|5^Hi^sp^bob^2009-06-30 23:30:00^1"},
         {1, "f|74|r|s|1^2^3^4|2^5^6^7||||"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <fstream>
 
@@ -226,6 +227,7 @@ TEST_F(CorvixWebComponentTest, ResponseTokensAreReadWithTheirSizes)
     EXPECT_EQ(reader.Last, "");
     EXPECT_EQ(CorvixWebComponent::GetFunctionID('g', 12), 512);
     EXPECT_EQ(CorvixWebComponent::GetFunctionID('x', 12), -1);
+    EXPECT_EQ(CorvixWebComponent::GetFunctionID('g', INT_MAX), -1);
 }
 
 TEST_F(CorvixWebComponentTest, TheTimeOutIsMeasuredAcrossTheClockRestart)
