@@ -14,3 +14,11 @@ void wipeText(std::string& text)
         wipeBytes(&text[0], text.capacity());
     text.clear();
 }
+
+void assignSecret(std::string& text, bool& present, const char* value)
+{
+    wipeText(text);
+    present = value != nullptr;
+    if (value)
+        text = value;
+}

@@ -9,10 +9,7 @@ CorvixComponent::~CorvixComponent()
 
 void CorvixComponent::SetUID(const char* id)
 {
-    wipeText(m_UserId);
-    m_HasUserId = id != nullptr;
-    if (id)
-        m_UserId = id;
+    assignSecret(m_UserId, m_HasUserId, id);
 }
 
 void CorvixComponent::ReportNetworkError()

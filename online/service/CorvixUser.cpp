@@ -279,10 +279,7 @@ void CorvixUser::setUserNumber(const char* number)
 
 void CorvixUser::setPassword(const char* password)
 {
-    wipeText(m_Password);
-    m_HasPassword = password != nullptr;
-    if (password)
-        m_Password = password;
+    assignSecret(m_Password, m_HasPassword, password);
 }
 
 void CorvixUser::clearUserInformation()
