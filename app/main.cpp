@@ -4,10 +4,14 @@
 //   cookgame [--headless] [--frames N] [--screenshot out.png] [--input script]
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 #include "game/core/GameRunner.h"
+#include "game/core/ShareLink.h"
 #include "game/core/ShellServices.h"
 #include "online/game/OnlineSection.h"
+#include "online/net/CorvixHttpClient.h"
+#include "promo/KivNetwork.h"
 #include "promo/PromotionSection.h"
 
 namespace
@@ -30,6 +34,12 @@ int main(int argc, char** argv)
     }
     plugOnlineSection(g_sectionEntries);
     plugPromotionSection(g_sectionEntries);
+    // The share link stays off until the player turns it on.
+    static CorvixHttpClient httpClient;
+    setHttpClient(&httpClient);
+    kivNetwork().makeClient = []() -> std::unique_ptr<IHttpClient> {
+        return std::make_unique<CorvixHttpClient>();
+    };
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     return GameRunner::run(options);

@@ -1,9 +1,61 @@
 #include "online/game/VantorState.h"
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 #include "online/game/CVantor.h"
 #include "online/game/VantorStateHandler.h"
+#include "online/gles/CGLImage.h"
+#include "online/gles/CVantorGraphics.h"
 #include "online/menu/CVantorMessageBox.h"
 #include "online/menu/VantorMenu.h"
+#include "online/platform/VantorPlatform.h"
+#include "online/portable/VantorPortable.h"
+#include "online/service/CorvixLogin.h"
+#include "online/service/CorvixMessage.h"
+#include "online/service/CorvixUser.h"
+#include "online/service/CorvixUserFriend.h"
+#include "online/sprite/CVantorASprite.h"
+#include "online/text/StringManager.h"
+
+using vantor::QV_DEBUG_OUT;
+
+namespace
+{
+
+const char* const k_country[84] = {
+    "",   "US", "AR", "AU", "AT", "BE", "BW", "BR", "BG", "CF", "CM", "CA", "CL", "CO",
+    "HR", "CZ", "DK", "DO", "FI", "FR", "EC", "EG", "SV", "EE", "DE", "GR", "GT", "GN",
+    "HN", "HK", "HU", "IN", "ID", "IE", "IT", "CI", "JM", "JP", "JO", "KE", "LV", "LI",
+    "LT", "LU", "MO", "MK", "MG", "MY", "ML", "MT", "MU", "MX", "MD", "ME", "NL", "NZ",
+    "NI", "NE", "NO", "PA", "PY", "PE", "PH", "PL", "PT", "PR", "RO", "RU", "AS", "SN",
+    "SG", "ZA", "ES", "SI", "SE", "CH", "TW", "TH", "TR", "AE", "GB", "UY", "VG", "VE"};
+
+const int k_errors[][2] = {{41, 137},   {46, 138},   {47, 139},   {48, 141},   {49, 142},
+                           {54, 184},   {55, 18},    {60, 144},   {62, 145},   {63, 146},
+                           {65, 147},   {67, 176},   {69, 185},   {70, 207},   {93, 217},
+                           {97, 17},    {1000, 149}, {1001, 154}, {1002, 155}, {1003, 190},
+                           {1004, 140}, {1005, 244}};
+
+//! The save folder's path of the lower-cased name; empty when unsafe.
+std::string localPath(const char* name, size_t maxBytes)
+{
+    if (!VantorState::IsSafeCacheName(name, maxBytes))
+        return std::string();
+    std::string lower = name;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    char path[1024];
+    VTRGetSaveFilePath(path, sizeof(path), lower.c_str());
+    return path;
+}
+
+//! Cache files are named after an id of at most 63 bytes and ".png".
+constexpr size_t MaxFileName = 67;
+
+} // namespace
 
 CorvixLogin* VantorState::m_gl_login = nullptr;
 CorvixMessage* VantorState::m_gl_message = nullptr;
@@ -18,6 +70,12 @@ bool VantorState::m_bAutoLogin = false;
 
 VantorState::VantorState(VantorStateHandler* handler, bool cancel) : m_pHandler(handler)
 {
+    if (m_instanceCount == 0) {
+        m_gl_login = new CorvixLogin;
+        m_gl_message = new CorvixMessage;
+        m_gl_user = new CorvixUser;
+        m_gl_userFriend = new CorvixUserFriend;
+    }
     if (cancel)
         CancelRequest();
     RegisterOnlineObject();
@@ -30,6 +88,16 @@ VantorState::~VantorState()
     delete m_pMenu;
     delete m_pMessageBox;
     --m_instanceCount;
+    if (m_instanceCount == 0) {
+        delete m_gl_message;
+        delete m_gl_login;
+        delete m_gl_user;
+        delete m_gl_userFriend;
+        m_gl_message = nullptr;
+        m_gl_login = nullptr;
+        m_gl_user = nullptr;
+        m_gl_userFriend = nullptr;
+    }
     // The main object never keeps a queued screen that is gone.
     if (g_pVantorInstance) {
         if (g_pVantorInstance->m_pInvitationState == this)
@@ -72,9 +140,191 @@ void VantorState::Paint()
         m_pMenu->Repaint(m_pHandler);
 }
 
+void VantorState::RegisterOnlineObject()
+{
+    if (!m_gl_login)
+        return;
+    m_gl_login->RegisterObserver(this);
+    m_gl_message->RegisterObserver(this);
+    m_gl_userFriend->RegisterObserver(this);
+    m_gl_user->RegisterObserver(this);
+}
+
+void VantorState::CancelRequest()
+{
+    if (!m_gl_message)
+        return;
+    m_gl_message->Cancel();
+    m_gl_user->Cancel();
+    m_gl_userFriend->Cancel();
+}
+
+void VantorState::OnRequestFailure(int functionId, int code)
+{
+    if (m_iKeepFailedCount >= 3 || State() == 4 || (code != -2 && functionId != 16))
+        return;
+    ++m_iKeepFailedCount;
+    QV_DEBUG_OUT("[VantorState] Keep Alive Failed Count----------- %d\n", m_iKeepFailedCount);
+}
+
 void VantorState::UpdateAnimation()
 {
+    if (m_gl_login) {
+        m_gl_login->Update();
+        m_gl_message->Update();
+        m_gl_userFriend->Update();
+        m_gl_user->Update();
+    }
     ++m_frameCount;
     if (m_pMenu)
         m_pMenu->Update();
+}
+
+void VantorState::PaintLoading()
+{
+    vantor::CVantorGraphics* graphics = m_pHandler ? m_pHandler->GetGraphics() : nullptr;
+    CVantorASprite* sprite = m_pHandler ? m_pHandler->GetASprite(0) : nullptr;
+    if (!graphics || !sprite)
+        return;
+    graphics->EndDraw2D();
+    graphics->BeginDraw2D(320, 480);
+    graphics->m_bModulate = true;
+    const int n = m_frameCount < 0 ? 0 : m_frameCount;
+    graphics->m_color = 0x88F08008;
+    sprite->PaintFrame(graphics, 195, 0, 0, 0);
+    const uint32_t trail[3] = {0x99F08008, 0xCCF08008, 0xFFF08008};
+    for (int i = 0; i < 3; ++i) {
+        graphics->m_color = trail[i];
+        sprite->PaintFrame(graphics, 196 + (n + i) % 12, 0, 0, 0);
+    }
+    graphics->m_bModulate = false;
+}
+
+void VantorState::PaintAvatar(const vantor::CGLImage* image, int x, int y, int width, int height)
+{
+    vantor::CVantorGraphics* graphics = m_pHandler ? m_pHandler->GetGraphics() : nullptr;
+    if (!graphics)
+        return;
+    const bool scaled = width > 0 && height > 0;
+    if (scaled)
+        graphics->BeginScale(width / 64.0f, height / 64.0f, x, y);
+    CVantorASprite* sprite = m_pHandler->GetASprite(0);
+    if (!image) {
+        if (sprite)
+            sprite->PaintFrame(graphics, 232 + (m_frameCount < 0 ? 0 : m_frameCount) % 8, x, y, 0);
+    } else if (image->IsNull()) {
+        if (sprite)
+            sprite->PaintFrame(graphics, 224, x, y, 0);
+    } else {
+        graphics->DrawRegion(image, 0, 0, 64, 64, 1, x, y, 0);
+    }
+    if (scaled)
+        graphics->EndScale();
+}
+
+const char* VantorState::GetErrorString(int code)
+{
+    int id = 136;
+    for (const auto& entry : k_errors)
+        if (entry[0] == code)
+            id = entry[1];
+    return vantor::GetString(id, -1);
+}
+
+bool VantorState::CheckInput(const char* text)
+{
+    for (const char* c = text ? text : ""; *c; ++c)
+        if (!((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') ||
+              *c == '_'))
+            return false;
+    return true;
+}
+
+bool VantorState::CheckEmail(const char* text)
+{
+    return !text || !std::strchr(text, ' ');
+}
+
+const char* VantorState::IndexToCountry(int index)
+{
+    return index >= 1 && index <= 83 ? k_country[index] : "";
+}
+
+int VantorState::CountryToIndex(const char* code)
+{
+    for (int i = 1; code && i <= 83; ++i)
+        if (std::strcmp(code, k_country[i]) == 0)
+            return i;
+    return 1;
+}
+
+bool VantorState::IsSafeCacheName(const char* name, size_t maxBytes)
+{
+    if (!name || !name[0] || name[0] == '.' || std::strlen(name) > maxBytes)
+        return false;
+    for (const char* c = name; *c; ++c)
+        if (!((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') ||
+              *c == '_' || *c == '-' || *c == '@' || *c == '.'))
+            return false;
+    return true;
+}
+
+bool VantorState::LoadFileFromLocal(const char* name, unsigned char** data, int* length)
+{
+    const std::string path = localPath(name, MaxFileName);
+    const int handle = path.empty() ? 0 : vantor::QV_API_FILE_OPEN(path.c_str(), "rb+");
+    if (!handle || !data || !length) {
+        QV_DEBUG_OUT("LoadFile(), Error creating file %s \n", path.c_str());
+        if (handle)
+            vantor::QV_API_FILE_CLOSE(handle);
+        return false;
+    }
+    const int size = vantor::QV_API_FILE_GET_LENGTH(handle);
+    *data = new unsigned char[size_t(size > 0 ? size : 0) + 1];
+    *length = size > 0 ? vantor::QV_API_FILE_READ(*data, 1, size, handle) : 0;
+    vantor::QV_API_FILE_CLOSE(handle);
+    return true;
+}
+
+bool VantorState::SaveFileToLocal(const char* name, const void* data, int length)
+{
+    if (!data || length <= 0) {
+        QV_DEBUG_OUT("[VantorState]SaveFile(), Error data!\n");
+        return false;
+    }
+    const std::string path = localPath(name, MaxFileName);
+    const int handle = path.empty() ? 0 : vantor::QV_API_FILE_OPEN(path.c_str(), "wb+");
+    if (!handle) {
+        QV_DEBUG_OUT("[VantorState]SaveFile(), Error creating file %s \n", path.c_str());
+        return false;
+    }
+    const bool written = vantor::QV_API_FILE_WRITE(data, 1, length, handle) == length;
+    vantor::QV_API_FILE_CLOSE(handle);
+    return written;
+}
+
+vantor::CGLImage* VantorState::LoadPicFromLocal(const char* name)
+{
+    if (!name || !name[0])
+        return new vantor::CGLImage;
+    if (!IsSafeCacheName(name))
+        return nullptr;
+    unsigned char* data = nullptr;
+    int length = 0;
+    if (!LoadFileFromLocal((std::string(name) + ".png").c_str(), &data, &length))
+        return nullptr;
+    vantor::CGLImage* image = new vantor::CGLImage(data, length);
+    delete[] data;
+    return image;
+}
+
+bool VantorState::SavePicToLocal(const char* name, const void* data, int length)
+{
+    if (!name) {
+        QV_DEBUG_OUT("[VantorState] Save pic failed, for invalid data!\n");
+        return false;
+    }
+    if (!IsSafeCacheName(name))
+        return false;
+    return SaveFileToLocal((std::string(name) + ".png").c_str(), data, length);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "online/menu/VantorTouch.h"
 #include "online/service/CorvixObserver.h"
 
@@ -33,7 +35,9 @@ public:
     void OnNetworkError() override;
     void OnRequestTimeout(int functionId) override;
     void OnRequestSuccess(int functionId, const char* data, int length) override;
-    void OnRequestFailure(int functionId, int code) override {}
+    //! Counts keep-alive failures (network errors, or function 16) outside
+    //! the login screen, up to 3.
+    void OnRequestFailure(int functionId, int code) override;
     void OnChatConnected() override {}
     void OnChatDisconnect(int error) override {}
     void OnChatRoster(const char*, const char*, const char*, int) override {}
@@ -65,13 +69,41 @@ public:
     virtual int State() = 0;
     //! True while the screen is busy and must not be covered by a popup.
     virtual bool IsProcess() = 0;
-    virtual void PaintLoading() {}
-    virtual void PaintAvatar(const vantor::CGLImage* image, int x, int y, int width, int height) {}
+    //! The 12-step spinner with its fading trail over a backdrop.
+    virtual void PaintLoading();
+    //! A 64 × 64 avatar scaled into a width × height box at (x, y) when both
+    //! are above 0: no image, the waiting animation; an empty image, the
+    //! default avatar.
+    virtual void PaintAvatar(const vantor::CGLImage* image, int x, int y, int width, int height);
     virtual ~VantorState();
-    virtual void CancelRequest() {}
+    //! Cancels the message, user and friend components' requests.
+    virtual void CancelRequest();
 
     //! Makes this screen the components' observer.
-    void RegisterOnlineObject() {}
+    void RegisterOnlineObject();
+
+    //! The error text of a service or local error code.
+    static const char* GetErrorString(int code);
+    //! Letters a-z and A-Z, digits and '_' only (an empty text passes).
+    static bool CheckInput(const char* text);
+    //! False when the text holds a space.
+    static bool CheckEmail(const char* text);
+    //! The code of an index 1 to 83; "" otherwise.
+    static const char* IndexToCountry(int index);
+    //! The index of the code; 1 for none or an unknown code.
+    static int CountryToIndex(const char* code);
+    //! A name from the service that may name a file of the save folder:
+    //! letters, digits, '_', '-', '@' and '.', not starting with '.', at most
+    //! maxBytes bytes.
+    static bool IsSafeCacheName(const char* name, size_t maxBytes = 63);
+    //! The lower-cased name's file of the save folder, read whole into a
+    //! new[] buffer; false when missing or the name is not safe.
+    static bool LoadFileFromLocal(const char* name, unsigned char** data, int* length);
+    static bool SaveFileToLocal(const char* name, const void* data, int length);
+    //! "<name>.png" of the save folder as a picture; an empty image for an
+    //! empty name, none when missing.
+    static vantor::CGLImage* LoadPicFromLocal(const char* name);
+    static bool SavePicToLocal(const char* name, const void* data, int length);
 
     VantorStateHandler* m_pHandler;
     VantorMenu* m_pMenu = nullptr;

@@ -142,9 +142,15 @@ bool VTRGetConfigValue(const char* key, char* out, size_t size)
     if (!key || !out || size == 0)
         return false;
     out[0] = 0;
-    char path[1024];
-    VTRGetConfigFilePath(path, sizeof(path), "oconf.bar");
-    const int handle = path[0] ? QV_API_FILE_OPEN(path, "rb") : 0;
+    // A copy in the save folder wins over the shipped file.
+    char path[1024] = "";
+    if (g_vtrSavePath[0])
+        joinInto(path, sizeof(path), g_vtrSavePath, "oconf.bar");
+    int handle = path[0] ? QV_API_FILE_OPEN(path, "rb") : 0;
+    if (!handle) {
+        VTRGetConfigFilePath(path, sizeof(path), "oconf.bar");
+        handle = path[0] ? QV_API_FILE_OPEN(path, "rb") : 0;
+    }
     if (!handle)
         return false;
     const int length = QV_API_FILE_GET_LENGTH(handle);

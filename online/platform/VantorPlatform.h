@@ -53,7 +53,8 @@ void VTRGetConfigFilePath(char* out, size_t size, const char* name);
 //! g_vtrSavePath (set first when empty) followed by the name; empty when it
 //! does not fit.
 void VTRGetSaveFilePath(char* out, size_t size, const char* name);
-//! The value of a key of "oconf.bar" (lines "key:value", leading blanks of
+//! The value of a key of "oconf.bar", the save folder's copy before the
+//! shipped one (lines "key:value", leading blanks of
 //! both removed, reading stops at the first empty line); false without it.
 bool VTRGetConfigValue(const char* key, char* out, size_t size);
 

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "game/core/IHttpClient.h"
+#include "game/core/IUpdatable.h"
+#include "online/net/CorvixSocket.h"
+
+//! The game's IHttpClient over the online section's socket: one GET at a
+//! time, stepped once a frame by the hub, its answer handed to the delegate
+//! on the main thread. It registers with the hub at its first request and
+//! must outlive the hub's list of updatables (the program's life, or the
+//! hub's reset in tests).
+class CorvixHttpClient : public IHttpClient, public IUpdatable, private CorvixSocketObserver
+{
+public:
+    CorvixHttpClient();
+    ~CorvixHttpClient() override;
+
+    //! False for anything but an http or https URL.
+    bool start(const char* url, double timeoutSeconds, IDelegate* delegate) override;
+    //! One step of the request under way.
+    void update(long frameTime) override;
+    bool isBusy() const { return m_Delegate != nullptr; }
+    CorvixSocket& socket() { return m_Socket; }
+
+private:
+    const char* GetRequestURL() override { return m_URL.c_str(); }
+    const char* GetRequestData() override { return nullptr; }
+    int GetRequestLength() override { return 0; }
+    void SetResponseData(const char* data, int length) override;
+
+    CorvixSocket m_Socket;
+    std::string m_URL;
+    IDelegate* m_Delegate = nullptr;
+    int m_StartTime = 0;
+    int m_LimitMS = 0;
+};

@@ -1,0 +1,236 @@
+#include "online/net/CorvixHttp.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "game/core/Application.h"
+#include "online/net/CorvixHttpClient.h"
+#include "tests/support/ServiceTest.h"
+
+using test::ServiceTest;
+
+namespace
+{
+
+class CorvixHttpTest : public ServiceTest
+{
+protected:
+    //! Runs the socket until the exchange ends, within a bound.
+    static void run(CorvixHttp& http)
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        http.UpdateRequest();
+        while (http.IsInProgress() && std::chrono::steady_clock::now() < limit) {
+            http.GetSocket().Wait(20);
+            http.UpdateRequest();
+        }
+    }
+
+    std::string url() const { return Double->url(); }
+};
+
+int openDescriptors()
+{
+    int count = 0;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        while (readdir(dir))
+            ++count;
+        closedir(dir);
+    }
+    return count;
+}
+
+} // namespace
+
+TEST_F(CorvixHttpTest, BodiesOfEveryFramingAreRead)
+{
+    struct SCase
+    {
+        const char* Name;
+        std::string Entry;
+        std::string Body; // empty: the exchange fails
+    };
+    const std::string big(5000, 'z');
+    const SCase cases[] = {
+        {"length", R"({"body": "f|1|r|s|ok"})", "f|1|r|s|ok"},
+        {"five thousand bytes", "{\"body\": \"" + big + "\"}", big},
+        {"chunked", R"({"body": "f|1|r|s|chunked body", "mode": "chunked"})",
+         "f|1|r|s|chunked body"},
+        {"close-delimited", R"({"body": "f|1|r|s|closed", "mode": "close"})", "f|1|r|s|closed"},
+        {"long header", R"({"body": "f|1|r|s|padded", "header_pad": 3000})", "f|1|r|s|padded"},
+        {"NUL ends the text", R"({"body": "f|1|r|s|ab\u0000cd"})", "f|1|r|s|ab"},
+        {"early close", R"({"body": "f|1|r|s|cut", "mode": "early_close"})", ""},
+        {"over 1 MB", "{\"body\": \"" + std::string((1 << 20) + 10, 'm') + "\"}", ""},
+    };
+    CorvixHttp http("127.0.0.1", "3", "/service/request.php");
+    for (const SCase& c : cases) {
+        Double->script({{"default", c.Entry}});
+        http.sendByGet(url().c_str(), "b=x");
+        run(http);
+        if (c.Body.empty()) {
+            EXPECT_TRUE(http.IsErrorOccurred()) << c.Name;
+            EXPECT_EQ(http.GetResponse(), nullptr) << c.Name;
+        } else {
+            EXPECT_EQ(http.GetSocket().GetState(), CorvixSocket::Done) << c.Name;
+            ASSERT_NE(http.GetResponse(), nullptr) << c.Name;
+            EXPECT_EQ(std::string(http.GetResponse()), c.Body) << c.Name;
+            EXPECT_EQ(http.GetResponseLength(), int(c.Body.size())) << c.Name;
+        }
+    }
+}
+
+TEST_F(CorvixHttpTest, CancelWhileReceivingLeavesNeitherProgressNorError)
+{
+    Double->script({{"default", R"({"delay": 2})"}});
+    CorvixHttp http("127.0.0.1", "3", "/service/request.php");
+    http.sendByGet(url().c_str(), "b=x");
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (http.GetSocket().GetState() != CorvixSocket::Receiving &&
+           std::chrono::steady_clock::now() < limit) {
+        http.GetSocket().Wait(10);
+        http.UpdateRequest();
+    }
+    ASSERT_EQ(http.GetSocket().GetState(), CorvixSocket::Receiving);
+    http.Cancel();
+    EXPECT_EQ(http.GetSocket().GetState(), CorvixSocket::Cancelled);
+    EXPECT_FALSE(http.IsInProgress());
+    EXPECT_FALSE(http.IsErrorOccurred());
+}
+
+TEST_F(CorvixHttpTest, ARepeatReusesTheConnectionAndAFailedLookupSpoilsNothing)
+{
+    CorvixHttp http("127.0.0.1", "3", "/service/request.php");
+    http.sendByGet(url().c_str(), "b=x");
+    run(http);
+    ASSERT_NE(http.GetResponse(), nullptr);
+    EXPECT_EQ(http.GetSocket().GetNewConnections(), 1);
+    http.sendByGet(url().c_str(), "b=y");
+    run(http);
+    ASSERT_NE(http.GetResponse(), nullptr);
+    EXPECT_EQ(http.GetSocket().GetNewConnections(), 0);
+
+    http.sendByGet("http://no-such-host.invalid/service", "b=x");
+    run(http);
+    EXPECT_TRUE(http.IsErrorOccurred());
+    http.sendByGet(url().c_str(), "b=z");
+    run(http);
+    ASSERT_NE(http.GetResponse(), nullptr);
+    EXPECT_EQ(std::string(http.GetResponse()), "f||r|s|");
+}
+
+TEST_F(CorvixHttpTest, AbandonedExchangesLeaveNoDescriptor)
+{
+    Double->script({{"default", R"({"delay": 1})"}});
+    CorvixHttp http("127.0.0.1", "3", "/service/request.php");
+    http.sendByGet(url().c_str(), "b=x");
+    run(http);
+    const int before = openDescriptors();
+    for (int i = 0; i < 10; ++i) {
+        http.sendByGet(url().c_str(), "b=x");
+        for (int step = 0; step < 5; ++step) {
+            http.GetSocket().Wait(5);
+            http.UpdateRequest();
+        }
+    }
+    http.Cancel();
+    EXPECT_LE(openDescriptors(), before + 1);
+}
+
+TEST_F(CorvixHttpTest, TheResolveAndConnectLimitsFollowTheInjectedClock)
+{
+    // 192.0.2.1 (a documentation address) never answers a connect.
+    CorvixHttp http("192.0.2.1", "3", "/");
+    http.sendByGet("http://192.0.2.1:9/", "b=x");
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (http.GetSocket().GetState() != CorvixSocket::Connecting &&
+           std::chrono::steady_clock::now() < limit) {
+        http.GetSocket().Wait(10);
+        http.UpdateRequest();
+    }
+    ASSERT_EQ(http.GetSocket().GetState(), CorvixSocket::Connecting);
+    advance(CorvixSocket::ConnectLimitMS);
+    http.UpdateRequest();
+    EXPECT_TRUE(http.IsInProgress());
+    advance(1);
+    http.UpdateRequest();
+    EXPECT_TRUE(http.IsErrorOccurred());
+}
+
+TEST(CorvixHttpTls, TheDoubleIsTrustedOnlyWithItsOwnCertificate)
+{
+    char name[] = "/tmp/tls-test-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    const std::string folder = name;
+    const test::SCertificate own = test::makeCertificate(folder, "127.0.0.1");
+    const test::SCertificate stranger = test::makeCertificate(folder, "stranger");
+    ASSERT_FALSE(own.Cert.empty());
+    ASSERT_FALSE(stranger.Cert.empty());
+    {
+        test::ServiceDouble secure(&own);
+        ASSERT_TRUE(secure.running());
+        for (const auto& [ca, trusted] :
+             {std::make_pair(own.Cert, true), std::make_pair(stranger.Cert, false)}) {
+            CorvixHttp http("127.0.0.1", "3", "/service/request.php");
+            http.GetSocket().SetCACertFile(ca.c_str());
+            http.sendByGet(secure.url().c_str(), "b=x");
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (http.IsInProgress() && std::chrono::steady_clock::now() < limit) {
+                http.GetSocket().Wait(20);
+                http.UpdateRequest();
+            }
+            EXPECT_EQ(http.GetResponse() != nullptr, trusted) << ca;
+            EXPECT_EQ(http.IsErrorOccurred(), !trusted) << ca;
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+namespace
+{
+
+struct SRecordingDelegate : IHttpClient::IDelegate
+{
+    void didReceiveResponse() override { Events += "response;"; }
+    void didReceiveData(const void* bytes, size_t length) override
+    {
+        Events += "data " + std::string(static_cast<const char*>(bytes), length) + ";";
+    }
+    void didFinishLoading() override { Events += "finished;"; }
+    void didFailWithError(const char* description, const char*) override
+    {
+        Events += std::string("failed ") + description + ";";
+    }
+    std::string Events;
+};
+
+} // namespace
+
+TEST_F(CorvixHttpTest, TheGamesHttpClientIsSteppedByTheHub)
+{
+    Double->script({{"default", R"({"body": "https://example.invalid/page"})"}});
+    CorvixHttpClient client;
+    SRecordingDelegate delegate;
+    EXPECT_FALSE(client.start("file:///etc/passwd", 13.0, &delegate));
+    ASSERT_TRUE(client.start(url().c_str(), 13.0, &delegate));
+    const auto& updatables = Application::GetInstance()->getUpdatables();
+    EXPECT_NE(std::find(updatables.begin(), updatables.end(), &client), updatables.end());
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (client.isBusy() && std::chrono::steady_clock::now() < limit) {
+        client.socket().Wait(20);
+        client.update(16);
+    }
+    EXPECT_EQ(delegate.Events, "response;data https://example.invalid/page;finished;");
+
+    Double->script({{"default", R"({"delay": 3})"}});
+    delegate.Events.clear();
+    ASSERT_TRUE(client.start(url().c_str(), 13.0, &delegate));
+    client.update(16);
+    advance(13001);
+    client.update(16);
+    EXPECT_EQ(delegate.Events, "failed The request timed out.;");
+    Application::GetInstance()->reset();
+}

@@ -1,0 +1,163 @@
+#include "tests/support/ServiceDouble.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "online/service/SSEncDec.h"
+
+extern char** environ;
+
+namespace test
+{
+
+namespace
+{
+
+const char* const Script = VIZ_SOURCE_DIR "/tests/support/online_service_double.py";
+
+std::string alphabet()
+{
+    std::string text;
+    for (int i = 0; i < 64; ++i)
+        text += Vantor_SSEncDec_GetCharFromKeyByIndex(i);
+    return text;
+}
+
+//! Runs a program to its end; true when it exited with 0.
+bool runProgram(std::vector<std::string> args)
+{
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(&arg[0]);
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    return spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+std::string makeFolder(const char* stem)
+{
+    std::string name = std::string("/tmp/") + stem + "-XXXXXX";
+    return mkdtemp(&name[0]) ? name : std::string();
+}
+
+} // namespace
+
+SCertificate makeCertificate(const std::string& folder, const std::string& host)
+{
+    SCertificate made{folder + "/" + host + ".pem", folder + "/" + host + ".key"};
+    if (!runProgram({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                     "-subj", "/CN=" + host, "-addext",
+                     "subjectAltName=DNS:" + host + ",IP:127.0.0.1", "-keyout", made.Key, "-out",
+                     made.Cert}))
+        return SCertificate();
+    return made;
+}
+
+ServiceDouble::ServiceDouble(const SCertificate* tls)
+    : Folder(makeFolder("service-double")), Secure(tls != nullptr)
+{
+    if (Folder.empty())
+        return;
+    script({});
+    std::vector<std::string> args = {"python3",    Script,
+                                     "--alphabet", alphabet(),
+                                     "--script",   Folder + "/script.json",
+                                     "--log",      Folder + "/requests.log"};
+    if (tls) {
+        args.insert(args.end(), {"--cert", tls->Cert, "--key", tls->Key});
+    }
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(&arg[0]);
+    argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0)
+        return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, (Folder + "/errors.log").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    if (posix_spawnp(&Pid, "python3", &actions, nullptr, argv.data(), environ) != 0)
+        Pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    // The double prints its port once it listens; a bounded wait for it.
+    std::string line;
+    pollfd wait = {out[0], POLLIN, 0};
+    while (Pid > 0 && line.find('\n') == std::string::npos && poll(&wait, 1, 15000) > 0) {
+        char buffer[64];
+        const ssize_t n = read(out[0], buffer, sizeof(buffer));
+        if (n <= 0)
+            break;
+        line.append(buffer, size_t(n));
+    }
+    close(out[0]);
+    if (line.compare(0, 5, "PORT ") == 0)
+        Port = std::atoi(line.c_str() + 5);
+}
+
+ServiceDouble::~ServiceDouble()
+{
+    if (Pid > 0) {
+        kill(Pid, SIGTERM);
+        int status = 0;
+        waitpid(Pid, &status, 0);
+    }
+    std::error_code ignored;
+    if (!Folder.empty())
+        std::filesystem::remove_all(Folder, ignored);
+}
+
+std::string ServiceDouble::url() const
+{
+    return std::string(Secure ? "https" : "http") + "://127.0.0.1:" + std::to_string(Port) +
+           "/service/request.php";
+}
+
+void ServiceDouble::script(const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    std::ofstream out(Folder + "/script.json.new");
+    out << "{";
+    for (size_t i = 0; i < entries.size(); ++i)
+        out << (i ? ",\n" : "\n") << '"' << entries[i].first << "\": " << entries[i].second;
+    out << "}\n";
+    out.close();
+    // Replaced whole, so the double never reads half a script.
+    std::rename((Folder + "/script.json.new").c_str(), (Folder + "/script.json").c_str());
+}
+
+std::vector<std::string> ServiceDouble::requests() const
+{
+    std::vector<std::string> lines;
+    std::ifstream in(Folder + "/requests.log");
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+void writeServiceConfig(const std::string& folder, const std::string& url, const std::string& more)
+{
+    std::ofstream out(folder + "oconf.bar");
+    out << "GGI:7\nQorvelURL:" << url << "\nQVPHPVerNo:2.1\nGameVer:1.0.0\n" << more;
+}
+
+} // namespace test

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace test
+{
+
+//! A self-signed certificate and its key for a host, made by openssl in a
+//! folder; empty paths when openssl failed.
+struct SCertificate
+{
+    std::string Cert, Key;
+};
+SCertificate makeCertificate(const std::string& folder, const std::string& host);
+
+//! tests/support/online_service_double.py on 127.0.0.1 and a free port, in
+//! a temporary folder of its own, stopped by its pid and removed with the
+//! object. Plain unless given a certificate.
+class ServiceDouble
+{
+public:
+    explicit ServiceDouble(const SCertificate* tls = nullptr);
+    ~ServiceDouble();
+    ServiceDouble(const ServiceDouble&) = delete;
+    ServiceDouble& operator=(const ServiceDouble&) = delete;
+
+    bool running() const { return Port > 0; }
+    //! "http://127.0.0.1:<port>/service/request.php" (https with TLS).
+    std::string url() const;
+    //! Answers of function id (or "default"), as JSON objects, e.g.
+    //! {"81", R"({"body": "f|81|r|s|x"})"}; replaces the whole script.
+    void script(const std::vector<std::pair<std::string, std::string>>& entries);
+    //! The decoded requests so far: "GET f|15|... v=1.0".
+    std::vector<std::string> requests() const;
+    const std::string& folder() const { return Folder; }
+
+private:
+    std::string Folder;
+    pid_t Pid = -1;
+    int Port = 0;
+    bool Secure = false;
+};
+
+//! Writes "oconf.bar" into the folder for a service URL, with more lines.
+void writeServiceConfig(const std::string& folder, const std::string& url,
+                        const std::string& more = "");
+
+} // namespace test

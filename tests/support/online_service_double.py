@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""A stand-in for the online service on 127.0.0.1.
+
+Answers requests as a script file says, by function id, and logs every
+decoded request. Prints "PORT <n>" once it listens.
+
+  online_service_double.py --alphabet A --script FILE --log FILE
+                           [--cert PEM --key PEM]
+
+The script (JSON, read again for every request) maps a function id, or
+"default", to an answer: {"body": text, "delay": seconds, "status": code,
+"mode": "length" | "close" | "chunked" | "early_close", "header_pad": bytes}.
+A missing entry answers "f|<id>|r|s|".
+"""
+import argparse
+import json
+import os
+import ssl
+import sys
+import threading
+import time
+import urllib.parse
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+
+def decode(text, alphabet):
+    values = [alphabet.index(c) for c in text if c in alphabet]
+    bits, count, out = 0, 0, bytearray()
+    for value in values:
+        bits |= value << count
+        count += 6
+        while count >= 8:
+            out.append(bits & 255)
+            bits >>= 8
+            count -= 8
+    return out.decode("utf-8", "replace")
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    disable_nagle_algorithm = True
+
+    def log_message(self, *args):
+        pass
+
+    def answer(self, query, method):
+        params = urllib.parse.parse_qs(query, keep_blank_values=True)
+        request = decode(params.get("b", [""])[0], self.server.alphabet)
+        version = params.get("v", [""])[0]
+        with open(self.server.log, "a") as log:
+            log.write("%s %s v=%s\n" % (method, request.replace("\n", " "), version))
+        fields = request.split("|")
+        function = fields[1] if len(fields) > 1 else ""
+        try:
+            with open(self.server.script) as f:
+                script = json.load(f)
+        except (OSError, ValueError):
+            script = {}
+        entry = script.get(function, script.get("default", {}))
+        body = entry.get("body", "f|%s|r|s|" % function).encode()
+        time.sleep(entry.get("delay", 0))
+        mode = entry.get("mode", "length")
+        self.send_response(entry.get("status", 200))
+        self.send_header("Content-Type", "text/plain")
+        if entry.get("header_pad"):
+            self.send_header("X-Pad", "p" * entry["header_pad"])
+        if mode == "chunked":
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            for i in range(0, len(body), 7):
+                part = body[i:i + 7]
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(part), part))
+            self.wfile.write(b"0\r\n\r\n")
+        elif mode == "close":
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.write(body)
+            self.close_connection = True
+        elif mode == "early_close":
+            self.send_header("Content-Length", str(len(body) + 100))
+            self.end_headers()
+            self.wfile.write(body)
+            self.close_connection = True
+        else:
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+
+    def do_GET(self):
+        self.answer(urllib.parse.urlsplit(self.path).query, "GET")
+
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length", "0"))
+        self.answer(self.rfile.read(length).decode("ascii", "replace"), "POST")
+
+
+def end_with_parent():
+    parent = os.getppid()
+    while os.getppid() == parent:
+        time.sleep(0.2)
+    os._exit(0)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--alphabet", required=True)
+    parser.add_argument("--script", required=True)
+    parser.add_argument("--log", required=True)
+    parser.add_argument("--cert")
+    parser.add_argument("--key")
+    args = parser.parse_args()
+    threading.Thread(target=end_with_parent, daemon=True).start()
+    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    server.alphabet, server.script, server.log = args.alphabet, args.script, args.log
+    if args.cert:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args.cert, args.key)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+    print("PORT %d" % server.server_address[1], flush=True)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
