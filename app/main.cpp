@@ -4,6 +4,7 @@
 //   cookgame [--headless] [--frames N] [--screenshot out.png] [--input script]
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "game/core/GameRunner.h"
@@ -35,11 +36,14 @@ int main(int argc, char** argv)
     plugOnlineSection(g_sectionEntries);
     plugPromotionSection(g_sectionEntries);
     // The share link stays off until the player turns it on.
-    static CorvixHttpClient httpClient;
+    CorvixHttpClient httpClient;
     setHttpClient(&httpClient);
-    kivNetwork().makeClient = []() -> std::unique_ptr<IHttpClient> {
-        return std::make_unique<CorvixHttpClient>();
-    };
+    // The promotion goes online only when given a host: the built-in ones
+    // name no service.
+    if (std::getenv("COOKGAME_PROMO_HOST"))
+        kivNetwork().makeClient = []() -> std::unique_ptr<IHttpClient> {
+            return std::make_unique<CorvixHttpClient>();
+        };
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     return GameRunner::run(options);
