@@ -34,6 +34,7 @@ extern "C" {
 #include "game/menus/MenuHUDWidgets.h"
 #include "game/menus/MenuManager.h"
 #include "game/menus/SwfTextureLoader.h"
+#include "game/minigame/Coating/Coating.h"
 #include "game/minigame/Cut/Cut.h"
 #include "game/minigame/KneadingAndRollingDough/KneadingAndRollingDough.h"
 #include "game/minigame/Memorize/Memorize.h"
@@ -251,6 +252,7 @@ void Application::globalDataLoadingUpdate()
         MinigameManager::registerFactory("Peeling", Peeling::create);
         MinigameManager::registerFactory("KneadingAndRollingDough",
                                          KneadingAndRollingDough::create);
+        MinigameManager::registerFactory("Coating", Coating::create);
         m_Minigames->initMinigames();
         break;
     case 6:
