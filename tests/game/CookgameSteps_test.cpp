@@ -5,126 +5,33 @@
 // against the sample content's colours.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
-#include "tests/support/InputScriptWriter.h"
-#include "tests/support/PngImage.h"
+#include "tests/support/CookgameRun.h"
 
 namespace
 {
 
-struct SRgb
-{
-    int R, G, B;
-};
-
-//! A point of the game's frame (the board's station "WorkTopZ": x right, y
-//! away from the camera, z up, in cm) on the 480 x 320 picture, seen by
-//! "C_WorkTopZ-camera" once the intro has brought it in.
-struct SProjection
-{
-    int X, Y;
-};
+using SRgb = test::SRgb;
+using SProjection = test::SScreenPoint;
 
 SProjection project(double x, double y, double z)
 {
-    const double station[3] = {-30.0, 92.0, -62.0};
-    const double eye[3] = {-30.0, 150.0, 30.0};
-    const double p[3] = {station[0] + x, station[1] + z, station[2] - y};
-    double f[3] = {station[0] - eye[0], station[1] - eye[1], station[2] - eye[2]};
-    const double lf = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
-    for (double& c : f)
-        c /= lf;
-    // right = forward x up (0, 1, 0), up' = right x forward
-    double r[3] = {-f[2], 0.0, f[0]};
-    const double lr = std::sqrt(r[0] * r[0] + r[2] * r[2]);
-    r[0] /= lr;
-    r[2] /= lr;
-    const double u[3] = {r[1] * f[2] - r[2] * f[1], r[2] * f[0] - r[0] * f[2],
-                         r[0] * f[1] - r[1] * f[0]};
-    const double d[3] = {p[0] - eye[0], p[1] - eye[1], p[2] - eye[2]};
-    const double xc = d[0] * r[0] + d[1] * r[1] + d[2] * r[2];
-    const double yc = d[0] * u[0] + d[1] * u[1] + d[2] * u[2];
-    const double zc = d[0] * f[0] + d[1] * f[1] + d[2] * f[2];
-    // 60 degrees wide at the camera's 4:3, on the 3:2 picture.
-    const double halfHeight = std::tan(30.0 * M_PI / 180.0) / (4.0 / 3.0);
-    const double xn = xc / zc / (halfHeight * 1.5);
-    const double yn = yc / zc / halfHeight;
-    return {static_cast<int>(std::lround((xn + 1.0) * 240.0)),
-            static_cast<int>(std::lround((1.0 - yn) * 160.0))};
+    return test::projectOnWorkTopZ(x, y, z);
 }
 
-//! The script writer with points projected from the game's frame, and the
-//! road to a recipe's mini-game.
-struct SStepsScript : test::InputScriptWriter
+//! The road script with points projected from the game's frame.
+struct SStepsScript : test::RoadScript
 {
-    using test::InputScriptWriter::drag;
-    using test::InputScriptWriter::tap;
-    void tap(long frame, SProjection at) { tap(frame, at.X, at.Y, 4); }
-    void drag(long frame, SProjection from, SProjection to)
-    {
-        drag(frame, from.X, from.Y, to.X, to.Y);
-    }
-    //! From the language menu to Go in the game menu of the level's recipe.
-    void road(int level, int recipe)
-    {
-        tap(50, 130, 86);  // English
-        tap(610, 130, 102); // Career
-        for (int i = 0; i < level - 1; ++i)
-            swipe(700 + 60 * i, 400, 185, -300);
-        tap(1000, 240, 110);                    // the level in the middle
-        tap(1080, 190, 36 + 48 * (recipe - 1)); // the recipe
-        tap(1160, 50, 146);                     // its mini-game
-        tap(1180, 420, 290);                    // Go
-    }
 };
 
-class CookgameSteps : public ::testing::Test
+class CookgameSteps : public test::CookgameRun
 {
 protected:
-    void SetUp() override
-    {
-        // A folder of its own, as other test processes may run the same case.
-        Dir = ::testing::TempDir() + "cookgame-steps-XXXXXX";
-        ASSERT_NE(mkdtemp(Dir.data()), nullptr);
-    }
-    void TearDown() override { std::system(("rm -rf " + Dir + " " + Dir + ".txt").c_str()); }
-
     bool run(const SStepsScript& script, long frames)
     {
-        std::ofstream(Dir + ".txt") << script.Text.str();
-        const std::string command = "cd " + Dir +
-                                    " && XDG_DATA_HOME=" + Dir + " LANGUAGE=xx " + COOKGAME_EXE +
-                                    " --headless --frames " + std::to_string(frames) +
-                                    " --input " + Dir + ".txt >/dev/null 2>&1";
-        return std::system(command.c_str()) == 0;
+        return CookgameRun::run(COOKGAME_EXE, script, frames);
     }
-    test::PngImage shot(const std::string& name)
-    {
-        test::PngImage image;
-        EXPECT_TRUE(image.read(Dir + "/" + name + ".png")) << name;
-        return image;
-    }
-    static SRgb pixel(const test::PngImage& image, int x, int y)
-    {
-        return {image.at(x, y, 0), image.at(x, y, 1), image.at(x, y, 2)};
-    }
-    static ::testing::AssertionResult near(const test::PngImage& image, SProjection at, SRgb c,
-                                           int tolerance = 12)
-    {
-        const SRgb p = pixel(image, at.X, at.Y);
-        if (std::abs(p.R - c.R) <= tolerance && std::abs(p.G - c.G) <= tolerance &&
-            std::abs(p.B - c.B) <= tolerance)
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "(" << at.X << ", " << at.Y << ") is " << p.R
-                                             << ", " << p.G << ", " << p.B << " not " << c.R
-                                             << ", " << c.G << ", " << c.B;
-    }
-
-    std::string Dir;
 };
 
 // The sample content's colours (content/scenes/Memorize, VerticalOrder).
@@ -132,9 +39,9 @@ const SRgb Salt{235, 235, 235}, Pepper{70, 60, 50}, Oil{230, 200, 40}, Bowl{230,
     Spoon{150, 100, 50}, Pot{50, 80, 170}, Soup{210, 90, 50}, EmptySlot{90, 90, 90};
 const SRgb Patty{110, 60, 30}, Cheese{250, 210, 40}, Lettuce{90, 180, 60}, Tomato{220, 40, 40},
     BunBottom{210, 150, 70};
-// The rank shown on the score screen (content/movies/Score_done2.menu).
-const SRgb Rank0{90, 90, 90}, Rank3{250, 230, 90};
-const SProjection RankBox{80, 200};
+using test::Rank0;
+using test::Rank3;
+using test::RankBox;
 
 } // namespace
 
@@ -212,7 +119,8 @@ TEST_P(CookgameStack, LayersLieOnTheBunInTheOrderDropped)
     {
         const char* Name;
         double X, Y;
-    } plates[] = {{"Patty", -22, 10}, {"Cheese", 22, 10}, {"Lettuce", -22, -10}, {"Tomato", 22, -10}};
+    } plates[] = {
+        {"Patty", -22, 10}, {"Cheese", 22, 10}, {"Lettuce", -22, -10}, {"Tomato", 22, -10}};
     SStepsScript s;
     s.road(4, 3);
     s.shot(1720, "veiled");
@@ -250,14 +158,15 @@ TEST_P(CookgameStack, LayersLieOnTheBunInTheOrderDropped)
     EXPECT_TRUE(near(shot("score"), RankBox, run_.Rank));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Burger, CookgameStack,
-    ::testing::Values(SStack{"InOrder",
-                             {"Patty", "Cheese", "Lettuce", "Tomato"},
-                             {Patty, Cheese, Lettuce, Tomato},
-                             Rank3},
-                      SStack{"ThreeWrong",
-                             {"Cheese", "Lettuce", "Patty", "Tomato"},
-                             {Cheese, Lettuce, Patty, Tomato},
-                             Rank0}),
-    [](const ::testing::TestParamInfo<SStack>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Burger, CookgameStack,
+                         ::testing::Values(SStack{"InOrder",
+                                                  {"Patty", "Cheese", "Lettuce", "Tomato"},
+                                                  {Patty, Cheese, Lettuce, Tomato},
+                                                  Rank3},
+                                           SStack{"ThreeWrong",
+                                                  {"Cheese", "Lettuce", "Patty", "Tomato"},
+                                                  {Cheese, Lettuce, Patty, Tomato},
+                                                  Rank0}),
+                         [](const ::testing::TestParamInfo<SStack>& info) {
+                             return std::string(info.param.Name);
+                         });
