@@ -142,4 +142,77 @@ INSTANTIATE_TEST_SUITE_P(Schnitzel, CookgameCoating,
                              return std::string(info.param.Name);
                          });
 
+// Garden Salad (content/scenes/Ingredients/GardenSalad.scene, Cut): two
+// cucumbers of 6 slices at x -5 to 5 and a carrot of 7 at -6 to 6, 2 apart
+// and 4 high, slide onto the board at the origin; the knife rests at x -2.
+const test::SRgb Cucumber{60, 150, 60}, Steel{200, 210, 220};
+
+struct SCutRun
+{
+    const char* Name;
+    bool Well;
+    int Rank, Points;
+    test::SRgb RankColour;
+};
+
+class CookgameCut : public CookgamePrep, public ::testing::WithParamInterface<SCutRun>
+{
+};
+
+TEST_P(CookgameCut, OneSlicePerStrokeIsGreatAndNoStrokeIsNothing)
+{
+    const SCutRun& c = GetParam();
+    test::RoadScript s;
+    s.road(1, 1);
+    s.tap(PlayFrame, projectOnWorkTopZ(-2, 1, 4)); // the knife
+    long frame = PlayFrame + 40;
+    if (c.Well) {
+        // Each stroke comes down 8 cm over the last slice left, cutting it
+        // off; the last stroke throws the two slices left. Then a swipe to
+        // the right sends the cut-up unit off and brings the next in.
+        const std::vector<std::vector<double>> units = {
+            {5, 3, 1, -1}, {5, 3, 1, -1}, {6, 4, 2, 0, -2}};
+        for (size_t u = 0; u < units.size(); ++u) {
+            for (size_t k = 0; k < units[u].size(); ++k) {
+                if (u == 0 && k == 2)
+                    s.shot(frame - 2, "cutting");
+                const double x = units[u][k];
+                s.touch(frame, "began", projectOnWorkTopZ(x, 0, 10));
+                for (int i = 1; i <= 4; ++i)
+                    s.touch(frame + i, "moved", projectOnWorkTopZ(x, 0, 10 - 2 * i));
+                s.touch(frame + 5, "ended", projectOnWorkTopZ(x, 0, 2));
+                frame += 45;
+            }
+            const test::SScreenPoint from = projectOnWorkTopZ(0, 0, 12);
+            s.swipe(frame, from.X, from.Y, 80);
+            frame += 60;
+        }
+        s.shot(frame + 100, "score");
+        frame += 110;
+    } else {
+        s.shot(frame + 1900, "score"); // 30 seconds on
+        frame += 1910;
+    }
+    ASSERT_TRUE(play(s, frame));
+
+    if (c.Well) {
+        // Two strokes in: the knife stands over the second cut (x 3), the
+        // cucumber's last two slices are gone, four are left.
+        const test::PngImage image = shot("cutting");
+        EXPECT_TRUE(near(image, projectOnWorkTopZ(3, 1.5, 11), Steel));
+        for (double x : {-5.0, -3.0, -1.0, 1.0})
+            EXPECT_TRUE(near(image, projectOnWorkTopZ(x, 0, 2), Cucumber)) << x;
+        EXPECT_FALSE(near(image, projectOnWorkTopZ(5, 0, 2), Cucumber));
+    }
+    EXPECT_TRUE(near(shot("score"), test::RankBox, c.RankColour));
+    EXPECT_EQ(stored("GardenSalad"), std::make_pair(c.Rank, c.Points));
+}
+
+INSTANTIATE_TEST_SUITE_P(GardenSalad, CookgameCut,
+                         ::testing::Values(SCutRun{"Well", true, 3, 650, test::Rank3},
+                                           SCutRun{"NoStroke", false, 0, 0, test::Rank0}),
+                         [](const ::testing::TestParamInfo<SCutRun>& info) {
+                             return std::string(info.param.Name);
+                         });
+
 } // namespace
