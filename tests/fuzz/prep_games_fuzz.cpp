@@ -12,25 +12,15 @@
 #include "tests/fuzz/FuzzTarget.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "engine/scene/ISceneManager.h"
 #include "engine/video/IVideoDriver.h"
 #include "game/core/GameLog.h"
-#include "game/minigame/Coating/Coating.h"
-#include "game/minigame/Cut/Cut.h"
-#include "game/minigame/KneadingAndRollingDough/KneadingAndRollingDough.h"
-#include "game/minigame/Peeling/Peeling.h"
 #include "tests/fuzz/LuaSandbox.h"
-#include "tests/support/StepsSamples.h"
+#include "tests/support/PrepSamples.h"
 #include "tests/support/StepsStage.h"
-#include "tools/scene/SceneAssembler.h"
-#include "tools/scene/SceneSourceReader.h"
 
 namespace
 {
@@ -38,67 +28,6 @@ namespace
 const int Frames = 600;
 // Thousands of instructions for the script and for each frame.
 const int Budget = 2000;
-
-struct SPrepGame
-{
-    const char* Name;
-    Minigame* (*Factory)();
-    //! The recipe whose configuration the seeds play.
-    const char* Recipe;
-    //! Its objects: scene sources below content/scenes, without ".scene".
-    std::vector<const char*> Scenes;
-};
-
-const std::vector<SPrepGame>& games()
-{
-    static const std::vector<SPrepGame> list = {
-        {"Cut",
-         Cut::create,
-         "GardenSalad",
-         {"Cut/Knife", "Cut/Board", "Cut/Carrot", "Cut/Result0", "Cut/Result1", "Cut/Result2",
-          "Ingredients/GardenSalad"}},
-        {"Peeling",
-         Peeling::create,
-         "MashedPotatoes",
-         {"Peeling/Peeler", "Peeling/Board", "Peeling/Plate", "Peeling/PotatoRind1",
-          "Peeling/PotatoRind2", "Peeling/PotatoRind3", "Peeling/Garlic", "Peeling/GarlicRind1",
-          "Peeling/GarlicRind2", "Ingredients/MashedPotatoes"}},
-        {"Coating",
-         Coating::create,
-         "Schnitzel",
-         {"Coating/Bowl1", "Coating/Bowl2", "Coating/Crumbs1", "Coating/Crumbs2", "Coating/Dish",
-          "Ingredients/Schnitzel"}},
-        {"KneadingAndRollingDough",
-         KneadingAndRollingDough::create,
-         "Flatbread",
-         {"Kneading/Board", "Kneading/Aperture", "Kneading/Dough", "Kneading/Flatbread",
-          "Kneading/Pin", "Kneading/Arrow", "Kneading/Knife", "Kneading/Sparks",
-          "Kneading/Finger"}},
-    };
-    return list;
-}
-
-std::string readSource(const std::string& path)
-{
-    std::ifstream in(std::string(VIZ_SOURCE_DIR) + "/" + path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-//! The sample scene written as the game loads it ("data/gfx/3d/<name>.bdae").
-test::SStepsObject sample(const std::string& name)
-{
-    tools::scene::SceneSourceReader reader([](const std::string& path, std::string& text) {
-        text = readSource("content/scenes/" + path);
-        return !text.empty();
-    });
-    tools::scene::SSceneSource source;
-    std::string error;
-    if (!reader.read(name + ".scene", source, error)) {
-        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
-        std::abort();
-    }
-    return {"data/gfx/3d/" + name + ".bdae", tools::scene::SceneAssembler::assemble(source)};
-}
 
 test::StepsStage& stage()
 {
@@ -109,12 +38,7 @@ test::StepsStage& stage()
         std::freopen("/dev/null", "w", stdout);
         test::StepsStage& run = test::StepsStage::shared();
         fuzz::limitState(run.L, Budget);
-        for (const SPrepGame& game : games()) {
-            std::vector<test::SStepsObject> objects;
-            for (const char* scene : game.Scenes)
-                objects.push_back(sample(scene));
-            run.addGame(game.Name, game.Factory, objects);
-        }
+        test::addPrepGames(run, VIZ_SOURCE_DIR);
         ready = true;
     }
     return test::StepsStage::shared();
@@ -134,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     test::StepsStage& run = stage();
     run.enter();
-    const SPrepGame& game = games()[data[0] % games().size()];
+    const test::SPrepGame& game = test::prepGames()[data[0] % test::prepGames().size()];
     size_t end = 1;
     while (end < size && data[end] != 0)
         ++end;
@@ -216,14 +140,10 @@ struct Seed
     std::vector<uint8_t> bytes;
 };
 
-//! The play script and the recipe's configuration of the game, as the
-//! sample content gives them, played at the stage's station.
-std::string sampleText(const SPrepGame& game)
+//! The sample text of the game of that index.
+std::string sampleText(size_t game)
 {
-    const std::string scripts = "content/data2/RecipeAndMinigameScripts/";
-    return readSource(scripts + "minigames/" + game.Name + "_Play.L") + "\n" +
-           readSource(scripts + "recipes/" + game.Recipe + ".L") +
-           "\nGame.Config = Recipe.Config." + game.Name + "\nGame.Position = \"WorkTop\"\n";
+    return test::prepSampleText(VIZ_SOURCE_DIR, test::prepGames()[game]);
 }
 
 } // namespace
@@ -232,10 +152,10 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
 {
     stage();
     std::vector<std::vector<uint8_t>> seeds;
-    for (size_t g = 0; g < games().size(); ++g) {
+    for (size_t g = 0; g < test::prepGames().size(); ++g) {
         // The sample configuration: a tap, tilts both ways, strokes down,
         // right and round the middle of the screen, then waiting.
-        Seed seed(g, sampleText(games()[g]));
+        Seed seed(g, sampleText(g));
         seed.wait(30, 20);
         seed.stroke(210, 128, 0, 0);
         seed.add(4, 128, 170, 128);
@@ -252,16 +172,15 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
     }
     // What the games refuse: no pieces, no rinds' food, no ingredient, no
     // morph targets' weights; and a script that never ends.
-    seeds.push_back(Seed(2, sampleText(games()[2]) + "Game.Config.Count = 0\n").bytes);
-    seeds.push_back(Seed(2, sampleText(games()[2]) + "Game.Config.Count = 1e12\n"
-                                                     "Game.Config.EndPos = { 'Place1' }\n")
+    seeds.push_back(Seed(2, sampleText(2) + "Game.Config.Count = 0\n").bytes);
+    seeds.push_back(Seed(2, sampleText(2) + "Game.Config.Count = 1e12\n"
+                                            "Game.Config.EndPos = { 'Place1' }\n")
                         .bytes);
-    seeds.push_back(Seed(1, sampleText(games()[1]) + "Game.Config.Food.size = 9\n").bytes);
-    seeds.push_back(Seed(0, sampleText(games()[0]) +
-                                "Game.Config.Stuff_0.INGREDIENT_COUNT = -1\n"
-                                "Game.Config.Stuff_1.HUDPic = '../../etc/passwd'\n")
+    seeds.push_back(Seed(1, sampleText(1) + "Game.Config.Food.size = 9\n").bytes);
+    seeds.push_back(Seed(0, sampleText(0) + "Game.Config.Stuff_0.INGREDIENT_COUNT = -1\n"
+                                            "Game.Config.Stuff_1.HUDPic = '../../etc/passwd'\n")
                         .bytes);
-    seeds.push_back(Seed(3, sampleText(games()[3]) + "Game.RollingDistMax = 0\n").bytes);
+    seeds.push_back(Seed(3, sampleText(3) + "Game.RollingDistMax = 0\n").bytes);
     seeds.push_back(Seed(3, "while true do end").bytes);
     stage().leave();
     return seeds;
