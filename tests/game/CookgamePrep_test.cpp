@@ -215,4 +215,47 @@ INSTANTIATE_TEST_SUITE_P(GardenSalad, CookgameCut,
                              return std::string(info.param.Name);
                          });
 
+// Mashed Potatoes (content/scenes/Peeling, y up, seen by the board's nearer
+// camera): the potato flies onto the board at z 1, the peeler rests beside
+// it. Flatbread (content/scenes/Kneading, z up): the dough lies at the
+// board's centre and the pin rolls over it once a tap at the pin's side
+// (x 370 to 425) starts rolling. Without strokes, time runs out: the
+// peeling counts nothing, the kneading a bad for every second judged.
+const test::SRgb Potato{190, 150, 90}, Peeler{200, 210, 220}, Dough{240, 225, 190},
+    Pin{180, 120, 60};
+
+test::SScreenPoint onYUpBoard(double x, double y, double z)
+{
+    return projectOnWorkTopZ(x, -z, y);
+}
+
+TEST_F(CookgamePrep, PeelingWithoutAStrokeRanksNothing)
+{
+    test::RoadScript s;
+    s.road(1, 2);
+    s.shot(1900, "peeling");
+    s.shot(3700, "score");
+    ASSERT_TRUE(play(s, 3710));
+    const test::PngImage image = shot("peeling");
+    EXPECT_TRUE(near(image, onYUpBoard(-4.5, 3, 1), Potato));
+    EXPECT_TRUE(near(image, onYUpBoard(-1, 0.5, 3), Peeler));
+    EXPECT_TRUE(near(shot("score"), test::RankBox, test::Rank0));
+    EXPECT_EQ(stored("MashedPotatoes"), std::make_pair(0, 0));
+}
+
+TEST_F(CookgamePrep, KneadingOneTapThenWaitingIsBadEverySecond)
+{
+    test::RoadScript s;
+    s.road(2, 4);
+    s.tap(PlayFrame, 400, 160, 4);
+    s.shot(1900, "kneading");
+    s.shot(3950, "score");
+    ASSERT_TRUE(play(s, 3960));
+    const test::PngImage image = shot("kneading");
+    EXPECT_TRUE(near(image, projectOnWorkTopZ(0, 0, 1), Dough));
+    EXPECT_TRUE(near(image, projectOnWorkTopZ(0, -3, 1), Pin));
+    EXPECT_TRUE(near(shot("score"), test::RankBox, test::Rank0));
+    EXPECT_EQ(stored("Flatbread"), std::make_pair(0, 280));
+}
+
 } // namespace
