@@ -49,7 +49,8 @@ public:
     void addGame(const char* game, Minigame* (*factory)(),
                  const std::vector<SStepsObject>& objects);
 
-    //! The recipe of the one mini-game ("Memorize" or "VerticalOrder"),
+    //! The recipe of the one mini-game ("Memorize", "VerticalOrder",
+    //! "FillingAndSeasoning", "Pouring" or one added),
     //! whose play script ends with the configuration text, loaded and
     //! started through the loader's steps, with a camera 100 above the
     //! origin looking down; whether a mini-game runs.
