@@ -36,6 +36,7 @@ struct RoadScript : InputScriptWriter
 {
     using InputScriptWriter::drag;
     using InputScriptWriter::tap;
+    using InputScriptWriter::touch;
     void tap(long frame, SScreenPoint at) { tap(frame, at.X, at.Y, 4); }
     void drag(long frame, SScreenPoint from, SScreenPoint to)
     {
