@@ -16,6 +16,7 @@
 #include "game/menus/MenuLang.h"
 #include "game/menus/MenuLevel.h"
 #include "game/menus/MenuMainMenu.h"
+#include "game/menus/MenuMusic.h"
 #include "game/menus/MenuOptions.h"
 #include "game/menus/MenuPopupMenu.h"
 #include "game/menus/MenuRecipeMenu.h"
@@ -72,7 +73,7 @@ const std::vector<MenuManager::Registration>& MenuManager::registrations()
         {"Info", "gfx/2d/Menu/Info.S", MenuInfo::construct, 1},
         {"DoneAndScore", "gfx/2d/Menu/Score_done2.S", MenuDoneAndScore::construct, 2},
         {"IGM", "gfx/2d/InGameMenu/IGM_2.S", MenuIGM::construct, 2},
-        {"MusicMenu", "gfx/2d/InGameMenu/music2.S", MenuBase::construct, 2},
+        {"MusicMenu", "gfx/2d/InGameMenu/music2.S", MenuMusic::construct, 2},
         {"PopupMenu", "gfx/2d/Menu/PopupMenu2.S", MenuPopupMenu::construct, 3},
     };
     return table;
