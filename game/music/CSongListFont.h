@@ -52,6 +52,8 @@ public:
     //! Counts the times the atlas started over: quads laid out under an
     //! older count point at glyphs that are gone.
     int generation() const { return m_Generation; }
+    //! The atlas's coverage, one byte a pixel, rows from the top.
+    const std::vector<uint8_t>& atlas() const { return m_Alpha; }
 
     static const int kAtlasSize = 512;
 
