@@ -11,17 +11,15 @@
 #include <vector>
 
 #include "bench/support/CountingAllocations.h"
+#include "bench/support/SampleMenuLayer.h"
+#include "bench/support/WarmRun.h"
 #include "game/core/Application.h"
 #include "game/menus/HUDProgress.h"
 #include "game/menus/MenuHUDWidgets.h"
-#include "game/menus/SwfTextureLoader.h"
 #include "game/minigame/Minigame.h"
 #include "game/text/Localisation.h"
 #include "swf/menufx/DavevuVA.h"
 #include "swf/script/as_value.h"
-#include "tests/support/MovieFiles.h"
-#include "tests/support/RecordingVideoDriver.h"
-#include "tests/support/SampleMovies.h"
 
 namespace
 {
@@ -30,35 +28,9 @@ const char* const kMovies[] = {"gfx/2d/InGameMenu/Clock.S", "gfx/2d/InGameMenu/P
                                "gfx/2d/InGameMenu/GameScore2.S", "gfx/2d/InGameMenu/IGM_ICON.S",
                                "gfx/2d/InGameMenu/Countdown.S"};
 
-void setUp()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    static test::RecordingVideoDriver* driver = new test::RecordingVideoDriver();
-    driver->Recording = false;
-    initializeMenuLayer(driver);
-    static test::MovieFiles* files = new test::MovieFiles();
-    files->useSans();
-    for (const auto& sample : test::sampleMovies(VIZ_SOURCE_DIR))
-        files->add(sample.first, sample.second);
-}
-
-template <class Frame> void runWarm(benchmark::State& state, const Frame& frame)
-{
-    for (int i = 0; i < 400; ++i)
-        frame();
-    const long before = bench::Allocations;
-    for (auto _ : state)
-        frame();
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench::Allocations - before),
-                                                  benchmark::Counter::kAvgIterations);
-}
-
 void BM_HUDFrameFiveWidgets(benchmark::State& state)
 {
-    setUp();
+    bench::useSampleMenuLayer();
     Minigame game;
     MenuHUDWidgets hud;
     hud.initializeWidgetsForGame(&game);
@@ -73,7 +45,7 @@ void BM_HUDFrameFiveWidgets(benchmark::State& state)
         hud.update(16);
         hud.draw();
     };
-    runWarm(state, frame);
+    bench::runWarm(state, frame);
     hud.unloadAllHuds();
     MenuHUDWidgets::resetStatics();
 }
@@ -81,7 +53,7 @@ BENCHMARK(BM_HUDFrameFiveWidgets);
 
 void BM_FiveHUDMoviesDirectly(benchmark::State& state)
 {
-    setUp();
+    bench::useSampleMenuLayer();
     std::vector<std::unique_ptr<DavevuVA>> movies;
     for (const char* path : kMovies) {
         movies.push_back(std::make_unique<DavevuVA>());
@@ -114,7 +86,7 @@ void BM_FiveHUDMoviesDirectly(benchmark::State& state)
         for (auto& movie : movies)
             movie->Render();
     };
-    runWarm(state, frame);
+    bench::runWarm(state, frame);
 }
 BENCHMARK(BM_FiveHUDMoviesDirectly);
 

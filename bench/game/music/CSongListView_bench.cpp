@@ -11,6 +11,7 @@
 
 #include "bench/support/CountingAllocations.h"
 #include "bench/support/RawQuads2D.h"
+#include "bench/support/WarmRun.h"
 #include "engine/video/IVideoDriver.h"
 #include "game/core/Application.h"
 #include "game/input/TouchScreenBase.h"
@@ -86,13 +87,7 @@ void BM_SongListRedrawWhileDragged(benchmark::State& state)
         driver->endScene();
         platform::gl.glFinish();
     };
-    for (int i = 0; i < 200; ++i)
-        frame();
-    const long before = bench::Allocations;
-    for (auto _ : state)
-        frame();
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench::Allocations - before),
-                                                  benchmark::Counter::kAvgIterations);
+    bench::runWarm(state, frame, 200);
     touch.phase = 1;
     hub->m_TouchScreen->consume(&touch, step * 16);
 }
