@@ -428,6 +428,12 @@ void MenuBuilder::defineListFunction(ActionAssembler& functions, const List& lis
             fsCommandWith(body, list.FocusCommand, [](ActionAssembler& a) { a.getVariable("a"); });
             body.label("notFirst");
         }
+        if (!list.IndexFocusCommand.empty()) {
+            pushCount(body);
+            body.push(1).equals2().logicalNot().branchIfTrue("notFirstPlace");
+            body.fsCommand(list.IndexFocusCommand, "0");
+            body.label("notFirstPlace");
+        }
     });
 }
 

@@ -78,7 +78,7 @@ public:
         //! Sent with the copy's name when it takes the focus.
         std::string NameFocusCommand = {};
         //! An FS command sent with the copy's place on the list, from 0,
-        //! when it takes the focus.
+        //! when it takes the focus; the first copy sends it when added.
         std::string IndexFocusCommand = {};
     };
     //! What a function of the top clip does with its arguments (a, b, c, d).
