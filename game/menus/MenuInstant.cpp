@@ -10,6 +10,7 @@
 #include "game/core/Application.h"
 #include "game/core/GameLog.h"
 #include "game/input/TouchGesture.h"
+#include "game/menus/MenuGameMenu.h"
 #include "game/menus/MenuManager.h"
 #include "game/save/GameSetting.h"
 #include "game/sound/SND.h"
@@ -194,18 +195,8 @@ void MenuInstant::startRecipe()
     const RecipeInformation* recipe = recipeAt(m_selected, "Next");
     if (!recipe)
         return;
-    Application* hub = Application::GetInstance();
-    const std::string level = recipe->level;
-    const std::string name = recipe->name;
-    if (hub->m_Levels) {
-        hub->m_Levels->changeToLevel(level.c_str());
-        if (hub->m_Recipes)
-            hub->m_Recipes->setupRecipes(hub->m_Levels->getCurrentLevel().recipes, true, nullptr);
-    }
-    if (hub->m_Recipes)
-        hub->m_Recipes->changeToRecipe(name.c_str());
-    if (m_manager)
-        m_manager->pushMenu("GameMenu");
+    // Copied: rebuilding the current set may move the records.
+    MenuGameMenu::openFor(m_manager, std::string(recipe->level), std::string(recipe->name));
 }
 
 void MenuInstant::OnFSCommand(const char* command, const char* arguments)

@@ -13,6 +13,7 @@
 #include "game/input/TouchGesture.h"
 #include "game/input/TouchScreenBase.h"
 #include "game/menus/MenuCursorUpdater.h"
+#include "game/menus/MenuGameMenu.h"
 #include "game/menus/MenuManager.h"
 #include "game/save/GameSetting.h"
 #include "game/sound/SND.h"
@@ -143,16 +144,7 @@ void MenuRecipeBook::enableButtons(bool enable)
 
 void MenuRecipeBook::activeAllIcons(bool enable)
 {
-    if (!m_fx || !m_fx->GetMovie())
-        return;
-    // The layer's array is refilled by its next search: copy it first.
-    const swfplayer::array<swfplayer::character*>& found =
-        m_fx->FindCharacters(m_fx->GetMovie(), "btnRecipe", 5);
-    std::vector<swfplayer::character*> icons;
-    for (int i = 0; i < found.size(); ++i)
-        icons.push_back(found[i]);
-    for (swfplayer::character* icon : icons)
-        m_fx->SetEnabled(icon, enable);
+    enableCharacters("btnRecipe", enable);
 }
 
 void MenuRecipeBook::onAttach(const OP*)
@@ -243,17 +235,7 @@ void MenuRecipeBook::startRecipe()
     if (hub->m_Settings)
         hub->m_Settings->playMode = 2;
     // Copied: rebuilding the current set may move the records.
-    const std::string level = recipe->level;
-    const std::string name = recipe->name;
-    if (hub->m_Levels) {
-        hub->m_Levels->changeToLevel(level.c_str());
-        if (hub->m_Recipes)
-            hub->m_Recipes->setupRecipes(hub->m_Levels->getCurrentLevel().recipes, true, nullptr);
-    }
-    if (hub->m_Recipes)
-        hub->m_Recipes->changeToRecipe(name.c_str());
-    if (m_manager)
-        m_manager->pushMenu("GameMenu");
+    MenuGameMenu::openFor(m_manager, std::string(recipe->level), std::string(recipe->name));
 }
 
 void MenuRecipeBook::OnFSCommand(const char* command, const char* arguments)
