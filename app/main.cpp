@@ -2,6 +2,7 @@
 // shell's table of entry points.
 //
 //   cookgame [--headless] [--frames N] [--screenshot out.png] [--input script]
+//            [--music folder]
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +31,7 @@ int main(int argc, char** argv)
     GameRunner::SOptions options;
     if (!GameRunner::parseOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: cookgame [--headless] [--frames N] [--screenshot out.png] "
-                             "[--input script]\n");
+                             "[--input script] [--music folder]\n");
         return 2;
     }
     plugOnlineSection(g_sectionEntries);

@@ -34,6 +34,7 @@ extern "C" {
 #include "game/menus/MenuHUDWidgets.h"
 #include "game/menus/MenuManager.h"
 #include "game/menus/SwfTextureLoader.h"
+#include "game/minigame/Coating/Coating.h"
 #include "game/minigame/Cut/Cut.h"
 #include "game/minigame/EggBreak/EggBreak.h"
 #include "game/minigame/FillingAndSeasoning/FillingAndSeasoning.h"
@@ -267,6 +268,7 @@ void Application::globalDataLoadingUpdate()
         MinigameManager::registerFactory("Peeling", Peeling::create);
         MinigameManager::registerFactory("KneadingAndRollingDough",
                                          KneadingAndRollingDough::create);
+        MinigameManager::registerFactory("Coating", Coating::create);
         MinigameManager::registerFactory("EggBreak", EggBreak::create);
         MinigameManager::registerFactory("Glaze", Glaze::create);
         MinigameManager::registerFactory("Stirring", Stirring::create);

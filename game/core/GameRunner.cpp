@@ -17,6 +17,8 @@
 #include "game/core/EAGLView.h"
 #include "game/core/GameNameHereAppDelegate.h"
 #include "game/core/ShellServices.h"
+#include "game/music/FolderMusicLibrary.h"
+#include "game/music/MPFunctions.h"
 #include "platform/CFrameClock.h"
 #include "platform/CHeadlessView.h"
 #include "platform/CScriptedInput.h"
@@ -87,6 +89,8 @@ bool GameRunner::parseOptions(int argc, char** argv, SOptions& options)
             options.Screenshot = argv[++i];
         } else if (std::strcmp(arg, "--input") == 0 && i + 1 < argc) {
             options.Input = argv[++i];
+        } else if (std::strcmp(arg, "--music") == 0 && i + 1 < argc) {
+            options.Music = argv[++i];
         } else {
             return false;
         }
@@ -147,6 +151,18 @@ int GameRunner::run(const SOptions& options)
             dropped = &window->input();
     } else if (window) {
         input = &window->input();
+    }
+
+    // The music library of a folder, when one is named; none otherwise. It
+    // outlives the game, which lets its player go when it quits.
+    struct SLibrary
+    {
+        std::unique_ptr<FolderMusicLibrary> Folder;
+        ~SLibrary() { MP_SetLibrary(nullptr); }
+    } library;
+    if (!options.Music.empty()) {
+        library.Folder = std::make_unique<FolderMusicLibrary>(options.Music);
+        MP_SetLibrary(library.Folder.get());
     }
 
     platform::CFrameClock clock(view->isHeadless(), 60);

@@ -28,9 +28,12 @@ public:
         std::string Screenshot;
         //! A scripted input file played into the game (touches, tilt, life cycle).
         std::string Input;
+        //! A folder whose songs make the music library.
+        std::string Music;
     };
 
-    //! Reads `[--headless] [--frames N] [--screenshot out.png] [--input script]`;
+    //! Reads `[--headless] [--frames N] [--screenshot out.png] [--input script]
+    //! [--music folder]`;
     //! false on anything else.
     static bool parseOptions(int argc, char** argv, SOptions& options);
 

@@ -1,5 +1,7 @@
 #include "game/menus/MenuBase.h"
 
+#include <vector>
+
 #include <cstring>
 
 #include "game/core/Application.h"
@@ -72,6 +74,20 @@ swfplayer::character* MenuBase::findChild(const char* path) const
         return nullptr;
     swfplayer::character* found = m_root ? m_fx->Find(path, m_root) : nullptr;
     return found ? found : m_fx->Find(path);
+}
+
+void MenuBase::enableCharacters(const char* namePart, bool enable)
+{
+    if (!m_fx || !m_fx->GetMovie())
+        return;
+    // The layer's array is refilled by its next search: copy it first.
+    const swfplayer::array<swfplayer::character*>& found =
+        m_fx->FindCharacters(m_fx->GetMovie(), namePart, 5);
+    std::vector<swfplayer::character*> characters;
+    for (int i = 0; i < found.size(); ++i)
+        characters.push_back(found[i]);
+    for (swfplayer::character* ch : characters)
+        m_fx->SetEnabled(ch, enable);
 }
 
 bool MenuBase::pixelBounds(const char* path, float bounds[4]) const

@@ -99,6 +99,9 @@ protected:
     void replaceTexture(const std::string& exportName, const std::string& fileName);
     //! The character at the path below the menu's clip, else anywhere.
     swfplayer::character* findChild(const char* path) const;
+    //! Enables or disables every visible, named character of the movie whose
+    //! name holds the text.
+    void enableCharacters(const char* namePart, bool enable);
     //! The pixel bounds (x min, x max, y min, y max) of the character at the
     //! path in its parent's space; false when the movie has none.
     bool pixelBounds(const char* path, float bounds[4]) const;

@@ -215,3 +215,17 @@ void MenuGameMenu::onPreloadExternalTextures()
     for (const MinigameInformation& game : games->getAllMinigames())
         appendTextureForPreloading(game.icon);
 }
+
+void MenuGameMenu::openFor(MenuManager* menus, const std::string& level, const std::string& recipe)
+{
+    Application* hub = Application::GetInstance();
+    if (hub->m_Levels) {
+        hub->m_Levels->changeToLevel(level.c_str());
+        if (hub->m_Recipes)
+            hub->m_Recipes->setupRecipes(hub->m_Levels->getCurrentLevel().recipes, true, nullptr);
+    }
+    if (hub->m_Recipes)
+        hub->m_Recipes->changeToRecipe(recipe.c_str());
+    if (menus)
+        menus->pushMenu("GameMenu");
+}

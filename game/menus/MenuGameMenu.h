@@ -12,6 +12,9 @@ class MenuGameMenu : public MenuBase
 {
 public:
     static MenuBase* construct() { return new MenuGameMenu; }
+    //! Makes the recipe's level and the recipe current, the level's recipes
+    //! the current set, and pushes the game menu.
+    static void openFor(MenuManager* menus, const std::string& level, const std::string& recipe);
 
     void OnFSCommand(const char* command, const char* arguments) override;
     void resume(const OP* op) override;

@@ -132,16 +132,7 @@ void MenuLevel::moveIconsTo(float x)
 
 void MenuLevel::activeAllIcons(bool enable)
 {
-    if (!m_fx)
-        return;
-    // The layer's array is emptied by its next search: copy it first.
-    const swfplayer::array<swfplayer::character*>& found =
-        m_fx->FindCharacters(m_fx->GetMovie(), "btnIcon", 5);
-    std::vector<swfplayer::character*> icons;
-    for (int i = 0; i < found.size(); ++i)
-        icons.push_back(found[i]);
-    for (swfplayer::character* icon : icons)
-        m_fx->SetEnabled(icon, enable);
+    enableCharacters("btnIcon", enable);
 }
 
 void MenuLevel::onUpdate(long)

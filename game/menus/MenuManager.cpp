@@ -13,11 +13,14 @@
 #include "game/menus/MenuGameMenu.h"
 #include "game/menus/MenuIGM.h"
 #include "game/menus/MenuInfo.h"
+#include "game/menus/MenuInstant.h"
 #include "game/menus/MenuLang.h"
 #include "game/menus/MenuLevel.h"
 #include "game/menus/MenuMainMenu.h"
+#include "game/menus/MenuMusic.h"
 #include "game/menus/MenuOptions.h"
 #include "game/menus/MenuPopupMenu.h"
+#include "game/menus/MenuRecipeBook.h"
 #include "game/menus/MenuRecipeMenu.h"
 #include "game/menus/MenuResult.h"
 #include "game/menus/MenuSplash.h"
@@ -65,14 +68,14 @@ const std::vector<MenuManager::Registration>& MenuManager::registrations()
         {"GameMenu", "gfx/2d/Menu/GameMenu2.S", MenuGameMenu::construct, 1},
         {"FinalResult", "gfx/2d/Menu/FinalResult2.S", MenuResult::construct, 1},
         {"UnlockMenu", "gfx/2d/Menu/Unlock.S", MenuUnlock::construct, 1},
-        {"MenuInstant", "gfx/2d/Menu/InstantPlay.S", MenuBase::construct, 1},
-        {"RecipeBook", "gfx/2d/Menu/book2.S", MenuBase::construct, 1},
+        {"MenuInstant", "gfx/2d/Menu/InstantPlay.S", MenuInstant::construct, 1},
+        {"RecipeBook", "gfx/2d/Menu/book2.S", MenuRecipeBook::construct, 1},
         {"Splash", "gfx/2d/Menu/sp.S", MenuSplash::construct, 4},
         {"About", "gfx/2d/Menu/About.S", MenuAbout::construct, 1},
         {"Info", "gfx/2d/Menu/Info.S", MenuInfo::construct, 1},
         {"DoneAndScore", "gfx/2d/Menu/Score_done2.S", MenuDoneAndScore::construct, 2},
         {"IGM", "gfx/2d/InGameMenu/IGM_2.S", MenuIGM::construct, 2},
-        {"MusicMenu", "gfx/2d/InGameMenu/music2.S", MenuBase::construct, 2},
+        {"MusicMenu", "gfx/2d/InGameMenu/music2.S", MenuMusic::construct, 2},
         {"PopupMenu", "gfx/2d/Menu/PopupMenu2.S", MenuPopupMenu::construct, 3},
     };
     return table;

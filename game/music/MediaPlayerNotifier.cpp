@@ -2,10 +2,9 @@
 
 #include "game/core/Application.h"
 #include "game/core/GameLog.h"
+#include "game/music/CSongListView.h"
 #include "game/music/MusicLibrary.h"
 #include "game/sound/SoundPlayer.h"
-
-MediaPlayerNotifier::NowPlayingHook MediaPlayerNotifier::s_NowPlayingHook = nullptr;
 
 void MediaPlayerNotifier::handle_PlaybackStateChanged(IMusicPlayer* player)
 {
@@ -22,6 +21,9 @@ void MediaPlayerNotifier::handle_PlaybackStateChanged(IMusicPlayer* player)
 void MediaPlayerNotifier::handle_NowPlayingItemChanged(IMusicPlayer*)
 {
     gameLog("========handle_NowPlayingItemChanged\n");
-    if (s_NowPlayingHook)
-        s_NowPlayingHook();
+    // A song list on screen redraws and fetches the new now-playing text.
+    if (slist) {
+        slist->m_refreshCount = 2;
+        slist->m_titleChanged = 1;
+    }
 }

@@ -9,8 +9,4 @@ class MediaPlayerNotifier
 public:
     void handle_PlaybackStateChanged(IMusicPlayer* player);
     void handle_NowPlayingItemChanged(IMusicPlayer* player);
-
-    //! Called when the playing song changed, while a song list is shown.
-    typedef void (*NowPlayingHook)();
-    static NowPlayingHook s_NowPlayingHook;
 };

@@ -88,7 +88,26 @@ const char* const kCommands[] = {"lock",
                                  "setVolumes",
                                  "IGM_option",
                                  "exit_IGM_option",
-                                 "tuto"};
+                                 "tuto",
+                                 "GameMusic_Open",
+                                 "GameMusic_AllSongs",
+                                 "GameMusic_Artist",
+                                 "GameMusic_Album",
+                                 "GameMusic_PressButtonOnbar",
+                                 "GameMusic_Play",
+                                 "GameMusic_Pause",
+                                 "GameMusic_Speed",
+                                 "GameMusic_Rewinder",
+                                 "GameMusic_Close",
+                                 "preparePage",
+                                 "finishPage",
+                                 "finishNextPageTitle",
+                                 "Alphabet",
+                                 "EnterAlphaBet",
+                                 "LeaveAlphaBet",
+                                 "startRecipe",
+                                 "activeIcon",
+                                 "Next"};
 const size_t kCommandCount = sizeof(kCommands) / sizeof(kCommands[0]);
 
 void removeFolder()

@@ -6,108 +6,32 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
-#include "tests/support/InputScriptWriter.h"
-#include "tests/support/PngImage.h"
+#include "tests/support/CookgameRun.h"
 
 namespace
 {
 
-struct SRgb
-{
-    int R, G, B;
-};
-
-//! A point of the game's frame (the board's station "WorkTopZ": x right, y
-//! away from the camera, z up, in cm) on the 480 x 320 picture, seen by
-//! "C_WorkTopZ-camera" once the intro has brought it in.
-struct SProjection
-{
-    int X, Y;
-};
+using SRgb = test::SRgb;
+using SProjection = test::SScreenPoint;
 
 SProjection project(double x, double y, double z)
 {
-    const double station[3] = {-30.0, 92.0, -62.0};
-    const double eye[3] = {-30.0, 150.0, 30.0};
-    const double p[3] = {station[0] + x, station[1] + z, station[2] - y};
-    double f[3] = {station[0] - eye[0], station[1] - eye[1], station[2] - eye[2]};
-    const double lf = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
-    for (double& c : f)
-        c /= lf;
-    // right = forward x up (0, 1, 0), up' = right x forward
-    double r[3] = {-f[2], 0.0, f[0]};
-    const double lr = std::sqrt(r[0] * r[0] + r[2] * r[2]);
-    r[0] /= lr;
-    r[2] /= lr;
-    const double u[3] = {r[1] * f[2] - r[2] * f[1], r[2] * f[0] - r[0] * f[2],
-                         r[0] * f[1] - r[1] * f[0]};
-    const double d[3] = {p[0] - eye[0], p[1] - eye[1], p[2] - eye[2]};
-    const double xc = d[0] * r[0] + d[1] * r[1] + d[2] * r[2];
-    const double yc = d[0] * u[0] + d[1] * u[1] + d[2] * u[2];
-    const double zc = d[0] * f[0] + d[1] * f[1] + d[2] * f[2];
-    // 60 degrees wide at the camera's 4:3, on the 3:2 picture.
-    const double halfHeight = std::tan(30.0 * M_PI / 180.0) / (4.0 / 3.0);
-    const double xn = xc / zc / (halfHeight * 1.5);
-    const double yn = yc / zc / halfHeight;
-    return {static_cast<int>(std::lround((xn + 1.0) * 240.0)),
-            static_cast<int>(std::lround((1.0 - yn) * 160.0))};
+    return test::projectOnWorkTopZ(x, y, z);
 }
 
-//! The script writer with points projected from the game's frame, and the
-//! road to a recipe's mini-game.
-struct SStepsScript : test::InputScriptWriter
+//! The road script with points projected from the game's frame.
+struct SStepsScript : test::RoadScript
 {
-    using test::InputScriptWriter::drag;
-    using test::InputScriptWriter::tap;
-    void tap(long frame, SProjection at) { tap(frame, at.X, at.Y, 4); }
-    void drag(long frame, SProjection from, SProjection to)
-    {
-        drag(frame, from.X, from.Y, to.X, to.Y);
-    }
-    //! From the language menu to Go in the game menu of the level's recipe.
-    void road(int level, int recipe)
-    {
-        tap(50, 130, 86);  // English
-        tap(610, 130, 102); // Career
-        for (int i = 0; i < level - 1; ++i)
-            swipe(700 + 60 * i, 400, 185, -300);
-        tap(1000, 240, 110);                    // the level in the middle
-        tap(1080, 190, 36 + 48 * (recipe - 1)); // the recipe
-        tap(1160, 50, 146);                     // its mini-game
-        tap(1180, 420, 290);                    // Go
-    }
 };
 
-class CookgameSteps : public ::testing::Test
+class CookgameSteps : public test::CookgameRun
 {
 protected:
-    void SetUp() override
-    {
-        // A folder of its own, as other test processes may run the same case.
-        Dir = ::testing::TempDir() + "cookgame-steps-XXXXXX";
-        ASSERT_NE(mkdtemp(Dir.data()), nullptr);
-    }
-    void TearDown() override { std::system(("rm -rf " + Dir + " " + Dir + ".txt").c_str()); }
-
     bool run(const SStepsScript& script, long frames)
     {
-        std::ofstream(Dir + ".txt") << script.Text.str();
-        const std::string command = "cd " + Dir +
-                                    " && XDG_DATA_HOME=" + Dir + " LANGUAGE=xx " + COOKGAME_EXE +
-                                    " --headless --frames " + std::to_string(frames) +
-                                    " --input " + Dir + ".txt >/dev/null 2>&1";
-        return std::system(command.c_str()) == 0;
-    }
-    test::PngImage shot(const std::string& name)
-    {
-        test::PngImage image;
-        EXPECT_TRUE(image.read(Dir + "/" + name + ".png")) << name;
-        return image;
+        return CookgameRun::run(COOKGAME_EXE, script, frames);
     }
     //! The recipe's career rank as the save store keeps it; -1 without one.
     int storedRank(const char* recipe) const
@@ -127,8 +51,7 @@ protected:
                 name = reinterpret_cast<const char*>(sqlite3_column_text(table, 0));
             sqlite3_finalize(table);
             sqlite3_stmt* query = nullptr;
-            const std::string sql =
-                "select rankCookTour from \"" + name + "\" where name = ?;";
+            const std::string sql = "select rankCookTour from \"" + name + "\" where name = ?;";
             if (!name.empty() &&
                 sqlite3_prepare_v2(db, sql.c_str(), -1, &query, nullptr) == SQLITE_OK &&
                 sqlite3_bind_text(query, 1, recipe, -1, SQLITE_TRANSIENT) == SQLITE_OK &&
@@ -139,23 +62,6 @@ protected:
         sqlite3_close(db);
         return rank;
     }
-    static SRgb pixel(const test::PngImage& image, int x, int y)
-    {
-        return {image.at(x, y, 0), image.at(x, y, 1), image.at(x, y, 2)};
-    }
-    static ::testing::AssertionResult near(const test::PngImage& image, SProjection at, SRgb c,
-                                           int tolerance = 12)
-    {
-        const SRgb p = pixel(image, at.X, at.Y);
-        if (std::abs(p.R - c.R) <= tolerance && std::abs(p.G - c.G) <= tolerance &&
-            std::abs(p.B - c.B) <= tolerance)
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "(" << at.X << ", " << at.Y << ") is " << p.R
-                                             << ", " << p.G << ", " << p.B << " not " << c.R
-                                             << ", " << c.G << ", " << c.B;
-    }
-
-    std::string Dir;
 };
 
 // The sample content's colours (content/scenes/Memorize, VerticalOrder).
@@ -166,9 +72,9 @@ const SRgb Patty{110, 60, 30}, Cheese{250, 210, 40}, Lettuce{90, 180, 60}, Tomat
 // The apple slices (120, 200, 60) are seen from above, their tops lit by
 // the kitchen's ambient light alone.
 const SRgb AppleTop{52, 86, 28}, Shadow{90, 90, 90}, Cross{230, 30, 30};
-// The rank shown on the score screen (content/movies/Score_done2.menu).
-const SRgb Rank0{90, 90, 90}, Rank3{250, 230, 90};
-const SProjection RankBox{80, 200};
+using test::Rank0;
+using test::Rank3;
+using test::RankBox;
 // The end banner beside it: time up.
 const SRgb TimeUp{180, 140, 40};
 const SProjection EndBanner{220, 200};
@@ -277,7 +183,8 @@ TEST_P(CookgameStack, LayersLieOnTheBunInTheOrderDropped)
     {
         const char* Name;
         double X, Y;
-    } plates[] = {{"Patty", -22, 10}, {"Cheese", 22, 10}, {"Lettuce", -22, -10}, {"Tomato", 22, -10}};
+    } plates[] = {
+        {"Patty", -22, 10}, {"Cheese", 22, 10}, {"Lettuce", -22, -10}, {"Tomato", 22, -10}};
     SStepsScript s;
     s.road(4, 3);
     s.shot(1720, "veiled");
@@ -316,19 +223,20 @@ TEST_P(CookgameStack, LayersLieOnTheBunInTheOrderDropped)
     EXPECT_EQ(storedRank("Burger"), run_.StoredRank);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Burger, CookgameStack,
-    ::testing::Values(SStack{"InOrder",
-                             {"Patty", "Cheese", "Lettuce", "Tomato"},
-                             {Patty, Cheese, Lettuce, Tomato},
-                             Rank3,
-                             3},
-                      SStack{"ThreeWrong",
-                             {"Cheese", "Lettuce", "Patty", "Tomato"},
-                             {Cheese, Lettuce, Patty, Tomato},
-                             Rank0,
-                             0}),
-    [](const ::testing::TestParamInfo<SStack>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Burger, CookgameStack,
+                         ::testing::Values(SStack{"InOrder",
+                                                  {"Patty", "Cheese", "Lettuce", "Tomato"},
+                                                  {Patty, Cheese, Lettuce, Tomato},
+                                                  Rank3,
+                                                  3},
+                                           SStack{"ThreeWrong",
+                                                  {"Cheese", "Lettuce", "Patty", "Tomato"},
+                                                  {Cheese, Lettuce, Patty, Tomato},
+                                                  Rank0,
+                                                  0}),
+                         [](const ::testing::TestParamInfo<SStack>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 // The apple pie filled by carrying slices from the bowl onto the pie: four
 // apart fill it (each judged great, the cream moves onto it, rank 3); two

@@ -1,5 +1,7 @@
 #include "tests/support/FakeMusicLibrary.h"
 
+#include <cwchar>
+
 #include "game/music/MediaPlayerNotifier.h"
 
 namespace test
@@ -48,6 +50,21 @@ void FakeMusicPlayer::setQueue(const std::vector<SMediaItem>& items)
 {
     Calls.push_back("queue");
     Queue = items;
+}
+
+FakeMusicLibrary FakeMusicLibrary::sample(int songs, int artists, int albums)
+{
+    FakeMusicLibrary library;
+    for (int i = 0; i < songs; ++i) {
+        SMediaItem song;
+        wchar_t title[16];
+        std::swprintf(title, 16, L"Song %02d", i + 1);
+        song.Title = title;
+        song.Artist = L"Artist " + std::to_wstring(i % artists);
+        song.AlbumTitle = L"Album " + std::to_wstring(i % albums);
+        library.Songs.push_back(song);
+    }
+    return library;
 }
 
 std::unique_ptr<IMusicPlayer> FakeMusicLibrary::createPlayer(int kind)

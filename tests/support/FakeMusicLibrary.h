@@ -45,6 +45,10 @@ public:
 class FakeMusicLibrary : public MusicLibrary
 {
 public:
+    //! Songs "Song 01" ... with artist "Artist <i % artists>" and album
+    //! "Album <i % albums>", song i counted from 0.
+    static FakeMusicLibrary sample(int songs, int artists, int albums);
+
     std::vector<SMediaItem> songs() const override { return Songs; }
     std::vector<SMediaCollection> playlists() const override { return Playlists; }
     std::unique_ptr<IMusicPlayer> createPlayer(int kind) override;

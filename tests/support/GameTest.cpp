@@ -17,6 +17,7 @@
 #include "game/minigame/MinigameManager.h"
 #include "game/minigame/OrderedStepsHUD.h"
 #include "game/minigame/VerticalOrder/VerticalOrder.h"
+#include "game/music/CSongListView.h"
 #include "game/music/MPFunctions.h"
 #include "game/save/DBObject.h"
 #include "game/sound/AudioSession.h"
@@ -31,6 +32,10 @@ namespace
 
 void resetServices()
 {
+    // The song list lets go of its touch registration and font first.
+    delete slist;
+    slist = nullptr;
+    CSongListView::resetTouchState();
     Application::GetInstance()->reset();
     MenuHUDWidgets::resetStatics();
     MenuTutorial::s_cb = nullptr;

@@ -167,6 +167,22 @@ StepsStage::~StepsStage()
     std::filesystem::remove_all(m_Dir, ignored);
 }
 
+void StepsStage::addGame(const char* game, Minigame* (*factory)(),
+                         const std::vector<SStepsObject>& objects)
+{
+    std::vector<std::string>& paths = m_Added[game];
+    for (const SStepsObject& sample : objects) {
+        writeScene(m_Dir + sample.Path, sample.Scene);
+        paths.push_back(sample.Path);
+    }
+    MinigameManager::registerFactory(game, factory);
+    write(m_Dir + Games + game + ".L", std::string(game) + " = { Script = \"" + game +
+                                           "_Play\", Creator = Creator." + game + " }\n");
+    // The catalogue read again lists the new game after the others.
+    write(m_Dir + Games + "AllGames.L", std::string("AllGames = { \"") + game + "\" }\n");
+    Manager->initMinigames();
+}
+
 bool StepsStage::start(const char* game, const std::string& configuration)
 {
     end();
@@ -181,12 +197,19 @@ bool StepsStage::start(const char* game, const std::string& configuration)
     recipe.endScene = "xxxx";
     recipe.minigames = {game};
     const std::string name = game;
-    const std::vector<SStepsObject> objects = name == "Memorize"        ? memorizeObjects()
-                                              : name == "VerticalOrder" ? verticalOrderObjects()
-                                              : name == "FillingAndSeasoning" ? fillingObjects()
-                                                                              : pouringObjects();
-    for (const SStepsObject& sample : objects)
-        recipe.ingredients[game].push_back({sample.Path, "bdae", sample.Path});
+    const auto added = m_Added.find(name);
+    if (added != m_Added.end()) {
+        for (const std::string& path : added->second)
+            recipe.ingredients[game].push_back({path, "bdae", path});
+    } else {
+        const std::vector<SStepsObject> objects = name == "Memorize"        ? memorizeObjects()
+                                                  : name == "VerticalOrder" ? verticalOrderObjects()
+                                                  : name == "FillingAndSeasoning"
+                                                      ? fillingObjects()
+                                                      : pouringObjects();
+        for (const SStepsObject& sample : objects)
+            recipe.ingredients[game].push_back({sample.Path, "bdae", sample.Path});
+    }
     Manager->clearMinigames();
     Manager->setupMinigames(recipe);
     Loader loader;

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/position2d.h"
 #include "engine/core/vector3d.h"
 
+class Minigame;
 class MinigameManager;
 struct lua_State;
 
@@ -20,6 +23,8 @@ class ISceneManager;
 
 namespace test
 {
+
+struct SStepsObject;
 
 //! A stage on which the ordered-steps games run as the game runs them,
 //! through the mini-game manager and the loader: a temporary application
@@ -39,8 +44,13 @@ public:
     StepsStage(const StepsStage&) = delete;
     StepsStage& operator=(const StepsStage&) = delete;
 
+    //! Another mini-game on the stage: its factory registered, its catalogue
+    //! entry and objects written; start hands it the objects.
+    void addGame(const char* game, Minigame* (*factory)(),
+                 const std::vector<SStepsObject>& objects);
+
     //! The recipe of the one mini-game ("Memorize", "VerticalOrder",
-    //! "FillingAndSeasoning" or "Pouring"),
+    //! "FillingAndSeasoning", "Pouring" or one added),
     //! whose play script ends with the configuration text, loaded and
     //! started through the loader's steps, with a camera 100 above the
     //! origin looking down; whether a mini-game runs.
@@ -77,6 +87,8 @@ private:
     viz::ViriroreDevice* m_Device = nullptr;
     viz::scene::ICameraSceneNode* m_Camera = nullptr;
     unsigned m_Tick = 1000;
+    //! The object files of the games added.
+    std::map<std::string, std::vector<std::string>> m_Added;
 };
 
 } // namespace test

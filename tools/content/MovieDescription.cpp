@@ -283,7 +283,11 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
                 return false;
             for (swf::MenuBuilder::List& list : out.Lists) {
                 if (what == "focus" && list.Function == w[1]) {
-                    list.NameFocusCommand = w[2];
+                    // "<command>#": each copy sends its place on the list.
+                    if (w[2].size() > 1 && w[2].back() == '#')
+                        list.IndexFocusCommand = w[2].substr(0, w[2].size() - 1);
+                    else
+                        list.NameFocusCommand = w[2];
                     return true;
                 }
             }
@@ -308,7 +312,8 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
         } actions[] = {{"settext", EAction::SetText, 3, 6}, {"move", EAction::Move, 4, 4},
                        {"choose", EAction::Choose, 3, 3},   {"visible", EAction::Visible, 3, 3},
                        {"relay", EAction::Relay, 3, 3},     {"toggle", EAction::Toggle, 4, 4},
-                       {"clear", EAction::Clear, 3, 3},     {"next", EAction::Next, 5, 5}};
+                       {"clear", EAction::Clear, 3, 3},     {"next", EAction::Next, 5, 5},
+                       {"turn", EAction::Turn, 3, 5}};
         for (const auto& action : actions) {
             if (what != action.Directive)
                 continue;
@@ -316,6 +321,8 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
             if (!wordCount(w, action.Low, action.High, message) || !room(out.Functions, message))
                 return false;
             for (size_t i = 1; i < w.size(); ++i) {
+                if (action.Action == EAction::Turn && i == 2)
+                    continue; // the step, read below
                 const bool slotPattern = action.Action == EAction::Next && i == 2;
                 if (!(slotPattern ? pattern(w[i], message) : plain(w[i], message)))
                     return false;
@@ -334,6 +341,16 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
                 }
                 f.Targets = {w[2]};
                 f.Extra = w[3];
+            }
+            if (action.Action == EAction::Turn) {
+                // turn <function> <=, or a step of -9 to 9> [<command> [<command>]]
+                long step = 0;
+                if (w[2] != "=" && !ManifestReader::number(w[2], -9, 9, step)) {
+                    message = "turn takes = or a step of -9 to 9";
+                    return false;
+                }
+                f.Extra = w[2] == "=" ? w[2] : std::to_string(step);
+                f.Targets.assign(w.begin() + 3, w.end());
             }
             if (action.Action == EAction::Relay || action.Action == EAction::Toggle)
                 f.Extra = w[2];

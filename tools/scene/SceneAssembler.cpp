@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "engine/core/CMatrix4.h"
+#include "engine/core/aabbox3d.h"
 #include "engine/core/quaternion.h"
 #include "tools/bdae/CSceneWriter.h"
 #include "tools/scene/PrimitiveMesh.h"
@@ -267,6 +268,22 @@ private:
             const viz::core::CMatrix4<float> inverse(world(skin->second),
                                                      viz::core::CMatrix4<float>::EM4CONST_INVERSE);
             c.Skin.InverseBindMatrices.assign(inverse.pointer(), inverse.pointer() + 16);
+            // The bone's box: the rest shape in the bone's frame, so that the
+            // skinned mesh's box follows the bone as its vertices do.
+            const float* box = Out.Geometries[geometry].Box;
+            viz::core::aabbox3df joint;
+            for (int corner = 0; corner < 8; ++corner) {
+                viz::core::vector3df p(box[corner & 1 ? 3 : 0], box[corner & 2 ? 4 : 1],
+                                       box[corner & 4 ? 5 : 2]);
+                bind.transformVect(p);
+                inverse.transformVect(p);
+                if (corner == 0)
+                    joint.reset(p);
+                else
+                    joint.addInternalPoint(p);
+            }
+            c.Skin.JointBoxes = {joint.MinEdge.X, joint.MinEdge.Y, joint.MinEdge.Z,
+                                 joint.MaxEdge.X, joint.MaxEdge.Y, joint.MaxEdge.Z};
             c.Skin.Weights = {1.f};
             const size_t count = static_cast<size_t>(Out.Geometries[geometry].VertexCount);
             c.Skin.InfluenceCounts.assign(count, 1);

@@ -327,6 +327,8 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
             actions.Focus.emplace_back(list.FocusCommand, ownMember("arg"));
         if (!list.NameFocusCommand.empty())
             actions.Focus.emplace_back(list.NameFocusCommand, ownMember("_name"));
+        if (!list.IndexFocusCommand.empty())
+            actions.Focus.emplace_back(list.IndexFocusCommand, ownMember("index"));
         exports.emplace_back(defineButton(movie, local, list.Color, true, actions),
                              "copy_" + list.Function);
     }
@@ -343,6 +345,8 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
     for (const Function& function : Functions) {
         if (function.Action == EAction::Next)
             functions.getVariable("this").push({countOf(function.Name), 0}).setMember();
+        if (function.Action == EAction::Turn && function.Extra == "=")
+            functions.getVariable("this").push({"page", 0}).setMember();
     }
     functions.defineFunction("onAttach", {}, [this](ActionAssembler& body) {
         setOwnMember(body, "attached");
@@ -412,6 +416,10 @@ void MenuBuilder::defineListFunction(ActionAssembler& functions, const List& lis
         setOnCopy("_x", step(list.Area.XMin, list.StepX));
         setOnCopy("_y", step(list.Area.YMin, list.StepY));
         setOnCopy("arg", [](ActionAssembler& a) { a.getVariable("a"); });
+        setOnCopy("index", [&](ActionAssembler& a) {
+            pushCount(a);
+            a.decrement();
+        });
         body.pop();
         if (!list.FocusCommand.empty()) {
             // The first copy starts with the focus.
@@ -419,6 +427,12 @@ void MenuBuilder::defineListFunction(ActionAssembler& functions, const List& lis
             body.push(1).equals2().logicalNot().branchIfTrue("notFirst");
             fsCommandWith(body, list.FocusCommand, [](ActionAssembler& a) { a.getVariable("a"); });
             body.label("notFirst");
+        }
+        if (!list.IndexFocusCommand.empty()) {
+            pushCount(body);
+            body.push(1).equals2().logicalNot().branchIfTrue("notFirstPlace");
+            body.fsCommand(list.IndexFocusCommand, "0");
+            body.label("notFirstPlace");
         }
     });
 }
@@ -477,6 +491,26 @@ void MenuBuilder::defineFunction(ActionAssembler& functions, const Function& f) 
         case EAction::Relay:
             fsCommandWith(body, f.Extra, argument("a"));
             break;
+        case EAction::Turn: {
+            const auto pushPage = [](ActionAssembler& a) {
+                a.getVariable("this").getMember("page");
+            };
+            body.getVariable("this").push("page");
+            if (f.Extra == "=") {
+                body.getVariable("a");
+            } else {
+                pushPage(body);
+                body.push(std::stoi(f.Extra)).add2();
+            }
+            body.setMember();
+            if (!f.Targets.empty())
+                fsCommandWith(body, f.Targets[0], pushPage);
+            if (f.Targets.size() > 1)
+                body.fsCommand(f.Targets[1], "");
+            if (f.Extra != "=" && EndFrames > 0)
+                body.gotoFrame(1).play();
+            break;
+        }
         case EAction::Toggle: {
             const std::string state = f.Name + "Second";
             body.getVariable("this").push(state).getVariable("this").getMember(state);

@@ -77,6 +77,9 @@ public:
         std::string FocusCommand = {};
         //! Sent with the copy's name when it takes the focus.
         std::string NameFocusCommand = {};
+        //! An FS command sent with the copy's place on the list, from 0,
+        //! when it takes the focus; the first copy sends it when added.
+        std::string IndexFocusCommand = {};
     };
     //! What a function of the top clip does with its arguments (a, b, c, d).
     enum class EAction
@@ -103,6 +106,11 @@ public:
         //! Targets[0] with 1, 2, ... Extra in place of its "%" (one a call;
         //! calls past the last do nothing).
         Next,
+        //! Turns a page: the member "page" becomes a (Extra "=") or moves by
+        //! Extra; then the FS commands Targets[0] with the page and
+        //! Targets[1] are sent, and a move replays the frames up to the end
+        //! command.
+        Turn,
     };
     struct Function
     {

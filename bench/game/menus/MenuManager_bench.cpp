@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "bench/support/CountingAllocations.h"
+#include "bench/support/SampleMenuLayer.h"
+#include "bench/support/WarmRun.h"
 #include "game/career/Levels.h"
 #include "game/core/Application.h"
 #include "game/input/TouchGesture.h"
@@ -53,14 +55,7 @@ void setUp()
     if (done)
         return;
     done = true;
-    // Kept to the end of the process, past the hub's own statics.
-    static test::RecordingVideoDriver* driver = new test::RecordingVideoDriver();
-    driver->Recording = false;
-    initializeMenuLayer(driver);
-    static test::MovieFiles* files = new test::MovieFiles();
-    files->useSans();
-    for (const auto& sample : test::sampleMovies(VIZ_SOURCE_DIR))
-        files->add(sample.first, sample.second);
+    bench::useSampleMenuLayer();
     Application* hub = Application::GetInstance();
     hub->m_Levels = new Levels();
     for (int n = 1; n <= 5; ++n) {
@@ -113,18 +108,6 @@ void BM_LoadGroupOneMoviesAlone(benchmark::State& state)
 }
 BENCHMARK(BM_LoadGroupOneMoviesAlone)->Unit(benchmark::kMicrosecond);
 
-//! Runs the frame 400 times, then once an iteration, counting allocations.
-template <class Frame> void runWarm(benchmark::State& state, const Frame& frame)
-{
-    for (int i = 0; i < 400; ++i)
-        frame();
-    const long before = bench::Allocations;
-    for (auto _ : state)
-        frame();
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench::Allocations - before),
-                                                  benchmark::Counter::kAvgIterations);
-}
-
 //! The strip's finger position in a sweep of the given frame.
 int fingerX(long step)
 {
@@ -157,7 +140,7 @@ void BM_LevelMenuFrameWhileDragging(benchmark::State& state)
         hub->m_TouchScreen->postUpdate();
         DefaultTouchGesture.postUpdate();
     };
-    runWarm(state, frame);
+    bench::runWarm(state, frame);
     touch.phase = 1;
     hub->m_TouchScreen->consume(&touch, step * 16);
     DefaultTouchGesture.reset();
@@ -205,7 +188,7 @@ void BM_LevelMenuFrameStraightOnTheMovie(benchmark::State& state)
         movie.Update(16, false);
         movie.Render();
     };
-    runWarm(state, frame);
+    bench::runWarm(state, frame);
 }
 BENCHMARK(BM_LevelMenuFrameStraightOnTheMovie);
 

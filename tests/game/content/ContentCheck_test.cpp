@@ -68,9 +68,10 @@ TEST_F(ContentCheckTest, TheWrittenContentPasses)
 
 TEST_F(ContentCheckTest, AMissingIngredientAndStationGiveOneLineEach)
 {
-    change(std::string(Recipes) + "GardenSalad.L", "Ingredients/GardenSalad.bdae",
-           "Ingredients/Nothing.bdae");
-    change(std::string(Games) + "Cut_Play.L", "Game.Position = \"WorkTop\"",
+    change(std::string(Recipes) + "GardenSalad.L",
+           "Name = \"data/gfx/3d/Ingredients/GardenSalad.bdae\"",
+           "Name = \"data/gfx/3d/Ingredients/Nothing.bdae\"");
+    change(std::string(Games) + "Cut_Play.L", "Game.Position = \"WorkTopZ\"",
            "Game.Position = \"Nowhere\"");
     EXPECT_EQ(ContentCheck::run(Copy),
               (std::vector<std::string>{

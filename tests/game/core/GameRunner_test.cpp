@@ -62,3 +62,26 @@ TEST(GameRunner, ScreenshotWithoutDriverFails)
 {
     EXPECT_FALSE(GameRunner::writeScreenshot(nullptr, ::testing::TempDir() + "none.png"));
 }
+
+TEST(GameRunner, OptionsNameAMusicFolderOrFail)
+{
+    struct Case
+    {
+        std::vector<const char*> args;
+        bool ok;
+        std::string music;
+    } cases[] = {
+        {{"cookgame", "--headless", "--music", "/tmp/songs"}, true, "/tmp/songs"},
+        {{"cookgame", "--headless"}, true, ""},
+        {{"cookgame", "--music"}, false, ""},
+    };
+    for (Case& c : cases) {
+        GameRunner::SOptions options;
+        EXPECT_EQ(GameRunner::parseOptions(static_cast<int>(c.args.size()),
+                                           const_cast<char**>(c.args.data()), options),
+                  c.ok);
+        if (c.ok) {
+            EXPECT_EQ(options.Music, c.music);
+        }
+    }
+}

@@ -184,7 +184,7 @@ TEST_F(MenuIGMTest, TheTutorialLeavesTheVeilAndTheStatusBarAsTheyWere)
 {
     MenuIGM* menu = open();
     ASSERT_NE(menu, nullptr);
-    Hub->m_Minigames->m_Current.tutorial = "Cut.S";
+    Hub->m_Minigames->m_Current.tutorial = "CutTutorial.S";
     menu->OnFSCommand("tuto", "");
     EXPECT_TRUE(Hub->m_Minigames->m_IGMTutorial);
     Darker& veil = RenderPasses::darker();
@@ -194,8 +194,10 @@ TEST_F(MenuIGMTest, TheTutorialLeavesTheVeilAndTheStatusBarAsTheyWere)
     frame();
     EXPECT_TRUE(Menus->isCurrentMenu("Tutorial"));
     ASSERT_EQ(MenuTutorial::s_cb, &MenuIGM::tutorialEndCallback1);
-    MenuTutorial::s_cb(MenuTutorial::s_ud);
-    frame();
+    EXPECT_EQ(text("Title"), "How to cut") << "the sample tutorial";
+    tap(362, 246); // its Skip button
+    for (int i = 0; i < 8; ++i)
+        frame();
     EXPECT_TRUE(Menus->isCurrentMenu("IGM"));
     EXPECT_EQ(veil.m_Target, 0.7f);
     ASSERT_EQ(veil.m_Callback, &MenuIGM::tutorialEndCallback2);

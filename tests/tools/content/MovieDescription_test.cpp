@@ -169,6 +169,39 @@ TEST(MovieDescription, ReadsClipsListsAndTheFunctionsOfTheTopClip)
     EXPECT_FALSE(movie.builder().bytes().empty());
 }
 
+TEST(MovieDescription, ReadsPageTurnsAndListsThatSendTheirPlaces)
+{
+    const std::string text = "menu Book\n"
+                             "clip Icons 0 0\n"
+                             "list addRecipe Icons icon% 0 0 80 80 1 2 3 90 0 iconReleased\n"
+                             "focus addRecipe activeIcon#\n"
+                             "turn setPage =\n"
+                             "turn nextPage 1 preparePage finishNextPageTitle\n"
+                             "turn prevPage -1 preparePage\n"
+                             "end 12 finishPage\n";
+    SMovieDescription movie;
+    std::string error;
+    ASSERT_TRUE(SMovieDescription::parse(text, "b.menu", movie, error)) << error;
+    ASSERT_EQ(movie.Lists.size(), 1u);
+    EXPECT_EQ(movie.Lists[0].IndexFocusCommand, "activeIcon");
+    EXPECT_TRUE(movie.Lists[0].NameFocusCommand.empty());
+    ASSERT_EQ(movie.Functions.size(), 3u);
+    EXPECT_EQ(movie.Functions[0].Extra, "=");
+    EXPECT_TRUE(movie.Functions[0].Targets.empty());
+    EXPECT_EQ(movie.Functions[1].Extra, "1");
+    EXPECT_EQ(movie.Functions[1].Targets,
+              (std::vector<std::string>{"preparePage", "finishNextPageTitle"}));
+    EXPECT_EQ(movie.Functions[2].Extra, "-1");
+    EXPECT_FALSE(movie.builder().bytes().empty());
+
+    for (const char* bad : {"turn t x\n", "turn t 10\n", "turn t 1 a b c\n", "turn t 1 ../a\n"}) {
+        SMovieDescription refused;
+        EXPECT_FALSE(
+            SMovieDescription::parse(std::string("menu M\n") + bad, "m.menu", refused, error))
+            << bad;
+    }
+}
+
 TEST(MovieDescription, RefusesMalformedDescriptionsNamingTheLine)
 {
     std::string tooMany = "menu M\n";
@@ -211,7 +244,8 @@ TEST(MovieDescription, RefusesMalformedDescriptionsNamingTheLine)
         {"menu M\nclip I 0 0\nmove setX I z\n", "m.menu:3: move takes x or y"},
         {"menu M\nclear clearAll addAll\n", "m.menu:2: no list or next function \"addAll\" before"},
         {"menu M\nclip S1 0 0\nnext add S 1 pic\n", "m.menu:3: \"S\" is not a name with one %"},
-        {"menu M\nclip S1 0 0\nnext add S% 0 pic\n", "m.menu:3: next takes a count of 1 to 64 clips"},
+        {"menu M\nclip S1 0 0\nnext add S% 0 pic\n",
+         "m.menu:3: next takes a count of 1 to 64 clips"},
         {"menu M\nclip S1 0 0\nnext add S% 2 pic\n", "m.menu:3: no clip \"S2\" before"},
         {"menu M\nfolder ../Menu\n", "m.menu:2: folder is Menu, InGameMenu or Tutorials"},
         {"menu M\nfolder Fonts\n", "m.menu:2: folder is Menu, InGameMenu or Tutorials"},

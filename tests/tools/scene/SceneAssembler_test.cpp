@@ -355,6 +355,9 @@ TEST_F(ControllerRoundTrip, ASkinnedPrimitiveRestsWhereItsNodeIsAndFollowsItsBon
     std::pair<float, float> x = drawnX();
     EXPECT_NEAR(x.first, 2.f, 1e-5);
     EXPECT_NEAR(x.second, 4.f, 1e-5);
+    // The skin's box is where its vertices are, in the world.
+    EXPECT_NEAR(skin->getTransformedBoundingBox().MinEdge.X, 2.f, 1e-5);
+    EXPECT_NEAR(skin->getTransformedBoundingBox().MaxEdge.X, 4.f, 1e-5);
     scene::ISceneNode* bone = root->getSceneNodeFromName("Dummy");
     bone->setPosition(core::vector3df(0.5f, 1.f, 0.f));
     root->OnAnimate(1);
@@ -362,6 +365,8 @@ TEST_F(ControllerRoundTrip, ASkinnedPrimitiveRestsWhereItsNodeIsAndFollowsItsBon
     x = drawnX();
     EXPECT_NEAR(x.first, 2.5f, 1e-5) << "half a unit along the bone";
     EXPECT_NEAR(x.second, 4.5f, 1e-5);
+    EXPECT_NEAR(skin->getTransformedBoundingBox().MinEdge.X, 2.5f, 1e-5);
+    EXPECT_NEAR(skin->getTransformedBoundingBox().MaxEdge.X, 4.5f, 1e-5);
     root->remove();
 }
 

@@ -1,0 +1,261 @@
+// The preparation games played as a person would: cookgame headless with a
+// fresh save folder, the menus' road to the recipe's game menu, Go, then
+// touches on the objects' projected centres; screenshots whose pixels are
+// checked against the sample content's colours, the score screen's rank and
+// the career's stored rank and high score.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/CookgameRun.h"
+
+namespace
+{
+
+using test::projectOnWorkTopZ;
+
+//! Play starts about frame 1720 once the road, the loading and the intro are
+//! behind; touches begin after it.
+const long PlayFrame = 1800;
+
+class CookgamePrep : public test::CookgameRun
+{
+protected:
+    bool play(const test::RoadScript& script, long frames)
+    {
+        return run(COOKGAME_EXE, script, frames);
+    }
+    //! The recipe's stored career rank and high score; -1, -1 without a row.
+    std::pair<int, int> stored(const char* recipe)
+    {
+        std::pair<int, int> result(-1, -1);
+        sqlite3* db = nullptr;
+        if (sqlite3_open((Dir + "/cookgame/record.db").c_str(), &db) == SQLITE_OK) {
+            sqlite3_stmt* row = nullptr;
+            if (sqlite3_prepare_v2(db,
+                                   "SELECT rankCookTour, highscoreCookTour FROM recipe_BETA "
+                                   "WHERE name = ?",
+                                   -1, &row, nullptr) == SQLITE_OK) {
+                sqlite3_bind_text(row, 1, recipe, -1, SQLITE_STATIC);
+                if (sqlite3_step(row) == SQLITE_ROW)
+                    result = {sqlite3_column_int(row, 0), sqlite3_column_int(row, 1)};
+            }
+            sqlite3_finalize(row);
+        }
+        sqlite3_close(db);
+        return result;
+    }
+};
+
+//! One finger held from the first point through the others, each leg in
+//! three moves a frame apart; a null leg holds still four frames. The frame
+//! after the release.
+long path(test::RoadScript& s, long frame, const std::vector<const double*>& legs)
+{
+    const double* from = legs.front();
+    s.touch(frame++, "began", projectOnWorkTopZ(from[0], 0.0, from[1]));
+    for (size_t i = 1; i < legs.size(); ++i) {
+        if (!legs[i]) {
+            frame += 4;
+            continue;
+        }
+        for (int k = 1; k <= 3; ++k)
+            s.touch(frame++, "moved",
+                    projectOnWorkTopZ(from[0] + (legs[i][0] - from[0]) * k / 3.0, 0.0,
+                                      from[1] + (legs[i][1] - from[1]) * k / 3.0));
+        from = legs[i];
+    }
+    s.touch(frame, "ended", projectOnWorkTopZ(from[0], 0.0, from[1]));
+    return frame + 2;
+}
+
+// Schnitzel (content/scenes/Coating): the game lays the start dish at x -26,
+// the egg at -10, the breadcrumbs at 7.5 and the finish dish at 25 on the
+// drag plane y = 0; the cutlets rest at z 2.6 on the start dish's places.
+const test::SRgb Meat{230, 150, 140}, Egg{240, 240, 235}, Crumbs{90, 140, 200}, Dish{250, 250, 250};
+const double CutletX[] = {-21.5, -26.0, -30.5};
+
+struct SCoatingRun
+{
+    const char* Name;
+    bool Well;
+    int Rank, Points;
+    test::SRgb RankColour;
+};
+
+class CookgameCoating : public CookgamePrep, public ::testing::WithParamInterface<SCoatingRun>
+{
+};
+
+TEST_P(CookgameCoating, CutletsThroughBothBowlsAreGreatAndDroppedOnesLost)
+{
+    const SCoatingRun& c = GetParam();
+    test::RoadScript s;
+    s.road(2, 3);
+    s.tap(PlayFrame, 240, 40, 4); // the first touch stops the hint
+    long frame = PlayFrame + 20;
+    for (double x : CutletX) {
+        const double start[] = {x, 2.6}, up[] = {x, 15}, overEgg[] = {-10, 15}, inEgg[] = {-10, 0},
+                     overCrumbs[] = {7.5, 15}, inCrumbs[] = {7.5, 0}, overDish[] = {25, 15},
+                     onDish[] = {25, 3};
+        if (!c.Well) {
+            frame = path(s, frame, {start, up}) + 60; // let go over the table
+            continue;
+        }
+        // Up, over the egg and into it, out and held still a moment (the
+        // screenshot), then the same through the crumbs onto the dish.
+        if (x == CutletX[0])
+            s.shot(frame + 15, "held");
+        frame = path(s, frame,
+                     {start, up, overEgg, inEgg, overEgg, nullptr, overCrumbs, inCrumbs, overCrumbs,
+                      overDish, onDish}) +
+                60;
+    }
+    s.shot(frame + 200, "score");
+    ASSERT_TRUE(play(s, frame + 210));
+
+    if (c.Well) {
+        // Mid-play: the first cutlet held over the egg, coated; the others on
+        // the start dish; the bowls and the finish dish.
+        const test::PngImage image = shot("held");
+        const test::SRgb coated =
+            pixel(image, projectOnWorkTopZ(-10, 0, 12.6).X, projectOnWorkTopZ(-10, 0, 12.6).Y);
+        EXPECT_GT(coated.R, coated.G) << "egg over the meat";
+        EXPECT_LT(coated.B, 40) << "egg over the meat";
+        EXPECT_TRUE(near(image, projectOnWorkTopZ(CutletX[1], 0, 2.6), Meat));
+        EXPECT_TRUE(near(image, projectOnWorkTopZ(CutletX[2], 0, 2.6), Meat));
+        EXPECT_TRUE(near(image, projectOnWorkTopZ(-10, 0, 2), Egg));
+        EXPECT_TRUE(near(image, projectOnWorkTopZ(7.5, 0, 2), Crumbs));
+        EXPECT_TRUE(near(image, projectOnWorkTopZ(25, 0, 1.5), Dish));
+    }
+    EXPECT_TRUE(near(shot("score"), test::RankBox, c.RankColour));
+    EXPECT_EQ(stored("Schnitzel"), std::make_pair(c.Rank, c.Points));
+}
+
+INSTANTIATE_TEST_SUITE_P(Schnitzel, CookgameCoating,
+                         ::testing::Values(SCoatingRun{"Well", true, 3, 150, test::Rank3},
+                                           SCoatingRun{"Dropped", false, 0, 30, test::Rank0}),
+                         [](const ::testing::TestParamInfo<SCoatingRun>& info) {
+                             return std::string(info.param.Name);
+                         });
+
+// Garden Salad (content/scenes/Ingredients/GardenSalad.scene, Cut): two
+// cucumbers of 6 slices at x -5 to 5 and a carrot of 7 at -6 to 6, 2 apart
+// and 4 high, slide onto the board at the origin; the knife rests at x -2.
+const test::SRgb Cucumber{60, 150, 60}, Steel{200, 210, 220};
+
+struct SCutRun
+{
+    const char* Name;
+    bool Well;
+    int Rank, Points;
+    test::SRgb RankColour;
+};
+
+class CookgameCut : public CookgamePrep, public ::testing::WithParamInterface<SCutRun>
+{
+};
+
+TEST_P(CookgameCut, OneSlicePerStrokeIsGreatAndNoStrokeIsNothing)
+{
+    const SCutRun& c = GetParam();
+    test::RoadScript s;
+    s.road(1, 1);
+    s.tap(PlayFrame, projectOnWorkTopZ(-2, 1, 4)); // the knife
+    long frame = PlayFrame + 40;
+    if (c.Well) {
+        // Each stroke comes down 8 cm over the last slice left, cutting it
+        // off; the last stroke throws the two slices left. Then a swipe to
+        // the right sends the cut-up unit off and brings the next in.
+        const std::vector<std::vector<double>> units = {
+            {5, 3, 1, -1}, {5, 3, 1, -1}, {6, 4, 2, 0, -2}};
+        for (size_t u = 0; u < units.size(); ++u) {
+            for (size_t k = 0; k < units[u].size(); ++k) {
+                if (u == 0 && k == 2)
+                    s.shot(frame - 2, "cutting");
+                const double x = units[u][k];
+                s.touch(frame, "began", projectOnWorkTopZ(x, 0, 10));
+                for (int i = 1; i <= 4; ++i)
+                    s.touch(frame + i, "moved", projectOnWorkTopZ(x, 0, 10 - 2 * i));
+                s.touch(frame + 5, "ended", projectOnWorkTopZ(x, 0, 2));
+                frame += 45;
+            }
+            const test::SScreenPoint from = projectOnWorkTopZ(0, 0, 12);
+            s.swipe(frame, from.X, from.Y, 80);
+            frame += 60;
+        }
+        s.shot(frame + 100, "score");
+        frame += 110;
+    } else {
+        s.shot(frame + 1900, "score"); // 30 seconds on
+        frame += 1910;
+    }
+    ASSERT_TRUE(play(s, frame));
+
+    if (c.Well) {
+        // Two strokes in: the knife stands over the second cut (x 3), the
+        // cucumber's last two slices are gone, four are left.
+        const test::PngImage image = shot("cutting");
+        EXPECT_TRUE(near(image, projectOnWorkTopZ(3, 1.5, 11), Steel));
+        for (double x : {-5.0, -3.0, -1.0, 1.0})
+            EXPECT_TRUE(near(image, projectOnWorkTopZ(x, 0, 2), Cucumber)) << x;
+        EXPECT_FALSE(near(image, projectOnWorkTopZ(5, 0, 2), Cucumber));
+    }
+    EXPECT_TRUE(near(shot("score"), test::RankBox, c.RankColour));
+    EXPECT_EQ(stored("GardenSalad"), std::make_pair(c.Rank, c.Points));
+}
+
+INSTANTIATE_TEST_SUITE_P(GardenSalad, CookgameCut,
+                         ::testing::Values(SCutRun{"Well", true, 3, 650, test::Rank3},
+                                           SCutRun{"NoStroke", false, 0, 0, test::Rank0}),
+                         [](const ::testing::TestParamInfo<SCutRun>& info) {
+                             return std::string(info.param.Name);
+                         });
+
+// Mashed Potatoes (content/scenes/Peeling, y up, seen by the board's nearer
+// camera): the potato flies onto the board at z 1, the peeler rests beside
+// it. Flatbread (content/scenes/Kneading, z up): the dough lies at the
+// board's centre and the pin rolls over it once a tap at the pin's side
+// (x 370 to 425) starts rolling. Without strokes, time runs out: the
+// peeling counts nothing, the kneading a bad for every second judged.
+const test::SRgb Potato{190, 150, 90}, Peeler{200, 210, 220}, Dough{240, 225, 190},
+    Pin{180, 120, 60};
+
+test::SScreenPoint onYUpBoard(double x, double y, double z)
+{
+    return projectOnWorkTopZ(x, -z, y);
+}
+
+TEST_F(CookgamePrep, PeelingWithoutAStrokeRanksNothing)
+{
+    test::RoadScript s;
+    s.road(1, 2);
+    s.shot(1900, "peeling");
+    s.shot(3700, "score");
+    ASSERT_TRUE(play(s, 3710));
+    const test::PngImage image = shot("peeling");
+    EXPECT_TRUE(near(image, onYUpBoard(-4.5, 3, 1), Potato));
+    EXPECT_TRUE(near(image, onYUpBoard(-1, 0.5, 3), Peeler));
+    EXPECT_TRUE(near(shot("score"), test::RankBox, test::Rank0));
+    EXPECT_EQ(stored("MashedPotatoes"), std::make_pair(0, 0));
+}
+
+TEST_F(CookgamePrep, KneadingOneTapThenWaitingIsBadEverySecond)
+{
+    test::RoadScript s;
+    s.road(2, 4);
+    s.tap(PlayFrame, 400, 160, 4);
+    s.shot(1900, "kneading");
+    s.shot(3950, "score");
+    ASSERT_TRUE(play(s, 3960));
+    const test::PngImage image = shot("kneading");
+    EXPECT_TRUE(near(image, projectOnWorkTopZ(0, 0, 1), Dough));
+    EXPECT_TRUE(near(image, projectOnWorkTopZ(0, -3, 1), Pin));
+    EXPECT_TRUE(near(shot("score"), test::RankBox, test::Rank0));
+    EXPECT_EQ(stored("Flatbread"), std::make_pair(0, 280));
+}
+
+} // namespace

@@ -1,0 +1,193 @@
+#include "game/menus/MenuInstant.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/career/RecipeManager.h"
+#include "game/core/Application.h"
+#include "game/menus/MenuManager.h"
+#include "game/save/GameSetting.h"
+#include "swf/movie/character.h"
+#include "tests/support/MenuCareerTest.h"
+
+TEST(StrSplit, CutsAtEverySeparator)
+{
+    const struct
+    {
+        const char* text;
+        std::vector<std::string> pieces;
+    } cases[] = {
+        {"a,b", {"a", "b"}}, {"a,", {"a", ""}},
+        {"ab", {}},          {"", {}},
+        {",", {"", ""}},     {"icon.tga,12,x", {"icon.tga", "12", "x"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(str_split(c.text, ','), c.pieces) << c.text;
+}
+
+namespace
+{
+
+#ifdef COOKGAME_EXE
+//! The sample instant-play menu over five recipes: three of open levels,
+//! two of a locked one in between.
+class MenuInstantTest : public test::SampleMenusTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleMenusTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        career({{"Level_1", {"Omelette", "Pancakes"}},
+                {"Level_2", {"Soup", "Stew"}, true},
+                {"Level_3", {"Tart"}}});
+        Settings = Application::GetInstance()->m_Settings;
+        Menus->switchMenu("MainMenu");
+        frame();
+    }
+    MenuInstant* open()
+    {
+        Menus->pushMenu("MenuInstant");
+        frame(0);
+        return top<MenuInstant>();
+    }
+    //! The strip's x in pixels, as the movie has it.
+    float stripX() const
+    {
+        swfplayer::character* strip = current()->getFx()->Find("Icons");
+        return strip ? strip->get_matrix().m[0][2] / 20.0f : 1e9f;
+    }
+    //! Which of the movie's three arrows shows.
+    int arrow() const
+    {
+        for (int i = 1; i <= 3; ++i) {
+            swfplayer::character* ch =
+                current()->getFx()->Find(("arrow" + std::to_string(i)).c_str());
+            if (ch && ch->get_visible())
+                return i;
+        }
+        return 0;
+    }
+    //! A finger on the strip moved by dx over frames of the given lengths.
+    void fling(int x, int dx, long down, long moved, long lifted)
+    {
+        touch(0, x, 60);
+        touch(2, x, 60);
+        frame(down);
+        touch(2, x + dx, 60);
+        frame(moved);
+        touch(1, x + dx, 60);
+        frame(lifted);
+    }
+
+    GameSetting* Settings = nullptr;
+};
+
+} // namespace
+
+TEST_F(MenuInstantTest, OnlyOpenLevelsRecipesLieOnAStripThatStopsAtItsEnds)
+{
+    MenuInstant* menu = open();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->m_recipeCount, 3);
+    EXPECT_EQ(member("addRecipeCount"), 3);
+    EXPECT_EQ(menu->m_maxX, 200);
+    EXPECT_EQ(menu->m_minX, 200 - 2 * 90);
+    EXPECT_EQ(menu->m_iconsRect[1], 200.f + 270.f);
+    EXPECT_EQ(menu->m_iconsRect[3], 116.f);
+    EXPECT_EQ(menu->m_selected, 0);
+
+    const struct
+    {
+        float x;
+        float placed;
+        int arrow;
+    } cases[] = {{500, 200, 2}, {200, 200, 2}, {150, 150, 3},
+                 {20, 20, 1},   {-300, 20, 1}, {21, 21, 3}};
+    for (const auto& c : cases) {
+        menu->moveIconTo(c.x);
+        EXPECT_EQ(stripX(), c.placed) << c.x;
+        EXPECT_EQ(arrow(), c.arrow) << c.x;
+    }
+}
+
+TEST_F(MenuInstantTest, AFlingGlidesFromItsSpeedThenSnapsToTheRecipeInFront)
+{
+    MenuInstant* menu = open();
+    ASSERT_NE(menu, nullptr);
+    // 200 pixels in 100 ms: 2 pixels a millisecond.
+    fling(300, -200, 0, 50, 50);
+    frame(10);
+    EXPECT_TRUE(menu->m_inertia);
+    EXPECT_FLOAT_EQ(menu->m_velocity, -2.f * 0.8f) << "one glide step taken";
+    // The movie reports the icon it brings in front while the strip glides.
+    menu->OnFSCommand("activeIcon", "1");
+    EXPECT_EQ(menu->m_selected, 1);
+    int frames = 0;
+    while (menu->m_inertia && frames++ < 100)
+        frame(10);
+    EXPECT_LT(std::fabs(menu->m_velocity), 0.1f);
+    EXPECT_TRUE(menu->m_snapping);
+    for (int i = 0; i < 200 && menu->m_snapping; ++i)
+        frame(16);
+    EXPECT_FALSE(menu->m_snapping);
+    EXPECT_EQ(stripX(), 200.f - 90.f);
+
+    // A drag of 500 ms or more snaps as soon as the finger lifts.
+    fling(300, 60, 0, 400, 100);
+    frame(16);
+    EXPECT_FALSE(menu->m_inertia);
+    EXPECT_TRUE(menu->m_snapping);
+    EXPECT_EQ(menu->m_snapTarget, 110.f);
+
+    // A swipe of no measured time snaps rather than glide at any speed.
+    for (int i = 0; i < 200 && menu->m_snapping; ++i)
+        frame(16);
+    fling(300, -60, 0, 0, 0);
+    frame(0);
+    EXPECT_FALSE(menu->m_inertia);
+    EXPECT_TRUE(menu->m_snapping);
+}
+
+TEST_F(MenuInstantTest, ANewMedalBringsItsRecipeToTheFrontOnce)
+{
+    Settings->setRecipeRankInInstant("Pancakes", 2);
+    Settings->setRecipeHighscoreInInstant("Pancakes", 4321);
+    MenuInstant* menu = open();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(stripX(), 200.f - 90.f);
+    EXPECT_EQ(member("layoutCalled"), 1);
+    menu->OnFSCommand("activeIcon", "1");
+    EXPECT_EQ(text("Title"), "Title_Pancakes");
+    EXPECT_EQ(text("Score"), "4,321");
+    EXPECT_TRUE(current()->getFx()->Find("medal2")->get_visible());
+    Menus->popMenu();
+    frame();
+    menu = open();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(stripX(), 200.f) << "the medal was shown";
+}
+
+TEST_F(MenuInstantTest, NextStartsTheRecipeInFrontAndIndicesOutsideTheRecipesAreIgnored)
+{
+    MenuInstant* menu = open();
+    ASSERT_NE(menu, nullptr);
+    for (const char* bad : {"5", "-1", "x"})
+        menu->OnFSCommand("activeIcon", bad);
+    menu->OnFSCommand("ChangeIconFor", "RecipeIcon_icon0.tga");
+    menu->OnFSCommand("ChangeIconFor", "RecipeIcon_icon0.tga,9");
+    EXPECT_EQ(menu->m_selected, 0);
+    EXPECT_TRUE(Services.logged("MenuInstant: activeIcon names no recipe (5)"));
+    EXPECT_TRUE(Services.logged("MenuInstant: ChangeIconFor RecipeIcon_icon0.tga names no recipe"));
+
+    // Indices are those of all recipes: 4 is the open level's Tart.
+    menu->OnFSCommand("activeIcon", "4");
+    menu->OnFSCommand("Next", "");
+    frame();
+    EXPECT_TRUE(Menus->isCurrentMenu("GameMenu"));
+    EXPECT_EQ(Application::GetInstance()->m_Recipes->getCurrentRecipe().name, "Tart");
+}
+#endif

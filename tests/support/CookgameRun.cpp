@@ -1,0 +1,97 @@
+#include "tests/support/CookgameRun.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+namespace test
+{
+
+SScreenPoint projectOnWorkTopZ(double x, double y, double z)
+{
+    const double station[3] = {-30.0, 92.0, -62.0};
+    const double eye[3] = {-30.0, 150.0, 30.0};
+    const double p[3] = {station[0] + x, station[1] + z, station[2] - y};
+    double f[3] = {station[0] - eye[0], station[1] - eye[1], station[2] - eye[2]};
+    const double lf = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
+    for (double& c : f)
+        c /= lf;
+    // right = forward x up (0, 1, 0), up' = right x forward
+    double r[3] = {-f[2], 0.0, f[0]};
+    const double lr = std::sqrt(r[0] * r[0] + r[2] * r[2]);
+    r[0] /= lr;
+    r[2] /= lr;
+    const double u[3] = {r[1] * f[2] - r[2] * f[1], r[2] * f[0] - r[0] * f[2],
+                         r[0] * f[1] - r[1] * f[0]};
+    const double d[3] = {p[0] - eye[0], p[1] - eye[1], p[2] - eye[2]};
+    const double xc = d[0] * r[0] + d[1] * r[1] + d[2] * r[2];
+    const double yc = d[0] * u[0] + d[1] * u[1] + d[2] * u[2];
+    const double zc = d[0] * f[0] + d[1] * f[1] + d[2] * f[2];
+    // 60 degrees wide at the camera's 4:3, on the 3:2 picture.
+    const double halfHeight = std::tan(30.0 * M_PI / 180.0) / (4.0 / 3.0);
+    const double xn = xc / zc / (halfHeight * 1.5);
+    const double yn = yc / zc / halfHeight;
+    return {static_cast<int>(std::lround((xn + 1.0) * 240.0)),
+            static_cast<int>(std::lround((1.0 - yn) * 160.0))};
+}
+
+void RoadScript::road(int level, int recipe)
+{
+    tap(50, 130, 86);   // English
+    tap(610, 130, 102); // Career
+    for (int i = 0; i < level - 1; ++i)
+        swipe(700 + 60 * i, 400, 185, -300);
+    tap(1000, 240, 110);                    // the level in the middle
+    tap(1080, 190, 36 + 48 * (recipe - 1)); // the recipe
+    tap(1160, 50, 146);                     // its mini-game
+    tap(1180, 420, 290);                    // Go
+}
+
+void CookgameRun::SetUp()
+{
+    // A folder of its own, as other test processes may run the same case.
+    Dir = ::testing::TempDir() + "cookgame-run-XXXXXX";
+    ASSERT_NE(mkdtemp(Dir.data()), nullptr);
+}
+
+void CookgameRun::TearDown()
+{
+    std::system(("rm -rf " + Dir + " " + Dir + ".txt").c_str());
+}
+
+bool CookgameRun::run(const std::string& program, const InputScriptWriter& script, long frames)
+{
+    std::ofstream(Dir + ".txt") << script.Text.str();
+    const std::string command = "cd " + Dir + " && XDG_DATA_HOME=" + Dir + " LANGUAGE=xx " +
+                                program + " --headless --frames " + std::to_string(frames) +
+                                " --input " + Dir + ".txt >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+PngImage CookgameRun::shot(const std::string& name)
+{
+    PngImage image;
+    EXPECT_TRUE(image.read(Dir + "/" + name + ".png")) << name;
+    return image;
+}
+
+SRgb CookgameRun::pixel(const PngImage& image, int x, int y)
+{
+    return {image.at(static_cast<unsigned>(x), static_cast<unsigned>(y), 0),
+            image.at(static_cast<unsigned>(x), static_cast<unsigned>(y), 1),
+            image.at(static_cast<unsigned>(x), static_cast<unsigned>(y), 2)};
+}
+
+::testing::AssertionResult CookgameRun::near(const PngImage& image, SScreenPoint at, SRgb c,
+                                             int tolerance)
+{
+    const SRgb p = pixel(image, at.X, at.Y);
+    if (std::abs(p.R - c.R) <= tolerance && std::abs(p.G - c.G) <= tolerance &&
+        std::abs(p.B - c.B) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "(" << at.X << ", " << at.Y << ") is " << p.R << ", " << p.G << ", " << p.B << " not "
+           << c.R << ", " << c.G << ", " << c.B;
+}
+
+} // namespace test

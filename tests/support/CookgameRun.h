@@ -1,0 +1,72 @@
+#pragma once
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/InputScriptWriter.h"
+#include "tests/support/PngImage.h"
+
+namespace test
+{
+
+struct SRgb
+{
+    int R, G, B;
+};
+
+//! A point of the 480 x 320 picture.
+struct SScreenPoint
+{
+    int X, Y;
+};
+
+//! The rank shown on the score screen (content/movies/Score_done2.menu).
+const SRgb Rank0{90, 90, 90}, Rank3{250, 230, 90};
+const SScreenPoint RankBox{80, 200};
+
+//! A point of the board's z-up station "WorkTopZ" (x right, y away from the
+//! camera, z up, in cm) on the picture, seen by "C_WorkTopZ-camera" once the
+//! intro has brought it in.
+SScreenPoint projectOnWorkTopZ(double x, double y, double z);
+
+//! The input script writer with points of the picture, and the menus' road
+//! to a recipe's mini-game.
+struct RoadScript : InputScriptWriter
+{
+    using InputScriptWriter::drag;
+    using InputScriptWriter::tap;
+    using InputScriptWriter::touch;
+    void tap(long frame, SScreenPoint at) { tap(frame, at.X, at.Y, 4); }
+    void drag(long frame, SScreenPoint from, SScreenPoint to)
+    {
+        drag(frame, from.X, from.Y, to.X, to.Y);
+    }
+    void touch(long frame, const char* phase, SScreenPoint at)
+    {
+        InputScriptWriter::touch(frame, phase, at.X, at.Y);
+    }
+    //! From the language menu to Go in the game menu of the level's recipe.
+    void road(int level, int recipe);
+};
+
+//! cookgame run headless on a script in a save folder of its own, and its
+//! screenshots.
+class CookgameRun : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    //! The program run for the frames on the script; false when it failed.
+    bool run(const std::string& program, const InputScriptWriter& script, long frames);
+    //! The screenshot of that name (without ".png").
+    PngImage shot(const std::string& name);
+    static SRgb pixel(const PngImage& image, int x, int y);
+    static ::testing::AssertionResult near(const PngImage& image, SScreenPoint at, SRgb c,
+                                           int tolerance = 12);
+
+    std::string Dir;
+};
+
+} // namespace test

@@ -1,0 +1,90 @@
+#include "tests/support/PrepSamples.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "game/minigame/Coating/Coating.h"
+#include "game/minigame/Cut/Cut.h"
+#include "game/minigame/KneadingAndRollingDough/KneadingAndRollingDough.h"
+#include "game/minigame/Peeling/Peeling.h"
+#include "tests/support/StepsStage.h"
+#include "tools/scene/SceneAssembler.h"
+#include "tools/scene/SceneSourceReader.h"
+
+namespace test
+{
+
+const std::vector<SPrepGame>& prepGames()
+{
+    static const std::vector<SPrepGame> list = {
+        {"Cut",
+         Cut::create,
+         "GardenSalad",
+         {"Cut/Knife", "Cut/Board", "Cut/Carrot", "Cut/Result0", "Cut/Result1", "Cut/Result2",
+          "Ingredients/GardenSalad"}},
+        {"Peeling",
+         Peeling::create,
+         "MashedPotatoes",
+         {"Peeling/Peeler", "Peeling/Board", "Peeling/Plate", "Peeling/PotatoRind1",
+          "Peeling/PotatoRind2", "Peeling/PotatoRind3", "Peeling/Garlic", "Peeling/GarlicRind1",
+          "Peeling/GarlicRind2", "Ingredients/MashedPotatoes"}},
+        {"Coating",
+         Coating::create,
+         "Schnitzel",
+         {"Coating/Bowl1", "Coating/Bowl2", "Coating/Crumbs1", "Coating/Crumbs2", "Coating/Dish",
+          "Ingredients/Schnitzel"}},
+        {"KneadingAndRollingDough",
+         KneadingAndRollingDough::create,
+         "Flatbread",
+         {"Kneading/Board", "Kneading/Aperture", "Kneading/Dough", "Kneading/Flatbread",
+          "Kneading/Pin", "Kneading/Arrow", "Kneading/Knife", "Kneading/Sparks",
+          "Kneading/Finger"}},
+    };
+    return list;
+}
+
+std::string treeFile(const std::string& sourceDir, const std::string& path)
+{
+    std::ifstream in(sourceDir + "/" + path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+SStepsObject sceneOfSource(const std::string& name, const std::string& text)
+{
+    tools::scene::SceneSourceReader reader([&text](const std::string&, std::string& out) {
+        out = text;
+        return true;
+    });
+    tools::scene::SSceneSource source;
+    std::string error;
+    if (!reader.read(name + ".scene", source, error)) {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+        std::abort();
+    }
+    return {"data/gfx/3d/" + name + ".bdae", tools::scene::SceneAssembler::assemble(source)};
+}
+
+void addPrepGames(StepsStage& stage, const std::string& sourceDir)
+{
+    for (const SPrepGame& game : prepGames()) {
+        std::vector<SStepsObject> objects;
+        for (const char* scene : game.Scenes) {
+            const std::string name = scene;
+            objects.push_back(
+                sceneOfSource(name, treeFile(sourceDir, "content/scenes/" + name + ".scene")));
+        }
+        stage.addGame(game.Name, game.Factory, objects);
+    }
+}
+
+std::string prepSampleText(const std::string& sourceDir, const SPrepGame& game)
+{
+    const std::string scripts = "content/data2/RecipeAndMinigameScripts/";
+    return treeFile(sourceDir, scripts + "minigames/" + game.Name + "_Play.L") + "\n" +
+           treeFile(sourceDir, scripts + "recipes/" + game.Recipe + ".L") +
+           "\nGame.Config = Recipe.Config." + game.Name + "\nGame.Position = \"WorkTop\"\n";
+}
+
+} // namespace test
