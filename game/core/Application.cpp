@@ -35,6 +35,7 @@ extern "C" {
 #include "game/menus/MenuManager.h"
 #include "game/menus/SwfTextureLoader.h"
 #include "game/minigame/Cut/Cut.h"
+#include "game/minigame/Baking/Baking.h"
 #include "game/minigame/KneadingAndRollingDough/KneadingAndRollingDough.h"
 #include "game/minigame/Memorize/Memorize.h"
 #include "game/minigame/MinigameManager.h"
@@ -251,6 +252,7 @@ void Application::globalDataLoadingUpdate()
         MinigameManager::registerFactory("Peeling", Peeling::create);
         MinigameManager::registerFactory("KneadingAndRollingDough",
                                          KneadingAndRollingDough::create);
+        MinigameManager::registerFactory("Baking", Baking::create);
         m_Minigames->initMinigames();
         break;
     case 6:
