@@ -36,6 +36,7 @@ extern "C" {
 #include "game/menus/SwfTextureLoader.h"
 #include "game/minigame/Cut/Cut.h"
 #include "game/minigame/Baking/Baking.h"
+#include "game/minigame/Flambe/Flambe.h"
 #include "game/minigame/Grill/Grill.h"
 #include "game/minigame/KneadingAndRollingDough/KneadingAndRollingDough.h"
 #include "game/minigame/Memorize/Memorize.h"
@@ -255,6 +256,7 @@ void Application::globalDataLoadingUpdate()
                                          KneadingAndRollingDough::create);
         MinigameManager::registerFactory("Baking", Baking::create);
         MinigameManager::registerFactory("Grill", Grill::create);
+        MinigameManager::registerFactory("Flambe", Flambe::create);
         m_Minigames->initMinigames();
         break;
     case 6:
