@@ -36,6 +36,7 @@ extern "C" {
 #include "game/menus/SwfTextureLoader.h"
 #include "game/minigame/Cut/Cut.h"
 #include "game/minigame/Baking/Baking.h"
+#include "game/minigame/Boiling/Boiling.h"
 #include "game/minigame/Flambe/Flambe.h"
 #include "game/minigame/Grill/Grill.h"
 #include "game/minigame/KneadingAndRollingDough/KneadingAndRollingDough.h"
@@ -257,6 +258,7 @@ void Application::globalDataLoadingUpdate()
         MinigameManager::registerFactory("Baking", Baking::create);
         MinigameManager::registerFactory("Grill", Grill::create);
         MinigameManager::registerFactory("Flambe", Flambe::create);
+        MinigameManager::registerFactory("Boiling", Boiling::create);
         m_Minigames->initMinigames();
         break;
     case 6:
