@@ -18,38 +18,12 @@
 #include "game/minigame/HeatHelpers.h"
 #include "game/objects/GameObjectManager.h"
 #include "game/sound/SND.h"
+#include "tests/support/HeatSamples.h"
 #include "tests/support/MinigameStage.h"
 #include "tests/support/RecordingSoundPlayer.h"
 
 namespace
 {
-
-const char* const Settings =
-    "Game = { FoodPosition = 'Shelf',\n"
-    "  Rules = { PunishOverTime = 3000, PunishLowerTime = 2000, TotalTimes = 10000,\n"
-    "    BarSpeed = 160, LevelCount = 3, DownBoard = 2000, UpBoard = 4000 },\n"
-    "  Oven = { Obj = 'Oven', CloseIdleAnim1 = 'h1', CloseIdleAnim2 = 'h2',\n"
-    "    CloseIdleAnim3 = 'h3', CloseIdleAnim4 = 'h4', CloseIdleAnim5 = 'h5',\n"
-    "    OpenAnim = 'open', CloseAnim = 'close', Button = 'Button',\n"
-    "    SmallSmoke = 'SmokeS', NormalSmoke = 'SmokeN', LargeSmoke = 'SmokeL' },\n"
-    "  Config = { Food = { Obj = 'Cake', meshNode = 'Top', Fresh = 'fresh.tga',\n"
-    "    Normal = 'normal.tga', Perfect = 'perfect.tga', Fume = 'fume.tga', Singe = 'singe.tga',\n"
-    "    IdleAnim = 'idle', StartAnim = 'in', FreshAnim = 'f0', NormalAnim = 'f1',\n"
-    "    PerfectAnim = 'f2', FumeAnim = 'f3', SingeAnim = 'f4', MoveoutAnim = 'out' } } }\n"
-    "function Game:init() end\n";
-
-const char* const OvenScene = "node Oven\nbox Oven 40 40 40\nnode Button parent Oven\n"
-                              "box Button 2 2 2\nnode Shelf parent Oven\n"
-                              "clip open 0 500\nclip close 500 1000\n"
-                              "clip h1 1000 1100\nclip h2 1100 1200\nclip h3 1200 1300\n"
-                              "clip h4 1300 1400\nclip h5 1400 1500\n"
-                              "key Oven 0 at 0 0 0\nkey Oven 1500 at 0 0 0\n";
-
-const char* const CakeScene = "node Cake\nnode Top parent Cake\ncylinder Top 8 3\n"
-                              "clip idle 0 100\nclip in 100 200\nclip f0 200 300\n"
-                              "clip f1 300 400\nclip f2 400 500\nclip f3 500 600\n"
-                              "clip f4 600 700\nclip out 700 800\n"
-                              "key Cake 0 at 0 0 0\nkey Cake 800 at 0 0 0\n";
 
 class BakingGame : public test::MinigameStage
 {
@@ -59,12 +33,7 @@ protected:
         GameObjectTest::SetUp();
         if (HasFatalFailure())
             return;
-        stage({{"Oven", OvenScene},
-               {"Cake", CakeScene},
-               {"SmokeS", "node SmokeS\nemitter SmokeS\n"},
-               {"SmokeN", "node SmokeN\nemitter SmokeN\n"},
-               {"SmokeL", "node SmokeL\nemitter SmokeL\n"}},
-              Settings);
+        stage(test::bakingObjects(), test::BakingConfig);
         Game = std::make_unique<Baking>();
         Touches = std::make_unique<TouchScreenBase>();
         Application::GetInstance()->m_TouchScreen = Touches.get();

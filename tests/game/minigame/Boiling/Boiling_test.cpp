@@ -17,6 +17,7 @@
 #include "game/objects/GameObjectManager.h"
 #include "game/scene/CollectMeshSceneNode.h"
 #include "game/sound/SND.h"
+#include "tests/support/HeatSamples.h"
 #include "tests/support/MinigameStage.h"
 #include "tests/support/RecordingSoundPlayer.h"
 
@@ -24,22 +25,6 @@ namespace
 {
 
 using viz::core::vector3df;
-
-const char* const Settings =
-    "Game = { pot = 'Pot', pot2 = 'Pot2', lid = 'Lid', ladle = 'Ladle', LadleBlink = "
-    "'ladle_glow',\n"
-    "  TimeLimit = 100,\n"
-    "  Config = { Type = 'soup', Foods_Move = { 'Carrot', 'Carrot', 'Leek' },\n"
-    "    Moving_Info = { Top = 10, Bottom = 0, Raduis = 15, Center_X = 0, Center_Y = 0,\n"
-    "      Rotate_Speed = 90, Rotate_Des = 1 },\n"
-    "    Temperator = { 'Steam' },\n"
-    "    Temperator_Animator = { Steam_Low = { Mode = 'SteamLow' },\n"
-    "      Steam_Mid = { Mode = 'SteamMid' }, Steam_Hi = { Mode = 'SteamHi', Animator = 'puff' } } "
-    "},\n"
-    "  Resources = { Carrot_Mode = { Name = 'Carrot' }, Leek_Mode = { Name = 'Leek' },\n"
-    "    Pic_Carrot_01 = { Name = 'c1.tga' }, Pic_Carrot_02 = { Name = 'c2.tga' },\n"
-    "    Pic_Carrot_03 = { Name = 'c3.tga' } } }\n"
-    "function Game:init() end\n";
 
 class BoilingGame : public test::MinigameStage
 {
@@ -49,23 +34,7 @@ protected:
         GameObjectTest::SetUp();
         if (HasFatalFailure())
             return;
-        stage({{"Pot", "node Pot\ncylinder Pot 16 12\n"},
-               {"Pot2", "node Pot2\ncylinder Pot2 16 12\n"},
-               {"Lid", "node Lid\nnode lidtop parent Lid at 0 -10 0\nbox lidtop 20 20 2\n"
-                       "node glow parent Lid\nbox glow 1 1 1\n"
-                       "clip lid_idle 0 100\nclip lid_close 100 200\nclip lid_open 200 300\n"
-                       "key Lid 0 at 0 0 0\nkey Lid 300 at 0 0 0\n"},
-               {"Ladle", "node Ladle\nnode stick parent Ladle at 50 -5 0\nbox stick 10 10 2\n"
-                         "node ladle_glow parent Ladle\nbox ladle_glow 1 1 1\n"
-                         "clip spin 0 400\nkey Ladle 0 at 0 0 0\nkey Ladle 400 at 0 0 0\n"},
-               {"Carrot", "node Carrot\nbox Carrot 1 1 1\n"},
-               {"Leek", "node Leek\ncylinder Leek 0.5 1\n"},
-               {"Empty", "node Empty\n"},
-               {"SteamLow", "node SteamLow\nbox SteamLow 1 1 1\n"},
-               {"SteamMid", "node SteamMid\nbox SteamMid 1 1 1\n"},
-               {"SteamHi", "node SteamHi\nbox SteamHi 1 1 1\nclip puff 0 100\n"
-                           "key SteamHi 0 at 0 0 0\nkey SteamHi 100 at 0 0 0\n"}},
-              Settings);
+        stage(test::boilingObjects(), test::BoilingConfig);
         viz::scene::ICameraSceneNode* camera =
             Smgr->addCameraSceneNode(nullptr, vector3df(0.f, 0.f, 200.f), vector3df(0.f, 0.f, 0.f));
         camera->setUpVector(vector3df(0.f, 1.f, 0.f));

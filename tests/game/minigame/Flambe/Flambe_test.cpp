@@ -9,40 +9,12 @@
 #include "game/core/Application.h"
 #include "game/input/AccelerometerBase.h"
 #include "game/objects/GameObjectManager.h"
+#include "tests/support/HeatSamples.h"
 #include "tests/support/MinigameStage.h"
 #include "tests/support/RecordingSoundPlayer.h"
 
 namespace
 {
-
-//! An object of one box with the clips, each 100 ms long, and parts under it.
-std::string object(const std::string& name, std::initializer_list<const char*> clips,
-                   std::initializer_list<const char*> parts = {})
-{
-    std::string text = "node " + name + "\nbox " + name + " 2 2 2\n";
-    for (const char* part : parts)
-        text +=
-            std::string("node ") + part + " parent " + name + " at 1 1 1\nbox " + part + " 1 1 1\n";
-    int t = 0;
-    for (const char* clip : clips) {
-        text += std::string("clip ") + clip + " " + std::to_string(t) + " " +
-                std::to_string(t + 100) + "\n";
-        t += 100;
-    }
-    if (t > 0)
-        text +=
-            "key " + name + " 0 at 0 0 0\nkey " + name + " " + std::to_string(t) + " at 0 0 0\n";
-    return text;
-}
-
-const char* const Settings =
-    "Game = { Pan = 'Pan', Fire = 'Fire', Liguor = 'Bottle', MatchFire = 'Flame',\n"
-    "  MatchPrepare = 'Match', MatchBoxPrepare = 'Box', MatchSpark = 'Spark', Lid = 'Lid',\n"
-    "  ArrowForLid = 'ArrowL', ArrowForMatch = 'ArrowM', Smoke = 'Smoke', Cook = 'Banana',\n"
-    "  TimeLimit = 60, CoverLidTimeMax = 6000, CoverLidPerfectTime = 3000,\n"
-    "  JudgeCoverLidGreat = 300, JudgeCoverLidGood = 800, JudgeCoverLidBad = 1500,\n"
-    "  LengthToFireMatch = 100 }\n"
-    "function Game:init() end\n";
 
 class FlambeGame : public test::MinigameStage
 {
@@ -52,21 +24,7 @@ protected:
         GameObjectTest::SetUp();
         if (HasFatalFailure())
             return;
-        stage({{"Pan", object("Pan", {}, {"Point01"})},
-               {"Fire", object("Fire", {"up", "down"})},
-               {"Bottle", object("Bottle", {"idle", "prepare", "go"}, {"bb", "liguor_glow"})},
-               {"Flame", object("Flame", {})},
-               {"Match",
-                object("Match", {"idle", "prepare", "prepare2", "fired", "move", "out", "broke"},
-                       {"Dummy01"})},
-               {"Box", object("Box", {"idle", "prepare", "out"}, {"scratch", "match_glow"})},
-               {"Spark", object("Spark", {})},
-               {"Lid", object("Lid", {"prepare", "cover"})},
-               {"ArrowL", object("ArrowL", {"spin"})},
-               {"ArrowM", object("ArrowM", {"spin"})},
-               {"Smoke", object("Smoke", {"rise"})},
-               {"Banana", object("Banana", {})}},
-              Settings);
+        stage(test::flambeObjects(), test::FlambeConfig);
         Game = std::make_unique<Flambe>();
         Application::GetInstance()->m_SoundPlayer = &Sounds;
         Application::GetInstance()->m_Accelerometer = &Tilt;

@@ -14,6 +14,7 @@
 #include "game/input/TouchScreenBase.h"
 #include "game/objects/GameObjectManager.h"
 #include "game/sound/SND.h"
+#include "tests/support/HeatSamples.h"
 #include "tests/support/MinigameStage.h"
 #include "tests/support/RecordingSoundPlayer.h"
 
@@ -21,58 +22,6 @@ namespace
 {
 
 using viz::core::vector3df;
-
-//! The grill from above: its zone 60 x 40 round the origin, the raw plate's
-//! mark left of it and the serving plate's right.
-const char* const GrillScene = "node BBQ\n"
-                               "node Grill_zone parent BBQ at 0 -20 0\nbox Grill_zone 60 40 2\n"
-                               "node plates_glow01 parent BBQ\nbox plates_glow01 1 1 1\n"
-                               "node bbq_glow parent BBQ\nbox bbq_glow 1 1 1\n"
-                               "node plates_glow parent BBQ\n"
-                               "node t_3_s_plates01 parent BBQ at -70 -10 0\n"
-                               "box t_3_s_plates01 20 20 4\n"
-                               "node t_3_s_plates02 parent BBQ at 70 -10 0\n"
-                               "box t_3_s_plates02 20 20 4\n"
-                               "clip intro 0 100\nkey BBQ 0 at 0 0 0\nkey BBQ 100 at 0 0 0\n";
-
-std::string plate(const char* name)
-{
-    std::string text = std::string("node ") + name + "\n";
-    for (int i = 0; i < 4; ++i)
-        text += "node bun0" + std::to_string(i) + " parent " + name + " at " +
-                std::to_string(i * 4) + " 0 0\n";
-    return text;
-}
-
-const char* const SteakScene = "node Steak\n"
-                               "node picknode parent Steak at 0 -5 0\nbox picknode 10 10 4\n"
-                               "node upside parent Steak at 0 -5 1\nbox upside 10 10 1\n"
-                               "node downside parent Steak at 0 -5 -1\nbox downside 10 10 1\n"
-                               "clip upside_flip 0 300\nclip downside_flip 300 600\n"
-                               "clip upside_changes 600 700\nclip downside_changes 700 800\n"
-                               "clip upside_put_down 800 900\nclip downside_put_down 900 1000\n"
-                               "clip upside_pick_up 1000 1100\nclip downside_pick_up 1100 1200\n"
-                               "key Steak 0 at 0 0 0\nkey Steak 1200 at 0 0 0\n";
-
-std::string smoke(int i)
-{
-    const std::string name = "Smoke" + std::to_string(i);
-    return "node " + name + "\nbox " + name +
-           " 1 1 1\nclip start 0 100\nclip repeat 100 200\nclip end 200 300\n"
-           "key " +
-           name + " 0 at 0 0 0\nkey " + name + " 300 at 0 0 0\n";
-}
-
-const char* const Settings =
-    "Game = { Resources = { KaoJia = { Name = 'BBQ' }, Staking = { Name = 'Plate' },\n"
-    "    StakingB = { Name = 'PlateB' }, FoodType0 = { Name = 'Steak' },\n"
-    "    ShadowType0 = { Name = 'Shadow' }, Smoke0 = { Name = 'Smoke0' },\n"
-    "    Smoke1 = { Name = 'Smoke1' }, Smoke2 = { Name = 'Smoke2' }, Smoke3 = { Name = 'Smoke3' } "
-    "},\n"
-    "  Config = { timelimit = 60000, CounterICON = 'steak.tga', TypeNo = 1, FoodNum = 3,\n"
-    "    Food0 = { Type = 0, raw = 'raw.tga', undercood = 'under.tga', cooked = 'cooked.tga',\n"
-    "      burnt = 'burnt.tga' },\n"
-    "    Food1 = { Type = 0 }, Food2 = { Type = 0 } } }\n";
 
 class GrillGame : public test::MinigameStage
 {
@@ -82,16 +31,7 @@ protected:
         GameObjectTest::SetUp();
         if (HasFatalFailure())
             return;
-        stage({{"BBQ", GrillScene},
-               {"Plate", plate("Plate")},
-               {"PlateB", plate("PlateB")},
-               {"Steak", SteakScene},
-               {"Shadow", "node Shadow\nplane Shadow 10 10\n"},
-               {"Smoke0", smoke(0)},
-               {"Smoke1", smoke(1)},
-               {"Smoke2", smoke(2)},
-               {"Smoke3", smoke(3)}},
-              Settings);
+        stage(test::grillObjects(), test::GrillConfig);
         viz::scene::ICameraSceneNode* camera =
             Smgr->addCameraSceneNode(nullptr, vector3df(0.f, 0.f, 200.f), vector3df(0.f, 0.f, 0.f));
         camera->setUpVector(vector3df(0.f, 1.f, 0.f));
