@@ -23,6 +23,7 @@
 #include "game/minigame/Baking/Baking.h"
 #include "game/minigame/MinigameManager.h"
 #include "tests/fuzz/LuaSandbox.h"
+#include "tests/fuzz/StageFuzz.h"
 #include "tests/support/HeatStage.h"
 
 namespace
@@ -42,11 +43,6 @@ test::HeatStage& stage()
         quiet = true;
     }
     return test::HeatStage::shared();
-}
-
-int across(uint8_t value, int size)
-{
-    return value * size / 256;
 }
 
 //! The baking HUD's commands, as its movies send them.
@@ -80,44 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data) + 1, end - 1);
     fuzz::refillBudget(run.L, Budget);
     run.start(game, text);
-    const viz::core::dimension2d<viz::s32> screen = run.Smgr->getVideoDriver()->getScreenSize();
-    size_t at = end + 1;
-    for (int frame = 0; frame < Frames; ++frame) {
-        uint8_t op = 0, a = 0, b = 0, c = 19;
-        if (at + 4 <= size) {
-            op = data[at];
-            a = data[at + 1];
-            b = data[at + 2];
-            c = data[at + 3];
-            at += 4;
-        }
-        const int x = across(a, screen.Width);
-        const int y = across(b, screen.Height);
-        switch (op % 6) {
-        case 1:
-            run.press(x, y);
-            break;
-        case 2:
-            run.drag(x, y);
-            break;
-        case 3:
-            run.lift();
-            break;
-        case 4:
-            run.tilt((a - 128) / 64.f, (b - 128) / 64.f, (c - 128) / 64.f);
-            break;
-        case 5:
-            command(run, a, b);
-            break;
-        default:
-            break;
-        }
-        fuzz::refillBudget(run.L, Budget);
-        // Frame times up to 400 ms: the games cap or carry long frames.
-        if (run.frame(1 + c % 100 * 4))
-            break;
-    }
-    run.lift();
+    // Frame times up to 400 ms: the games cap or carry long frames.
+    fuzz::playFrames(run, data, size, end + 1, Frames, Budget, 4, 6,
+                     [&run](int, uint8_t a, uint8_t b) { command(run, a, b); });
     run.end();
     run.leave();
     return 0;
