@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/support/CountingAllocations.h"
+#include "game/core/GameLog.h"
 #include "game/minigame/Boiling/Boiling.h"
 #include "game/minigame/MinigameManager.h"
 #include "tests/support/HeatStage.h"
@@ -34,6 +35,8 @@ test::HeatStage& playing()
     test::HeatStage& stage = test::HeatStage::shared();
     if (stage.Manager->hasCurrentMinigame())
         return stage;
+    // Quiet: the stage has no HUD, whose absence the frame logs.
+    setGameLogSink([](const char*, void*) {}, nullptr);
     if (!stage.start("Boiling", sixtyPieces()))
         std::abort();
     auto* game = static_cast<Boiling*>(stage.game());
