@@ -423,7 +423,6 @@ bool Boiling::update(long dt)
         }
         m_boiler.m_nextStep = m_clock + 500;
         if (m_boiler.m_lidOff) {
-            m_lid->setAnimSpeedScale(2.f);
             m_lid->playAnim("lid_close", false);
             m_lid->setAnimSpeedScale(2.f);
         } else {
@@ -510,7 +509,6 @@ bool Boiling::CheckGrabLid()
         m_touchReleased = false;
         x = m_touchEnd[0];
         y = m_touchEnd[1];
-        m_touchHandled = m_touchCount;
     } else if (m_touchPhase == 2 && m_touchCount != m_touchHandled) {
         x = m_touchStart[0];
         y = m_touchStart[1];
