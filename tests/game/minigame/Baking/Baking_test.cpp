@@ -189,29 +189,20 @@ TEST_F(BakingGame, RulesWithoutRoomAreRefused)
 
 TEST_F(BakingGame, InitRefusesWhatItCannotPlay)
 {
-    const struct
-    {
-        const char* Change;
-        const char* Log;
-    } cases[] = {
-        {"Game.Rules.LevelCount = 0", "LevelCount"},
-        {"Game.Rules.BarSpeed = 0", "BarSpeed"},
-        {"Game.Rules.TotalTimes = 0/0", "TotalTimes"},
-        {"Game.Rules.UpBoard = nil", "UpBoard"},
-        {"Game.Oven.Obj = 'Nothing'", "Obj"},
-        {"Game.Oven.Button = 'Knob'", "no node Knob"},
-        {"Game.FoodPosition = nil", "FoodPosition"},
-        {"Game.Config.Food.meshNode = 'Bottom'", "meshNode"},
-        {"Game.Config.Food.Singe = '../singe.tga'", "no content path"},
-        {"Game.Config.Food.MoveoutAnim = nil", "MoveoutAnim"},
-    };
-    for (const auto& c : cases) {
-        TearDown();
-        SetUp();
-        script(c.Change);
-        EXPECT_EQ(Game->init(), -1) << c.Change;
-        EXPECT_TRUE(logged(c.Log)) << c.Change;
-    }
+    expectRefusals(
+        {
+            {"Game.Rules.LevelCount = 0", "LevelCount"},
+            {"Game.Rules.BarSpeed = 0", "BarSpeed"},
+            {"Game.Rules.TotalTimes = 0/0", "TotalTimes"},
+            {"Game.Rules.UpBoard = nil", "UpBoard"},
+            {"Game.Oven.Obj = 'Nothing'", "Obj"},
+            {"Game.Oven.Button = 'Knob'", "no node Knob"},
+            {"Game.FoodPosition = nil", "FoodPosition"},
+            {"Game.Config.Food.meshNode = 'Bottom'", "meshNode"},
+            {"Game.Config.Food.Singe = '../singe.tga'", "no content path"},
+            {"Game.Config.Food.MoveoutAnim = nil", "MoveoutAnim"},
+        },
+        [this] { return Game->init(); });
 }
 
 TEST_F(BakingGame, InitSetsTheOvenUp)

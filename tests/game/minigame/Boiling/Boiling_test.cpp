@@ -35,12 +35,7 @@ protected:
         if (HasFatalFailure())
             return;
         stage(test::boilingObjects(), test::BoilingConfig);
-        viz::scene::ICameraSceneNode* camera =
-            Smgr->addCameraSceneNode(nullptr, vector3df(0.f, 0.f, 200.f), vector3df(0.f, 0.f, 0.f));
-        camera->setUpVector(vector3df(0.f, 1.f, 0.f));
-        camera->updateAbsolutePosition(false);
-        Smgr->setActiveCamera(camera);
-        Smgr->drawAll();
+        cameraAbove(200.f);
         Game = std::make_unique<Boiling>();
         Application::GetInstance()->m_TouchScreen = &Touches;
         Application::GetInstance()->m_SoundPlayer = &Sounds;
@@ -52,10 +47,6 @@ protected:
         Game.reset();
         Application::GetInstance()->m_SoundPlayer = nullptr;
         MinigameStage::TearDown();
-    }
-    viz::core::position2d<viz::s32> screenOf(const vector3df& place)
-    {
-        return Smgr->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(place);
     }
     void touch(int phase, const vector3df& place, int id = 1)
     {
@@ -191,27 +182,18 @@ TEST_F(BoilingGame, InitBuildsThePiecesAndRefusesWhatItLacks)
     EXPECT_TRUE(Game->m_temperators.front().m_objLow->getRootNode()->isVisible());
     EXPECT_FALSE(Game->m_temperators.front().m_objMid->getRootNode()->isVisible());
 
-    const struct
-    {
-        const char* Change;
-        const char* Log;
-    } cases[] = {
-        {"Game.pot = 'Kettle'", "pot"},
-        {"Game.Config.Moving_Info.Raduis = nil", "Raduis"},
-        {"Game.Config.Moving_Info.Top = 1/0", "Top"},
-        {"Game.Resources.Pic_Carrot_02.Name = '../../c2.tga'", "no content path"},
-        {"Game.Resources.Leek_Mode = nil", "Leek_Mode"},
-        {"Game.Config.Temperator_Animator.Steam_Mid = nil", "Steam_Mid"},
-        {"Game.LadleBlink = 'spoon_glow'", "LadleBlink"},
-        {"Game.TimeLimit = -1", "TimeLimit"},
-    };
-    for (const auto& c : cases) {
-        TearDown();
-        SetUp();
-        script(c.Change);
-        EXPECT_EQ(Game->init(), -1) << c.Change;
-        EXPECT_TRUE(logged(c.Log)) << c.Change;
-    }
+    expectRefusals(
+        {
+            {"Game.pot = 'Kettle'", "pot"},
+            {"Game.Config.Moving_Info.Raduis = nil", "Raduis"},
+            {"Game.Config.Moving_Info.Top = 1/0", "Top"},
+            {"Game.Resources.Pic_Carrot_02.Name = '../../c2.tga'", "no content path"},
+            {"Game.Resources.Leek_Mode = nil", "Leek_Mode"},
+            {"Game.Config.Temperator_Animator.Steam_Mid = nil", "Steam_Mid"},
+            {"Game.LadleBlink = 'spoon_glow'", "LadleBlink"},
+            {"Game.TimeLimit = -1", "TimeLimit"},
+        },
+        [this] { return Game->init(); });
     // A piece whose object has no mesh is skipped.
     TearDown();
     SetUp();

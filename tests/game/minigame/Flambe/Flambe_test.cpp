@@ -92,26 +92,17 @@ TEST(Flambe, RankRestsOnTheGreatsAndTheTime)
 
 TEST_F(FlambeGame, InitRefusesWhatItCannotPlay)
 {
-    const struct
-    {
-        const char* Change;
-        const char* Log;
-    } cases[] = {
-        {"Game.CoverLidTimeMax = 0", "CoverLidTimeMax"},
-        {"Game.CoverLidTimeMax = -5", "CoverLidTimeMax"},
-        {"Game.TimeLimit = 0/0", "TimeLimit"},
-        {"Game.Liguor = 'Wine'", "Liguor"},
-        {"Game.MatchBoxPrepare = 'Pan'", "match_glow"},
-        {"Game.Pan = 'Fire'", "Point01"},
-        {"Game.JudgeCoverLidBad = nil", "JudgeCoverLidBad"},
-    };
-    for (const auto& c : cases) {
-        TearDown();
-        SetUp();
-        script(c.Change);
-        EXPECT_EQ(Game->init(), -1) << c.Change;
-        EXPECT_TRUE(logged(c.Log)) << c.Change;
-    }
+    expectRefusals(
+        {
+            {"Game.CoverLidTimeMax = 0", "CoverLidTimeMax"},
+            {"Game.CoverLidTimeMax = -5", "CoverLidTimeMax"},
+            {"Game.TimeLimit = 0/0", "TimeLimit"},
+            {"Game.Liguor = 'Wine'", "Liguor"},
+            {"Game.MatchBoxPrepare = 'Pan'", "match_glow"},
+            {"Game.Pan = 'Fire'", "Point01"},
+            {"Game.JudgeCoverLidBad = nil", "JudgeCoverLidBad"},
+        },
+        [this] { return Game->init(); });
 }
 
 TEST_F(FlambeGame, TheBottleIsTakenAndPouredByTilting)

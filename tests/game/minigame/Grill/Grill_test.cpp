@@ -32,12 +32,7 @@ protected:
         if (HasFatalFailure())
             return;
         stage(test::grillObjects(), test::GrillConfig);
-        viz::scene::ICameraSceneNode* camera =
-            Smgr->addCameraSceneNode(nullptr, vector3df(0.f, 0.f, 200.f), vector3df(0.f, 0.f, 0.f));
-        camera->setUpVector(vector3df(0.f, 1.f, 0.f));
-        camera->updateAbsolutePosition(false);
-        Smgr->setActiveCamera(camera);
-        Smgr->drawAll();
+        cameraAbove(200.f);
         Game = std::make_unique<Grill>();
         Application::GetInstance()->m_TouchScreen = &Touches;
         Application::GetInstance()->m_SoundPlayer = &Sounds;
@@ -49,11 +44,6 @@ protected:
         Game.reset();
         Application::GetInstance()->m_SoundPlayer = nullptr;
         MinigameStage::TearDown();
-    }
-    //! The screen point over the place on the grill's ground.
-    viz::core::position2d<viz::s32> screenOf(const vector3df& place)
-    {
-        return Smgr->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(place);
     }
     void touch(int phase, const vector3df& place)
     {
@@ -117,30 +107,21 @@ TEST_F(GrillGame, InitLaysTheFoodsOnTheRawPlate)
 
 TEST_F(GrillGame, InitRefusesWhatItCannotPlay)
 {
-    const struct
-    {
-        const char* Change;
-        const char* Log;
-    } cases[] = {
-        {"Game.Config.FoodNum = 0", "FoodNum"},
-        {"Game.Config.FoodNum = 5; Game.Config.Food3 = { Type = 0 }; "
-         "Game.Config.Food4 = { Type = 0 }",
-         "has no bun04"},
-        {"Game.Config.Food1.Type = 1", "Type"},
-        {"Game.Config.Food2 = nil", "Food2"},
-        {"Game.Resources.Smoke3 = nil", "Smoke3"},
-        {"Game.Resources.KaoJia.Name = 'Steak'", "Grill_zone"},
-        {"Game.Config.CounterICON = '/etc/x.tga'", "no content path"},
-        {"Game.Config.Food0.burnt = nil", "burnt"},
-        {"Game.Config.timelimit = 1/0", "timelimit"},
-    };
-    for (const auto& c : cases) {
-        TearDown();
-        SetUp();
-        script(c.Change);
-        EXPECT_EQ(Game->init(), -1) << c.Change;
-        EXPECT_TRUE(logged(c.Log)) << c.Change;
-    }
+    expectRefusals(
+        {
+            {"Game.Config.FoodNum = 0", "FoodNum"},
+            {"Game.Config.FoodNum = 5; Game.Config.Food3 = { Type = 0 }; "
+             "Game.Config.Food4 = { Type = 0 }",
+             "has no bun04"},
+            {"Game.Config.Food1.Type = 1", "Type"},
+            {"Game.Config.Food2 = nil", "Food2"},
+            {"Game.Resources.Smoke3 = nil", "Smoke3"},
+            {"Game.Resources.KaoJia.Name = 'Steak'", "Grill_zone"},
+            {"Game.Config.CounterICON = '/etc/x.tga'", "no content path"},
+            {"Game.Config.Food0.burnt = nil", "burnt"},
+            {"Game.Config.timelimit = 1/0", "timelimit"},
+        },
+        [this] { return Game->init(); });
 }
 
 TEST_F(GrillGame, FacesCookOnTheirOwnTimers)
