@@ -34,15 +34,22 @@ extern "C" {
 #include "game/menus/MenuHUDWidgets.h"
 #include "game/menus/MenuManager.h"
 #include "game/menus/SwfTextureLoader.h"
-#include "game/minigame/Cut/Cut.h"
 #include "game/minigame/Baking/Baking.h"
 #include "game/minigame/Boiling/Boiling.h"
+#include "game/minigame/Cut/Cut.h"
+#include "game/minigame/EggBreak/EggBreak.h"
+#include "game/minigame/FillingAndSeasoning/FillingAndSeasoning.h"
 #include "game/minigame/Flambe/Flambe.h"
+#include "game/minigame/Glaze/Glaze.h"
 #include "game/minigame/Grill/Grill.h"
 #include "game/minigame/KneadingAndRollingDough/KneadingAndRollingDough.h"
 #include "game/minigame/Memorize/Memorize.h"
 #include "game/minigame/MinigameManager.h"
+#include "game/minigame/Mixing/Mixing.h"
 #include "game/minigame/Peeling/Peeling.h"
+#include "game/minigame/Pouring/Pouring.h"
+#include "game/minigame/Seasoning/Seasoning.h"
+#include "game/minigame/Stirring/Stirring.h"
 #include "game/minigame/VerticalOrder/VerticalOrder.h"
 #include "game/music/cMediaPlayer.h"
 #include "game/objects/GameObjectManager.h"
@@ -251,10 +258,17 @@ void Application::globalDataLoadingUpdate()
         m_Recipes->initRecipes();
         MinigameManager::registerFactory("Memorize", Memorize::create);
         MinigameManager::registerFactory("VerticalOrder", VerticalOrder::create);
+        MinigameManager::registerFactory("FillingAndSeasoning", FillingAndSeasoning::create);
+        MinigameManager::registerFactory("Pouring", Pouring::create);
         MinigameManager::registerFactory("Cut", Cut::create);
         MinigameManager::registerFactory("Peeling", Peeling::create);
         MinigameManager::registerFactory("KneadingAndRollingDough",
                                          KneadingAndRollingDough::create);
+        MinigameManager::registerFactory("EggBreak", EggBreak::create);
+        MinigameManager::registerFactory("Glaze", Glaze::create);
+        MinigameManager::registerFactory("Stirring", Stirring::create);
+        MinigameManager::registerFactory("Seasoning", Seasoning::create);
+        MinigameManager::registerFactory("Mixing", Mixing::create);
         MinigameManager::registerFactory("Baking", Baking::create);
         MinigameManager::registerFactory("Grill", Grill::create);
         MinigameManager::registerFactory("Flambe", Flambe::create);

@@ -20,10 +20,10 @@ namespace fuzz
 //! finger moved, 3 the finger up, 4 a tilt sample; any other operation
 //! goes to other (with its two bytes) when given. A frame lasts
 //! 1 + (its byte modulo 100) times the step, in ms. The budget is refilled
-//! before every frame; the finger is lifted at the end.
-template <typename Other>
+//! before every frame, after runs after it; the finger is lifted at the end.
+template <typename Other, typename After>
 void playFrames(test::GameStage& run, const uint8_t* data, size_t size, size_t at, int frames,
-                int budget, int step, int operations, Other other)
+                int budget, int step, int operations, Other other, After after)
 {
     const viz::core::dimension2d<viz::s32> screen = run.Smgr->getVideoDriver()->getScreenSize();
     for (int frame = 0; frame < frames; ++frame) {
@@ -57,7 +57,9 @@ void playFrames(test::GameStage& run, const uint8_t* data, size_t size, size_t a
             break;
         }
         refillBudget(run.L, budget);
-        if (run.frame(1 + c % 100 * step))
+        const bool over = run.frame(1 + c % 100 * step);
+        after();
+        if (over)
             break;
     }
     run.lift();

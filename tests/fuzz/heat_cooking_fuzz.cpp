@@ -77,8 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::refillBudget(run.L, Budget);
     run.start(game, text);
     // Frame times up to 400 ms: the games cap or carry long frames.
-    fuzz::playFrames(run, data, size, end + 1, Frames, Budget, 4, 6,
-                     [&run](int, uint8_t a, uint8_t b) { command(run, a, b); });
+    fuzz::playFrames(
+        run, data, size, end + 1, Frames, Budget, 4, 6,
+        [&run](int, uint8_t a, uint8_t b) { command(run, a, b); }, [] {});
     run.end();
     run.leave();
     return 0;

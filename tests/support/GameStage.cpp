@@ -46,20 +46,31 @@ void GameStage::write(const std::string& path, const std::string& text)
         std::abort();
 }
 
-void GameStage::writeCatalogue(std::initializer_list<const char*> games)
+void GameStage::writeCatalogue(std::initializer_list<const char*> games, bool keepKeyed)
 {
     const std::string folder = m_Dir + "data2/RecipeAndMinigameScripts/minigames/";
+    const std::string check = keepKeyed
+                                  ? "function CheckBBQGame()\n"
+                                    "  local r = Game.Resources or {}\n"
+                                    "  for i = #r, 1, -1 do\n"
+                                    "    if r[i].Key == 'BBQScene' then table.remove(r, i) end\n"
+                                    "  end\n"
+                                    "end\n"
+                                  : "function CheckBBQGame()\n"
+                                    "  local kept = {}\n"
+                                    "  for _, asset in ipairs(Game.Resources or {}) do\n"
+                                    "    if asset.Key ~= 'BBQScene' then\n"
+                                    "      table.insert(kept, asset)\n"
+                                    "    end\n"
+                                    "  end\n"
+                                    "  Game.Resources = kept\n"
+                                    "end\n";
     write(folder + "init.L", "function AddAssetToGame(key, kind, file)\n"
                              "  Game.Resources = Game.Resources or {}\n"
                              "  table.insert(Game.Resources,\n"
                              "               {Key = key, Type = kind, Name = file})\n"
-                             "end\n"
-                             "function CheckBBQGame()\n"
-                             "  local r = Game.Resources or {}\n"
-                             "  for i = #r, 1, -1 do\n"
-                             "    if r[i].Key == 'BBQScene' then table.remove(r, i) end\n"
-                             "  end\n"
-                             "end\n");
+                             "end\n" +
+                                 check);
     std::string all = "AllGames = {";
     for (const char* game : games) {
         all += std::string(" \"") + game + "\",";

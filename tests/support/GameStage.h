@@ -78,8 +78,10 @@ protected:
     //! mini-game runs.
     bool startRecipe(const char* game, const RecipeInformation& recipe);
     //! The mini-game catalogue of the games (their entries name the play
-    //! scripts "<game>_Play") and the script the manager runs around them.
-    void writeCatalogue(std::initializer_list<const char*> games);
+    //! scripts "<game>_Play") and the script the manager runs around them;
+    //! after the play script the resources keep only the listed assets, or
+    //! also the tables the play script keyed by name.
+    void writeCatalogue(std::initializer_list<const char*> games, bool keepKeyed);
     //! Writes the text; a failure ends the process.
     static void write(const std::string& path, const std::string& text);
 

@@ -77,7 +77,7 @@ HeatStage::HeatStage() : GameStage("viz_heat")
         for (const auto& object : objectsOf(game))
             writeSource(m_Dir + object.first, object.second);
     }
-    writeCatalogue({"Baking", "Grill", "Flambe", "Boiling"});
+    writeCatalogue({"Baking", "Grill", "Flambe", "Boiling"}, true);
     openHub();
     MinigameManager::registerFactory("Baking", Baking::create);
     MinigameManager::registerFactory("Grill", Grill::create);

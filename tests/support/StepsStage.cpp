@@ -1,12 +1,15 @@
 #include "tests/support/StepsStage.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "game/career/RecipeInformation.h"
 #include "game/core/Application.h"
 #include "game/menus/MenuHUDWidgets.h"
+#include "game/minigame/FillingAndSeasoning/FillingAndSeasoning.h"
 #include "game/minigame/Memorize/Memorize.h"
 #include "game/minigame/MinigameManager.h"
+#include "game/minigame/Pouring/Pouring.h"
 #include "game/minigame/VerticalOrder/VerticalOrder.h"
 #include "tests/support/GameTest.h"
 #include "tests/support/StepsSamples.h"
@@ -41,15 +44,18 @@ StepsStage::StepsStage() : GameStage("viz_steps")
 {
     writeScene(m_Dir + "data/gfx/3d/Kitchen/Steps/scene.bdae",
                stepsObjectScene({nodePart("WorkTop", 0.f, 0.f, 0.f)}, {{"intro", 0, 500}}));
-    for (const SStepsObject& sample : memorizeObjects())
-        writeScene(m_Dir + sample.Path, sample.Scene);
-    for (const SStepsObject& sample : verticalOrderObjects())
-        writeScene(m_Dir + sample.Path, sample.Scene);
-    writeCatalogue({"Memorize", "VerticalOrder"});
+    for (const auto& objects :
+         {memorizeObjects(), verticalOrderObjects(), fillingObjects(), pouringObjects()}) {
+        for (const SStepsObject& sample : objects)
+            writeScene(m_Dir + sample.Path, sample.Scene);
+    }
+    writeCatalogue({"Memorize", "VerticalOrder", "FillingAndSeasoning", "Pouring"}, false);
     openHub();
     Application::GetInstance()->m_HUD = new MenuHUDWidgets();
     MinigameManager::registerFactory("Memorize", Memorize::create);
     MinigameManager::registerFactory("VerticalOrder", VerticalOrder::create);
+    MinigameManager::registerFactory("FillingAndSeasoning", FillingAndSeasoning::create);
+    MinigameManager::registerFactory("Pouring", Pouring::create);
     openLevel("Steps");
 }
 
@@ -74,8 +80,12 @@ bool StepsStage::start(const char* game, const std::string& configuration)
     recipe.name = "Steps";
     recipe.endScene = "xxxx";
     recipe.minigames = {game};
-    const bool memorize = std::string(game) == "Memorize";
-    for (const SStepsObject& sample : memorize ? memorizeObjects() : verticalOrderObjects())
+    const std::string name = game;
+    const std::vector<SStepsObject> objects = name == "Memorize"        ? memorizeObjects()
+                                              : name == "VerticalOrder" ? verticalOrderObjects()
+                                              : name == "FillingAndSeasoning" ? fillingObjects()
+                                                                              : pouringObjects();
+    for (const SStepsObject& sample : objects)
         recipe.ingredients[game].push_back({sample.Path, "bdae", sample.Path});
     return startRecipe(game, recipe);
 }

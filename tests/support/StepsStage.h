@@ -9,10 +9,9 @@ namespace test
 
 //! A stage on which the ordered-steps games run as the game runs them,
 //! through the mini-game manager and the loader: a kitchen ("WorkTop" at the
-//! origin, the intro clip "intro"), both games' sample objects, catalogue
-//! entries and play scripts, the HUD manager, and the two factories
-//! registered. Made once
-//! for a process (fuzzing, benchmarks) or a test.
+//! origin, the intro clip "intro"), the games' sample objects, catalogue
+//! entries and play scripts, the HUD manager, and the games' factories
+//! registered. Made once for a process (fuzzing, benchmarks) or a test.
 class StepsStage : public GameStage
 {
 public:
@@ -20,10 +19,11 @@ public:
     //! The process's stage, made on first use and ended at exit.
     static StepsStage& shared();
 
-    //! The recipe of the one mini-game ("Memorize" or "VerticalOrder"),
-    //! whose play script ends with the configuration text, loaded and
-    //! started through the loader's steps, with a camera 100 above the
-    //! origin looking down; whether a mini-game runs.
+    //! The recipe of the one mini-game ("Memorize", "VerticalOrder",
+    //! "FillingAndSeasoning" or "Pouring"), whose play script ends with the
+    //! configuration text, loaded and started through the loader's steps,
+    //! with a camera 100 above the origin looking down; whether a mini-game
+    //! runs.
     bool start(const char* game, const std::string& configuration);
 };
 
