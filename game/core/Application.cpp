@@ -34,11 +34,15 @@ extern "C" {
 #include "game/menus/MenuHUDWidgets.h"
 #include "game/menus/MenuManager.h"
 #include "game/menus/SwfTextureLoader.h"
+#include "game/minigame/Baking/Baking.h"
+#include "game/minigame/Boiling/Boiling.h"
 #include "game/minigame/Coating/Coating.h"
 #include "game/minigame/Cut/Cut.h"
 #include "game/minigame/EggBreak/EggBreak.h"
 #include "game/minigame/FillingAndSeasoning/FillingAndSeasoning.h"
+#include "game/minigame/Flambe/Flambe.h"
 #include "game/minigame/Glaze/Glaze.h"
+#include "game/minigame/Grill/Grill.h"
 #include "game/minigame/KneadingAndRollingDough/KneadingAndRollingDough.h"
 #include "game/minigame/Memorize/Memorize.h"
 #include "game/minigame/MinigameManager.h"
@@ -267,6 +271,10 @@ void Application::globalDataLoadingUpdate()
         MinigameManager::registerFactory("Stirring", Stirring::create);
         MinigameManager::registerFactory("Seasoning", Seasoning::create);
         MinigameManager::registerFactory("Mixing", Mixing::create);
+        MinigameManager::registerFactory("Baking", Baking::create);
+        MinigameManager::registerFactory("Grill", Grill::create);
+        MinigameManager::registerFactory("Flambe", Flambe::create);
+        MinigameManager::registerFactory("Boiling", Boiling::create);
         m_Minigames->initMinigames();
         break;
     case 6:
