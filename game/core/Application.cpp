@@ -36,6 +36,7 @@ extern "C" {
 #include "game/menus/SwfTextureLoader.h"
 #include "game/minigame/Cut/Cut.h"
 #include "game/minigame/KneadingAndRollingDough/KneadingAndRollingDough.h"
+#include "game/minigame/Saute/Saute.h"
 #include "game/minigame/Memorize/Memorize.h"
 #include "game/minigame/MinigameManager.h"
 #include "game/minigame/Peeling/Peeling.h"
@@ -251,6 +252,7 @@ void Application::globalDataLoadingUpdate()
         MinigameManager::registerFactory("Peeling", Peeling::create);
         MinigameManager::registerFactory("KneadingAndRollingDough",
                                          KneadingAndRollingDough::create);
+        MinigameManager::registerFactory("Saute", Saute::create);
         m_Minigames->initMinigames();
         break;
     case 6:
