@@ -35,11 +35,12 @@ extern "C" {
 #include "game/menus/MenuManager.h"
 #include "game/menus/SwfTextureLoader.h"
 #include "game/minigame/Cut/Cut.h"
+#include "game/minigame/DeepFry/DeepFry.h"
 #include "game/minigame/KneadingAndRollingDough/KneadingAndRollingDough.h"
-#include "game/minigame/Saute/Saute.h"
 #include "game/minigame/Memorize/Memorize.h"
 #include "game/minigame/MinigameManager.h"
 #include "game/minigame/Peeling/Peeling.h"
+#include "game/minigame/Saute/Saute.h"
 #include "game/minigame/VerticalOrder/VerticalOrder.h"
 #include "game/music/cMediaPlayer.h"
 #include "game/objects/GameObjectManager.h"
@@ -253,6 +254,7 @@ void Application::globalDataLoadingUpdate()
         MinigameManager::registerFactory("KneadingAndRollingDough",
                                          KneadingAndRollingDough::create);
         MinigameManager::registerFactory("Saute", Saute::create);
+        MinigameManager::registerFactory("DeepFry", DeepFry::create);
         m_Minigames->initMinigames();
         break;
     case 6:
