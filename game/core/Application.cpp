@@ -37,6 +37,7 @@ extern "C" {
 #include "game/minigame/Cut/Cut.h"
 #include "game/minigame/DeepFry/DeepFry.h"
 #include "game/minigame/KneadingAndRollingDough/KneadingAndRollingDough.h"
+#include "game/minigame/MeltingButter/MeltingButter.h"
 #include "game/minigame/Memorize/Memorize.h"
 #include "game/minigame/MinigameManager.h"
 #include "game/minigame/Peeling/Peeling.h"
@@ -255,6 +256,7 @@ void Application::globalDataLoadingUpdate()
                                          KneadingAndRollingDough::create);
         MinigameManager::registerFactory("Saute", Saute::create);
         MinigameManager::registerFactory("DeepFry", DeepFry::create);
+        MinigameManager::registerFactory("MeltingButter", MeltingButter::create);
         m_Minigames->initMinigames();
         break;
     case 6:
