@@ -8,37 +8,13 @@
 #include "engine/scene/ISceneNode.h"
 #include "engine/scene/ITimelineController.h"
 #include "game/physics/b2Body.h"
+#include "tests/support/HeatSamples.h"
 #include "tests/support/MinigameStage.h"
 
 namespace
 {
 
 using viz::core::vector3df;
-
-std::string plate(int slots)
-{
-    std::string text = "node Plate\nbox Plate 12 1 12\nnode plates_glow parent Plate\n"
-                       "plane plates_glow 14 14\n";
-    for (int i = 0; i < slots; ++i)
-        text += "node Dummy" + std::to_string(i) + " parent Plate at " + std::to_string(i - 2) +
-                " 0 1\n";
-    return text;
-}
-
-const char* const Food = "node Food\nbox Food 2 2 2\nnode VizPCloud01 parent Food\n"
-                         "emitter VizPCloud01\nclip idle 0 100\nclip drop 100 200\n"
-                         "clip drop_underwater 200 300\nclip up_underwater 300 400\n"
-                         "clip up_abovewater 400 500\nclip up_abovewater02 500 600\n"
-                         "key Food 0 at 0 0 0\nkey Food 600 at 0 0 0\n";
-
-const char* const Settings =
-    "Game = { levelTimeInMS = 60000, FoodNum = 4, FoodWidth = 1, FoodHigh = 1,\n"
-    "  Config = { Level = 2 },\n"
-    "  Resources = { Pan = { Name = 'Pan' }, Plate = { Name = 'Plate' },\n"
-    "    type1 = { Name = 'Food' } } }\n"
-    "for _, k in ipairs({ 'firstmove', 'secondmove', 'thirdmove', 'inter1', 'inter2',\n"
-    "  'inter3', 'parched' }) do Game.Resources[k] = { Name = k .. '.tga' } end\n"
-    "function Game:init() end\n";
 
 class DeepFryGame : public test::MinigameStage
 {
@@ -48,11 +24,7 @@ protected:
         GameObjectTest::SetUp();
         if (HasFatalFailure())
             return;
-        stage({{"Pan", "node Pan\ncylinder Pan 7 2\nclip oil_anim 0 100\n"
-                       "key Pan 0 at 0 0 0\nkey Pan 100 at 0 0 0\n"},
-               {"Plate", plate(4)},
-               {"Food", Food}},
-              Settings);
+        stage(test::deepFryObjects(4), test::deepFrySettings());
         Game = std::make_unique<DeepFry>();
     }
     void TearDown() override

@@ -11,6 +11,7 @@
 #include "game/core/Application.h"
 #include "game/input/AccelerometerBase.h"
 #include "game/physics/b2Body.h"
+#include "tests/support/HeatSamples.h"
 #include "tests/support/MinigameStage.h"
 
 namespace
@@ -18,14 +19,6 @@ namespace
 
 using viz::core::quaternion;
 using viz::core::vector3df;
-
-const char* const Settings =
-    "Game = { Gas = 'Gas', Pan = 'Pan', PanTrace = 'Trace', Butter = 'Butter', Thaw = 'Thaw',\n"
-    "  ButterBubble = 'Boil', Foam = 'Foam', Steam = 'Steam', Bubble = 'Bubble',\n"
-    "  PanRadius = 10, PhysicWorldSize = 20, ButterSize = 2, ButterDensity = 1,\n"
-    "  ButterFriction = 0.3, TiltingMaxAngle = 30, TimeLimite = 30,\n"
-    "  TraceTextureSize = 256, PanTraceRadius = 120 }\n"
-    "function Game:init() end\n";
 
 class MeltingButterGame : public test::MinigameStage
 {
@@ -35,21 +28,7 @@ protected:
         GameObjectTest::SetUp();
         if (HasFatalFailure())
             return;
-        stage({{"Gas", "node Gas\nplane Gas 20 20\n"},
-               {"Pan", "node Pan\ncylinder Pan 10 1\n"},
-               {"Trace", "node Trace\nplane Trace 20 20\n"},
-               {"Butter", "node Butter\nbox Butter 4 4 2\nclip melt 0 1000\n"
-                          "key Butter 0 at 0 0 0\nkey Butter 1000 at 0 0 0\n"},
-               {"Thaw", "node Thaw\nnode thaw08-mesh-morpher parent Thaw\n"
-                        "plane thaw08-mesh-morpher 4 4\n"
-                        "morph thaw08-mesh-morpher thaw08-mesh-morpher\n"
-                        "target thaw08-mesh-morpher size 6 6\n"},
-               {"Boil", "node Boil\nplane Boil 4 4\n"},
-               {"Foam", "node Foam\nplane Foam 4 4\n"},
-               {"Steam", "node Steam\nplane Steam 10 10\n"},
-               {"Bubble", "node Bubble\nplane Bubble 1 1\nclip pop 0 100\n"
-                          "key Bubble 0 at 0 0 0\nkey Bubble 100 at 0 0 0\n"}},
-              Settings);
+        stage(test::meltingButterObjects(), test::meltingButterSettings());
         Game = std::make_unique<MeltingButter>();
         MeltingButter::LastAcc = vector3df(0.f, 0.f, -1.f);
         MeltingButter::LastReading = vector3df(0.f, 0.f, -1.f);

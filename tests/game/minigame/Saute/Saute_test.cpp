@@ -12,6 +12,7 @@
 #include "game/input/AccelerometerBase.h"
 #include "game/physics/b2Body.h"
 #include "game/physics/b2World.h"
+#include "tests/support/HeatSamples.h"
 #include "tests/support/MinigameStage.h"
 
 namespace
@@ -19,42 +20,6 @@ namespace
 
 using phys2d::b2Vec2;
 using viz::core::vector3df;
-
-std::string bowl(const std::string& name)
-{
-    return "node " + name + "\nnode dishes parent " + name +
-           "\nbox dishes 6 6 3\nnode plates_glow parent " + name +
-           "\nplane plates_glow 8 8\n"
-           "clip plates_glow_idle 0 100\nclip take_up 100 200\nclip down 200 300\n"
-           "clip out 300 400\nclip come 400 500\nkey " +
-           name + " 0 at 0 0 0\nkey " + name + " 500 at 0 0 0\n";
-}
-
-std::string smoke(const std::string& name)
-{
-    return "node " + name + "\nemitter " + name +
-           "\nclip start 0 100\nclip repeat 100 200\nclip end 200 300\nkey " + name +
-           " 0 at 0 0 0\nkey " + name + " 300 at 0 0 0\n";
-}
-
-const char* const Rules =
-    "local function rule(good, extra)\n"
-    "  local r = { Time_Raw_Hot = 3000, Time_HOT_HALFGOOD = 6000, Time_Hot_Good = good,\n"
-    "    Time_GOOD_HALFBURNT = 12000, Time_Good_Burnt = 15000, SauteHeight = 5,\n"
-    "    Hot = 'hot.tga', HalfGood = 'half.tga', Good = 'good.tga', HalfBurnt = 'hb.tga',\n"
-    "    Burnt = 'burnt.tga', width = 2, high = 2, Name = 'food' }\n"
-    "  for k, v in pairs(extra or {}) do r[k] = v end\n"
-    "  return r\n"
-    "end\n"
-    "Game = { Config = { timelimit = 60000, TypeNo = 2, FoodNum = 4,\n"
-    "    Type0 = { Type = 0, Number = 2 }, Type1 = { Type = 1, Number = 2 },\n"
-    "    FoodRule = { FoodType0 = rule(9000), FoodType1 = rule(8000) } },\n"
-    "  Resources = { Pan = { Name = 'Pan' }, PanBubble = { Name = 'Bub' },\n"
-    "    Plate = { Name = 'Plate' }, Turner = { Name = 'Turner' },\n"
-    "    BubbleEmitter = { Name = 'Emit' }, FoodType0 = { Name = 'FoodA' },\n"
-    "    FoodType1 = { Name = 'FoodB' }, FoodBowl0 = { Name = 'Bowl0' },\n"
-    "    FoodBowl1 = { Name = 'Bowl1' } } }\n"
-    "for i = 0, 4 do Game.Resources['Smoke0' .. i] = { Name = 'Smoke' .. i } end\n";
 
 class SauteGame : public test::MinigameStage
 {
@@ -64,24 +29,7 @@ protected:
         GameObjectTest::SetUp();
         if (HasFatalFailure())
             return;
-        std::map<std::string, std::string> objects = {
-            {"Pan", "node Pan\ncylinder Pan 12 1\nnode Smoke_Point parent Pan at 0 0 5\n"
-                    "node pan_oil parent Pan\nplane pan_oil 20 20\nclip pan_anima 0 400\n"
-                    "key Pan 0 at 0 0 0\nkey Pan 400 at 0 0 0\n"},
-            {"Turner", "node Turner\nbox Turner 2 10 1\nnode Dummy01 parent Turner\n"
-                       "box Dummy01 3 3 3\nnode Plane01 parent Turner\nplane Plane01 4 4\n"
-                       "clip idle 0 100\nclip take_up 100 200\nclip agitate 200 300\n"
-                       "key Turner 0 at 0 0 0\nkey Turner 300 at 0 0 0\n"},
-            {"Plate", "node Plate\nbox Plate 10 1 10\n"},
-            {"Bub", "node Bub\nemitter Bub\n"},
-            {"Emit", "node Emit\nemitter Emit\n"},
-            {"FoodA", "node FoodA\nbox FoodA 2 2 1\n"},
-            {"FoodB", "node FoodB\nbox FoodB 2 2 1\n"},
-            {"Bowl0", bowl("Bowl0")},
-            {"Bowl1", bowl("Bowl1")}};
-        for (int i = 0; i < 5; ++i)
-            objects["Smoke" + std::to_string(i)] = smoke("Smoke" + std::to_string(i));
-        stage(objects, Rules);
+        stage(test::sauteObjects(), test::sauteSettings());
         Game = std::make_unique<Saute>();
     }
     void TearDown() override
@@ -358,7 +306,7 @@ TEST_F(SauteGame, ATossLiftsTheFoodAlongThePansClip)
     Game->UpdateFoodPos();
     // At the clip's start t = -0.5: the food rests on the pan.
     EXPECT_NEAR(Game->foods[0]->object->getPosition().Z, 6.f, 1e-3f);
-    Game->pan->getTimeline()->jumpTo(200);
+    Game->pan->getTimeline()->jumpTo(50);
     Game->UpdateFoodPos();
     EXPECT_NEAR(Game->foods[0]->object->getPosition().Z, 11.f, 1e-3f);
 }
