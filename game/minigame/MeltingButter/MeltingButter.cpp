@@ -202,9 +202,9 @@ int MeltingButter::init()
     float textureSize = 0.f;
     float traceRadius = 0.f;
     const Number numbers[] = {{"PanRadius", &m_panRadius, true, true},
-                              {"PhysicWorldSize", &m_physicWorldSize, true, true},
+                              {"PhysicWorldSize", &m_physicWorldSize, true, false},
                               {"ButterSize", &m_butterSize, true, true},
-                              {"ButterDensity", &m_butterDensity, true, true},
+                              {"ButterDensity", &m_butterDensity, true, false},
                               {"ButterFriction", &m_butterFriction, true, false},
                               {"TiltingMaxAngle", &m_tiltingMaxAngle, true, false},
                               {"TimeLimite", &m_timeLimit, true, true},

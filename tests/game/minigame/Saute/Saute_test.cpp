@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -461,4 +462,45 @@ TEST_F(SauteGame, APouredBowlLeavesAndTheNextComes)
     EXPECT_EQ(Game->nextBowl, 2);
     EXPECT_EQ(Game->leavingBowl, Game->bowls[1].bowl);
     EXPECT_TRUE(Game->bowls[1].bowl->getRootNode()->isVisible());
+}
+
+TEST_F(SauteGame, AScrambledEggOfFourteenPiecesCooksToFullProgress)
+{
+    TearDown();
+    GameObjectTest::SetUp();
+    std::map<std::string, std::string> objects = test::sauteObjects();
+    std::string settings = test::sauteSettings() +
+                           "Game.Config.IsEggScramble = true\nGame.Config.FoodNum = 14\n"
+                           "Game.Config.TypeNo = 1\nGame.Config.Type0 = { Type = 8, Number = 1 }\n";
+    for (int i = 1; i <= 14; ++i) {
+        char file[96];
+        std::snprintf(file, sizeof(file), "data/gfx/3d/Minigames/saute/eggPlane/eggPlane_%02d.bdae",
+                      i);
+        objects[file] = "node Egg\nplane Egg 3 3\n";
+        objects["EggBowl" + std::to_string(i)] = "node EggBowl\nnode dishes parent EggBowl\n"
+                                                 "box dishes 6 6 3\nnode plates_glow parent "
+                                                 "EggBowl\nplane plates_glow 8 8\n";
+        settings += "Game.Resources.egg" + std::to_string(i) + " = { Name = 'EggBowl" +
+                    std::to_string(i) + "' }\n";
+    }
+    stage(objects, settings);
+    Game = std::make_unique<Saute>();
+    ASSERT_EQ(Game->init(), 0);
+    EXPECT_TRUE(Game->foodPool.empty());
+    EXPECT_EQ(Game->bowlObjects.size(), 22u);
+    Game->AddScrambledEgg();
+    ASSERT_EQ(Game->foods.size(), 14u);
+    EXPECT_EQ(Game->foods[7]->body->GetPosition(), Saute::eggpos[7]);
+    EXPECT_FLOAT_EQ(Game->foods[0]->share, 1.f / 14.f);
+    for (int step = 0; step < 5; ++step) {
+        for (SauteFood* food : Game->foods)
+            food->UpdateTime(step == 0 ? 8999 : 3001);
+        if (step == 0) {
+            EXPECT_EQ(Game->evaluateProgress(), 100);
+        }
+    }
+    // Each state reached changes the pan once for all the pieces.
+    EXPECT_EQ(Game->eggPanStep, 5);
+    Game->UpdateFoodPos();
+    EXPECT_NEAR(Game->foods[0]->object->getPosition().Z, 6.f - 2.9f, 1e-4f);
 }
