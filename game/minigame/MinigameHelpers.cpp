@@ -5,6 +5,7 @@
 #include "engine/scene/ISceneCollisionManager.h"
 #include "engine/scene/ISceneManager.h"
 #include "game/core/Application.h"
+#include "game/input/TouchScreenBase.h"
 #include "game/menus/HUDArrows.h"
 #include "game/menus/MenuHUDWidgets.h"
 
@@ -58,6 +59,23 @@ void fixParticles(const GameObjectHandle& object)
 {
     if (object)
         object->setRotation(viz::core::quaternion(0.537029f, 0.f, 0.f, 0.843564f));
+}
+
+void pollCursor(bool& wasDown, bool& down, bool& pressed, bool& released, int& x, int& y)
+{
+    TouchScreenBase* touches = Application::GetInstance()->m_TouchScreen;
+    int cx = x;
+    int cy = y;
+    if (touches && touches->getCursor(cx, cy)) {
+        x = cx;
+        y = cy;
+        pressed = !wasDown;
+        down = wasDown = true;
+        released = false;
+    } else {
+        released = wasDown;
+        down = pressed = wasDown = false;
+    }
 }
 
 } // namespace minigame

@@ -23,6 +23,7 @@
 #include "tests/support/GameTest.h"
 #include "tests/support/HeatSamples.h"
 #include "tests/support/SceneSources.h"
+#include "tests/support/StageInput.h"
 #include "tests/support/WriteFile.h"
 #include "tools/bdae/CSceneWriter.h"
 #include "tools/scene/SceneAssembler.h"
@@ -180,33 +181,22 @@ void HeatStage::end()
 
 void HeatStage::press(int x, int y)
 {
-    STTouch touch{1, 0, x, y, 0};
-    Application::GetInstance()->m_TouchScreen->consume(&touch, static_cast<long>(m_Tick));
+    touchAt(0, x, y, static_cast<long>(m_Tick));
 }
 
 void HeatStage::drag(int x, int y)
 {
-    STTouch touch{1, 2, x, y, 0};
-    Application::GetInstance()->m_TouchScreen->consume(&touch, static_cast<long>(m_Tick));
+    touchAt(2, x, y, static_cast<long>(m_Tick));
 }
 
 void HeatStage::lift()
 {
-    TouchScreenBase* touches = Application::GetInstance()->m_TouchScreen;
-    int x = 0;
-    int y = 0;
-    if (!touches->getCursor(x, y))
-        return;
-    STTouch touch{1, 1, x, y, 0};
-    touches->consume(&touch, static_cast<long>(m_Tick));
+    liftTouch(static_cast<long>(m_Tick));
 }
 
 void HeatStage::tilt(float x, float y, float z)
 {
-    AccelerometerBase* accelerometer = Application::GetInstance()->m_Accelerometer;
-    accelerometer->m_X = x;
-    accelerometer->m_Y = y;
-    accelerometer->m_Z = z;
+    tiltTo(x, y, z);
 }
 
 } // namespace test

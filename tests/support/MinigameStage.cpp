@@ -51,6 +51,18 @@ void MinigameStage::script(const std::string& text)
     ASSERT_TRUE(lunaLoads(Application::GetInstance()->m_Script, text.c_str())) << lunaGetError();
 }
 
+void MinigameStage::expectRefusals(const std::vector<std::pair<const char*, const char*>>& cases,
+                                   const std::function<int()>& init)
+{
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        script(c.first);
+        EXPECT_EQ(init(), -1) << c.first;
+        EXPECT_TRUE(logged(c.second)) << c.first;
+    }
+}
+
 void MinigameStage::TearDown()
 {
     Application* hub = Application::GetInstance();

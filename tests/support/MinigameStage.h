@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/GameObjectTest.h"
 
@@ -24,6 +27,10 @@ protected:
     void stage(const std::map<std::string, std::string>& objects, const std::string& script);
     //! Runs more script text (to change the game's tables).
     void script(const std::string& text);
+    //! For each (change, log line): the stage made anew, the change run, and
+    //! the game's init, called through init, refuses with the log line.
+    void expectRefusals(const std::vector<std::pair<const char*, const char*>>& cases,
+                        const std::function<int()>& init);
 
     GameObjectManager* Objects = nullptr;
 };

@@ -28,6 +28,7 @@
 #include "game/objects/GameObjectManager.h"
 #include "tests/support/GameObjectTest.h"
 #include "tests/support/GameTest.h"
+#include "tests/support/StageInput.h"
 #include "tests/support/StepsSamples.h"
 #include "tests/support/StepsSceneBuilder.h"
 #include "tools/bdae/CSceneWriter.h"
@@ -231,33 +232,22 @@ void StepsStage::enter()
 
 void StepsStage::press(int x, int y)
 {
-    STTouch touch{1, 0, x, y, 0};
-    Application::GetInstance()->m_TouchScreen->consume(&touch, static_cast<long>(m_Tick));
+    touchAt(0, x, y, static_cast<long>(m_Tick));
 }
 
 void StepsStage::drag(int x, int y)
 {
-    STTouch touch{1, 2, x, y, 0};
-    Application::GetInstance()->m_TouchScreen->consume(&touch, static_cast<long>(m_Tick));
+    touchAt(2, x, y, static_cast<long>(m_Tick));
 }
 
 void StepsStage::lift()
 {
-    TouchScreenBase* touches = Application::GetInstance()->m_TouchScreen;
-    int x = 0;
-    int y = 0;
-    if (!touches->getCursor(x, y))
-        return;
-    STTouch touch{1, 1, x, y, 0};
-    touches->consume(&touch, static_cast<long>(m_Tick));
+    liftTouch(static_cast<long>(m_Tick));
 }
 
 void StepsStage::tilt(float x, float y, float z)
 {
-    AccelerometerBase* accelerometer = Application::GetInstance()->m_Accelerometer;
-    accelerometer->m_X = x;
-    accelerometer->m_Y = y;
-    accelerometer->m_Z = z;
+    tiltTo(x, y, z);
 }
 
 viz::core::position2d<viz::s32> StepsStage::screenOf(const viz::core::vector3df& point) const

@@ -241,25 +241,8 @@ int DeepFry::uninit()
 
 void DeepFry::pollTouch()
 {
-    TouchScreenBase* touches = hub()->m_TouchScreen;
-    int x = m_touch.x;
-    int y = m_touch.y;
-    const bool down = touches && touches->getCursor(x, y);
-    if (down) {
-        m_touch.x = x;
-        m_touch.y = y;
-        if (!m_touch.wasDown) {
-            m_touch.down = m_touch.pressed = m_touch.wasDown = true;
-            m_touch.released = false;
-        } else {
-            m_touch.pressed = m_touch.released = false;
-        }
-    } else if (m_touch.wasDown) {
-        m_touch.down = m_touch.pressed = m_touch.wasDown = false;
-        m_touch.released = true;
-    } else {
-        m_touch.released = false;
-    }
+    minigame::pollCursor(m_touch.wasDown, m_touch.down, m_touch.pressed, m_touch.released,
+                         m_touch.x, m_touch.y);
     m_ray = minigame::cameraRay(m_touch.x, m_touch.y);
 }
 

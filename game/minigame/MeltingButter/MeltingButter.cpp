@@ -414,8 +414,7 @@ vector3df MeltingButter::turnToward(const vector3df& from, const vector3df& to, 
     angleAxis(q, angle, axis);
     if (std::fabs(angle) <= maxStep)
         return to;
-    quaternion step;
-    step.fromAngleAxis(angle < 0.f ? -maxStep : maxStep, axis);
+    const quaternion step = limitTilt(q, maxStep);
     // v + 2w (u × v) + 2 u × (u × v), u the vector part.
     const vector3df u(step.X, step.Y, step.Z);
     const vector3df t = u.crossProduct(from) * 2.f;

@@ -704,21 +704,8 @@ void Saute::pollInput()
 {
     const AccelerometerBase* tilt = hub()->m_Accelerometer;
     input->shakePulse = tilt && tilt->m_Z < -2.f && !input->shakePulse;
-    TouchScreenBase* touches = hub()->m_TouchScreen;
-    const bool down = touches && touches->getCursor(input->x, input->y);
-    if (down) {
-        if (!input->wasDown) {
-            input->held = input->pressed = input->wasDown = true;
-            input->released = false;
-        } else {
-            input->pressed = input->released = false;
-        }
-    } else if (input->wasDown) {
-        input->held = input->pressed = input->wasDown = false;
-        input->released = true;
-    } else {
-        input->released = false;
-    }
+    minigame::pollCursor(input->wasDown, input->held, input->pressed, input->released, input->x,
+                         input->y);
 }
 
 void Saute::UpdateHud()

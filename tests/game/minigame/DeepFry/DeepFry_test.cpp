@@ -65,29 +65,20 @@ TEST_F(DeepFryGame, InitLaysThePiecesOnThePlateAndRefusesWhatItCannotPlay)
     EXPECT_FALSE(food->m_bubbles->isVisible());
     EXPECT_EQ(Game->m_pan->getPosition(), DeepFry::PanPos);
 
-    const struct
-    {
-        const char* Change;
-        const char* Log;
-    } cases[] = {
-        {"Game.FoodNum = 0", "Game.FoodNum is no whole number from 1"},
-        {"Game.FoodNum = 2.5", "Game.FoodNum is no whole number from 1"},
-        {"Game.FoodNum = 0/0", "Game.FoodNum is no whole number from 1"},
-        {"Game.FoodWidth = 0", "Game.FoodWidth is out of range"},
-        {"Game.FoodHigh = -1", "Game.FoodHigh is out of range"},
-        {"Game.levelTimeInMS = nil", "Game.levelTimeInMS is no number"},
-        {"Game.FoodNum = 5", "the piece 4 has no a plate slot"},
-        {"Game.Resources.inter2.Name = '/etc/passwd'", "inter2.Name is no content path"},
-        {"Game.Resources.type1.Name = 'Plate'", "has no VizPCloud01"},
-        {"Game.Resources.Plate = nil", "Game.Resources.Plate is no table"},
-    };
-    for (const auto& c : cases) {
-        TearDown();
-        SetUp();
-        script(c.Change);
-        EXPECT_EQ(Game->init(), -1) << c.Change;
-        EXPECT_TRUE(logged(c.Log)) << c.Change;
-    }
+    expectRefusals(
+        {
+            {"Game.FoodNum = 0", "Game.FoodNum is no whole number from 1"},
+            {"Game.FoodNum = 2.5", "Game.FoodNum is no whole number from 1"},
+            {"Game.FoodNum = 0/0", "Game.FoodNum is no whole number from 1"},
+            {"Game.FoodWidth = 0", "Game.FoodWidth is out of range"},
+            {"Game.FoodHigh = -1", "Game.FoodHigh is out of range"},
+            {"Game.levelTimeInMS = nil", "Game.levelTimeInMS is no number"},
+            {"Game.FoodNum = 5", "the piece 4 has no a plate slot"},
+            {"Game.Resources.inter2.Name = '/etc/passwd'", "inter2.Name is no content path"},
+            {"Game.Resources.type1.Name = 'Plate'", "has no VizPCloud01"},
+            {"Game.Resources.Plate = nil", "Game.Resources.Plate is no table"},
+        },
+        [this] { return Game->init(); });
 }
 
 TEST_F(DeepFryGame, APieceLetGoSixFromThePanGoesBackToItsSlot)

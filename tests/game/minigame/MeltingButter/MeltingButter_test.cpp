@@ -56,28 +56,19 @@ TEST_F(MeltingButterGame, InitBuildsThePanAndRefusesWhatItCannotPlay)
     EXPECT_FLOAT_EQ(Game->m_traceProjection[0], 1.f / (10.f * 128.f / 120.f));
     EXPECT_FLOAT_EQ(Game->m_traceView[14], 1000.f);
 
-    const struct
-    {
-        const char* Change;
-        const char* Log;
-    } cases[] = {
-        {"Game.TraceTextureSize = 127", "Game.TraceTextureSize is out of range"},
-        {"Game.PanRadius = 0", "Game.PanRadius is out of range"},
-        {"Game.PanTraceRadius = 0", "Game.PanTraceRadius is out of range"},
-        {"Game.ButterSize = -1", "Game.ButterSize is out of range"},
-        {"Game.TimeLimite = 0", "Game.TimeLimite is out of range"},
-        {"Game.TimeLimite = 1/0", "Game.TimeLimite is out of range"},
-        {"Game.ButterFriction = nil", "Game.ButterFriction is no number"},
-        {"Game.Thaw = 'Foam'", "no thaw08-mesh-morpher"},
-        {"Game.Gas = nil", "Game.Gas is no text"},
-    };
-    for (const auto& c : cases) {
-        TearDown();
-        SetUp();
-        script(c.Change);
-        EXPECT_EQ(Game->init(), -1) << c.Change;
-        EXPECT_TRUE(logged(c.Log)) << c.Change;
-    }
+    expectRefusals(
+        {
+            {"Game.TraceTextureSize = 127", "Game.TraceTextureSize is out of range"},
+            {"Game.PanRadius = 0", "Game.PanRadius is out of range"},
+            {"Game.PanTraceRadius = 0", "Game.PanTraceRadius is out of range"},
+            {"Game.ButterSize = -1", "Game.ButterSize is out of range"},
+            {"Game.TimeLimite = 0", "Game.TimeLimite is out of range"},
+            {"Game.TimeLimite = 1/0", "Game.TimeLimite is out of range"},
+            {"Game.ButterFriction = nil", "Game.ButterFriction is no number"},
+            {"Game.Thaw = 'Foam'", "no thaw08-mesh-morpher"},
+            {"Game.Gas = nil", "Game.Gas is no text"},
+        },
+        [this] { return Game->init(); });
 }
 
 TEST(MeltingButterTilt, ADeadZoneOfTenDegreesAndTurnsOf75DegreesASecond)

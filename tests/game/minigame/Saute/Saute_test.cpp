@@ -81,36 +81,29 @@ TEST_F(SauteGame, InitSetsThePanUpAndRefusesWhatItCannotPlay)
     EXPECT_EQ(Game->nextBowl, 1);
     EXPECT_TRUE(Game->bowls[0].bowl->getRootNode()->isVisible());
 
-    const struct
-    {
-        const char* Change;
-        const char* Log;
-    } cases[] = {
-        {"Game.Config.timelimit = nil", "Game.Config.timelimit is no number"},
-        {"Game.Config.TypeNo = 0", "Game.Config.TypeNo is out of range"},
-        {"Game.Config.FoodNum = 0/0", "Game.Config.FoodNum is out of range"},
-        {"Game.Config.Type1.Type = 8", "Game.Config.Type1.Type is out of range"},
-        {"Game.Config.Type1 = nil", "Game.Config.Type1 is no table"},
-        {"Game.Config.FoodRule.FoodType1.Time_Good_Burnt = nil",
-         "FoodType1.Time_Good_Burnt is no number"},
-        {"Game.Config.FoodRule.FoodType0.Burnt = '../x.tga'", "FoodType0.Burnt is no content path"},
-        {"Game.Config.FoodRule.FoodType0.width = 0", "FoodType0.width is out of range"},
-        {"Game.Config.FoodRule.FoodType0.shapeIsCircle = true", "FoodType0.radius is no number"},
-        {"Game.Resources.FoodBowl1 = nil", "has no bowl object"},
-        {"Game.Resources.Smoke03 = nil", "Game.Resources.Smoke03 is no table"},
-        {"Game.Resources.Turner.Name = 'Plate'", "no the turner's Plane01"},
-        {"Game.Resources.Pan.Name = 'Nothing'", "Pan.Name names no loaded scene object"},
-        // The scrambled-egg flag is read before the resources that need it.
-        {"Game.Config.IsEggScramble = true", "Game.Resources.egg1 is no table"},
-        {"Game.Config.ZheDieBing = true", "ZheDieBingMorphNode1 is no table"},
-    };
-    for (const auto& c : cases) {
-        TearDown();
-        SetUp();
-        script(c.Change);
-        EXPECT_EQ(Game->init(), -1) << c.Change;
-        EXPECT_TRUE(logged(c.Log)) << c.Change;
-    }
+    expectRefusals(
+        {
+            {"Game.Config.timelimit = nil", "Game.Config.timelimit is no number"},
+            {"Game.Config.TypeNo = 0", "Game.Config.TypeNo is out of range"},
+            {"Game.Config.FoodNum = 0/0", "Game.Config.FoodNum is out of range"},
+            {"Game.Config.Type1.Type = 8", "Game.Config.Type1.Type is out of range"},
+            {"Game.Config.Type1 = nil", "Game.Config.Type1 is no table"},
+            {"Game.Config.FoodRule.FoodType1.Time_Good_Burnt = nil",
+             "FoodType1.Time_Good_Burnt is no number"},
+            {"Game.Config.FoodRule.FoodType0.Burnt = '../x.tga'",
+             "FoodType0.Burnt is no content path"},
+            {"Game.Config.FoodRule.FoodType0.width = 0", "FoodType0.width is out of range"},
+            {"Game.Config.FoodRule.FoodType0.shapeIsCircle = true",
+             "FoodType0.radius is no number"},
+            {"Game.Resources.FoodBowl1 = nil", "has no bowl object"},
+            {"Game.Resources.Smoke03 = nil", "Game.Resources.Smoke03 is no table"},
+            {"Game.Resources.Turner.Name = 'Plate'", "no the turner's Plane01"},
+            {"Game.Resources.Pan.Name = 'Nothing'", "Pan.Name names no loaded scene object"},
+            // The scrambled-egg flag is read before the resources that need it.
+            {"Game.Config.IsEggScramble = true", "Game.Resources.egg1 is no table"},
+            {"Game.Config.ZheDieBing = true", "ZheDieBingMorphNode1 is no table"},
+        },
+        [this] { return Game->init(); });
 }
 
 TEST_F(SauteGame, TheStageMachineMovesOneStepAFrame)
