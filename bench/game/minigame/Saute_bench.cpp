@@ -18,6 +18,7 @@
 #include "engine/scene/ISceneCollisionManager.h"
 #include "engine/scene/ISceneManager.h"
 #include "game/minigame/Saute/Saute.h"
+#include "game/physics/b2Body.h"
 #include "tests/support/HeatStage.h"
 
 namespace
@@ -119,8 +120,13 @@ void BM_BareBox2DAndSceneFrame(benchmark::State& state)
         turner->SetLinearVelocity(v);
         world.Step(0.008f, 10, 10);
         world.Step(0.008f, 10, 10);
-        for (b2Body* body : foods)
+        // Kept in the pan's circle as the game keeps them.
+        for (b2Body* body : foods) {
             body->SetAngularVelocity(0.f);
+            const b2Vec2 p = body->GetPosition();
+            if (p.LengthSquared() >= 11.5f * 11.5f)
+                body->SetTransform(11.5f / p.Length() * p, body->GetAngle());
+        }
         turner->SetLinearVelocity(b2Vec2(0.f, 0.f));
         stage.Smgr->update(static_cast<viz::f32>(FrameMs), false);
         stage.Smgr->drawAll();

@@ -71,6 +71,14 @@ float finiteNumber(ConfigTable& table, const char* key)
     return value;
 }
 
+//! The scene object the table "Game.Resources.<key>" names by "Name";
+//! empty, refused, without one.
+GameObjectHandle resource(const char* key)
+{
+    ConfigTable table(Name, "Game.Resources", key);
+    return table.require() ? table.loadedObject("Name", true) : GameObjectHandle();
+}
+
 viz::scene::ISceneNode* meshOf(const GameObjectHandle& object)
 {
     return object ? object->getMeshNode(0) : nullptr;
@@ -215,10 +223,6 @@ bool Saute::LoadRes(int)
     ConfigTable resources(Name, "Game.Resources");
     if (!resources.require())
         return false;
-    auto required = [this](const char* key) {
-        ConfigTable table(Name, "Game.Resources", key);
-        return table.require() ? table.loadedObject("Name", true) : GameObjectHandle();
-    };
     // A missing table is an unused slot; one naming nothing refuses.
     bool ok = true;
     auto optional = [&ok](const std::string& key) {
@@ -230,11 +234,11 @@ bool Saute::LoadRes(int)
         return object;
     };
 
-    pan = required("Pan");
-    panBubble = required("PanBubble");
-    plate = required("Plate");
-    turner = required("Turner");
-    bubbleEmitter = required("BubbleEmitter");
+    pan = resource("Pan");
+    panBubble = resource("PanBubble");
+    plate = resource("Plate");
+    turner = resource("Turner");
+    bubbleEmitter = resource("BubbleEmitter");
     if (!pan || !panBubble || !plate || !turner || !bubbleEmitter)
         return false;
     GameObjectHandle smokePoint = pan->getSubObject("Smoke_Point");
@@ -274,7 +278,7 @@ bool Saute::LoadRes(int)
     const vector3df smokeAt = smokePoint->getRootNode()->getPosition() + PanPos;
     for (int i = 0; i < 5; ++i) {
         std::snprintf(key, sizeof(key), "Smoke%02d", i);
-        GameObjectHandle smoke = required(key);
+        GameObjectHandle smoke = resource(key);
         if (!smoke)
             return false;
         smoke->setPosition(smokeAt);
@@ -288,7 +292,7 @@ bool Saute::LoadRes(int)
     if (eggScramble) {
         for (int i = 1; i <= EggPieces; ++i) {
             std::snprintf(key, sizeof(key), "egg%d", i);
-            GameObjectHandle egg = required(key);
+            GameObjectHandle egg = resource(key);
             char file[96];
             std::snprintf(file, sizeof(file),
                           i < 10 ? "data/gfx/3d/Minigames/saute/eggPlane/eggPlane_0%d.bdae"
@@ -309,10 +313,6 @@ bool Saute::LoadRes(int)
 
 bool Saute::InitRule(int)
 {
-    auto resource = [](const char* key) {
-        ConfigTable table(Name, "Game.Resources", key);
-        return table.require() ? table.loadedObject("Name", true) : GameObjectHandle();
-    };
     if (specialRes) {
         extraObject = resource("ExterRes");
         if (!extraObject)
@@ -878,7 +878,7 @@ void Saute::UpdateFoodPos()
                 : 0.5f;
         for (SauteFood* food : foods) {
             const b2Vec2& p = food->body->GetPosition();
-            food->object->setPosition(
+            food->object->getRootNode()->setPosition(
                 vector3df(p.x, p.y, h + food->sauteHeight * (1.f - 4.f * t * t)));
         }
         return;
@@ -886,20 +886,25 @@ void Saute::UpdateFoodPos()
     const float R = eggScramble ? 10.f : specialLevel ? 6.5f : 11.5f;
     for (SauteFood* food : foods) {
         b2Vec2 p = food->body->GetPosition();
-        if (p.x * p.x + p.y * p.y >= R * R) {
+        const bool outside = p.x * p.x + p.y * p.y >= R * R;
+        if (outside) {
             const float length = std::sqrt(p.x * p.x + p.y * p.y);
             if (length >= 1.f / 8388608.f)
                 p *= 1.f / length;
             p *= R;
         }
         const float a = food->body->GetAngle();
-        food->object->setPosition(vector3df(p.x, p.y, h));
-        food->emitter->setPosition(vector3df(p.x, p.y, h));
+        // The roots alone: the scene places their subtrees as it animates.
+        food->object->getRootNode()->setPosition(vector3df(p.x, p.y, h));
+        food->emitter->getRootNode()->setPosition(vector3df(p.x, p.y, h));
         food->object->setRotation(
             viz::core::quaternion(0.f, 0.f, std::sin(a / 2.f), std::cos(a / 2.f)));
-        food->body->SetXForm(p, a);
+        // Inside the circle the body already stands there.
+        if (outside)
+            food->body->SetXForm(p, a);
         if (eggScramble)
-            food->object->setPosition(food->object->getPosition() - vector3df(0.f, 0.f, 2.9f));
+            food->object->getRootNode()->setPosition(food->object->getPosition() -
+                                                     vector3df(0.f, 0.f, 2.9f));
     }
 }
 
