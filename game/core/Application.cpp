@@ -36,12 +36,17 @@ extern "C" {
 #include "game/menus/SwfTextureLoader.h"
 #include "game/minigame/Cut/Cut.h"
 #include "game/minigame/DeepFry/DeepFry.h"
+#include "game/minigame/EggBreak/EggBreak.h"
+#include "game/minigame/Glaze/Glaze.h"
 #include "game/minigame/KneadingAndRollingDough/KneadingAndRollingDough.h"
 #include "game/minigame/MeltingButter/MeltingButter.h"
 #include "game/minigame/Memorize/Memorize.h"
 #include "game/minigame/MinigameManager.h"
+#include "game/minigame/Mixing/Mixing.h"
 #include "game/minigame/Peeling/Peeling.h"
 #include "game/minigame/Saute/Saute.h"
+#include "game/minigame/Seasoning/Seasoning.h"
+#include "game/minigame/Stirring/Stirring.h"
 #include "game/minigame/VerticalOrder/VerticalOrder.h"
 #include "game/music/cMediaPlayer.h"
 #include "game/objects/GameObjectManager.h"
@@ -254,6 +259,11 @@ void Application::globalDataLoadingUpdate()
         MinigameManager::registerFactory("Peeling", Peeling::create);
         MinigameManager::registerFactory("KneadingAndRollingDough",
                                          KneadingAndRollingDough::create);
+        MinigameManager::registerFactory("EggBreak", EggBreak::create);
+        MinigameManager::registerFactory("Glaze", Glaze::create);
+        MinigameManager::registerFactory("Stirring", Stirring::create);
+        MinigameManager::registerFactory("Seasoning", Seasoning::create);
+        MinigameManager::registerFactory("Mixing", Mixing::create);
         MinigameManager::registerFactory("Saute", Saute::create);
         MinigameManager::registerFactory("DeepFry", DeepFry::create);
         MinigameManager::registerFactory("MeltingButter", MeltingButter::create);

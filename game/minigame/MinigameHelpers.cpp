@@ -1,13 +1,19 @@
 #include "game/minigame/MinigameHelpers.h"
 
 #include "engine/ViriroreDevice.h"
+#include "engine/collada/EColladaNodeTypes.h"
 #include "engine/core/quaternion.h"
 #include "engine/scene/ISceneCollisionManager.h"
 #include "engine/scene/ISceneManager.h"
+#include "engine/scene/ISceneNode.h"
+#include "engine/video/IVideoDriver.h"
+#include "engine/video/SMaterial.h"
 #include "game/core/Application.h"
+#include "game/core/ContentPath.h"
 #include "game/input/TouchScreenBase.h"
 #include "game/menus/HUDArrows.h"
 #include "game/menus/MenuHUDWidgets.h"
+#include "game/sound/SoundPlayer.h"
 
 namespace minigame
 {
@@ -59,6 +65,29 @@ void fixParticles(const GameObjectHandle& object)
 {
     if (object)
         object->setRotation(viz::core::quaternion(0.537029f, 0.f, 0.f, 0.843564f));
+}
+
+viz::scene::ISceneNode* firstMesh(viz::scene::ISceneNode* node)
+{
+    return node ? node->getSceneNodeFromType(viz::collada::ESNT_COLLADA_MESH) : nullptr;
+}
+
+void putTexture(viz::scene::ISceneNode* node, const char* name)
+{
+    viz::ViriroreDevice* device = Application::GetInstance()->m_Device;
+    viz::scene::ISceneNode* mesh = firstMesh(node);
+    if (!device || !mesh || mesh->getMaterialCount() == 0 || !name || !isSafeContentPath(name))
+        return;
+    viz::video::SMaterial* material = mesh->getMaterial(0);
+    viz::video::ITexture* texture = device->getVideoDriver()->getTexture(name);
+    if (material && texture && material->TextureLayer[0].Texture != texture)
+        material->setTexture(0, texture);
+}
+
+void playEffect(int id)
+{
+    if (SoundPlayer* sound = Application::GetInstance()->m_SoundPlayer)
+        sound->Play(id, -1, 1.0f, 0);
 }
 
 void pollCursor(bool& wasDown, bool& down, bool& pressed, bool& released, int& x, int& y)

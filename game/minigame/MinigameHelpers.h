@@ -5,6 +5,11 @@
 #include "engine/core/plane3d.h"
 #include "game/objects/GameObject.h"
 
+namespace viz::scene
+{
+class ISceneNode;
+}
+
 //! Helpers several mini-games share.
 namespace minigame
 {
@@ -39,5 +44,13 @@ void pollCursor(bool& wasDown, bool& down, bool& pressed, bool& released, int& x
 //! for an upright emitter rise towards the kitchen camera; an empty handle
 //! is left alone.
 void fixParticles(const GameObjectHandle& object);
+//! The first mesh node at or below the node; null for none.
+viz::scene::ISceneNode* firstMesh(viz::scene::ISceneNode* node);
+//! The video driver's texture of the name on layer 0 of material 0 of the
+//! first mesh at or below the node, when it is not there yet; a name the
+//! content-path check refuses, or no such mesh, leaves it alone.
+void putTexture(viz::scene::ISceneNode* node, const char* name);
+//! Plays the sound effect as the games do: (id, -1, 1.0, 0).
+void playEffect(int id);
 
 } // namespace minigame
