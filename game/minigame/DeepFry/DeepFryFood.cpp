@@ -12,6 +12,7 @@
 #include "game/core/GameLog.h"
 #include "game/menus/MenuBase.h"
 #include "game/minigame/DeepFry/DeepFry.h"
+#include "game/minigame/MinigameHelpers.h"
 #include "game/objects/GameObjectManager.h"
 #include "game/physics/b2Body.h"
 #include "game/physics/b2World.h"
@@ -120,14 +121,9 @@ void DeepFryFood::fade(bool sinking)
 
 void DeepFryFood::applyTexture(int stage)
 {
-    viz::video::IVideoDriver* driver = Application::GetInstance()->videoDriver();
-    viz::video::SMaterial* material = m_object->getMeshNode(0)->getMaterial(0);
     const size_t index = static_cast<size_t>(stage);
-    if (!driver || !material || index >= m_game->m_stageTextures.size())
-        return;
-    viz::video::ITexture* texture = driver->getTexture(m_game->m_stageTextures[index].c_str());
-    if (texture && material->TextureLayer[0].Texture != texture)
-        material->setTexture(0, texture);
+    if (index < m_game->m_stageTextures.size())
+        minigame::putTexture(m_object->getRootNode(), m_game->m_stageTextures[index].c_str());
 }
 
 bool DeepFryFood::touched() const

@@ -21,6 +21,7 @@
 #include "game/menus/HUDProgress.h"
 #include "game/menus/MenuHUDWidgets.h"
 #include "game/minigame/ConfigTable.h"
+#include "game/minigame/MinigameHelpers.h"
 #include "game/objects/GameObjectManager.h"
 #include "game/physics/b2Body.h"
 #include "game/physics/b2Shape.h"
@@ -49,8 +50,7 @@ Application* hub()
 
 viz::scene::ISceneNode* firstMesh(const GameObjectHandle& object)
 {
-    return object ? object->getRootNode()->getSceneNodeFromType(viz::collada::ESNT_COLLADA_MESH)
-                  : nullptr;
+    return object ? minigame::firstMesh(object->getRootNode()) : nullptr;
 }
 
 void show(const GameObjectHandle& object, bool visible)

@@ -787,11 +787,7 @@ void Saute::AddFood(int type, int count)
 
 void Saute::setPanTexture(const char* file)
 {
-    viz::video::IVideoDriver* driver = hub()->videoDriver();
-    viz::video::SMaterial* material = panOil ? panOil->getMaterial(0) : nullptr;
-    viz::video::ITexture* texture = driver ? driver->getTexture(file) : nullptr;
-    if (material && texture && material->TextureLayer[0].Texture != texture)
-        material->setTexture(0, texture);
+    minigame::putTexture(panOil, file);
 }
 
 void Saute::AddScrambledEgg()

@@ -7,6 +7,7 @@
 #include "engine/video/SMaterial.h"
 #include "game/core/Application.h"
 #include "game/core/GameLog.h"
+#include "game/minigame/MinigameHelpers.h"
 #include "game/minigame/Saute/Saute.h"
 #include "game/objects/GameObjectManager.h"
 #include "game/physics/b2Body.h"
@@ -139,13 +140,7 @@ void SauteFood::ChangeTextureTo(int state)
         owner->setPanTexture(EggPanTextures[state - 1]);
         ++owner->eggPanStep;
     }
-    viz::video::IVideoDriver* driver = Application::GetInstance()->videoDriver();
-    viz::scene::ISceneNode* mesh = object ? object->getMeshNode(0) : nullptr;
-    viz::video::SMaterial* material = mesh ? mesh->getMaterial(0) : nullptr;
-    if (!driver || !material || !textures)
-        return;
-    const std::string& file = (*textures)[static_cast<size_t>(state)];
-    viz::video::ITexture* texture = file.empty() ? nullptr : driver->getTexture(file.c_str());
-    if (texture && material->TextureLayer[0].Texture != texture)
-        material->setTexture(0, texture);
+    if (object && textures)
+        minigame::putTexture(object->getRootNode(),
+                             (*textures)[static_cast<size_t>(state)].c_str());
 }
