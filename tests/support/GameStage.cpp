@@ -25,6 +25,7 @@
 #include "game/objects/GameObjectManager.h"
 #include "tests/support/GameObjectTest.h"
 #include "tests/support/GameTest.h"
+#include "tests/support/StageInput.h"
 
 namespace test
 {
@@ -198,33 +199,22 @@ void GameStage::enter()
 
 void GameStage::press(int x, int y)
 {
-    STTouch touch{1, 0, x, y, 0};
-    Application::GetInstance()->m_TouchScreen->consume(&touch, static_cast<long>(m_Tick));
+    touchAt(0, x, y, static_cast<long>(m_Tick));
 }
 
 void GameStage::drag(int x, int y)
 {
-    STTouch touch{1, 2, x, y, 0};
-    Application::GetInstance()->m_TouchScreen->consume(&touch, static_cast<long>(m_Tick));
+    touchAt(2, x, y, static_cast<long>(m_Tick));
 }
 
 void GameStage::lift()
 {
-    TouchScreenBase* touches = Application::GetInstance()->m_TouchScreen;
-    int x = 0;
-    int y = 0;
-    if (!touches->getCursor(x, y))
-        return;
-    STTouch touch{1, 1, x, y, 0};
-    touches->consume(&touch, static_cast<long>(m_Tick));
+    liftTouch(static_cast<long>(m_Tick));
 }
 
 void GameStage::tilt(float x, float y, float z)
 {
-    AccelerometerBase* accelerometer = Application::GetInstance()->m_Accelerometer;
-    accelerometer->m_X = x;
-    accelerometer->m_Y = y;
-    accelerometer->m_Z = z;
+    tiltTo(x, y, z);
 }
 
 viz::core::position2d<viz::s32> GameStage::screenOf(const viz::core::vector3df& point) const
