@@ -18,6 +18,7 @@
 #include "game/core/GameLog.h"
 #include "game/minigame/Saute/Saute.h"
 #include "tests/fuzz/LuaSandbox.h"
+#include "tests/fuzz/StageSeed.h"
 #include "tests/support/PanStage.h"
 
 namespace
@@ -97,30 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-namespace
-{
-
-struct Seed
-{
-    Seed(int game, const std::string& text)
-    {
-        bytes.push_back(static_cast<uint8_t>(game));
-        bytes.insert(bytes.end(), text.begin(), text.end());
-        bytes.push_back(0);
-    }
-    void add(uint8_t op, uint8_t a, uint8_t b, uint8_t dt)
-    {
-        bytes.insert(bytes.end(), {op, a, b, dt});
-    }
-    void wait(int frames, uint8_t dt)
-    {
-        for (int i = 0; i < frames; ++i)
-            add(0, 0, 0, dt);
-    }
-    std::vector<uint8_t> bytes;
-};
-
-} // namespace
+using Seed = fuzz::StageSeed;
 
 std::vector<std::vector<uint8_t>> fuzzSeeds()
 {
