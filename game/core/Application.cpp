@@ -34,17 +34,24 @@ extern "C" {
 #include "game/menus/MenuHUDWidgets.h"
 #include "game/menus/MenuManager.h"
 #include "game/menus/SwfTextureLoader.h"
+#include "game/minigame/Baking/Baking.h"
+#include "game/minigame/Boiling/Boiling.h"
 #include "game/minigame/Coating/Coating.h"
 #include "game/minigame/Cut/Cut.h"
+#include "game/minigame/DeepFry/DeepFry.h"
 #include "game/minigame/EggBreak/EggBreak.h"
 #include "game/minigame/FillingAndSeasoning/FillingAndSeasoning.h"
+#include "game/minigame/Flambe/Flambe.h"
 #include "game/minigame/Glaze/Glaze.h"
+#include "game/minigame/Grill/Grill.h"
 #include "game/minigame/KneadingAndRollingDough/KneadingAndRollingDough.h"
+#include "game/minigame/MeltingButter/MeltingButter.h"
 #include "game/minigame/Memorize/Memorize.h"
 #include "game/minigame/MinigameManager.h"
 #include "game/minigame/Mixing/Mixing.h"
 #include "game/minigame/Peeling/Peeling.h"
 #include "game/minigame/Pouring/Pouring.h"
+#include "game/minigame/Saute/Saute.h"
 #include "game/minigame/Seasoning/Seasoning.h"
 #include "game/minigame/Stirring/Stirring.h"
 #include "game/minigame/VerticalOrder/VerticalOrder.h"
@@ -274,6 +281,13 @@ void Application::globalDataLoadingUpdate()
         MinigameManager::registerFactory("Stirring", Stirring::create);
         MinigameManager::registerFactory("Seasoning", Seasoning::create);
         MinigameManager::registerFactory("Mixing", Mixing::create);
+        MinigameManager::registerFactory("Baking", Baking::create);
+        MinigameManager::registerFactory("Grill", Grill::create);
+        MinigameManager::registerFactory("Flambe", Flambe::create);
+        MinigameManager::registerFactory("Boiling", Boiling::create);
+        MinigameManager::registerFactory("Saute", Saute::create);
+        MinigameManager::registerFactory("DeepFry", DeepFry::create);
+        MinigameManager::registerFactory("MeltingButter", MeltingButter::create);
         m_Minigames->initMinigames();
         break;
     case 6:

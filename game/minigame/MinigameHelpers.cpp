@@ -10,6 +10,7 @@
 #include "engine/video/SMaterial.h"
 #include "game/core/Application.h"
 #include "game/core/ContentPath.h"
+#include "game/input/TouchScreenBase.h"
 #include "game/menus/HUDArrows.h"
 #include "game/menus/MenuHUDWidgets.h"
 #include "game/sound/SoundPlayer.h"
@@ -87,6 +88,23 @@ void playEffect(int id)
 {
     if (SoundPlayer* sound = Application::GetInstance()->m_SoundPlayer)
         sound->Play(id, -1, 1.0f, 0);
+}
+
+void pollCursor(bool& wasDown, bool& down, bool& pressed, bool& released, int& x, int& y)
+{
+    TouchScreenBase* touches = Application::GetInstance()->m_TouchScreen;
+    int cx = x;
+    int cy = y;
+    if (touches && touches->getCursor(cx, cy)) {
+        x = cx;
+        y = cy;
+        pressed = !wasDown;
+        down = wasDown = true;
+        released = false;
+    } else {
+        released = wasDown;
+        down = pressed = wasDown = false;
+    }
 }
 
 } // namespace minigame

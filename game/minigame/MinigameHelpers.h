@@ -35,6 +35,11 @@ viz::u32 sceneClock();
 //! Stops the HUD's hint arrow of the type; nothing without the arrows.
 void stopArrow(int type);
 
+//! The hub's touch cursor polled into a game's edge flags: down sets down
+//! and, on its first frame, pressed; up clears them and, on its first
+//! frame, sets released. The point is written while the cursor is down.
+void pollCursor(bool& wasDown, bool& down, bool& pressed, bool& released, int& x, int& y);
+
 //! Turns a particle object about 65 degrees about x, so that particles made
 //! for an upright emitter rise towards the kitchen camera; an empty handle
 //! is left alone.

@@ -1,6 +1,9 @@
 #include "game/physics/b2Body.h"
 
+#include <cmath>
+
 #include <box2d/b2_body.h>
+#include <box2d/b2_circle_shape.h>
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_polygon_shape.h>
 
@@ -10,6 +13,22 @@
 namespace phys2d
 {
 
+namespace
+{
+
+void copyShapeDef(const b2ShapeDef& def, ::b2FixtureDef& fd)
+{
+    fd.friction = def.friction;
+    fd.restitution = def.restitution;
+    fd.density = def.density;
+    fd.isSensor = def.isSensor;
+    fd.filter.categoryBits = def.filter.categoryBits;
+    fd.filter.maskBits = def.filter.maskBits;
+    fd.filter.groupIndex = def.filter.groupIndex;
+}
+
+} // namespace
+
 b2Shape* b2Body::CreateShape(const b2PolygonDef* def)
 {
     if (!def || !def->IsValid())
@@ -18,24 +37,89 @@ b2Shape* b2Body::CreateShape(const b2PolygonDef* def)
     polygon.Set(def->vertices, def->vertexCount);
     b2FixtureDef fd;
     fd.shape = &polygon;
-    fd.friction = def->friction;
-    fd.restitution = def->restitution;
-    fd.density = def->density;
-    fd.isSensor = def->isSensor;
-    fd.filter.categoryBits = def->filter.categoryBits;
-    fd.filter.maskBits = def->filter.maskBits;
-    fd.filter.groupIndex = def->filter.groupIndex;
+    copyShapeDef(*def, fd);
+    return addFixture(fd, def->userData);
+}
 
+b2Shape* b2Body::CreateShape(const b2CircleDef* def)
+{
+    if (!def || !def->IsValid())
+        return nullptr;
+    b2CircleShape circle;
+    circle.m_p = def->localPosition;
+    circle.m_radius = def->radius;
+    b2FixtureDef fd;
+    fd.shape = &circle;
+    copyShapeDef(*def, fd);
+    return addFixture(fd, def->userData);
+}
+
+b2Shape* b2Body::addFixture(const ::b2FixtureDef& fd, void* userData)
+{
     // A new fixture makes Box2D weigh the body anew; 2.0 keeps the mass.
     b2MassData kept;
     Body->GetMassData(&kept);
     ::b2Fixture* fixture = Body->CreateFixture(&fd);
-    b2Shape* shape = new b2Shape(this, fixture, def->userData);
+    b2Shape* shape = new b2Shape(this, fixture, userData);
     fixture->GetUserData().pointer = reinterpret_cast<uintptr_t>(shape);
     if (Body->GetType() == b2_dynamicBody)
         Body->SetMassData(&kept);
     freezeOutside(World->GetWorldAABB());
     return shape;
+}
+
+void b2Body::DestroyShape(b2Shape* shape)
+{
+    if (!shape || shape->GetBody() != this)
+        return;
+    b2MassData kept;
+    Body->GetMassData(&kept);
+    Body->DestroyFixture(shape->GetFixture());
+    delete shape;
+    if (Body->GetType() == b2_dynamicBody)
+        Body->SetMassData(&kept);
+}
+
+b2Shape* b2Body::GetShapeList() const
+{
+    ::b2Fixture* f = Body->GetFixtureList();
+    return f ? reinterpret_cast<b2Shape*>(f->GetUserData().pointer) : nullptr;
+}
+
+int b2Body::GetShapeCount() const
+{
+    int n = 0;
+    for (const ::b2Fixture* f = Body->GetFixtureList(); f; f = f->GetNext())
+        ++n;
+    return n;
+}
+
+bool b2Body::SetXForm(const b2Vec2& position, float angle)
+{
+    if (Frozen || !position.IsValid() || !std::isfinite(angle))
+        return false;
+    Body->SetTransform(position, angle);
+    freezeOutside(World->GetWorldAABB());
+    return !Frozen;
+}
+
+void b2Body::PutToSleep()
+{
+    if (!Frozen)
+        Body->SetAwake(false);
+}
+
+void b2Body::WakeUp()
+{
+    if (!Frozen)
+        Body->SetAwake(true);
+}
+
+void b2Body::ApplyForce(const b2Vec2& force, const b2Vec2& point)
+{
+    if (Frozen || Body->GetType() != b2_dynamicBody || !force.IsValid() || !point.IsValid())
+        return;
+    Body->ApplyForce(force, point, true);
 }
 
 void b2Body::SetMassFromShapes()

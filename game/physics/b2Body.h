@@ -3,6 +3,7 @@
 #include "game/physics/b2Defs.h"
 
 class b2Body;
+struct b2FixtureDef;
 
 namespace phys2d
 {
@@ -19,6 +20,10 @@ class b2Body
 public:
     //! A polygon shape; null, adding nothing, for a polygon Box2D cannot take.
     b2Shape* CreateShape(const b2PolygonDef* def);
+    //! A circle shape; null, adding nothing, for a circle Box2D cannot take.
+    b2Shape* CreateShape(const b2CircleDef* def);
+    //! Destroys one of the body's shapes; the mass stays until SetMassFromShapes.
+    void DestroyShape(b2Shape* shape);
     //! The mass of the shapes' densities: dynamic when there is any, else static.
     void SetMassFromShapes();
     //! A mass of 0 or less makes the body static.
@@ -30,11 +35,25 @@ public:
     b2Vec2 GetLinearVelocity() const;
     float GetAngularVelocity() const;
 
+    //! Moves the origin and turns the body; false, nothing moved, for a
+    //! frozen body or a place that is not finite. A body moved wholly out of
+    //! the world's bounds freezes.
+    bool SetXForm(const b2Vec2& position, float angle);
+    //! Stops the body and lets it rest until something wakes it.
+    void PutToSleep();
+    void WakeUp();
+    //! A force at a world point for the next step; wakes the body. Nothing
+    //! for a static or frozen body.
+    void ApplyForce(const b2Vec2& force, const b2Vec2& point);
+
     //! The origin and the angle of the body.
     const b2Vec2& GetPosition() const;
     float GetAngle() const;
     const b2Vec2& GetWorldCenter() const;
     b2Vec2 GetLocalPoint(const b2Vec2& worldPoint) const;
+    //! The first of the body's shapes (the last one made), or null.
+    b2Shape* GetShapeList() const;
+    int GetShapeCount() const;
     float GetMass() const;
     bool IsStatic() const;
     bool IsFrozen() const { return Frozen; }
@@ -50,6 +69,8 @@ private:
         : World(world), Body(body), UserData(userData)
     {}
 
+    //! Adds the fixture keeping a dynamic body's mass, as 2.0 does.
+    b2Shape* addFixture(const ::b2FixtureDef& fd, void* userData);
     //! Static to dynamic, with the velocities kept meanwhile.
     void makeDynamic();
     void makeStatic();

@@ -46,6 +46,11 @@ bool b2PolygonDef::IsValid() const
            maxX - minX > b2_linearSlop && maxY - minY > b2_linearSlop;
 }
 
+bool b2CircleDef::IsValid() const
+{
+    return localPosition.IsValid() && std::isfinite(radius) && radius > b2_linearSlop;
+}
+
 void b2RevoluteJointDef::Initialize(b2Body* b1, b2Body* b2, const b2Vec2& anchor)
 {
     body1 = b1;

@@ -63,6 +63,51 @@ struct b2PolygonDef : b2ShapeDef
     int32_t vertexCount = 0;
 };
 
+//! A circle of the radius round a point in the body's space.
+struct b2CircleDef : b2ShapeDef
+{
+    //! Whether Box2D can take the circle: a finite centre and a radius above its slop.
+    bool IsValid() const;
+
+    b2Vec2 localPosition{0.f, 0.f};
+    float radius = 1.f;
+};
+
+class b2Shape;
+
+//! A point of contact as the solver found it before solving.
+struct b2ContactPoint
+{
+    b2Shape* shape1 = nullptr;
+    b2Shape* shape2 = nullptr;
+    b2Vec2 position{0.f, 0.f};
+    b2Vec2 normal{0.f, 0.f};
+    float separation = 0.f;
+};
+
+//! A point of contact as the solver left it: the impulses it applied.
+struct b2ContactResult
+{
+    b2Shape* shape1 = nullptr;
+    b2Shape* shape2 = nullptr;
+    b2Vec2 position{0.f, 0.f};
+    b2Vec2 normal{0.f, 0.f};
+    float normalImpulse = 0.f;
+    float tangentImpulse = 0.f;
+};
+
+//! Told of contacts during a world's step: Add when a point begins, Persist
+//! while it lasts, Remove when its shapes part, Result once per solved point.
+class b2ContactListener
+{
+public:
+    virtual ~b2ContactListener() = default;
+    virtual void Add(const b2ContactPoint* /*point*/) {}
+    virtual void Persist(const b2ContactPoint* /*point*/) {}
+    virtual void Remove(const b2ContactPoint* /*point*/) {}
+    virtual void Result(const b2ContactResult* /*result*/) {}
+};
+
 //! Two bodies joined at one point, optionally within angle limits.
 struct b2RevoluteJointDef
 {

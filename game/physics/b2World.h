@@ -32,14 +32,20 @@ public:
     //! and positions alike, then freezes the bodies that left the bounds.
     void Step(float timeStep, int iterations);
 
+    //! Told of the contacts of every later step; null for none. Not owned.
+    void SetContactListener(b2ContactListener* listener);
+
     int GetBodyCount() const;
     int GetJointCount() const;
     const b2AABB& GetWorldAABB() const { return Bounds; }
     ::b2World* GetWorld() const { return World; }
 
 private:
+    class ContactBridge;
+
     ::b2World* World;
     b2AABB Bounds;
+    ContactBridge* Bridge = nullptr;
 };
 
 } // namespace phys2d

@@ -41,6 +41,10 @@ public:
 
     const viz::video::SMaterial& getUnitMaterial() const { return m_Material; }
     const std::vector<STUnitInfo>& getUnits() const { return m_Units; }
+    //! The units, which callers may rewrite in place each frame.
+    std::vector<STUnitInfo>& units() { return m_Units; }
+    //! The shared material, which callers may change (marking it changed).
+    viz::video::SMaterial& unitMaterial() { return m_Material; }
     //! The world matrix a unit is drawn with.
     viz::core::matrix4 getUnitWorldMatrix(const STUnitInfo& unit) const;
 

@@ -25,6 +25,7 @@
 #include "game/minigame/MinigameManager.h"
 #include "game/minigame/Pouring/Pouring.h"
 #include "tests/fuzz/LuaSandbox.h"
+#include "tests/fuzz/StageFuzz.h"
 #include "tests/support/StepsSamples.h"
 #include "tests/support/StepsStage.h"
 
@@ -63,12 +64,6 @@ void checkMeasures(const MinigameManager& games)
     }
 }
 
-//! A byte as a point across the screen's width or height.
-int across(uint8_t value, int size)
-{
-    return value * size / 256;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -84,42 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data) + 1, end - 1);
     fuzz::refillBudget(run.L, Budget);
     run.start(game, text);
-    const viz::core::dimension2d<viz::s32> screen = run.Smgr->getVideoDriver()->getScreenSize();
-    size_t at = end + 1;
-    for (int frame = 0; frame < Frames; ++frame) {
-        uint8_t op = 0, a = 0, b = 0, c = 19;
-        if (at + 4 <= size) {
-            op = data[at];
-            a = data[at + 1];
-            b = data[at + 2];
-            c = data[at + 3];
-            at += 4;
-        }
-        const int x = across(a, screen.Width);
-        const int y = across(b, screen.Height);
-        switch (op % 5) {
-        case 1:
-            run.press(x, y);
-            break;
-        case 2:
-            run.drag(x, y);
-            break;
-        case 3:
-            run.lift();
-            break;
-        case 4:
-            run.tilt((a - 128) / 64.f, (b - 128) / 64.f, (c - 128) / 64.f);
-            break;
-        default:
-            break;
-        }
-        fuzz::refillBudget(run.L, Budget);
-        const bool over = run.frame(1 + c % 100);
-        checkMeasures(*run.Manager);
-        if (over)
-            break;
-    }
-    run.lift();
+    fuzz::playFrames(
+        run, data, size, end + 1, Frames, Budget, 1, 5, [](int, uint8_t, uint8_t) {},
+        [&run] { checkMeasures(*run.Manager); });
     run.end();
     run.leave();
     return 0;

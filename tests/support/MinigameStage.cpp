@@ -1,5 +1,8 @@
 #include "tests/support/MinigameStage.h"
 
+#include "engine/scene/ICameraSceneNode.h"
+#include "engine/scene/ISceneCollisionManager.h"
+#include "engine/scene/ISceneManager.h"
 #include "game/core/Application.h"
 #include "game/lua/luna.h"
 #include "game/menus/MenuHUDWidgets.h"
@@ -49,6 +52,21 @@ void MinigameStage::stage(const std::map<std::string, std::string>& objects,
 void MinigameStage::script(const std::string& text)
 {
     ASSERT_TRUE(lunaLoads(Application::GetInstance()->m_Script, text.c_str())) << lunaGetError();
+}
+
+void MinigameStage::cameraAbove(float height)
+{
+    viz::scene::ICameraSceneNode* camera = Smgr->addCameraSceneNode(
+        nullptr, viz::core::vector3df(0.f, 0.f, height), viz::core::vector3df(0.f, 0.f, 0.f));
+    camera->setUpVector(viz::core::vector3df(0.f, 1.f, 0.f));
+    camera->updateAbsolutePosition(false);
+    Smgr->setActiveCamera(camera);
+    Smgr->drawAll();
+}
+
+viz::core::position2d<viz::s32> MinigameStage::screenOf(const viz::core::vector3df& point) const
+{
+    return Smgr->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(point);
 }
 
 void MinigameStage::TearDown()

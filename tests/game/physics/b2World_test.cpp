@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>
 
@@ -172,6 +175,160 @@ TEST_F(Box2DAdapter, JointsGoWithTheirBodies)
     EXPECT_EQ(World.GetBodyCount(), 2);
     World.DestroyJoint(nullptr);
     World.DestroyBody(nullptr);
+}
+
+TEST_F(Box2DAdapter, CirclesTakeAFiniteRadiusAndWeighByTheirArea)
+{
+    b2BodyDef bd;
+    b2Body* body = World.CreateBody(&bd);
+    const struct
+    {
+        float Radius;
+        b2Vec2 Centre;
+        bool Valid;
+    } circles[] = {{1.f, b2Vec2(0.f, 0.f), true},
+                   {0.f, b2Vec2(0.f, 0.f), false},
+                   {-1.f, b2Vec2(0.f, 0.f), false},
+                   {1e-4f, b2Vec2(0.f, 0.f), false},
+                   {std::nanf(""), b2Vec2(0.f, 0.f), false},
+                   {1.f, b2Vec2(std::nanf(""), 0.f), false}};
+    for (const auto& c : circles) {
+        b2CircleDef cd;
+        cd.radius = c.Radius;
+        cd.localPosition = c.Centre;
+        cd.density = 1.f;
+        EXPECT_EQ(cd.IsValid(), c.Valid) << c.Radius;
+        EXPECT_EQ(body->CreateShape(&cd) != nullptr, c.Valid) << c.Radius;
+    }
+    EXPECT_EQ(body->GetShapeCount(), 1);
+    EXPECT_TRUE(body->IsStatic());
+    body->SetMassFromShapes();
+    EXPECT_NEAR(body->GetMass(), 3.14159f, 1e-4f);
+}
+
+TEST_F(Box2DAdapter, RemovingAShapeKeepsTheMassUntilWeighedAgain)
+{
+    b2Body* body = box(0.f, 0.f, 1.f);
+    b2CircleDef cd;
+    cd.radius = 1.f;
+    cd.density = 1.f;
+    b2Shape* circle = body->CreateShape(&cd);
+    body->SetMassFromShapes();
+    const float both = body->GetMass();
+    EXPECT_EQ(body->GetShapeList(), circle);
+
+    body->DestroyShape(circle);
+    EXPECT_EQ(body->GetShapeCount(), 1);
+    EXPECT_FLOAT_EQ(body->GetMass(), both);
+    body->SetMassFromShapes();
+    EXPECT_FLOAT_EQ(body->GetMass(), 1.f);
+
+    // Another body's shape, or none, is left alone.
+    b2Body* other = box(5.f, 0.f);
+    body->DestroyShape(other->GetShapeList());
+    body->DestroyShape(nullptr);
+    EXPECT_EQ(other->GetShapeCount(), 1);
+    EXPECT_EQ(body->GetShapeCount(), 1);
+}
+
+TEST_F(Box2DAdapter, MovedSleepingAndPushedBodies)
+{
+    b2Body* body = box(0.f, 0.f, 1.f);
+    body->SetMassFromShapes();
+    EXPECT_TRUE(body->SetXForm(b2Vec2(3.f, 4.f), 0.5f));
+    EXPECT_EQ(body->GetPosition().x, 3.f);
+    EXPECT_EQ(body->GetAngle(), 0.5f);
+    EXPECT_FALSE(body->SetXForm(b2Vec2(std::nanf(""), 0.f), 0.f));
+    EXPECT_EQ(body->GetPosition().x, 3.f);
+
+    // Asleep, gravity does not move it; woken, it falls.
+    body->SetLinearVelocity(b2Vec2(1.f, 0.f));
+    body->PutToSleep();
+    EXPECT_TRUE(body->IsSleeping());
+    EXPECT_EQ(body->GetLinearVelocity().x, 0.f);
+    steps(4);
+    EXPECT_EQ(body->GetPosition().y, 4.f);
+    body->WakeUp();
+    steps(4);
+    EXPECT_LT(body->GetPosition().y, 4.f);
+
+    // A force wakes a sleeping body; off the centre it also turns it.
+    b2Body* pushed = box(20.f, 0.f, 1.f);
+    pushed->SetMassFromShapes();
+    pushed->PutToSleep();
+    pushed->ApplyForce(b2Vec2(100.f, 0.f), b2Vec2(20.f, 0.5f));
+    EXPECT_FALSE(pushed->IsSleeping());
+    World.Step(0.025f, 10);
+    EXPECT_GT(pushed->GetLinearVelocity().x, 2.f);
+    EXPECT_LT(pushed->GetAngularVelocity(), 0.f);
+
+    // Moved out of the bounds, a body freezes and moves no more.
+    EXPECT_FALSE(body->SetXForm(b2Vec2(500.f, 0.f), 0.f));
+    EXPECT_TRUE(body->IsFrozen());
+    EXPECT_FALSE(body->SetXForm(b2Vec2(0.f, 0.f), 0.f));
+    body->ApplyForce(b2Vec2(100.f, 0.f), b2Vec2(0.f, 0.f));
+    EXPECT_EQ(body->GetLinearVelocity().x, 0.f);
+
+    // Static bodies take no force.
+    b2Body* fixed = box(40.f, 0.f);
+    fixed->ApplyForce(b2Vec2(100.f, 0.f), b2Vec2(40.f, 0.f));
+    World.Step(0.025f, 10);
+    EXPECT_EQ(fixed->GetPosition().x, 40.f);
+}
+
+namespace
+{
+
+struct Recorder : b2ContactListener
+{
+    void Add(const b2ContactPoint* p) override { Added.push_back(*p); }
+    void Persist(const b2ContactPoint*) override { ++Persisted; }
+    void Remove(const b2ContactPoint* p) override { Removed.push_back(*p); }
+    void Result(const b2ContactResult* r) override { Results.push_back(*r); }
+
+    std::vector<b2ContactPoint> Added, Removed;
+    std::vector<b2ContactResult> Results;
+    int Persisted = 0;
+};
+
+} // namespace
+
+TEST_F(Box2DAdapter, TheListenerHearsTheSolvedContactsWithTheirShapes)
+{
+    b2Body* ground = box(0.f, 0.f);
+    b2BodyDef bd;
+    bd.position.Set(0.f, 1.2f);
+    b2Body* ball = World.CreateBody(&bd);
+    b2CircleDef cd;
+    cd.radius = 0.5f;
+    cd.density = 1.f;
+    b2Shape* round = ball->CreateShape(&cd);
+    ball->SetMassFromShapes();
+    Recorder heard;
+    World.SetContactListener(&heard);
+    steps(20);
+
+    ASSERT_FALSE(heard.Added.empty());
+    ASSERT_FALSE(heard.Results.empty());
+    EXPECT_GT(heard.Persisted, 0);
+    const b2ContactResult& r = heard.Results.back();
+    EXPECT_TRUE((r.shape1 == round && r.shape2 == ground->GetShapeList()) ||
+                (r.shape2 == round && r.shape1 == ground->GetShapeList()));
+    EXPECT_GT(r.normalImpulse, 0.f);
+    EXPECT_NEAR(r.position.y, 0.5f, 0.05f);
+
+    // Destroying a body parts its contacts, naming its shapes still.
+    World.DestroyBody(ball);
+    ASSERT_EQ(heard.Removed.size(), 1u);
+    EXPECT_TRUE(heard.Removed[0].shape1 == round || heard.Removed[0].shape2 == round);
+
+    // Without a listener nothing is told.
+    World.SetContactListener(nullptr);
+    b2Body* second = box(0.f, 0.9f, 1.f);
+    second->SetMassFromShapes();
+    const size_t before = heard.Results.size();
+    steps(5);
+    EXPECT_EQ(heard.Results.size(), before);
 }
 
 } // namespace phys2d

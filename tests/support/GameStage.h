@@ -1,0 +1,97 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+#include "engine/core/position2d.h"
+#include "engine/core/vector3d.h"
+
+class Minigame;
+class MinigameManager;
+struct RecipeInformation;
+struct lua_State;
+
+namespace viz
+{
+class ViriroreDevice;
+namespace scene
+{
+class ICameraSceneNode;
+class ISceneManager;
+} // namespace scene
+} // namespace viz
+
+namespace test
+{
+
+//! What the stages on which mini-games run as the game runs them share: a
+//! temporary application folder, a device of the null driver working in it,
+//! the hub's services a mini-game meets (script state, touch screen feeding
+//! the default gesture, accelerometer, game objects, levels, recipes, the
+//! manager), the loader's start of a recipe's mini-game, and frames.
+class GameStage
+{
+public:
+    virtual ~GameStage();
+    GameStage(const GameStage&) = delete;
+    GameStage& operator=(const GameStage&) = delete;
+
+    //! One frame of dt ms as the hub runs it: the touch screen and the
+    //! gesture, the manager's update, the scene animated and drawn, the
+    //! frame's flags cleared; true when the run is over.
+    bool frame(long dt);
+    //! The scene animated and drawn alone, as in frame.
+    void animateAndDraw(long dt);
+    //! The run ends as the game state ends it.
+    void end();
+    //! The device works in the stage's folder, the process's working
+    //! directory; leave puts back the one the stage was made in (where a
+    //! fuzzer keeps its corpus), enter returns to the stage's.
+    void leave();
+    void enter();
+
+    //! A finger goes down at, moves to, or leaves the screen point.
+    void press(int x, int y);
+    void drag(int x, int y);
+    void lift();
+    void tilt(float x, float y, float z);
+    //! Where a point of the world appears on the screen.
+    viz::core::position2d<viz::s32> screenOf(const viz::core::vector3df& point) const;
+    //! The running mini-game, or null.
+    Minigame* game() const;
+
+    MinigameManager* Manager = nullptr;
+    lua_State* L = nullptr;
+    viz::scene::ISceneManager* Smgr = nullptr;
+
+protected:
+    //! A new folder named from the pattern ("viz_steps"), in memory where
+    //! there is such a folder; the application's folders point into it.
+    explicit GameStage(const char* name);
+    //! The device and the hub's services; then the caller registers its
+    //! factories and calls openLevel.
+    void openHub();
+    //! The catalogue read and the one level of the kitchen scene's folder.
+    void openLevel(const char* scene);
+    //! The recipe's one mini-game loaded and started through the loader's
+    //! steps, with a camera 100 above the origin looking down; whether a
+    //! mini-game runs.
+    bool startRecipe(const char* game, const RecipeInformation& recipe);
+    //! The mini-game catalogue of the games (their entries name the play
+    //! scripts "<game>_Play") and the script the manager runs around them;
+    //! after the play script the resources keep only the listed assets, or
+    //! also the tables the play script keyed by name.
+    void writeCatalogue(std::initializer_list<const char*> games, bool keepKeyed);
+    //! Writes the text; a failure ends the process.
+    static void write(const std::string& path, const std::string& text);
+
+    std::string m_Dir;
+
+private:
+    std::string m_Outside;
+    viz::ViriroreDevice* m_Device = nullptr;
+    viz::scene::ICameraSceneNode* m_Camera = nullptr;
+    unsigned m_Tick = 1000;
+};
+
+} // namespace test
