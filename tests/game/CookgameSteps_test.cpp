@@ -72,7 +72,7 @@ struct SStepsScript : test::InputScriptWriter
     //! From the language menu to Go in the game menu of the level's recipe.
     void road(int level, int recipe)
     {
-        tap(50, 130, 86);  // English
+        tap(50, 130, 86);   // English
         tap(610, 130, 102); // Career
         for (int i = 0; i < level - 1; ++i)
             swipe(700 + 60 * i, 400, 185, -300);
@@ -97,10 +97,10 @@ protected:
     bool run(const SStepsScript& script, long frames)
     {
         std::ofstream(Dir + ".txt") << script.Text.str();
-        const std::string command = "cd " + Dir +
-                                    " && XDG_DATA_HOME=" + Dir + " LANGUAGE=xx " + COOKGAME_EXE +
-                                    " --headless --frames " + std::to_string(frames) +
-                                    " --input " + Dir + ".txt >/dev/null 2>&1";
+        const std::string command = "cd " + Dir + " && XDG_DATA_HOME=" + Dir + " LANGUAGE=xx " +
+                                    COOKGAME_EXE + " --headless --frames " +
+                                    std::to_string(frames) + " --input " + Dir +
+                                    ".txt >/dev/null 2>&1";
         return std::system(command.c_str()) == 0;
     }
     test::PngImage shot(const std::string& name)
@@ -127,8 +127,7 @@ protected:
                 name = reinterpret_cast<const char*>(sqlite3_column_text(table, 0));
             sqlite3_finalize(table);
             sqlite3_stmt* query = nullptr;
-            const std::string sql =
-                "select rankCookTour from \"" + name + "\" where name = ?;";
+            const std::string sql = "select rankCookTour from \"" + name + "\" where name = ?;";
             if (!name.empty() &&
                 sqlite3_prepare_v2(db, sql.c_str(), -1, &query, nullptr) == SQLITE_OK &&
                 sqlite3_bind_text(query, 1, recipe, -1, SQLITE_TRANSIENT) == SQLITE_OK &&
@@ -150,9 +149,9 @@ protected:
         if (std::abs(p.R - c.R) <= tolerance && std::abs(p.G - c.G) <= tolerance &&
             std::abs(p.B - c.B) <= tolerance)
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "(" << at.X << ", " << at.Y << ") is " << p.R
-                                             << ", " << p.G << ", " << p.B << " not " << c.R
-                                             << ", " << c.G << ", " << c.B;
+        return ::testing::AssertionFailure()
+               << "(" << at.X << ", " << at.Y << ") is " << p.R << ", " << p.G << ", " << p.B
+               << " not " << c.R << ", " << c.G << ", " << c.B;
     }
 
     std::string Dir;
@@ -277,7 +276,8 @@ TEST_P(CookgameStack, LayersLieOnTheBunInTheOrderDropped)
     {
         const char* Name;
         double X, Y;
-    } plates[] = {{"Patty", -22, 10}, {"Cheese", 22, 10}, {"Lettuce", -22, -10}, {"Tomato", 22, -10}};
+    } plates[] = {
+        {"Patty", -22, 10}, {"Cheese", 22, 10}, {"Lettuce", -22, -10}, {"Tomato", 22, -10}};
     SStepsScript s;
     s.road(4, 3);
     s.shot(1720, "veiled");
@@ -316,19 +316,20 @@ TEST_P(CookgameStack, LayersLieOnTheBunInTheOrderDropped)
     EXPECT_EQ(storedRank("Burger"), run_.StoredRank);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Burger, CookgameStack,
-    ::testing::Values(SStack{"InOrder",
-                             {"Patty", "Cheese", "Lettuce", "Tomato"},
-                             {Patty, Cheese, Lettuce, Tomato},
-                             Rank3,
-                             3},
-                      SStack{"ThreeWrong",
-                             {"Cheese", "Lettuce", "Patty", "Tomato"},
-                             {Cheese, Lettuce, Patty, Tomato},
-                             Rank0,
-                             0}),
-    [](const ::testing::TestParamInfo<SStack>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Burger, CookgameStack,
+                         ::testing::Values(SStack{"InOrder",
+                                                  {"Patty", "Cheese", "Lettuce", "Tomato"},
+                                                  {Patty, Cheese, Lettuce, Tomato},
+                                                  Rank3,
+                                                  3},
+                                           SStack{"ThreeWrong",
+                                                  {"Cheese", "Lettuce", "Patty", "Tomato"},
+                                                  {Cheese, Lettuce, Patty, Tomato},
+                                                  Rank0,
+                                                  0}),
+                         [](const ::testing::TestParamInfo<SStack>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 // The apple pie filled by carrying slices from the bowl onto the pie: four
 // apart fill it (each judged great, the cream moves onto it, rank 3); two
@@ -400,4 +401,82 @@ TEST_F(CookgameSteps, ApplePieWithSlicesBesideItRunsOutOfTimeWithRankZero)
     EXPECT_TRUE(near(score, RankBox, Rank0));
     EXPECT_TRUE(near(score, EndBanner, TimeUp));
     EXPECT_EQ(storedRank("ApplePie"), 0);
+}
+
+// The lemonade poured glass by glass: the jug lifted, each glass filled by a
+// tilt held until its line, tilted back and swiped away while the next flies
+// in. Three to the line are judged great (rank 3); one run over and one left
+// low are two bad (rank 0).
+namespace
+{
+
+// The sample lemonade's colours (content/scenes/Pouring), drawn unlit.
+const SRgb GlassBody{200, 230, 240}, Lemon{250, 230, 60}, Line{40, 40, 40};
+
+//! Pours into the glass at the origin: a sudden tilt starts the stream,
+//! held for `held` frames it fills the glass, tilted back it stops; a swipe
+//! to the left sends the glass away. Returns the frame the next glass has
+//! arrived by.
+long pourGlass(SStepsScript& s, long frame, long held, const char* streaming = nullptr,
+               const char* poured = nullptr)
+{
+    s.line(frame, "tilt 0 0.5 -0.8");
+    if (streaming)
+        s.shot(frame + 25, streaming);
+    s.line(frame + held, "tilt 0 -1 -0.8");
+    if (poured)
+        s.shot(frame + held + 12, poured);
+    s.swipe(frame + held + 40, 330, 160, -200);
+    return frame + held + 120;
+}
+
+} // namespace
+
+TEST_F(CookgameSteps, LemonadePouredToTheLineInThreeGlassesRanksThree)
+{
+    SStepsScript s;
+    s.road(4, 5);
+    s.line(1700, "tilt 0 0 -1");
+    s.shot(1880, "waiting");
+    s.tap(1900, project(12, 0, 4)); // the jug
+    long frame = 1960;
+    frame = pourGlass(s, frame, 58, "stream", "poured");
+    frame = pourGlass(s, frame, 58);
+    frame = pourGlass(s, frame, 58);
+    s.shot(frame + 200, "score");
+    ASSERT_TRUE(run(s, frame + 210));
+
+    // The glasses waiting behind the first, nothing in it yet.
+    test::PngImage image = shot("waiting");
+    EXPECT_TRUE(near(image, project(-16, 14, 4), GlassBody));
+    EXPECT_TRUE(near(image, project(-28, 14, 4), GlassBody));
+    EXPECT_TRUE(near(image, project(0, -3, 2), GlassBody));
+    // The stream falling into it from the lifted jug.
+    EXPECT_TRUE(near(shot("stream"), project(0, 0, 16), Lemon));
+    // Poured: lemonade up to the line, the glass's own colour above it.
+    image = shot("poured");
+    EXPECT_TRUE(near(image, project(0, -3, 2), Lemon));
+    EXPECT_TRUE(near(image, project(0, -3, 4), Lemon));
+    EXPECT_TRUE(near(image, project(0, -3, 7.5), GlassBody));
+    EXPECT_TRUE(near(shot("score"), RankBox, Rank3));
+    EXPECT_EQ(storedRank("Lemonade"), 3);
+}
+
+TEST_F(CookgameSteps, LemonadeRunOverAndLeftLowRanksZero)
+{
+    SStepsScript s;
+    s.road(4, 5);
+    s.line(1700, "tilt 0 0 -1");
+    s.tap(1900, project(12, 0, 4));
+    long frame = 1960;
+    // Held past the brim: it runs over, bubbles, and the pour ends itself.
+    frame = pourGlass(s, frame, 150, nullptr, "overflow");
+    frame = pourGlass(s, frame, 20);
+    frame = pourGlass(s, frame, 58);
+    s.shot(frame + 200, "score");
+    ASSERT_TRUE(run(s, frame + 210));
+
+    EXPECT_TRUE(near(shot("overflow"), project(0, -3, 7.5), Lemon));
+    EXPECT_TRUE(near(shot("score"), RankBox, Rank0));
+    EXPECT_EQ(storedRank("Lemonade"), 0);
 }
