@@ -72,7 +72,7 @@ struct SStepsScript : test::InputScriptWriter
     //! From the language menu to Go in the game menu of the level's recipe.
     void road(int level, int recipe)
     {
-        tap(50, 130, 86);   // English
+        tap(50, 130, 86);  // English
         tap(610, 130, 102); // Career
         for (int i = 0; i < level - 1; ++i)
             swipe(700 + 60 * i, 400, 185, -300);
@@ -97,10 +97,10 @@ protected:
     bool run(const SStepsScript& script, long frames)
     {
         std::ofstream(Dir + ".txt") << script.Text.str();
-        const std::string command = "cd " + Dir + " && XDG_DATA_HOME=" + Dir + " LANGUAGE=xx " +
-                                    COOKGAME_EXE + " --headless --frames " +
-                                    std::to_string(frames) + " --input " + Dir +
-                                    ".txt >/dev/null 2>&1";
+        const std::string command = "cd " + Dir +
+                                    " && XDG_DATA_HOME=" + Dir + " LANGUAGE=xx " + COOKGAME_EXE +
+                                    " --headless --frames " + std::to_string(frames) +
+                                    " --input " + Dir + ".txt >/dev/null 2>&1";
         return std::system(command.c_str()) == 0;
     }
     test::PngImage shot(const std::string& name)
@@ -127,7 +127,8 @@ protected:
                 name = reinterpret_cast<const char*>(sqlite3_column_text(table, 0));
             sqlite3_finalize(table);
             sqlite3_stmt* query = nullptr;
-            const std::string sql = "select rankCookTour from \"" + name + "\" where name = ?;";
+            const std::string sql =
+                "select rankCookTour from \"" + name + "\" where name = ?;";
             if (!name.empty() &&
                 sqlite3_prepare_v2(db, sql.c_str(), -1, &query, nullptr) == SQLITE_OK &&
                 sqlite3_bind_text(query, 1, recipe, -1, SQLITE_TRANSIENT) == SQLITE_OK &&
@@ -149,9 +150,9 @@ protected:
         if (std::abs(p.R - c.R) <= tolerance && std::abs(p.G - c.G) <= tolerance &&
             std::abs(p.B - c.B) <= tolerance)
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure()
-               << "(" << at.X << ", " << at.Y << ") is " << p.R << ", " << p.G << ", " << p.B
-               << " not " << c.R << ", " << c.G << ", " << c.B;
+        return ::testing::AssertionFailure() << "(" << at.X << ", " << at.Y << ") is " << p.R
+                                             << ", " << p.G << ", " << p.B << " not " << c.R
+                                             << ", " << c.G << ", " << c.B;
     }
 
     std::string Dir;
@@ -276,8 +277,7 @@ TEST_P(CookgameStack, LayersLieOnTheBunInTheOrderDropped)
     {
         const char* Name;
         double X, Y;
-    } plates[] = {
-        {"Patty", -22, 10}, {"Cheese", 22, 10}, {"Lettuce", -22, -10}, {"Tomato", 22, -10}};
+    } plates[] = {{"Patty", -22, 10}, {"Cheese", 22, 10}, {"Lettuce", -22, -10}, {"Tomato", 22, -10}};
     SStepsScript s;
     s.road(4, 3);
     s.shot(1720, "veiled");
@@ -316,20 +316,19 @@ TEST_P(CookgameStack, LayersLieOnTheBunInTheOrderDropped)
     EXPECT_EQ(storedRank("Burger"), run_.StoredRank);
 }
 
-INSTANTIATE_TEST_SUITE_P(Burger, CookgameStack,
-                         ::testing::Values(SStack{"InOrder",
-                                                  {"Patty", "Cheese", "Lettuce", "Tomato"},
-                                                  {Patty, Cheese, Lettuce, Tomato},
-                                                  Rank3,
-                                                  3},
-                                           SStack{"ThreeWrong",
-                                                  {"Cheese", "Lettuce", "Patty", "Tomato"},
-                                                  {Cheese, Lettuce, Patty, Tomato},
-                                                  Rank0,
-                                                  0}),
-                         [](const ::testing::TestParamInfo<SStack>& info) {
-                             return std::string(info.param.Name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Burger, CookgameStack,
+    ::testing::Values(SStack{"InOrder",
+                             {"Patty", "Cheese", "Lettuce", "Tomato"},
+                             {Patty, Cheese, Lettuce, Tomato},
+                             Rank3,
+                             3},
+                      SStack{"ThreeWrong",
+                             {"Cheese", "Lettuce", "Patty", "Tomato"},
+                             {Cheese, Lettuce, Patty, Tomato},
+                             Rank0,
+                             0}),
+    [](const ::testing::TestParamInfo<SStack>& info) { return std::string(info.param.Name); });
 
 // The apple pie filled by carrying slices from the bowl onto the pie: four
 // apart fill it (each judged great, the cream moves onto it, rank 3); two
