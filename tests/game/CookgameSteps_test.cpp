@@ -309,3 +309,81 @@ TEST_F(CookgameSteps, ApplePieWithSlicesBesideItRunsOutOfTimeWithRankZero)
     EXPECT_TRUE(near(score, EndBanner, TimeUp));
     EXPECT_EQ(storedRank("ApplePie"), 0);
 }
+
+// The lemonade poured glass by glass: the jug lifted, each glass filled by a
+// tilt held until its line, tilted back and swiped away while the next flies
+// in. Three to the line are judged great (rank 3); one run over and one left
+// low are two bad (rank 0).
+namespace
+{
+
+// The sample lemonade's colours (content/scenes/Pouring), drawn unlit.
+const SRgb GlassBody{200, 230, 240}, Lemon{250, 230, 60}, Line{40, 40, 40};
+
+//! Pours into the glass at the origin: a sudden tilt starts the stream,
+//! held for `held` frames it fills the glass, tilted back it stops; a swipe
+//! to the left sends the glass away. Returns the frame the next glass has
+//! arrived by.
+long pourGlass(SStepsScript& s, long frame, long held, const char* streaming = nullptr,
+               const char* poured = nullptr)
+{
+    s.line(frame, "tilt 0 0.5 -0.8");
+    if (streaming)
+        s.shot(frame + 25, streaming);
+    s.line(frame + held, "tilt 0 -1 -0.8");
+    if (poured)
+        s.shot(frame + held + 12, poured);
+    s.swipe(frame + held + 40, 330, 160, -200);
+    return frame + held + 120;
+}
+
+} // namespace
+
+TEST_F(CookgameSteps, LemonadePouredToTheLineInThreeGlassesRanksThree)
+{
+    SStepsScript s;
+    s.road(4, 5);
+    s.line(1700, "tilt 0 0 -1");
+    s.shot(1880, "waiting");
+    s.tap(1900, project(12, 0, 4)); // the jug
+    long frame = 1960;
+    frame = pourGlass(s, frame, 58, "stream", "poured");
+    frame = pourGlass(s, frame, 58);
+    frame = pourGlass(s, frame, 58);
+    s.shot(frame + 200, "score");
+    ASSERT_TRUE(run(s, frame + 210));
+
+    // The glasses waiting behind the first, nothing in it yet.
+    test::PngImage image = shot("waiting");
+    EXPECT_TRUE(near(image, project(-16, 14, 4), GlassBody));
+    EXPECT_TRUE(near(image, project(-28, 14, 4), GlassBody));
+    EXPECT_TRUE(near(image, project(0, -3, 2), GlassBody));
+    // The stream falling into it from the lifted jug.
+    EXPECT_TRUE(near(shot("stream"), project(0, 0, 16), Lemon));
+    // Poured: lemonade up to the line, the glass's own colour above it.
+    image = shot("poured");
+    EXPECT_TRUE(near(image, project(0, -3, 2), Lemon));
+    EXPECT_TRUE(near(image, project(0, -3, 4), Lemon));
+    EXPECT_TRUE(near(image, project(0, -3, 7.5), GlassBody));
+    EXPECT_TRUE(near(shot("score"), RankBox, Rank3));
+    EXPECT_EQ(storedRank("Lemonade"), 3);
+}
+
+TEST_F(CookgameSteps, LemonadeRunOverAndLeftLowRanksZero)
+{
+    SStepsScript s;
+    s.road(4, 5);
+    s.line(1700, "tilt 0 0 -1");
+    s.tap(1900, project(12, 0, 4));
+    long frame = 1960;
+    // Held past the brim: it runs over, bubbles, and the pour ends itself.
+    frame = pourGlass(s, frame, 150, nullptr, "overflow");
+    frame = pourGlass(s, frame, 20);
+    frame = pourGlass(s, frame, 58);
+    s.shot(frame + 200, "score");
+    ASSERT_TRUE(run(s, frame + 210));
+
+    EXPECT_TRUE(near(shot("overflow"), project(0, -3, 7.5), Lemon));
+    EXPECT_TRUE(near(shot("score"), RankBox, Rank0));
+    EXPECT_EQ(storedRank("Lemonade"), 0);
+}

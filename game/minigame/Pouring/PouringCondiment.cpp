@@ -5,6 +5,7 @@
 
 #include "engine/collada/CColladaMorphingMesh.h"
 #include "engine/scene/ISceneNode.h"
+#include "engine/scene/ITimelineController.h"
 #include "game/core/Application.h"
 #include "game/input/AccelerometerBase.h"
 #include "game/minigame/OrderedSteps.h"
@@ -81,6 +82,10 @@ void PouringCondiment::checkCdtTilt()
     setObjectState(5);
     show(stream->liquidObject, true);
     stream->playGameObjectAnima("water_fall_start", false);
+    // Hidden since the last pour, the stream was not animated: its clock
+    // starts afresh, or the time it was hidden would end the fall at once.
+    if (stream->timeline)
+        stream->timeline->jumpTo(stream->timeline->getCurrentClipStart());
     stream->appendAtEnd("water_fall_start", PouringListener::afterDumpCallBack);
     OrderedStepsHUD::get().stopArrow(SwipeArrow);
 }

@@ -271,6 +271,20 @@ TEST_F(PouringGameTest, TiltingBackEndsThePourAndTheSwipeSendsTheGlassAway)
     EXPECT_NEAR(second->object->getPosition().getLength(), 0.f, 1e-3f);
     EXPECT_FALSE(visible(first->object));
     EXPECT_EQ(cup()->state, 3);
+
+    // The stream, hidden since the first pour, falls its whole 200 ms
+    // into the second glass before it fills.
+    for (int i = 0; i < 20; ++i)
+        step();
+    tilt(0.f, 0.f, -1.f);
+    step();
+    tilt(0.f, .5f, -1.f);
+    step();
+    ASSERT_EQ(cup()->state, 5);
+    for (int i = 0; i < 8; ++i)
+        step();
+    EXPECT_EQ(cup()->state, 5) << "after 160 ms";
+    ASSERT_TRUE(until([this] { return cup()->state == 6; }, 4));
 }
 
 TEST_F(PouringGameTest, EachGlassIsJudgedByItsFillAgainstTheLine)
