@@ -12,6 +12,7 @@
 #include "online/game/VantorStateHandler.h"
 #include "online/platform/VantorPlatform.h"
 #include "online/platform/VantorUtil.h"
+#include "swf/base/utf8.h"
 
 using namespace viz;
 
@@ -66,26 +67,12 @@ bool validUtf8(const char* text, size_t size)
     return true;
 }
 
-//! UTF-8 to wide characters; a byte that starts no valid sequence becomes
-//! U+FFFD.
+//! UTF-8 to wide characters; a malformed sequence becomes U+FFFD.
 std::wstring fromUtf8(const char* text)
 {
     std::wstring out;
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
-    const size_t size = std::strlen(text);
-    for (size_t at = 0; at < size;) {
-        const size_t length = sequenceLength(bytes + at, size - at);
-        if (length == 0) {
-            out += wchar_t(0xFFFD);
-            ++at;
-            continue;
-        }
-        uint32_t code = length == 1 ? bytes[at] : bytes[at] & (0x7F >> length);
-        for (size_t i = 1; i < length; ++i)
-            code = code << 6 | (bytes[at + i] & 0x3F);
+    while (const uint32_t code = swfplayer::decode_next_unicode_character(&text))
         out += wchar_t(code);
-        at += length;
-    }
     return out;
 }
 
@@ -93,21 +80,10 @@ void appendUtf8(std::string& out, uint32_t code)
 {
     if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
         code = 0xFFFD;
-    if (code < 0x80) {
-        out += char(code);
-    } else if (code < 0x800) {
-        out += char(0xC0 | code >> 6);
-        out += char(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += char(0xE0 | code >> 12);
-        out += char(0x80 | (code >> 6 & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    } else {
-        out += char(0xF0 | code >> 18);
-        out += char(0x80 | (code >> 12 & 0x3F));
-        out += char(0x80 | (code >> 6 & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    }
+    char bytes[8];
+    int size = 0;
+    swfplayer::encode_unicode_character(bytes, &size, code);
+    out.append(bytes, size_t(size));
 }
 
 std::string toUtf8(const wchar_t* text)
