@@ -1,15 +1,19 @@
-// cookgame: the game's executable, with the online section plugged into the
+// cookgame: the game's executable, with the online section and the promotion plugged into the
 // shell's table of entry points.
 //
 //   cookgame [--headless] [--frames N] [--screenshot out.png] [--input script]
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 #include "game/core/GameRunner.h"
 #include "game/core/ShareLink.h"
 #include "game/core/ShellServices.h"
 #include "online/game/OnlineSection.h"
 #include "online/net/CorvixHttpClient.h"
+#include "promo/KivNetwork.h"
+#include "promo/PromotionSection.h"
 
 namespace
 {
@@ -30,9 +34,16 @@ int main(int argc, char** argv)
         return 2;
     }
     plugOnlineSection(g_sectionEntries);
+    plugPromotionSection(g_sectionEntries);
     // The share link stays off until the player turns it on.
-    static CorvixHttpClient httpClient;
+    CorvixHttpClient httpClient;
     setHttpClient(&httpClient);
+    // The promotion goes online only when given a host: the built-in ones
+    // name no service.
+    if (std::getenv("COOKGAME_PROMO_HOST"))
+        kivNetwork().makeClient = []() -> std::unique_ptr<IHttpClient> {
+            return std::make_unique<CorvixHttpClient>();
+        };
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     return GameRunner::run(options);

@@ -36,12 +36,14 @@ extern "C" {
 #include "game/menus/SwfTextureLoader.h"
 #include "game/minigame/Cut/Cut.h"
 #include "game/minigame/EggBreak/EggBreak.h"
+#include "game/minigame/FillingAndSeasoning/FillingAndSeasoning.h"
 #include "game/minigame/Glaze/Glaze.h"
 #include "game/minigame/KneadingAndRollingDough/KneadingAndRollingDough.h"
 #include "game/minigame/Memorize/Memorize.h"
 #include "game/minigame/MinigameManager.h"
 #include "game/minigame/Mixing/Mixing.h"
 #include "game/minigame/Peeling/Peeling.h"
+#include "game/minigame/Pouring/Pouring.h"
 #include "game/minigame/Seasoning/Seasoning.h"
 #include "game/minigame/Stirring/Stirring.h"
 #include "game/minigame/VerticalOrder/VerticalOrder.h"
@@ -187,8 +189,15 @@ void Application::Update()
 
     if (m_SoundPlayer)
         m_SoundPlayer->Update(static_cast<int>(frameTime));
-    for (IUpdatable* updatable : m_Updatables)
-        updatable->update(frameTime);
+    // By index over this frame's list: an update may register another
+    // updatable (it runs from the next frame) or unregister one (its slot is
+    // emptied, then dropped).
+    const size_t count = m_Updatables.size();
+    for (size_t i = 0; i < count; ++i)
+        if (IUpdatable* updatable = m_Updatables[i])
+            updatable->update(frameTime);
+    m_Updatables.erase(std::remove(m_Updatables.begin(), m_Updatables.end(), nullptr),
+                       m_Updatables.end());
     viz::scene::ISceneManager* smgr = sceneManager();
     if (m_Minigames && !m_Minigames->m_Asleep && !m_Minigames->m_ScoreShowing && smgr)
         smgr->update(static_cast<viz::f32>(frameTime), false);
@@ -252,6 +261,8 @@ void Application::globalDataLoadingUpdate()
         m_Recipes->initRecipes();
         MinigameManager::registerFactory("Memorize", Memorize::create);
         MinigameManager::registerFactory("VerticalOrder", VerticalOrder::create);
+        MinigameManager::registerFactory("FillingAndSeasoning", FillingAndSeasoning::create);
+        MinigameManager::registerFactory("Pouring", Pouring::create);
         MinigameManager::registerFactory("Cut", Cut::create);
         MinigameManager::registerFactory("Peeling", Peeling::create);
         MinigameManager::registerFactory("KneadingAndRollingDough",
@@ -310,6 +321,12 @@ void Application::RegisterForUpdate(IUpdatable* updatable)
 {
     if (updatable)
         m_Updatables.push_back(updatable);
+}
+
+void Application::UnregisterForUpdate(IUpdatable* updatable)
+{
+    std::replace(m_Updatables.begin(), m_Updatables.end(), updatable,
+                 static_cast<IUpdatable*>(nullptr));
 }
 
 void Application::RegisterForDrawing(IDrawable* drawable)

@@ -71,6 +71,8 @@ public:
 
     //! Null is ignored. Updatables run in registration order.
     void RegisterForUpdate(IUpdatable* updatable);
+    //! Safe during the frame's updates.
+    void UnregisterForUpdate(IUpdatable* updatable);
     //! Null is ignored. Drawables are drawn by ascending layer, equal layers
     //! in registration order.
     void RegisterForDrawing(IDrawable* drawable);

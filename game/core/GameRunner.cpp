@@ -16,6 +16,7 @@
 #include "engine/viz.h"
 #include "game/core/EAGLView.h"
 #include "game/core/GameNameHereAppDelegate.h"
+#include "game/core/ShellServices.h"
 #include "platform/CFrameClock.h"
 #include "platform/CHeadlessView.h"
 #include "platform/CScriptedInput.h"
@@ -98,7 +99,8 @@ void GameRunner::interrupt()
     Interrupted = 1;
 }
 
-// The driver's screenshot is a portrait R8G8B8 image with its top row first.
+// The driver's screenshot is a portrait R8G8B8 image with its top row first;
+// the game's picture is written turned to landscape, the promotion's upright.
 bool GameRunner::writeScreenshot(viz::video::IVideoDriver* driver, const std::string& path)
 {
     viz::video::IImage* portrait = driver ? driver->createScreenShot() : nullptr;
@@ -107,8 +109,10 @@ bool GameRunner::writeScreenshot(viz::video::IVideoDriver* driver, const std::st
             portrait->drop();
         return false;
     }
-    viz::video::IImage* landscape = landscapeOf(portrait);
-    portrait->drop();
+    // The promotion is a portrait page: its pictures stay upright.
+    viz::video::IImage* landscape = g_kiv ? portrait : landscapeOf(portrait);
+    if (!g_kiv)
+        portrait->drop();
     viz::video::IImageWriter* writer = viz::video::createImageWriterPNG();
     viz::io::IWriteFile* file = viz::io::createWriteFile(path.c_str(), false);
     const bool ok = landscape && writer && file && writer->writeImage(file, landscape);

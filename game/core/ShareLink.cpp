@@ -171,6 +171,11 @@ void setDeviceModel(const char* model)
     DeviceModel = model ? model : "";
 }
 
+const char* getDeviceModel()
+{
+    return DeviceModel.c_str();
+}
+
 void resetShareLink()
 {
     urlToOpen.clear();

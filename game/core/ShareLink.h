@@ -25,6 +25,7 @@ void setShareLinkEnabled(bool enabled);
 void setHttpClient(IHttpClient* client);
 //! The device model the request names (a setting, "PC" by default).
 void setDeviceModel(const char* model);
+const char* getDeviceModel();
 
 //! Answers of at most this many bytes are taken.
 constexpr size_t MaxShareAnswer = 4096;

@@ -1,6 +1,7 @@
 #include "game/minigame/ConfigTable.h"
 
 #include "engine/scene/ISceneNode.h"
+#include "engine/scene/ITimelineController.h"
 #include "game/career/ScriptText.h"
 #include "game/core/Application.h"
 #include "game/core/GameLog.h"
@@ -87,10 +88,12 @@ float ConfigTable::number(const char* key, bool required, float fallback)
     return value;
 }
 
-bool ConfigTable::flag(const char* key)
+bool ConfigTable::flag(const char* key, bool fallback)
 {
     unsigned char value = 0;
-    return exists() && lunaGetField(L, m_Handle.c_str(), key, Boolean, &value) && value != 0;
+    if (!exists() || !lunaGetField(L, m_Handle.c_str(), key, Boolean, &value))
+        return fallback;
+    return value != 0;
 }
 
 GameObjectHandle ConfigTable::loadedObject(const char* key, bool required)
@@ -126,6 +129,15 @@ GameObjectHandle ConfigTable::part(const GameObjectHandle& object, const char* k
     if (!found)
         refuse(key, "names no part of the scene object");
     return found;
+}
+
+bool ConfigTable::needClip(const GameObjectHandle& object, const char* key, const char* clip)
+{
+    viz::scene::ITimelineController* timeline = object ? object->getTimeline() : nullptr;
+    if (timeline && timeline->getClipIndex(clip) >= 0)
+        return true;
+    refuse(key, (std::string("has no clip ") + clip).c_str());
+    return false;
 }
 
 std::string ConfigTable::subtable(const char* key)

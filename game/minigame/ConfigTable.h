@@ -36,8 +36,8 @@ public:
     const char* text(const char* key, bool required);
     //! Absent: the fallback (refused when required).
     float number(const char* key, bool required, float fallback = 0.f);
-    //! A boolean; false when absent or of another type.
-    bool flag(const char* key);
+    //! A boolean; the fallback when absent or of another type.
+    bool flag(const char* key, bool fallback = false);
     //! A table of the numbers "x", "y" and "z"; false, out kept, when it or
     //! one of them is absent (refused when required).
     bool point(const char* key, viz::core::vector3df& out, bool required);
@@ -56,6 +56,10 @@ public:
     //! The part of the object the key names; empty when it is absent
     //! (refused when required) or names none (refused).
     GameObjectHandle part(const GameObjectHandle& object, const char* key, bool required);
+
+    //! Whether the object's timeline has the clip; refused on the key, which
+    //! named the object, when it has not.
+    bool needClip(const GameObjectHandle& object, const char* key, const char* clip);
 
     //! Logs "<game>: <table>.<key> <what>" and marks the table refused.
     void refuse(const char* key, const char* what);

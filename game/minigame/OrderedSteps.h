@@ -1,6 +1,22 @@
 #pragma once
 
+#include <string>
+
+#include "game/objects/GameObject.h"
+
 class Minigame;
+
+namespace viz
+{
+namespace scene
+{
+class ISceneNode;
+}
+namespace video
+{
+class ITexture;
+}
+} // namespace viz
 
 // The rules the ordered-steps games judge and rank by.
 namespace orderedsteps
@@ -21,5 +37,19 @@ void judgeInTime(Minigame& game, int& greatDeadline);
 //! steps up to a quarter of the actions 2, up to a half 1, more 0.
 int evaluateRank(int limit, int cost, int wrong, int actions, int correct, int total,
                  bool stepsLeft);
+
+//! A script's number of milliseconds (or a count) as an int: 0 when it is
+//! not positive or no number, at most a day.
+int milliseconds(float value);
+
+//! Shows or hides the object's root node; nothing without an object.
+void show(const GameObjectHandle& object, bool visible);
+
+//! The texture of a script's name, when the name stays inside the content
+//! (else logged for the game); null for an empty name or without a driver.
+viz::video::ITexture* scriptTexture(const char* game, const std::string& name);
+//! Layer 0 of the node's first material takes the texture (none when it
+//! cannot be loaded); nothing without a node or material.
+void applyTexture(viz::scene::ISceneNode* node, viz::video::ITexture* texture);
 
 } // namespace orderedsteps

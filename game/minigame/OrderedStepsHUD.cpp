@@ -58,7 +58,10 @@ void OrderedStepsHUD::useFeedback()
 }
 
 void OrderedStepsHUD::useProgress()
-{}
+{
+    if (MenuHUDWidgets* widgets = hud())
+        widgets->useCommonHUD(MenuHUDWidgets::s_progress, nullptr);
+}
 
 void OrderedStepsHUD::showAll()
 {
@@ -89,21 +92,38 @@ void OrderedStepsHUD::preloadFeedback()
 }
 
 void OrderedStepsHUD::resetProgress()
-{}
+{
+    if (HUDProgress* progress = MenuHUDWidgets::s_progress.get())
+        progress->reset();
+}
 
-void OrderedStepsHUD::setProgress(int)
-{}
+void OrderedStepsHUD::setProgress(int percent)
+{
+    if (HUDProgress* progress = MenuHUDWidgets::s_progress.get())
+        progress->setPercentMesureByHandred(percent);
+}
 
 void OrderedStepsHUD::showProgressAndStopwatch(bool visible)
 {
-    if (HUDStopWatch* stopwatch = MenuHUDWidgets::s_stopwatch.get()) {
-        if (const std::shared_ptr<DavevuVA>& movie = stopwatch->getDavevuVA())
+    const HUDWidget* const widgets[] = {MenuHUDWidgets::s_progress.get(),
+                                        MenuHUDWidgets::s_stopwatch.get()};
+    for (const HUDWidget* widget : widgets) {
+        if (!widget)
+            continue;
+        if (const std::shared_ptr<DavevuVA>& movie = widget->getDavevuVA())
             utils::setRootVisible(*movie, visible);
     }
 }
 
-void OrderedStepsHUD::showArrow(int, const viz::core::vector3df&, bool, float, float, float)
-{}
+void OrderedStepsHUD::showArrow(int type, const viz::core::vector3df& position, bool loop, float x,
+                                float y, float z)
+{
+    if (HUDArrows* arrows = MenuHUDWidgets::s_arrow.get())
+        arrows->showArrow(type, position, loop, x, y, z);
+}
 
-void OrderedStepsHUD::stopArrow(int)
-{}
+void OrderedStepsHUD::stopArrow(int type)
+{
+    if (HUDArrows* arrows = MenuHUDWidgets::s_arrow.get())
+        arrows->stopArrow(type);
+}

@@ -51,6 +51,16 @@ public:
     //! at most 50 samples count.
     static viz::core::vector3df motion(const viz::core::vector3df& sample, float& samples,
                                        viz::core::vector3df& mean);
+    //! Checks each object of the list in order (its length read again after
+    //! each), and lets one whose check reported a change react.
+    template <class Listener, class List>
+    static void walkObjects(Listener& listener, const List& objects, int dt)
+    {
+        for (size_t i = 0; i < objects.size(); ++i) {
+            if (objects[i] && listener.checkIsStateChange(objects[i], dt) != 0)
+                objects[i]->updateObject();
+        }
+    }
 
     viz::core::vector3df planePoint;
     viz::core::vector3df planeNormal{0.f, 0.f, 1.f};

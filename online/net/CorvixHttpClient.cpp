@@ -9,7 +9,11 @@
 CorvixHttpClient::CorvixHttpClient() : m_Socket(this)
 {}
 
-CorvixHttpClient::~CorvixHttpClient() = default;
+CorvixHttpClient::~CorvixHttpClient()
+{
+    if (m_Registered)
+        Application::GetInstance()->UnregisterForUpdate(this);
+}
 
 bool CorvixHttpClient::start(const char* url, double timeoutSeconds, IDelegate* delegate)
 {
@@ -25,6 +29,7 @@ bool CorvixHttpClient::start(const char* url, double timeoutSeconds, IDelegate* 
     const auto& updatables = Application::GetInstance()->getUpdatables();
     if (std::find(updatables.begin(), updatables.end(), this) == updatables.end())
         Application::GetInstance()->RegisterForUpdate(this);
+    m_Registered = true;
     return true;
 }
 

@@ -10,8 +10,7 @@
 //! The game's IHttpClient over the online section's socket: one GET at a
 //! time, stepped once a frame by the hub, its answer handed to the delegate
 //! on the main thread. It registers with the hub at its first request and
-//! must outlive the hub's list of updatables (the program's life, or the
-//! hub's reset in tests).
+//! leaves the hub's list when destroyed.
 class CorvixHttpClient : public IHttpClient, public IUpdatable, private CorvixSocketObserver
 {
 public:
@@ -36,4 +35,5 @@ private:
     IDelegate* m_Delegate = nullptr;
     int m_StartTime = 0;
     int m_LimitMS = 0;
+    bool m_Registered = false;
 };

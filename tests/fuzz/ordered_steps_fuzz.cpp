@@ -1,16 +1,19 @@
-// Runs arbitrary text as the recipe configuration of one of the two
-// ordered-steps games (the memorising game, or the stacking game), in the
+// Runs arbitrary text as the recipe configuration of one of the four
+// ordered-steps games (memorising, stacking, filling a pie, pouring), in the
 // hub's script state under a memory limit and an instruction budget, starts
 // the game through the mini-game manager over the sample objects, and plays
 // 600 frames of arbitrary touches, swipes and tilts. A game the text does
-// not give what it needs is refused, and the run ends as a quit.
+// not give what it needs is refused, and the run ends as a quit. The pie's
+// covered share and the pour's closeness stay finite.
 //
-// The input: one byte choosing the game (even: Memorize), the text up to a
+// The input: one byte choosing the game (its remainder by 4: Memorize,
+// VerticalOrder, FillingAndSeasoning, Pouring), the text up to a
 // NUL byte, then four bytes a frame: an operation (0 none, 1 a finger down,
 // 2 the finger moved, 3 the finger up, 4 a tilt sample), two coordinates
 // (0 to 255 across the screen) or tilt components, and the frame's length.
 #include "tests/fuzz/FuzzTarget.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,7 +21,9 @@
 #include "engine/scene/ISceneManager.h"
 #include "engine/video/IVideoDriver.h"
 #include "game/core/GameLog.h"
+#include "game/minigame/FillingAndSeasoning/FillingAndSeasoning.h"
 #include "game/minigame/MinigameManager.h"
+#include "game/minigame/Pouring/Pouring.h"
 #include "tests/fuzz/LuaSandbox.h"
 #include "tests/support/StepsSamples.h"
 #include "tests/support/StepsStage.h"
@@ -43,6 +48,21 @@ test::StepsStage& stage()
     return test::StepsStage::shared();
 }
 
+const char* const GameNames[] = {"Memorize", "VerticalOrder", "FillingAndSeasoning", "Pouring"};
+
+//! The measures of the game being played are numbers.
+void checkMeasures(const MinigameManager& games)
+{
+    const Minigame* game = games.m_Current.instance;
+    if (const auto* pie = dynamic_cast<const FillingAndSeasoning*>(game)) {
+        if (!std::isfinite(pie->fillRatio) || !std::isfinite(pie->fillSum))
+            std::abort();
+    } else if (const auto* pouring = dynamic_cast<const Pouring*>(game)) {
+        if (!std::isfinite(pouring->accuracy) || !std::isfinite(pouring->progress))
+            std::abort();
+    }
+}
+
 //! A byte as a point across the screen's width or height.
 int across(uint8_t value, int size)
 {
@@ -57,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     test::StepsStage& run = stage();
     run.enter();
-    const char* game = data[0] % 2 == 0 ? "Memorize" : "VerticalOrder";
+    const char* game = GameNames[data[0] % 4];
     size_t end = 1;
     while (end < size && data[end] != 0)
         ++end;
@@ -94,7 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
         fuzz::refillBudget(run.L, Budget);
-        if (run.frame(1 + c % 100))
+        const bool over = run.frame(1 + c % 100);
+        checkMeasures(*run.Manager);
+        if (over)
             break;
     }
     run.lift();
@@ -109,9 +131,9 @@ namespace
 //! A seed: the game, the text and the frames.
 struct Seed
 {
-    explicit Seed(bool memorize, const std::string& text)
+    Seed(uint8_t game, const std::string& text)
     {
-        bytes.push_back(memorize ? 0 : 1);
+        bytes.push_back(game);
         bytes.insert(bytes.end(), text.begin(), text.end());
         bytes.push_back(0);
     }
@@ -158,7 +180,7 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
     std::vector<std::vector<uint8_t>> seeds;
 
     // The salt carried to the pot and shaken, the spoon touched and swiped.
-    Seed memorize(true, test::MemorizeConfig);
+    Seed memorize(0, test::MemorizeConfig);
     memorize.wait(200, 40);
     memorize.carry({-20.f, 10.f, 0.f}, {0.f, 0.f, 0.f});
     memorize.wait(20, 20);
@@ -171,7 +193,7 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
     seeds.push_back(memorize.bytes);
 
     // The patty dragged from its plate onto the stack after the demonstration.
-    Seed stack(false, test::VerticalOrderConfig);
+    Seed stack(1, test::VerticalOrderConfig);
     stack.wait(400, 50);
     stack.carry({-20.f, 15.f, 1.f}, {0.f, 0.f, 0.f});
     stack.wait(20, 20);
@@ -179,15 +201,50 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
     seeds.push_back(stack.bytes);
 
     // Data the games refuse, and data of the wrong kinds.
-    seeds.push_back(Seed(true, "Game.GameTime = 1000 Game.Config = { GameFlow = { 1 } }").bytes);
-    seeds.push_back(Seed(false, std::string(test::VerticalOrderConfig) +
-                                    "Game.Config.Ingredients_BunBottom.Type = 0\n")
+    seeds.push_back(Seed(0, "Game.GameTime = 1000 Game.Config = { GameFlow = { 1 } }").bytes);
+    seeds.push_back(Seed(1, std::string(test::VerticalOrderConfig) +
+                                "Game.Config.Ingredients_BunBottom.Type = 0\n")
                         .bytes);
-    seeds.push_back(Seed(true, std::string(test::MemorizeConfig) +
-                                   "Game.Config.Condiments_Salt.MoveTrace = { 1, 2 }\n"
-                                   "Game.Config.Condiments_Salt.FixPos = { 1, 2 }\n")
+    seeds.push_back(Seed(0, std::string(test::MemorizeConfig) +
+                                "Game.Config.Condiments_Salt.MoveTrace = { 1, 2 }\n"
+                                "Game.Config.Condiments_Salt.FixPos = { 1, 2 }\n")
                         .bytes);
-    seeds.push_back(Seed(false, "while true do end").bytes);
+    seeds.push_back(Seed(1, "while true do end").bytes);
+
+    // An apple slice taken from its bowl, laid on the pie and dropped; a
+    // berry carried beside it.
+    Seed pie(2, test::FillingConfig);
+    pie.wait(200, 40);
+    pie.add(1, pie.point({-25.f, 10.f, 0.f}).first, pie.point({-25.f, 10.f, 0.f}).second, 19);
+    pie.add(3, 0, 0, 19);
+    pie.wait(40, 20);
+    pie.carry({0.f, 0.f, 0.f}, {2.f, 2.f, 0.f});
+    pie.wait(20, 20);
+    pie.carry({2.f, 2.f, 0.f}, {2.f, 2.f, 0.f});
+    pie.wait(40, 20);
+    pie.carry({-25.f, -10.f, 0.f}, {20.f, 20.f, 0.f});
+    seeds.push_back(pie.bytes);
+    seeds.push_back(Seed(2, std::string(test::FillingConfig) +
+                                "Game.Config.Pie_ApplePie.LayerMesh = 'Flat'\n"
+                                "Game.Config.Ingredient_Apple.FillNumber = -1e39\n")
+                        .bytes);
+
+    // The jug lifted, tilted to pour, tilted back and the glass swiped away.
+    Seed pour(3, test::PouringConfig);
+    pour.wait(200, 40);
+    pour.carry({20.f, 0.f, 10.f}, {20.f, 0.f, 10.f});
+    pour.wait(30, 20);
+    pour.add(4, 128, 128, 64);
+    pour.add(4, 128, 180, 64);
+    pour.wait(60, 20);
+    pour.add(4, 128, 40, 64);
+    pour.wait(20, 20);
+    pour.carry({10.f, -30.f, 0.f}, {-20.f, -30.f, 0.f});
+    pour.wait(80, 20);
+    seeds.push_back(pour.bytes);
+    seeds.push_back(Seed(3, std::string(test::PouringConfig) +
+                                "Game.Config.Container_Glass1.LiquidLine = 0/0\n")
+                        .bytes);
     stage().end();
     stage().leave();
     return seeds;

@@ -114,11 +114,12 @@ protected:
                    ".txt >/dev/null";
         return std::system(command.c_str()) == 0;
     }
-    test::PngImage shot(const std::string& name)
+    //! A screenshot: landscape, or upright for the promotion's portrait page.
+    test::PngImage shot(const std::string& name, unsigned width = 480)
     {
         test::PngImage image;
         EXPECT_TRUE(image.read(Dir + "/" + name + ".png")) << name;
-        EXPECT_EQ(image.Width, 480u);
+        EXPECT_EQ(image.Width, width);
         return image;
     }
     static bool near(const test::PngImage& image, int x, int y, SColor c, int tolerance = 10)
@@ -198,6 +199,9 @@ TEST_F(CookgameMenus, TheRoadFromTheLanguageMenuToTheGameMenu)
     s.shot(120, "splash");
     s.shot(330, "main");
     s.tap(340, cx(button(main, "btnKIV")), cy(button(main, "btnKIV")), "kiv-press");
+    s.shot(400, "kiv");
+    // The promotion's back button, top left of its portrait page.
+    s.tap(420, 30, 279, "kiv-back");
     s.shot(600, "main-back");
     s.tap(610, cx(button(main, "btnCareer")), cy(button(main, "btnCareer")), "career-press");
     s.shot(680, "level");
@@ -235,6 +239,13 @@ TEST_F(CookgameMenus, TheRoadFromTheLanguageMenuToTheGameMenu)
     EXPECT_TRUE(glyphs(before, 50, 90, 210, 118));
     EXPECT_TRUE(near(shot("kiv-press"), cx(button(main, "btnKIV")), cy(button(main, "btnKIV")) + 18,
                      pressed()));
+    // The promotion's portrait page: the best sellers' first cover (the sample
+    // content's "BAKE") selected in the middle of the carousel, until its back
+    // button closes it.
+    const test::PngImage kiv = shot("kiv", 320);
+    EXPECT_EQ(kiv.Height, 480u);
+    EXPECT_TRUE(near(kiv, 160, 390, {220, 90, 60}));
+    EXPECT_TRUE(near(kiv, 160, 100, {18, 20, 34}));
     const test::PngImage after = shot("main-back");
     EXPECT_EQ(before.RGBA, after.RGBA);
     EXPECT_TRUE(near(shot("career-press"), cx(button(main, "btnCareer")),

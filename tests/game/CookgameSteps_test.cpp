@@ -4,6 +4,7 @@
 // the objects' projected centres, and screenshots whose pixels are checked
 // against the sample content's colours.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -108,6 +109,36 @@ protected:
         EXPECT_TRUE(image.read(Dir + "/" + name + ".png")) << name;
         return image;
     }
+    //! The recipe's career rank as the save store keeps it; -1 without one.
+    int storedRank(const char* recipe) const
+    {
+        sqlite3* db = nullptr;
+        int rank = -1;
+        const std::string path = Dir + "/cookgame/record.db";
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            // The recipe table is named after the application's version.
+            sqlite3_stmt* table = nullptr;
+            std::string name;
+            if (sqlite3_prepare_v2(db,
+                                   "select name from sqlite_master where type = 'table' and "
+                                   "name like 'recipe\\_%' escape '\\';",
+                                   -1, &table, nullptr) == SQLITE_OK &&
+                sqlite3_step(table) == SQLITE_ROW)
+                name = reinterpret_cast<const char*>(sqlite3_column_text(table, 0));
+            sqlite3_finalize(table);
+            sqlite3_stmt* query = nullptr;
+            const std::string sql =
+                "select rankCookTour from \"" + name + "\" where name = ?;";
+            if (!name.empty() &&
+                sqlite3_prepare_v2(db, sql.c_str(), -1, &query, nullptr) == SQLITE_OK &&
+                sqlite3_bind_text(query, 1, recipe, -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+                sqlite3_step(query) == SQLITE_ROW)
+                rank = sqlite3_column_int(query, 0);
+            sqlite3_finalize(query);
+        }
+        sqlite3_close(db);
+        return rank;
+    }
     static SRgb pixel(const test::PngImage& image, int x, int y)
     {
         return {image.at(x, y, 0), image.at(x, y, 1), image.at(x, y, 2)};
@@ -132,9 +163,15 @@ const SRgb Salt{235, 235, 235}, Pepper{70, 60, 50}, Oil{230, 200, 40}, Bowl{230,
     Spoon{150, 100, 50}, Pot{50, 80, 170}, Soup{210, 90, 50}, EmptySlot{90, 90, 90};
 const SRgb Patty{110, 60, 30}, Cheese{250, 210, 40}, Lettuce{90, 180, 60}, Tomato{220, 40, 40},
     BunBottom{210, 150, 70};
+// The apple slices (120, 200, 60) are seen from above, their tops lit by
+// the kitchen's ambient light alone.
+const SRgb AppleTop{52, 86, 28}, Shadow{90, 90, 90}, Cross{230, 30, 30};
 // The rank shown on the score screen (content/movies/Score_done2.menu).
 const SRgb Rank0{90, 90, 90}, Rank3{250, 230, 90};
 const SProjection RankBox{80, 200};
+// The end banner beside it: time up.
+const SRgb TimeUp{180, 140, 40};
+const SProjection EndBanner{220, 200};
 
 } // namespace
 
@@ -188,6 +225,33 @@ TEST_F(CookgameSteps, MemorizePlayedRightShowsTheStepsThenFillsThePot)
     EXPECT_TRUE(near(image, project(22, 10, 4), Oil));
     EXPECT_TRUE(near(image, project(0, 0, 12), Soup));
     EXPECT_TRUE(near(shot("score"), RankBox, Rank3));
+    EXPECT_EQ(storedRank("TomatoSoup"), 3);
+}
+
+TEST_F(CookgameSteps, MemorizePlayedWrongRunsOutOfTimeWithRankZero)
+{
+    SStepsScript s;
+    s.road(2, 5);
+    s.line(1700, "tilt 0 0 -1");
+    s.tap(1820, 240, 300); // looked at: play starts
+    // The pepper, which the recipe does not ask for, shaken over the pot:
+    // judged wrong. Nothing more is done until the minute is over.
+    s.tap(1860, project(-30, -8, 4));
+    s.line(1930, "tilt 0 0.6 -0.8");
+    s.line(1936, "tilt 0 0 -1");
+    s.shot(1990, "wrong");
+    const long end = 1830 + 60 * 60 + 150;
+    s.shot(end, "score");
+    ASSERT_TRUE(run(s, end + 10));
+
+    // The pepper is back at its place; the soup has not risen.
+    const test::PngImage image = shot("wrong");
+    EXPECT_TRUE(near(image, project(-30, -8, 4), Pepper));
+    EXPECT_TRUE(near(image, project(0, 0, 12), Pot));
+    const test::PngImage score = shot("score");
+    EXPECT_TRUE(near(score, RankBox, Rank0));
+    EXPECT_TRUE(near(score, EndBanner, TimeUp));
+    EXPECT_EQ(storedRank("TomatoSoup"), 0);
 }
 
 // The burger stacked by dragging each layer from its plate onto the bun: in
@@ -199,6 +263,7 @@ struct SStack
     const char* Order[4];
     SRgb Layers[4];
     SRgb Rank;
+    int StoredRank;
 };
 
 class CookgameStack : public CookgameSteps, public ::testing::WithParamInterface<SStack>
@@ -248,6 +313,7 @@ TEST_P(CookgameStack, LayersLieOnTheBunInTheOrderDropped)
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(near(image, project(0, -4.5, 5 + 2 * i), run_.Layers[i])) << "layer " << i;
     EXPECT_TRUE(near(shot("score"), RankBox, run_.Rank));
+    EXPECT_EQ(storedRank("Burger"), run_.StoredRank);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -255,9 +321,83 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SStack{"InOrder",
                              {"Patty", "Cheese", "Lettuce", "Tomato"},
                              {Patty, Cheese, Lettuce, Tomato},
-                             Rank3},
+                             Rank3,
+                             3},
                       SStack{"ThreeWrong",
                              {"Cheese", "Lettuce", "Patty", "Tomato"},
                              {Cheese, Lettuce, Patty, Tomato},
-                             Rank0}),
+                             Rank0,
+                             0}),
     [](const ::testing::TestParamInfo<SStack>& info) { return std::string(info.param.Name); });
+
+// The apple pie filled by carrying slices from the bowl onto the pie: four
+// apart fill it (each judged great, the cream moves onto it, rank 3); two
+// dropped beside it and nothing more leave it empty until the minute is
+// over (rank 0, time up).
+namespace
+{
+
+//! Takes a slice from the apple bowl, carries it to (x, y) and lifts the
+//! finger there; with drop, a short touch on it then lets it fall.
+long carrySlice(SStepsScript& s, long frame, double x, double y, bool drop,
+                const char* carrying = nullptr)
+{
+    s.tap(frame, project(-35, 0, 1.5));
+    // It rises for half a second, then follows the finger on its top.
+    s.touch(frame + 45, "began", project(x, y, 5).X, project(x, y, 5).Y);
+    if (carrying)
+        s.shot(frame + 48, carrying);
+    s.touch(frame + 50, "ended", project(x, y, 5).X, project(x, y, 5).Y);
+    if (drop)
+        s.tap(frame + 75, project(x, y, 4.5));
+    return frame + 120;
+}
+
+} // namespace
+
+TEST_F(CookgameSteps, ApplePieFilledWithFourSlicesApartRanksThree)
+{
+    SStepsScript s;
+    s.road(4, 4);
+    const double spots[4][2] = {{-4, -4}, {4, -4}, {-4, 4}, {4, 4}};
+    long frame = 1900;
+    for (int i = 0; i < 4; ++i)
+        frame = carrySlice(s, frame, spots[i][0], spots[i][1], true, i == 0 ? "carrying" : nullptr);
+    s.shot(frame + 30, "filled");
+    s.shot(frame + 250, "score");
+    ASSERT_TRUE(run(s, frame + 260));
+
+    // Carried: the red cross above the slice, its shadow on the pie.
+    test::PngImage image = shot("carrying");
+    EXPECT_TRUE(near(image, project(-4, -4, 5), AppleTop));
+    EXPECT_TRUE(near(image, project(-4, -4, 6.15), Cross));
+    EXPECT_TRUE(near(image, project(-4 + 3.2, -4, 2.05), Shadow));
+    image = shot("filled");
+    for (const auto& spot : spots)
+        EXPECT_TRUE(near(image, project(spot[0], spot[1], 3), AppleTop))
+            << spot[0] << ", " << spot[1];
+    EXPECT_TRUE(near(shot("score"), RankBox, Rank3));
+    EXPECT_EQ(storedRank("ApplePie"), 3);
+}
+
+TEST_F(CookgameSteps, ApplePieWithSlicesBesideItRunsOutOfTimeWithRankZero)
+{
+    SStepsScript s;
+    s.road(4, 4);
+    long frame = 1900;
+    frame = carrySlice(s, frame, 22, 8, false);
+    frame = carrySlice(s, frame, 22, -8, false);
+    s.shot(frame, "missed");
+    const long end = 1830 + 60 * 60 + 150;
+    s.shot(end, "score");
+    ASSERT_TRUE(run(s, end + 10));
+
+    // The missed slices are gone.
+    const test::PngImage image = shot("missed");
+    EXPECT_FALSE(near(image, project(22, 8, 1), AppleTop));
+    EXPECT_FALSE(near(image, project(22, -8, 1), AppleTop));
+    const test::PngImage score = shot("score");
+    EXPECT_TRUE(near(score, RankBox, Rank0));
+    EXPECT_TRUE(near(score, EndBanner, TimeUp));
+    EXPECT_EQ(storedRank("ApplePie"), 0);
+}

@@ -59,6 +59,52 @@ Game.Config = {
 }
 )";
 
+const char* const FillingConfig = R"(
+Game.GameTime = 60000
+Game.Config = {
+  Condiment_ResourceList = { "Sugar" },
+  Pie_ResourceList = { "ApplePie" },
+  Bowl_ResourceList = { "Apple", "Berry" },
+  Original_ResourceList = { "data/Original.bdae" },
+  Arrow_Cross = "data/Cross.bdae",
+  Mayonnaise = "data/Cream.bdae",
+  Condiment_Sugar = { Mesh = "data/Sugar.bdae", SubMesh = "Body" },
+  Pie_ApplePie = { Mesh = "data/Pie.bdae", LayerMesh = "Layer" },
+  Bowl_Apple = { Mesh = "data/AppleBowl.bdae", Position = { x = -25, y = 10, z = 0 },
+    ObjectInBowl = "Apple" },
+  Bowl_Berry = { Mesh = "data/BerryBowl.bdae", Position = { x = -25, y = -10, z = 0 },
+    ObjectInBowl = "Berry" },
+  Ingredient_Apple = { Mesh = "data/Apple.bdae", SubMesh = "Slice",
+    ShadowMesh = "data/Shadow.bdae", FillNumber = 4 },
+  Ingredient_Berry = { Mesh = "data/Berry.bdae", SubMesh = "Berry",
+    ShadowMesh = "data/Shadow.bdae", NeedRotate = false },
+}
+)";
+
+const char* const PouringConfig = R"(
+Game.GameTime = 45000
+Game.Config = {
+  Cdt_ResourceList = { "Jug" },
+  Container_ResourceList = { "Glass3", "Glass2", "Glass1" },
+  Condiment_Jug = { Mesh = "data/Jug.bdae", CupSubMesh = "Cup",
+    CupLiquidMesh = "data/Stream.bdae", LiquidMorpherMesh = "Liquid",
+    LiquidMorpherMeshName = "LiquidMorph", Position = { x = 20, y = 0, z = 10 },
+    BlinkMesh = "JugGlow" },
+  Container_Glass1 = { Mesh = "data/Glass.bdae", ContainerSubMesh = "Body",
+    Position = { x = 0, y = 0, z = 0 }, MorpherMesh = "Fill", MorpherMeshName = "FillMorph",
+    BlinkMesh = "GlassGlow", LiquidLine = 0.7, LiquidLineMesh = "Line",
+    MorpherMeshFillOut = "FillOut", EmitterMesh = "Emitter", EmitterNodeName = "Bubbles" },
+}
+Game.Config.Container_Glass2 = {}
+Game.Config.Container_Glass3 = {}
+for k, v in pairs(Game.Config.Container_Glass1) do
+  Game.Config.Container_Glass2[k] = v
+  Game.Config.Container_Glass3[k] = v
+end
+Game.Config.Container_Glass2.Position = { x = 30, y = 20, z = 0 }
+Game.Config.Container_Glass3.Position = { x = 30, y = -20, z = 0 }
+)";
+
 namespace
 {
 
@@ -135,6 +181,57 @@ std::vector<SStepsObject> verticalOrderObjects()
         object("Snap", stepsObjectScene({boxPart("Snap", 0.f, 40.f, 0.f, 2.f, 2.f, .5f)}, {})));
     objects.push_back(
         object("Cover", stepsObjectScene({boxPart("Cover", 0.f, 40.f, 0.f, 2.f, 2.f, 2.f)}, {})));
+    return objects;
+}
+
+std::vector<SStepsObject> fillingObjects()
+{
+    std::vector<SStepsObject> objects;
+    const std::vector<SAnimationClip> pieceClips = {{"idle_top", 0, 500}, {"fall", 600, 900}};
+    const auto box = [&objects](const char* name, const char* part, float hx, float hy, float hz,
+                                std::vector<SAnimationClip> clips) {
+        objects.push_back(
+            object(name, stepsObjectScene({boxPart(part, 0.f, 0.f, 0.f, hx, hy, hz)}, clips)));
+    };
+    objects.push_back(
+        object("Pie", stepsObjectScene({boxPart("Crust", 0.f, 0.f, 0.f, 11.f, 11.f, 1.f),
+                                        boxPart("Layer", 0.f, 0.f, 1.f, 10.f, 10.f, .5f),
+                                        boxPart("Flat", 0.f, 0.f, 1.f, 10.f, 0.f, .5f)},
+                                       {})));
+    box("AppleBowl", "AppleBowl", 3.f, 3.f, 1.5f, {});
+    box("BerryBowl", "BerryBowl", 3.f, 3.f, 1.5f, {});
+    box("Apple", "Slice", 2.f, 2.f, .5f, pieceClips);
+    box("Berry", "Berry", 1.f, 1.f, 1.f, pieceClips);
+    box("Shadow", "Shadow", 2.f, 2.f, .05f, {});
+    box("Cross", "Cross", .5f, .5f, .5f, {});
+    box("Cream", "Cream", 1.f, 1.f, 1.f, {{"move", 0, 400}});
+    box("Sugar", "Body", 1.f, 1.f, 2.f, {});
+    box("Original", "Original", 1.f, 1.f, 1.f, {});
+    return objects;
+}
+
+std::vector<SStepsObject> pouringObjects()
+{
+    std::vector<SStepsObject> objects;
+    objects.push_back(object(
+        "Jug", stepsObjectScene({boxPart("Cup", 0.f, 0.f, 0.f, 2.f, 2.f, 3.f),
+                                 boxPart("JugGlow", 0.f, 0.f, 4.f, .5f, .5f, .5f)},
+                                {{"idle", 0, 100}, {"lift", 200, 500}, {"lift_keep", 600, 700}})));
+    objects.push_back(object(
+        "Stream", stepsObjectScene({morphPart("Liquid", 0.f, 0.f, 0.f, .5f, .5f, 3.f, 3)},
+                                   {{"water_fall_start", 0, 200}, {"textureuvoffset", 300, 500}})));
+    objects.push_back(object(
+        "Glass", stepsObjectScene({boxPart("Body", 0.f, 0.f, 0.f, 2.f, 2.f, 4.f),
+                                   morphPart("Fill", 0.f, 0.f, -1.f, 1.8f, 1.8f, 3.f, 1),
+                                   boxPart("Line", 0.f, 0.f, 1.6f, 2.1f, 2.1f, .05f),
+                                   boxPart("FillOut", 0.f, 0.f, 4.f, 2.2f, 2.2f, .5f),
+                                   boxPart("Emitter", 0.f, 0.f, 4.f, 0.f, 0.f, 0.f,
+                                           {boxPart("Bubbles", 0.f, 0.f, 1.f, .5f, .5f, .5f)}),
+                                   boxPart("GlassGlow", 0.f, 0.f, 4.5f, .5f, .5f, .5f)},
+                                  {{"water", 0, 1000},
+                                   {"overflow", 1100, 1400},
+                                   {"bubble", 1500, 1700},
+                                   {"textureuvoffset", 1800, 2000}})));
     return objects;
 }
 

@@ -47,4 +47,34 @@ std::vector<SStepsObject> verticalOrderObjects();
 //! lettuce, tomato; 45 s.
 extern const char* const VerticalOrderConfig;
 
+//! The pie-filling game's sample pie, made of boxes: the pie
+//! "data/Pie.bdae" (crust 22 × 22 × 2 at the origin, the layer "Layer"
+//! 20 deep along y on it, a flat part "Flat"), the bowls "data/AppleBowl.bdae" and
+//! "data/BerryBowl.bdae" (6 × 6 × 3), the apple slice "data/Apple.bdae"
+//! (part "Slice", 4 × 4 × 1) and the berry "data/Berry.bdae" (part "Berry",
+//! 2 × 2 × 2), each with "idle_top" (500 ms) and "fall" (300 ms), the
+//! shadow "data/Shadow.bdae", the marker "data/Cross.bdae", the cream
+//! "data/Cream.bdae" ("move" 400 ms), the condiment "data/Sugar.bdae" and
+//! the hidden original "data/Original.bdae".
+std::vector<SStepsObject> fillingObjects();
+//! Script text setting Game.GameTime and Game.Config for them: the pie
+//! "ApplePie", the apple bowl at (-25, 10) handing out slices ("FillNumber"
+//! 4), the berry bowl at (-25, -10) handing out berries ("NeedRotate"
+//! false), the condiment "Sugar", the marker, the cream; 60 s.
+extern const char* const FillingConfig;
+
+//! The pouring game's sample lemonade, made of boxes: the jug
+//! "data/Jug.bdae" ("Cup" 4 × 4 × 6, "JugGlow"; "idle", "lift" 300 ms,
+//! "lift_keep"), its stream "data/Stream.bdae" ("Liquid" drawn through the
+//! morph "LiquidMorph" of three targets; "water_fall_start" 200 ms) and the
+//! glass "data/Glass.bdae" ("Body" 4 × 4 × 8, "Fill" through the morph
+//! "FillMorph" of one target, "Line", "FillOut", "Emitter" holding
+//! "Bubbles", "GlassGlow"; "water" 1000 ms, "overflow" 300 ms, "bubble"
+//! 200 ms).
+std::vector<SStepsObject> pouringObjects();
+//! Script text setting Game.GameTime and Game.Config for them: the jug at
+//! (20, 0, 10) and the glasses "Glass3" at (30, -20), "Glass2" at (30, 20)
+//! and "Glass1" at the origin (played first), their line 0.7; 45 s.
+extern const char* const PouringConfig;
+
 } // namespace test

@@ -48,8 +48,8 @@ SNode node(const SStepsPart& part)
         box.UID = box.Name = part.Name + "_box";
         std::copy(part.Half, part.Half + 3, box.Scale);
         SInstance instance;
-        instance.Kind = 3;
-        instance.Url = "#box";
+        instance.Kind = part.MorphTargets > 0 ? 2 : 3;
+        instance.Url = part.MorphTargets > 0 ? "#" + part.Name + "Morph" : "#box";
         instance.Bindings = {SBinding{"", "", 0}};
         box.Instances = {instance};
         n.Children.push_back(box);
@@ -59,7 +59,31 @@ SNode node(const SStepsPart& part)
     return n;
 }
 
+//! The morphs of the parts and their children.
+void addMorphs(const SStepsPart& part, std::vector<SController>& controllers)
+{
+    if (part.MorphTargets > 0) {
+        SController morph;
+        morph.Kind = 1;
+        morph.Name = part.Name + "Morph";
+        morph.Morph.Base = "#box";
+        morph.Morph.Targets.assign(static_cast<size_t>(part.MorphTargets), 0);
+        morph.Morph.Weights.assign(static_cast<size_t>(part.MorphTargets), 0.f);
+        controllers.push_back(morph);
+    }
+    for (const SStepsPart& child : part.Children)
+        addMorphs(child, controllers);
+}
+
 } // namespace
+
+SStepsPart morphPart(const std::string& name, float x, float y, float z, float hx, float hy,
+                     float hz, int targets)
+{
+    SStepsPart part = boxPart(name, x, y, z, hx, hy, hz);
+    part.MorphTargets = targets;
+    return part;
+}
 
 SStepsPart boxPart(const std::string& name, float x, float y, float z, float hx, float hy, float hz,
                    std::vector<SStepsPart> children)
@@ -95,8 +119,10 @@ SScene stepsObjectScene(const std::vector<SStepsPart>& parts,
     s.Materials = {plain};
     s.Geometries = {boxGeometry()};
     SVisualScene visual{"main", "Main", {}};
-    for (const SStepsPart& part : parts)
+    for (const SStepsPart& part : parts) {
         visual.Nodes.push_back(node(part));
+        addMorphs(part, s.Controllers);
+    }
     SNode clock;
     clock.UID = clock.Name = "clock";
     visual.Nodes.push_back(clock);

@@ -17,11 +17,17 @@ struct SStepsPart
     float Position[3] = {0.f, 0.f, 0.f};
     float Half[3] = {0.f, 0.f, 0.f};
     std::vector<SStepsPart> Children = {};
+    //! When not 0, the box is drawn through the morph "<Name>Morph" of that
+    //! many targets (the box again), every weight 0.
+    int MorphTargets = 0;
 };
 
 //! A part with a box of the half extents at the position.
 SStepsPart boxPart(const std::string& name, float x, float y, float z, float hx, float hy, float hz,
                    std::vector<SStepsPart> children = {});
+//! A box part drawn through a morph of the targets.
+SStepsPart morphPart(const std::string& name, float x, float y, float z, float hx, float hy,
+                     float hz, int targets);
 //! An empty node at the position.
 SStepsPart nodePart(const std::string& name, float x, float y, float z);
 

@@ -21,8 +21,10 @@
 #include "game/input/TouchScreenBase.h"
 #include "game/lua/luna.h"
 #include "game/menus/MenuHUDWidgets.h"
+#include "game/minigame/FillingAndSeasoning/FillingAndSeasoning.h"
 #include "game/minigame/Memorize/Memorize.h"
 #include "game/minigame/MinigameManager.h"
+#include "game/minigame/Pouring/Pouring.h"
 #include "game/minigame/VerticalOrder/VerticalOrder.h"
 #include "game/objects/GameObject.h"
 #include "game/objects/GameObjectManager.h"
@@ -69,8 +71,10 @@ StepsStage::StepsStage()
                stepsObjectScene({nodePart("WorkTop", 0.f, 0.f, 0.f)}, {{"intro", 0, 500}}));
     for (const SStepsObject& sample : memorizeObjects())
         writeScene(m_Dir + sample.Path, sample.Scene);
-    for (const SStepsObject& sample : verticalOrderObjects())
-        writeScene(m_Dir + sample.Path, sample.Scene);
+    for (const auto& objects : {verticalOrderObjects(), fillingObjects(), pouringObjects()}) {
+        for (const SStepsObject& sample : objects)
+            writeScene(m_Dir + sample.Path, sample.Scene);
+    }
     write(m_Dir + Games + "init.L", "function AddAssetToGame(key, kind, file)\n"
                                     "  Game.Resources = Game.Resources or {}\n"
                                     "  table.insert(Game.Resources,\n"
@@ -85,8 +89,9 @@ StepsStage::StepsStage()
                                     "  end\n"
                                     "  Game.Resources = kept\n"
                                     "end\n");
-    write(m_Dir + Games + "AllGames.L", "AllGames = { \"Memorize\", \"VerticalOrder\" }\n");
-    for (const char* game : {"Memorize", "VerticalOrder"})
+    write(m_Dir + Games + "AllGames.L", "AllGames = { \"Memorize\", \"VerticalOrder\", "
+                                        "\"FillingAndSeasoning\", \"Pouring\" }\n");
+    for (const char* game : {"Memorize", "VerticalOrder", "FillingAndSeasoning", "Pouring"})
         write(m_Dir + Games + game + ".L", std::string(game) + " = { Script = \"" + game +
                                                "_Play\", Creator = Creator." + game + " }\n");
 
@@ -115,6 +120,8 @@ StepsStage::StepsStage()
     hub->m_Minigames = Manager = new MinigameManager();
     MinigameManager::registerFactory("Memorize", Memorize::create);
     MinigameManager::registerFactory("VerticalOrder", VerticalOrder::create);
+    MinigameManager::registerFactory("FillingAndSeasoning", FillingAndSeasoning::create);
+    MinigameManager::registerFactory("Pouring", Pouring::create);
     Manager->initMinigames();
     LevelInformation level;
     level.name = "Level_1";
@@ -173,8 +180,12 @@ bool StepsStage::start(const char* game, const std::string& configuration)
     recipe.name = "Steps";
     recipe.endScene = "xxxx";
     recipe.minigames = {game};
-    const bool memorize = std::string(game) == "Memorize";
-    for (const SStepsObject& sample : memorize ? memorizeObjects() : verticalOrderObjects())
+    const std::string name = game;
+    const std::vector<SStepsObject> objects = name == "Memorize"        ? memorizeObjects()
+                                              : name == "VerticalOrder" ? verticalOrderObjects()
+                                              : name == "FillingAndSeasoning" ? fillingObjects()
+                                                                              : pouringObjects();
+    for (const SStepsObject& sample : objects)
         recipe.ingredients[game].push_back({sample.Path, "bdae", sample.Path});
     Manager->clearMinigames();
     Manager->setupMinigames(recipe);

@@ -39,7 +39,8 @@ public:
     StepsStage(const StepsStage&) = delete;
     StepsStage& operator=(const StepsStage&) = delete;
 
-    //! The recipe of the one mini-game ("Memorize" or "VerticalOrder"),
+    //! The recipe of the one mini-game ("Memorize", "VerticalOrder",
+    //! "FillingAndSeasoning" or "Pouring"),
     //! whose play script ends with the configuration text, loaded and
     //! started through the loader's steps, with a camera 100 above the
     //! origin looking down; whether a mini-game runs.

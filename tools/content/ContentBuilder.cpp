@@ -12,6 +12,7 @@
 #include "tools/content/ManifestReader.h"
 #include "tools/content/MovieDescription.h"
 #include "tools/online/OnlineContent.h"
+#include "tools/promo/PromoContent.h"
 #include "tools/scene/SceneAssembler.h"
 #include "tools/scene/SceneSourceReader.h"
 #include "tools/strings/StringTableWriter.h"
@@ -286,7 +287,8 @@ bool ContentBuilder::build(const std::string& sources, const std::string& output
            writeMovies(sources, output, archives, error) && writeSounds(sources, output, error) &&
            copyFonts(sources, output, error) && listTextures(sources, archives, error) &&
            writeScenes(sources, archives, error) && writeArchives(output, archives, error) &&
-           online::OnlineContent::build(sources, output, error);
+           online::OnlineContent::build(sources, output, error) &&
+           promo::PromoContent::build(sources, output, error);
 }
 
 std::vector<uint8_t> ContentBuilder::tone(int frequency, int milliseconds, int sampleRate)

@@ -73,22 +73,6 @@ bool light(const uint8_t rgb[3])
     return rgb[0] * 3 + rgb[1] * 6 + rgb[2] > 1280;
 }
 
-std::vector<uint8_t> encodePNG(int width, int height, const std::vector<uint8_t>& rgba)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(width);
-    image.height = png_uint_32(height);
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr))
-        return {};
-    std::vector<uint8_t> out(size);
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr))
-        return {};
-    out.resize(size);
-    return out;
-}
 
 //! A placeholder frame of the menu sprite: a flat cell with a label, placed
 //! at an offset in its frame.
@@ -484,6 +468,23 @@ bool OnlineContent::build(const std::string& sources, const std::string& output,
         !writeBytes(out / "vtr_ad.pak", bytes, error) || !readText(in / "oconf.bar", text, error))
         return false;
     return writeBytes(out / "oconf.bar", std::vector<uint8_t>(text.begin(), text.end()), error);
+}
+
+std::vector<uint8_t> OnlineContent::encodePNG(int width, int height, const std::vector<uint8_t>& rgba)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(width);
+    image.height = png_uint_32(height);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr))
+        return {};
+    std::vector<uint8_t> out(size);
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr))
+        return {};
+    out.resize(size);
+    return out;
 }
 
 } // namespace tools::online

@@ -37,6 +37,9 @@ public:
     static bool advert(const std::string& text, const std::string& name, std::vector<uint8_t>& out,
                        std::string& error);
 
+    //! An RGBA picture (rows from the top) as PNG bytes; empty on failure.
+    static std::vector<uint8_t> encodePNG(int width, int height, const std::vector<uint8_t>& rgba);
+
     //! The Unicode character each glyph code from 0xA0 on stands for.
     static uint32_t glyphCharacter(int code);
 };

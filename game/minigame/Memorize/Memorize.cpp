@@ -50,28 +50,6 @@ bool onButtons(int x, int y)
     return y >= 7 && y <= 41 && ((x >= 378 && x <= 417) || (x >= 429 && x <= 471));
 }
 
-//! The texture of a script's name, when the name stays inside the content.
-viz::video::ITexture* scriptTexture(const char* game, const std::string& name)
-{
-    viz::video::IVideoDriver* driver = hub()->videoDriver();
-    if (!driver || name.empty())
-        return nullptr;
-    if (!isSafeContentPath(name.c_str())) {
-        gameLog("%s: refused texture %s\n", game, name.c_str());
-        return nullptr;
-    }
-    return driver->getTexture(name.c_str());
-}
-
-//! Layer 0 of the node's first material takes the texture (none when it
-//! cannot be loaded).
-void applyTexture(viz::scene::ISceneNode* node, viz::video::ITexture* texture)
-{
-    viz::video::SMaterial* material = node ? node->getMaterial(0) : nullptr;
-    if (material && material->TextureLayer[0].Texture != texture)
-        material->setTexture(0, texture);
-}
-
 } // namespace
 
 Minigame* Memorize::create()
@@ -138,11 +116,7 @@ bool Memorize::loadResources()
 
 bool Memorize::needClip(MemorizeObject* object, ConfigTable& table, const char* clip)
 {
-    viz::scene::ITimelineController* timeline = object->object->getTimeline();
-    if (timeline && timeline->getClipIndex(clip) >= 0)
-        return true;
-    table.refuse("Mesh", (std::string("has no clip ") + clip).c_str());
-    return false;
+    return table.needClip(object->object, "Mesh", clip);
 }
 
 bool Memorize::createMixObject()
@@ -243,8 +217,9 @@ bool Memorize::createCondiment(const std::string& name)
         if (!table.ok())
             return false;
         if (!condiment->powderTex.empty())
-            applyTexture(condiment->emitterObject->getRootNode(),
-                         scriptTexture(m_Info.name.c_str(), condiment->powderTex));
+            orderedsteps::applyTexture(
+                condiment->emitterObject->getRootNode(),
+                orderedsteps::scriptTexture(m_Info.name.c_str(), condiment->powderTex));
         condiment->emitterNode->getRootNode()->setVisible(false);
     }
     if (const char* season = table.text("SeasonMesh", false)) {
@@ -259,8 +234,9 @@ bool Memorize::createCondiment(const std::string& name)
             table.refuse("SeasonTex", "needs SeasonMesh");
             return false;
         }
-        applyTexture(condiment->seasonObject->getMeshNode(0),
-                     scriptTexture(m_Info.name.c_str(), condiment->seasonTex));
+        orderedsteps::applyTexture(
+            condiment->seasonObject->getMeshNode(0),
+            orderedsteps::scriptTexture(m_Info.name.c_str(), condiment->seasonTex));
     }
 
     const std::vector<std::string> meshes = table.texts("PouringIdtMesh");

@@ -167,6 +167,41 @@ TEST_F(HubTest, DrawablesAreDrawnByLayerAndEqualLayersInRegistrationOrder)
     EXPECT_TRUE(hub->getUpdatables().empty());
 }
 
+TEST_F(HubTest, UpdatablesMayRegisterAndUnregisterDuringTheFrame)
+{
+    skipLoading();
+    struct Counter : IUpdatable
+    {
+        void update(long) override { ++runs; }
+        int runs = 0;
+    } late, gone;
+    struct Changer : IUpdatable
+    {
+        void update(long) override
+        {
+            // Enough registrations to move the list's storage.
+            for (int i = 0; i < 64; ++i)
+                Application::GetInstance()->RegisterForUpdate(late);
+            Application::GetInstance()->UnregisterForUpdate(gone);
+            Application::GetInstance()->UnregisterForUpdate(this);
+        }
+        IUpdatable* late = nullptr;
+        IUpdatable* gone = nullptr;
+    } changer;
+    changer.late = &late;
+    changer.gone = &gone;
+    hub->RegisterForUpdate(&changer);
+    hub->RegisterForUpdate(&gone);
+    advance(16);
+    hub->Update();
+    EXPECT_EQ(gone.runs, 0);
+    EXPECT_EQ(late.runs, 0) << "registered during the frame: runs from the next";
+    EXPECT_EQ(hub->getUpdatables().size(), 64u);
+    advance(16);
+    hub->Update();
+    EXPECT_EQ(late.runs, 64);
+}
+
 TEST_F(HubTest, OnEventAsksEveryReceiverAndAnswersWhetherAnyTookIt)
 {
     struct Receiver : viz::IEventReceiver

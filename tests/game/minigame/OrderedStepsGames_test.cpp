@@ -38,6 +38,13 @@ TEST_F(OrderedStepsGamesTest, RunThroughTheManagerToTheirTimeLimitOrAreRefusedAs
         {"VerticalOrder", std::string(test::VerticalOrderConfig) + "Game.TotalTime = 2000\n",
          (500 + 8000 + 3750 + 2000) / 20, 2000, "Game.TotalTime = 1000\n",
          "VerticalOrder: Game.Config.Container_snapPlate is no table"},
+        // The intro with its countdown, two seconds of play.
+        {"FillingAndSeasoning", std::string(test::FillingConfig) + "Game.GameTime = 2000\n",
+         (3750 + 2000) / 20, (3750 + 2000) / 20 + 10, "Game.GameTime = 1000\n",
+         "FillingAndSeasoning: Game.Config.Arrow_Cross is no text"},
+        {"Pouring", std::string(test::PouringConfig) + "Game.GameTime = 2000\n", (3750 + 2000) / 20,
+         (3750 + 2000) / 20 + 10, "Game.GameTime = 1000\n",
+         "Pouring: Game.Config.Cdt_ResourceList names none"},
     };
     test::StepsStage stage;
     for (const Case& c : cases) {

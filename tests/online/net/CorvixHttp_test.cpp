@@ -232,5 +232,15 @@ TEST_F(CorvixHttpTest, TheGamesHttpClientIsSteppedByTheHub)
     advance(13001);
     client.update(16);
     EXPECT_EQ(delegate.Events, "failed The request timed out.;");
+
+    // A client made for one request leaves the hub with its end.
+    const IUpdatable* briefAddress = nullptr;
+    {
+        CorvixHttpClient brief;
+        ASSERT_TRUE(brief.start(url().c_str(), 13.0, &delegate));
+        briefAddress = &brief;
+        EXPECT_NE(std::find(updatables.begin(), updatables.end(), briefAddress), updatables.end());
+    }
+    EXPECT_EQ(std::find(updatables.begin(), updatables.end(), briefAddress), updatables.end());
     Application::GetInstance()->reset();
 }

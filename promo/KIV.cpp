@@ -1,0 +1,970 @@
+#include "promo/KIV.h"
+
+#include <chrono>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "game/core/GameLog.h"
+#include "game/core/ShareLink.h"
+#include "platform/OpenURL.h"
+#include "platform/gl/GLDispatch.h"
+#include "promo/KivByteReader.h"
+#include "promo/KivConfigFile.h"
+#include "promo/KivFiles.h"
+#include "promo/KivGame.h"
+#include "promo/KivLinkGrabber.h"
+#include "promo/KivMath.h"
+#include "promo/KivTexture.h"
+#include "promo/KivUpdater.h"
+#include "promo/KivcStr.h"
+
+using platform::gl;
+
+KIV* KIV::s_kivInstance = nullptr;
+char KIV::s_kivDataGame[5] = {};
+char KIV::s_kivDataVersion[6] = {};
+char KIV::s_kivDataLang[3] = {};
+char KIV::s_kivDataLocale[3] = {};
+signed char KIV::s_kivDataLangs = 0;
+std::string KIV::s_mainGameShortTitle;
+
+namespace
+{
+
+double steadySeconds()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+KIV::Clock s_clock = steadySeconds;
+
+// The game's capabilities saved around the promotion, and which extension
+// (if any) each needs; client-side arrays are the ones glEnableClientState sets.
+struct SCapability
+{
+    GLenum cap;
+    bool clientState;
+    const char* extension;
+};
+
+const SCapability Capabilities[44] = {
+    {GL_ALPHA_TEST, false, nullptr},
+    {GL_BLEND, false, nullptr},
+    {GL_CLIP_PLANE0, false, nullptr},
+    {GL_CLIP_PLANE1, false, nullptr},
+    {GL_CLIP_PLANE2, false, nullptr},
+    {GL_CLIP_PLANE3, false, nullptr},
+    {GL_CLIP_PLANE4, false, nullptr},
+    {GL_CLIP_PLANE5, false, nullptr},
+    {GL_COLOR_ARRAY, true, nullptr},
+    {GL_COLOR_LOGIC_OP, false, nullptr},
+    {GL_COLOR_MATERIAL, false, nullptr},
+    {GL_CULL_FACE, false, nullptr},
+    {GL_DEPTH_TEST, false, nullptr},
+    {GL_DITHER, false, nullptr},
+    {GL_FOG, false, nullptr},
+    {GL_LIGHT0, false, nullptr},
+    {GL_LIGHT1, false, nullptr},
+    {GL_LIGHT2, false, nullptr},
+    {GL_LIGHT3, false, nullptr},
+    {GL_LIGHT4, false, nullptr},
+    {GL_LIGHT5, false, nullptr},
+    {GL_LIGHT6, false, nullptr},
+    {GL_LIGHT7, false, nullptr},
+    {GL_LIGHTING, false, nullptr},
+    {GL_LINE_SMOOTH, false, nullptr},
+    {GL_MATRIX_PALETTE_OES, false, "GL_OES_matrix_palette"},
+    {GL_MATRIX_INDEX_ARRAY_OES, true, "GL_OES_matrix_palette"},
+    {GL_MULTISAMPLE, false, nullptr},
+    {GL_NORMAL_ARRAY, true, nullptr},
+    {GL_NORMALIZE, false, nullptr},
+    {GL_POINT_SIZE_ARRAY_OES, true, "GL_OES_point_size_array"},
+    {GL_POINT_SMOOTH, false, nullptr},
+    {GL_POINT_SPRITE_OES, false, "GL_OES_point_sprite"},
+    {GL_POLYGON_OFFSET_FILL, false, nullptr},
+    {GL_RESCALE_NORMAL, false, nullptr},
+    {GL_SAMPLE_ALPHA_TO_COVERAGE, false, nullptr},
+    {GL_SAMPLE_ALPHA_TO_ONE, false, nullptr},
+    {GL_SAMPLE_COVERAGE, false, nullptr},
+    {GL_SCISSOR_TEST, false, nullptr},
+    {GL_STENCIL_TEST, false, nullptr},
+    {GL_TEXTURE_2D, false, nullptr},
+    {GL_TEXTURE_COORD_ARRAY, true, nullptr},
+    {GL_WEIGHT_ARRAY_OES, true, "GL_OES_matrix_palette"},
+    {GL_VERTEX_ARRAY, true, nullptr},
+};
+
+bool hasExtension(const char* extensions, const char* name)
+{
+    if (!extensions)
+        return false;
+    const size_t length = std::strlen(name);
+    for (const char* at = std::strstr(extensions, name); at; at = std::strstr(at + 1, name)) {
+        const bool starts = at == extensions || at[-1] == ' ';
+        if (starts && (at[length] == ' ' || at[length] == 0))
+            return true;
+    }
+    return false;
+}
+
+void setCapability(const SCapability& c, bool on)
+{
+    if (c.clientState)
+        on ? gl.glEnableClientState(c.cap) : gl.glDisableClientState(c.cap);
+    else
+        on ? gl.glEnable(c.cap) : gl.glDisable(c.cap);
+}
+
+void sortByName(KivGame** games, int count)
+{
+    for (int i = 1; i < count; ++i) {
+        for (int j = 0; j < i; ++j) {
+            if (games[i]->m_name < games[j]->m_name)
+                std::swap(games[i], games[j]);
+        }
+    }
+}
+
+} // namespace
+
+void KIV::setClock(Clock clock)
+{
+    s_clock = clock ? clock : steadySeconds;
+}
+
+double KIV::now()
+{
+    return s_clock();
+}
+
+KIV::KIV(int language) : m_language(language)
+{
+    s_kivInstance = this;
+    if (documentsFileExists("dateI")) {
+        m_countdown = -2;
+        setState(-1);
+    } else {
+        gameLog("ERROR: Make sure you have called 'KivSendGameInfo' from a KivSendInfo object\n");
+    }
+}
+
+KIV::~KIV()
+{
+    trace(256, "KIV Destructor!\n");
+    if (m_updater)
+        m_updater->CancelConnection();
+    m_updater.reset();
+    m_linkGrabber.reset();
+    KivGame::FreePackIndex();
+    for (KivGame*& game : m_games) {
+        delete game;
+        game = nullptr;
+    }
+    delete m_backgroundTexture;
+    for (KivTexture* texture : m_languageTexture)
+        delete texture;
+    for (KivTexture* texture : m_tabIcons)
+        delete texture;
+    KivcStr::Free();
+    if (s_kivInstance == this)
+        s_kivInstance = nullptr;
+}
+
+void KIV::setState(int state)
+{
+    if (state == 6) {
+        m_tabBar.setEnabled(true);
+        m_windowInteraction = true;
+        if (m_countdown == -2)
+            m_countdown = 45;
+    }
+    m_stateStartTime = now();
+    m_step = 0;
+    m_state = state;
+}
+
+bool KIV::MustRender() const
+{
+    // The screens are not built over the carousel here, so every frame paints.
+    return true;
+}
+
+int KIV::carouselSlot() const
+{
+    switch (m_currentTabId) {
+    case 1:
+        return 0;
+    case 0:
+        return 1;
+    case 4:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+KivGame** KIV::GetGameList(int* count)
+{
+    int list = 4;
+    switch (m_currentTabId) {
+    case 4:
+        list = 0;
+        break;
+    case 0:
+        list = 1;
+        break;
+    case 1:
+        list = 2;
+        break;
+    case 2:
+        list = 3;
+        break;
+    default:
+        break;
+    }
+    if (count)
+        *count = m_listCounts[list];
+    return m_lists[list];
+}
+
+int KIV::GetGameIndex() const
+{
+    const int slot = carouselSlot();
+    return slot < 0 ? 0 : m_selectedCover[slot];
+}
+
+void KIV::update()
+{
+    if (m_countdown >= 0)
+        --m_countdown;
+    switch (m_state) {
+    case -1:
+        if (m_step == 1) {
+            m_drag = 0;
+            m_frameCounter = 0;
+            m_dragging = false;
+            m_frameTime = now();
+            m_updater.reset(new KivUpdater(this));
+            m_linkGrabber.reset(new KivLinkGrabber);
+        } else if (m_step == 2) {
+            InitKivData();
+        } else if (m_step == 3) {
+            loadWindow();
+            for (KivGame*& game : m_games)
+                game = new KivGame;
+            KivcStr::AllocStringBuffers();
+            KivcStr::LoadTexts(m_language);
+            m_tabBar.setIcons(m_tabIcons);
+            m_tabsBuilt = true;
+            paintBackground();
+            m_windowInteraction = false;
+            m_linkGrabber->pokeConnectivity();
+            setState(4);
+            return;
+        }
+        ++m_step;
+        return;
+    case 4:
+        if (m_linkGrabber->currentStatus() != 3) {
+            m_updater->initAndDownloadConfig();
+            setState(5);
+        }
+        return;
+    case 5: {
+        const int updater = m_updater->getState();
+        if (updater == 2 || updater == -1 ||
+            ((updater == 0 || updater == 1) && now() - m_stateStartTime >= 16))
+            setState(2);
+        return;
+    }
+    case 2:
+        if (m_step == 0) {
+            m_step = 1;
+            return;
+        }
+        readData();
+        return;
+    case 3:
+        rebuildLists();
+        return;
+    case 6:
+    case 7:
+        browse();
+        return;
+    case 8: {
+        const int status = m_linkGrabber->currentStatus();
+        if (status == -1 || status == 0) {
+            setState(m_previousState);
+            showAlert("", KivcStr::GetNSString(m_linkErrorTextId).c_str(),
+                      KivcStr::GetNSString(19).c_str());
+            m_linkAllowed = true;
+            m_windowInteraction = true;
+        } else if (status == 2 && !m_linkAllowed) {
+            if (!platform::openURL(m_linkGrabber->getFinalLink()))
+                gameLog("refused to open the promotion link\n");
+            m_linkAllowed = true;
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void KIV::buildLists()
+{
+    MakeListOfGamesAccordingToPrio(m_games, m_gameCount, m_lists[2], &m_listCounts[2], 1, true, 0);
+    MakeListOfGamesAccordingToPrio(m_games, m_gameCount, m_lists[1], &m_listCounts[1], 2, false, 1);
+    MakeListOfGamesAccordingToPrio(m_games, m_gameCount, m_lists[0], &m_listCounts[0], 3, true, 2);
+    MakeListOfGamesAccordingToPrio(m_games, m_gameCount, m_lists[3], &m_listCounts[3], 0, false,
+                                   -1);
+    MakeListOfGamesAccordingToPrio(m_games, m_gameCount, m_lists[4], &m_listCounts[4], 0, false,
+                                   -1);
+}
+
+void KIV::readData()
+{
+    ReadConfig();
+    setPriceUpdatedValues();
+    savePricesStates();
+    KivGame::ReadPackIndex();
+    UnpackDemoFiles();
+    for (int i = 0; i < m_gameCount; ++i) {
+        m_games[i]->CheckForStatus();
+        m_games[i]->LoadRes();
+    }
+    s_mainGameShortTitle = KivGame::getMainShortTitle();
+    sortByName(m_games, m_gameCount);
+    buildLists();
+    sortByName(m_lists[4], m_listCounts[4]);
+    loadData();
+    setState(6);
+    m_windowInteraction = true;
+}
+
+void KIV::rebuildLists()
+{
+    for (int i = 0; i < m_gameCount; ++i) {
+        m_games[i]->CheckForStatus();
+        m_games[i]->LoadRes();
+    }
+    buildLists();
+    InitCoverStartPositions();
+    sortByName(m_lists[4], m_listCounts[4]);
+    savePricesStates();
+    setState(6);
+}
+
+void KIV::browse()
+{
+    const int phase = m_downloadPhase.load(std::memory_order_acquire);
+    if (phase == 1 || phase == 4) {
+        if (m_reinitCount.load(std::memory_order_acquire) > 0) {
+            m_reinitCount = 0;
+            setState(3);
+        }
+        m_downloadPhase.store(-1, std::memory_order_release);
+        return;
+    }
+    if (m_rebuildWanted.exchange(false, std::memory_order_acq_rel)) {
+        m_reinitCount = 0;
+        setState(3);
+        return;
+    }
+    if (m_updater && m_updater->getState() == 2 &&
+        (m_updater->iswifiAvailable() || m_updater->isEDGEAvailable())) {
+        for (int i = 0; i < m_gameCount; ++i) {
+            if (!m_games[i]->m_available && !m_games[i]->m_downloadRefused) {
+                m_updater->UpdateGame(m_games[i]);
+                return;
+            }
+        }
+        if (!m_demoBusy.load(std::memory_order_acquire)) {
+            for (int i = 0; i < m_gameCount; ++i) {
+                if (m_games[i]->hasDemo() && m_games[i]->m_demoState == 2) {
+                    m_games[i]->m_demoState = 3;
+                    m_demoBusy.store(true, std::memory_order_release);
+                    m_updater->DownloadDemoFiles(m_games[i]);
+                    return;
+                }
+            }
+        }
+        if (phase == 0)
+            m_downloadPhase = m_reinitCount > 0 ? 1 : 4;
+        else if (phase == 3)
+            m_downloadPhase = 4;
+    }
+    if (m_currentTabId != m_previousTabId) {
+        m_previousTabId = m_currentTabId;
+        InitCoverStartPositions();
+    }
+    if (!m_dragging)
+        m_drag = float(int(blendDif(m_drag, 0)));
+    const int slot = carouselSlot();
+    if (m_state == 7 && slot >= 0 && !m_coverPositions.empty()) {
+        const int x = int(m_coverPositions[2 * size_t(m_selectedCover[slot])]);
+        if (x >= -9 && x <= 9 && !m_dragging) {
+            m_drag = 0;
+            m_dragging = false;
+            setState(6);
+        }
+    }
+    animateCovers();
+}
+
+void KIV::animateCovers()
+{
+    const int slot = carouselSlot();
+    if (slot < 0 || m_coverPositions.empty())
+        return;
+    int count = 0;
+    GetGameList(&count);
+    const int selected = m_selectedCover[slot];
+    for (int i = 0; i < count; ++i) {
+        const size_t at = size_t(i);
+        const float targetX = coverTargetX(i, selected, m_drag);
+        const float targetAngle = i == selected ? 0.0f : i < selected ? 55.0f : -55.0f;
+        const float targetScale = i == selected ? 1.3f : 1.0f;
+        m_coverPositions[2 * at] -= blendDif(m_coverPositions[2 * at], targetX);
+        m_coverPositions[2 * at + 1] = 0;
+        m_coverAngles[at] -= blendDif(m_coverAngles[at], targetAngle);
+        m_coverScales[at] -= blendDif(m_coverScales[at], targetScale);
+        m_coverAlphas[at] =
+            parabolic(float(std::abs(int(m_coverPositions[2 * at]))) - 60, 480, 1, 0);
+    }
+}
+
+void KIV::InitCoverStartPositions()
+{
+    const int slot = carouselSlot();
+    if (m_coverPositions.empty())
+        return;
+    int count = 0;
+    GetGameList(&count);
+    const int selected = slot < 0 ? 0 : m_selectedCover[slot];
+    for (int i = 0; i < count; ++i) {
+        const size_t at = size_t(i);
+        const float x = coverTargetX(i, selected, 0);
+        m_coverPositions[2 * at] = x;
+        m_coverPositions[2 * at + 1] = 0;
+        m_coverAngles[at] = i == selected ? 0.0f : i < selected ? 55.0f : -55.0f;
+        m_coverScales[at] = i == selected ? 1.3f : 1.0f;
+        m_coverAlphas[at] = parabolic(float(std::abs(int(x))), 480, 1, 0);
+    }
+}
+
+void KIV::MakeListOfGamesAccordingToPrio(KivGame** games, int count, KivGame** out, int* outCount,
+                                         int slot, bool centred, int listIndex)
+{
+    std::vector<KivGame*> gathered;
+    for (int i = 0; i < count; ++i) {
+        out[i] = nullptr;
+        if (games[i] && games[i]->GetPriority(slot) >= 1)
+            gathered.push_back(games[i]);
+    }
+    const int total = int(gathered.size());
+    *outCount = total;
+    for (int k = 0; k < total; ++k) {
+        int best = 1048575;
+        size_t bestAt = 0;
+        for (size_t j = 0; j < gathered.size(); ++j) {
+            if (gathered[j]->GetPriority(slot) < best) {
+                best = gathered[j]->GetPriority(slot);
+                bestAt = j;
+            }
+        }
+        KivGame* game = gathered[bestAt];
+        gathered.erase(gathered.begin() + long(bestAt));
+        int position = k;
+        if (centred) {
+            const int t = (k + 1) / 2;
+            position = total / 2 + (k % 2 == 0 ? t : -t);
+        }
+        if (position >= 0 && position < total)
+            out[position] = game;
+    }
+    if (listIndex != -1) {
+        m_selectedCover[listIndex] = total / 2;
+        if (listIndex == 1)
+            m_selectedCover[listIndex] = 0;
+    }
+}
+
+bool KIV::InitKivData()
+{
+    std::vector<uint8_t> bytes;
+    SKivData data;
+    if (!readKivFile("kivdata", bytes, kKivBufferSize) ||
+        !parseKivData(bytes.data(), bytes.size(), data))
+        return false;
+    std::memcpy(s_kivDataGame, data.game, sizeof s_kivDataGame);
+    std::memcpy(s_kivDataVersion, data.version, sizeof s_kivDataVersion);
+    s_kivDataLangs = static_cast<signed char>(data.languageCount);
+    const std::string lang = m_language >= 0 && size_t(m_language) < data.languages.size()
+                                 ? data.languages[size_t(m_language)]
+                                 : "en";
+    std::snprintf(s_kivDataLang, sizeof s_kivDataLang, "%s", lang.c_str());
+    const std::string country = localeCountry();
+    std::snprintf(s_kivDataLocale, sizeof s_kivDataLocale, "%s",
+                  country.size() == 2 ? country.c_str() : "XX");
+    return true;
+}
+
+void KIV::ReadConfig()
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "KIVCFG_%s_%s", s_kivDataLang, s_kivDataLocale);
+    const bool packaged = !fileExists(name);
+    if (packaged)
+        std::snprintf(name, sizeof name, "KivConfig");
+    trace(32, "Opened pack: %s\n", name);
+    std::vector<uint8_t> bytes;
+    std::vector<SKivConfigGame> records;
+    if (readKivFile(name, bytes, kKivBufferSize))
+        parseKivConfig(bytes.data(), bytes.size(), records);
+    m_gameCount = int(records.size());
+    trace(32, "Loading %d games from %s\n", m_gameCount, name);
+    for (int i = 0; i < m_gameCount; ++i) {
+        const SKivConfigGame& record = records[size_t(i)];
+        KivGame* game = m_games[i];
+        game->SetCode(record.code);
+        game->SetDemoCode(record.demoCode);
+        for (int p = 0; p < 4; ++p)
+            game->SetPriority(record.priorities[p], p);
+        int* numbers[4] = {&game->m_reviewCount, &game->m_rating, &game->m_freeReviewCount,
+                           &game->m_freeRating};
+        for (int b = 0; b < 4; ++b) {
+            const KivPairs pairs = parseKivBlock(record.blocks[b].data(), record.blocks[b].size());
+            const std::string* value = findKivPair(pairs, s_kivDataLocale);
+            *numbers[b] = value ? std::atoi(value->c_str()) : 0;
+        }
+        std::string* texts[2] = {&game->m_freePrice, &game->m_price};
+        for (int b = 4; b < 6; ++b) {
+            const KivPairs pairs = parseKivBlock(record.blocks[b].data(), record.blocks[b].size());
+            const std::string* value = findKivPair(pairs, s_kivDataLocale);
+            *texts[b - 4] = value ? *value : std::string();
+        }
+        bool noNumbers = true;
+        for (int b = 0; b < 4; ++b)
+            noNumbers = noNumbers && record.blocks[b].empty();
+        game->m_noRating = packaged || noNumbers;
+        if (packaged)
+            game->m_reviewCount = game->m_rating = 0;
+        game->m_newPrice = false;
+        game->SetMD5(record.md5);
+        game->SetURL(record.url);
+        game->SetFileName(record.fileName);
+    }
+}
+
+void KIV::setPriceUpdatedValues()
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "KIVCFG_%s_%s_old", s_kivDataLang, s_kivDataLocale);
+    if (!fileExists(name))
+        std::snprintf(name, sizeof name, "KivConfig");
+    std::vector<uint8_t> bytes;
+    std::vector<SKivConfigGame> records;
+    if (!readKivFile(name, bytes, kKivBufferSize))
+        return;
+    parseKivConfig(bytes.data(), bytes.size(), records);
+    for (const SKivConfigGame& record : records) {
+        const KivPairs pairs = parseKivBlock(record.blocks[5].data(), record.blocks[5].size());
+        if (!findKivPair(pairs, s_kivDataLocale))
+            continue;
+        for (int i = 0; i < m_gameCount; ++i) {
+            if (std::strcmp(m_games[i]->m_code, record.code) == 0)
+                m_games[i]->m_newPrice = false;
+        }
+    }
+}
+
+void KIV::savePricesStates()
+{
+    m_badgeCount = 0;
+    std::string text;
+    for (int i = 0; i < m_gameCount; ++i) {
+        KivGame* game = m_games[i];
+        text += game->m_code;
+        text += game->m_newPrice ? '1' : '0';
+        if (game->m_newPrice)
+            ++m_badgeCount;
+        char marker[64];
+        std::snprintf(marker, sizeof marker, "%s_%s_save", game->m_code, s_kivDataLang);
+        game->m_isNew = isSafeKivFileName(marker) && documentsFileExists(marker);
+        if (game->m_isNew)
+            ++m_badgeCount;
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, "priceUpdate_%s_%s", s_kivDataLang, s_kivDataLocale);
+    writeDocumentsFile(name, text.data(), text.size());
+}
+
+void KIV::UnpackDemoFiles()
+{
+    if (documentsFileExists("first_run"))
+        return;
+    std::vector<uint8_t> bytes;
+    if (readKivFile("demodata", bytes, 64 * kKivBufferSize)) {
+        parseKivDemoData(bytes.data(), bytes.size(), s_kivDataLangs,
+                         [](const std::string& name, const uint8_t* data, size_t size) {
+                             if (isSafeKivFileName(name.c_str()))
+                                 writeDocumentsFile(name.c_str(), data, size);
+                             else
+                                 gameLog("demodata: refused file name\n");
+                             return true;
+                         });
+    }
+    writeDocumentsFile("first_run", "peace", 5);
+}
+
+void KIV::loadWindow()
+{
+    std::vector<uint8_t> bytes;
+    if (!readKivFile("window", bytes, 64 * kKivBufferSize))
+        return;
+    KivByteReader in(bytes.data(), bytes.size());
+    // 27 artwork blobs (the 12th the frame picture), then two per language.
+    const int total = 27 + 2 * s_kivDataLangs;
+    for (int i = 0; i < total; ++i) {
+        uint32_t length;
+        const uint8_t* blob;
+        if (!in.u32(length) || length > kKivBufferSize || !(blob = in.take(length))) {
+            gameLog("window: blob %d is cut\n", i);
+            return;
+        }
+        KivTexture** target = nullptr;
+        // Tab icons: best sellers 6, for you 19, what's new 7, catalogue 8, review 9.
+        static const int TabIcon[KivTabBar::kTabs] = {6, 19, 7, 8, 9};
+        for (int tab = 0; tab < KivTabBar::kTabs; ++tab) {
+            if (TabIcon[tab] == i)
+                target = &m_tabIcons[tab];
+        }
+        if (i == 11)
+            target = &m_backgroundTexture;
+        else if (i >= 27 && (i - 27) / 2 == m_language)
+            target = &m_languageTexture[(i - 27) % 2];
+        if (target) {
+            delete *target;
+            *target = new KivTexture(blob, length, false, 0);
+        }
+    }
+}
+
+void KIV::loadData()
+{
+    m_coverPositions.assign(200, 0);
+    m_coverAngles.assign(100, 0);
+    m_coverScales.assign(100, 0);
+    m_coverAlphas.assign(100, 0);
+    trace(8, "Allocating arrays\n");
+    trace(8, "Loading error messages\n");
+    trace(8, "Calculating cover startup positions\n");
+    InitCoverStartPositions();
+    trace(8, "Finished loading\n");
+}
+
+void KIV::setOrientation()
+{
+    gl.glMatrixMode(GL_PROJECTION);
+    gl.glLoadIdentity();
+    gl.glScalef(0.6f, 0.6f, 0.6f);
+    gl.glTranslatef(0, -1.05f, 0);
+    gl.glFrustumf(-160, 160, 240, -240, 410, 620);
+    gl.glViewport(0, 0, 320, 480);
+    gl.glMatrixMode(GL_MODELVIEW);
+    gl.glLoadIdentity();
+}
+
+void KIV::setOrientationOrtho()
+{
+    gl.glMatrixMode(GL_PROJECTION);
+    gl.glLoadIdentity();
+    gl.glOrthof(-160, 160, 240, -215, 410, 620);
+    gl.glViewport(0, 0, 320, 480);
+    gl.glMatrixMode(GL_MODELVIEW);
+    gl.glLoadIdentity();
+}
+
+void KIV::paintBackground()
+{
+    if (!m_backgroundTexture)
+        return;
+    setOrientationOrtho();
+    m_backgroundTexture->paint(0, 25, 1, 1, 0, 1, 1, false);
+}
+
+void KIV::paintCover(int index)
+{
+    int count = 0;
+    KivGame** list = GetGameList(&count);
+    if (index < 0 || index >= count || !list[index] || !list[index]->GetSplash())
+        return;
+    const size_t at = size_t(index);
+    const float fade = m_coverAlphas[at];
+    const float clamped = fade < 0 ? 0 : fade > 1 ? 1 : fade;
+    list[index]->GetSplash()->paint(m_coverPositions[2 * at], m_coverPositions[2 * at + 1], 1,
+                                    m_coverScales[at], m_coverAngles[at], 0.8f + 0.2f * clamped,
+                                    fade, true);
+}
+
+void KIV::paintCovers()
+{
+    const int slot = carouselSlot();
+    int count = 0;
+    GetGameList(&count);
+    if (slot < 0 || count == 0 || m_coverPositions.empty())
+        return;
+    setOrientation();
+    const int selected = m_selectedCover[slot];
+    for (int i = 0; i < selected; ++i)
+        paintCover(i);
+    for (int i = count - 1; i > selected; --i)
+        paintCover(i);
+    paintCover(selected);
+}
+
+bool KIV::PaintKiv()
+{
+    if (!MustRender())
+        return false;
+    if (m_state == kNoState) {
+        gameLog("promotion closed: no install date\n");
+        return true;
+    }
+    if (m_state != -1 && m_tabsBuilt)
+        m_currentTabId = m_tabBar.viewId();
+    if (++m_frameCounter % 10 == 0)
+        m_frameTime = now();
+    gl.glClearColor(0, 0, 0, 1);
+    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.glEnable(GL_TEXTURE_2D);
+    setOrientation();
+    update();
+    setOrientationOrtho();
+    if (m_state == 9) {
+        if (m_step == 0) {
+            m_windowInteraction = false;
+            if (m_updater)
+                m_updater->CancelConnection();
+        }
+        paintBackground();
+        if (++m_step >= 3)
+            return true;
+    } else if (m_state >= 2 && m_state <= 5) {
+        paintBackground();
+    } else if (m_state >= 6 && m_state <= 8) {
+        // The catalogue and review pages show the frame picture only.
+        paintBackground();
+        if (carouselSlot() >= 0)
+            paintCovers();
+    }
+    if (m_tabsBuilt && m_state != 9)
+        m_tabBar.paint(m_badgeCount);
+    setOrientationOrtho();
+    return false;
+}
+
+bool KIV::testModeTap(const SKivTouch& touch)
+{
+    static const char code[] = "21222122";
+    char kind = '3';
+    if (int(touch.x - 50) <= 0 && int(touch.y - 350) >= 0)
+        kind = '1';
+    else if (int(touch.x - 270) >= 0 && int(touch.y - 350) > 49)
+        kind = '2';
+    if (m_testTapCount < 8 && kind == code[m_testTapCount])
+        ++m_testTapCount;
+    else
+        m_testTapCount = 0;
+    if (m_testTapCount > 7) {
+        m_testMode = !m_testMode;
+        showAlert("Cheat enabled",
+                  "Hold the buy button for 3 seconds before releasing to check links",
+                  KivcStr::GetNSString(19).c_str());
+        return true;
+    }
+    return false;
+}
+
+void KIV::handleTouch(SKivTouch touch)
+{
+    if (touch.phase == 0)
+        testModeTap(touch);
+    if (m_tabsBuilt && m_tabBar.handleTouch(touch))
+        return;
+    if (m_state != 6 && m_state != 7)
+        return;
+    // The back button of the carousel pages, once the first frames have run.
+    if (touch.phase == 3 && touch.x >= 10 && touch.x < 72 && touch.y >= 5 && touch.y < 66) {
+        quitZIZ();
+        return;
+    }
+    touchCarousel(touch);
+}
+
+void KIV::touchCarousel(const SKivTouch& touch)
+{
+    setOrientation();
+    m_touchX = touch.x;
+    m_touchY = touch.y;
+    const int slot = carouselSlot();
+    int count = 0;
+    KivGame** list = GetGameList(&count);
+    switch (touch.phase) {
+    case 0:
+        if (touch.prevY >= 240)
+            m_dragging = true;
+        break;
+    case 1: {
+        if (slot < 0)
+            break;
+        int& selected = m_selectedCover[slot];
+        if (m_state != 7) {
+            setState(7);
+            m_dragStartIndex = selected;
+        }
+        if (m_dragging) {
+            float move = touch.x - touch.prevX;
+            move = move < -50 ? -50 : move > 50 ? 50 : move;
+            m_drag -= move;
+        }
+        if (std::fabs(m_drag) >= 25) {
+            if (m_drag > 0 && selected < count - 1) {
+                ++selected;
+                m_drag -= 25;
+            } else if (m_drag < 0 && selected > 0) {
+                --selected;
+                m_drag += 50;
+            } else {
+                m_drag = 0;
+            }
+        }
+        break;
+    }
+    case 3: {
+        m_dragging = false;
+        if (m_state != 6 || slot < 0)
+            break;
+        if (std::abs(int(touch.prevX - touch.x)) > 14) {
+            m_drag = 0;
+            break;
+        }
+        int& selected = m_selectedCover[slot];
+        auto hit = [&](int i) {
+            return list[i] && list[i]->GetSplash() &&
+                   list[i]->GetSplash()->pointInRect(touch.x, touch.y);
+        };
+        const bool onSelected = selected < count && hit(selected);
+        for (int i = selected + 1; i < count; ++i) {
+            if (hit(i)) {
+                m_dragStartIndex = selected;
+                selected = i;
+                setState(7);
+                return;
+            }
+        }
+        if (!onSelected) {
+            for (int i = selected - 1; i >= 0; --i) {
+                if (hit(i)) {
+                    m_dragStartIndex = selected;
+                    selected = i;
+                    setState(7);
+                    return;
+                }
+            }
+        } else if (touch.tapCount == 1) {
+            gameLog("promotion: game information of %s\n", list[selected]->m_code);
+        }
+        break;
+    }
+    case 4:
+        m_drag = 0;
+        m_dragging = false;
+        break;
+    default:
+        break;
+    }
+}
+
+void KIV::quitZIZ()
+{
+    if (m_countdown != -1)
+        return;
+    m_tabBar.select(0);
+    m_tabBar.setEnabled(false);
+    setState(9);
+}
+
+void KIV::ShowNotify()
+{
+    trace(256, "ShowNotify!\n");
+    if (!m_notifyBlocked)
+        m_windowInteraction = true;
+}
+
+void KIV::HideNotify()
+{
+    trace(256, "HideNotify!\n");
+    m_windowInteraction = false;
+}
+
+void KIV::openUrl(const char* url, bool showOnly, int errorTextId)
+{
+    if (!m_linkAllowed || !m_linkGrabber)
+        return;
+    m_linkAllowed = false;
+    if (m_testMode && showOnly) {
+        showAlert(s_kivDataVersion, url, KivcStr::GetNSString(19).c_str());
+        m_linkAllowed = true;
+        return;
+    }
+    m_previousState = m_state;
+    setState(8);
+    m_linkErrorTextId = errorTextId;
+    m_windowInteraction = false;
+    const std::string link = m_testMode ? std::string(url) + "&notrack=1" : std::string(url);
+    m_linkGrabber->getRedirectLink(link.c_str());
+}
+
+void KIV::Push_OpenGL_Game_Vars()
+{
+    const char* extensions = reinterpret_cast<const char*>(gl.glGetString(GL_EXTENSIONS));
+    for (int i = 0; i < 44; ++i) {
+        const SCapability& c = Capabilities[i];
+        m_glCapPresent[i] = !c.extension || hasExtension(extensions, c.extension);
+        m_gameGlState[i] = m_glCapPresent[i] && gl.glIsEnabled(c.cap);
+    }
+}
+
+void KIV::Init_KIV_OpenGL_Vars()
+{
+    gl.glMatrixMode(GL_PROJECTION);
+    gl.glPushMatrix();
+    gl.glLoadIdentity();
+    gl.glMatrixMode(GL_MODELVIEW);
+    gl.glPushMatrix();
+    gl.glLoadIdentity();
+    for (int i = 0; i < 44; ++i) {
+        const GLenum cap = Capabilities[i].cap;
+        if (m_glCapPresent[i])
+            setCapability(Capabilities[i],
+                          cap == GL_DITHER || cap == GL_MULTISAMPLE || cap == GL_TEXTURE_2D);
+    }
+}
+
+void KIV::Pop_OpenGL_Game_Vars()
+{
+    gl.glMatrixMode(GL_MODELVIEW);
+    gl.glPopMatrix();
+    gl.glMatrixMode(GL_PROJECTION);
+    gl.glPopMatrix();
+    for (int i = 0; i < 44; ++i) {
+        if (m_glCapPresent[i])
+            setCapability(Capabilities[i], m_gameGlState[i]);
+    }
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/core/ShellServices.h"
+#include "promo/KivTabBar.h"
+
+class KivGame;
+class KivLinkGrabber;
+class KivUpdater;
+class KivTexture;
+
+//! The in-game promotion: while it exists it owns the game's frame and
+//! touches, reads its packaged data, keeps one record per promoted game and
+//! draws a carousel of their covers.
+class KIV
+{
+public:
+    static constexpr int kNoState = -2;
+
+    KIV(int language);
+    ~KIV();
+    KIV(const KIV&) = delete;
+    KIV& operator=(const KIV&) = delete;
+
+    //! One frame; true once the component has closed.
+    bool PaintKiv();
+    bool MustRender() const;
+    void handleTouch(SKivTouch touch);
+    void ShowNotify();
+    void HideNotify();
+
+    void Push_OpenGL_Game_Vars();
+    void Init_KIV_OpenGL_Vars();
+    void Pop_OpenGL_Game_Vars();
+
+    void setState(int state);
+    //! The back button: closes the promotion once the countdown has run out.
+    void quitZIZ();
+    int state() const { return m_state; }
+    void openUrl(const char* url, bool showOnly, int errorTextId);
+    bool getCheatState() const { return m_testMode; }
+    void Reinit() { ++m_reinitCount; }
+    //! The list of the current tab and its length.
+    KivGame** GetGameList(int* count = nullptr);
+    int GetGameIndex() const;
+
+    //! The current time in seconds; tests replace it.
+    typedef double (*Clock)();
+    static void setClock(Clock clock);
+    static double now();
+
+    static KIV* s_kivInstance;
+    static char s_kivDataGame[5];
+    static char s_kivDataVersion[6];
+    static char s_kivDataLang[3];
+    static char s_kivDataLocale[3];
+    static signed char s_kivDataLangs;
+    static std::string s_mainGameShortTitle;
+
+    // Read by the screens and tests.
+    int m_step = 0;
+    int m_countdown = -2;
+    int m_gameCount = 0;
+    int m_badgeCount = 0;
+    int m_selectedCover[3] = {};
+    float m_drag = 0;
+    bool m_dragging = false;
+    bool m_testMode = false;
+    int m_testTapCount = 0;
+    bool m_linkAllowed = true;
+    bool m_notifyBlocked = false;
+    bool m_windowInteraction = false;
+    std::unique_ptr<KivUpdater> m_updater;
+    std::unique_ptr<KivLinkGrabber> m_linkGrabber;
+    std::atomic<bool> m_configDownloaded{false};
+    std::atomic<bool> m_demoBusy{false};
+    //! A fetched pack asks for the lists to be rebuilt (state 3).
+    std::atomic<bool> m_rebuildWanted{false};
+    std::atomic<int> m_reinitCount{0};
+    std::atomic<int> m_downloadPhase{0};
+    std::vector<float> m_coverPositions, m_coverAngles, m_coverScales, m_coverAlphas;
+    KivGame* m_games[100] = {};
+    KivGame* m_lists[5][100] = {};
+    int m_listCounts[5] = {};
+    KivTexture* m_backgroundTexture = nullptr;
+    KivTexture* m_languageTexture[2] = {};
+    //! The tab icons of the "window" pack, in tab order.
+    KivTexture* m_tabIcons[KivTabBar::kTabs] = {};
+    KivTabBar m_tabBar;
+    //! The tab bar is built (the views' last step has run).
+    bool m_tabsBuilt = false;
+
+    //! Orders games by a priority slot (centred: the best in the middle, the
+    //! next ones alternating left and right).
+    void MakeListOfGamesAccordingToPrio(KivGame** games, int count, KivGame** out, int* outCount,
+                                        int slot, bool centred, int listIndex);
+    void InitCoverStartPositions();
+    void setOrientation();
+    void setOrientationOrtho();
+    void paintCover(int index);
+
+    bool InitKivData();
+    void ReadConfig();
+    void setPriceUpdatedValues();
+    void savePricesStates();
+    void UnpackDemoFiles();
+    void loadWindow();
+    void loadData();
+
+private:
+    void update();
+    void readData();
+    void buildLists();
+    void rebuildLists();
+    void browse();
+    void animateCovers();
+    void paintCovers();
+    void paintBackground();
+    void touchCarousel(const SKivTouch& touch);
+    bool testModeTap(const SKivTouch& touch);
+    int carouselSlot() const;
+
+    double m_stateStartTime = 0;
+    int m_state = kNoState;
+    int m_previousState = kNoState;
+    int m_language = 0;
+    int m_frameCounter = 0;
+    double m_frameTime = 0;
+    float m_touchX = 0, m_touchY = 0;
+    int m_dragStartIndex = 0;
+    int m_linkErrorTextId = 0;
+    int m_currentTabId = 0;
+    int m_previousTabId = -1;
+    bool m_gameGlState[44] = {};
+    bool m_glCapPresent[44] = {};
+};

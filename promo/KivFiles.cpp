@@ -1,0 +1,296 @@
+#include "promo/KivFiles.h"
+
+#include <openssl/evp.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "game/core/GameLog.h"
+#include "game/core/PlatformServices.h"
+
+namespace
+{
+
+std::string BundleDir;
+std::string DocumentsDir;
+
+std::string withSlash(const char* directory)
+{
+    std::string dir = directory ? directory : "";
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
+    return dir;
+}
+
+bool readPath(const std::string& path, std::vector<uint8_t>& out, size_t limit)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    bool ok = std::fseek(file, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(file) : -1;
+    ok = ok && size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+    if (ok && size_t(size) > limit) {
+        gameLog("promotion file %.200s is too large (%ld bytes)\n", path.c_str(), size);
+        ok = false;
+    }
+    if (ok) {
+        out.resize(size_t(size));
+        ok = out.empty() || std::fread(out.data(), 1, out.size(), file) == out.size();
+    }
+    std::fclose(file);
+    if (!ok)
+        out.clear();
+    return ok;
+}
+
+bool isReadable(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+} // namespace
+
+void setKivBundleDir(const char* directory)
+{
+    BundleDir = withSlash(directory);
+}
+
+void setKivDocumentsDir(const char* directory)
+{
+    DocumentsDir = withSlash(directory);
+}
+
+const std::string& kivBundleDir()
+{
+    if (BundleDir.empty())
+        BundleDir = std::string(g_SourcePath) + "promo/";
+    return BundleDir;
+}
+
+const std::string& kivDocumentsDir()
+{
+    if (DocumentsDir.empty()) {
+        DocumentsDir = std::string(getUserDataPath()) + "promo/";
+        if (mkdir(DocumentsDir.c_str(), 0700) != 0 && errno != EEXIST)
+            gameLog("cannot create %s\n", DocumentsDir.c_str());
+    }
+    return DocumentsDir;
+}
+
+void GetFileName(const char* name, bool documents, char* out)
+{
+    std::string path;
+    if (documents)
+        path = kivDocumentsDir() + name;
+    else if (name[0] == '/')
+        path = name;
+    else
+        path = kivBundleDir() + name;
+    std::snprintf(out, 255, "%s", path.c_str());
+}
+
+bool fileExists(const char* name)
+{
+    return isReadable(kivBundleDir() + name) || documentsFileExists(name);
+}
+
+bool documentsFileExists(const char* name)
+{
+    return isReadable(kivDocumentsDir() + name);
+}
+
+bool readKivFile(const char* name, std::vector<uint8_t>& out, size_t limit)
+{
+    if (readPath(kivBundleDir() + name, out, limit) || readDocumentsFile(name, out, limit))
+        return true;
+    gameLog("file open err: %.100s\n", name);
+    return false;
+}
+
+bool readDocumentsFile(const char* name, std::vector<uint8_t>& out, size_t limit)
+{
+    return readPath(kivDocumentsDir() + name, out, limit);
+}
+
+bool writeDocumentsFile(const char* name, const void* data, size_t size)
+{
+    const std::string path = kivDocumentsDir() + name;
+    const std::string temporary = path + ".part";
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file) {
+        gameLog("cannot write %.200s\n", path.c_str());
+        return false;
+    }
+    bool ok = size == 0 || std::fwrite(data, 1, size, file) == size;
+    ok = std::fclose(file) == 0 && ok;
+    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0)
+        ok = false;
+    if (!ok) {
+        std::remove(temporary.c_str());
+        gameLog("cannot write %.200s\n", path.c_str());
+    }
+    return ok;
+}
+
+bool removeDocumentsFile(const char* name)
+{
+    return std::remove((kivDocumentsDir() + name).c_str()) == 0;
+}
+
+bool isSafeKivFileName(const char* name)
+{
+    if (!name || !name[0] || name[0] == '.')
+        return false;
+    for (const char* c = name; *c; ++c) {
+        const bool letter = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z');
+        const bool digit = *c >= '0' && *c <= '9';
+        if (!letter && !digit && *c != '_' && *c != '.' && *c != '-')
+            return false;
+    }
+    return true;
+}
+
+std::string md5Hex(const uint8_t* data, size_t size)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!EVP_Digest(data, size, digest, &length, EVP_md5(), nullptr) || length != 16)
+        return std::string();
+    char text[33];
+    for (int i = 0; i < 16; ++i)
+        std::snprintf(text + 2 * i, 3, "%02X", digest[i]);
+    return std::string(text, 32);
+}
+
+bool MD5Matches(const char* name, const char* digest)
+{
+    std::vector<uint8_t> bytes;
+    if (!readKivFile(name, bytes, kKivBufferSize))
+        return false;
+    const std::string hex = md5Hex(bytes.data(), bytes.size());
+    return hex.size() == 32 && std::strncmp(hex.c_str(), digest, 32) == 0 &&
+           std::strlen(digest) >= 32;
+}
+
+std::string traceText(int level, const char* message)
+{
+    if (!(level & 0x1F1))
+        return std::string();
+    int bit = 1;
+    while (bit < 32 && !(level & (1 << (bit - 1))))
+        ++bit;
+    char head[24];
+    std::snprintf(head, sizeof head, "[Debug %d]", bit);
+    return head + std::string(message);
+}
+
+void trace(int level, const char* format, ...)
+{
+    if (!(level & 0x1F1))
+        return;
+    char message[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    std::fputs(traceText(level, message).c_str(), stdout);
+    std::fflush(stdout);
+}
+
+namespace
+{
+
+bool isSpecial(char c)
+{
+    return std::strchr("()<>@,;:\\\"[]", c) != nullptr;
+}
+
+bool isPlain(char c)
+{
+    return c >= 0x21 && c <= 0x7E && !isSpecial(c);
+}
+
+} // namespace
+
+bool spc_email_isvalid(const char* address)
+{
+    const char* c = address;
+    // The local part: plain characters, or quoted strings where one may begin.
+    for (; *c && *c != '@'; ++c) {
+        if (*c == '"' && (c == address || c[-1] == '.' || c[-1] == '"')) {
+            for (++c; *c && *c != '"'; ++c) {
+                if (*c == '\\') {
+                    ++c;
+                    if (*c < 0x20 || *c > 0x7E)
+                        return false;
+                } else if (*c < 0x20 || *c > 0x7E) {
+                    return false;
+                }
+            }
+            if (!*c)
+                return false;
+            if (c[1] != '@' && c[1] != '.')
+                return false;
+            continue;
+        }
+        if (!isPlain(*c))
+            return false;
+    }
+    if (*c != '@' || c == address || c[-1] == '.')
+        return false;
+    const char* domain = ++c;
+    if (!*domain || *domain == '.')
+        return false;
+    int dots = 0;
+    for (; *c; ++c) {
+        if (*c == '.') {
+            if (c[-1] == '.')
+                return false;
+            ++dots;
+        } else if (!isPlain(*c)) {
+            return false;
+        }
+    }
+    return dots > 0;
+}
+
+void kivAppendUtf8(std::string& out, unsigned code)
+{
+    if (code < 0x80) {
+        out += char(code);
+    } else if (code < 0x800) {
+        out += char(0xC0 | (code >> 6));
+        out += char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += char(0xE0 | (code >> 12));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    } else {
+        out += char(0xF0 | (code >> 18));
+        out += char(0x80 | ((code >> 12) & 0x3F));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    }
+}
+
+std::string kivUtf16Text(const uint8_t* data, size_t size)
+{
+    std::string out;
+    for (size_t i = 0; i + 1 < size; i += 2) {
+        unsigned code = data[i] | (data[i + 1] << 8);
+        if (code >= 0xD800 && code < 0xDC00 && i + 3 < size) {
+            const unsigned low = data[i + 2] | (data[i + 3] << 8);
+            if (low >= 0xDC00 && low < 0xE000) {
+                code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+        }
+        kivAppendUtf8(out, code);
+    }
+    return out;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Where the promotion's files live and the small utilities every part of it
+// uses. Packaged files sit in the bundle folder (the content written next to
+// the program); downloaded and derived ones in the documents folder.
+
+//! Nothing larger than this is read into memory as one picture, text or
+//! configuration, and no download body may pass it.
+constexpr size_t kKivBufferSize = 524288;
+
+//! The bundle folder ("promo/" beside the program) and the documents folder
+//! (the player's data folder, "promo/" below it), each ending in "/"; null
+//! puts the default back (tests).
+void setKivBundleDir(const char* directory);
+void setKivDocumentsDir(const char* directory);
+const std::string& kivBundleDir();
+const std::string& kivDocumentsDir();
+
+//! The full path of a file into out (255 bytes): documents folder, or the
+//! name itself when absolute, else the bundle's file.
+void GetFileName(const char* name, bool documents, char* out);
+//! Whether the bundle or the documents folder holds the file.
+bool fileExists(const char* name);
+bool documentsFileExists(const char* name);
+//! The whole file, bundle first, then documents; false (and a log line) when
+//! neither opens or it is larger than limit.
+bool readKivFile(const char* name, std::vector<uint8_t>& out, size_t limit);
+bool readDocumentsFile(const char* name, std::vector<uint8_t>& out, size_t limit);
+//! Writes a documents file under a temporary name and renames it into place.
+bool writeDocumentsFile(const char* name, const void* data, size_t size);
+bool removeDocumentsFile(const char* name);
+
+//! A file name that may come from outside: letters, digits, '_', '.' and '-'
+//! only, not empty, not beginning with '.'.
+bool isSafeKivFileName(const char* name);
+
+//! The MD5 of the bytes as 32 upper-case hexadecimal digits.
+std::string md5Hex(const uint8_t* data, size_t size);
+//! Whether the file (bundle, then documents) has the digest.
+bool MD5Matches(const char* name, const char* digest);
+
+//! Prints "[Debug n]" and the message when the level is one that prints.
+void trace(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+//! The text trace would print for the level, or "" when it is silent.
+std::string traceText(int level, const char* message);
+
+//! Whether the text is an e-mail address.
+bool spc_email_isvalid(const char* address);
+
+//! Appends the code point as UTF-8.
+void kivAppendUtf8(std::string& out, unsigned code);
+//! Little-endian UTF-16 bytes as UTF-8 (pairs joined, odd bytes dropped).
+std::string kivUtf16Text(const uint8_t* data, size_t size);

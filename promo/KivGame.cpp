@@ -1,0 +1,301 @@
+#include "promo/KivGame.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "game/core/GameLog.h"
+#include "promo/KIV.h"
+#include "promo/KivByteReader.h"
+#include "promo/KivFiles.h"
+#include "promo/KivNetwork.h"
+#include "promo/KivPictureRecord.h"
+#include "promo/KivTexture.h"
+
+namespace
+{
+
+struct SPackEntry
+{
+    char name[16];
+    uint32_t position;
+};
+
+std::vector<uint8_t> s_packBytes;
+std::vector<SPackEntry> s_packs;
+
+// The packaged pack holds every game's cover, icon and screenshots.
+constexpr size_t kMaxTexturesPack = 64 * kKivBufferSize;
+constexpr int kMaxPackEntries = 1000;
+
+void copyText(char* out, size_t capacity, const char* text)
+{
+    std::snprintf(out, capacity, "%s", text ? text : "");
+}
+
+bool readText(KivByteReader& in, std::string& out)
+{
+    uint32_t length;
+    const uint8_t* bytes;
+    if (!in.u32(length) || length > kKivBufferSize || !(bytes = in.take(length)))
+        return false;
+    out = kivUtf16Text(bytes, length);
+    return true;
+}
+
+} // namespace
+
+KivGame::KivGame()
+{
+    for (int& priority : m_priorities)
+        priority = std::rand() % 10;
+}
+
+KivGame::~KivGame()
+{
+    if (m_code[0])
+        trace(64, "Releasing %s\n", m_code);
+    delete m_splash;
+}
+
+int KivGame::GetPriority(int slot) const
+{
+    if (!m_available || slot < 0 || slot > 3)
+        return 0;
+    return m_priorities[slot];
+}
+
+void KivGame::SetPriority(int value, int slot)
+{
+    if (slot >= 0 && slot < 4)
+        m_priorities[slot] = value;
+}
+
+void KivGame::SetCode(const char* code)
+{
+    copyText(m_code, sizeof m_code, code);
+}
+
+void KivGame::SetDemoCode(const char* code)
+{
+    copyText(m_demoCode, sizeof m_demoCode, code);
+}
+
+void KivGame::SetMD5(const char* digest)
+{
+    copyText(m_md5, sizeof m_md5, digest);
+}
+
+void KivGame::SetFileName(const char* name)
+{
+    copyText(m_fileName, sizeof m_fileName, name);
+}
+
+void KivGame::SetURL(const char* url)
+{
+    copyText(m_url, sizeof m_url, url);
+}
+
+bool KivGame::hasDemo() const
+{
+    return std::strcmp(m_demoCode, "XXXX") != 0 && m_demoCode[0];
+}
+
+bool KivGame::hasDemoAndFilesSlow() const
+{
+    if (!hasDemo())
+        return false;
+    char names[3][64];
+    std::snprintf(names[0], 64, "%s_icon.png", m_demoCode);
+    std::snprintf(names[1], 64, "%s_gametitle_%s.txt", m_demoCode, KIV::s_kivDataLang);
+    std::snprintf(names[2], 64, "%s_gamedescription_%s.txt", m_demoCode, KIV::s_kivDataLang);
+    for (const char* name : names) {
+        if (!documentsFileExists(name))
+            return false;
+    }
+    return true;
+}
+
+bool KivGame::ReadPackIndex()
+{
+    FreePackIndex();
+    if (!readKivFile("textures", s_packBytes, kMaxTexturesPack))
+        return false;
+    KivByteReader in(s_packBytes.data(), s_packBytes.size());
+    uint32_t count;
+    if (!in.u32(count) || count > uint32_t(kMaxPackEntries) || count * 19u > in.left()) {
+        gameLog("textures: bad index\n");
+        FreePackIndex();
+        return false;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        SPackEntry entry = {};
+        in.read(entry.name, 15);
+        in.u32(entry.position);
+        s_packs.push_back(entry);
+    }
+    return true;
+}
+
+void KivGame::FreePackIndex()
+{
+    s_packs.clear();
+    s_packBytes.clear();
+}
+
+int KivGame::findPackEntry(const char* name)
+{
+    for (size_t i = 0; i < s_packs.size(); ++i) {
+        if (std::strcmp(s_packs[i].name, name) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+void KivGame::CheckForStatus()
+{
+    if (m_fileName[0]) {
+        if (isSafeKivFileName(m_fileName) && fileExists(m_fileName)) {
+            m_available = true;
+            m_packIndex = -1;
+            m_upToDate = MD5Matches(m_fileName, m_md5);
+            trace(16,
+                  m_upToDate ? "Game %s is available at it's own file and updated\n"
+                             : "Game %s is available at it's own file but not updated\n",
+                  m_code);
+            return;
+        }
+        trace(16, "Game %s is not available at it's own file... Checking original files\n", m_code);
+        m_packIndex = findPackEntry(m_fileName);
+        m_available = m_packIndex >= 0;
+        m_upToDate = false;
+        if (m_available)
+            trace(16, "Game %s is available at original files at index %d\n", m_code, m_packIndex);
+        else
+            trace(16, "Game %s is not available\n", m_code);
+        return;
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, "%s_%s_%s.KIV", m_code, KIV::s_kivDataLang,
+                  KIV::s_kivDataLocale);
+    m_packIndex = findPackEntry(name);
+    if (m_packIndex < 0) {
+        std::snprintf(name, sizeof name, "%s_%s.KIV", m_code, KIV::s_kivDataLang);
+        m_packIndex = findPackEntry(name);
+    }
+    SetFileName(name);
+    m_available = m_upToDate = m_packIndex >= 0;
+    if (!m_available)
+        trace(16,
+              "Game %s is not available at original files, but original config was loaded... "
+              "This shouldn't ever happen report please!\n",
+              m_code);
+}
+
+bool KivGame::packBytes(std::vector<uint8_t>& own, const uint8_t*& data, size_t& size,
+                        size_t& start) const
+{
+    if (m_packIndex < 0) {
+        if (!isSafeKivFileName(m_fileName) || !readKivFile(m_fileName, own, kMaxTexturesPack))
+            return false;
+        data = own.data();
+        size = own.size();
+        start = 0;
+        return true;
+    }
+    if (size_t(m_packIndex) >= s_packs.size())
+        return false;
+    data = s_packBytes.data();
+    size = s_packBytes.size();
+    start = s_packs[size_t(m_packIndex)].position;
+    return true;
+}
+
+bool KivGame::readPackEntry(KivByteReader& in, bool wantCover)
+{
+    delete m_splash;
+    m_splash = nullptr;
+    if (wantCover) {
+        trace(16, "Loading splash for %s\n", m_code);
+        m_splash = loadTexture(in, 0, 0);
+        if (!m_splash)
+            return false;
+    } else {
+        trace(16, "Skipping splash for %s\n", m_code);
+        if (!skipTexture(in))
+            return false;
+    }
+    return skipTexture(in) && readText(in, m_name) && readText(in, m_caption) &&
+           readText(in, m_description);
+}
+
+void KivGame::LoadRes()
+{
+    if (!m_available || m_loaded)
+        return;
+    std::vector<uint8_t> own;
+    const uint8_t* data = nullptr;
+    size_t size = 0, start = 0;
+    KivByteReader in(nullptr, 0);
+    if (packBytes(own, data, size, start)) {
+        in = KivByteReader(data, size);
+        const bool carousel = m_priorities[1] || m_priorities[2] || m_priorities[3];
+        if (in.seek(start) && readPackEntry(in, carousel)) {
+            m_loaded = true;
+            trace(16, "Game %s was succesfully loaded!\n", m_code);
+        }
+    }
+    if (!m_loaded)
+        gameLog("promotion: pack of %s is unreadable\n", m_code);
+    m_demoState = hasDemoAndFilesSlow() ? 1 : 2;
+}
+
+std::string KivGame::getMainShortTitle()
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "%s_%s_%s.KIV", KIV::s_kivDataGame, KIV::s_kivDataLang,
+                  KIV::s_kivDataLocale);
+    int index = findPackEntry(name);
+    if (index < 0) {
+        std::snprintf(name, sizeof name, "%s_%s.KIV", KIV::s_kivDataGame, KIV::s_kivDataLang);
+        index = findPackEntry(name);
+    }
+    if (index < 0)
+        return std::string();
+    KivByteReader in(s_packBytes.data(), s_packBytes.size());
+    std::string title;
+    if (!in.seek(s_packs[size_t(index)].position) || !skipTexture(in) || !skipTexture(in) ||
+        !readText(in, title))
+        return std::string();
+    return title;
+}
+
+std::string KivGame::buyLink(const char* category, bool video, bool showFree) const
+{
+    std::string url = kivNetwork().redirectHost +
+                      (video ? "/redir/?from=FROM&op=IPHO&pp=1&t=video&game=GAME&ver=VERSION&lg="
+                               "LANG&country=COUNTRY&d=DEVICE&f=FIRMWARE&udid=UDIDPHONE"
+                             : "/redir/?from=FROM&op=IPHO&pp=1&game=GAME&ver=VERSION&lg=LANG&"
+                               "country=COUNTRY&d=DEVICE&f=FIRMWARE&udid=UDIDPHONE");
+    replaceAll(url, "GAME", percentEncode(showFree ? m_demoCode : m_code));
+    fillRequestKeys(url);
+    if (category && *category)
+        url += "&spec_cat=" + percentEncode(category);
+    return url;
+}
+
+void KivGame::OpenBuyLink(const char* category, bool showFree)
+{
+    const std::string url = buyLink(category, false, showFree);
+    trace(16, "BuyLink: %s\n", url.c_str());
+    if (KIV::s_kivInstance)
+        KIV::s_kivInstance->openUrl(url.c_str(), KIV::s_kivInstance->getCheatState(), 11);
+}
+
+void KivGame::OpenVideoLink(const char* category, bool showFree)
+{
+    const std::string url = buyLink(category, true, showFree);
+    trace(16, "VideoLink: %s\n", url.c_str());
+    if (KIV::s_kivInstance)
+        KIV::s_kivInstance->openUrl(url.c_str(), KIV::s_kivInstance->getCheatState(), 12);
+}

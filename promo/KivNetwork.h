@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+class IHttpClient;
+
+// The promotion's way to the network and its settings: the hosts, the
+// clients its pieces fetch through, reachability, and the player's switches
+// for the launch report and the device identifier.
+
+struct SKivNetworkSettings
+{
+    //! Configuration, packs and free-edition files.
+    std::string promotionHost = "http://promo.cookgame.invalid";
+    //! Buy and video links, the launch report and reviews.
+    std::string redirectHost = "http://redir.cookgame.invalid";
+    //! Makes a new client for one piece of the promotion (each runs one
+    //! request at a time); null or a null answer: offline.
+    std::unique_ptr<IHttpClient> (*makeClient)() = nullptr;
+    //! 0 not reachable, 1 cellular data, 2 wifi; null: reachable whenever a
+    //! client can be made.
+    int (*reachability)() = nullptr;
+    //! The launch report goes only when the player turned it on.
+    bool sendLaunchReport = false;
+    //! The device identifier goes out only when the player turned it on.
+    bool sendIdentifier = false;
+    std::string identifier;
+};
+
+//! The settings in use; the program's main fills them at start-up (the
+//! hosts from COOKGAME_PROMO_HOST and COOKGAME_REDIRECT_HOST when set).
+SKivNetworkSettings& kivNetwork();
+void loadKivNetworkSettings();
+//! Puts the defaults back (tests).
+void resetKivNetwork();
+
+//! A new client, or null when offline.
+std::unique_ptr<IHttpClient> makeKivClient();
+int kivReachability();
+//! The identifier the requests carry: empty unless turned on.
+std::string kivUdid();
+
+//! Whether the URL is on the host ("http://host/..." or "https://host/...",
+//! the host compared whole).
+bool isOnHost(const char* url, const std::string& host);
+
+//! Fills, in this order, VERSION, FROM, LANG, COUNTRY, DEVICE, FIRMWARE and
+//! UDIDPHONE of a request template with the promotion's identity, each
+//! value percent-encoded.
+void fillRequestKeys(std::string& url);
+
+//! Replaces every occurrence of the key in the text, in place.
+void replaceAll(std::string& text, const char* key, const std::string& value);
+//! Percent-encodes everything but letters, digits and "-._~".
+std::string percentEncode(const std::string& text);

@@ -1,0 +1,260 @@
+#include "promo/KivUpdater.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "game/core/GameLog.h"
+#include "promo/KIV.h"
+#include "promo/KivFiles.h"
+#include "promo/KivGame.h"
+#include "promo/KivNetwork.h"
+
+int KivUpdater::s_gamesUpdatedInThisSession = 0;
+
+KivUpdater::KivUpdater(KIV* kiv) : m_kiv(kiv), m_fetch(kKivBufferSize), m_demoFetch(kKivBufferSize)
+{}
+
+KivUpdater::~KivUpdater()
+{
+    trace(1, "Releasing updater resources\n");
+}
+
+std::string KivUpdater::getCfgUrl()
+{
+    std::snprintf(cfgFileName, sizeof cfgFileName, "KIVCFG_%s_%s", KIV::s_kivDataLang,
+                  KIV::s_kivDataLocale);
+    std::string url = kivNetwork().promotionHost +
+                      "/getAdvertisedGames140.php?lang=LANG&reg=COUNTRY&game=FROM&version="
+                      "VERSION&d=DEVICE&f=FIRMWARE&udid=UDIDPHONE";
+    fillRequestKeys(url);
+    return url;
+}
+
+void KivUpdater::initAndDownloadConfig()
+{
+    state = 0;
+    const int reach = kivReachability();
+    wifiAvailable = reach == 2;
+    EDGEAvailable = reach == 1;
+    trace(1, reach ? "Connectivity found!\n" : "Connectivity not found!\n");
+    const std::string url = getCfgUrl();
+    if (!reach) {
+        state = -1;
+        return;
+    }
+    state = 1;
+    trace(1, "Grabbing config file from:%s\n", url.c_str());
+    if (!m_fetch.start(url, 30, [this](bool ok, const std::vector<uint8_t>& body) {
+            configFinished(ok, body);
+        }))
+        state = -1;
+}
+
+void KivUpdater::configFinished(bool ok, const std::vector<uint8_t>& body)
+{
+    if (!ok) {
+        state = -1;
+        return;
+    }
+    trace(1, "Received %d bytes\n", int(body.size()));
+    if (!saveCfgFile(body)) {
+        state = -1;
+        return;
+    }
+    m_kiv->m_configDownloaded.store(true, std::memory_order_release);
+    subState = 0;
+    state = 2;
+}
+
+bool KivUpdater::saveCfgFile(const std::vector<uint8_t>& body)
+{
+    trace(1, "Writing config file to:%s\n", cfgFileName);
+    if (documentsFileExists(cfgFileName)) {
+        char old[300];
+        std::snprintf(old, sizeof old, "%s_old", cfgFileName);
+        std::vector<uint8_t> previous;
+        if (readDocumentsFile(cfgFileName, previous, kKivBufferSize))
+            writeDocumentsFile(old, previous.data(), previous.size());
+    }
+    if (!writeDocumentsFile(cfgFileName, body.data(), body.size())) {
+        trace(1, "Error writing config file!\n");
+        return false;
+    }
+    return true;
+}
+
+void KivUpdater::UpdateGame(KivGame* game)
+{
+    if (state != 2 || !game)
+        return;
+    if (!isSafeKivFileName(game->m_fileName) ||
+        !isOnHost(game->GetURL(), kivNetwork().promotionHost)) {
+        gameLog("promotion: pack of %s not fetched (unsafe name or host)\n", game->m_code);
+        // It is not asked for again while the promotion is open.
+        game->m_downloadRefused = true;
+        return;
+    }
+    m_gameBeingUpdated = game;
+    state = 3;
+    if (!m_fetch.start(game->GetURL(), 60, [this](bool ok, const std::vector<uint8_t>& body) {
+            packFinished(ok, body);
+        }))
+        state = -1;
+}
+
+void KivUpdater::packFinished(bool ok, const std::vector<uint8_t>& body)
+{
+    KivGame* game = m_gameBeingUpdated;
+    if (!ok || !game) {
+        trace(1, "Aborting download\n");
+        state = -1;
+        return;
+    }
+    trace(1, "Received %d bytes\n", int(body.size()));
+    if (md5Hex(body.data(), body.size()) != std::string(game->m_md5, strnlen(game->m_md5, 32)) ||
+        !saveDownloadedData(body)) {
+        gameLog("promotion: pack of %s dropped (digest or write)\n", game->m_code);
+        state = -1;
+        return;
+    }
+    if (!game->m_available) {
+        game->m_available = true;
+        ++s_gamesUpdatedInThisSession;
+    }
+    game->m_packIndex = -1;
+    game->m_upToDate = true;
+    game->m_loaded = false;
+    state = 2;
+    m_kiv->Reinit();
+    const bool shown = game->m_priorities[1] || game->m_priorities[2] || game->m_priorities[3];
+    const int pending = m_kiv->m_reinitCount.load(std::memory_order_acquire);
+    if (shown || pending > 4 || s_gamesUpdatedInThisSession + 5 + pending >= m_kiv->m_gameCount)
+        m_kiv->m_rebuildWanted.store(true, std::memory_order_release);
+    m_kiv->m_downloadPhase.store(-1, std::memory_order_release);
+}
+
+bool KivUpdater::saveDownloadedData(const std::vector<uint8_t>& body)
+{
+    KivGame* game = m_gameBeingUpdated;
+    if (!writeDocumentsFile(game->m_fileName, body.data(), body.size()))
+        return false;
+    trace(1, "Wrote %d bytes\n", int(body.size()));
+    char marker[64];
+    std::snprintf(marker, sizeof marker, "%s_%s_save", game->m_code, KIV::s_kivDataLang);
+    if (isSafeKivFileName(marker))
+        writeDocumentsFile(marker, marker, std::strlen(marker));
+    return true;
+}
+
+void KivUpdater::DownloadDemoFiles(KivGame* game)
+{
+    if (!game || !isSafeKivFileName(game->m_demoCode)) {
+        if (game)
+            game->m_demoState = 3;
+        m_kiv->m_demoBusy.store(false, std::memory_order_release);
+        return;
+    }
+    _game = game;
+    m_demoStep = 0;
+    demoNext();
+}
+
+void KivUpdater::demoNext()
+{
+    const char* code = _game->m_demoCode;
+    const char* lang = KIV::s_kivDataLang;
+    char path[128];
+    switch (m_demoStep) {
+    case 0:
+        std::snprintf(path, sizeof path, "/KivPackages/%s_icon.png", code);
+        break;
+    case 1:
+        std::snprintf(path, sizeof path, "/KivPackages/%s_gametitle_%s.txt", code, lang);
+        break;
+    case 2:
+        std::snprintf(path, sizeof path, "/KivPackages/%s_gamedescription_%s.txt", code, lang);
+        break;
+    case 3:
+        std::snprintf(path, sizeof path, "/KivPackages/%s.fsz", code);
+        break;
+    default:
+        demoFinished();
+        return;
+    }
+    const int step = m_demoStep;
+    auto done = [this, step](bool ok, const std::vector<uint8_t>& body) {
+        m_demoOk[step] = ok;
+        m_demoFiles[step] = ok ? body : std::vector<uint8_t>();
+        ++m_demoStep;
+        demoNext();
+    };
+    if (!m_demoFetch.start(kivNetwork().promotionHost + path, 30, done)) {
+        m_demoOk[step] = false;
+        m_demoFiles[step].clear();
+        ++m_demoStep;
+        demoNext();
+    }
+}
+
+bool KivUpdater::demoCheckAccepts(const std::string& check, const std::string& language,
+                                  size_t total)
+{
+    const std::string size = std::to_string(total);
+    const size_t l = check.find(language);
+    const size_t s = check.find(size);
+    return l != std::string::npos && s != std::string::npos && s == l + 3;
+}
+
+void KivUpdater::demoFinished()
+{
+    KivGame* game = _game;
+    const std::string check(m_demoFiles[3].begin(), m_demoFiles[3].end());
+    const size_t total = m_demoFiles[0].size() + m_demoFiles[1].size() + m_demoFiles[2].size();
+    if (m_demoOk[3] && demoCheckAccepts(check, KIV::s_kivDataLang, total)) {
+        gameLog("Data icon, title and description are OK\n");
+        char names[3][64];
+        std::snprintf(names[0], 64, "%s_icon.png", game->m_demoCode);
+        std::snprintf(names[1], 64, "%s_gametitle_%s.txt", game->m_demoCode, KIV::s_kivDataLang);
+        std::snprintf(names[2], 64, "%s_gamedescription_%s.txt", game->m_demoCode,
+                      KIV::s_kivDataLang);
+        static const char* const failedDownload[2] = {"Update demo Icon failed download!",
+                                                      "Update demo title failed download!"};
+        static const char* const failedSave[2] = {"Update demo Icon failed save!",
+                                                  "Update demo title failed save!"};
+        for (int i = 0; i < 3; ++i) {
+            if (!m_demoOk[i]) {
+                if (i < 2)
+                    gameLog("%s\n", failedDownload[i]);
+                continue;
+            }
+            if (!writeDocumentsFile(names[i], m_demoFiles[i].data(), m_demoFiles[i].size()) &&
+                i < 2)
+                gameLog("%s\n", failedSave[i]);
+        }
+        game->m_demoState = m_demoOk[2] ? 1 : 3;
+    } else {
+        if (m_demoOk[3] && check.find(KIV::s_kivDataLang) != std::string::npos &&
+            check.find(std::to_string(total)) != std::string::npos)
+            gameLog("Bad checksum: icon, title or description download error\n");
+        // Not tried again while the promotion is open.
+        game->m_demoState = 3;
+    }
+    for (std::vector<uint8_t>& file : m_demoFiles)
+        file.clear();
+    _game = nullptr;
+    m_kiv->m_demoBusy.store(false, std::memory_order_release);
+}
+
+void KivUpdater::CancelConnection()
+{
+    m_fetch.cancel();
+    m_demoFetch.cancel();
+    if (_game) {
+        _game = nullptr;
+        m_kiv->m_demoBusy.store(false, std::memory_order_release);
+    }
+    if (state == 1 || state == 3) {
+        trace(1, "Aborting download\n");
+        state = -1;
+    }
+}

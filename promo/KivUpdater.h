@@ -1,0 +1,60 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "promo/KivFetch.h"
+
+class KIV;
+class KivGame;
+
+//! Downloads the promotion's configuration, then one game's pack at a time
+//! and one free edition's files at a time, into the documents folder. What
+//! is fetched stays data for the bounded readers.
+class KivUpdater
+{
+public:
+    explicit KivUpdater(KIV* kiv);
+    ~KivUpdater();
+
+    void initAndDownloadConfig();
+    int getState() const { return state; }
+    bool iswifiAvailable() const { return wifiAvailable; }
+    bool isEDGEAvailable() const { return EDGEAvailable; }
+    //! Starts fetching the game's pack when idle; a pack outside the
+    //! promotion host or with an unsafe file name is not fetched.
+    void UpdateGame(KivGame* game);
+    void DownloadDemoFiles(KivGame* game);
+    //! Stops both transfers; their answers are dropped.
+    void CancelConnection();
+    std::string getCfgUrl();
+
+    //! Whether a free edition's check text vouches for its three files: it
+    //! holds the language and, 3 characters after it, their total length.
+    static bool demoCheckAccepts(const std::string& check, const std::string& language,
+                                 size_t total);
+
+    static int s_gamesUpdatedInThisSession;
+
+private:
+    void packFinished(bool ok, const std::vector<uint8_t>& body);
+    void configFinished(bool ok, const std::vector<uint8_t>& body);
+    bool saveDownloadedData(const std::vector<uint8_t>& body);
+    bool saveCfgFile(const std::vector<uint8_t>& body);
+    void demoNext();
+    void demoFinished();
+
+    KIV* m_kiv;
+    std::atomic<int> state{0};
+    int subState = 0;
+    char cfgFileName[255] = {};
+    KivGame* m_gameBeingUpdated = nullptr;
+    KivGame* _game = nullptr;
+    bool wifiAvailable = false;
+    bool EDGEAvailable = false;
+    KivFetch m_fetch;
+    KivFetch m_demoFetch;
+    int m_demoStep = 0;
+    std::vector<uint8_t> m_demoFiles[4];
+    bool m_demoOk[4] = {};
+};

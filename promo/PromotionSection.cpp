@@ -1,0 +1,24 @@
+#include "promo/PromotionSection.h"
+
+#include "game/core/ShellServices.h"
+#include "promo/KIV.h"
+#include "promo/KivNetwork.h"
+#include "promo/KivSendInfo.h"
+
+void plugPromotionSection(SSectionEntries& entries)
+{
+    loadKivNetworkSettings();
+    entries.KivCreate = [](int language) { return new KIV(language); };
+    entries.KivPushGameGLState = [](KIV* kiv) { kiv->Push_OpenGL_Game_Vars(); };
+    entries.KivInitGLState = [](KIV* kiv) { kiv->Init_KIV_OpenGL_Vars(); };
+    entries.KivPopGameGLState = [](KIV* kiv) { kiv->Pop_OpenGL_Game_Vars(); };
+    entries.KivMustRender = [](KIV* kiv) { return kiv->MustRender(); };
+    entries.KivPaint = [](KIV* kiv) { return kiv->PaintKiv(); };
+    entries.KivHandleTouch = [](KIV* kiv, const SKivTouch& touch) { kiv->handleTouch(touch); };
+    entries.KivHideNotify = [](KIV* kiv) { kiv->HideNotify(); };
+    entries.KivShowNotify = [](KIV* kiv) { kiv->ShowNotify(); };
+    entries.KivDelete = [](KIV* kiv) { delete kiv; };
+    entries.KivSendInfo = [](int language, const char* version) {
+        KivSendInfo().KivSendGameInfo(language, version);
+    };
+}

@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include "promo/KIV.h"
+#include "promo/KivGame.h"
+#include "promo/KivMath.h"
+#include "promo/KivTexture.h"
+#include "tests/support/FakeHttp.h"
+#include "tests/support/GLTest.h"
+#include "tests/support/PromoFiles.h"
+
+namespace
+{
+
+double s_time = 0;
+double fakeTime()
+{
+    return s_time;
+}
+
+//! A promotion over sample files: kivdata, a configuration of games whose
+//! covers are solid colours, and the textures pack; time is injected.
+class KIVTest : public test::GLTest
+{
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        s_time = 100;
+        KIV::setClock(fakeTime);
+        Folders.bundle("kivdata", test::kivDataOf("COOK", "1.0.0", {"en"}));
+        Folders.documents("dateI", {'2', '0'});
+    }
+    void TearDown() override { KIV::setClock(nullptr); }
+
+    //! Games named "G0".."Gn" with the priorities in slot 2 (the BS list).
+    void writeGames(const std::vector<int>& bsPriorities)
+    {
+        std::vector<test::SKivGameSpec> games;
+        std::vector<std::pair<std::string, test::Bytes>> entries;
+        for (size_t i = 0; i < bsPriorities.size(); ++i) {
+            test::SKivGameSpec game;
+            game.code = "G00" + std::to_string(i);
+            game.priorities[1] = bsPriorities[i];
+            game.priorities[2] = bsPriorities[i];
+            game.priorities[3] = 0;
+            games.push_back(game);
+            const uint8_t shade = uint8_t(60 + 40 * i);
+            entries.push_back({game.code + "_en.KIV",
+                               test::packEntryOf(test::solidPng(160, 254, shade, 200, 40),
+                                                 u"Game " + std::u16string(1, char16_t('A' + i)))});
+        }
+        Folders.bundle("KivConfig", test::kivConfigOf(games));
+        Folders.bundle("textures", test::texturesOf(entries));
+    }
+
+    //! Runs frames until the state is reached (at most limit frames).
+    bool runTo(KIV& kiv, int state, int limit = 20)
+    {
+        for (int i = 0; i < limit && kiv.state() != state; ++i)
+            kiv.PaintKiv();
+        return kiv.state() == state;
+    }
+
+    test::PromoFolders Folders;
+};
+
+TEST_F(KIVTest, WithoutInstallDateItClosesOnItsFirstFrame)
+{
+    std::remove((Folders.Root + "/documents/dateI").c_str());
+    KIV kiv(0);
+    EXPECT_EQ(kiv.state(), KIV::kNoState);
+    EXPECT_TRUE(kiv.PaintKiv());
+}
+
+TEST_F(KIVTest, StatesRunToBrowsingAndWaitForTheConfiguration)
+{
+    writeGames({1});
+    test::FakeHttp http;
+    KIV kiv(0);
+    EXPECT_EQ(kiv.state(), -1);
+    ASSERT_TRUE(runTo(kiv, 4));
+    kiv.PaintKiv();
+    EXPECT_EQ(kiv.state(), 4) << "waits for the probe";
+    ASSERT_TRUE(http.answer("/empty.txt", ""));
+    ASSERT_TRUE(runTo(kiv, 5, 1));
+    ASSERT_NE(http.pending("/getAdvertisedGames140.php?lang=en&reg="), nullptr);
+    s_time += 15.9;
+    kiv.PaintKiv();
+    EXPECT_EQ(kiv.state(), 5);
+    s_time += 0.2;
+    kiv.PaintKiv();
+    ASSERT_EQ(kiv.state(), 2);
+    kiv.PaintKiv();
+    EXPECT_EQ(kiv.state(), 2) << "the first frame of reading only draws";
+    EXPECT_EQ(kiv.m_gameCount, 0);
+    kiv.PaintKiv();
+    EXPECT_EQ(kiv.state(), 6);
+    EXPECT_EQ(kiv.m_gameCount, 1);
+    EXPECT_EQ(KIV::s_mainGameShortTitle, "");
+}
+
+TEST_F(KIVTest, CentredListPutsTheBestInTheMiddle)
+{
+    KIV kiv(0);
+    KivGame games[5];
+    KivGame* input[5];
+    const int priorities[5] = {3, 1, 2, 1, 5};
+    for (int i = 0; i < 5; ++i) {
+        games[i].m_available = true;
+        games[i].SetPriority(priorities[i], 1);
+        input[i] = &games[i];
+    }
+    KivGame* out[5];
+    int count = 0;
+    kiv.MakeListOfGamesAccordingToPrio(input, 5, out, &count, 1, true, 0);
+    ASSERT_EQ(count, 5);
+    const KivGame* expected[5] = {&games[0], &games[3], &games[1], &games[2], &games[4]};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(out[i], expected[i]) << i;
+    EXPECT_EQ(kiv.m_selectedCover[0], 2);
+    games[2].m_available = false;
+    EXPECT_EQ(games[2].GetPriority(1), 0);
+    kiv.MakeListOfGamesAccordingToPrio(input, 1, out, &count, 1, true, 1);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(out[0], &games[0]);
+    EXPECT_EQ(kiv.m_selectedCover[1], 0);
+}
+
+TEST_F(KIVTest, OneCoverIsDrawnCentredAtItsScale)
+{
+    writeGames({1});
+    KIV kiv(0);
+    ASSERT_TRUE(runTo(kiv, 6));
+    kiv.PaintKiv();
+    EXPECT_FLOAT_EQ(kiv.m_coverScales[0], 1.3f);
+    EXPECT_FLOAT_EQ(kiv.m_coverPositions[0], 0);
+    // The cover (60, 200, 40) fills the middle of the lower half; the corners stay black.
+    const test::SPixel centre = readPixel(160, 330);
+    EXPECT_GT(centre.G, 120);
+    EXPECT_LT(centre.B, 60);
+    EXPECT_EQ(readPixel(5, 5), (test::SPixel{0, 0, 0, 255}));
+    EXPECT_EQ(readPixel(315, 330), (test::SPixel{0, 0, 0, 255}));
+}
+
+TEST_F(KIVTest, FiveCoversFadeAndTapsSelect)
+{
+    writeGames({1, 2, 3, 4, 5});
+    KIV kiv(0);
+    ASSERT_TRUE(runTo(kiv, 6));
+    int count = 0;
+    kiv.GetGameList(&count);
+    ASSERT_EQ(count, 5);
+    EXPECT_EQ(kiv.GetGameIndex(), 0);
+    kiv.PaintKiv();
+    const float places[5] = {0, 120, 170, 220, 270};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FLOAT_EQ(kiv.m_coverPositions[2 * size_t(i)], places[i]) << i;
+    EXPECT_FLOAT_EQ(kiv.m_coverAlphas[4], parabolic(270 - 60, 480, 1, 0));
+    // The selected cover is bright, its turned neighbour at 120 points dimmed.
+    EXPECT_GT(readPixel(160, 330).G, 120);
+    // Faded to 0.77 at 120 points: green 200 becomes 153.
+    EXPECT_NEAR(readPixel(230, 380).G, 153, 3);
+    // A tap on the right neighbour selects it and the carousel settles.
+    const SKivTouch down = {0, 230, 380, 230, 380, 1};
+    const SKivTouch up = {3, 230, 380, 230, 380, 1};
+    kiv.handleTouch(down);
+    kiv.handleTouch(up);
+    EXPECT_EQ(kiv.GetGameIndex(), 1);
+    EXPECT_EQ(kiv.state(), 7);
+    ASSERT_TRUE(runTo(kiv, 6, 30));
+    EXPECT_NEAR(kiv.m_coverPositions[2], 0, 10);
+}
+
+TEST_F(KIVTest, DragsStopAtTheEnds)
+{
+    writeGames({1, 2});
+    KIV kiv(0);
+    ASSERT_TRUE(runTo(kiv, 6));
+    kiv.handleTouch({0, 200, 300, 200, 300, 1});
+    kiv.handleTouch({1, 200, 300, 160, 300, 1}); // 40 to the left: next cover
+    EXPECT_EQ(kiv.GetGameIndex(), 1);
+    EXPECT_FLOAT_EQ(kiv.m_drag, 15);
+    kiv.handleTouch({1, 160, 300, 120, 300, 1}); // past the last cover
+    EXPECT_EQ(kiv.GetGameIndex(), 1);
+    EXPECT_FLOAT_EQ(kiv.m_drag, 0);
+    kiv.handleTouch({1, 120, 300, 160, 300, 1});
+    EXPECT_EQ(kiv.GetGameIndex(), 0);
+    EXPECT_FLOAT_EQ(kiv.m_drag, 10);
+}
+
+TEST_F(KIVTest, CornerTapsToggleTestMode)
+{
+    KIV kiv(0);
+    auto tap = [&](char corner) {
+        const float x = corner == '1' ? 20.0f : corner == '2' ? 300.0f : 160.0f;
+        const float y = corner == '3' ? 100.0f : 450.0f;
+        kiv.handleTouch({0, x, y, x, y, 1});
+    };
+    for (char c : std::string("21222122"))
+        tap(c);
+    EXPECT_TRUE(kiv.getCheatState());
+    for (char c : std::string("2122212"))
+        tap(c);
+    tap('3'); // a wrong tap restarts the count
+    for (char c : std::string("21222122"))
+        tap(c);
+    EXPECT_FALSE(kiv.getCheatState());
+}
+
+TEST_F(KIVTest, ClosingTakesThreeFramesAfterTheCountdown)
+{
+    writeGames({1});
+    KIV kiv(0);
+    ASSERT_TRUE(runTo(kiv, 6));
+    const SKivTouch back = {3, 40, 30, 40, 30, 1};
+    kiv.handleTouch(back);
+    EXPECT_EQ(kiv.state(), 6) << "ignored before the countdown runs out";
+    for (int i = 0; i < 46; ++i)
+        kiv.PaintKiv();
+    EXPECT_EQ(kiv.m_countdown, -1);
+    kiv.handleTouch(back);
+    EXPECT_EQ(kiv.state(), 9);
+    EXPECT_FALSE(kiv.PaintKiv());
+    EXPECT_FALSE(kiv.PaintKiv());
+    EXPECT_TRUE(kiv.PaintKiv());
+}
+
+TEST_F(KIVTest, GameGLStateComesBackWithTheProjectionCurrent)
+{
+    using platform::gl;
+    gl.glEnable(GL_BLEND);
+    gl.glEnable(GL_DEPTH_TEST);
+    gl.glDisable(GL_TEXTURE_2D);
+    gl.glDisable(GL_DITHER);
+    gl.glEnableClientState(GL_NORMAL_ARRAY);
+    gl.glMatrixMode(GL_MODELVIEW);
+    gl.glLoadIdentity();
+    gl.glTranslatef(1, 2, 3);
+    {
+        KIV kiv(0);
+        kiv.Push_OpenGL_Game_Vars();
+        kiv.Init_KIV_OpenGL_Vars();
+        EXPECT_FALSE(gl.glIsEnabled(GL_BLEND));
+        EXPECT_TRUE(gl.glIsEnabled(GL_DITHER));
+        EXPECT_TRUE(gl.glIsEnabled(GL_TEXTURE_2D));
+        EXPECT_FALSE(gl.glIsEnabled(GL_NORMAL_ARRAY));
+        kiv.PaintKiv();
+        kiv.Pop_OpenGL_Game_Vars();
+    }
+    EXPECT_EQ(gl.glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_TRUE(gl.glIsEnabled(GL_BLEND));
+    EXPECT_TRUE(gl.glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(gl.glIsEnabled(GL_DITHER));
+    EXPECT_FALSE(gl.glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_TRUE(gl.glIsEnabled(GL_NORMAL_ARRAY));
+    GLint mode = 0;
+    gl.glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_PROJECTION);
+    GLfloat model[16];
+    gl.glGetFloatv(GL_MODELVIEW_MATRIX, model);
+    EXPECT_FLOAT_EQ(model[14], 3);
+    gl.glDisable(GL_BLEND);
+    gl.glDisable(GL_DEPTH_TEST);
+    gl.glEnable(GL_DITHER);
+    gl.glDisableClientState(GL_NORMAL_ARRAY);
+    gl.glMatrixMode(GL_MODELVIEW);
+    gl.glLoadIdentity();
+}
+
+TEST_F(KIVTest, TextureSidesArePowersOfTwoCappedAtTheMaximum)
+{
+    const int before = KivTexture::totalUsedMemory;
+    {
+        const test::Bytes png = test::solidPng(100, 30, 1, 2, 3);
+        KivTexture rgba(png.data(), png.size(), false, 0);
+        KivTexture rgb(png.data(), png.size(), false, 2);
+        KivTexture packed(png.data(), png.size(), false, 3);
+        EXPECT_EQ(rgba.memorySize(), 128 * 128 * 4);
+        EXPECT_EQ(rgb.memorySize(), 128 * 128 * 3);
+        EXPECT_EQ(packed.memorySize(), 128 * 128 * 2);
+        KivTexture::s_maxSide = 64;
+        KivTexture capped(png.data(), png.size(), false, 0);
+        KivTexture::s_maxSide = 0;
+        EXPECT_EQ(capped.memorySize(), 64 * 64 * 4);
+        const uint8_t junk[] = {1, 2, 3};
+        KivTexture broken(junk, sizeof junk, false, 0);
+        EXPECT_FALSE(broken.isValid());
+    }
+    EXPECT_EQ(KivTexture::totalUsedMemory, before);
+    EXPECT_EQ(platform::gl.glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(KIVTest, TabBarSwitchesCarouselsAndShowsTheBadge)
+{
+    writeGames({1, 2, 3});
+    Folders.bundle("window", test::windowOf(test::solidPng(320, 480, 20, 20, 30), 1));
+    // A pack fetched and not looked at yet counts on the catalogue's badge.
+    Folders.documents("G001_en_save", {'x'});
+    KIV kiv(0);
+    ASSERT_TRUE(runTo(kiv, 6));
+    kiv.PaintKiv();
+    EXPECT_EQ(kiv.m_badgeCount, 1);
+    EXPECT_TRUE(kiv.m_tabBar.enabled());
+    // The bar's background, the selected first tab lighter, the badge red
+    // with a white "1" on the catalogue tab (x 192 to 255).
+    EXPECT_EQ(readPixel(300, 470), (test::SPixel{26, 26, 26, 255}));
+    EXPECT_EQ(readPixel(2, 470), (test::SPixel{76, 76, 97, 255}));
+    const test::SPixel badge = readPixel(238, 445);
+    EXPECT_GT(badge.R, 200);
+    EXPECT_LT(badge.G, 40);
+    EXPECT_EQ(readPixel(244, 440), (test::SPixel{255, 255, 255, 255}));
+    // The frame picture fills the page above the bar.
+    EXPECT_EQ(readPixel(160, 40), (test::SPixel{20, 20, 30, 255}));
+
+    // The what's-new tab (third) shows its centred list.
+    kiv.handleTouch({3, 150, 460, 150, 460, 1});
+    kiv.PaintKiv();
+    EXPECT_EQ(kiv.m_tabBar.viewId(), 1);
+    int count = 0;
+    kiv.GetGameList(&count);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(kiv.GetGameIndex(), 1);
+    // The catalogue tab has no carousel: the page shows the frame picture.
+    kiv.handleTouch({3, 200, 460, 200, 460, 1});
+    kiv.PaintKiv();
+    EXPECT_EQ(kiv.m_tabBar.viewId(), 2);
+    EXPECT_EQ(readPixel(160, 380), (test::SPixel{20, 20, 30, 255}));
+}
+
+} // namespace

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/OpenURL.h"
+#include "promo/KIV.h"
+#include "promo/KivFiles.h"
+#include "promo/KivGame.h"
+#include "promo/KivLinkGrabber.h"
+#include "promo/KivNetwork.h"
+#include "promo/KivSendInfo.h"
+#include "promo/KivUpdater.h"
+#include "tests/support/FakeHttp.h"
+#include "tests/support/PromoFiles.h"
+
+namespace
+{
+
+//! A component without frames, its downloader over the fake clients.
+class KivUpdaterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Folders.documents("dateI", {'d'});
+        Kiv.reset(new KIV(0));
+        std::strcpy(KIV::s_kivDataLang, "en");
+        std::strcpy(KIV::s_kivDataLocale, "US");
+        std::strcpy(KIV::s_kivDataGame, "COOK");
+        std::strcpy(KIV::s_kivDataVersion, "1.0.0");
+        Updater.reset(new KivUpdater(Kiv.get()));
+        Game.SetCode("GAM1");
+        Game.SetFileName("GAM1_en.KIV");
+        Game.SetURL((kivNetwork().promotionHost + "/KivPackages/GAM1_en.KIV").c_str());
+        Game.SetMD5(md5Hex(reinterpret_cast<const uint8_t*>("pack"), 4).c_str());
+        for (int slot = 0; slot < 4; ++slot)
+            Game.SetPriority(0, slot);
+        Kiv->m_gameCount = 20;
+    }
+    void TearDown() override
+    {
+        Updater.reset();
+        Kiv.reset();
+    }
+
+    //! Takes the configuration so that the updater is idle.
+    void configure()
+    {
+        Updater->initAndDownloadConfig();
+        ASSERT_TRUE(Http.answer("/getAdvertisedGames140.php", "v1.4.0"));
+        ASSERT_EQ(Updater->getState(), 2);
+    }
+
+    test::PromoFolders Folders;
+    test::FakeHttp Http;
+    std::unique_ptr<KIV> Kiv;
+    std::unique_ptr<KivUpdater> Updater;
+    KivGame Game;
+};
+
+TEST_F(KivUpdaterTest, WithoutNetworkNothingIsAsked)
+{
+    kivNetwork().reachability = [] { return 0; };
+    Updater->initAndDownloadConfig();
+    EXPECT_EQ(Updater->getState(), -1);
+    EXPECT_TRUE(Http.Requests.empty());
+}
+
+TEST_F(KivUpdaterTest, ConfigurationReplacesTheOldOne)
+{
+    Folders.documents("KIVCFG_en_US", {'o', 'l', 'd'});
+    Updater->initAndDownloadConfig();
+    EXPECT_EQ(Updater->getState(), 1);
+    const test::FakeHttp::SRequest* request = Http.pending("/getAdvertisedGames140.php");
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->url, "http://promo.cookgame.invalid/getAdvertisedGames140.php?lang=en&reg=US"
+                            "&game=COOK&version=1.0.0&d=PC&f=3.0&udid=");
+    ASSERT_TRUE(Http.answer("/getAdvertisedGames140.php", "new"));
+    EXPECT_EQ(Updater->getState(), 2);
+    EXPECT_TRUE(Kiv->m_configDownloaded);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(readDocumentsFile("KIVCFG_en_US_old", bytes, 100));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "old");
+    ASSERT_TRUE(readDocumentsFile("KIVCFG_en_US", bytes, 100));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "new");
+}
+
+TEST_F(KivUpdaterTest, PacksAreCheckedBeforeAndAfterTheDownload)
+{
+    struct SCase
+    {
+        const char* name;
+        std::string url;
+        std::string body;
+        bool fetched, saved;
+    };
+    const std::string host = kivNetwork().promotionHost;
+    const std::vector<SCase> cases = {
+        {"good", host + "/KivPackages/GAM1_en.KIV", "pack", true, true},
+        {"digest differs", host + "/KivPackages/GAM1_en.KIV", "pac!", true, false},
+        {"too long", host + "/KivPackages/GAM1_en.KIV", std::string(kKivBufferSize + 1, 'x'), true,
+         false},
+        {"other host", "http://elsewhere.invalid/GAM1_en.KIV", "pack", false, false},
+        {"host prefix", host + ".evil.invalid/GAM1_en.KIV", "pack", false, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        removeDocumentsFile("GAM1_en.KIV");
+        Game.m_available = false;
+        Game.m_downloadRefused = false;
+        Game.SetURL(c.url.c_str());
+        configure();
+        Updater->UpdateGame(&Game);
+        EXPECT_EQ(Http.pending("GAM1_en.KIV") != nullptr, c.fetched);
+        if (c.fetched)
+            Http.answer("GAM1_en.KIV", c.body);
+        EXPECT_EQ(documentsFileExists("GAM1_en.KIV"), c.saved);
+        EXPECT_EQ(Game.m_available, c.saved);
+        EXPECT_EQ(Updater->getState(), c.saved || !c.fetched ? 2 : -1);
+        EXPECT_EQ(Game.m_downloadRefused, !c.fetched);
+    }
+    // The one saved pack left its marker.
+    EXPECT_TRUE(documentsFileExists("GAM1_en_save"));
+}
+
+TEST_F(KivUpdaterTest, UnsafeFileNamesAreNotFetched)
+{
+    for (const char* name : {"../evil", ".hidden", "a/b"}) {
+        Game.SetFileName(name);
+        configure();
+        Updater->UpdateGame(&Game);
+        EXPECT_EQ(Updater->getState(), 2) << name;
+        EXPECT_TRUE(Game.m_downloadRefused) << name;
+    }
+    EXPECT_EQ(Http.Requests.size(), 3u);
+}
+
+TEST_F(KivUpdaterTest, APackOutOfTheCarouselsRebuildsOnlyNearTheEnd)
+{
+    configure();
+    Updater->UpdateGame(&Game);
+    Http.answer("GAM1_en.KIV", "pack");
+    EXPECT_FALSE(Kiv->m_rebuildWanted);
+    EXPECT_EQ(Kiv->m_reinitCount, 1);
+    Game.m_available = false;
+    Game.SetPriority(3, 2);
+    Updater->UpdateGame(&Game);
+    Http.answer("GAM1_en.KIV", "pack");
+    EXPECT_TRUE(Kiv->m_rebuildWanted);
+    EXPECT_EQ(Kiv->m_downloadPhase, -1);
+}
+
+TEST_F(KivUpdaterTest, ClosingDropsTheRunningDownload)
+{
+    for (int i = 0; i < 50; ++i) {
+        configure();
+        Updater->UpdateGame(&Game);
+        Updater->CancelConnection();
+        EXPECT_EQ(Updater->getState(), -1);
+        EXPECT_FALSE(Http.answer("GAM1_en.KIV", "pack") && documentsFileExists("GAM1_en.KIV"));
+    }
+}
+
+TEST(KivDemoCheck, CheckTextsAcceptedAndRefused)
+{
+    struct SCase
+    {
+        const char* check;
+        size_t total;
+        bool accepted;
+    };
+    const SCase cases[] = {
+        {"en:1234", 1234, true},   {"xx en:1234;", 1234, true},
+        {"en:1235", 1234, false},  {"en 1234", 1234, true},
+        {"en:01234", 1234, false}, {"1234 en:1234", 1234, false},
+        {"de:1234", 1234, false},  {"", 0, false},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(KivUpdater::demoCheckAccepts(c.check, "en", c.total), c.accepted) << c.check;
+}
+
+TEST_F(KivUpdaterTest, FreeEditionFilesAreSavedWhenTheCheckVouches)
+{
+    auto download = [&](const std::string& code, const std::string& check) {
+        Game.SetDemoCode(code.c_str());
+        Kiv->m_demoBusy = true;
+        Updater->DownloadDemoFiles(&Game);
+        Http.answer(code + "_icon.png", "icon");
+        Http.answer(code + "_gametitle_en.txt", "title");
+        Http.answer(code + "_gamedescription_en.txt", "about");
+        Http.answer(code + ".fsz", check);
+    };
+    download("DEM1", "en:14");
+    EXPECT_EQ(Game.m_demoState, 1);
+    EXPECT_FALSE(Kiv->m_demoBusy);
+    EXPECT_TRUE(documentsFileExists("DEM1_gametitle_en.txt"));
+
+    download("DEM2", "en:15");
+    EXPECT_EQ(Game.m_demoState, 3);
+    EXPECT_FALSE(documentsFileExists("DEM2_icon.png"));
+}
+
+TEST_F(KivUpdaterTest, LinksResolveThroughTheRedirectHost)
+{
+    struct SCase
+    {
+        std::string answer;
+        int status;
+    };
+    const SCase cases[] = {
+        {"http://a", 2}, {"http", -1}, {"12345", 2}, {std::string(300, 'h'), -1}};
+    for (const SCase& c : cases) {
+        KivLinkGrabber grabber;
+        grabber.getRedirectLink("http://redir.cookgame.invalid/redir/?x");
+        EXPECT_EQ(grabber.currentStatus(), 1);
+        Http.answer("/redir/?x", c.answer);
+        EXPECT_EQ(grabber.currentStatus(), c.status) << c.answer.size();
+    }
+}
+
+TEST_F(KivUpdaterTest, BuyLinksCarryTheCategoryAndNoIdentifier)
+{
+    const std::string buy = Game.buyLink("BS", false, false);
+    EXPECT_EQ(buy, "http://redir.cookgame.invalid/redir/?from=COOK&op=IPHO&pp=1&game=GAM1&ver=1.0.0"
+                   "&lg=en&country=US&d=PC&f=3.0&udid=&spec_cat=BS");
+    EXPECT_EQ(Game.buyLink("", true, false).find("spec_cat"), std::string::npos);
+    EXPECT_NE(Game.buyLink("", true, false).find("t=video&game=GAM1"), std::string::npos);
+    kivNetwork().sendIdentifier = true;
+    kivNetwork().identifier = "id 1";
+    EXPECT_NE(Game.buyLink("", false, false).find("udid=id%201"), std::string::npos);
+}
+
+TEST_F(KivUpdaterTest, LaunchReportOnlyWhenTurnedOn)
+{
+    Folders.bundle("kivdata", test::kivDataOf("COOK", "1.0.0", {"en"}));
+    removeDocumentsFile("dateI");
+    KivSendInfo().KivSendGameInfo(0, "1.2 beta");
+    EXPECT_TRUE(Http.Requests.empty());
+    const std::string date = KivSendInfo::installDate();
+    EXPECT_TRUE(documentsFileExists("dateI"));
+    kivNetwork().sendLaunchReport = true;
+    KivSendInfo().KivSendGameInfo(0, "1.2 beta");
+    ASSERT_EQ(Http.Requests.size(), 1u);
+    const std::string url = Http.Requests[0]->url;
+    EXPECT_NE(url.find("g_ver=1.2beta"), std::string::npos) << url;
+    EXPECT_NE(url.find("date_r=" + percentEncode(date)), std::string::npos) << url;
+    EXPECT_NE(url.find("udid=&"), std::string::npos) << url;
+    EXPECT_EQ(url.find("iphoneloading.php?game=COOK"),
+              std::string("http://redir.cookgame.invalid/redir/").size());
+    Http.answer("iphoneloading", "");
+    KivSendInfo::reset();
+}
+
+} // namespace

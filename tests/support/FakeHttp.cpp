@@ -1,0 +1,82 @@
+#include "tests/support/FakeHttp.h"
+
+#include "promo/KivNetwork.h"
+
+namespace test
+{
+
+FakeHttp* FakeHttp::s_current = nullptr;
+
+namespace
+{
+
+struct SFakeClient : IHttpClient
+{
+    bool start(const char* url, double, IDelegate* delegate) override
+    {
+        FakeHttp* http = FakeHttp::s_current;
+        if (!http || !http->Connects)
+            return false;
+        http->Requests.emplace_back(new FakeHttp::SRequest{url, delegate, true});
+        return true;
+    }
+};
+
+} // namespace
+
+FakeHttp::FakeHttp()
+{
+    s_current = this;
+    resetKivNetwork();
+    kivNetwork().makeClient = []() -> std::unique_ptr<IHttpClient> {
+        return std::unique_ptr<IHttpClient>(new SFakeClient);
+    };
+}
+
+FakeHttp::~FakeHttp()
+{
+    resetKivNetwork();
+    s_current = nullptr;
+}
+
+FakeHttp::SRequest* FakeHttp::pending(const std::string& part)
+{
+    for (auto& request : Requests) {
+        if (request->open && request->url.find(part) != std::string::npos)
+            return request.get();
+    }
+    return nullptr;
+}
+
+bool FakeHttp::answer(const std::string& part, const std::string& body)
+{
+    SRequest* request = pending(part);
+    if (!request)
+        return false;
+    request->open = false;
+    request->delegate->didReceiveResponse();
+    request->delegate->didReceiveData(body.data(), body.size() / 2);
+    request->delegate->didReceiveData(body.data() + body.size() / 2, body.size() - body.size() / 2);
+    request->delegate->didFinishLoading();
+    return true;
+}
+
+bool FakeHttp::fail(const std::string& part)
+{
+    SRequest* request = pending(part);
+    if (!request)
+        return false;
+    request->open = false;
+    request->delegate->didFailWithError("refused", request->url.c_str());
+    return true;
+}
+
+std::vector<std::string> FakeHttp::urls() const
+{
+    std::vector<std::string> out;
+    for (const auto& request : Requests)
+        out.push_back(request->url);
+    return out;
+}
+
+} // namespace test

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/core/IHttpClient.h"
+
+namespace test
+{
+
+//! The clients the promotion makes, each keeping its one request for the
+//! test to answer; installed into the promotion's network settings for the
+//! life of the object.
+class FakeHttp
+{
+public:
+    struct SRequest
+    {
+        std::string url;
+        IHttpClient::IDelegate* delegate = nullptr;
+        bool open = true;
+    };
+
+    FakeHttp();
+    ~FakeHttp();
+
+    //! The open request whose URL contains the text; null when none.
+    SRequest* pending(const std::string& part);
+    //! Answers it whole (in two pieces) or with a failure; false when no
+    //! request matches.
+    bool answer(const std::string& part, const std::string& body);
+    bool fail(const std::string& part);
+
+    std::vector<std::string> urls() const;
+    //! Whether new clients start their requests.
+    bool Connects = true;
+    std::vector<std::unique_ptr<SRequest>> Requests;
+
+    static FakeHttp* s_current;
+};
+
+} // namespace test

@@ -1,0 +1,454 @@
+#include "tools/promo/PromoContent.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "tools/content/ManifestReader.h"
+#include "tools/online/OnlineContent.h"
+
+namespace tools::promo
+{
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using tools::content::ManifestReader;
+typedef std::vector<uint8_t> Bytes;
+
+struct SGame
+{
+    std::string code, demo;
+    long priorities[4] = {};
+    uint8_t rgb[3] = {};
+    std::string name, caption, description;
+    std::string blocks[6];
+};
+
+struct SDemo
+{
+    std::string code, title, description;
+    uint8_t rgb[3] = {};
+};
+
+void u8(Bytes& out, uint8_t v)
+{
+    out.push_back(v);
+}
+
+void u16(Bytes& out, uint16_t v)
+{
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+
+void u32(Bytes& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(uint8_t(v >> (8 * i)));
+}
+
+void append(Bytes& out, const Bytes& more)
+{
+    out.insert(out.end(), more.begin(), more.end());
+}
+
+void fixed(Bytes& out, const std::string& text, size_t width)
+{
+    for (size_t i = 0; i < width; ++i)
+        out.push_back(i < text.size() ? uint8_t(text[i]) : 0);
+}
+
+bool readText(const fs::path& path, std::string& out, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path.string() + ": cannot read";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    out = text.str();
+    return true;
+}
+
+bool writeBytes(const fs::path& path, const Bytes& bytes, std::string& error)
+{
+    std::error_code code;
+    fs::create_directories(path.parent_path(), code);
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out) {
+        error = path.string() + ": cannot write";
+        return false;
+    }
+    return true;
+}
+
+bool colour(const std::vector<std::string>& w, size_t at, uint8_t rgb[3])
+{
+    for (int i = 0; i < 3; ++i) {
+        long value = 0;
+        if (at + size_t(i) >= w.size() || !ManifestReader::number(w[at + size_t(i)], 0, 255, value))
+            return false;
+        rgb[i] = uint8_t(value);
+    }
+    return true;
+}
+
+Bytes solid(int width, int height, const uint8_t rgb[3])
+{
+    Bytes rgba;
+    for (int i = 0; i < width * height; ++i)
+        rgba.insert(rgba.end(), {rgb[0], rgb[1], rgb[2], 255});
+    return tools::online::OnlineContent::encodePNG(width, height, rgba);
+}
+
+Bytes record(const Bytes& picture)
+{
+    Bytes out;
+    u8(out, 0);
+    u32(out, uint32_t(picture.size()));
+    append(out, picture);
+    return out;
+}
+
+Bytes text16(const std::string& text)
+{
+    Bytes out;
+    const Bytes units = PromoContent::utf16(text);
+    u32(out, uint32_t(units.size()));
+    append(out, units);
+    return out;
+}
+
+Bytes packEntry(const SGame& game)
+{
+    Bytes out;
+    append(out, record(PromoContent::coverPicture(160, 254, game.rgb)));
+    append(out, record(solid(57, 57, game.rgb)));
+    append(out, text16(game.name));
+    append(out, text16(game.caption));
+    append(out, text16(game.description));
+    const uint8_t shots[3][3] = {{90, 90, 110}, {110, 90, 90}, {90, 110, 90}};
+    for (const auto& shot : shots)
+        append(out, record(solid(240, 160, shot)));
+    return out;
+}
+
+bool readKivData(const std::string& text, const std::string& where, std::string& game,
+                 std::string& version, std::vector<std::string>& languages, std::string& error)
+{
+    return ManifestReader::read(
+        text, where,
+        [&](const std::vector<std::string>& w, std::string& e) {
+            if (w[0] == "game" && w.size() == 2 && w[1].size() == 4) {
+                game = w[1];
+            } else if (w[0] == "version" && w.size() == 2 && w[1].size() <= 5) {
+                version = w[1];
+            } else if (w[0] == "languages" && w.size() >= 2 && w.size() <= 7) {
+                languages.assign(w.begin() + 1, w.end());
+                for (const std::string& code : languages) {
+                    if (code.size() != 2) {
+                        e = "a language code has two letters";
+                        return false;
+                    }
+                }
+            } else {
+                e = "expected game <code>, version <text> or languages <codes>";
+                return false;
+            }
+            return true;
+        },
+        error);
+}
+
+bool readGames(const std::string& text, const std::string& where, std::vector<SGame>& games,
+               std::vector<SDemo>& demos, std::string& error)
+{
+    return ManifestReader::read(
+        text, where,
+        [&](const std::vector<std::string>& w, std::string& e) {
+            if (w[0] == "game" && w.size() == 13) {
+                SGame game;
+                game.code = w[1];
+                game.demo = w[2];
+                bool ok = game.code.size() == 4 && game.demo.size() == 4 &&
+                          ManifestReader::plainName(game.code);
+                for (int p = 0; ok && p < 4; ++p)
+                    ok = ManifestReader::number(w[3 + size_t(p)], 0, 1000, game.priorities[p]);
+                if (!ok || !colour(w, 7, game.rgb)) {
+                    e = "game <code> <free code> <4 priorities> <r> <g> <b> <name> <caption> "
+                        "<description>";
+                    return false;
+                }
+                game.name = w[10];
+                game.caption = w[11];
+                game.description = w[12];
+                games.push_back(game);
+            } else if (w[0] == "block" && w.size() == 3 && !games.empty()) {
+                long index = 0;
+                if (!ManifestReader::number(w[1], 0, 5, index) || w[2].size() > 1022) {
+                    e = "block <0-5> <pairs> after its game";
+                    return false;
+                }
+                games.back().blocks[index] = w[2];
+            } else if (w[0] == "free" && w.size() == 7) {
+                SDemo demo;
+                demo.code = w[1];
+                if (demo.code.size() != 4 || !ManifestReader::plainName(demo.code) ||
+                    !colour(w, 2, demo.rgb)) {
+                    e = "free <code> <r> <g> <b> <title> <description>";
+                    return false;
+                }
+                demo.title = w[5];
+                demo.description = w[6];
+                demos.push_back(demo);
+            } else {
+                e = "expected a game, block or free line";
+                return false;
+            }
+            return true;
+        },
+        error);
+}
+
+Bytes indexedPack(const std::vector<Bytes>& entries)
+{
+    Bytes out;
+    u16(out, uint16_t(entries.size() + 1));
+    uint32_t at = 0;
+    u32(out, 0);
+    for (const Bytes& entry : entries)
+        u32(out, at += uint32_t(entry.size()));
+    for (const Bytes& entry : entries)
+        append(out, entry);
+    return out;
+}
+
+bool readStrings(const std::string& text, const std::string& where, size_t languages,
+                 std::vector<std::vector<std::string>>& strings, std::string& error)
+{
+    return ManifestReader::read(
+        text, where,
+        [&](const std::vector<std::string>& w, std::string& e) {
+            long id = 0;
+            if (w.size() != 1 + languages || !ManifestReader::number(w[0], 0, 50, id) ||
+                size_t(id) != strings.size()) {
+                e = "<id, in order from 0 to 50> and one text per language";
+                return false;
+            }
+            strings.emplace_back(w.begin() + 1, w.end());
+            return true;
+        },
+        error);
+}
+
+bool readWindow(const std::string& text, const std::string& where, Bytes& out, size_t& count,
+                std::string& error)
+{
+    return ManifestReader::read(
+        text, where,
+        [&](const std::vector<std::string>& w, std::string& e) {
+            long width = 0, height = 0;
+            uint8_t rgb[3];
+            if (w.size() != 6 || w[0] != "picture" ||
+                !ManifestReader::number(w[1], 1, 512, width) ||
+                !ManifestReader::number(w[2], 1, 512, height) || !colour(w, 3, rgb)) {
+                e = "picture <width> <height> <r> <g> <b>";
+                return false;
+            }
+            const Bytes png = solid(int(width), int(height), rgb);
+            u32(out, uint32_t(png.size()));
+            append(out, png);
+            ++count;
+            return true;
+        },
+        error);
+}
+
+} // namespace
+
+std::vector<uint8_t> PromoContent::utf16(const std::string& text)
+{
+    Bytes out;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        unsigned code = c;
+        int more = 0;
+        if (c >= 0xF0) {
+            code = c & 7;
+            more = 3;
+        } else if (c >= 0xE0) {
+            code = c & 15;
+            more = 2;
+        } else if (c >= 0xC0) {
+            code = c & 31;
+            more = 1;
+        }
+        ++i;
+        for (int k = 0; k < more && i < text.size(); ++k, ++i)
+            code = (code << 6) | (static_cast<unsigned char>(text[i]) & 63);
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            u16(out, uint16_t(0xD800 + (code >> 10)));
+            u16(out, uint16_t(0xDC00 + (code & 0x3FF)));
+        } else {
+            u16(out, uint16_t(code));
+        }
+    }
+    return out;
+}
+
+std::vector<uint8_t> PromoContent::coverPicture(int width, int height, const uint8_t rgb[3])
+{
+    Bytes rgba;
+    for (int y = 0; y < height; ++y) {
+        const bool band = y >= height / 8 && y < height / 4;
+        const bool foot = y >= height * 3 / 4;
+        for (int x = 0; x < width; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                int v = rgb[c];
+                if (band)
+                    v = v + (255 - v) / 2;
+                else if (foot)
+                    v = v / 2;
+                rgba.push_back(uint8_t(v));
+            }
+            rgba.push_back(255);
+        }
+    }
+    return tools::online::OnlineContent::encodePNG(width, height, rgba);
+}
+
+bool PromoContent::build(const std::string& sources, const std::string& output, std::string& error)
+{
+    const fs::path in = fs::path(sources) / "promo";
+    const fs::path out = fs::path(output) / "promo";
+    std::error_code code;
+    if (!fs::is_directory(in, code))
+        return true;
+    std::string text, game, version;
+    std::vector<std::string> languages;
+    if (!readText(in / "kivdata.txt", text, error) ||
+        !readKivData(text, (in / "kivdata.txt").string(), game, version, languages, error))
+        return false;
+    if (game.empty() || version.empty() || languages.empty()) {
+        error = (in / "kivdata.txt").string() + ": needs game, version and languages";
+        return false;
+    }
+    Bytes kivdata;
+    fixed(kivdata, game, 5);
+    fixed(kivdata, version, 6);
+    u8(kivdata, uint8_t(languages.size()));
+    for (const std::string& language : languages)
+        fixed(kivdata, language, 2);
+
+    std::vector<SGame> games;
+    std::vector<SDemo> demos;
+    if (!readText(in / "games.txt", text, error) ||
+        !readGames(text, (in / "games.txt").string(), games, demos, error))
+        return false;
+    // The configuration names no pack files: each game is looked up by name
+    // in "textures", one entry per language, the hosting game's own too.
+    Bytes config;
+    fixed(config, "v1.4.0", 6);
+    std::vector<std::pair<std::string, Bytes>> entries;
+    uint32_t count = 0;
+    for (const SGame& g : games) {
+        if (g.code == game) {
+            for (const std::string& language : languages)
+                entries.push_back({g.code + "_" + language + ".KIV", packEntry(g)});
+            continue;
+        }
+        ++count;
+        fixed(config, g.code, 4);
+        fixed(config, g.demo, 4);
+        for (long p : g.priorities)
+            u32(config, uint32_t(p));
+        for (const std::string& block : g.blocks)
+            u32(config, uint32_t(block.size()));
+        for (const std::string& block : g.blocks)
+            fixed(config, block, block.size());
+        fixed(config, std::string(32, '0'), 32);
+        u8(config, 0);
+        u8(config, 0);
+        for (const std::string& language : languages)
+            entries.push_back({g.code + "_" + language + ".KIV", packEntry(g)});
+    }
+    Bytes header;
+    fixed(header, "v1.4.0", 6);
+    u32(header, count);
+    config.erase(config.begin(), config.begin() + 6);
+    config.insert(config.begin(), header.begin(), header.end());
+    Bytes textures;
+    u32(textures, uint32_t(entries.size()));
+    uint32_t at = 4 + 19 * uint32_t(entries.size());
+    for (const auto& entry : entries) {
+        fixed(textures, entry.first, 15);
+        u32(textures, at);
+        at += uint32_t(entry.second.size());
+    }
+    for (const auto& entry : entries)
+        append(textures, entry.second);
+
+    Bytes demodata;
+    u32(demodata, uint32_t(demos.size()));
+    auto demoEntry = [&](const std::string& name, const Bytes& data) {
+        u32(demodata, uint32_t(name.size()));
+        fixed(demodata, name, name.size());
+        u32(demodata, uint32_t(data.size()));
+        append(demodata, data);
+    };
+    for (const SDemo& demo : demos) {
+        demoEntry(demo.code + "_icon.png", solid(57, 57, demo.rgb));
+        for (const std::string& language : languages) {
+            demoEntry(demo.code + "_gametitle_" + language + ".txt",
+                      Bytes(demo.title.begin(), demo.title.end()));
+            demoEntry(demo.code + "_gamedescription_" + language + ".txt",
+                      Bytes(demo.description.begin(), demo.description.end()));
+        }
+    }
+
+    std::vector<std::vector<std::string>> strings;
+    if (!readText(in / "strings.txt", text, error) ||
+        !readStrings(text, (in / "strings.txt").string(), 6, strings, error))
+        return false;
+    std::vector<Bytes> stringEntries;
+    for (size_t language = 0; language < 6; ++language) {
+        Bytes units, offsets;
+        u16(offsets, uint16_t(strings.size() - 1));
+        for (size_t i = 0; i < strings.size(); ++i) {
+            if (i > 0)
+                u16(offsets, uint16_t(units.size()));
+            append(units, utf16(strings[i][language]));
+            u16(units, 0);
+        }
+        if (units.size() / 2 > 2074) {
+            error = (in / "strings.txt").string() + ": more than 2074 code units in a language";
+            return false;
+        }
+        stringEntries.push_back(units);
+        stringEntries.push_back(offsets);
+    }
+
+    Bytes window;
+    size_t pictures = 0;
+    if (!readText(in / "window.txt", text, error) ||
+        !readWindow(text, (in / "window.txt").string(), window, pictures, error))
+        return false;
+    if (pictures != 27 + 2 * languages.size()) {
+        error = (in / "window.txt").string() + ": needs 27 pictures and two per language";
+        return false;
+    }
+    return writeBytes(out / "kivdata", kivdata, error) &&
+           writeBytes(out / "KivConfig", config, error) &&
+           writeBytes(out / "textures", textures, error) &&
+           writeBytes(out / "demodata", demodata, error) &&
+           writeBytes(out / "strings.bar", indexedPack(stringEntries), error) &&
+           writeBytes(out / "window", window, error);
+}
+
+} // namespace tools::promo

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tools::promo
+{
+
+//! Writes the promotion's packaged files into "promo/" below the application
+//! directory from the text sources of a content folder's "promo/" (see
+//! content/README.md): "kivdata", "KivConfig", "textures", "demodata",
+//! "strings.bar" and "window".
+class PromoContent
+{
+public:
+    //! False with a message; true, writing nothing, for a content folder
+    //! without "promo/".
+    static bool build(const std::string& sources, const std::string& output, std::string& error);
+
+    //! UTF-8 text as little-endian UTF-16 bytes.
+    static std::vector<uint8_t> utf16(const std::string& text);
+    //! A cover placeholder: the colour with a lighter band and a darker foot.
+    static std::vector<uint8_t> coverPicture(int width, int height, const uint8_t rgb[3]);
+};
+
+} // namespace tools::promo
