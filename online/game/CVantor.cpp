@@ -10,7 +10,9 @@
 #include "game/core/EAGLView.h"
 #include "online/game/CVantorTouchpad.h"
 #include "online/game/VantorState.h"
+#include "online/game/states/VantorStateEdit.h"
 #include "online/game/states/VantorStateTitle.h"
+#include "online/game/states/VantorViewController.h"
 #include "online/gles/CGLImage.h"
 #include "online/gles/CVantorDisplay.h"
 #include "online/gles/CVantorGraphicsGL.h"
@@ -214,6 +216,13 @@ void CVantor::Paint()
         paintIndicator(m_pGraphics, VTR_activity.Frame++);
     m_pGraphics->EndDraw2D();
     VantorUtil::paintPicker();
+    VantorViewController::paintShown();
+}
+
+bool CVantor::handleKey(const viz::SEvent& event)
+{
+    VantorState* top = GetCurState();
+    return top && top->State() == 7 && static_cast<VantorStateEdit*>(top)->HandleKeyEvent(event);
 }
 
 bool CVantor::onStack(const VantorState* state) const

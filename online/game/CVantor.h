@@ -18,6 +18,10 @@ class CVantorResourceManager;
 class CVantorTouchpad;
 class StringManager;
 } // namespace vantor
+namespace viz
+{
+struct SEvent;
+}
 
 //! The online section's main object. The game creates one when the player
 //! opens the section, runs its Update once a frame instead of its own frame,
@@ -49,6 +53,9 @@ public:
     //! moves. Touches not finite, or while the indicator shows, are ignored.
     void handleTouch(float x, float y, bool pressed);
     void SetOrientation(int landscapeRight);
+    //! A key typed while the text-entry screen is on top, for its control;
+    //! false when no screen took it.
+    bool handleKey(const viz::SEvent& event);
     void SetInviteToPlay(bool invite) { m_bInviteToPlay = invite; }
 
     bool PushVantorState(VantorState* state) override;

@@ -1,0 +1,107 @@
+#include "online/game/states/VantorStateEdit.h"
+
+#include "online/game/VantorStateHandler.h"
+#include "online/game/states/VantorViewController.h"
+#include "online/gles/CVantorGraphics.h"
+#include "online/menu/VantorMenu.h"
+#include "online/menu/VantorMenuItem.h"
+#include "online/platform/VantorPlatform.h"
+#include "online/sprite/CVantorASprite.h"
+#include "online/sprite/CVantorFont.h"
+
+VantorStateEdit::VantorStateEdit(VantorStateHandler* handler, char* text, VantorState* returnState)
+    : VantorState(handler, true),
+      m_pController(new VantorViewController(handler, text, 127, true, false, 320, 240)),
+      m_szTitle("Message"), m_pReturnState(returnState)
+{
+    finishInit();
+}
+
+VantorStateEdit::VantorStateEdit(VantorStateHandler* handler, const char* title, char* text,
+                                 bool password, int maxLength, bool multiLine)
+    : VantorState(handler, true), m_pController(new VantorViewController(
+                                      handler, text, maxLength, multiLine, password, 280, 240)),
+      m_szTitle(title)
+{
+    finishInit();
+}
+
+void VantorStateEdit::finishInit()
+{
+    m_pController->myInit();
+    m_pMenu = new VantorMenu(0, 0);
+    m_pMenu->AddMenuItem(this, 0, nullptr, {15, 85, 60, 60});
+    m_pMenu->AddMenuItem(this, 1, nullptr, {410, 85, 60, 60});
+    for (int id = 0; id < 2; ++id) {
+        VantorMenuItem* item = m_pMenu->GetItemById(id);
+        item->SetPic(0, 8 + id * 2, 0, -160);
+        item->SetSelPic(0, 9 + id * 2, 0, -160);
+        item->SetFont(3, -1);
+    }
+    m_bOrientation = vtr_isLandscapeRight;
+}
+
+VantorStateEdit::~VantorStateEdit()
+{
+    delete m_pMenu;
+    m_pMenu = nullptr;
+    m_pController->endInput();
+    delete m_pController;
+}
+
+void VantorStateEdit::OnMenuItemClicked(int id)
+{
+    if (id == 1)
+        m_pController->clickOK();
+    else if (id == 0)
+        m_pController->clickBack();
+    else
+        return;
+    m_pHandler->PopVantorState(true);
+}
+
+bool VantorStateEdit::HandleEvent(const vantor::_event& event)
+{
+    return m_pMenu->HandleEvent(event);
+}
+
+bool VantorStateEdit::HandleKeyEvent(const viz::SEvent& event)
+{
+    return m_pController->OnKeyEvent(event);
+}
+
+void VantorStateEdit::UpdateAnimation()
+{
+    if (vtr_isLandscapeRight != m_bOrientation) {
+        m_bOrientation = vtr_isLandscapeRight;
+        m_pController->onRotateDevice();
+    }
+    VantorState::UpdateAnimation();
+}
+
+void VantorStateEdit::Paint()
+{
+    vantor::CVantorGraphics* graphics = m_pHandler->GetGraphics();
+    CVantorASprite* sprite = m_pHandler->GetASprite(0);
+    if (!m_pReturnState) {
+        if (sprite && graphics) {
+            sprite->PaintFrame(graphics, 0, 0, 0, 0);
+            graphics->BeginScale(0.6f, 0.6f, 480, 0);
+            sprite->PaintFrame(graphics, 31, 50, -10, 0);
+            graphics->EndScale();
+        }
+        if (CVantorFont* font = m_pHandler->GetFont(6); font && graphics && m_szTitle)
+            font->DrawString(graphics, m_szTitle, 95, 60, 20);
+    } else {
+        m_pReturnState->Paint();
+        if (sprite && graphics) {
+            const uint32_t color = graphics->m_color;
+            graphics->m_bModulate = true;
+            graphics->m_color = 0x80000000;
+            sprite->PaintFrame(graphics, 0, 0, 0, 0);
+            graphics->m_bModulate = false;
+            graphics->m_color = color;
+        }
+    }
+    VantorState::Paint();
+}

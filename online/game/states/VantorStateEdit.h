@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/SEvent.h"
+#include "online/game/VantorState.h"
+
+class VantorViewController;
+
+//! The text-entry screen (7): a text control over the section's background
+//! with a title, or a message editor over the dimmed screen that opened it,
+//! with back and OK buttons. OK writes the typed text into the caller's
+//! buffer; both pop the screen with the switch flag.
+class VantorStateEdit : public VantorState
+{
+public:
+    //! The message editor: a multi-line text of up to 127 bytes.
+    VantorStateEdit(VantorStateHandler* handler, char* text, VantorState* returnState);
+    //! The titled entry.
+    VantorStateEdit(VantorStateHandler* handler, const char* title, char* text, bool password,
+                    int maxLength, bool multiLine);
+    ~VantorStateEdit() override;
+
+    void OnMenuItemClicked(int id) override;
+    bool HandleEvent(const vantor::_event& event) override;
+    void SwitchState() override {}
+    void Paint() override;
+    void UpdateAnimation() override;
+    int State() override { return 7; }
+    bool IsProcess() override { return false; }
+
+    //! A key typed while the screen shows, for its control.
+    bool HandleKeyEvent(const viz::SEvent& event);
+    VantorViewController* controller() const { return m_pController; }
+
+private:
+    void finishInit();
+
+    VantorViewController* m_pController;
+    const char* m_szTitle;
+    bool m_bOrientation = false;
+    VantorState* m_pReturnState = nullptr;
+};

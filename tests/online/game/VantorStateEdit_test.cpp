@@ -1,0 +1,306 @@
+#include "online/game/states/VantorStateEdit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/COSOperator.h"
+#include "engine/gui/CGUIEditBox.h"
+#include "engine/gui/CGUIEnvironment.h"
+#include "engine/io/CFileSystem.h"
+#include "online/game/VantorStateHandler.h"
+#include "online/game/states/VantorViewController.h"
+#include "online/gles/CGLImage.h"
+#include "online/gles/CVantorGraphics.h"
+#include "online/platform/VantorPlatform.h"
+#include "online/platform/VantorUtil.h"
+#include "online/sprite/CVantorASprite.h"
+#include "tests/support/GUIDrawRecorder.h"
+#include "tests/support/GUITest.h"
+#include "tests/support/OnlineTest.h"
+#include "tests/support/Ref.h"
+#include "tools/online/BspriteWriter.h"
+#include "tools/online/GtxWriter.h"
+
+using namespace viz;
+using test::screenPixel;
+using test::SPixel;
+
+namespace
+{
+
+//! Records pops and hands out the test's graphics and sprite.
+class CEditHandler : public VantorStateHandler
+{
+public:
+    bool PushVantorState(VantorState*) override { return true; }
+    bool PopVantorState(bool switchState) override
+    {
+        Pops.push_back(switchState);
+        return true;
+    }
+    VantorState* GetCurState() override { return nullptr; }
+    void TerminateGame() override {}
+    void ClearScreen() override {}
+    CVantorFont* GetFont(int) override { return nullptr; }
+    vantor::CVantorGraphics* GetGraphics() override { return Graphics; }
+    CVantorASprite* GetASprite(int index) override { return index == 0 ? Sprite : nullptr; }
+    void DrawButton(const vantor::_TouchRect&) override {}
+    void DrawImage(const vantor::CVantorImage*, int, int, int) override {}
+
+    vantor::CVantorGraphics* Graphics = nullptr;
+    CVantorASprite* Sprite = nullptr;
+    std::vector<bool> Pops;
+};
+
+gui::IGUIEnvironment* s_editEnvironment = nullptr;
+
+//! The text-entry screen over an engine GUI of its own, with a clipboard.
+class VantorStateEditTest : public test::OnlineTest
+{
+protected:
+    void SetUp() override
+    {
+        test::OnlineTest::SetUp();
+        Operator.reset(new COSOperator("test"));
+        Operator->copyToClipboard(nullptr);
+        Env.reset(new gui::CGUIEnvironment(FileSystem.get(), Driver.get(), Operator.get()));
+        s_editEnvironment = Env.get();
+        VantorUtil::EnvironmentSource = [] { return s_editEnvironment; };
+        vtr_isLandscapeRight = false;
+    }
+    void TearDown() override
+    {
+        VantorUtil::EnvironmentSource = VantorUtil::noEnvironment;
+        s_editEnvironment = nullptr;
+        vtr_isLandscapeRight = false;
+        test::OnlineTest::TearDown();
+    }
+
+    bool key(VantorStateEdit& screen, EKEY_CODE code, wchar_t ch = 0, bool shift = false,
+             bool control = false)
+    {
+        return screen.HandleKeyEvent(test::keyEvent(code, true, ch, shift, control));
+    }
+    //! Types the text's characters, given as UTF-8.
+    void type(VantorStateEdit& screen, const std::wstring& text)
+    {
+        for (wchar_t c : text)
+            key(screen, KEY_KEY_A, c);
+    }
+    std::string shown(VantorStateEdit& screen) { return screen.controller()->text(); }
+
+    test::Ref<io::IFileSystem> FileSystem{new io::CFileSystem};
+    test::Ref<test::GUIDrawRecorder> Driver{
+        new test::GUIDrawRecorder(core::dimension2d<s32>(320, 480), FileSystem.get())};
+    test::Ref<COSOperator> Operator;
+    test::Ref<gui::CGUIEnvironment> Env;
+    CEditHandler Handler;
+};
+
+} // namespace
+
+TEST_F(VantorStateEditTest, TheByteLimitFiltersKeysAndPastes)
+{
+    const std::string e7 = "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9";
+    struct SCase
+    {
+        const char* Name;
+        std::string Initial;
+        int Selected;       // characters marked left of the end
+        std::wstring Typed; // typed one by one
+        const char* Clip;   // pasted afterwards when set
+        bool Back;          // a Backspace at the end
+        std::string Result;
+    };
+    const std::vector<SCase> cases = {
+        {"full refuses a key", "abcdefghijklmno", 0, L"p", nullptr, false, "abcdefghijklmno"},
+        {"full allows deleting", "abcdefghijklmno", 0, L"p", nullptr, true, "abcdefghijklmn"},
+        {"selection at the maximum", "abcdefghijklmno", 1, L"x", nullptr, false, "abcdefghijklmno"},
+        {"seven two-byte characters", "", 0, L"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9",
+         nullptr, false, e7},
+        {"a one-byte character after them", e7, 0, L"a", nullptr, false, e7 + "a"},
+        {"a paste that fits", "abc", 0, L"", "0123456789ab", false, "abc0123456789ab"},
+        {"a paste one byte too long", "abc", 0, L"", "0123456789abc", false, "abc"},
+        {"a paste in UTF-8", "", 0, L"", "h\xc3\xa9", false, "h\xc3\xa9"},
+    };
+    for (const SCase& c : cases) {
+        char buffer[16] = {};
+        std::strcpy(buffer, c.Initial.c_str());
+        VantorStateEdit screen(&Handler, "Name", buffer, false, 15, false);
+        key(screen, KEY_END);
+        for (int i = 0; i < c.Selected; ++i)
+            key(screen, KEY_LEFT, 0, true);
+        type(screen, c.Typed);
+        if (c.Clip) {
+            Operator->copyToClipboard(c.Clip);
+            key(screen, KEY_KEY_V, 0, false, true);
+        }
+        if (c.Back)
+            key(screen, KEY_BACK);
+        EXPECT_EQ(shown(screen), c.Result) << c.Name;
+        EXPECT_STREQ(buffer, c.Initial.c_str()) << c.Name; // untouched before OK
+    }
+}
+
+TEST_F(VantorStateEditTest, OkBackAndReturnWriteTheBufferAndPop)
+{
+    struct SCase
+    {
+        const char* Name;
+        bool MultiLine;
+        std::wstring Typed;
+        EKEY_CODE Finish; // KEY_RETURN, or the button: KEY_KEY_A OK, KEY_BACK back
+        std::string Buffer;
+        bool Popped;
+    };
+    const std::vector<SCase> cases = {
+        {"OK", false, L"Bob", KEY_KEY_A, "oldBob", true},
+        {"back after typing", false, L"Bob", KEY_BACK, "old", true},
+        {"Return in one line", false, L"Bob", KEY_RETURN, "oldBob", true},
+        {"Return in several lines", true, L"Bob", KEY_RETURN, "old", false},
+    };
+    for (const SCase& c : cases) {
+        Handler.Pops.clear();
+        char buffer[180] = "old";
+        VantorStateEdit screen(&Handler, "Name", buffer, false, 179, c.MultiLine);
+        key(screen, KEY_END);
+        type(screen, c.Typed);
+        if (c.Finish == KEY_RETURN)
+            key(screen, KEY_RETURN, L'\r');
+        else
+            screen.OnMenuItemClicked(c.Finish == KEY_BACK ? 0 : 1);
+        EXPECT_EQ(std::string(buffer), c.Buffer) << c.Name;
+        EXPECT_EQ(Handler.Pops, std::vector<bool>(c.Popped ? 1 : 0, true)) << c.Name;
+        EXPECT_EQ(screen.controller()->isShown(), !c.Popped) << c.Name;
+        if (c.MultiLine) {
+            EXPECT_EQ(shown(screen), "oldBob\n") << c.Name;
+        }
+    }
+    // OK with an empty control: an empty, zero-terminated text.
+    char buffer[16];
+    std::memset(buffer, 'x', sizeof(buffer));
+    buffer[0] = 0;
+    VantorStateEdit screen(&Handler, "Password", buffer, true, 15, false);
+    EXPECT_TRUE(screen.controller()->control()->isPasswordBox());
+    screen.OnMenuItemClicked(1);
+    EXPECT_EQ(std::string(buffer, 16), std::string(16, '\0'));
+    EXPECT_EQ(screen.State(), 7);
+    EXPECT_FALSE(screen.IsProcess());
+}
+
+TEST(VantorViewControllerText, LongTextsAreCutAtAWholeCharacter)
+{
+    struct SCase
+    {
+        const char* Text;
+        int Max;
+        const char* Result;
+    };
+    const SCase cases[] = {
+        {"abcd\xc3\xa9", 5, "abcd"}, {"abcd\xc3\xa9", 6, "abcd\xc3\xa9"},
+        {"h\xe2\x82\xac", 3, "h"},   {"", 5, ""},
+        {"abcdef", 3, "abc"},
+    };
+    for (const SCase& c : cases) {
+        char buffer[8];
+        std::memset(buffer, 'x', sizeof(buffer));
+        VantorViewController::takeText(c.Text, buffer, c.Max);
+        EXPECT_STREQ(buffer, c.Result) << c.Text;
+        for (int i = int(std::strlen(c.Result)); i <= c.Max; ++i)
+            EXPECT_EQ(buffer[i], 0) << c.Text;
+    }
+}
+
+TEST_F(VantorStateEditTest, TurningTheDeviceMirrorsTheControlAndKeepsTheKeyboard)
+{
+    char buffer[128] = "hi";
+    VantorStateEdit screen(&Handler, buffer, nullptr);
+    VantorViewController* controller = screen.controller();
+    float x, y, angle;
+    controller->portraitPlacement(x, y, angle);
+    EXPECT_EQ(x, 200.f);
+    EXPECT_EQ(y, 240.f);
+    EXPECT_FLOAT_EQ(angle, 1.5707963f);
+    const core::rect<s32> before = controller->control()->getAbsoluteRect();
+    EXPECT_EQ(before, core::rect<s32>(80, 80, 400, 160));
+
+    vtr_isLandscapeRight = true;
+    screen.UpdateAnimation();
+    controller->portraitPlacement(x, y, angle);
+    EXPECT_EQ(x, 120.f);
+    EXPECT_EQ(y, 240.f);
+    EXPECT_FLOAT_EQ(angle, -1.5707963f);
+    // The same place of the landscape picture, the keyboard still there.
+    EXPECT_EQ(controller->control()->getAbsoluteRect(), before);
+    EXPECT_TRUE(Env->hasFocus(controller->control()));
+    EXPECT_TRUE(controller->isShown());
+
+    // Without a GUI there is no control and OK leaves the buffer alone.
+    VantorUtil::EnvironmentSource = VantorUtil::noEnvironment;
+    char kept[16] = "kept";
+    VantorStateEdit bare(&Handler, "Name", kept, false, 15, false);
+    EXPECT_EQ(bare.controller()->control(), nullptr);
+    bare.OnMenuItemClicked(1);
+    EXPECT_STREQ(kept, "kept");
+}
+
+namespace
+{
+
+//! The message editor's dimming over a return screen painted red.
+class CRedScreen : public VantorState
+{
+public:
+    explicit CRedScreen(VantorStateHandler* handler) : VantorState(handler, false) {}
+    void SwitchState() override {}
+    int State() override { return 8; }
+    bool IsProcess() override { return false; }
+    void Paint() override
+    {
+        vantor::CVantorGraphics* graphics = m_pHandler->GetGraphics();
+        graphics->m_color = 0xFFFF0000;
+        graphics->FillRect(0, 0, 480, 320);
+    }
+};
+
+class VantorStateEditDraw : public test::OnlineDrawTest
+{
+};
+
+} // namespace
+
+TEST_F(VantorStateEditDraw, TheMessageEditorDimsTheScreenBeneath)
+{
+    // Sprite 0's frame 0: a white 64 × 64 picture at (0, 0).
+    test::Bytes white;
+    for (int i = 0; i < 64 * 64; ++i)
+        white.insert(white.end(), {255, 255, 255, 255});
+    auto image = test::imageOf(tools::online::GtxWriter::rgba(64, 64, white));
+    tools::online::BspriteWriter writer;
+    writer.Modules = {{0, 0, 64, 64}};
+    writer.Frames.push_back({{{0, 0, 0, 0}}, 0, 0, 64, 64});
+    const test::Bytes bytes = writer.build();
+    CVantorASprite sprite;
+    ASSERT_TRUE(sprite.Load(bytes.data(), int(bytes.size()), 0));
+    sprite.m_pImage = image.get();
+
+    CEditHandler handler;
+    handler.Graphics = Graphics;
+    handler.Sprite = &sprite;
+    CRedScreen beneath(&handler);
+    char buffer[128] = "";
+    VantorStateEdit editor(&handler, buffer, &beneath);
+    editor.Paint();
+    Graphics->EndDraw2D();
+    Graphics->BeginDraw2D(320, 480);
+
+    const SPixel dimmed = screenPixel(30, 30);
+    EXPECT_NEAR(dimmed.R, 128, 2);
+    EXPECT_EQ(dimmed.G, 0);
+    EXPECT_EQ(dimmed.B, 0);
+    EXPECT_EQ(screenPixel(200, 200), (SPixel{255, 0, 0, 255}));
+    EXPECT_FALSE(Graphics->m_bModulate);
+}
