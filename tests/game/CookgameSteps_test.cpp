@@ -4,6 +4,7 @@
 // the objects' projected centres, and screenshots whose pixels are checked
 // against the sample content's colours.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -108,6 +109,26 @@ protected:
         EXPECT_TRUE(image.read(Dir + "/" + name + ".png")) << name;
         return image;
     }
+    //! The career's stored rank of a recipe (the career's column), -1 when
+    //! the save store holds none.
+    int storedRank(const std::string& recipe)
+    {
+        sqlite3* db = nullptr;
+        int rank = -1;
+        if (sqlite3_open_v2((Dir + "/cookgame/record.db").c_str(), &db, SQLITE_OPEN_READONLY,
+                            nullptr) == SQLITE_OK) {
+            sqlite3_stmt* query = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT rankCookTour FROM recipe_BETA WHERE name = ?", -1,
+                                   &query, nullptr) == SQLITE_OK) {
+                sqlite3_bind_text(query, 1, recipe.c_str(), -1, SQLITE_TRANSIENT);
+                if (sqlite3_step(query) == SQLITE_ROW)
+                    rank = sqlite3_column_int(query, 0);
+            }
+            sqlite3_finalize(query);
+        }
+        sqlite3_close(db);
+        return rank;
+    }
     static SRgb pixel(const test::PngImage& image, int x, int y)
     {
         return {image.at(x, y, 0), image.at(x, y, 1), image.at(x, y, 2)};
@@ -119,9 +140,9 @@ protected:
         if (std::abs(p.R - c.R) <= tolerance && std::abs(p.G - c.G) <= tolerance &&
             std::abs(p.B - c.B) <= tolerance)
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "(" << at.X << ", " << at.Y << ") is " << p.R
-                                             << ", " << p.G << ", " << p.B << " not " << c.R
-                                             << ", " << c.G << ", " << c.B;
+        return ::testing::AssertionFailure()
+               << "(" << at.X << ", " << at.Y << ") is " << p.R << ", " << p.G << ", " << p.B
+               << " not " << c.R << ", " << c.G << ", " << c.B;
     }
 
     std::string Dir;
@@ -212,7 +233,8 @@ TEST_P(CookgameStack, LayersLieOnTheBunInTheOrderDropped)
     {
         const char* Name;
         double X, Y;
-    } plates[] = {{"Patty", -22, 10}, {"Cheese", 22, 10}, {"Lettuce", -22, -10}, {"Tomato", 22, -10}};
+    } plates[] = {
+        {"Patty", -22, 10}, {"Cheese", 22, 10}, {"Lettuce", -22, -10}, {"Tomato", 22, -10}};
     SStepsScript s;
     s.road(4, 3);
     s.shot(1720, "veiled");
@@ -250,14 +272,91 @@ TEST_P(CookgameStack, LayersLieOnTheBunInTheOrderDropped)
     EXPECT_TRUE(near(shot("score"), RankBox, run_.Rank));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Burger, CookgameStack,
-    ::testing::Values(SStack{"InOrder",
-                             {"Patty", "Cheese", "Lettuce", "Tomato"},
-                             {Patty, Cheese, Lettuce, Tomato},
-                             Rank3},
-                      SStack{"ThreeWrong",
-                             {"Cheese", "Lettuce", "Patty", "Tomato"},
-                             {Cheese, Lettuce, Patty, Tomato},
-                             Rank0}),
-    [](const ::testing::TestParamInfo<SStack>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Burger, CookgameStack,
+                         ::testing::Values(SStack{"InOrder",
+                                                  {"Patty", "Cheese", "Lettuce", "Tomato"},
+                                                  {Patty, Cheese, Lettuce, Tomato},
+                                                  Rank3},
+                                           SStack{"ThreeWrong",
+                                                  {"Cheese", "Lettuce", "Patty", "Tomato"},
+                                                  {Cheese, Lettuce, Patty, Tomato},
+                                                  Rank0}),
+                         [](const ::testing::TestParamInfo<SStack>& info) {
+                             return std::string(info.param.Name);
+                         });
+
+namespace
+{
+
+//! A point of the station "WorkTop" (y up, in cm) seen by
+//! "C_WorkTopNear-camera" once the intro has brought it in.
+SProjection projectNear(double x, double y, double z)
+{
+    const double station[3] = {-30.0, 92.0, -62.0};
+    const double eye[3] = {-30.0, 140.0, -20.0};
+    const double p[3] = {station[0] + x, station[1] + y, station[2] + z};
+    const double d[3] = {p[0] - eye[0], p[1] - eye[1], p[2] - eye[2]};
+    // Looking along (0, -48, -42): right is +x.
+    const double lf = std::sqrt(48.0 * 48.0 + 42.0 * 42.0);
+    const double f[3] = {0.0, -48.0 / lf, -42.0 / lf};
+    const double u[3] = {0.0, -f[2], f[1]};
+    const double xc = d[0];
+    const double yc = d[1] * u[1] + d[2] * u[2];
+    const double zc = d[1] * f[1] + d[2] * f[2];
+    const double halfHeight = std::tan(30.0 * M_PI / 180.0) / (4.0 / 3.0);
+    return {static_cast<int>(std::lround((xc / zc / (halfHeight * 1.5) + 1.0) * 240.0)),
+            static_cast<int>(std::lround((1.0 - yc / zc / halfHeight) * 160.0))};
+}
+
+// content/scenes/EggBreak/Egg.scene: the small bowl, the big bowl and the
+// swing circle (centre 6, -2 on the board, radius 10, the far half).
+const SRgb SmallBowl{60, 110, 200}, BigBowl{240, 150, 40};
+SProjection onSwingCircle(double angle)
+{
+    return projectNear(6.0 + 10.0 * std::cos(angle), 0.0, -2.0 - 10.0 * std::sin(angle));
+}
+
+} // namespace
+
+// Meringue (Level_1): five eggs, each tapped out of the small bowl, swung
+// back to a full backswing and struck at the big bowl's rim, then opened
+// with two fingers spread: five GREATs and rank 3.
+TEST_F(CookgameSteps, EggsOpenedAtTheFirstContactRankThree)
+{
+    SStepsScript s;
+    s.road(1, 3);
+    long frame = 1720;
+    s.shot(frame - 2, "board");
+    for (int egg = 0; egg < 5; ++egg) {
+        s.tap(frame, projectNear(-14, 3, 2));
+        const SProjection back = onSwingCircle(1.80), rim = onSwingCircle(2.5);
+        s.touch(frame + 30, "began", back.X, back.Y);
+        for (int i = 1; i < 5; ++i)
+            s.touch(frame + 30 + i, "moved", back.X, back.Y);
+        s.touch(frame + 35, "moved", rim.X, rim.Y);
+        s.touch(frame + 37, "ended", rim.X, rim.Y);
+        const SProjection bowl = projectNear(-1, 5, -8);
+        const long open = frame + 70;
+        s.line(open, "touch 1 began " + std::to_string(bowl.X - 10) + " " + std::to_string(bowl.Y));
+        s.line(open, "touch 2 began " + std::to_string(bowl.X + 10) + " " + std::to_string(bowl.Y));
+        for (int i = 1; i <= 4; ++i) {
+            s.line(open + i, "touch 1 moved " + std::to_string(bowl.X - 10 - 5 * i) + " " +
+                                 std::to_string(bowl.Y));
+            s.line(open + i, "touch 2 moved " + std::to_string(bowl.X + 10 + 5 * i) + " " +
+                                 std::to_string(bowl.Y));
+        }
+        s.line(open + 6,
+               "touch 1 ended " + std::to_string(bowl.X - 30) + " " + std::to_string(bowl.Y));
+        s.line(open + 6,
+               "touch 2 ended " + std::to_string(bowl.X + 30) + " " + std::to_string(bowl.Y));
+        frame += 130;
+    }
+    s.shot(frame + 100, "score");
+    ASSERT_TRUE(run(s, frame + 110));
+
+    const test::PngImage image = shot("board");
+    EXPECT_TRUE(near(image, projectNear(-14, 1.5, 7.5), SmallBowl)); // its front, below the glow
+    EXPECT_TRUE(near(image, projectNear(-1, 5, -6), BigBowl));
+    EXPECT_TRUE(near(shot("score"), RankBox, Rank3));
+    EXPECT_EQ(storedRank("Meringue"), 3);
+}

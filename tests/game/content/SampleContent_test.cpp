@@ -14,8 +14,8 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "engine/io/CFileSystem.h"
 #include "engine/io/IReadFile.h"
@@ -363,14 +363,16 @@ TEST_F(SampleContentTest, RecipesNameMiniGamesOfTheCatalogueAndTheirCreators)
                     "data2/RecipeAndMinigameScripts/minigames/" + playScripts[game] + ".L";
                 ASSERT_TRUE(lunaLoad(L, extractPath(play.c_str()))) << lunaGetError();
                 EXPECT_EQ(lunaCallv(L, "CheckBBQGame", nullptr, nullptr), 0) << lunaGetError();
-                // One of the two scenes is kept, whichever the game is played in.
+                // One of the two scenes is kept, whichever the game is played in;
+                // entries without a type (textures the play script names) are no assets.
                 int kept = 0;
                 EXPECT_TRUE(lunaIterate(L, "Game.Resources"));
                 while (lunaItNext(L)) {
                     const char* handle = nullptr;
                     EXPECT_TRUE(lunaItValue(L, LUA_TTABLE, &handle));
-                    EXPECT_EQ(text(handle, "Type"), "scene");
-                    ++kept;
+                    const std::string type = text(handle, "Type");
+                    EXPECT_TRUE(type == "scene" || type == "<none>") << type;
+                    kept += type == "scene";
                 }
                 lunaIterateEnd(L);
                 EXPECT_EQ(kept, 1) << game;
