@@ -140,9 +140,9 @@ protected:
         if (std::abs(p.R - c.R) <= tolerance && std::abs(p.G - c.G) <= tolerance &&
             std::abs(p.B - c.B) <= tolerance)
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure()
-               << "(" << at.X << ", " << at.Y << ") is " << p.R << ", " << p.G << ", " << p.B
-               << " not " << c.R << ", " << c.G << ", " << c.B;
+        return ::testing::AssertionFailure() << "(" << at.X << ", " << at.Y << ") is " << p.R
+                                             << ", " << p.G << ", " << p.B << " not " << c.R
+                                             << ", " << c.G << ", " << c.B;
     }
 
     std::string Dir;
@@ -233,8 +233,7 @@ TEST_P(CookgameStack, LayersLieOnTheBunInTheOrderDropped)
     {
         const char* Name;
         double X, Y;
-    } plates[] = {
-        {"Patty", -22, 10}, {"Cheese", 22, 10}, {"Lettuce", -22, -10}, {"Tomato", 22, -10}};
+    } plates[] = {{"Patty", -22, 10}, {"Cheese", 22, 10}, {"Lettuce", -22, -10}, {"Tomato", 22, -10}};
     SStepsScript s;
     s.road(4, 3);
     s.shot(1720, "veiled");
@@ -272,18 +271,17 @@ TEST_P(CookgameStack, LayersLieOnTheBunInTheOrderDropped)
     EXPECT_TRUE(near(shot("score"), RankBox, run_.Rank));
 }
 
-INSTANTIATE_TEST_SUITE_P(Burger, CookgameStack,
-                         ::testing::Values(SStack{"InOrder",
-                                                  {"Patty", "Cheese", "Lettuce", "Tomato"},
-                                                  {Patty, Cheese, Lettuce, Tomato},
-                                                  Rank3},
-                                           SStack{"ThreeWrong",
-                                                  {"Cheese", "Lettuce", "Patty", "Tomato"},
-                                                  {Cheese, Lettuce, Patty, Tomato},
-                                                  Rank0}),
-                         [](const ::testing::TestParamInfo<SStack>& info) {
-                             return std::string(info.param.Name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Burger, CookgameStack,
+    ::testing::Values(SStack{"InOrder",
+                             {"Patty", "Cheese", "Lettuce", "Tomato"},
+                             {Patty, Cheese, Lettuce, Tomato},
+                             Rank3},
+                      SStack{"ThreeWrong",
+                             {"Cheese", "Lettuce", "Patty", "Tomato"},
+                             {Cheese, Lettuce, Patty, Tomato},
+                             Rank0}),
+    [](const ::testing::TestParamInfo<SStack>& info) { return std::string(info.param.Name); });
 
 namespace
 {
