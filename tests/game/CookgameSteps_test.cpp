@@ -358,3 +358,27 @@ TEST_F(CookgameSteps, EggsOpenedAtTheFirstContactRankThree)
     EXPECT_TRUE(near(shot("score"), RankBox, Rank3));
     EXPECT_EQ(storedRank("Meringue"), 3);
 }
+
+// Smoothie (Level_1): the blender stands on the board (its station turned
+// z up); a downward swipe over it drops the food in and puts the lid on.
+TEST_F(CookgameSteps, MixingStartsAndASwipeDownDropsTheFood)
+{
+    SStepsScript s;
+    s.road(1, 4);
+    s.shot(1716, "waiting");
+    s.touch(1720, "began", 240, 90);
+    for (int i = 1; i <= 6; ++i)
+        s.touch(1720 + i, "moved", 240, 90 + 25 * i);
+    s.touch(1727, "ended", 240, 240);
+    s.shot(1800, "dropped");
+    ASSERT_TRUE(run(s, 1802));
+
+    // content/scenes/Mixing/Blender.scene: the base, and the lid once the
+    // food is in.
+    const SRgb Base{60, 60, 70}, Lid{40, 40, 40};
+    EXPECT_TRUE(near(shot("waiting"), project(0, -8, 3), Base));
+    const test::PngImage image = shot("dropped");
+    EXPECT_TRUE(near(image, project(0, -8, 3), Base));
+    EXPECT_TRUE(near(image, project(0, 0, 27.5), Lid));
+    EXPECT_FALSE(near(shot("waiting"), project(0, 0, 27.5), Lid));
+}

@@ -132,6 +132,7 @@ TEST(MovieDescription, ReadsClipsListsAndTheFunctionsOfTheTopClip)
                              "button btnBack 10 270 80 40 1 2 3 Back\n"
                              "also btnBack playsound SFX_MENU_BACK\n"
                              "focus btnBack lastFocus\n"
+                             "press btnBack holdDown\n"
                              "list addLevel Icons btnIcon_% -90 90 180 120 4 5 6 300 0 StartLevel "
                              "GetTitle\n"
                              "focus addLevel lastFocus\n"
@@ -152,6 +153,7 @@ TEST(MovieDescription, ReadsClipsListsAndTheFunctionsOfTheTopClip)
     EXPECT_EQ(movie.Buttons[0].Name, "lock4");
     EXPECT_EQ(movie.Buttons[0].Area.XMin, 1150 * 20);
     EXPECT_EQ(movie.Buttons[1].FocusCommand, "lastFocus");
+    EXPECT_EQ(movie.Buttons[1].PressCommand, "holdDown");
     ASSERT_EQ(movie.Buttons[1].More.size(), 1u);
     EXPECT_EQ(movie.Buttons[1].More[0].second, "SFX_MENU_BACK");
     ASSERT_EQ(movie.Lists.size(), 1u);
@@ -211,7 +213,8 @@ TEST(MovieDescription, RefusesMalformedDescriptionsNamingTheLine)
         {"menu M\nclip I 0 0\nmove setX I z\n", "m.menu:3: move takes x or y"},
         {"menu M\nclear clearAll addAll\n", "m.menu:2: no list or next function \"addAll\" before"},
         {"menu M\nclip S1 0 0\nnext add S 1 pic\n", "m.menu:3: \"S\" is not a name with one %"},
-        {"menu M\nclip S1 0 0\nnext add S% 0 pic\n", "m.menu:3: next takes a count of 1 to 64 clips"},
+        {"menu M\nclip S1 0 0\nnext add S% 0 pic\n",
+         "m.menu:3: next takes a count of 1 to 64 clips"},
         {"menu M\nclip S1 0 0\nnext add S% 2 pic\n", "m.menu:3: no clip \"S2\" before"},
         {"menu M\nfolder ../Menu\n", "m.menu:2: folder is Menu, InGameMenu or Tutorials"},
         {"menu M\nfolder Fonts\n", "m.menu:2: folder is Menu, InGameMenu or Tutorials"},
