@@ -274,12 +274,15 @@ void MinigameManager::setupGameLoader(const char* name, Loader* loader)
     loader->addExternal("CleanUp", CleanUp, this);
     lua_State* L = hub()->m_Script;
     if (m_CanStart && L) {
-        forEachSubTable(L, "Game.Resources", [&](const char* table) {
-            const char* type = lunaGetString(L, table, "Type");
-            const char* file = lunaGetString(L, table, "Name");
-            if (type && file)
-                loader->addAsset(type, file);
-        });
+        // The assets are kept by key, in no order: the scene comes first.
+        for (const bool scenes : {true, false}) {
+            forEachSubTable(L, "Game.Resources", [&](const char* table) {
+                const char* type = lunaGetString(L, table, "Type");
+                const char* file = lunaGetString(L, table, "Name");
+                if (type && file && (std::strcmp(type, "scene") == 0) == scenes)
+                    loader->addAsset(type, file);
+            });
+        }
     }
     loader->addExternal("InitializeGame", InitializeGame, this);
     loader->addExternal("OptimizeScene", OptimizeScene, this);

@@ -387,3 +387,103 @@ TEST_F(CookgameSteps, LemonadeRunOverAndLeftLowRanksZero)
     EXPECT_TRUE(near(shot("score"), RankBox, Rank0));
     EXPECT_EQ(storedRank("Lemonade"), 0);
 }
+
+namespace
+{
+
+//! A point of the station "WorkTop" (y up, in cm) seen by
+//! "C_WorkTopNear-camera" once the intro has brought it in.
+SProjection projectNear(double x, double y, double z)
+{
+    const double station[3] = {-30.0, 92.0, -62.0};
+    const double eye[3] = {-30.0, 140.0, -20.0};
+    const double p[3] = {station[0] + x, station[1] + y, station[2] + z};
+    const double d[3] = {p[0] - eye[0], p[1] - eye[1], p[2] - eye[2]};
+    // Looking along (0, -48, -42): right is +x.
+    const double lf = std::sqrt(48.0 * 48.0 + 42.0 * 42.0);
+    const double f[3] = {0.0, -48.0 / lf, -42.0 / lf};
+    const double u[3] = {0.0, -f[2], f[1]};
+    const double xc = d[0];
+    const double yc = d[1] * u[1] + d[2] * u[2];
+    const double zc = d[1] * f[1] + d[2] * f[2];
+    const double halfHeight = std::tan(30.0 * M_PI / 180.0) / (4.0 / 3.0);
+    return {static_cast<int>(std::lround((xc / zc / (halfHeight * 1.5) + 1.0) * 240.0)),
+            static_cast<int>(std::lround((1.0 - yc / zc / halfHeight) * 160.0))};
+}
+
+// content/scenes/EggBreak/Egg.scene: the small bowl, the big bowl and the
+// swing circle (centre 6, -2 on the board, radius 10, the far half).
+const SRgb SmallBowl{60, 110, 200}, BigBowl{240, 150, 40};
+SProjection onSwingCircle(double angle)
+{
+    return projectNear(6.0 + 10.0 * std::cos(angle), 0.0, -2.0 - 10.0 * std::sin(angle));
+}
+
+} // namespace
+
+// Meringue (Level_1): five eggs, each tapped out of the small bowl, swung
+// back to a full backswing and struck at the big bowl's rim, then opened
+// with two fingers spread: five GREATs and rank 3.
+TEST_F(CookgameSteps, EggsOpenedAtTheFirstContactRankThree)
+{
+    SStepsScript s;
+    s.road(1, 3);
+    long frame = 1720;
+    s.shot(frame - 2, "board");
+    for (int egg = 0; egg < 5; ++egg) {
+        s.tap(frame, projectNear(-14, 3, 2));
+        const SProjection back = onSwingCircle(1.80), rim = onSwingCircle(2.5);
+        s.touch(frame + 30, "began", back.X, back.Y);
+        for (int i = 1; i < 5; ++i)
+            s.touch(frame + 30 + i, "moved", back.X, back.Y);
+        s.touch(frame + 35, "moved", rim.X, rim.Y);
+        s.touch(frame + 37, "ended", rim.X, rim.Y);
+        const SProjection bowl = projectNear(-1, 5, -8);
+        const long open = frame + 70;
+        s.line(open, "touch 1 began " + std::to_string(bowl.X - 10) + " " + std::to_string(bowl.Y));
+        s.line(open, "touch 2 began " + std::to_string(bowl.X + 10) + " " + std::to_string(bowl.Y));
+        for (int i = 1; i <= 4; ++i) {
+            s.line(open + i, "touch 1 moved " + std::to_string(bowl.X - 10 - 5 * i) + " " +
+                                 std::to_string(bowl.Y));
+            s.line(open + i, "touch 2 moved " + std::to_string(bowl.X + 10 + 5 * i) + " " +
+                                 std::to_string(bowl.Y));
+        }
+        s.line(open + 6,
+               "touch 1 ended " + std::to_string(bowl.X - 30) + " " + std::to_string(bowl.Y));
+        s.line(open + 6,
+               "touch 2 ended " + std::to_string(bowl.X + 30) + " " + std::to_string(bowl.Y));
+        frame += 130;
+    }
+    s.shot(frame + 100, "score");
+    ASSERT_TRUE(run(s, frame + 110));
+
+    const test::PngImage image = shot("board");
+    EXPECT_TRUE(near(image, projectNear(-14, 1.5, 7.5), SmallBowl)); // its front, below the glow
+    EXPECT_TRUE(near(image, projectNear(-1, 5, -6), BigBowl));
+    EXPECT_TRUE(near(shot("score"), RankBox, Rank3));
+    EXPECT_EQ(storedRank("Meringue"), 3);
+}
+
+// Smoothie (Level_1): the blender stands on the board (its station turned
+// z up); a downward swipe over it drops the food in and puts the lid on.
+TEST_F(CookgameSteps, MixingStartsAndASwipeDownDropsTheFood)
+{
+    SStepsScript s;
+    s.road(1, 4);
+    s.shot(1716, "waiting");
+    s.touch(1720, "began", 240, 90);
+    for (int i = 1; i <= 6; ++i)
+        s.touch(1720 + i, "moved", 240, 90 + 25 * i);
+    s.touch(1727, "ended", 240, 240);
+    s.shot(1800, "dropped");
+    ASSERT_TRUE(run(s, 1802));
+
+    // content/scenes/Mixing/Blender.scene: the base, and the lid once the
+    // food is in.
+    const SRgb Base{60, 60, 70}, Lid{40, 40, 40};
+    EXPECT_TRUE(near(shot("waiting"), project(0, -8, 3), Base));
+    const test::PngImage image = shot("dropped");
+    EXPECT_TRUE(near(image, project(0, -8, 3), Base));
+    EXPECT_TRUE(near(image, project(0, 0, 27.5), Lid));
+    EXPECT_FALSE(near(shot("waiting"), project(0, 0, 27.5), Lid));
+}

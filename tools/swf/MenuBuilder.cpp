@@ -194,6 +194,7 @@ struct SButtonActions
 {
     std::vector<std::pair<std::string, ActionAssembler::Body>> Release;
     std::vector<std::pair<std::string, ActionAssembler::Body>> Focus;
+    std::vector<std::pair<std::string, ActionAssembler::Body>> Press;
 };
 
 ActionAssembler::Body text(const std::string& value)
@@ -230,6 +231,7 @@ uint16_t defineButton(MovieWriter& movie, const Rect& local, const Rgba& color, 
             {});
         const auto* sent = label == "released" || label == "clicked" ? &actions.Release
                            : label == "focus_in"                     ? &actions.Focus
+                           : label == "pressed"                      ? &actions.Press
                                                                      : nullptr;
         if (sent && !sent->empty()) {
             ActionAssembler commands;
@@ -289,6 +291,8 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
             actions.Release.emplace_back(more.first, text(more.second));
         if (!b.FocusCommand.empty())
             actions.Focus.emplace_back(b.FocusCommand, text(b.Name));
+        if (!b.PressCommand.empty())
+            actions.Press.emplace_back(b.PressCommand, text(b.Name));
         const uint16_t id = defineButton(movie, local, b.Color, b.Labelled, actions);
         const auto at = place(b.Clip, EK_BUTTON, i);
         at.first->place(id, at.second, Matrix::translate(b.Area.XMin, b.Area.YMin), b.Name);

@@ -314,7 +314,11 @@ bool Mixing::initMixer()
     mixer->getRootNode()->updateAbsolutePosition(true);
     bottomRadius = bottomMesh->getBoundingBox().MaxEdge.X;
     topRadius = topMesh->getBoundingBox().MaxEdge.X;
-    span = topAnchor->getAbsolutePosition().Z - bottomAnchor->getAbsolutePosition().Z;
+    // Heights are along the game's z, whatever way its station is turned.
+    vector3df top = topAnchor->getAbsolutePosition(), bottom = bottomAnchor->getAbsolutePosition();
+    m_InvWorldTransform.transformVect(top);
+    m_InvWorldTransform.transformVect(bottom);
+    span = top.Z - bottom.Z;
     if (!(span > 0.f)) {
         gameLog("Mixing: the blender has no height between its anchors\n");
         return false;

@@ -14,8 +14,8 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "engine/io/CFileSystem.h"
 #include "engine/io/IReadFile.h"
@@ -364,14 +364,17 @@ TEST_F(SampleContentTest, RecipesNameMiniGamesOfTheCatalogueAndTheirCreators)
                 ASSERT_TRUE(lunaLoad(L, extractPath(play.c_str()))) << lunaGetError();
                 EXPECT_EQ(lunaCallv(L, "CheckBBQGame", nullptr, nullptr), 0) << lunaGetError();
                 // One of the two scenes is kept, whichever the game is played in;
-                // a play script may add the objects and movies its game shares.
+                // a play script may add the objects and movies its game shares;
+                // entries without a type (textures the play script names) are no assets.
                 int kept = 0;
                 EXPECT_TRUE(lunaIterate(L, "Game.Resources"));
                 while (lunaItNext(L)) {
                     const char* handle = nullptr;
                     EXPECT_TRUE(lunaItValue(L, LUA_TTABLE, &handle));
                     const std::string type = text(handle, "Type");
-                    EXPECT_TRUE(type == "scene" || type == "bdae" || type == "hud") << type;
+                    EXPECT_TRUE(type == "scene" || type == "bdae" || type == "hud" ||
+                                type == "<none>")
+                        << type;
                     kept += type == "scene";
                 }
                 lunaIterateEnd(L);
