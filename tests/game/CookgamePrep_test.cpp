@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(GardenSalad, CookgameCut,
 // (x 370 to 425) starts rolling. Without strokes, time runs out: the
 // peeling counts nothing, the kneading a bad for every second judged.
 const test::SRgb Potato{190, 150, 90}, Peeler{200, 210, 220}, Dough{240, 225, 190},
-    Pin{180, 120, 60};
+    Pin{180, 120, 60}, ShadedRind{65, 43, 24};
 
 test::SScreenPoint onYUpBoard(double x, double y, double z)
 {
@@ -241,6 +241,66 @@ TEST_F(CookgamePrep, PeelingWithoutAStrokeRanksNothing)
     EXPECT_TRUE(near(image, onYUpBoard(-1, 0.5, 3), Peeler));
     EXPECT_TRUE(near(shot("score"), test::RankBox, test::Rank0));
     EXPECT_EQ(stored("MashedPotatoes"), std::make_pair(0, 0));
+}
+
+// The peeler's edge follows the finger on a plane 5 cm over the food's top,
+// and the peel is probed from there straight back (the food's -z): the
+// finger goes where that plane shows the rind, a little below the rind on
+// the picture. The potato's rinds lie 120 degrees apart about y, the
+// garlic's 180: a tilt turns the next to the front.
+struct SPeelFood
+{
+    double RindY, Plane;
+    std::vector<long> TurnFrames; //!< tilted before each rind after the first
+};
+
+//! Down 60 pixels from where the rind shows on the probe's plane, then up.
+long peelStroke(test::RoadScript& s, long frame, double y, double plane, bool began)
+{
+    const test::SScreenPoint at = onYUpBoard(0, y, plane);
+    s.touch(frame++, began ? "began" : "moved", at);
+    for (int i = 1; i <= 4; ++i)
+        s.touch(frame++, "moved", {at.X, at.Y + 15 * i});
+    s.touch(frame, "ended", {at.X, at.Y + 60});
+    return frame + 40;
+}
+
+TEST_F(CookgamePrep, PeelingEveryRindOfEveryFoodIsGreat)
+{
+    test::RoadScript s;
+    s.road(1, 2);
+    // Take the peeler and hold it until it is ready.
+    s.touch(1900, "began", onYUpBoard(-1, 0, 3));
+    long frame = 1960;
+    const SPeelFood potato{2.4, 9, {27, 27}}, garlic{1.8, 8, {41}};
+    const std::vector<SPeelFood> foods = {potato, potato, garlic};
+    for (size_t f = 0; f < foods.size(); ++f) {
+        const SPeelFood& food = foods[f];
+        for (size_t r = 0; r <= food.TurnFrames.size(); ++r) {
+            if (r > 0) {
+                s.line(frame, "tilt 0 -1 0");
+                frame += food.TurnFrames[r - 1];
+                s.line(frame, "tilt 0 0 -1");
+                frame += 10;
+            }
+            if (f == 0 && r == 1)
+                s.shot(frame - 2, "peeling");
+            frame = peelStroke(s, frame, food.RindY, food.Plane, !(f == 0 && r == 0));
+        }
+        const test::SScreenPoint from = onYUpBoard(-5, 0, 5);
+        s.swipe(frame, from.X, from.Y, 80);
+        frame += 90; // out and the next one in
+    }
+    s.shot(frame + 200, "score");
+    ASSERT_TRUE(play(s, frame + 210));
+
+    // One rind off and the potato turned: the next rind, in the shade, at
+    // the front.
+    const test::PngImage image = shot("peeling");
+    EXPECT_TRUE(near(image, onYUpBoard(-2, 3, 1), Potato));
+    EXPECT_TRUE(near(image, onYUpBoard(0.5, 2.4, 4.5), ShadedRind));
+    EXPECT_TRUE(near(shot("score"), test::RankBox, test::Rank3));
+    EXPECT_EQ(stored("MashedPotatoes").first, 3);
 }
 
 TEST_F(CookgamePrep, KneadingOneTapThenWaitingIsBadEverySecond)
