@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,53 @@ TEST_F(CookgamePrep, KneadingOneTapThenWaitingIsBadEverySecond)
     EXPECT_TRUE(near(image, projectOnWorkTopZ(0, -3, 1), Pin));
     EXPECT_TRUE(near(shot("score"), test::RankBox, test::Rank0));
     EXPECT_EQ(stored("Flatbread"), std::make_pair(0, 280));
+}
+
+// The pin rolls the way the finger went from the first touch over three
+// moves; the next stroke starts once the dough has taken the last. Twice in
+// each of the eight directions spreads it everywhere; then a finger round
+// the centre of the picture cuts all 18 sectors.
+TEST_F(CookgamePrep, KneadingEveryDirectionThenCuttingAllRoundIsGreat)
+{
+    test::RoadScript s;
+    s.road(2, 4);
+    s.tap(PlayFrame, 400, 160, 4);
+    long frame = PlayFrame + 20;
+    for (int round = 0; round < 3; ++round) {
+        for (int d = 0; d < 8; ++d) {
+            const double a = d * M_PI / 4.0;
+            s.touch(frame, "began", 240, 160);
+            for (int k = 1; k <= 3; ++k)
+                s.touch(frame + k, "moved",
+                        240 + static_cast<int>(std::lround(20 * k * std::cos(a))),
+                        160 + static_cast<int>(std::lround(20 * k * std::sin(a))));
+            s.touch(frame + 4, "ended", 240 + static_cast<int>(std::lround(60 * std::cos(a))),
+                    160 + static_cast<int>(std::lround(60 * std::sin(a))));
+            frame += 20;
+        }
+    }
+    s.shot(frame, "rolled");
+    frame += 10;
+    for (int k = 0; k <= 36; ++k) {
+        const double a = k * M_PI / 18.0;
+        s.touch(frame++,
+                k == 0    ? "began"
+                : k == 36 ? "ended"
+                          : "moved",
+                240 + static_cast<int>(std::lround(80 * std::sin(a))),
+                160 - static_cast<int>(std::lround(80 * std::cos(a))));
+    }
+    s.shot(frame + 400, "score");
+    ASSERT_TRUE(play(s, frame + 410));
+
+    // Rolled out: the dough reaches three times as far as it lay, the pin
+    // put away for the knife.
+    const test::PngImage image = shot("rolled");
+    EXPECT_TRUE(near(image, projectOnWorkTopZ(15, 0, 1), Dough));
+    EXPECT_TRUE(near(image, projectOnWorkTopZ(0, -12, 1), Dough));
+    EXPECT_FALSE(near(image, projectOnWorkTopZ(0, -3, 1), Pin));
+    EXPECT_TRUE(near(shot("score"), test::RankBox, test::Rank3));
+    EXPECT_EQ(stored("Flatbread").first, 3);
 }
 
 } // namespace
