@@ -301,7 +301,8 @@ TEST_F(CookgamePrep, PeelingEveryRindOfEveryFoodIsGreat)
     EXPECT_TRUE(near(image, onYUpBoard(-2, 3, 1), Potato));
     EXPECT_TRUE(near(image, onYUpBoard(0.5, 2.4, 4.5), ShadedRind));
     EXPECT_TRUE(near(shot("score"), test::RankBox, test::Rank3));
-    EXPECT_EQ(stored("MashedPotatoes").first, 3);
+    // 50 points a great and 30 a good: seven greats and one good.
+    EXPECT_EQ(stored("MashedPotatoes"), std::make_pair(3, 380));
 }
 
 TEST_F(CookgamePrep, KneadingOneTapThenWaitingIsBadEverySecond)
@@ -363,7 +364,8 @@ TEST_F(CookgamePrep, KneadingEveryDirectionThenCuttingAllRoundIsGreat)
     EXPECT_TRUE(near(image, projectOnWorkTopZ(0, -12, 1), Dough));
     EXPECT_FALSE(near(image, projectOnWorkTopZ(0, -3, 1), Pin));
     EXPECT_TRUE(near(shot("score"), test::RankBox, test::Rank3));
-    EXPECT_EQ(stored("Flatbread").first, 3);
+    // 50 points a great: two greats.
+    EXPECT_EQ(stored("Flatbread"), std::make_pair(3, 100));
 }
 
 } // namespace
