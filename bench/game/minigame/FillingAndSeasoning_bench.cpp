@@ -13,6 +13,7 @@
 #include <string>
 
 #include "bench/support/CountingAllocations.h"
+#include "bench/support/WarmRun.h"
 #include "engine/scene/ISceneNode.h"
 #include "game/minigame/FillingAndSeasoning/BowObject.h"
 #include "game/minigame/FillingAndSeasoning/FillingAndSeasoning.h"
@@ -98,24 +99,20 @@ test::StepsStage& playing()
 void BM_FillingFrameWith60Pieces(benchmark::State& state)
 {
     test::StepsStage& stage = playing();
-    const long before = bench::Allocations.load();
-    for (auto _ : state) {
-        if (stage.frame(FrameMs))
-            std::abort();
-    }
-    state.counters["allocs_per_frame"] = static_cast<double>(bench::Allocations.load() - before) /
-                                         static_cast<double>(state.iterations());
+    bench::runWarm(
+        state,
+        [&] {
+            if (stage.frame(FrameMs))
+                std::abort();
+        },
+        0);
 }
 BENCHMARK(BM_FillingFrameWith60Pieces)->Unit(benchmark::kMicrosecond);
 
 void BM_RawSceneAnimateAndDraw(benchmark::State& state)
 {
     test::StepsStage& stage = playing();
-    const long before = bench::Allocations.load();
-    for (auto _ : state)
-        stage.animateAndDraw(FrameMs);
-    state.counters["allocs_per_frame"] = static_cast<double>(bench::Allocations.load() - before) /
-                                         static_cast<double>(state.iterations());
+    bench::runWarm(state, [&] { stage.animateAndDraw(FrameMs); }, 0);
 }
 BENCHMARK(BM_RawSceneAnimateAndDraw)->Unit(benchmark::kMicrosecond);
 

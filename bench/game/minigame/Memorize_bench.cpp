@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bench/support/CountingAllocations.h"
+#include "bench/support/WarmRun.h"
 #include "game/minigame/Memorize/Memorize.h"
 #include "game/minigame/MinigameManager.h"
 #include "tests/support/StepsSamples.h"
@@ -46,24 +47,20 @@ test::StepsStage& playing()
 void BM_MemorizeFrame(benchmark::State& state)
 {
     test::StepsStage& stage = playing();
-    const long before = bench::Allocations.load();
-    for (auto _ : state) {
-        if (stage.frame(FrameMs))
-            std::abort();
-    }
-    state.counters["allocs_per_frame"] = static_cast<double>(bench::Allocations.load() - before) /
-                                         static_cast<double>(state.iterations());
+    bench::runWarm(
+        state,
+        [&] {
+            if (stage.frame(FrameMs))
+                std::abort();
+        },
+        0);
 }
 BENCHMARK(BM_MemorizeFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_RawSceneAnimateAndDraw(benchmark::State& state)
 {
     test::StepsStage& stage = playing();
-    const long before = bench::Allocations.load();
-    for (auto _ : state)
-        stage.animateAndDraw(FrameMs);
-    state.counters["allocs_per_frame"] = static_cast<double>(bench::Allocations.load() - before) /
-                                         static_cast<double>(state.iterations());
+    bench::runWarm(state, [&] { stage.animateAndDraw(FrameMs); }, 0);
 }
 BENCHMARK(BM_RawSceneAnimateAndDraw)->Unit(benchmark::kMicrosecond);
 

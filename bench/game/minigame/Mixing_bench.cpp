@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "bench/support/CountingAllocations.h"
+#include "bench/support/WarmRun.h"
 #include "engine/scene/ISceneNode.h"
 #include "game/core/GameLog.h"
 #include "game/minigame/Mixing/Mixing.h"
@@ -47,24 +48,20 @@ test::PrepStage& playing()
 void BM_MixingFrame(benchmark::State& state)
 {
     test::PrepStage& stage = playing();
-    const long before = bench::Allocations.load();
-    for (auto _ : state) {
-        if (stage.frame(FrameMs))
-            std::abort();
-    }
-    state.counters["allocs_per_frame"] = static_cast<double>(bench::Allocations.load() - before) /
-                                         static_cast<double>(state.iterations());
+    bench::runWarm(
+        state,
+        [&] {
+            if (stage.frame(FrameMs))
+                std::abort();
+        },
+        0);
 }
 BENCHMARK(BM_MixingFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_MixingRawSceneAnimateAndDraw(benchmark::State& state)
 {
     test::PrepStage& stage = playing();
-    const long before = bench::Allocations.load();
-    for (auto _ : state)
-        stage.animateAndDraw(FrameMs);
-    state.counters["allocs_per_frame"] = static_cast<double>(bench::Allocations.load() - before) /
-                                         static_cast<double>(state.iterations());
+    bench::runWarm(state, [&] { stage.animateAndDraw(FrameMs); }, 0);
 }
 BENCHMARK(BM_MixingRawSceneAnimateAndDraw)->Unit(benchmark::kMicrosecond);
 
