@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -222,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(GardenSalad, CookgameCut,
 // (x 370 to 425) starts rolling. Without strokes, time runs out: the
 // peeling counts nothing, the kneading a bad for every second judged.
 const test::SRgb Potato{190, 150, 90}, Peeler{200, 210, 220}, Dough{240, 225, 190},
-    Pin{180, 120, 60};
+    Pin{180, 120, 60}, ShadedRind{65, 43, 24};
 
 test::SScreenPoint onYUpBoard(double x, double y, double z)
 {
@@ -243,6 +244,66 @@ TEST_F(CookgamePrep, PeelingWithoutAStrokeRanksNothing)
     EXPECT_EQ(stored("MashedPotatoes"), std::make_pair(0, 0));
 }
 
+// The peeler's edge follows the finger on a plane 5 cm over the food's top,
+// and the peel is probed from there straight back (the food's -z): the
+// finger goes where that plane shows the rind, a little below the rind on
+// the picture. The potato's rinds lie 120 degrees apart about y, the
+// garlic's 180: a tilt turns the next to the front.
+struct SPeelFood
+{
+    double RindY, Plane;
+    std::vector<long> TurnFrames; //!< tilted before each rind after the first
+};
+
+//! Down 60 pixels from where the rind shows on the probe's plane, then up.
+long peelStroke(test::RoadScript& s, long frame, double y, double plane, bool began)
+{
+    const test::SScreenPoint at = onYUpBoard(0, y, plane);
+    s.touch(frame++, began ? "began" : "moved", at);
+    for (int i = 1; i <= 4; ++i)
+        s.touch(frame++, "moved", {at.X, at.Y + 15 * i});
+    s.touch(frame, "ended", {at.X, at.Y + 60});
+    return frame + 40;
+}
+
+TEST_F(CookgamePrep, PeelingEveryRindOfEveryFoodIsGreat)
+{
+    test::RoadScript s;
+    s.road(1, 2);
+    // Take the peeler and hold it until it is ready.
+    s.touch(1900, "began", onYUpBoard(-1, 0, 3));
+    long frame = 1960;
+    const SPeelFood potato{2.4, 9, {27, 27}}, garlic{1.8, 8, {41}};
+    const std::vector<SPeelFood> foods = {potato, potato, garlic};
+    for (size_t f = 0; f < foods.size(); ++f) {
+        const SPeelFood& food = foods[f];
+        for (size_t r = 0; r <= food.TurnFrames.size(); ++r) {
+            if (r > 0) {
+                s.line(frame, "tilt 0 -1 0");
+                frame += food.TurnFrames[r - 1];
+                s.line(frame, "tilt 0 0 -1");
+                frame += 10;
+            }
+            if (f == 0 && r == 1)
+                s.shot(frame - 2, "peeling");
+            frame = peelStroke(s, frame, food.RindY, food.Plane, !(f == 0 && r == 0));
+        }
+        const test::SScreenPoint from = onYUpBoard(-5, 0, 5);
+        s.swipe(frame, from.X, from.Y, 80);
+        frame += 90; // out and the next one in
+    }
+    s.shot(frame + 200, "score");
+    ASSERT_TRUE(play(s, frame + 210));
+
+    // One rind off and the potato turned: the next rind, in the shade, at
+    // the front.
+    const test::PngImage image = shot("peeling");
+    EXPECT_TRUE(near(image, onYUpBoard(-2, 3, 1), Potato));
+    EXPECT_TRUE(near(image, onYUpBoard(0.5, 2.4, 4.5), ShadedRind));
+    EXPECT_TRUE(near(shot("score"), test::RankBox, test::Rank3));
+    EXPECT_EQ(stored("MashedPotatoes").first, 3);
+}
+
 TEST_F(CookgamePrep, KneadingOneTapThenWaitingIsBadEverySecond)
 {
     test::RoadScript s;
@@ -256,6 +317,53 @@ TEST_F(CookgamePrep, KneadingOneTapThenWaitingIsBadEverySecond)
     EXPECT_TRUE(near(image, projectOnWorkTopZ(0, -3, 1), Pin));
     EXPECT_TRUE(near(shot("score"), test::RankBox, test::Rank0));
     EXPECT_EQ(stored("Flatbread"), std::make_pair(0, 280));
+}
+
+// The pin rolls the way the finger went from the first touch over three
+// moves; the next stroke starts once the dough has taken the last. Twice in
+// each of the eight directions spreads it everywhere; then a finger round
+// the centre of the picture cuts all 18 sectors.
+TEST_F(CookgamePrep, KneadingEveryDirectionThenCuttingAllRoundIsGreat)
+{
+    test::RoadScript s;
+    s.road(2, 4);
+    s.tap(PlayFrame, 400, 160, 4);
+    long frame = PlayFrame + 20;
+    for (int round = 0; round < 3; ++round) {
+        for (int d = 0; d < 8; ++d) {
+            const double a = d * M_PI / 4.0;
+            s.touch(frame, "began", 240, 160);
+            for (int k = 1; k <= 3; ++k)
+                s.touch(frame + k, "moved",
+                        240 + static_cast<int>(std::lround(20 * k * std::cos(a))),
+                        160 + static_cast<int>(std::lround(20 * k * std::sin(a))));
+            s.touch(frame + 4, "ended", 240 + static_cast<int>(std::lround(60 * std::cos(a))),
+                    160 + static_cast<int>(std::lround(60 * std::sin(a))));
+            frame += 20;
+        }
+    }
+    s.shot(frame, "rolled");
+    frame += 10;
+    for (int k = 0; k <= 36; ++k) {
+        const double a = k * M_PI / 18.0;
+        s.touch(frame++,
+                k == 0    ? "began"
+                : k == 36 ? "ended"
+                          : "moved",
+                240 + static_cast<int>(std::lround(80 * std::sin(a))),
+                160 - static_cast<int>(std::lround(80 * std::cos(a))));
+    }
+    s.shot(frame + 400, "score");
+    ASSERT_TRUE(play(s, frame + 410));
+
+    // Rolled out: the dough reaches three times as far as it lay, the pin
+    // put away for the knife.
+    const test::PngImage image = shot("rolled");
+    EXPECT_TRUE(near(image, projectOnWorkTopZ(15, 0, 1), Dough));
+    EXPECT_TRUE(near(image, projectOnWorkTopZ(0, -12, 1), Dough));
+    EXPECT_FALSE(near(image, projectOnWorkTopZ(0, -3, 1), Pin));
+    EXPECT_TRUE(near(shot("score"), test::RankBox, test::Rank3));
+    EXPECT_EQ(stored("Flatbread").first, 3);
 }
 
 } // namespace
