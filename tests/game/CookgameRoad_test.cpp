@@ -1,0 +1,178 @@
+// The whole road as a person would take it: cookgame headless with a fresh
+// save folder, the menus to Level_4 with the recipe menu's corner taps
+// (every recipe ranked 2), Apple Pie played to rank 3 with a visit to the
+// in-game menu, then the score, the final result, the unlock screen and the
+// level strip showing Level_5; the save store's ranks, levels and
+// achievements checked after.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <utility>
+#include <string>
+
+#include "tests/support/CookgameRun.h"
+
+namespace road
+{
+
+using test::SRgb;
+using test::SScreenPoint;
+
+class CookgameRoad : public test::CookgameRun
+{
+protected:
+    //! The rows of the save store's table (named "<prefix>_<version>")
+    //! that the query on "{T}" answers, column 0 joined by spaces.
+    std::string query(const std::string& prefix, const std::string& sql) const
+    {
+        sqlite3* db = nullptr;
+        std::string out;
+        if (sqlite3_open_v2((Dir + "/cookgame/record.db").c_str(), &db, SQLITE_OPEN_READONLY,
+                            nullptr) == SQLITE_OK) {
+            sqlite3_stmt* table = nullptr;
+            std::string name;
+            const std::string find = "select name from sqlite_master where type = 'table' and "
+                                     "name like '" +
+                                     prefix + "\\_%' escape '\\';";
+            if (sqlite3_prepare_v2(db, find.c_str(), -1, &table, nullptr) == SQLITE_OK &&
+                sqlite3_step(table) == SQLITE_ROW)
+                name = reinterpret_cast<const char*>(sqlite3_column_text(table, 0));
+            sqlite3_finalize(table);
+            std::string text = sql;
+            text.replace(text.find("{T}"), 3, "\"" + name + "\"");
+            sqlite3_stmt* rows = nullptr;
+            if (!name.empty() &&
+                sqlite3_prepare_v2(db, text.c_str(), -1, &rows, nullptr) == SQLITE_OK) {
+                while (sqlite3_step(rows) == SQLITE_ROW) {
+                    const unsigned char* v = sqlite3_column_text(rows, 0);
+                    out += (out.empty() ? "" : " ") +
+                           std::string(v ? reinterpret_cast<const char*>(v) : "");
+                }
+            }
+            sqlite3_finalize(rows);
+        }
+        sqlite3_close(db);
+        return out;
+    }
+};
+
+SScreenPoint project(double x, double y, double z)
+{
+    return test::projectOnWorkTopZ(x, y, z);
+}
+
+//! Takes a slice from the apple bowl to (x, y) on the pie and drops it.
+long carrySlice(test::RoadScript& s, long frame, double x, double y)
+{
+    s.tap(frame, project(-35, 0, 1.5));
+    s.touch(frame + 45, "began", project(x, y, 5));
+    s.touch(frame + 50, "ended", project(x, y, 5));
+    s.tap(frame + 75, project(x, y, 4.5));
+    return frame + 120;
+}
+
+//! The kitchen's counter and wall as the screenshot camera sees them.
+const SRgb Counter{60, 60, 64}, Wall{220, 225, 230};
+
+} // namespace road
+
+using road::CookgameRoad;
+using road::Counter;
+using road::Wall;
+
+TEST_F(CookgameRoad, ApplePieAtRankThreeCompletesLevel4AndOpensLevel5)
+{
+    test::RoadScript s;
+    s.tap(50, 130, 86);   // English
+    s.tap(610, 130, 102); // Career
+    for (int i = 0; i < 3; ++i)
+        s.swipe(700 + 60 * i, 400, 185, -300);
+    s.tap(1000, 240, 110); // Level_4 in the middle
+    // The recipe menu's corners: left, right, left, left, right, left.
+    const int corner[] = {1, 2, 1, 1, 2, 1};
+    for (int i = 0; i < 6; ++i)
+        s.tap(1080 + 20 * i,
+              corner[i] == 1 ? test::SScreenPoint{20, 20} : test::SScreenPoint{460, 20});
+    s.tap(1240, 190, 36 + 48 * 3); // Apple Pie
+    s.shot(1310, "game");
+    s.tap(1320, 50, 146);  // its mini-game
+    s.tap(1340, 420, 290); // Go
+    s.shot(1660, "three");
+    s.shot(1800, "go");
+    s.shot(1880, "hud");
+    s.tap(1900, 448, 32); // the pause button
+    s.shot(1990, "igm");
+    s.tap(2000, 240, 68); // Resume
+    s.shot(2080, "back");
+    long frame = 2140;
+    for (const auto& spot : {std::pair<double, double>{-4, -4}, {4, -4}, {-4, 4}, {4, 4}})
+        frame = road::carrySlice(s, frame, spot.first, spot.second);
+    s.shot(2700, "score");
+    s.tap(2720, 240, 262); // OK
+    s.shot(2980, "result");
+    s.tap(3000, 395, 282); // OK
+    s.shot(3080, "unlock");
+    s.tap(3100, 395, 282); // OK
+    s.shot(3300, "level");
+    for (int i = 0; i < 4; ++i)
+        s.swipe(3320 + 60 * i, 400, 185, -300);
+    s.shot(3600, "level5");
+    ASSERT_TRUE(run(COOKGAME_EXE, s, 3610));
+
+    // Glyphs of the countdown over the board, then Go.
+    const auto glyphs = [this](const test::PngImage& image, int x0, int y0, int x1, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (near(image, {x, y}, {255, 255, 255}, 30))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(glyphs(shot("three"), 190, 140, 215, 170));
+    EXPECT_TRUE(glyphs(shot("go"), 190, 140, 215, 170));
+    EXPECT_NE(shot("three").RGBA, shot("go").RGBA);
+
+    // The HUD: stopwatch, progress and pause button at their colours.
+    const test::PngImage hud = shot("hud");
+    EXPECT_TRUE(near(hud, {10, 40}, {40, 90, 200}));
+    EXPECT_TRUE(near(hud, {184, 40}, {60, 180, 60}));
+    EXPECT_TRUE(near(hud, {448, 52}, {200, 60, 160}));
+    // The in-game menu over the veiled scene (0.3 of its light), and back.
+    const test::PngImage igm = shot("igm");
+    const test::PngImage back = shot("back");
+    EXPECT_TRUE(near(igm, {100, 40}, {40, 40, 70}));
+    for (const test::SScreenPoint at :
+         {test::SScreenPoint{20, 100}, test::SScreenPoint{440, 200}}) {
+        const test::SRgb scene = pixel(hud, at.X, at.Y);
+        EXPECT_TRUE(near(igm, at, {scene.R * 3 / 10, scene.G * 3 / 10, scene.B * 3 / 10}, 4));
+        EXPECT_TRUE(near(back, at, scene, 2));
+    }
+    EXPECT_TRUE(near(back, {10, 40}, {40, 90, 200}));
+    EXPECT_TRUE(near(back, {184, 40}, {60, 180, 60}));
+
+    // The score, the captured dish on the final result, the unlock screen.
+    EXPECT_TRUE(near(shot("score"), test::RankBox, test::Rank3));
+    const test::PngImage result = shot("result");
+    EXPECT_TRUE(near(result, {240, 80}, test::Rank3));
+    EXPECT_TRUE(near(result, {100, 150}, Counter));
+    EXPECT_TRUE(near(result, {150, 55}, Wall));
+    EXPECT_TRUE(near(shot("unlock"), {20, 300}, {60, 50, 30}));
+    EXPECT_TRUE(near(shot("unlock"), {395, 290}, {80, 120, 170}));
+
+    // Back on the level strip: Level_1 in the middle, and Level_5 open four
+    // icons on.
+    EXPECT_TRUE(near(shot("level"), {240, 70}, {200, 150, 60}, 20));
+    const test::PngImage level5 = shot("level5");
+    EXPECT_TRUE(near(level5, {240, 70}, {200, 150, 60}, 20));
+    EXPECT_TRUE(near(level5, {240, 110}, {200, 150, 60}, 20));
+    EXPECT_TRUE(glyphs(level5, 40, 196, 440, 228));
+
+    // The save store: the corners ranked every recipe 2, Apple Pie 3; the
+    // level complete opened Level_5; the achievements won.
+    EXPECT_EQ(query("recipe", "select name || ':' || rankCookTour from {T} order by name"),
+              "ApplePie:3 Burger:2 Cookies:2 Lemonade:2 Skewers:2");
+    EXPECT_EQ(query("record", "select level || ':' || unlocked from {T} order by level"),
+              "Level_1:1 Level_2:1 Level_3:1 Level_4:1 Level_5:1");
+    EXPECT_EQ(query("achievement",
+                    "select achievement from {T} where unlocked != 0 order by achievement"),
+              "3 5 6 8 9 10");
+}
