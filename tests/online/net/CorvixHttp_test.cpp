@@ -1,7 +1,11 @@
 #include "online/net/CorvixHttp.h"
 
+#include <arpa/inet.h>
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -30,6 +34,38 @@ protected:
     }
 
     std::string url() const { return Double->url(); }
+};
+
+//! A loopback listener whose queue is full: a further connect is never
+//! answered (the kernel drops its SYNs) until the listener closes.
+struct SFullListener
+{
+    SFullListener()
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        auto* any = reinterpret_cast<sockaddr*>(&address);
+        Listener = socket(AF_INET, SOCK_STREAM, 0);
+        if (Listener < 0 || bind(Listener, any, length) != 0 || listen(Listener, 0) != 0 ||
+            getsockname(Listener, any, &length) != 0)
+            return;
+        // A queue of length 0 holds one connection, never accepted.
+        Filler = socket(AF_INET, SOCK_STREAM, 0);
+        if (Filler >= 0 && connect(Filler, any, length) == 0)
+            Port = ntohs(address.sin_port);
+    }
+    ~SFullListener()
+    {
+        if (Filler >= 0)
+            close(Filler);
+        if (Listener >= 0)
+            close(Listener);
+    }
+    int Listener = -1;
+    int Filler = -1;
+    int Port = 0;
 };
 
 int openDescriptors()
@@ -141,9 +177,10 @@ TEST_F(CorvixHttpTest, AbandonedExchangesLeaveNoDescriptor)
 
 TEST_F(CorvixHttpTest, TheResolveAndConnectLimitsFollowTheInjectedClock)
 {
-    // 192.0.2.1 (a documentation address) never answers a connect.
-    CorvixHttp http("192.0.2.1", "3", "/");
-    http.sendByGet("http://192.0.2.1:9/", "b=x");
+    const SFullListener silent;
+    ASSERT_NE(silent.Port, 0);
+    CorvixHttp http("127.0.0.1", "3", "/");
+    http.sendByGet(("http://127.0.0.1:" + std::to_string(silent.Port) + "/").c_str(), "b=x");
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (http.GetSocket().GetState() != CorvixSocket::Connecting &&
            std::chrono::steady_clock::now() < limit) {
