@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/ViriroreDevice.h"
-#include "engine/collada/EColladaNodeTypes.h"
 #include "engine/scene/ISceneNode.h"
 #include "engine/video/IVideoDriver.h"
 #include "engine/video/SMaterial.h"
@@ -11,6 +10,7 @@
 #include "game/core/ContentPath.h"
 #include "game/core/GameLog.h"
 #include "game/minigame/ConfigTable.h"
+#include "game/minigame/MinigameHelpers.h"
 #include "game/sound/SND.h"
 #include "game/sound/SoundPlayer.h"
 
@@ -63,38 +63,18 @@ viz::video::ITexture* texture(const char* game, const char* name)
     return found;
 }
 
-viz::scene::ISceneNode* firstMesh(viz::scene::ISceneNode* node)
-{
-    if (!node)
-        return nullptr;
-    if (node->getType() == viz::collada::ESNT_COLLADA_MESH)
-        return node;
-    return node->getSceneNodeFromType(viz::collada::ESNT_COLLADA_MESH);
-}
-
 void setFirstTexture(viz::scene::ISceneNode* node, viz::video::ITexture* texture)
 {
-    viz::scene::ISceneNode* mesh = firstMesh(node);
+    viz::scene::ISceneNode* mesh = minigame::firstMesh(node);
     if (mesh && mesh->getMaterialCount() > 0)
         mesh->getMaterial(0)->setTexture(0, texture);
 }
 
-int soundId(const char* name)
-{
-    return SND::getSoundId(name);
-}
-
-void play(const char* name, int repeat)
-{
-    SoundPlayer* player = Application::GetInstance()->m_SoundPlayer;
-    const int id = SND::getSoundId(name);
-    if (player && id >= 0)
-        player->Play(id, repeat, 1.f, 0);
-}
-
 void play(const char* name)
 {
-    play(name, -1);
+    const int id = SND::getSoundId(name);
+    if (id >= 0)
+        minigame::playEffect(id);
 }
 
 void stop(const char* name)

@@ -35,16 +35,11 @@ viz::video::ITexture* texture(const char* game, const char* name);
 //! The first mesh node's first material gets the texture on layer 0 (marked
 //! changed only when it differs); nothing without a node or material.
 void setFirstTexture(viz::scene::ISceneNode* node, viz::video::ITexture* texture);
-//! The first collada mesh node of the subtree, the node itself included.
-viz::scene::ISceneNode* firstMesh(viz::scene::ISceneNode* node);
 
-//! Plays the sound of the table name once (id, -1, 1.0, 0).
+//! Plays the sound of the table name as the games do; nothing for no such name.
 void play(const char* name);
-//! The same with a repeat count (channel sounds pass 1).
-void play(const char* name, int repeat);
 void stop(const char* name);
 bool playing(const char* name);
-int soundId(const char* name);
 
 //! Shows or hides the object's root node; nothing for an empty handle.
 void show(const GameObjectHandle& object, bool visible);

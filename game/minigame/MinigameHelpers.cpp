@@ -90,6 +90,11 @@ void playEffect(int id)
         sound->Play(id, -1, 1.0f, 0);
 }
 
+bool onCornerButton(int x, int y)
+{
+    return y >= 7 && y <= 41 && ((x >= 378 && x <= 417) || (x >= 429 && x <= 471));
+}
+
 void pollCursor(bool& wasDown, bool& down, bool& pressed, bool& released, int& x, int& y)
 {
     TouchScreenBase* touches = Application::GetInstance()->m_TouchScreen;

@@ -52,5 +52,8 @@ viz::scene::ISceneNode* firstMesh(viz::scene::ISceneNode* node);
 void putTexture(viz::scene::ISceneNode* node, const char* name);
 //! Plays the sound effect as the games do: (id, -1, 1.0, 0).
 void playEffect(int id);
+//! Whether the screen point is on one of the common HUD's two buttons at
+//! the top right.
+bool onCornerButton(int x, int y);
 
 } // namespace minigame

@@ -16,6 +16,7 @@
 #include "game/menus/MovieRoot.h"
 #include "game/minigame/ConfigTable.h"
 #include "game/minigame/HeatHelpers.h"
+#include "game/minigame/MinigameHelpers.h"
 #include "game/scene/SceneUtilities.h"
 
 namespace
@@ -193,7 +194,7 @@ bool Baking::loadFood()
     if (!food.ok())
         return false;
     m_food.meshNode = part ? part->getRootNode() : nullptr;
-    viz::scene::ISceneNode* mesh = heat::firstMesh(m_food.meshNode);
+    viz::scene::ISceneNode* mesh = minigame::firstMesh(m_food.meshNode);
     if (!mesh || mesh->getMaterialCount() == 0) {
         gameLog("Baking: the food's meshNode has no mesh\n");
         return false;
@@ -261,8 +262,6 @@ int Baking::init()
 
     m_oven.obj->setEventsCallBack(playSfx);
     ovenOpenTimes = 1;
-    for (const char* hum : kHums)
-        m_humWanted[heat::soundId(hum)] = false;
     return 0;
 }
 
@@ -641,20 +640,14 @@ void Baking::checkFinished()
 
 void Baking::checkSoundStatus()
 {
-    for (auto& entry : m_humWanted)
-        entry.second = false;
-    if (m_heat >= 1 && m_heat <= 3)
-        m_humWanted[heat::soundId(kHums[m_heat - 1])] = true;
-    for (const auto& entry : m_humWanted) {
-        for (const char* hum : kHums) {
-            if (heat::soundId(hum) != entry.first)
-                continue;
-            const bool on = heat::playing(hum);
-            if (entry.second && !on)
-                heat::play(hum);
-            else if (!entry.second && on)
-                heat::stop(hum);
-        }
+    // The hum of the heat plays; the others stop.
+    for (int i = 0; i < 3; ++i) {
+        const bool wanted = m_heat == i + 1;
+        const bool on = heat::playing(kHums[i]);
+        if (wanted && !on)
+            heat::play(kHums[i]);
+        else if (!wanted && on)
+            heat::stop(kHums[i]);
     }
 }
 

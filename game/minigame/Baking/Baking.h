@@ -1,7 +1,6 @@
 #pragma once
 
 #include <list>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -167,5 +166,4 @@ public:
     int m_deadline = 0;
     float m_progress = 0.f;
     float m_progressStep = 0.f;
-    std::map<int, bool> m_humWanted;
 };

@@ -36,12 +36,6 @@ Application* hub()
     return Application::GetInstance();
 }
 
-//! The corner buttons of the common HUD, which do not start play.
-bool onCornerButton(int x, int y)
-{
-    return y >= 7 && y <= 41 && ((x >= 378 && x <= 417) || (x >= 429 && x <= 471));
-}
-
 void showRoot(const std::shared_ptr<DavevuVA>& movie, bool visible)
 {
     if (movie)
@@ -292,7 +286,7 @@ void DeepFry::UpdateHud(long)
     if (m_phase == 0) {
         showRoot(m_cookHud.getDavevuVA(), true);
         m_phase = 1;
-    } else if (m_phase == 1 && m_touch.down && !onCornerButton(m_touch.x, m_touch.y)) {
+    } else if (m_phase == 1 && m_touch.down && !minigame::onCornerButton(m_touch.x, m_touch.y)) {
         showRoot(m_cookHud.getDavevuVA(), false);
         if (MenuHUDWidgets::s_stopwatch)
             showRoot(MenuHUDWidgets::s_stopwatch->getDavevuVA(), true);

@@ -582,10 +582,7 @@ void Grill::UpdateHud(long)
 {
     if (!m_recipeShown || !m_touch.active)
         return;
-    const int x = m_touch.x;
-    const int y = m_touch.y;
-    const bool corner = y >= 7 && y <= 41 && ((x >= 378 && x <= 417) || (x >= 429 && x <= 471));
-    if (corner)
+    if (minigame::onCornerButton(m_touch.x, m_touch.y))
         return;
     if (const std::shared_ptr<DavevuVA>& recipe = m_recipeHud.getDavevuVA())
         utils::setRootVisible(*recipe, false);

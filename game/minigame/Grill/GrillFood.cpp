@@ -8,6 +8,7 @@
 #include "game/minigame/ConfigTable.h"
 #include "game/minigame/Grill/Grill.h"
 #include "game/minigame/HeatHelpers.h"
+#include "game/minigame/MinigameHelpers.h"
 #include "game/objects/GameObjectManager.h"
 
 const int GrillFood::Thresholds[4] = {2000, 6000, 15000, 20000};
@@ -34,7 +35,7 @@ bool GrillFood::Init(Grill* game, int index, int type)
     viz::scene::ISceneNode* pick = root->getSceneNodeFromName("picknode");
     m_down.node = root->getSceneNodeFromName("downside");
     m_up.node = root->getSceneNodeFromName("upside");
-    if (!pick || !heat::firstMesh(m_down.node) || !heat::firstMesh(m_up.node)) {
+    if (!pick || !minigame::firstMesh(m_down.node) || !minigame::firstMesh(m_up.node)) {
         gameLog("Grill: food type %d lacks picknode, or a face (downside, upside) with a mesh\n",
                 type);
         return false;

@@ -21,6 +21,7 @@
 #include "game/menus/HUDProgress.h"
 #include "game/menus/MenuHUDWidgets.h"
 #include "game/minigame/ConfigTable.h"
+#include "game/minigame/HeatHelpers.h"
 #include "game/minigame/MinigameHelpers.h"
 #include "game/objects/GameObjectManager.h"
 #include "game/physics/b2Body.h"
@@ -53,11 +54,7 @@ viz::scene::ISceneNode* firstMesh(const GameObjectHandle& object)
     return object ? minigame::firstMesh(object->getRootNode()) : nullptr;
 }
 
-void show(const GameObjectHandle& object, bool visible)
-{
-    if (object)
-        object->getRootNode()->setVisible(visible);
-}
+using heat::show;
 
 //! Moves the object's root under another node at the place.
 void reparent(const GameObjectHandle& object, viz::scene::ISceneNode* parent,

@@ -20,6 +20,7 @@
 #include "game/menus/MenuHUDWidgets.h"
 #include "game/menus/MovieRoot.h"
 #include "game/minigame/ConfigTable.h"
+#include "game/minigame/HeatHelpers.h"
 #include "game/minigame/MinigameHelpers.h"
 #include "game/objects/GameObjectManager.h"
 #include "game/physics/b2Body.h"
@@ -84,11 +85,7 @@ viz::scene::ISceneNode* meshOf(const GameObjectHandle& object)
     return object ? object->getMeshNode(0) : nullptr;
 }
 
-void show(const GameObjectHandle& object, bool visible)
-{
-    if (object)
-        object->getRootNode()->setVisible(visible);
-}
+using heat::show;
 
 //! The first mesh node of the object's part.
 viz::scene::ISceneNode* partMesh(const GameObjectHandle& object, const char* part)

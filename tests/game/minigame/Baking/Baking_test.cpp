@@ -16,6 +16,7 @@
 #include "game/core/Application.h"
 #include "game/input/TouchScreenBase.h"
 #include "game/minigame/HeatHelpers.h"
+#include "game/minigame/MinigameHelpers.h"
 #include "game/objects/GameObjectManager.h"
 #include "game/sound/SND.h"
 #include "tests/support/HeatSamples.h"
@@ -214,7 +215,7 @@ TEST_F(BakingGame, InitSetsTheOvenUp)
     EXPECT_FALSE(Game->m_food.obj->getRootNode()->isVisible());
     EXPECT_EQ(Game->m_oven.largeSmoke->getRootNode()->getParent(), Game->m_food.obj->getRootNode());
     EXPECT_FALSE(Game->m_oven.normalSmoke->getRootNode()->isVisible());
-    EXPECT_NE(heat::firstMesh(Game->m_food.meshNode), nullptr);
+    EXPECT_NE(minigame::firstMesh(Game->m_food.meshNode), nullptr);
     EXPECT_EQ(Baking::ovenOpenTimes, 1);
 }
 
