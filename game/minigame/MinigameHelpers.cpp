@@ -13,6 +13,7 @@
 #include "game/input/TouchScreenBase.h"
 #include "game/menus/HUDArrows.h"
 #include "game/menus/MenuHUDWidgets.h"
+#include "game/scene/BlinkAnimator.h"
 #include "game/sound/SoundPlayer.h"
 
 namespace minigame
@@ -67,6 +68,12 @@ void fixParticles(const GameObjectHandle& object)
         object->setRotation(viz::core::quaternion(0.537029f, 0.f, 0.f, 0.843564f));
 }
 
+void setShown(const GameObjectHandle& object, bool shown)
+{
+    if (object)
+        object->getRootNode()->setVisible(shown);
+}
+
 viz::scene::ISceneNode* firstMesh(viz::scene::ISceneNode* node)
 {
     return node ? node->getSceneNodeFromType(viz::collada::ESNT_COLLADA_MESH) : nullptr;
@@ -82,6 +89,15 @@ void putTexture(viz::scene::ISceneNode* node, const char* name)
     viz::video::ITexture* texture = device->getVideoDriver()->getTexture(name);
     if (material && texture && material->TextureLayer[0].Texture != texture)
         material->setTexture(0, texture);
+}
+
+BlinkAnimator* startBlink(viz::scene::ISceneNode* node)
+{
+    BlinkAnimator* blink = new BlinkAnimator();
+    node->addAnimator(blink);
+    blink->start(viz::video::SColor(255, 255, 255, 255), -1, 2.f);
+    blink->drop();
+    return blink;
 }
 
 void playEffect(int id)

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/CMatrix4.h"
 #include "engine/core/line3d.h"
 #include "engine/core/plane3d.h"
 #include "game/objects/GameObject.h"
+
+class BlinkAnimator;
 
 namespace viz::scene
 {
@@ -50,6 +54,15 @@ viz::scene::ISceneNode* firstMesh(viz::scene::ISceneNode* node);
 //! first mesh at or below the node, when it is not there yet; a name the
 //! content-path check refuses, or no such mesh, leaves it alone.
 void putTexture(viz::scene::ISceneNode* node, const char* name);
+inline void putTexture(viz::scene::ISceneNode* node, const std::string& name)
+{
+    putTexture(node, name.c_str());
+}
+//! Shows or hides the object's root node; an empty handle is left alone.
+void setShown(const GameObjectHandle& object, bool shown);
+//! Gives the node an endless white glow blink at speed 2 and returns it; the
+//! node holds the only reference.
+BlinkAnimator* startBlink(viz::scene::ISceneNode* node);
 //! Plays the sound effect as the games do: (id, -1, 1.0, 0).
 void playEffect(int id);
 //! Whether the screen point is on one of the common HUD's two buttons at

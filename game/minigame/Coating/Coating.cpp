@@ -17,7 +17,6 @@
 #include "game/minigame/ConfigTable.h"
 #include "game/minigame/MinigameHelpers.h"
 #include "game/objects/GameObjectManager.h"
-#include "game/scene/BlinkAnimator.h"
 #include "game/sound/SND.h"
 #include "game/text/StringManager.h"
 
@@ -50,11 +49,7 @@ bool touchHeld(int& x, int& y)
     return touches && touches->getCursor(x, y);
 }
 
-void setVisible(const GameObjectHandle& object, bool visible)
-{
-    if (object)
-        object->getRootNode()->setVisible(visible);
-}
+using minigame::setShown;
 
 aabbox3df around(const vector3df& p)
 {
@@ -149,13 +144,13 @@ int Coating::init()
         return -1;
     }
 
-    setVisible(m_crumbs1, false);
-    setVisible(m_crumbs2, false);
+    setShown(m_crumbs1, false);
+    setShown(m_crumbs2, false);
     m_bowl1->playAnim("crumb_hold", false);
     if (m_bowl2)
         m_bowl2->playAnim("crumb_hold", false);
-    setVisible(m_bowlAnimator1, false);
-    setVisible(m_bowlAnimator2, false);
+    setShown(m_bowlAnimator1, false);
+    setShown(m_bowlAnimator2, false);
 
     m_finishDish = objects->clone(m_startDish, nullptr);
     for (const GameObjectHandle& dish : {m_startDish, m_finishDish}) {
@@ -240,7 +235,7 @@ int Coating::init()
         m_manager.m_units.push_back(unit);
     }
     m_manager.m_current = m_manager.m_units.size();
-    setVisible(mode, false);
+    setShown(mode, false);
     return 0;
 }
 
@@ -263,11 +258,11 @@ void Coating::startGame()
 
 void Coating::onEpilogueInit()
 {
-    setVisible(m_bowl1, false);
-    setVisible(m_bowl2, false);
+    setShown(m_bowl1, false);
+    setShown(m_bowl2, false);
     if (m_phase != 6)
         if (CCoatUnit* unit = m_manager.current())
-            setVisible(unit->m_obj, false);
+            setShown(unit->m_obj, false);
 }
 
 int Coating::evaluateProgress()
@@ -353,9 +348,9 @@ bool Coating::update(long dt)
         return true;
     }
     if (m_bowl1->isAnimEnd())
-        setVisible(m_bowlAnimator1, false);
+        setShown(m_bowlAnimator1, false);
     if (m_bowl2 && m_bowl2->isAnimEnd())
-        setVisible(m_bowlAnimator2, false);
+        setShown(m_bowlAnimator2, false);
     if (dropInFinishArea())
         return false;
     if (m_fall.m_obj) {
@@ -364,8 +359,8 @@ bool Coating::update(long dt)
     }
     if (m_crumbsHideTime != 0 && m_crumbsHideTime < now()) {
         m_crumbsHideTime = 0;
-        setVisible(m_crumbs1, false);
-        setVisible(m_crumbs2, false);
+        setShown(m_crumbs1, false);
+        setShown(m_crumbs2, false);
     }
 
     int x = 0;
@@ -378,10 +373,7 @@ bool Coating::update(long dt)
         GameObjectHandle glow = m_startDish->getSubObject("plates_glow");
         viz::scene::ISceneNode* node = glow->getMeshNode(0);
         node->setVisible(true);
-        BlinkAnimator* blink = new BlinkAnimator();
-        node->addAnimator(blink);
-        blink->start(viz::video::SColor(255, 255, 255, 255), -1, 2.f);
-        blink->drop();
+        minigame::startBlink(node);
         m_released = true;
         m_phase = 1;
         break;
@@ -560,7 +552,7 @@ void Coating::movingAndChecking(CCheckBoxs& target, const CCheckBoxs& wrongOrder
                                                                  : GameObjectHandle();
             if (crumbs) {
                 crumbs->setPosition(l.getCenter());
-                setVisible(crumbs, true);
+                setShown(crumbs, true);
                 m_crumbsHideTime = tick + 1000;
             }
         }
@@ -627,7 +619,7 @@ void Coating::fallingOnMissArea()
 {
     badOnce();
     if (CCoatUnit* unit = m_manager.current()) {
-        setVisible(unit->m_obj, false);
+        setShown(unit->m_obj, false);
         unit->m_state = 3;
         unit->m_changed = 1;
     }

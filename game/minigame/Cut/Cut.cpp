@@ -23,7 +23,6 @@
 #include "game/minigame/Cut/CSliceStuffUnit.h"
 #include "game/minigame/MinigameHelpers.h"
 #include "game/objects/GameObjectManager.h"
-#include "game/scene/BlinkAnimator.h"
 #include "game/sound/SND.h"
 #include "swf/script/as_value.h"
 
@@ -244,10 +243,7 @@ bool Cut::update(long dt)
         if (unitAtRest()) {
             viz::scene::ISceneNode* glow = m_objKnifeBlink->getMeshNode(0);
             glow->setVisible(true);
-            m_pBlink = new BlinkAnimator();
-            glow->addAnimator(m_pBlink);
-            m_pBlink->start(viz::video::SColor(255, 255, 255, 255), -1, 2.f);
-            m_pBlink->drop();
+            minigame::startBlink(glow);
             m_nState = 2;
         }
         break;
@@ -310,8 +306,7 @@ bool Cut::update(long dt)
                 m_bKnifeFollow = true;
                 m_nNextStep = 0;
                 if (HUDArrows* a = arrows())
-                    a->showArrow(ARROW_HOR, vector3df(-12.f, -9.f, 7.f), false, 0.f, 0.f,
-                                 0.f);
+                    a->showArrow(ARROW_HOR, vector3df(-12.f, -9.f, 7.f), false, 0.f, 0.f, 0.f);
                 m_nState = 7;
             } else {
                 m_nState = 5;

@@ -12,8 +12,6 @@
 #include "game/minigame/Minigame.h"
 #include "game/physics/Phys2DWorld.h"
 
-class BlinkAnimator;
-
 //! The cutting game: ingredient units slide onto the board one at a time,
 //! the player picks up the knife, strokes down between slices to cut them
 //! off and swipes each cut-up unit off to the right. Cut-off pieces fly in
@@ -137,8 +135,6 @@ public:
 
     std::shared_ptr<HUDCutCount> m_hudCutCount;
     std::vector<CRltInfoUnit> m_vecRltInfo;
-    //! Held by the glow's node.
-    BlinkAnimator* m_pBlink = nullptr;
     //! Thrown slices and the tick they were thrown at, oldest first.
     std::vector<std::pair<int, GameObjectHandle>> m_vecThrown;
     int m_nDeadZoneEnd = 0;

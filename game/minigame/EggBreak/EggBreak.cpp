@@ -22,7 +22,6 @@
 #include "game/minigame/ConfigTable.h"
 #include "game/minigame/MinigameHelpers.h"
 #include "game/objects/GameObjectManager.h"
-#include "game/scene/BlinkAnimator.h"
 #include "game/scene/CSceneAnimatorTCA.h"
 #include "game/sound/SoundPlayer.h"
 #include "game/text/StringManager.h"
@@ -83,7 +82,7 @@ float safeAcos(float v)
 //! identity, its texture transform is reset.
 void setLayerTexture(viz::scene::ISceneNode* node, const std::string& name, bool identity)
 {
-    minigame::putTexture(node, name.c_str());
+    minigame::putTexture(node, name);
     viz::video::SMaterial* material =
         node && node->getMaterialCount() > 0 ? node->getMaterial(0) : nullptr;
     if (identity && material && material->TextureLayer[0].TextureMatrix) {
@@ -390,12 +389,8 @@ void EggBreak::onStart()
     }
     if (step == 2) {
         glowObject->getRootNode()->setVisible(true);
-        if (viz::scene::ISceneNode* mesh = firstMesh(glowObject->getRootNode())) {
-            BlinkAnimator* blink = new BlinkAnimator();
-            mesh->addAnimator(blink);
-            blink->start(viz::video::SColor(255, 255, 255, 255), -1, 2.0f);
-            blink->drop();
-        }
+        if (viz::scene::ISceneNode* mesh = firstMesh(glowObject->getRootNode()))
+            minigame::startBlink(mesh);
         step = 3;
         return;
     }

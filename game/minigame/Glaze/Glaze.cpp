@@ -18,7 +18,6 @@
 #include "game/minigame/MinigameHelpers.h"
 #include "game/objects/GameObjectManager.h"
 #include "game/render/S_RenderTarget.h"
-#include "game/scene/BlinkAnimator.h"
 #include "game/scene/SceneUtilities.h"
 #include "game/scene/SpriteNode.h"
 #include "game/sound/SoundPlayer.h"
@@ -52,24 +51,11 @@ viz::video::IVideoDriver* driver()
 }
 
 using minigame::firstMesh;
+using minigame::putTexture;
 
 viz::scene::ISceneNode* node(const GameObjectHandle& object, const char* name)
 {
     return object ? object->getRootNode()->getSceneNodeFromName(name) : nullptr;
-}
-
-void putTexture(viz::scene::ISceneNode* at, const std::string& name)
-{
-    minigame::putTexture(at, name.c_str());
-}
-
-BlinkAnimator* blink(viz::scene::ISceneNode* mesh)
-{
-    BlinkAnimator* animator = new BlinkAnimator();
-    mesh->addAnimator(animator);
-    animator->start(viz::video::SColor(255, 255, 255, 255), -1, 2.0f);
-    animator->drop();
-    return animator;
 }
 
 } // namespace
@@ -239,9 +225,9 @@ int Glaze::init()
     controller.brush = brush;
     dragPlane = viz::core::plane3df(vector3df(0.f, 0.f, 1.f), -knifePoint->getAbsolutePosition().Z);
     controller.hintNode = hintNode;
-    blink(hintNode);
+    minigame::startBlink(hintNode);
     hintNode->setVisible(false);
-    blink(bowlGlowNode);
+    minigame::startBlink(bowlGlowNode);
     bowlGlowNode->setVisible(false);
 
     feedbackPos = viz::core::position2d<viz::s32>(330, 120);

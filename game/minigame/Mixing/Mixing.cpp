@@ -49,6 +49,7 @@ Application* hub()
 }
 
 using minigame::firstMesh;
+using minigame::setShown;
 
 int now()
 {
@@ -71,12 +72,6 @@ void putTexture(viz::scene::ISceneNode* node, const std::string& name)
 {
     if (!name.empty())
         minigame::putTexture(node, name.c_str());
-}
-
-void setShown(const GameObjectHandle& object, bool shown)
-{
-    if (object)
-        object->getRootNode()->setVisible(shown);
 }
 
 } // namespace

@@ -20,7 +20,6 @@
 #include "game/menus/MovieRoot.h"
 #include "game/minigame/MinigameHelpers.h"
 #include "game/objects/GameObjectManager.h"
-#include "game/scene/BlinkAnimator.h"
 #include "game/sound/SND.h"
 #include "swf/script/as_value.h"
 
@@ -382,10 +381,7 @@ void Peeling::initKnife()
 {
     m_knifeState = 0;
     m_knifeActive = false;
-    auto* blink = new BlinkAnimator();
-    m_knifeGlow->addAnimator(blink);
-    blink->start(viz::video::SColor(255, 255, 255, 255), -1, 2.f);
-    blink->drop();
+    minigame::startBlink(m_knifeGlow);
     m_knife->setPosition(vector3df(-1.f, 0.f, 3.f));
     updateKnifePlane();
     m_knife->getRootNode()->setVisible(current() && current()->needPeeler);
@@ -643,9 +639,8 @@ void Peeling::updatePeeling(long dt)
             m_knifeActive = true;
             if (food->peeledCount == static_cast<int>(food->rinds.size())) {
                 if (HUDArrows* arrows = MenuHUDWidgets::s_arrow.get())
-                    arrows->showArrow(ARROW_HOR,
-                                      m_board->getPosition() + vector3df(0.f, 0.f, 7.f), true,
-                                      1.5707964f, 0.f, 0.f);
+                    arrows->showArrow(ARROW_HOR, m_board->getPosition() + vector3df(0.f, 0.f, 7.f),
+                                      true, 1.5707964f, 0.f, 0.f);
                 m_phase = 7;
             } else {
                 m_phase = 3;

@@ -130,6 +130,7 @@ bool Seasoning::loadResources()
         ConfigTable entry("Seasoning", "Game.Pie", name);
         SeasoningGameObject pie(this);
         pie.name = name;
+        pie.scriptPath = scriptObject("Pie", name);
         const char* mesh = entry.text("Mesh", true);
         pie.position = worldCentreNode->getPosition();
         pie.object = mesh ? objects->getObject(mesh) : GameObjectHandle();
@@ -155,6 +156,7 @@ bool Seasoning::loadResources()
         ConfigTable entry("Seasoning", "Game.Condiment", name);
         SeasoningCondiment condiment(this);
         condiment.name = name;
+        condiment.scriptPath = scriptObject("Condiment", name);
         condiment.object = objects->getObject(name.c_str());
         const char* at = entry.text("Position", true);
         viz::scene::ISceneNode* spot = at ? below(pieNode, at) : nullptr;
@@ -173,7 +175,7 @@ bool Seasoning::loadResources()
         return false;
     }
 
-    viz::scene::ISceneNode* turntable = firstMesh(below(pieNode, pies[0].name));
+    turntable = firstMesh(below(pieNode, pies[0].name));
     fruits.clear();
     for (const std::string& name : scriptTexts(L, "Game.Fruits")) {
         ConfigTable entry("Seasoning", "Game.Fruits", name);
@@ -214,6 +216,7 @@ bool Seasoning::loadResources()
         ConfigTable entry("Seasoning", "Game.TargetShape", name);
         SeasoningTargetShape target(this);
         target.name = name;
+        target.scriptPath = scriptObject("TargetShape", name);
         const char* texture = entry.text("Texture", true);
         const char* mesh = entry.text("Mesh", true);
         target.type = static_cast<int>(entry.number("Type", true));
@@ -312,13 +315,13 @@ void Seasoning::updatePie(SeasoningGameObject* pie)
 {
     float a = pieAngle;
     // A failed read keeps the last angle.
-    if (lunaGetField(hub()->m_Script, scriptObject("Pie", pie->name).c_str(), "Dtheta", 3, &a))
+    if (lunaGetField(hub()->m_Script, pie->scriptPath.c_str(), "Dtheta", 3, &a))
         pieAngle = a;
-    if (viz::scene::ISceneNode* mesh = firstMesh(below(pieNode, pies[0].name))) {
-        mesh->setRotation(
+    if (turntable) {
+        turntable->setRotation(
             viz::core::quaternion(0.f, 0.f, std::sin(pieAngle / 2.f), std::cos(pieAngle / 2.f)));
         // The fruits' boxes are tested against the target in this frame.
-        mesh->updateAbsolutePosition(true);
+        turntable->updateAbsolutePosition(true);
     }
 }
 

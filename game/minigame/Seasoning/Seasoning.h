@@ -58,6 +58,8 @@ public:
     int currentRing = 0;
     viz::scene::ISceneNode* worldCentreNode = nullptr;
     viz::scene::ISceneNode* pieNode = nullptr;
+    //! The first pie's mesh, which the fruits ride on.
+    viz::scene::ISceneNode* turntable = nullptr;
     bool match = false;
     //! The shake detector's state, the game's own.
     bool shakeUp = false;

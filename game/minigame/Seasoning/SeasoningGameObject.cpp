@@ -30,7 +30,7 @@ void SeasoningCondiment::updateCdtState(int dt)
     SeasoningCondiment& condiment = owner->condiments[0];
     if (!condiment.shaken)
         return;
-    owner->callWithNumber(owner->scriptObject("Condiment", condiment.name), "SetState", 1.f);
+    owner->callWithNumber(condiment.scriptPath, "SetState", 1.f);
     condiment.state = 1;
     updateCdtAnima(dt);
 }
@@ -38,7 +38,7 @@ void SeasoningCondiment::updateCdtState(int dt)
 void SeasoningCondiment::updateCdtAnima(int)
 {
     SeasoningCondiment& condiment = owner->condiments[0];
-    const std::string path = owner->scriptObject("Condiment", condiment.name) + ".StateAnimation";
+    const std::string path = condiment.scriptPath + ".StateAnimation";
     // A missing or mistyped value keeps the last one.
     const char* name = nullptr;
     float number = 0.f;
@@ -84,14 +84,13 @@ void SeasoningFruit::setTargetShpaeType(int type, int)
 {
     SeasoningTargetShape& target = owner->targetShapes[0];
     target.type = type;
-    owner->callWithNumber(owner->scriptObject("TargetShape", target.name), "SetType",
-                          static_cast<float>(type));
+    owner->callWithNumber(target.scriptPath, "SetType", static_cast<float>(type));
 }
 
 void SeasoningTargetShape::updateTargetShapeState(int dt)
 {
     SeasoningTargetShape& target = owner->targetShapes[0];
-    const std::string self = owner->scriptObject("TargetShape", target.name);
+    const std::string& self = target.scriptPath;
     owner->callWithNumber(self, "SetState",
                           !owner->fruitQueue.empty() && target.state == 1 ? 1.f : 0.f);
     lunaParam params[3];
@@ -107,7 +106,7 @@ void SeasoningTargetShape::updateTargetShapeState(int dt)
 void SeasoningTargetShape::updateTargetShapeTexture(SeasoningTargetShape* target, int)
 {
     const char* texture = nullptr;
-    const std::string self = owner->scriptObject("TargetShape", target->name);
+    const std::string& self = target->scriptPath;
     // A missing, mistyped or unsafe name keeps the texture shown.
     float number = 0.f;
     if (lunaGetField(script(), self.c_str(), "Texture", 3, &number) ||

@@ -21,6 +21,8 @@ public:
     void resetIdle();
 
     std::string name;
+    //! Dotted path of its script object, set when loaded.
+    std::string scriptPath;
     int kind = 0;
     int state = 0;
     float rotation = 0.f;

@@ -20,7 +20,6 @@
 #include "game/minigame/ConfigTable.h"
 #include "game/minigame/MinigameHelpers.h"
 #include "game/objects/GameObjectManager.h"
-#include "game/scene/BlinkAnimator.h"
 #include "game/sound/SoundPlayer.h"
 #include "game/text/StringManager.h"
 #include "swf/script/as_value.h"
@@ -53,11 +52,7 @@ viz::video::IVideoDriver* driver()
 }
 
 using minigame::firstMesh;
-
-void putTexture(viz::scene::ISceneNode* at, const std::string& name)
-{
-    minigame::putTexture(at, name.c_str());
-}
+using minigame::putTexture;
 
 void stopSound(int id)
 {
@@ -74,14 +69,10 @@ float angleOf(const float p[2])
     return a >= 360.f ? a - 360.f : a;
 }
 
-//! Where the segment's line meets the plane z = height; (0, 0, 0) parallel.
-vector3df atHeight(const viz::core::line3df& ray, float height)
+//! The plane z = height.
+viz::core::plane3df level(float height)
 {
-    const float dz = ray.end.Z - ray.start.Z;
-    if (dz == 0.f)
-        return vector3df(0.f, 0.f, 0.f);
-    const float t = (height - ray.start.Z) / dz;
-    return ray.start + (ray.end - ray.start) * t;
+    return viz::core::plane3df(vector3df(0.f, 0.f, 1.f), -height);
 }
 
 std::string localised(const char* key)
@@ -358,10 +349,7 @@ bool Stirring::update(long dt)
         firstFrameDone = true;
         viz::scene::ISceneNode* mesh = firstMesh(blinkObject->getRootNode());
         mesh->setVisible(true);
-        BlinkAnimator* blink = new BlinkAnimator();
-        mesh->addAnimator(blink);
-        blink->start(viz::video::SColor(255, 255, 255, 255), -1, 2.0f);
-        blink->drop();
+        minigame::startBlink(mesh);
         if (HUDArrows* arrows = MenuHUDWidgets::s_arrow.get())
             arrows->showArrow(7, vector3df(-1000.f, -1000.f, -1000.f), true, 0.f, 0.f, 0.f);
     }
@@ -410,7 +398,8 @@ void Stirring::placeWhisk()
     viz::core::line3df ray = minigame::getActiveCameraLine(m_InvWorldTransform, cursorX, cursorY);
     vector3df c = (bowlBoxMin + bowlBoxMax) * 0.5f - vector3df(3.0f, 3.5f, 2.0f);
     m_InvWorldTransform.transformVect(c);
-    const vector3df hit = atHeight(ray, toolObject->getPosition().Z + c_vWiskHandle.Z);
+    const vector3df hit =
+        minigame::onPlane(level(toolObject->getPosition().Z + c_vWiskHandle.Z), ray);
     float dx = hit.X - c.X, dy = hit.Y - c.Y;
     const float length = std::sqrt(dx * dx + dy * dy);
     if (length > bowlRadius && length > 0.f) {
@@ -446,7 +435,8 @@ bool Stirring::stirStep(long dt)
             minigame::stopArrow(0);
         }
         if (contentIndex < contentCount - 1) {
-            const vector3df hit = atHeight(minigame::cameraRay(cursorX, cursorY), bowlBoxMax.Z);
+            const vector3df hit =
+                minigame::onPlane(level(bowlBoxMax.Z), minigame::cameraRay(cursorX, cursorY));
             const float p[2] = {hit.X - bowlCentreX, hit.Y - bowlCentreY};
             if (firstSample) {
                 firstSample = false;
