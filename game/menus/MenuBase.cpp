@@ -8,7 +8,10 @@
 #include "game/core/GameLog.h"
 #include "game/menus/MenuCursorUpdater.h"
 #include "game/menus/MenuEffectRender.h"
+#include "game/menus/MenuHUDWidgets.h"
+#include "game/menus/MenuManager.h"
 #include "game/menus/MovieRoot.h"
+#include "game/minigame/MinigameManager.h"
 #include "game/sound/SND.h"
 #include "game/sound/SoundPlayer.h"
 #include "game/text/Localisation.h"
@@ -43,6 +46,14 @@ void MenuBase::stopSound(const std::string& name)
     SoundPlayer* player = Application::GetInstance()->m_SoundPlayer;
     if (player && id >= 0)
         player->Stop(id);
+}
+
+void MenuBase::playOnce(const char* name)
+{
+    SoundPlayer* player = Application::GetInstance()->m_SoundPlayer;
+    const int id = SND::getSoundId(name);
+    if (player && id >= 0)
+        player->Play(id, 1, 1.0f, 0);
 }
 
 std::string MenuBase::localized(const std::string& key)
@@ -88,6 +99,59 @@ void MenuBase::enableCharacters(const char* namePart, bool enable)
         characters.push_back(found[i]);
     for (swfplayer::character* ch : characters)
         m_fx->SetEnabled(ch, enable);
+}
+
+void MenuBase::moveIconStrip(float x, float minX, float maxX)
+{
+    int arrow = 3;
+    if (x <= minX) {
+        x = minX;
+        arrow = 1;
+    } else if (x >= maxX) {
+        x = maxX;
+        arrow = 2;
+    }
+    invokeOnRoot("showArrow", {arrow});
+    invokeOnRoot("setIconsPosx", {x});
+}
+
+void MenuBase::pauseGameUnderMenu()
+{
+    Application* app = Application::GetInstance();
+    MinigameManager* games = app->m_Minigames;
+    if (games && !games->m_Asleep) {
+        games->m_Asleep = true;
+        games->onSleep();
+    }
+    if (MenuHUDWidgets* hud = app->m_HUD)
+        hud->saveStatesAndHideAll();
+    if (MenuHUDWidgets::s_igm)
+        MenuCursorUpdater::pause(MenuHUDWidgets::s_igm->getDavevuVA());
+}
+
+void MenuBase::resumeGameUnderMenu()
+{
+    Application* app = Application::GetInstance();
+    MinigameManager* games = app->m_Minigames;
+    if (games && games->m_Asleep) {
+        games->m_Asleep = false;
+        games->onWakeup();
+    }
+    if (MenuHUDWidgets* hud = app->m_HUD)
+        hud->popStates();
+    if (MenuHUDWidgets::s_igm)
+        MenuCursorUpdater::resume(MenuHUDWidgets::s_igm->getDavevuVA());
+}
+
+void MenuBase::closePauseMenu()
+{
+    SoundPlayer* sound = Application::GetInstance()->m_SoundPlayer;
+    // Popping may delete this menu.
+    if (m_manager)
+        m_manager->popMenu();
+    if (sound)
+        sound->LeaveIGM();
+    playSound(std::string("SFX_MENU_UNPAUSE"));
 }
 
 bool MenuBase::pixelBounds(const char* path, float bounds[4]) const

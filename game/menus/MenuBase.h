@@ -71,6 +71,8 @@ public:
     static void playSound(const std::string& name);
     //! Stops the sound of the sound table's name.
     static void stopSound(const std::string& name);
+    //! Plays the sound of the table's name once.
+    static void playOnce(const char* name);
     //! The text of an "LC_" key in the current language; the key itself
     //! when the tables have none.
     static std::string localized(const std::string& key);
@@ -102,6 +104,16 @@ protected:
     //! Enables or disables every visible, named character of the movie whose
     //! name holds the text.
     void enableCharacters(const char* namePart, bool enable);
+    //! Places the root's icon strip at x kept between minX and maxX and shows
+    //! the arrows of the sides it can still go to.
+    void moveIconStrip(float x, float minX, float maxX);
+    //! Puts the game to sleep and hides the HUD under a pause menu.
+    static void pauseGameUnderMenu();
+    //! Wakes the game and brings the HUD back as it was.
+    static void resumeGameUnderMenu();
+    //! Closes a pause menu: pops it, lets the sound out of the pause and
+    //! plays the unpause sound.
+    void closePauseMenu();
     //! The pixel bounds (x min, x max, y min, y max) of the character at the
     //! path in its parent's space; false when the movie has none.
     bool pixelBounds(const char* path, float bounds[4]) const;

@@ -12,8 +12,6 @@
 #include "game/minigame/Minigame.h"
 #include "game/minigame/MinigameManager.h"
 #include "game/save/GameSetting.h"
-#include "game/sound/SND.h"
-#include "game/sound/SoundPlayer.h"
 #include "game/text/Localisation.h"
 
 namespace
@@ -42,14 +40,6 @@ int unlockedLevelCount()
 int MenuDoneAndScore::playMode()
 {
     return hub()->m_Settings ? hub()->m_Settings->playMode : -1;
-}
-
-void MenuDoneAndScore::playOnce(const char* name)
-{
-    SoundPlayer* player = hub()->m_SoundPlayer;
-    const int id = SND::getSoundId(name);
-    if (player && id >= 0)
-        player->Play(id, 1, 1.0f, 0);
 }
 
 bool MenuDoneAndScore::isLastOfRecipe()

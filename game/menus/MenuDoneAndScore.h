@@ -32,8 +32,6 @@ public:
     //! The save store's play mode (0 instant, 1 career, 2 recipe book);
     //! -1 without a store.
     static int playMode();
-    //! Plays the sound of the table's name once.
-    static void playOnce(const char* name);
 
     Minigame* m_game = nullptr;
     //! The recipe's average rank after its last mini-game, else 0.

@@ -7,7 +7,6 @@
 #include "game/core/ShellServices.h"
 #include "game/input/TouchScreenBase.h"
 #include "game/menus/MenuCursorUpdater.h"
-#include "game/menus/MenuHUDWidgets.h"
 #include "game/menus/MenuManager.h"
 #include "game/menus/MenuPopupMenu.h"
 #include "game/menus/MenuTutorial.h"
@@ -41,18 +40,10 @@ int committed(int volume)
 void MenuIGM::onAttach(const OP*)
 {
     Application* app = hub();
-    MinigameManager* games = app->m_Minigames;
-    if (games && !games->m_Asleep) {
-        games->m_Asleep = true;
-        games->onSleep();
-    }
+    pauseGameUnderMenu();
     showStatusBar(true);
     EnableAutorotate(true);
     playSound(std::string("SFX_MENU_PAUSE"));
-    if (MenuHUDWidgets* hud = app->m_HUD)
-        hud->saveStatesAndHideAll();
-    if (MenuHUDWidgets::s_igm)
-        MenuCursorUpdater::pause(MenuHUDWidgets::s_igm->getDavevuVA());
     m_confirmCmd.clear();
     m_optionPage = false;
     m_volumeChanged = false;
@@ -71,18 +62,9 @@ void MenuIGM::onAttach(const OP*)
 
 void MenuIGM::onDetach(const OP*)
 {
-    Application* app = hub();
-    MinigameManager* games = app->m_Minigames;
-    if (games && games->m_Asleep) {
-        games->m_Asleep = false;
-        games->onWakeup();
-    }
+    resumeGameUnderMenu();
     showStatusBar(false);
     EnableAutorotate(false);
-    if (MenuHUDWidgets* hud = app->m_HUD)
-        hud->popStates();
-    if (MenuHUDWidgets::s_igm)
-        MenuCursorUpdater::resume(MenuHUDWidgets::s_igm->getDavevuVA());
     effects::normalRender();
 }
 
@@ -101,11 +83,7 @@ void MenuIGM::OnFSCommand(const char* command, const char* arguments)
         return;
     Application* app = hub();
     if (std::strcmp(command, "closeIGM") == 0) {
-        if (m_manager)
-            m_manager->popMenu();
-        if (app->m_SoundPlayer)
-            app->m_SoundPlayer->LeaveIGM();
-        playSound(std::string("SFX_MENU_UNPAUSE"));
+        closePauseMenu();
     } else if (std::strcmp(command, "confirm") == 0) {
         showStatusBar(false);
         m_confirmCmd = arguments ? arguments : "";

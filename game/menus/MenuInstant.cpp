@@ -79,16 +79,7 @@ void MenuInstant::addRecipe(const std::string& name, int rank)
 
 void MenuInstant::moveIconTo(float x)
 {
-    if (x <= static_cast<float>(m_minX)) {
-        x = static_cast<float>(m_minX);
-        invokeOnRoot("showArrow", {1});
-    } else if (x < static_cast<float>(m_maxX)) {
-        invokeOnRoot("showArrow", {3});
-    } else {
-        x = static_cast<float>(m_maxX);
-        invokeOnRoot("showArrow", {2});
-    }
-    invokeOnRoot("setIconsPosx", {x});
+    moveIconStrip(x, static_cast<float>(m_minX), static_cast<float>(m_maxX));
 }
 
 void MenuInstant::readStrip()

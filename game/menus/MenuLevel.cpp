@@ -118,16 +118,7 @@ void MenuLevel::readCurrentX()
 
 void MenuLevel::moveIconsTo(float x)
 {
-    int arrow = 3;
-    if (x <= m_minX) {
-        x = m_minX;
-        arrow = 1;
-    } else if (x >= m_maxX) {
-        x = m_maxX;
-        arrow = 2;
-    }
-    invokeOnRoot("showArrow", {arrow});
-    invokeOnRoot("setIconsPosx", {x});
+    moveIconStrip(x, m_minX, m_maxX);
 }
 
 void MenuLevel::activeAllIcons(bool enable)

@@ -4,11 +4,7 @@
 
 #include "game/core/Application.h"
 #include "game/core/GameLog.h"
-#include "game/menus/MenuCursorUpdater.h"
-#include "game/menus/MenuHUDWidgets.h"
-#include "game/menus/MenuManager.h"
 #include "game/menus/SwfTextureLoader.h"
-#include "game/minigame/MinigameManager.h"
 #include "game/music/CSongListView.h"
 #include "game/music/cMediaPlayer.h"
 #include "game/sound/SoundPlayer.h"
@@ -51,33 +47,15 @@ MenuMusic::~MenuMusic()
 
 void MenuMusic::onAttach(const OP*)
 {
-    Application* app = hub();
-    MinigameManager* games = app->m_Minigames;
-    if (games && !games->m_Asleep) {
-        games->m_Asleep = true;
-        games->onSleep();
-    }
-    if (MenuHUDWidgets* hud = app->m_HUD)
-        hud->saveStatesAndHideAll();
-    if (MenuHUDWidgets::s_igm)
-        MenuCursorUpdater::pause(MenuHUDWidgets::s_igm->getDavevuVA());
-    if (app->m_SoundPlayer)
-        app->m_SoundPlayer->EnterIGM();
+    pauseGameUnderMenu();
+    if (SoundPlayer* sound = hub()->m_SoundPlayer)
+        sound->EnterIGM();
     playSound(std::string("SFX_MENU_PAUSE"));
 }
 
 void MenuMusic::onDetach(const OP*)
 {
-    Application* app = hub();
-    MinigameManager* games = app->m_Minigames;
-    if (games && games->m_Asleep) {
-        games->m_Asleep = false;
-        games->onWakeup();
-    }
-    if (MenuHUDWidgets* hud = app->m_HUD)
-        hud->popStates();
-    if (MenuHUDWidgets::s_igm)
-        MenuCursorUpdater::resume(MenuHUDWidgets::s_igm->getDavevuVA());
+    resumeGameUnderMenu();
     // A list the movie did not close would stay over the game.
     closeList();
 }
@@ -153,11 +131,7 @@ void MenuMusic::OnFSCommand(const char* command, const char* arguments)
         if (player)
             player->Skip(2);
     } else if (std::strcmp(command, "GameMusic_Close") == 0) {
-        if (m_manager)
-            m_manager->popMenu();
-        if (SoundPlayer* sound = hub()->m_SoundPlayer)
-            sound->LeaveIGM();
-        playSound(std::string("SFX_MENU_UNPAUSE"));
+        closePauseMenu();
     } else {
         MenuBase::OnFSCommand(command, arguments);
     }

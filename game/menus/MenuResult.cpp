@@ -84,7 +84,7 @@ void MenuResult::OnFSCommand(const char* command, const char* arguments)
     if (std::strcmp(command, "end") == 0) {
         processUnlock(this);
     } else if (std::strcmp(command, "playFinalSound") == 0) {
-        MenuDoneAndScore::playOnce(averageRank() != 0 ? "M_SUCCESS" : "M_TRY_AGAIN");
+        playOnce(averageRank() != 0 ? "M_SUCCESS" : "M_TRY_AGAIN");
         const std::string title = recipeTitle();
         invokeOnRoot("setRecipeName", {title.c_str()});
     } else if (std::strcmp(command, "tryagain") == 0) {

@@ -7,7 +7,6 @@
 
 #include "game/career/Levels.h"
 #include "game/core/Application.h"
-#include "game/menus/MenuDoneAndScore.h"
 #include "game/menus/MenuManager.h"
 
 namespace
@@ -42,7 +41,7 @@ void MenuUnlock::onAttach(const OP*)
         const std::string message = localized("LC_MENU_LOCK_ALL_MESSAGE");
         invokeOnRoot("setTitles", {title.c_str(), message.c_str()});
     }
-    MenuDoneAndScore::playOnce("M_UNLOCK");
+    playOnce("M_UNLOCK");
 }
 
 void MenuUnlock::onDetach(const OP*)
