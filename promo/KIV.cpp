@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/video/CByteCursor.h"
 #include "game/core/GameLog.h"
 #include "game/core/ShareLink.h"
 #include "platform/OpenURL.h"
 #include "platform/gl/GLDispatch.h"
-#include "promo/KivByteReader.h"
 #include "promo/KivConfigFile.h"
 #include "promo/KivFiles.h"
 #include "promo/KivGame.h"
@@ -627,13 +627,13 @@ void KIV::loadWindow()
     std::vector<uint8_t> bytes;
     if (!readKivFile("window", bytes, 64 * kKivBufferSize))
         return;
-    KivByteReader in(bytes.data(), bytes.size());
+    viz::video::CByteCursor in(bytes.data(), bytes.size());
     // 27 artwork blobs (the 12th the frame picture), then two per language.
     const int total = 27 + 2 * s_kivDataLangs;
     for (int i = 0; i < total; ++i) {
         uint32_t length;
         const uint8_t* blob;
-        if (!in.u32(length) || length > kKivBufferSize || !(blob = in.take(length))) {
+        if (!in.readU32(length) || length > kKivBufferSize || !(blob = in.take(length))) {
             gameLog("window: blob %d is cut\n", i);
             return;
         }

@@ -2,15 +2,15 @@
 
 #include <cstring>
 
+#include "engine/video/CByteCursor.h"
 #include "game/core/GameLog.h"
-#include "promo/KivByteReader.h"
 #include "promo/KivFiles.h"
 
 namespace
 {
 
 //! A fixed-width text field of exactly n bytes into a zero-ended array.
-bool fixedText(KivByteReader& in, char* out, size_t n)
+bool fixedText(viz::video::CByteCursor& in, char* out, size_t n)
 {
     if (!in.read(out, n))
         return false;
@@ -19,10 +19,10 @@ bool fixedText(KivByteReader& in, char* out, size_t n)
 }
 
 //! A text with a signed one-byte length of at most max.
-bool shortText(KivByteReader& in, char* out, int max)
+bool shortText(viz::video::CByteCursor& in, char* out, int max)
 {
     int8_t length;
-    if (!in.s8(length) || length < 0 || length > max)
+    if (!in.readS8(length) || length < 0 || length > max)
         return false;
     return fixedText(in, out, size_t(length));
 }
@@ -31,9 +31,9 @@ bool shortText(KivByteReader& in, char* out, int max)
 
 bool parseKivData(const uint8_t* data, size_t size, SKivData& out)
 {
-    KivByteReader in(data, size);
+    viz::video::CByteCursor in(data, size);
     int8_t count;
-    if (!in.read(out.game, 5) || !in.read(out.version, 6) || !in.s8(count) || count < 0) {
+    if (!in.read(out.game, 5) || !in.read(out.version, 6) || !in.readS8(count) || count < 0) {
         gameLog("kivdata: truncated or invalid\n");
         return false;
     }
@@ -89,14 +89,14 @@ const std::string* findKivPair(const KivPairs& pairs, const char* country)
 bool parseKivConfig(const uint8_t* data, size_t size, std::vector<SKivConfigGame>& out)
 {
     out.clear();
-    KivByteReader in(data, size);
+    viz::video::CByteCursor in(data, size);
     char version[7];
     if (!fixedText(in, version, 6) || std::strcmp(version, "v1.4.0") != 0) {
         trace(32, "Old or invalid config file, version:\n");
         return false;
     }
     int32_t count;
-    if (!in.s32(count) || count < 0 || count > kKivMaxGames) {
+    if (!in.readS32(count) || count < 0 || count > kKivMaxGames) {
         gameLog("promotion configuration: bad game count\n");
         return false;
     }
@@ -105,9 +105,9 @@ bool parseKivConfig(const uint8_t* data, size_t size, std::vector<SKivConfigGame
         int32_t lengths[6];
         bool ok = fixedText(in, game.code, 4) && fixedText(in, game.demoCode, 4);
         for (int p = 0; ok && p < 4; ++p)
-            ok = in.s32(game.priorities[p]);
+            ok = in.readS32(game.priorities[p]);
         for (int b = 0; ok && b < 6; ++b)
-            ok = in.s32(lengths[b]) && lengths[b] >= 0 && size_t(lengths[b]) <= kKivMaxBlock;
+            ok = in.readS32(lengths[b]) && lengths[b] >= 0 && size_t(lengths[b]) <= kKivMaxBlock;
         for (int b = 0; ok && b < 6; ++b) {
             const uint8_t* bytes = in.take(size_t(lengths[b]));
             ok = bytes != nullptr;
@@ -133,9 +133,10 @@ bool parseKivConfig(const uint8_t* data, size_t size, std::vector<SKivConfigGame
 
 bool parseKivDemoData(const uint8_t* data, size_t size, int languages, const KivDemoVisitor& visit)
 {
-    KivByteReader in(data, size);
+    viz::video::CByteCursor in(data, size);
     int32_t games;
-    if (!in.s32(games) || games < 0 || games > kKivMaxGames || languages < 0 || languages > 127) {
+    if (!in.readS32(games) || games < 0 || games > kKivMaxGames || languages < 0 ||
+        languages > 127) {
         gameLog("demodata: bad game count\n");
         return false;
     }
@@ -144,8 +145,8 @@ bool parseKivDemoData(const uint8_t* data, size_t size, int languages, const Kiv
         int32_t nameLength, dataLength;
         const uint8_t* name = nullptr;
         const uint8_t* bytes = nullptr;
-        const bool ok = in.s32(nameLength) && nameLength >= 0 && nameLength <= 48 &&
-                        (name = in.take(size_t(nameLength))) != nullptr && in.s32(dataLength) &&
+        const bool ok = in.readS32(nameLength) && nameLength >= 0 && nameLength <= 48 &&
+                        (name = in.take(size_t(nameLength))) != nullptr && in.readS32(dataLength) &&
                         dataLength >= 0 && size_t(dataLength) <= kKivBufferSize &&
                         (bytes = in.take(size_t(dataLength))) != nullptr;
         if (!ok) {

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/video/CByteCursor.h"
 #include "game/core/GameLog.h"
 #include "promo/KIV.h"
-#include "promo/KivByteReader.h"
 #include "promo/KivFiles.h"
 #include "promo/KivNetwork.h"
 #include "promo/KivPictureRecord.h"
@@ -33,11 +33,11 @@ void copyText(char* out, size_t capacity, const char* text)
     std::snprintf(out, capacity, "%s", text ? text : "");
 }
 
-bool readText(KivByteReader& in, std::string& out)
+bool readText(viz::video::CByteCursor& in, std::string& out)
 {
     uint32_t length;
     const uint8_t* bytes;
-    if (!in.u32(length) || length > kKivBufferSize || !(bytes = in.take(length)))
+    if (!in.readU32(length) || length > kKivBufferSize || !(bytes = in.take(length)))
         return false;
     out = kivUtf16Text(bytes, length);
     return true;
@@ -121,9 +121,9 @@ bool KivGame::ReadPackIndex()
     FreePackIndex();
     if (!readKivFile("textures", s_packBytes, kMaxTexturesPack))
         return false;
-    KivByteReader in(s_packBytes.data(), s_packBytes.size());
+    viz::video::CByteCursor in(s_packBytes.data(), s_packBytes.size());
     uint32_t count;
-    if (!in.u32(count) || count > uint32_t(kMaxPackEntries) || count * 19u > in.left()) {
+    if (!in.readU32(count) || count > uint32_t(kMaxPackEntries) || count * 19u > in.remaining()) {
         gameLog("textures: bad index\n");
         FreePackIndex();
         return false;
@@ -131,7 +131,7 @@ bool KivGame::ReadPackIndex()
     for (uint32_t i = 0; i < count; ++i) {
         SPackEntry entry = {};
         in.read(entry.name, 15);
-        in.u32(entry.position);
+        in.readU32(entry.position);
         s_packs.push_back(entry);
     }
     return true;
@@ -211,7 +211,7 @@ bool KivGame::packBytes(std::vector<uint8_t>& own, const uint8_t*& data, size_t&
     return true;
 }
 
-bool KivGame::readPackEntry(KivByteReader& in, bool wantCover)
+bool KivGame::readPackEntry(viz::video::CByteCursor& in, bool wantCover)
 {
     delete m_splash;
     m_splash = nullptr;
@@ -236,9 +236,9 @@ void KivGame::LoadRes()
     std::vector<uint8_t> own;
     const uint8_t* data = nullptr;
     size_t size = 0, start = 0;
-    KivByteReader in(nullptr, 0);
+    viz::video::CByteCursor in(nullptr, 0);
     if (packBytes(own, data, size, start)) {
-        in = KivByteReader(data, size);
+        in = viz::video::CByteCursor(data, size);
         const bool carousel = m_priorities[1] || m_priorities[2] || m_priorities[3];
         if (in.seek(start) && readPackEntry(in, carousel)) {
             m_loaded = true;
@@ -262,7 +262,7 @@ std::string KivGame::getMainShortTitle()
     }
     if (index < 0)
         return std::string();
-    KivByteReader in(s_packBytes.data(), s_packBytes.size());
+    viz::video::CByteCursor in(s_packBytes.data(), s_packBytes.size());
     std::string title;
     if (!in.seek(s_packs[size_t(index)].position) || !skipTexture(in) || !skipTexture(in) ||
         !readText(in, title))

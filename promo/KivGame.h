@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/video/CByteCursor.h"
+
 class KivTexture;
-class KivByteReader;
 
 //! One promoted game: what the configuration says of it, where its pack is
 //! and whether it is current, and the cover and texts read from the pack.
@@ -55,7 +56,7 @@ public:
     void OpenBuyLink(const char* category, bool showFree = false);
     void OpenVideoLink(const char* category, bool showFree = false);
     //! Reads a pack entry's cover (when wanted), icon and three texts.
-    bool readPackEntry(KivByteReader& in, bool wantCover);
+    bool readPackEntry(viz::video::CByteCursor& in, bool wantCover);
 
     KivTexture* m_splash = nullptr;
     std::string m_name, m_caption, m_description;

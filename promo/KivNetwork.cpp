@@ -57,32 +57,6 @@ bool isOnHost(const char* url, const std::string& host)
     return std::strncmp(url, host.c_str(), length) == 0 && url[length] == '/';
 }
 
-void replaceAll(std::string& text, const char* key, const std::string& value)
-{
-    const size_t keyLength = std::strlen(key);
-    for (size_t at = text.find(key); at != std::string::npos;
-         at = text.find(key, at + value.size()))
-        text.replace(at, keyLength, value);
-}
-
-std::string percentEncode(const std::string& text)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                           (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
-        if (plain) {
-            out += char(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 void fillRequestKeys(std::string& url)
 {
     replaceAll(url, "VERSION", percentEncode(KIV::s_kivDataVersion));

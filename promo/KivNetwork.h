@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "game/core/UrlTemplate.h"
+
 class IHttpClient;
 
 // The promotion's way to the network and its settings: the hosts, the
@@ -49,8 +51,3 @@ bool isOnHost(const char* url, const std::string& host);
 //! UDIDPHONE of a request template with the promotion's identity, each
 //! value percent-encoded.
 void fillRequestKeys(std::string& url);
-
-//! Replaces every occurrence of the key in the text, in place.
-void replaceAll(std::string& text, const char* key, const std::string& value);
-//! Percent-encodes everything but letters, digits and "-._~".
-std::string percentEncode(const std::string& text);

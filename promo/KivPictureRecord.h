@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-class KivByteReader;
+#include "engine/video/CByteCursor.h"
+
 class KivTexture;
 
 // Picture records of the packs: a shared byte, then either a 32-bit length
@@ -13,8 +14,8 @@ class KivTexture;
 //! The record's picture bytes in place; the cursor ends right after the
 //! record. False when cut, longer than the scratch buffer, or shared with a
 //! position that is not an earlier record.
-bool readPictureRecord(KivByteReader& in, const uint8_t*& bytes, size_t& size);
+bool readPictureRecord(viz::video::CByteCursor& in, const uint8_t*& bytes, size_t& size);
 //! Passes over a record without looking at its picture.
-bool skipTexture(KivByteReader& in);
+bool skipTexture(viz::video::CByteCursor& in);
 //! The record's picture as a texture (null when it does not read or decode).
-KivTexture* loadTexture(KivByteReader& in, int landscape, int format);
+KivTexture* loadTexture(viz::video::CByteCursor& in, int landscape, int format);

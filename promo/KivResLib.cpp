@@ -1,7 +1,7 @@
 #include "promo/KivResLib.h"
 
+#include "engine/video/CByteCursor.h"
 #include "game/core/GameLog.h"
-#include "promo/KivByteReader.h"
 #include "promo/KivFiles.h"
 
 namespace
@@ -22,9 +22,9 @@ KivResLib* KivResLib::Open(const char* name)
 
 KivResLib* KivResLib::OpenBytes(std::vector<uint8_t> bytes)
 {
-    KivByteReader in(bytes.data(), bytes.size());
+    viz::video::CByteCursor in(bytes.data(), bytes.size());
     int16_t count;
-    if (!in.s16(count) || count <= 0) {
+    if (!in.readS16(count) || count <= 0) {
         gameLog("promotion pack: no entries\n");
         return nullptr;
     }
@@ -36,7 +36,7 @@ KivResLib* KivResLib::OpenBytes(std::vector<uint8_t> bytes)
     std::vector<uint32_t> positions;
     for (int i = 0; i < count; ++i) {
         uint32_t offset;
-        in.u32(offset);
+        in.readU32(offset);
         // Entries lie in the file, each starting where the last ends or later.
         if (offset > bytes.size() - header || (i > 0 && offset + header < positions.back())) {
             gameLog("promotion pack: bad entry table\n");

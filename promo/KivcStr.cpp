@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "engine/video/CByteCursor.h"
 #include "game/core/GameLog.h"
-#include "promo/KivByteReader.h"
 #include "promo/KivFiles.h"
 #include "promo/KivResLib.h"
 
@@ -50,9 +50,9 @@ bool KivcStr::LoadTexts(int language)
         gameLog("promotion strings: language %d unreadable\n", language);
         return false;
     }
-    KivByteReader in(offsets.data(), offsets.size());
+    viz::video::CByteCursor in(offsets.data(), offsets.size());
     uint16_t count;
-    if (!in.u16(count) || count >= kStringCount) {
+    if (!in.readU16(count) || count >= kStringCount) {
         gameLog("promotion strings: bad offset count\n");
         return false;
     }
@@ -60,7 +60,7 @@ bool KivcStr::LoadTexts(int language)
     int previous = 0, high = 0;
     for (int i = 0; i < count; ++i) {
         uint16_t value;
-        if (!in.u16(value)) {
+        if (!in.readU16(value)) {
             gameLog("promotion strings: offsets cut\n");
             return false;
         }

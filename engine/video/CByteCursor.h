@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 #include "engine/vizTypes.h"
 
@@ -65,6 +66,44 @@ public:
         value = static_cast<u32>(Data[Pos]) | static_cast<u32>(Data[Pos + 1]) << 8 |
                 static_cast<u32>(Data[Pos + 2]) << 16 | static_cast<u32>(Data[Pos + 3]) << 24;
         Pos += 4;
+        return true;
+    }
+
+    bool readS8(s8& value)
+    {
+        u8 u;
+        if (!readU8(u))
+            return false;
+        value = static_cast<s8>(u);
+        return true;
+    }
+
+    bool readS16(s16& value)
+    {
+        u16 u;
+        if (!readU16(u))
+            return false;
+        value = static_cast<s16>(u);
+        return true;
+    }
+
+    bool readS32(s32& value)
+    {
+        u32 u;
+        if (!readU32(u))
+            return false;
+        value = static_cast<s32>(u);
+        return true;
+    }
+
+    //! Copies the next count bytes out; false (and no move) when fewer are left.
+    bool read(void* out, u64 count)
+    {
+        const u8* p = take(count);
+        if (!p)
+            return false;
+        if (count)
+            std::memcpy(out, p, static_cast<size_t>(count));
         return true;
     }
 

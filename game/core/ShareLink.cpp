@@ -7,6 +7,7 @@
 #include "game/core/IHttpClient.h"
 #include "game/core/PlatformServices.h"
 #include "game/core/ShellServices.h"
+#include "game/core/UrlTemplate.h"
 
 std::string urlToOpen;
 bool windowUserInteraction = true;
@@ -23,31 +24,6 @@ const char* const langStr[6] = {"EN", "JP", "DE", "FR", "IT", "SP"};
 bool Enabled = false;
 IHttpClient* Client = nullptr;
 std::string DeviceModel = "PC";
-
-//! Outside values are sent percent-encoded, so none can add a query key.
-std::string encoded(const std::string& value)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : value) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-            c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
-void replaceAll(std::string& text, const std::string& key, const std::string& value)
-{
-    for (size_t at = text.find(key); at != std::string::npos;
-         at = text.find(key, at + value.size()))
-        text.replace(at, key.size(), value);
-}
 
 void giveInteractionBack()
 {
@@ -125,15 +101,15 @@ std::string shareLinkURL(int language)
         language = 0;
     std::string url = Template;
     replaceAll(url, "CURRENTGAME", "TAZB");
-    replaceAll(url, "VERSION", encoded(VERSION_NUMBER));
+    replaceAll(url, "VERSION", percentEncode(VERSION_NUMBER));
     replaceAll(url, "LANG", langStr[language]);
-    replaceAll(url, "COUNTRY", encoded(localeCountry()));
+    replaceAll(url, "COUNTRY", percentEncode(localeCountry()));
     std::string model = DeviceModel;
     for (char& c : model)
         if (c == ' ')
             c = '_';
-    replaceAll(url, "DEVICE", encoded(model));
-    replaceAll(url, "FIRMWARE", encoded(getSystemVersion()));
+    replaceAll(url, "DEVICE", percentEncode(model));
+    replaceAll(url, "FIRMWARE", percentEncode(getSystemVersion()));
     // No device identifier leaves the device.
     replaceAll(url, "UDIDPHONE", "");
     return RedirectHost + url;

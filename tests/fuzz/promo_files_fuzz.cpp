@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/video/CByteCursor.h"
 #include "promo/KIV.h"
-#include "promo/KivByteReader.h"
 #include "promo/KivConfigFile.h"
 #include "promo/KivFiles.h"
 #include "promo/KivGame.h"
@@ -84,12 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     default: {
-        KivByteReader in(body, length);
+        viz::video::CByteCursor in(body, length);
         const uint8_t* picture;
         size_t pictureSize;
-        while (in.left() > 0 && readPictureRecord(in, picture, pictureSize)) {
+        while (in.remaining() > 0 && readPictureRecord(in, picture, pictureSize)) {
         }
-        KivByteReader again(body, length);
+        viz::video::CByteCursor again(body, length);
         KivGame game;
         game.readPackEntry(again, false);
         break;

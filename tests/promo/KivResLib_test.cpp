@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "promo/KivByteReader.h"
+#include "engine/video/CByteCursor.h"
 #include "promo/KivPictureRecord.h"
 #include "promo/KivResLib.h"
 #include "promo/KivcStr.h"
@@ -57,16 +57,16 @@ TEST(KivPictureRecord, SharedRecordsPointBackwardOnly)
     w.u8(0).u32(2).text("zz");
     w.u8(1).u32(30); // points forward
     const test::Bytes bytes = w.take();
-    KivByteReader in(bytes.data(), bytes.size());
+    viz::video::CByteCursor in(bytes.data(), bytes.size());
     const uint8_t* data;
     size_t size;
     ASSERT_TRUE(readPictureRecord(in, data, size));
     ASSERT_TRUE(readPictureRecord(in, data, size));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size), "pic");
-    EXPECT_EQ(in.tell(), 8u + 5u);
+    EXPECT_EQ(in.position(), 8u + 5u);
     ASSERT_TRUE(skipTexture(in));
     EXPECT_FALSE(readPictureRecord(in, data, size));
-    EXPECT_EQ(in.tell(), 20u);
+    EXPECT_EQ(in.position(), 20u);
 }
 
 } // namespace

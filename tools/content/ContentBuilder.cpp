@@ -27,14 +27,9 @@ namespace tools::content
 const char* const ContentBuilder::TexturePath = "data3/gfx/2d/Shared/Textures/";
 const char* const ContentBuilder::ScenePath = "data/gfx/3d/";
 
-namespace
-{
-
-const char* const Sheets[] = {"game", "menu"};
-const uint64_t MaxSourceBytes = 64u << 20;
-
 bool readFile(const fs::path& path, std::string& out, std::string& error)
 {
+    const uint64_t MaxSourceBytes = 64u << 20;
     std::error_code code;
     const uint64_t size = fs::file_size(path, code);
     std::ifstream in(path, std::ios::binary);
@@ -64,6 +59,11 @@ bool writeFile(const fs::path& path, const std::vector<uint8_t>& bytes, std::str
 {
     return writeFile(path, bytes.data(), bytes.size(), error);
 }
+
+namespace
+{
+
+const char* const Sheets[] = {"game", "menu"};
 
 //! The archive entries gathered while building, by archive name.
 typedef std::map<std::string, std::vector<zip::SZipEntry>> Archives;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -43,5 +44,13 @@ public:
     static std::vector<uint8_t> targa(uint16_t width, uint16_t height,
                                       const std::vector<swf::Rgba>& pixels);
 };
+
+//! The whole file (at most 64 MB) into out; false with "cannot read <path>".
+bool readFile(const std::filesystem::path& path, std::string& out, std::string& error);
+//! Writes the bytes, making the folders; false with "cannot write <path>".
+bool writeFile(const std::filesystem::path& path, const void* data, size_t size,
+               std::string& error);
+bool writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes,
+               std::string& error);
 
 } // namespace tools::content

@@ -1,10 +1,8 @@
 #include "tools/promo/PromoContent.h"
 
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
 
+#include "tools/content/ContentBuilder.h"
 #include "tools/content/ManifestReader.h"
 #include "tools/online/OnlineContent.h"
 
@@ -16,6 +14,8 @@ namespace
 
 namespace fs = std::filesystem;
 using tools::content::ManifestReader;
+using tools::content::readFile;
+using tools::content::writeFile;
 typedef std::vector<uint8_t> Bytes;
 
 struct SGame
@@ -59,32 +59,6 @@ void fixed(Bytes& out, const std::string& text, size_t width)
 {
     for (size_t i = 0; i < width; ++i)
         out.push_back(i < text.size() ? uint8_t(text[i]) : 0);
-}
-
-bool readText(const fs::path& path, std::string& out, std::string& error)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path.string() + ": cannot read";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = text.str();
-    return true;
-}
-
-bool writeBytes(const fs::path& path, const Bytes& bytes, std::string& error)
-{
-    std::error_code code;
-    fs::create_directories(path.parent_path(), code);
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out) {
-        error = path.string() + ": cannot write";
-        return false;
-    }
-    return true;
 }
 
 bool colour(const std::vector<std::string>& w, size_t at, uint8_t rgb[3])
@@ -332,7 +306,7 @@ bool PromoContent::build(const std::string& sources, const std::string& output, 
         return true;
     std::string text, game, version;
     std::vector<std::string> languages;
-    if (!readText(in / "kivdata.txt", text, error) ||
+    if (!readFile(in / "kivdata.txt", text, error) ||
         !readKivData(text, (in / "kivdata.txt").string(), game, version, languages, error))
         return false;
     if (game.empty() || version.empty() || languages.empty()) {
@@ -348,7 +322,7 @@ bool PromoContent::build(const std::string& sources, const std::string& output, 
 
     std::vector<SGame> games;
     std::vector<SDemo> demos;
-    if (!readText(in / "games.txt", text, error) ||
+    if (!readFile(in / "games.txt", text, error) ||
         !readGames(text, (in / "games.txt").string(), games, demos, error))
         return false;
     // The configuration names no pack files: each game is looked up by name
@@ -413,7 +387,7 @@ bool PromoContent::build(const std::string& sources, const std::string& output, 
     }
 
     std::vector<std::vector<std::string>> strings;
-    if (!readText(in / "strings.txt", text, error) ||
+    if (!readFile(in / "strings.txt", text, error) ||
         !readStrings(text, (in / "strings.txt").string(), 6, strings, error))
         return false;
     std::vector<Bytes> stringEntries;
@@ -436,19 +410,19 @@ bool PromoContent::build(const std::string& sources, const std::string& output, 
 
     Bytes window;
     size_t pictures = 0;
-    if (!readText(in / "window.txt", text, error) ||
+    if (!readFile(in / "window.txt", text, error) ||
         !readWindow(text, (in / "window.txt").string(), window, pictures, error))
         return false;
     if (pictures != 27 + 2 * languages.size()) {
         error = (in / "window.txt").string() + ": needs 27 pictures and two per language";
         return false;
     }
-    return writeBytes(out / "kivdata", kivdata, error) &&
-           writeBytes(out / "KivConfig", config, error) &&
-           writeBytes(out / "textures", textures, error) &&
-           writeBytes(out / "demodata", demodata, error) &&
-           writeBytes(out / "strings.bar", indexedPack(stringEntries), error) &&
-           writeBytes(out / "window", window, error);
+    return writeFile(out / "kivdata", kivdata, error) &&
+           writeFile(out / "KivConfig", config, error) &&
+           writeFile(out / "textures", textures, error) &&
+           writeFile(out / "demodata", demodata, error) &&
+           writeFile(out / "strings.bar", indexedPack(stringEntries), error) &&
+           writeFile(out / "window", window, error);
 }
 
 } // namespace tools::promo
