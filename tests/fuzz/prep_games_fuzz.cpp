@@ -19,6 +19,7 @@
 #include "engine/video/IVideoDriver.h"
 #include "game/core/GameLog.h"
 #include "tests/fuzz/LuaSandbox.h"
+#include "tests/fuzz/StageSeed.h"
 #include "tests/support/PrepStage.h"
 
 namespace
@@ -103,30 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-namespace
-{
-
-struct Seed
-{
-    Seed(int game, const std::string& text)
-    {
-        bytes.push_back(static_cast<uint8_t>(game));
-        bytes.insert(bytes.end(), text.begin(), text.end());
-        bytes.push_back(0);
-    }
-    void add(uint8_t op, uint8_t a, uint8_t b, uint8_t dt)
-    {
-        bytes.insert(bytes.end(), {op, a, b, dt});
-    }
-    void wait(int frames)
-    {
-        for (int i = 0; i < frames; ++i)
-            add(0, 0, 0, 19);
-    }
-    std::vector<uint8_t> bytes;
-};
-
-} // namespace
+using Seed = fuzz::StageSeed;
 
 std::vector<std::vector<uint8_t>> fuzzSeeds()
 {
@@ -142,9 +120,9 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         plain.add(4, 200, 128, 19);
         plain.add(4, 128, 40, 19);
         plain.add(5, 0, 0, 19);
-        plain.wait(60);
+        plain.wait(60, 19);
         plain.add(6, 0, 0, 19);
-        plain.wait(20);
+        plain.wait(20, 19);
         seeds.push_back(plain.bytes);
     }
     // Refused and odd configurations.

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 
 #include "engine/ViriroreDevice.h"
 #include "engine/os.h"
@@ -25,7 +26,12 @@
 #include "game/objects/GameObjectManager.h"
 #include "tests/support/GameObjectTest.h"
 #include "tests/support/GameTest.h"
+#include "tests/support/SceneSources.h"
 #include "tests/support/StageInput.h"
+#include "tests/support/WriteFile.h"
+#include "tools/bdae/CSceneWriter.h"
+#include "tools/scene/SceneAssembler.h"
+#include "tools/scene/SceneSourceReader.h"
 
 namespace test
 {
@@ -44,6 +50,21 @@ GameStage::GameStage(const char* name)
 void GameStage::write(const std::string& path, const std::string& text)
 {
     if (!writeFile(path, text))
+        std::abort();
+}
+
+void GameStage::writeSource(const std::string& path, const std::string& text)
+{
+    const std::map<std::string, std::string> files = {{"a.scene", text}};
+    tools::scene::SceneSourceReader reader(memorySources(files));
+    tools::scene::SSceneSource source;
+    std::string error;
+    if (!reader.read("a.scene", source, error)) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+        std::abort();
+    }
+    if (!writeFile(
+            path, tools::bdae::CSceneWriter::write(tools::scene::SceneAssembler::assemble(source))))
         std::abort();
 }
 
@@ -81,7 +102,7 @@ void GameStage::writeCatalogue(std::initializer_list<const char*> games, bool ke
     write(folder + "AllGames.L", all + " }\n");
 }
 
-void GameStage::openHub()
+void GameStage::openDevice()
 {
     // A test before may have left the process in a folder since removed.
     std::error_code gone;
@@ -96,11 +117,19 @@ void GameStage::openHub()
     Application* hub = Application::GetInstance();
     hub->m_Device = m_Device;
     hub->m_Script = L = lunaCreate(nullptr);
-    if (!L || !lunaSetModulePath(L, m_Dir.c_str()))
+    if (!L)
         std::abort();
     hub->m_TouchScreen = new TouchScreenBase();
-    hub->m_TouchScreen->addConsumer(&DefaultTouchGesture);
     hub->m_Accelerometer = new AccelerometerBase();
+}
+
+void GameStage::openHub()
+{
+    openDevice();
+    if (!lunaSetModulePath(L, m_Dir.c_str()))
+        std::abort();
+    Application* hub = Application::GetInstance();
+    hub->m_TouchScreen->addConsumer(&DefaultTouchGesture);
     hub->m_GameObjects = new GameObjectManager(Smgr);
     hub->m_Levels = new Levels();
     hub->m_Recipes = new RecipeManager();
@@ -145,12 +174,22 @@ bool GameStage::startRecipe(const char* game, const RecipeInformation& made)
     Manager->setupGameLoader(game, &loader);
     while (loader.hasNext())
         loader.advance();
-    m_Camera = Smgr->addCameraSceneNode(nullptr, viz::core::vector3df(0.f, 0.f, 100.f),
-                                        viz::core::vector3df(0.f, 0.f, 0.f));
+    cameraAt(viz::core::vector3df(0.f, 0.f, 100.f));
+    return Manager->hasCurrentMinigame() && Manager->m_Director;
+}
+
+void GameStage::cameraAt(const viz::core::vector3df& position)
+{
+    m_Camera = Smgr->addCameraSceneNode(nullptr, position, viz::core::vector3df(0.f, 0.f, 0.f));
     Smgr->setActiveCamera(m_Camera);
     // A frame drawn: the camera's view is built for the first touches.
     Smgr->drawAll();
-    return Manager->hasCurrentMinigame() && Manager->m_Director;
+}
+
+void GameStage::advanceClock(long dt)
+{
+    m_Tick += static_cast<unsigned>(dt);
+    viz::os::Timer::setTime(m_Tick);
 }
 
 Minigame* GameStage::game() const
@@ -173,8 +212,7 @@ bool GameStage::frame(long dt)
     animateAndDraw(dt);
     hub->m_TouchScreen->postUpdate();
     DefaultTouchGesture.postUpdate();
-    m_Tick += static_cast<unsigned>(dt);
-    viz::os::Timer::setTime(m_Tick);
+    advanceClock(dt);
     return over;
 }
 

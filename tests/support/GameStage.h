@@ -68,8 +68,12 @@ protected:
     //! A new folder named from the pattern ("viz_steps"), in memory where
     //! there is such a folder; the application's folders point into it.
     explicit GameStage(const char* name);
-    //! The device and the hub's services; then the caller registers its
-    //! factories and calls openLevel.
+    //! The device in the folder and the hub's script state, touch screen
+    //! and accelerometer.
+    void openDevice();
+    //! openDevice, the default gesture, the script modules of the folder and
+    //! the hub's game objects, levels, recipes and manager; then the caller
+    //! registers its factories and calls openLevel.
     void openHub();
     //! The catalogue read and the one level of the kitchen scene's folder.
     void openLevel(const char* scene);
@@ -82,9 +86,19 @@ protected:
     //! after the play script the resources keep only the listed assets, or
     //! also the tables the play script keyed by name.
     void writeCatalogue(std::initializer_list<const char*> games, bool keepKeyed);
+    //! A camera at the position looking at the origin, active, its view
+    //! built by a drawn frame.
+    void cameraAt(const viz::core::vector3df& position);
+    //! The clock moved on by dt ms.
+    void advanceClock(long dt);
+
+public:
     //! Writes the text; a failure ends the process.
     static void write(const std::string& path, const std::string& text);
+    //! The scene source assembled and written; an error ends the process.
+    static void writeSource(const std::string& path, const std::string& text);
 
+protected:
     std::string m_Dir;
 
 private:

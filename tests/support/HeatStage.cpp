@@ -1,6 +1,5 @@
 #include "tests/support/HeatStage.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 
@@ -12,10 +11,6 @@
 #include "game/minigame/MinigameManager.h"
 #include "tests/support/GameTest.h"
 #include "tests/support/HeatSamples.h"
-#include "tests/support/SceneSources.h"
-#include "tools/bdae/CSceneWriter.h"
-#include "tools/scene/SceneAssembler.h"
-#include "tools/scene/SceneSourceReader.h"
 
 namespace test
 {
@@ -25,22 +20,6 @@ namespace
 
 const char* const Games = "data2/RecipeAndMinigameScripts/minigames/";
 const char* const Names[] = {"Baking", "Grill", "Flambe", "Boiling"};
-
-//! The scene source assembled and written; an error ends the process.
-void writeSource(const std::string& path, const std::string& text)
-{
-    const std::map<std::string, std::string> files = {{"a.scene", text}};
-    tools::scene::SceneSourceReader reader(memorySources(files));
-    tools::scene::SSceneSource source;
-    std::string error;
-    if (!reader.read("a.scene", source, error)) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
-        std::abort();
-    }
-    if (!writeFile(
-            path, tools::bdae::CSceneWriter::write(tools::scene::SceneAssembler::assemble(source))))
-        std::abort();
-}
 
 std::map<std::string, std::string> objectsOf(const std::string& game)
 {

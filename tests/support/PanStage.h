@@ -3,18 +3,9 @@
 #include <memory>
 #include <string>
 
-class Minigame;
-struct lua_State;
+#include "tests/support/GameStage.h"
 
-namespace viz
-{
-class ViriroreDevice;
-namespace scene
-{
-class ICameraSceneNode;
-class ISceneManager;
-} // namespace scene
-} // namespace viz
+class Minigame;
 
 namespace test
 {
@@ -23,8 +14,8 @@ namespace test
 //! (fuzzing, benchmarks): a temporary folder with a kitchen ("WorkTop" at
 //! the origin) and the game's test objects, a device of the null driver,
 //! a camera 100 above the origin looking down, and the hub's script state,
-//! touch screen, accelerometer and object manager.
-class PanStage
+//! touch screen, accelerometer and object manager; no mini-game manager.
+class PanStage : public GameStage
 {
 public:
     enum Game
@@ -35,11 +26,9 @@ public:
     };
 
     PanStage();
-    ~PanStage();
+    ~PanStage() override;
     //! The process's stage, made on first use and ended at exit.
     static PanStage& shared();
-    PanStage(const PanStage&) = delete;
-    PanStage& operator=(const PanStage&) = delete;
 
     //! The game's objects loaded anew, its settings and then the text run
     //! as script (a failing text is ignored), the game made and set up; the
@@ -50,20 +39,7 @@ public:
     //! The game and its objects gone.
     void end();
 
-    void press(int x, int y);
-    void drag(int x, int y);
-    void lift();
-    void tilt(float x, float y, float z);
-
-    lua_State* L = nullptr;
-    viz::scene::ISceneManager* Smgr = nullptr;
     std::unique_ptr<Minigame> Current;
-
-private:
-    std::string m_Dir;
-    std::string m_Outside;
-    viz::ViriroreDevice* m_Device = nullptr;
-    unsigned m_Tick = 1000;
 };
 
 } // namespace test

@@ -1,21 +1,9 @@
 #include "tests/support/PrepStage.h"
 
-#include <stdlib.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <map>
+#include <cstdlib>
 #include <vector>
 
-#include "engine/ViriroreDevice.h"
-#include "engine/os.h"
-#include "engine/scene/ICameraSceneNode.h"
-#include "engine/scene/ISceneCollisionManager.h"
-#include "engine/scene/ISceneManager.h"
-#include "engine/scene/ISceneNode.h"
 #include "game/core/Application.h"
-#include "game/core/PlatformServices.h"
-#include "game/input/AccelerometerBase.h"
 #include "game/input/TouchGesture.h"
 #include "game/input/TouchScreenBase.h"
 #include "game/lua/luna.h"
@@ -25,14 +13,7 @@
 #include "game/minigame/Mixing/Mixing.h"
 #include "game/minigame/Seasoning/Seasoning.h"
 #include "game/minigame/Stirring/Stirring.h"
-#include "game/objects/GameObject.h"
 #include "game/objects/GameObjectManager.h"
-#include "tests/support/GameObjectTest.h"
-#include "tests/support/SceneSources.h"
-#include "tests/support/WriteFile.h"
-#include "tools/bdae/CSceneWriter.h"
-#include "tools/scene/SceneAssembler.h"
-#include "tools/scene/SceneSourceReader.h"
 
 namespace test
 {
@@ -132,18 +113,6 @@ std::string fileOf(const std::string& name)
     return name.find(".bdae") != std::string::npos ? name : name + ".bdae";
 }
 
-void writeSource(const std::string& path, const std::string& text)
-{
-    const std::map<std::string, std::string> files = {{"a.scene", text}};
-    tools::scene::SceneSourceReader reader(memorySources(files));
-    tools::scene::SSceneSource source;
-    std::string error;
-    if (!reader.read("a.scene", source, error) ||
-        !writeFile(
-            path, tools::bdae::CSceneWriter::write(tools::scene::SceneAssembler::assemble(source))))
-        std::abort();
-}
-
 PrepStage* s_Shared = nullptr;
 
 void endShared()
@@ -232,39 +201,19 @@ std::string PrepStage::playScript(int game)
     }
 }
 
-PrepStage::PrepStage()
+PrepStage::PrepStage() : GameStage("viz_prep")
 {
-    const bool shm = std::filesystem::is_directory("/dev/shm");
-    std::string pattern = shm ? "/dev/shm/viz_prep_XXXXXX" : "/tmp/viz_prep_XXXXXX";
-    if (!mkdtemp(pattern.data()))
-        std::abort();
-    m_Dir = pattern + "/";
-    std::snprintf(g_SourcePath, sizeof(g_SourcePath), "%s", m_Dir.c_str());
-    setUserDataPath(m_Dir.c_str());
     writeSource(m_Dir + "kitchen/scene.bdae", "node WorkTop\n");
     for (int game = 0; game < 5; ++game)
         for (const auto& object : objectsOf(game))
             writeSource(m_Dir + fileOf(object.first), object.second);
-
-    std::error_code gone;
-    m_Outside = std::filesystem::current_path(gone).string();
-    GameObjectHandle first(new GameObject("", ""));
-    m_Device = createFileDevice(m_Dir);
-    if (!m_Device)
-        std::abort();
+    openDevice();
     enter();
-    Smgr = m_Device->getSceneManager();
     Application* hub = Application::GetInstance();
-    hub->m_Device = m_Device;
-    hub->m_Script = L = lunaCreate(nullptr);
-    if (!L)
-        std::abort();
-    hub->m_TouchScreen = new TouchScreenBase();
     hub->m_TouchScreen->addConsumer(&DefaultTouchGesture);
-    hub->m_Accelerometer = new AccelerometerBase();
     hub->m_HUD = new MenuHUDWidgets();
     hub->m_GameObjects = new GameObjectManager(Smgr);
-    viz::os::Timer::setTime(m_Tick);
+    advanceClock(0);
 }
 
 PrepStage& PrepStage::shared()
@@ -279,14 +228,6 @@ PrepStage& PrepStage::shared()
 PrepStage::~PrepStage()
 {
     end();
-    Application::GetInstance()->reset();
-    DefaultTouchGesture.reset();
-    Smgr->getRootSceneNode()->removeAll();
-    m_Device->drop();
-    leave();
-    setUserDataPath(nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(m_Dir, ignored);
 }
 
 bool PrepStage::start(int game, const std::string& text)
@@ -309,10 +250,7 @@ bool PrepStage::start(int game, const std::string& text)
     Game.reset(factories[m_Game]());
     Game->m_Scene = objects->getObject("Stage");
     Game->m_WorldCenter = centre;
-    m_Camera = Smgr->addCameraSceneNode(nullptr, viz::core::vector3df(0.f, 60.f, -60.f),
-                                        viz::core::vector3df(0.f, 0.f, 0.f));
-    Smgr->setActiveCamera(m_Camera);
-    Smgr->drawAll();
+    cameraAt(viz::core::vector3df(0.f, 60.f, -60.f));
     if (Game->init() != 0) {
         Game.reset();
         return false;
@@ -334,15 +272,8 @@ bool PrepStage::frame(long dt)
     animateAndDraw(dt);
     hub->m_TouchScreen->postUpdate();
     DefaultTouchGesture.postUpdate();
-    m_Tick += static_cast<unsigned>(dt);
-    viz::os::Timer::setTime(m_Tick);
+    advanceClock(dt);
     return over;
-}
-
-void PrepStage::animateAndDraw(long dt)
-{
-    Smgr->update(static_cast<viz::f32>(dt), false);
-    Smgr->drawAll();
 }
 
 void PrepStage::end()
@@ -352,62 +283,13 @@ void PrepStage::end()
         Game.reset();
     }
     Application::GetInstance()->m_GameObjects->removeAll();
-    m_Camera = nullptr;
     m_Game = -1;
-}
-
-void PrepStage::press(int x, int y)
-{
-    STTouch touch{1, 0, x, y, 0};
-    Application::GetInstance()->m_TouchScreen->consume(&touch, static_cast<long>(m_Tick));
-}
-
-void PrepStage::drag(int x, int y)
-{
-    STTouch touch{1, 2, x, y, 0};
-    Application::GetInstance()->m_TouchScreen->consume(&touch, static_cast<long>(m_Tick));
-}
-
-void PrepStage::lift()
-{
-    TouchScreenBase* touches = Application::GetInstance()->m_TouchScreen;
-    int x = 0, y = 0;
-    if (!touches->getCursor(x, y))
-        return;
-    STTouch touch{1, 1, x, y, 0};
-    touches->consume(&touch, static_cast<long>(m_Tick));
-}
-
-void PrepStage::tilt(float x, float y, float z)
-{
-    AccelerometerBase* accelerometer = Application::GetInstance()->m_Accelerometer;
-    accelerometer->m_X = x;
-    accelerometer->m_Y = y;
-    accelerometer->m_Z = z;
 }
 
 void PrepStage::command(const char* name)
 {
     if (auto* mixing = dynamic_cast<Mixing*>(Game.get()))
         mixing->buttonListener.OnFSCommand(name, "");
-}
-
-void PrepStage::leave()
-{
-    std::error_code ignored;
-    if (!m_Outside.empty())
-        std::filesystem::current_path(m_Outside, ignored);
-}
-
-void PrepStage::enter()
-{
-    std::error_code ignored;
-    std::filesystem::current_path(m_Dir, ignored);
-}
-
-viz::core::position2d<viz::s32> PrepStage::screenOf(const viz::core::vector3df& point) const
-{
-    return Smgr->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(point, m_Camera);
 }
 
 } // namespace test
