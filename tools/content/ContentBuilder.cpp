@@ -33,6 +33,8 @@ namespace
 const char* const Sheets[] = {"game", "menu"};
 const uint64_t MaxSourceBytes = 64u << 20;
 
+} // namespace
+
 bool readFile(const fs::path& path, std::string& out, std::string& error)
 {
     std::error_code code;
@@ -64,6 +66,9 @@ bool writeFile(const fs::path& path, const std::vector<uint8_t>& bytes, std::str
 {
     return writeFile(path, bytes.data(), bytes.size(), error);
 }
+
+namespace
+{
 
 //! The archive entries gathered while building, by archive name.
 typedef std::map<std::string, std::vector<zip::SZipEntry>> Archives;

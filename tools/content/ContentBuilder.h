@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,14 @@
 
 namespace tools::content
 {
+
+//! The whole source file (at most 64 MB); false with a message otherwise.
+bool readFile(const std::filesystem::path& path, std::string& out, std::string& error);
+//! Writes the bytes, folders made on the way; false with a message.
+bool writeFile(const std::filesystem::path& path, const void* data, size_t size,
+               std::string& error);
+bool writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes,
+               std::string& error);
 
 //! Writes the game's content into the application directory from the text
 //! sources of a content folder (see content/README.md):
