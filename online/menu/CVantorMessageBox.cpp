@@ -1,11 +1,10 @@
 #include "online/menu/CVantorMessageBox.h"
 
-#include <cstring>
-
 #include "online/game/VantorStateHandler.h"
 #include "online/gles/CVantorGraphics.h"
 #include "online/menu/VantorMenu.h"
 #include "online/menu/VantorMenuItem.h"
+#include "online/portable/VantorPortable.h"
 #include "online/sprite/CVantorASprite.h"
 #include "online/sprite/CVantorFont.h"
 
@@ -15,12 +14,7 @@ namespace
 void replaceCopy(char*& field, const char* text)
 {
     delete[] field;
-    field = nullptr;
-    if (!text)
-        return;
-    const size_t length = std::strlen(text);
-    field = new char[length + 1];
-    std::memcpy(field, text, length + 1);
+    field = text ? vantor::QV_API_STRNEW(text) : nullptr;
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 #include "online/menu/VantorMenuItem.h"
 
-#include <cstring>
-
 #include "online/game/VantorStateHandler.h"
+#include "online/portable/VantorPortable.h"
 #include "online/service/CorvixObserver.h"
 #include "online/sprite/CVantorASprite.h"
 #include "online/sprite/CVantorFont.h"
@@ -12,12 +11,7 @@ namespace
 
 char* copyOf(const char* text)
 {
-    if (!text)
-        return nullptr;
-    const size_t length = std::strlen(text);
-    char* copy = new char[length + 1];
-    std::memcpy(copy, text, length + 1);
-    return copy;
+    return text ? vantor::QV_API_STRNEW(text) : nullptr;
 }
 
 void paintPicture(VantorStateHandler* handler, const VantorMenuItem::SPicture& picture, int x,

@@ -64,9 +64,7 @@ void CorvixSocket::release()
 void CorvixSocket::fail(const char* why)
 {
     QV_DEBUG_OUT("CorvixSocket, request failed: %s\n", why);
-    release();
-    m_Answer.clear();
-    m_State = Failed;
+    Fail();
 }
 
 void CorvixSocket::Fail()

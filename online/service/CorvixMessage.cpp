@@ -200,13 +200,9 @@ void CorvixMessage::parseHeaders(bool inbox)
         if (inbox)
             header.Type = corvix::toInt(corvix::fieldAt(cells, at++));
         header.Title = corvix::cutText(corvix::fieldAt(cells, at++), inbox ? 255 : 127);
-        if (inbox) {
-            header.Sender = corvix::cutText(corvix::fieldAt(cells, at++), 127);
-            header.Spare = corvix::cutText(corvix::fieldAt(cells, at++), 127);
-        } else {
-            header.Spare = corvix::cutText(corvix::fieldAt(cells, at++), 127);
-            header.Sender = corvix::cutText(corvix::fieldAt(cells, at++), 127);
-        }
+        // The sender and an unused field, in the box's order.
+        header.Sender = corvix::cutText(corvix::fieldAt(cells, inbox ? at : at + 1), 127);
+        at += 2;
         header.Created = corvix::cutText(corvix::fieldAt(cells, at++), 127);
         header.Read = corvix::toInt(corvix::fieldAt(cells, at)) != 0 ? 1 : 0;
     }

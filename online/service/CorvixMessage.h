@@ -51,7 +51,7 @@ private:
     {
         int Id = 0;
         int Type = -1;
-        std::string Title, Spare, Sender, Created;
+        std::string Title, Sender, Created;
         int Read = 0;
     };
     bool sendWithId(int functionId, const char* key, int id);

@@ -4,10 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 
+#include "tools/content/ContentBuilder.h"
 #include "tools/content/ManifestReader.h"
 #include "tools/online/BspriteWriter.h"
 #include "tools/online/GtxWriter.h"
@@ -32,31 +31,6 @@ const int Strings = 245;
 //! Frame 0 of a font holds frame-modules 0 to the last glyph code.
 const int LastGlyph = 0xDA;
 
-bool readText(const fs::path& path, std::string& out, std::string& error)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path.string();
-        return false;
-    }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
-bool writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes, std::string& error)
-{
-    std::error_code code;
-    fs::create_directories(path.parent_path(), code);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    if (code || !out) {
-        error = "cannot write " + path.string();
-        return false;
-    }
-    return true;
-}
-
 bool colour(const std::vector<std::string>& w, size_t at, uint8_t rgb[3])
 {
     for (int i = 0; i < 3; ++i) {
@@ -72,7 +46,6 @@ bool light(const uint8_t rgb[3])
 {
     return rgb[0] * 3 + rgb[1] * 6 + rgb[2] > 1280;
 }
-
 
 //! A placeholder frame of the menu sprite: a flat cell with a label, placed
 //! at an offset in its frame.
@@ -445,7 +418,7 @@ bool OnlineContent::build(const std::string& sources, const std::string& output,
         for (const char* list : archive.lists) {
             std::string text;
             const fs::path path = in / list;
-            if (!readText(path, text, error))
+            if (!content::readFile(path, text, error))
                 return false;
             const std::string where = path.string();
             const std::string kind = list;
@@ -458,19 +431,22 @@ bool OnlineContent::build(const std::string& sources, const std::string& output,
         }
         std::vector<uint8_t> bytes;
         if (!PakWriter::build(std::move(records), archive.mode, bytes, error) ||
-            !writeBytes(out / archive.file, bytes, error))
+            !content::writeFile(out / archive.file, bytes, error))
             return false;
     }
     std::string text;
     std::vector<uint8_t> bytes;
-    if (!readText(in / "ad.txt", text, error) ||
+    if (!content::readFile(in / "ad.txt", text, error) ||
         !advert(text, (in / "ad.txt").string(), bytes, error) ||
-        !writeBytes(out / "vtr_ad.pak", bytes, error) || !readText(in / "oconf.bar", text, error))
+        !content::writeFile(out / "vtr_ad.pak", bytes, error) ||
+        !content::readFile(in / "oconf.bar", text, error))
         return false;
-    return writeBytes(out / "oconf.bar", std::vector<uint8_t>(text.begin(), text.end()), error);
+    return content::writeFile(out / "oconf.bar", std::vector<uint8_t>(text.begin(), text.end()),
+                              error);
 }
 
-std::vector<uint8_t> OnlineContent::encodePNG(int width, int height, const std::vector<uint8_t>& rgba)
+std::vector<uint8_t> OnlineContent::encodePNG(int width, int height,
+                                              const std::vector<uint8_t>& rgba)
 {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;

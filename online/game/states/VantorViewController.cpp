@@ -105,7 +105,6 @@ VantorViewController::VantorViewController(VantorStateHandler* handler, char* te
 VantorViewController::~VantorViewController()
 {
     endInput();
-    delete[] m_utf8;
 }
 
 void VantorViewController::myInit()
@@ -213,11 +212,8 @@ void VantorViewController::place()
 
 const char* VantorViewController::text() const
 {
-    delete[] m_utf8;
-    const std::string utf8 = toUtf8(m_pBox ? m_pBox->getText() : nullptr);
-    m_utf8 = new char[utf8.size() + 1];
-    std::memcpy(m_utf8, utf8.c_str(), utf8.size() + 1);
-    return m_utf8;
+    m_utf8 = toUtf8(m_pBox ? m_pBox->getText() : nullptr);
+    return m_utf8.c_str();
 }
 
 bool VantorViewController::isShown() const

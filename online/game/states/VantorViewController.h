@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "engine/SEvent.h"
 
@@ -80,5 +81,5 @@ private:
     bool m_isPwd;
     int m_width;
     int m_middle;
-    mutable char* m_utf8 = nullptr;
+    mutable std::string m_utf8;
 };
