@@ -3,8 +3,9 @@
 #include "online/net/SecretText.h"
 #include "online/portable/VantorPortable.h"
 
-CorvixHttp::CorvixHttp(const char* version)
-    : m_Socket(new CorvixSocket(this)), m_Version(version ? version : "")
+CorvixHttp::CorvixHttp(const char* host, const char* version, const char* path)
+    : m_Socket(new CorvixSocket(this)), m_Host(host ? host : ""), m_Version(version ? version : ""),
+      m_Path(path ? path : "")
 {}
 
 CorvixHttp::~CorvixHttp()

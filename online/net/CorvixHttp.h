@@ -14,7 +14,7 @@ public:
     //! Longest GET URL; a longer one fails as a network error.
     static constexpr size_t MaxGetURL = 8192;
 
-    explicit CorvixHttp(const char* version);
+    CorvixHttp(const char* host, const char* version, const char* path);
     virtual ~CorvixHttp();
 
     //! url + "?" + query + "&v=" + version; nothing when an argument is null.
@@ -39,7 +39,9 @@ private:
     void clearRequest();
 
     std::unique_ptr<CorvixSocket> m_Socket;
+    std::string m_Host;
     std::string m_Version;
+    std::string m_Path;
     std::string m_URL;
     std::string m_Body;
     std::string m_Response;

@@ -1,10 +1,10 @@
 #include "online/net/CorvixHttpClient.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "game/core/Application.h"
 #include "online/platform/VantorPlatform.h"
-#include "platform/OpenURL.h"
 
 CorvixHttpClient::CorvixHttpClient() : m_Socket(this)
 {}
@@ -17,7 +17,8 @@ CorvixHttpClient::~CorvixHttpClient()
 
 bool CorvixHttpClient::start(const char* url, double timeoutSeconds, IDelegate* delegate)
 {
-    if (!delegate || !platform::isWebURL(url))
+    if (!url || !delegate ||
+        (std::strncmp(url, "https://", 8) != 0 && std::strncmp(url, "http://", 7) != 0))
         return false;
     m_URL = url;
     m_Delegate = delegate;

@@ -26,11 +26,22 @@ CorvixWebComponent::CorvixWebComponent()
 {
     m_GameId = corvix::toInt(configValue("GGI"));
     m_URL = configValue("QorvelURL");
+    // host: between the second and the third '/'; path: from the third on.
+    const size_t slash1 = m_URL.find('/');
+    const size_t slash2 = slash1 == std::string::npos ? slash1 : m_URL.find('/', slash1 + 1);
+    if (slash2 != std::string::npos) {
+        const size_t slash3 = m_URL.find('/', slash2 + 1);
+        m_Host =
+            m_URL.substr(slash2 + 1, slash3 == std::string::npos ? slash3 : slash3 - slash2 - 1);
+        if (slash3 != std::string::npos)
+            m_Path = m_URL.substr(slash3);
+    }
     m_Version = configValue("QVPHPVerNo");
     m_GameVersion = configValue("GameVer");
+    m_CACertFile = configValue("CACertFile");
     m_AllowPlainHttp = configValue("AllowPlainHttp") == "1";
-    m_Http.reset(new CorvixHttp(m_Version.c_str()));
-    m_Http->GetSocket().SetCACertFile(configValue("CACertFile").c_str());
+    m_Http.reset(new CorvixHttp(m_Host.c_str(), m_Version.c_str(), m_Path.c_str()));
+    m_Http->GetSocket().SetCACertFile(m_CACertFile.c_str());
 }
 
 CorvixWebComponent::~CorvixWebComponent() = default;

@@ -62,9 +62,12 @@ private:
     //! allowed.
     bool mayCarryPassword() const;
 
+    std::string m_Host;
+    std::string m_Path;
     std::string m_Version;
     std::string m_URL;
     std::string m_GameVersion;
+    std::string m_CACertFile;
     bool m_AllowPlainHttp = false;
     std::unique_ptr<CorvixHttp> m_Http;
     size_t m_Cursor = 0;

@@ -101,7 +101,7 @@ TEST_F(CorvixHttpTest, BodiesOfEveryFramingAreRead)
         {"early close", R"({"body": "f|1|r|s|cut", "mode": "early_close"})", ""},
         {"over 1 MB", "{\"body\": \"" + std::string((1 << 20) + 10, 'm') + "\"}", ""},
     };
-    CorvixHttp http("3");
+    CorvixHttp http("127.0.0.1", "3", "/service/request.php");
     for (const SCase& c : cases) {
         Double->script({{"default", c.Entry}});
         http.sendByGet(url().c_str(), "b=x");
@@ -121,7 +121,7 @@ TEST_F(CorvixHttpTest, BodiesOfEveryFramingAreRead)
 TEST_F(CorvixHttpTest, CancelWhileReceivingLeavesNeitherProgressNorError)
 {
     Double->script({{"default", R"({"delay": 2})"}});
-    CorvixHttp http("3");
+    CorvixHttp http("127.0.0.1", "3", "/service/request.php");
     http.sendByGet(url().c_str(), "b=x");
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (http.GetSocket().GetState() != CorvixSocket::Receiving &&
@@ -138,7 +138,7 @@ TEST_F(CorvixHttpTest, CancelWhileReceivingLeavesNeitherProgressNorError)
 
 TEST_F(CorvixHttpTest, ARepeatReusesTheConnectionAndAFailedLookupSpoilsNothing)
 {
-    CorvixHttp http("3");
+    CorvixHttp http("127.0.0.1", "3", "/service/request.php");
     http.sendByGet(url().c_str(), "b=x");
     run(http);
     ASSERT_NE(http.GetResponse(), nullptr);
@@ -160,7 +160,7 @@ TEST_F(CorvixHttpTest, ARepeatReusesTheConnectionAndAFailedLookupSpoilsNothing)
 TEST_F(CorvixHttpTest, AbandonedExchangesLeaveNoDescriptor)
 {
     Double->script({{"default", R"({"delay": 1})"}});
-    CorvixHttp http("3");
+    CorvixHttp http("127.0.0.1", "3", "/service/request.php");
     http.sendByGet(url().c_str(), "b=x");
     run(http);
     const int before = openDescriptors();
@@ -179,7 +179,7 @@ TEST_F(CorvixHttpTest, TheResolveAndConnectLimitsFollowTheInjectedClock)
 {
     const SFullListener silent;
     ASSERT_NE(silent.Port, 0);
-    CorvixHttp http("3");
+    CorvixHttp http("127.0.0.1", "3", "/");
     http.sendByGet(("http://127.0.0.1:" + std::to_string(silent.Port) + "/").c_str(), "b=x");
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (http.GetSocket().GetState() != CorvixSocket::Connecting &&
@@ -210,7 +210,7 @@ TEST(CorvixHttpTls, TheDoubleIsTrustedOnlyWithItsOwnCertificate)
         ASSERT_TRUE(secure.running());
         for (const auto& [ca, trusted] :
              {std::make_pair(own.Cert, true), std::make_pair(stranger.Cert, false)}) {
-            CorvixHttp http("3");
+            CorvixHttp http("127.0.0.1", "3", "/service/request.php");
             http.GetSocket().SetCACertFile(ca.c_str());
             http.sendByGet(secure.url().c_str(), "b=x");
             const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
