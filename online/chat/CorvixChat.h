@@ -131,12 +131,18 @@ private:
     char* m_conferenceDomain = nullptr;
     char* m_server = nullptr;
     char* m_CACertFile = nullptr;
+    //! Reads a value of "oconf.bar" into a new copy; null without it.
+    static char* ConfigValue(const char* key);
     CorvixChatSessionHandler* m_chatSessionHandler = nullptr;
     CorvixChatRoomHandler* m_roomHandler = nullptr;
     CorvixChatDiscoverHandler* m_discoverHandler = nullptr;
     CorvixChatConnector* m_connector = nullptr;
     int m_lastKeepAliveTime = 0;
     std::set<CorvixChatRoom*> m_rooms;
+    //! A Logout asked for from inside the client's recv waits until it
+    //! returns.
+    bool m_inRecv = false;
+    bool m_logoutPending = false;
 };
 
 } // namespace vantor

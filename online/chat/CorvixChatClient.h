@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+#include <gloox/client.h>
+
+namespace gloox
+{
+class MUCInvitationHandler;
+class Tag;
+} // namespace gloox
+
+namespace vantor
+{
+
+//! gloox's client whose room invitations carry the inviter's name: a
+//! message with <x xmlns=muc#user><invite/></x> goes to the invitation
+//! handler alone, with the <invitorName> text as the last argument of
+//! handleMUCInvitation (in place of gloox's thread); every other stanza
+//! takes gloox's usual route.
+class CorvixChatClient : public gloox::Client
+{
+public:
+    CorvixChatClient(const gloox::JID& jid, const std::string& password);
+
+    void SetInvitationHandler(gloox::MUCInvitationHandler* handler)
+    {
+        m_invitationHandler = handler;
+    }
+    //! Connects on a socket whose TCP connect has finished (owned from then
+    //! on); false when the stream cannot start.
+    bool ConnectOnSocket(int socket);
+
+    void handleTag(gloox::Tag* tag) override;
+
+    //! A message stanza holding a room invitation.
+    static bool IsInvitation(const gloox::Tag* tag);
+
+private:
+    gloox::MUCInvitationHandler* m_invitationHandler = nullptr;
+};
+
+} // namespace vantor
