@@ -160,7 +160,7 @@ int CorvixChat::Login(const char* user, const char* password)
     m_client->disco()->setIdentity("client", "qorvel");
     m_client->disco()->registerDiscoHandler(m_discoverHandler);
     m_client->setTls(gloox::TLSRequired);
-    m_client->setCACerts(gloox::StringList{m_CACertFile ? m_CACertFile : SystemCABundle});
+    m_client->SetCAFiles(gloox::StringList{m_CACertFile ? m_CACertFile : SystemCABundle});
 
     std::string host;
     int port = XmppPort;

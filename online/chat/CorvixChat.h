@@ -4,6 +4,10 @@
 
 #include <gloox/connectionlistener.h>
 #include <gloox/rosterlistener.h>
+// gloox's util.h defines these as macros, which would rename any member of
+// that name in the files that include this one.
+#undef lookup
+#undef lookup2
 
 class CorvixObserver;
 
@@ -113,6 +117,7 @@ public:
     const char* GetConferenceDomain() const { return m_conferenceDomain; }
     const char* GetServer() const { return m_server; }
     CorvixChatRoomHandler* GetRoomHandler() const { return m_roomHandler; }
+    CorvixChatDiscoverHandler* GetDiscoverHandler() const { return m_discoverHandler; }
     //! Rooms made on the current client; they are left locally at Logout.
     void AttachRoom(CorvixChatRoom* room);
     void DetachRoom(CorvixChatRoom* room);

@@ -6,6 +6,7 @@
 #include <gloox/mucinvitationhandler.h>
 #include <gloox/tag.h>
 
+#include "online/chat/CorvixChatTls.h"
 #include "online/chat/InvitorName.h"
 
 namespace vantor
@@ -61,6 +62,14 @@ CorvixChatClient::CorvixChatClient(const gloox::JID& jid, const std::string& pas
 bool CorvixChatClient::ConnectOnSocket(int socket)
 {
     setConnectionImpl(new ConnectedTCPClient(this, logInstance(), server(), socket));
+    // Our TLS checks the server's certificate against the CA files and the
+    // chat domain itself.
+    CorvixChatTls* tls = new CorvixChatTls(this, server());
+    if (!tls->init(gloox::EmptyString, gloox::EmptyString, m_caFiles)) {
+        delete tls;
+        return false;
+    }
+    setEncryptionImpl(tls);
     return connect(false);
 }
 

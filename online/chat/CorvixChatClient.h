@@ -27,6 +27,12 @@ public:
     {
         m_invitationHandler = handler;
     }
+    //! The CA files that the server's certificate must chain to.
+    void SetCAFiles(const gloox::StringList& files)
+    {
+        m_caFiles = files;
+        setCACerts(files);
+    }
     //! Connects on a socket whose TCP connect has finished (owned from then
     //! on); false when the stream cannot start.
     bool ConnectOnSocket(int socket);
@@ -38,6 +44,7 @@ public:
 
 private:
     gloox::MUCInvitationHandler* m_invitationHandler = nullptr;
+    gloox::StringList m_caFiles;
 };
 
 } // namespace vantor

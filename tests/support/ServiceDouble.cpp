@@ -32,7 +32,8 @@ std::string alphabet()
     return text;
 }
 
-//! Runs a program to its end; true when it exited with 0.
+} // namespace
+
 bool runProgram(std::vector<std::string> args)
 {
     std::vector<char*> argv;
@@ -56,8 +57,6 @@ std::string makeFolder(const char* stem)
     std::string name = std::string("/tmp/") + stem + "-XXXXXX";
     return mkdtemp(&name[0]) ? name : std::string();
 }
-
-} // namespace
 
 SCertificate makeCertificate(const std::string& folder, const std::string& host)
 {
