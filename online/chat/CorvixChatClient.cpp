@@ -81,8 +81,47 @@ bool CorvixChatClient::IsInvitation(const gloox::Tag* tag)
     return x && x->findChild("invite");
 }
 
+gloox::StreamError CorvixChatClient::StreamErrorCondition() const
+{
+    static const char* const conditions[] = {"bad-format",
+                                             "bad-namespace-prefix",
+                                             "conflict",
+                                             "connection-timeout",
+                                             "host-gone",
+                                             "host-unknown",
+                                             "improper-addressing",
+                                             "internal-server-error",
+                                             "invalid-from",
+                                             "invalid-id",
+                                             "invalid-namespace",
+                                             "invalid-xml",
+                                             "not-authorized",
+                                             "not-well-formed",
+                                             "policy-violation",
+                                             "remote-connection-failed",
+                                             "resource-constraint",
+                                             "restricted-xml",
+                                             "see-other-host",
+                                             "system-shutdown",
+                                             "undefined-condition",
+                                             "unsupported-encoding",
+                                             "unsupported-stanza-type",
+                                             "unsupported-version",
+                                             "xml-not-well-formed"};
+    for (size_t i = 0; i < sizeof(conditions) / sizeof(conditions[0]); ++i)
+        if (m_streamCondition == conditions[i])
+            return gloox::StreamError(i);
+    return streamError();
+}
+
 void CorvixChatClient::handleTag(gloox::Tag* tag)
 {
+    if (tag && tag->name() == "error" && tag->xmlns() == gloox::XMLNS_STREAM) {
+        m_streamCondition.clear();
+        for (const gloox::Tag* child : tag->children())
+            if (child->name() != "text" && child->xmlns() == gloox::XMLNS_XMPP_STREAM)
+                m_streamCondition = child->name();
+    }
     if (!m_invitationHandler || !IsInvitation(tag) ||
         !(tag->xmlns().empty() || tag->xmlns() == gloox::XMLNS_CLIENT)) {
         Client::handleTag(tag);

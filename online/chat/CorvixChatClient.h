@@ -39,12 +39,17 @@ public:
 
     void handleTag(gloox::Tag* tag) override;
 
+    //! The condition of the stream error that closed the stream, read from
+    //! the error itself (gloox's own reading lets a <text> child win).
+    gloox::StreamError StreamErrorCondition() const;
+
     //! A message stanza holding a room invitation.
     static bool IsInvitation(const gloox::Tag* tag);
 
 private:
     gloox::MUCInvitationHandler* m_invitationHandler = nullptr;
     gloox::StringList m_caFiles;
+    std::string m_streamCondition;
 };
 
 } // namespace vantor

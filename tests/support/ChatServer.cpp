@@ -105,7 +105,8 @@ ChatServer::ChatServer() : Folder(makeFolder("chat-server"))
             << "c2s_require_encryption = true\nauthentication = \"internal_hashed\"\n"
             << "ssl = { certificate = \"" << Folder << "/server.pem\", key = \"" << Folder
             << "/server.key\" }\n"
-            << "VirtualHost \"localhost\"\nComponent \"conference.localhost\" \"muc\"\n";
+            << "muc_room_default_public = true\nVirtualHost \"localhost\"\nComponent "
+               "\"conference.localhost\" \"muc\"\n";
     }
     std::vector<std::string> args = {"prosody", "--config", Config, "-F"};
     std::vector<char*> argv;
@@ -123,7 +124,13 @@ ChatServer::ChatServer() : Folder(makeFolder("chat-server"))
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (Pid > 0 && !accepts(Port)) {
         int status = 0;
-        if (waitpid(Pid, &status, WNOHANG) == Pid || std::chrono::steady_clock::now() > limit) {
+        if (waitpid(Pid, &status, WNOHANG) == Pid) {
+            Pid = -1;
+            break;
+        }
+        if (std::chrono::steady_clock::now() > limit) {
+            kill(Pid, SIGTERM);
+            waitpid(Pid, &status, 0);
             Pid = -1;
             break;
         }

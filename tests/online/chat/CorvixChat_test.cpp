@@ -146,16 +146,10 @@ protected:
     }
     static bool online(SPlayer& player, const char* user)
     {
-        const bool ok = player.login(user, (std::string("pw-") + user).c_str()) &&
+        std::string password = std::string("pw-") + user;
+        std::transform(password.begin(), password.end(), password.begin(), ::tolower);
+        const bool ok = player.login(user, password.c_str()) &&
                         pump({&player}, [&] { return player.heard("chat connected"); });
-        if (!ok && getenv("CHAT_DEBUG")) {
-            for (auto& r : player.Observer.Reports)
-                fprintf(stderr, "R %s\n", r.c_str());
-            for (auto& r : player.Wire.Out)
-                fprintf(stderr, "O %s\n", r.c_str());
-            for (auto& r : player.Wire.In)
-                fprintf(stderr, "I %s\n", r.c_str());
-        }
         return ok;
     }
 
@@ -296,7 +290,7 @@ TEST_F(ChatTest, SecondLoginElsewhereClosesTheFirstWithConflict)
     ASSERT_TRUE(online(second, "erin"));
     ASSERT_TRUE(pump({&first, &second}, [&] { return first.count("chat disconnect") > 0; }));
     EXPECT_TRUE(first.heard("chat disconnect " + std::to_string(gloox::ConnStreamError)));
-    EXPECT_EQ(first.Chat.m_client->streamError(), gloox::StreamErrorConflict);
+    EXPECT_EQ(first.Chat.m_client->StreamErrorCondition(), gloox::StreamErrorConflict);
     EXPECT_FALSE(first.Chat.m_connected);
 
     // Lost: no more polling and no keep-alive until the next login.
@@ -312,12 +306,10 @@ TEST_F(ChatTest, KeepAliveAfterMoreThan180Seconds)
     SPlayer alice;
     ASSERT_TRUE(online(alice, "alice"));
     settle({&alice});
-    const int before = alice.Wire.outCount(" ");
     const auto spaces = [&] {
         return int(std::count(alice.Wire.Out.begin(), alice.Wire.Out.end(), std::string(" ")));
     };
     const int start = spaces();
-    (void)before;
     s_micros += 180000ull * 1000;
     alice.Chat.Update();
     EXPECT_EQ(spaces(), start);
@@ -413,8 +405,8 @@ TEST_F(ChatTest, RoomsInvitationsMessagesAndLeaving)
                alice.heard("chat room presence " + kitchen + " ann 1");
     }));
 
-    // The invitation names the inviter on the sender's wire; the room service
-    // passes on the invitation without that name.
+    // The invitation names the inviter on the wire of both players; the room
+    // service gives the inviter's address in the room.
     room->Invite("bob", "come in", "Ann");
     room->Invite("bob", "", "");
     ASSERT_TRUE(pump({&alice, &bob}, [&] { return bob.count("chat invitation") == 2; }));
@@ -423,7 +415,8 @@ TEST_F(ChatTest, RoomsInvitationsMessagesAndLeaving)
                                   "<invitorName>"),
               1);
     EXPECT_EQ(alice.Wire.outCount("<invite to='bob@localhost'/></x></message>"), 1);
-    EXPECT_TRUE(bob.heard("chat invitation " + kitchen + " alice@localhost/CorvixChat come in  "));
+    EXPECT_TRUE(bob.heard("chat invitation " + kitchen + " " + kitchen + "/ann come in  Ann"));
+    EXPECT_TRUE(bob.heard("chat invitation " + kitchen + " " + kitchen + "/ann   "));
 
     // A direct invitation keeps its name, reason and password on the wire.
     gloox::Tag* direct = new gloox::Tag("message");
@@ -501,7 +494,9 @@ TEST_F(ChatTest, RoomsInvitationsMessagesAndLeaving)
     // The service lists its rooms for a discovery request.
     alice.Chat.m_client->disco()->getDiscoItems(gloox::JID("conference.localhost"), "",
                                                 alice.Chat.GetDiscoverHandler(), 0);
-    ASSERT_TRUE(pump({&alice}, [&] { return alice.count("chat room found " + kitchen) > 0; }));
+    const bool found =
+        pump({&alice}, [&] { return alice.count("chat room found " + kitchen) > 0; });
+    ASSERT_TRUE(found);
 
     // A room still joined when its component logs out is left locally.
     alice.Chat.Logout();
