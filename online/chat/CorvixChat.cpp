@@ -126,7 +126,7 @@ int CorvixChat::SetConferenceDomain(const char* domain)
     return 1;
 }
 
-int CorvixChat::Login(const char* user, const char* password)
+int CorvixChat::PrepareClient(const char* user, const char* password)
 {
     if (m_client)
         Logout();
@@ -161,7 +161,13 @@ int CorvixChat::Login(const char* user, const char* password)
     m_client->disco()->registerDiscoHandler(m_discoverHandler);
     m_client->setTls(gloox::TLSRequired);
     m_client->SetCAFiles(gloox::StringList{m_CACertFile ? m_CACertFile : SystemCABundle});
+    return 1;
+}
 
+int CorvixChat::Login(const char* user, const char* password)
+{
+    if (!PrepareClient(user, password))
+        return 0;
     std::string host;
     int port = XmppPort;
     CorvixChatConnector::SplitServer(m_server ? m_server : m_domain, host, port);

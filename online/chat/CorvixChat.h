@@ -50,6 +50,9 @@ public:
     //! Starts the connection as user@domain/CorvixChat; nonzero when it
     //! started. The connect itself completes in later Update calls.
     int Login(const char* user, const char* password);
+    //! Makes the client for user@domain/CorvixChat with every handler and
+    //! setting of a login, without connecting; nonzero when made.
+    int PrepareClient(const char* user, const char* password);
     //! Deletes the client and the handlers without sending anything; rooms
     //! still held are left locally.
     void Logout();

@@ -13,8 +13,10 @@
 #include <gloox/disco.h>
 #include <gloox/loghandler.h>
 #include <gloox/message.h>
+#include <gloox/parser.h>
 #include <gloox/rostermanager.h>
 #include <gloox/tag.h>
+#include <gloox/taghandler.h>
 #undef lookup
 #undef lookup2
 
@@ -501,4 +503,46 @@ TEST_F(ChatTest, RoomsInvitationsMessagesAndLeaving)
     // A room still joined when its component logs out is left locally.
     alice.Chat.Logout();
     room.reset();
+}
+
+namespace
+{
+
+//! Hands each parsed stanza to the client's public entry.
+class CFeeder : public gloox::TagHandler
+{
+public:
+    explicit CFeeder(gloox::ClientBase* client) : m_client(client) {}
+    void handleTag(gloox::Tag* tag) override { m_client->handleTag(tag); }
+
+private:
+    gloox::ClientBase* m_client;
+};
+
+} // namespace
+
+TEST(CorvixChat, InvitationsAreTakenApartBeforeAnyOtherRoute)
+{
+    SPlayer player;
+    player.Chat.SetDomain("localhost");
+    ASSERT_EQ(player.Chat.PrepareClient("Me", "x"), 1);
+    CFeeder feeder(player.Chat.m_client);
+    gloox::Parser parser(&feeder);
+    std::string stream =
+        "<message from='r@conference.localhost' type='chat'><x "
+        "xmlns='http://jabber.org/protocol/muc#user'><invite "
+        "from='r@conference.localhost/ann'><reason>come</reason><continue/></invite><password>pw"
+        "</password></x><body>b</body><invitorName>Ann</invitorName></message>"
+        "<message from='s@conference.localhost'><x xmlns='http://jabber.org/protocol/muc#user'>"
+        "<invite/></x></message>"
+        "<message from='bob@localhost/r' type='chat'><x "
+        "xmlns='http://jabber.org/protocol/muc#user'/><body>hi</body></message>"
+        "<message from='bob@localhost/r' type='chat'><x xmlns='other'><invite/></x></message>";
+    parser.feed(stream);
+    EXPECT_EQ(player.Observer.Reports,
+              (std::vector<std::string>{
+                  "chat invitation r@conference.localhost r@conference.localhost/ann come pw Ann",
+                  "chat invitation s@conference.localhost    ", "chat session bob@localhost",
+                  "chat message bob@localhost hi", "chat message bob@localhost "}));
+    player.Chat.Logout();
 }
