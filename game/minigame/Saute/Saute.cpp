@@ -439,9 +439,9 @@ void Saute::InitUtility(int)
     scoopGlowState = shakeHintState = shakeHintTime = bowlSwapStep = eggPanStep = 0;
     lastAgitatePos = vector3df(100.f, 100.f, 100.f);
 
-    const float z0 = m_WorldCenter ? m_WorldCenter->getAbsolutePosition().Z : 0.f;
-    turnerPlane.setPlane(vector3df(0.f, 0.f, -1.f), z0 + 13.f);
-    dragPlane.setPlane(vector3df(0.f, 0.f, -1.f), z0 + 6.f);
+    // In the station's frame (z up), which may be turned in the kitchen.
+    turnerPlane.setPlane(vector3df(0.f, 0.f, -1.f), 13.f);
+    dragPlane.setPlane(vector3df(0.f, 0.f, -1.f), 6.f);
 
     phys2d::b2BodyDef bd;
     bd.position.Set(30.f, -30.f);
@@ -856,8 +856,7 @@ void Saute::PlayTurnerSound()
 
 void Saute::UpdateFoodPos()
 {
-    const float z0 = m_WorldCenter ? m_WorldCenter->getAbsolutePosition().Z : 0.f;
-    const float h = dragPlane.D - z0;
+    const float h = dragPlane.D;
     if (stage == 7) {
         if (hasSpecialFood)
             return;
@@ -1139,10 +1138,11 @@ void Saute::takeBowl(BowlInfo& bowl)
 void Saute::UpdateTouch(long dt)
 {
     const viz::core::line3df ray = minigame::cameraRay(input->x, input->y);
-    vector3df turnerPoint = minigame::onPlane(turnerPlane, ray);
-    vector3df dragPoint = minigame::onPlane(dragPlane, ray);
-    m_InvWorldTransform.transformVect(turnerPoint);
-    m_InvWorldTransform.transformVect(dragPoint);
+    viz::core::line3df local = ray;
+    m_InvWorldTransform.transformVect(local.start);
+    m_InvWorldTransform.transformVect(local.end);
+    const vector3df turnerPoint = minigame::onPlane(turnerPlane, local);
+    const vector3df dragPoint = minigame::onPlane(dragPlane, local);
     BowlInfo* current = nextBowl >= 1 && static_cast<size_t>(nextBowl - 1) < bowls.size()
                             ? &bowls[static_cast<size_t>(nextBowl - 1)]
                             : nullptr;
