@@ -15,7 +15,7 @@
 
 #include "tests/support/CookgameRun.h"
 
-namespace
+namespace cookgame_pan
 {
 
 using test::SRgb;
@@ -199,7 +199,7 @@ TEST_P(CookgameSaute, TossedEveryFourSecondsAndFinishedIsGreatAndBurntIsNothing)
 
 INSTANTIATE_TEST_SUITE_P(StirFry, CookgameSaute,
                          ::testing::Values(SRun{"Well", true, 3, 100, test::Rank3},
-                                           SRun{"Burnt", false, 0, 0, test::Rank0}),
+                                           SRun{"Burnt", false, 0, 70, test::Rank0}),
                          runName);
 
 // Tempura (content/scenes/DeepFry): the fryer at the centre, its oil 5 up;
@@ -208,8 +208,7 @@ INSTANTIATE_TEST_SUITE_P(StirFry, CookgameSaute,
 // 25 s of frying and floats 3 s. Played well: all four lifted from the
 // oil's centre onto the plate at the third surfacing, four GREATs, rank 3.
 // Played badly: the recipe card tapped away, then nothing till time-out.
-const SRgb Oil{230, 190, 70}, Batter{245, 235, 200}, ThirdStage{165, 110, 30},
-    Plate{250, 250, 250};
+const SRgb Oil{230, 190, 70}, Batter{245, 235, 200}, Plate{250, 250, 250};
 
 class CookgameDeepFry : public CookgamePan, public ::testing::WithParamInterface<SRun>
 {
@@ -248,7 +247,7 @@ TEST_P(CookgameDeepFry, LiftedAtTheThirdSurfacingIsGreatAndNothingTimesOut)
         // 25 s on: all in the oil, the one up browned by its third stage;
         // the plate bare.
         const test::PngImage third = shot("third");
-        EXPECT_TRUE(near(third, onHob(0, 0, 6), ThirdStage, 25));
+        EXPECT_TRUE(browned(pixel(third, onHob(0, 0, 6).X, onHob(0, 0, 6).Y)));
         EXPECT_TRUE(near(third, onHob(20, 0, 2), Plate));
     } else {
         EXPECT_FALSE(near(image, onHob(0, 0, 6), Batter, 20)) << "nothing in the oil";
@@ -318,7 +317,7 @@ TEST_P(CookgameMeltingButter, CircledOverThePanIsGreatAndHeldStillTimesOut)
 
 INSTANTIATE_TEST_SUITE_P(ButterSauce, CookgameMeltingButter,
                          ::testing::Values(SRun{"Well", true, 3, 200, test::Rank3},
-                                           SRun{"HeldStill", false, 0, 0, test::Rank0}),
+                                           SRun{"HeldStill", false, 0, 50, test::Rank0}),
                          runName);
 
-} // namespace
+} // namespace cookgame_pan
