@@ -6,8 +6,6 @@
 // its recipe's only one (Level_3: Stir-Fry, Tempura, Butter Sauce).
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <cmath>
 #include <functional>
 #include <string>
@@ -30,30 +28,9 @@ const long PlayFrame = 1800;
 //! "C_Hob-camera" once the intro has brought it in.
 SScreenPoint onHob(double x, double y, double z)
 {
-    const double station[3] = {22.0, 89.0, -58.0};
-    const double eye[3] = {40.0, 185.0, 40.0};
-    const double look[3] = {40.0, 89.0, -70.0};
-    const double p[3] = {station[0] + x, station[1] + z, station[2] - y};
-    double f[3] = {look[0] - eye[0], look[1] - eye[1], look[2] - eye[2]};
-    const double lf = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
-    for (double& c : f)
-        c /= lf;
-    double r[3] = {-f[2], 0.0, f[0]};
-    const double lr = std::sqrt(r[0] * r[0] + r[2] * r[2]);
-    r[0] /= lr;
-    r[2] /= lr;
-    const double u[3] = {r[1] * f[2] - r[2] * f[1], r[2] * f[0] - r[0] * f[2],
-                         r[0] * f[1] - r[1] * f[0]};
-    const double d[3] = {p[0] - eye[0], p[1] - eye[1], p[2] - eye[2]};
-    const double xc = d[0] * r[0] + d[1] * r[1] + d[2] * r[2];
-    const double yc = d[0] * u[0] + d[1] * u[1] + d[2] * u[2];
-    const double zc = d[0] * f[0] + d[1] * f[1] + d[2] * f[2];
-    // 55 degrees wide at the camera's 4:3, on the 3:2 picture.
-    const double halfHeight = std::tan(27.5 * M_PI / 180.0) / (4.0 / 3.0);
-    const double xn = xc / zc / (halfHeight * 1.5);
-    const double yn = yc / zc / halfHeight;
-    return {static_cast<int>(std::lround((xn + 1.0) * 240.0)),
-            static_cast<int>(std::lround((1.0 - yn) * 160.0))};
+    static const test::SStationView view{
+        {22.0, 89.0, -58.0}, {40.0, 185.0, 40.0}, {40.0, 89.0, -70.0}, 55.0};
+    return test::projectOnStation(view, x, y, z);
 }
 
 struct SPoint
@@ -67,26 +44,6 @@ protected:
     bool play(const test::RoadScript& script, long frames)
     {
         return run(COOKGAME_EXE, script, frames);
-    }
-    //! The recipe's stored career rank and high score; -1, -1 without a row.
-    std::pair<int, int> stored(const char* recipe)
-    {
-        std::pair<int, int> result(-1, -1);
-        sqlite3* db = nullptr;
-        if (sqlite3_open((Dir + "/cookgame/record.db").c_str(), &db) == SQLITE_OK) {
-            sqlite3_stmt* row = nullptr;
-            if (sqlite3_prepare_v2(db,
-                                   "SELECT rankCookTour, highscoreCookTour FROM recipe_BETA "
-                                   "WHERE name = ?",
-                                   -1, &row, nullptr) == SQLITE_OK) {
-                sqlite3_bind_text(row, 1, recipe, -1, SQLITE_STATIC);
-                if (sqlite3_step(row) == SQLITE_ROW)
-                    result = {sqlite3_column_int(row, 0), sqlite3_column_int(row, 1)};
-            }
-            sqlite3_finalize(row);
-        }
-        sqlite3_close(db);
-        return result;
     }
     //! The pixels of the box (inclusive) the test holds.
     static int count(const test::PngImage& image, SScreenPoint from, SScreenPoint to,
@@ -177,7 +134,7 @@ TEST_P(CookgameSaute, TossedEveryFourSecondsAndFinishedIsGreatAndBurntIsNothing)
         end = PlayFrame + 1000;
     } else {
         s.shot(PlayFrame + 1100, "burnt"); // 17 s after the pour
-        end = PlayFrame + 2550;           // the 40 s are out
+        end = PlayFrame + 2550;            // the 40 s are out
     }
     s.shot(end, "score");
     ASSERT_TRUE(play(s, end + 10));
@@ -194,7 +151,7 @@ TEST_P(CookgameSaute, TossedEveryFourSecondsAndFinishedIsGreatAndBurntIsNothing)
         EXPECT_GT(count(shot("burnt"), box[0], box[1], black), 20) << "burnt";
     }
     EXPECT_TRUE(near(shot("score"), test::RankBox, c.RankColour));
-    EXPECT_EQ(stored("StirFry"), std::make_pair(c.Rank, c.Points));
+    EXPECT_EQ(storedCareer("StirFry"), std::make_pair(c.Rank, c.Points));
 }
 
 INSTANTIATE_TEST_SUITE_P(StirFry, CookgameSaute,
@@ -253,7 +210,7 @@ TEST_P(CookgameDeepFry, LiftedAtTheThirdSurfacingIsGreatAndNothingTimesOut)
         EXPECT_FALSE(near(image, onHob(0, 0, 6), Batter, 20)) << "nothing in the oil";
     }
     EXPECT_TRUE(near(shot("score"), test::RankBox, c.RankColour));
-    EXPECT_EQ(stored("Tempura"), std::make_pair(c.Rank, c.Points));
+    EXPECT_EQ(storedCareer("Tempura"), std::make_pair(c.Rank, c.Points));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tempura, CookgameDeepFry,
@@ -312,7 +269,7 @@ TEST_P(CookgameMeltingButter, CircledOverThePanIsGreatAndHeldStillTimesOut)
         EXPECT_TRUE(near(image, onHob(0, 0, 8.6), Butter, 20));
     }
     EXPECT_TRUE(near(shot("score"), test::RankBox, c.RankColour));
-    EXPECT_EQ(stored("ButterSauce"), std::make_pair(c.Rank, c.Points));
+    EXPECT_EQ(storedCareer("ButterSauce"), std::make_pair(c.Rank, c.Points));
 }
 
 INSTANTIATE_TEST_SUITE_P(ButterSauce, CookgameMeltingButter,
