@@ -5,9 +5,6 @@
 // the career's stored rank and high score.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
-#include <cmath>
 #include <string>
 #include <utility>
 
@@ -18,39 +15,12 @@ namespace
 
 using test::SScreenPoint;
 
-//! A point of a z-up station's frame (x right, y away from the camera, z up,
-//! in cm) on the picture, seen from the eye by a camera 60 degrees wide at
-//! 4:3 looking at the station.
-SScreenPoint project(const double station[3], const double eye[3], double x, double y, double z)
-{
-    const double p[3] = {station[0] + x, station[1] + z, station[2] - y};
-    double f[3] = {station[0] - eye[0], station[1] - eye[1], station[2] - eye[2]};
-    const double lf = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
-    for (double& c : f)
-        c /= lf;
-    double r[3] = {-f[2], 0.0, f[0]};
-    const double lr = std::sqrt(r[0] * r[0] + r[2] * r[2]);
-    r[0] /= lr;
-    r[2] /= lr;
-    const double u[3] = {r[1] * f[2] - r[2] * f[1], r[2] * f[0] - r[0] * f[2],
-                         r[0] * f[1] - r[1] * f[0]};
-    const double d[3] = {p[0] - eye[0], p[1] - eye[1], p[2] - eye[2]};
-    const double xc = d[0] * r[0] + d[1] * r[1] + d[2] * r[2];
-    const double yc = d[0] * u[0] + d[1] * u[1] + d[2] * u[2];
-    const double zc = d[0] * f[0] + d[1] * f[1] + d[2] * f[2];
-    const double halfHeight = std::tan(30.0 * M_PI / 180.0) / (4.0 / 3.0);
-    const double xn = xc / zc / (halfHeight * 1.5);
-    const double yn = yc / zc / halfHeight;
-    return {static_cast<int>(std::lround((xn + 1.0) * 240.0)),
-            static_cast<int>(std::lround((1.0 - yn) * 160.0))};
-}
-
 //! The barbecue's station "GrillZ" on the grate and its camera
 //! "C_GrillZ-camera" (content/scenes/Parts/grill.part, bbq.part).
 SScreenPoint onGrill(double x, double y, double z)
 {
     static const double station[3] = {0.0, 77.0, -40.0}, eye[3] = {0.0, 160.0, 20.0};
-    return project(station, eye, x, y, z);
+    return test::projectOnStation(station, eye, x, y, z);
 }
 
 //! The kitchen's station "HobZ" on the front burner and its camera
@@ -58,7 +28,7 @@ SScreenPoint onGrill(double x, double y, double z)
 SScreenPoint onHob(double x, double y, double z)
 {
     static const double station[3] = {58.0, 89.0, -58.0}, eye[3] = {58.0, 150.0, -15.0};
-    return project(station, eye, x, y, z);
+    return test::projectOnStation(station, eye, x, y, z);
 }
 
 class CookgameGrillPot : public test::CookgameRun
@@ -68,27 +38,22 @@ protected:
     {
         return run(COOKGAME_EXE, script, frames);
     }
-    //! The recipe's stored career rank and high score; -1, -1 without a row.
-    std::pair<int, int> stored(const char* recipe)
-    {
-        std::pair<int, int> result(-1, -1);
-        sqlite3* db = nullptr;
-        if (sqlite3_open((Dir + "/cookgame/record.db").c_str(), &db) == SQLITE_OK) {
-            sqlite3_stmt* row = nullptr;
-            if (sqlite3_prepare_v2(db,
-                                   "SELECT rankCookTour, highscoreCookTour FROM recipe_BETA "
-                                   "WHERE name = ?",
-                                   -1, &row, nullptr) == SQLITE_OK) {
-                sqlite3_bind_text(row, 1, recipe, -1, SQLITE_STATIC);
-                if (sqlite3_step(row) == SQLITE_ROW)
-                    result = {sqlite3_column_int(row, 0), sqlite3_column_int(row, 1)};
-            }
-            sqlite3_finalize(row);
-        }
-        sqlite3_close(db);
-        return result;
-    }
 };
+
+//! A run played well or badly, the rank it earns, its stored high score and
+//! the colour of the score screen's rank.
+struct SHeatRun
+{
+    const char* Name;
+    bool Well;
+    int Rank, Points;
+    test::SRgb RankColour;
+};
+
+std::string heatRunName(const ::testing::TestParamInfo<SHeatRun>& info)
+{
+    return info.param.Name;
+}
 
 //! A finger put down at one point, held there `held` frames, then carried
 //! to the other in ten moves two frames apart and lifted there. The frame
@@ -119,21 +84,13 @@ const double PlateY[] = {-16.0, -7.0, 2.0};
 //! away and starts the clock.
 const long GrillFrame = 1800;
 
-struct SGrillRun
-{
-    const char* Name;
-    bool Well;
-    int Rank, Points;
-    test::SRgb RankColour;
-};
-
-class CookgameGrill : public CookgameGrillPot, public ::testing::WithParamInterface<SGrillRun>
+class CookgameGrill : public CookgameGrillPot, public ::testing::WithParamInterface<SHeatRun>
 {
 };
 
 TEST_P(CookgameGrill, SkewersTurnedAtTheirTimeAreGreatAndRawOnesBad)
 {
-    const SGrillRun& c = GetParam();
+    const SHeatRun& c = GetParam();
     test::RoadScript s;
     s.road(4, 2);
     s.tap(GrillFrame, 240, 300, 4); // away from the grill: the card goes
@@ -173,11 +130,9 @@ TEST_P(CookgameGrill, SkewersTurnedAtTheirTimeAreGreatAndRawOnesBad)
 }
 
 INSTANTIATE_TEST_SUITE_P(Skewers, CookgameGrill,
-                         ::testing::Values(SGrillRun{"Well", true, 3, 150, test::Rank3},
-                                           SGrillRun{"ServedRaw", false, 0, 30, test::Rank0}),
-                         [](const ::testing::TestParamInfo<SGrillRun>& info) {
-                             return std::string(info.param.Name);
-                         });
+                         ::testing::Values(SHeatRun{"Well", true, 3, 150, test::Rank3},
+                                           SHeatRun{"ServedRaw", false, 0, 30, test::Rank0}),
+                         heatRunName);
 
 // Noodle Soup (content/scenes/Boiling): the pot of 12 round the burner's
 // middle, 14 high, its lid on at first and lifted off to the left; the
@@ -188,21 +143,13 @@ const test::SRgb LidGrey{120, 125, 135};
 //! Play starts at about this frame: the clock runs from it.
 const long PotFrame = 1718;
 
-struct SPotRun
-{
-    const char* Name;
-    bool Well;
-    int Rank, Points;
-    test::SRgb RankColour;
-};
-
-class CookgamePot : public CookgameGrillPot, public ::testing::WithParamInterface<SPotRun>
+class CookgamePot : public CookgameGrillPot, public ::testing::WithParamInterface<SHeatRun>
 {
 };
 
 TEST_P(CookgamePot, TheBandHeldByTheLidAndStirringWinsAndAPotLeftAloneNot)
 {
-    const SPotRun& c = GetParam();
+    const SHeatRun& c = GetParam();
     test::RoadScript s;
     s.road(3, 4);
     const SScreenPoint lid = onHob(0, -6, 15), ladle = onHob(14, -14.5, 1);
@@ -211,9 +158,10 @@ TEST_P(CookgamePot, TheBandHeldByTheLidAndStirringWinsAndAPotLeftAloneNot)
     if (c.Well) {
         // From 10.5 degrees: the lid off, a stir, a stir again as it cools
         // to 8.5, the lid on until 10.5 again (each stir stops the clock
-        // 0.2 s); until the score is won.
+        // 0.2 s); the score is won in the fourth round, 22 s in.
         long cycle = PotFrame + 360;
-        for (int k = 0; k < 6; ++k) {
+        s.shot(cycle + 60, "open");
+        for (int k = 0; k < 4; ++k) {
             s.tap(cycle, lid.X, lid.Y, 4);
             s.tap(cycle + 30, ladle.X, ladle.Y, 4);
             s.tap(cycle + 110, ladle.X, ladle.Y, 4);
@@ -225,17 +173,20 @@ TEST_P(CookgamePot, TheBandHeldByTheLidAndStirringWinsAndAPotLeftAloneNot)
     s.shot(frame + 300, "score");
     ASSERT_TRUE(play(s, frame + 310));
 
-    // Mid-play the lid is on the pot.
-    EXPECT_TRUE(near(shot("lid"), lid, LidGrey, 40));
+    // Mid-play the lid is on the pot; lifted, it shows the broth.
+    EXPECT_TRUE(near(shot("lid"), lid, LidGrey));
+    if (c.Well) {
+        // The broth or a piece of noodle in it, warm where the lid is bluish grey.
+        const test::SRgb open = pixel(shot("open"), lid.X, lid.Y);
+        EXPECT_GE(open.R - open.B, 40) << open.R << ", " << open.G << ", " << open.B;
+    }
     EXPECT_TRUE(near(shot("score"), test::RankBox, c.RankColour));
     EXPECT_EQ(stored("NoodleSoup"), std::make_pair(c.Rank, c.Points));
 }
 
 INSTANTIATE_TEST_SUITE_P(NoodleSoup, CookgamePot,
-                         ::testing::Values(SPotRun{"Well", true, 3, 330, test::Rank3},
-                                           SPotRun{"LeftAlone", false, 0, 160, test::Rank0}),
-                         [](const ::testing::TestParamInfo<SPotRun>& info) {
-                             return std::string(info.param.Name);
-                         });
+                         ::testing::Values(SHeatRun{"Well", true, 3, 330, test::Rank3},
+                                           SHeatRun{"LeftAlone", false, 0, 160, test::Rank0}),
+                         heatRunName);
 
 } // namespace

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <sqlite3.h>
+
 namespace test
 {
 
@@ -11,6 +13,12 @@ SScreenPoint projectOnWorkTopZ(double x, double y, double z)
 {
     const double station[3] = {-30.0, 92.0, -62.0};
     const double eye[3] = {-30.0, 150.0, 30.0};
+    return projectOnStation(station, eye, x, y, z);
+}
+
+SScreenPoint projectOnStation(const double station[3], const double eye[3], double x, double y,
+                              double z)
+{
     const double p[3] = {station[0] + x, station[1] + z, station[2] - y};
     double f[3] = {station[0] - eye[0], station[1] - eye[1], station[2] - eye[2]};
     const double lf = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
@@ -92,6 +100,26 @@ SRgb CookgameRun::pixel(const PngImage& image, int x, int y)
     return ::testing::AssertionFailure()
            << "(" << at.X << ", " << at.Y << ") is " << p.R << ", " << p.G << ", " << p.B << " not "
            << c.R << ", " << c.G << ", " << c.B;
+}
+
+std::pair<int, int> CookgameRun::stored(const char* recipe) const
+{
+    std::pair<int, int> result(-1, -1);
+    sqlite3* db = nullptr;
+    if (sqlite3_open((Dir + "/cookgame/record.db").c_str(), &db) == SQLITE_OK) {
+        sqlite3_stmt* row = nullptr;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT rankCookTour, highscoreCookTour FROM recipe_BETA "
+                               "WHERE name = ?",
+                               -1, &row, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(row, 1, recipe, -1, SQLITE_STATIC);
+            if (sqlite3_step(row) == SQLITE_ROW)
+                result = {sqlite3_column_int(row, 0), sqlite3_column_int(row, 1)};
+        }
+        sqlite3_finalize(row);
+    }
+    sqlite3_close(db);
+    return result;
 }
 
 } // namespace test

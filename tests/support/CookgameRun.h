@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,12 @@ const SScreenPoint RankBox{80, 200};
 //! camera, z up, in cm) on the picture, seen by "C_WorkTopZ-camera" once the
 //! intro has brought it in.
 SScreenPoint projectOnWorkTopZ(double x, double y, double z);
+
+//! A point of a z-up station's frame (x right, y away from the camera, z up,
+//! in cm) on the picture, seen from the eye by a camera 60 degrees wide at
+//! 4:3 looking at the station; both in world cm.
+SScreenPoint projectOnStation(const double station[3], const double eye[3], double x, double y,
+                              double z);
 
 //! The input script writer with points of the picture, and the menus' road
 //! to a recipe's mini-game.
@@ -65,6 +72,8 @@ protected:
     static SRgb pixel(const PngImage& image, int x, int y);
     static ::testing::AssertionResult near(const PngImage& image, SScreenPoint at, SRgb c,
                                            int tolerance = 12);
+    //! The recipe's stored career rank and high score; -1, -1 without a row.
+    std::pair<int, int> stored(const char* recipe) const;
 
     std::string Dir;
 };
