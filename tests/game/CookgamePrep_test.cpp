@@ -5,8 +5,6 @@
 // the career's stored rank and high score.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
@@ -28,26 +26,6 @@ protected:
     bool play(const test::RoadScript& script, long frames)
     {
         return run(COOKGAME_EXE, script, frames);
-    }
-    //! The recipe's stored career rank and high score; -1, -1 without a row.
-    std::pair<int, int> stored(const char* recipe)
-    {
-        std::pair<int, int> result(-1, -1);
-        sqlite3* db = nullptr;
-        if (sqlite3_open((Dir + "/cookgame/record.db").c_str(), &db) == SQLITE_OK) {
-            sqlite3_stmt* row = nullptr;
-            if (sqlite3_prepare_v2(db,
-                                   "SELECT rankCookTour, highscoreCookTour FROM recipe_BETA "
-                                   "WHERE name = ?",
-                                   -1, &row, nullptr) == SQLITE_OK) {
-                sqlite3_bind_text(row, 1, recipe, -1, SQLITE_STATIC);
-                if (sqlite3_step(row) == SQLITE_ROW)
-                    result = {sqlite3_column_int(row, 0), sqlite3_column_int(row, 1)};
-            }
-            sqlite3_finalize(row);
-        }
-        sqlite3_close(db);
-        return result;
     }
 };
 
