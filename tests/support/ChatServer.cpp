@@ -140,14 +140,7 @@ ChatServer::ChatServer() : Folder(makeFolder("chat-server"))
 
 ChatServer::~ChatServer()
 {
-    if (Pid > 0) {
-        kill(Pid, SIGTERM);
-        int status = 0;
-        waitpid(Pid, &status, 0);
-    }
-    std::error_code ignored;
-    if (!Folder.empty())
-        std::filesystem::remove_all(Folder, ignored);
+    stopAndRemove(Pid, Folder);
 }
 
 bool ChatServer::addAccount(const std::string& user, const std::string& password)

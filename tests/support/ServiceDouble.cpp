@@ -52,6 +52,18 @@ bool runProgram(std::vector<std::string> args)
            WEXITSTATUS(status) == 0;
 }
 
+void stopAndRemove(pid_t pid, const std::string& folder)
+{
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    std::error_code ignored;
+    if (!folder.empty())
+        std::filesystem::remove_all(folder, ignored);
+}
+
 std::string makeFolder(const char* stem)
 {
     std::string name = std::string("/tmp/") + stem + "-XXXXXX";
@@ -116,14 +128,7 @@ ServiceDouble::ServiceDouble(const SCertificate* tls)
 
 ServiceDouble::~ServiceDouble()
 {
-    if (Pid > 0) {
-        kill(Pid, SIGTERM);
-        int status = 0;
-        waitpid(Pid, &status, 0);
-    }
-    std::error_code ignored;
-    if (!Folder.empty())
-        std::filesystem::remove_all(Folder, ignored);
+    stopAndRemove(Pid, Folder);
 }
 
 std::string ServiceDouble::url() const
