@@ -287,6 +287,7 @@ TEST_F(MainObject, StringsDrawInABuiltFont)
 TEST_F(MainObject, TwoButtonBoxDimsTheMenuBelow)
 {
     RecordingState* top = start();
+    delete top->m_pMenu;
     top->m_pMenu = new VantorMenu(0, 0);
     top->m_pMenu->AddMenuItem(top, 0, nullptr, {12, 251, 56, 40});
     top->m_pMenu->GetItem(0)->SetPic(0, 8, 0, 0);
