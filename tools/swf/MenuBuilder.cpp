@@ -188,8 +188,9 @@ namespace
 {
 
 //! What a button sprite sends: its commands on release and click, a
-//! command when it takes the focus. Each argument is pushed by a body, so
-//! that a list's copies send what the function gave them.
+//! command when it takes the focus and one when it is pressed. Each
+//! argument is pushed by a body, so that a list's copies send what the
+//! function gave them.
 struct SButtonActions
 {
     std::vector<std::pair<std::string, ActionAssembler::Body>> Release;
@@ -215,10 +216,16 @@ uint16_t defineButton(MovieWriter& movie, const Rect& local, const Rgba& color, 
     Timeline sprite(movie.version());
     ActionAssembler handlers;
     // The handlers the layer calls when the listener leaves an event alone
-    // record that they ran.
+    // record that they ran. The press commands go with the press event,
+    // which comes even while a release animation keeps the "pressed" label
+    // from playing.
     for (const char* method : {"onPress", "onRelease", "on_clicked", "on_focus_in"}) {
-        handlers.defineFunction(method, {}, [method](ActionAssembler& body) {
+        handlers.defineFunction(method, {}, [method, &actions](ActionAssembler& body) {
             setOwnMember(body, std::string(method) + "Called");
+            if (std::string(method) == "onPress") {
+                for (const auto& command : actions.Press)
+                    fsCommandWith(body, command.first, command.second);
+            }
         });
     }
     handlers.stop();
@@ -231,7 +238,6 @@ uint16_t defineButton(MovieWriter& movie, const Rect& local, const Rgba& color, 
             {});
         const auto* sent = label == "released" || label == "clicked" ? &actions.Release
                            : label == "focus_in"                     ? &actions.Focus
-                           : label == "pressed"                      ? &actions.Press
                                                                      : nullptr;
         if (sent && !sent->empty()) {
             ActionAssembler commands;
