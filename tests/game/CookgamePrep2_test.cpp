@@ -211,3 +211,57 @@ TEST_F(CookgamePrep2, MixingHeldInTheRedZoneRanksZero)
     EXPECT_TRUE(near(shot("score"), RankBox, Rank0));
     EXPECT_EQ(stored("Smoothie"), std::make_pair(0, 10));
 }
+
+namespace
+{
+
+// Risotto (Level_1, content/scenes/Stirring): the bowl (radius 9, 6 high)
+// at the board's centre, the whisk right of it. The game reads the stir on
+// the upright plane through the bowl's front (y -9 on the board): the finger
+// circles there, 6 cm round the bowl's middle height, `step` degrees a
+// frame. The contents turn by 40 times the degrees of 350 ms over 350, at
+// most 20: in the band from 6 to 17.
+const SRgb StirBowl{70, 150, 90};
+
+test::RoadScript stirred(double step, int frames)
+{
+    test::RoadScript s;
+    s.road(1, 5);
+    s.shot(1890, "bowl");
+    s.tap(1900, test::projectOnWorkTopZ(16, 0, 6)); // the whisk
+    SProjection at{};
+    for (int i = 0; i < frames; ++i) {
+        const double a = step * i * M_PI / 180.0;
+        at = test::projectOnWorkTopZ(6 * std::cos(a), -9, 3 + 6 * std::sin(a));
+        s.touch(1980 + i, i == 0 ? "began" : "moved", at);
+    }
+    s.touch(1980 + frames, "ended", at);
+    return s;
+}
+
+} // namespace
+
+// 270 degrees a second (speed 10.8): in the band throughout, the rice goes
+// through its five stages in about 10 s, a GREAT every 2.5 s: rank 3.
+TEST_F(CookgamePrep2, StirringInTheBandRanksThree)
+{
+    test::RoadScript s = stirred(4.5, 720);
+    s.shot(3040, "score");
+    ASSERT_TRUE(play(s, 3050));
+
+    EXPECT_TRUE(near(shot("bowl"), test::projectOnWorkTopZ(0, -9, 2), StirBowl));
+    EXPECT_TRUE(near(shot("score"), RankBox, Rank3));
+    EXPECT_EQ(stored("Risotto").first, 3);
+}
+
+// 720 degrees a second: over the band, a BAD every second and nothing
+// stirred until the minute is up: rank 0.
+TEST_F(CookgamePrep2, StirringTooFastRanksZero)
+{
+    test::RoadScript s = stirred(12, 3700);
+    s.shot(5500, "score");
+    ASSERT_TRUE(play(s, 5510));
+
+    EXPECT_TRUE(near(shot("score"), RankBox, Rank0));
+    EXPECT_EQ(stored("Risotto").first, 0);
+}
