@@ -150,8 +150,8 @@ namespace
 
 // content/scenes/Mixing/Blender.scene: the base and the lid; the switch of
 // content/movies/MixingButton.menu, bottom right.
-const SRgb BlenderBase{60, 60, 70}, Lid{40, 40, 40};
-const SProjection Switch{422, 246};
+const SRgb BlenderBase{60, 60, 70}, Lid{40, 40, 40}, HintRing{255, 140, 0};
+const SProjection Switch{422, 246}, Ring{376, 246};
 
 //! Smoothie (Level_1) up to the food dropped in by a downward swipe over
 //! the blender; the switch is ready 100 frames on.
@@ -178,6 +178,7 @@ TEST_F(CookgamePrep2, MixingPulsedInTheBandRanksThree)
     s.shot(1800, "dropped");
     long frame = 1830;
     s.touch(frame, "began", Switch);
+    s.shot(frame + 60, "spinning");
     frame += 114;
     s.touch(frame, "ended", Switch);
     for (int i = 0; i < 14; ++i) {
@@ -192,6 +193,9 @@ TEST_F(CookgamePrep2, MixingPulsedInTheBandRanksThree)
     test::PngImage image = shot("dropped");
     EXPECT_TRUE(near(image, test::projectOnWorkTopZ(0, -8, 3), BlenderBase));
     EXPECT_TRUE(near(image, test::projectOnWorkTopZ(0, 0, 27.5), Lid));
+    // The switch's hint ring shows once the food is in, until it is touched.
+    EXPECT_TRUE(near(image, Ring, HintRing));
+    EXPECT_FALSE(near(shot("spinning"), Ring, HintRing));
     EXPECT_TRUE(near(shot("score"), RankBox, Rank3));
     EXPECT_EQ(stored("Smoothie"), std::make_pair(3, 150));
 }

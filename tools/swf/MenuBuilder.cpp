@@ -196,6 +196,10 @@ struct SButtonActions
     std::vector<std::pair<std::string, ActionAssembler::Body>> Release;
     std::vector<std::pair<std::string, ActionAssembler::Body>> Focus;
     std::vector<std::pair<std::string, ActionAssembler::Body>> Press;
+    //! Functions of the top clip offered on the button, and the path from
+    //! the button up to the top clip.
+    std::vector<std::string> Methods;
+    std::string TopClip = "_parent";
 };
 
 ActionAssembler::Body text(const std::string& value)
@@ -226,6 +230,15 @@ uint16_t defineButton(MovieWriter& movie, const Rect& local, const Rgba& color, 
                 for (const auto& command : actions.Press)
                     fsCommandWith(body, command.first, command.second);
             }
+        });
+    }
+    for (const std::string& method : actions.Methods) {
+        handlers.defineFunction(method, {"a", "b", "c", "d"}, [&](ActionAssembler& body) {
+            for (const char* argument : {"d", "c", "b", "a"})
+                body.getVariable(argument);
+            body.push(4);
+            pushPath(body, actions.TopClip);
+            body.push(method).callMethod().pop();
         });
     }
     handlers.stop();
@@ -299,6 +312,9 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
             actions.Focus.emplace_back(b.FocusCommand, text(b.Name));
         if (!b.PressCommand.empty())
             actions.Press.emplace_back(b.PressCommand, text(b.Name));
+        actions.Methods = b.Methods;
+        if (!b.Clip.empty())
+            actions.TopClip = "_parent._parent";
         const uint16_t id = defineButton(movie, local, b.Color, b.Labelled, actions);
         const auto at = place(b.Clip, EK_BUTTON, i);
         at.first->place(id, at.second, Matrix::translate(b.Area.XMin, b.Area.YMin), b.Name);

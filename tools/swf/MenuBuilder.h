@@ -47,6 +47,9 @@ public:
         //! An FS command sent with the button's name when it is pressed (from
         //! its onPress handler, so also while a release animation plays).
         std::string PressCommand = {};
+        //! Functions of the top clip the button offers as its own: called
+        //! on the button, each calls the top clip's with its arguments.
+        std::vector<std::string> Methods = {};
     };
     struct Field
     {

@@ -1,9 +1,12 @@
 #include "game/minigame/Mixing/HUDMixingButtonListener.h"
 
+#include "game/minigame/Mixing/HUDMixingButton.h"
+
 #include "game/core/Application.h"
 #include "game/input/TouchScreenBase.h"
 #include "game/menus/MenuCursorUpdater.h"
 #include "swf/menufx/DavevuVA.h"
+#include "swf/movie/character.h"
 #include "tests/support/MenuTest.h"
 #include "tools/swf/MenuBuilder.h"
 
@@ -31,6 +34,11 @@ protected:
                                    "",
                                    true};
         button.PressCommand = "MixingButtonPressed";
+        button.Methods = {"setHintVisible"};
+        // The hint rings, plain clips under the button.
+        menu.addButton({"hinttrue", px(372, 196, 472, 296), {255, 140, 0, 255}, "", "", false});
+        menu.addButton({"hintfalse", px(420, 244, 424, 248), {40, 170, 80, 255}, "", "", false});
+        menu.addFunction({"setHintVisible", MenuBuilder::EAction::Choose, {"hint"}});
         menu.addButton(button);
         Fx = loadMovie("gfx/2d/InGameMenu/MixingButton.S", menu.bytes());
         Fx->SetEventListener(&Listener);
@@ -106,4 +114,18 @@ TEST_F(MixingSwitchMovie, PressedAgainDuringTheReleaseAnimationIsDownAgain)
     EXPECT_FALSE(Listener.buttonDown);
     touch(0);
     EXPECT_TRUE(Listener.buttonDown);
+}
+
+// The hint ring is the top clip's choice, offered on the button itself.
+TEST_F(MixingSwitchMovie, TheSwitchShowsAndHidesItsHint)
+{
+    HUDMixingButton button;
+    button.setDavevuVA(Fx);
+    for (const bool visible : {true, false, true}) {
+        button.setHintVisible(visible);
+        Fx->Update(34, false);
+        ASSERT_NE(Fx->Find("hinttrue"), nullptr);
+        EXPECT_EQ(Fx->Find("hinttrue")->get_visible(), visible);
+        EXPECT_EQ(Fx->Find("hintfalse")->get_visible(), !visible);
+    }
 }
