@@ -10,6 +10,7 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tests/support/CookgameRun.h"
 
@@ -268,4 +269,55 @@ TEST_F(CookgamePrep2, StirringTooFastRanksZero)
 
     EXPECT_TRUE(near(shot("score"), RankBox, Rank0));
     EXPECT_EQ(stored("Risotto").first, 0);
+}
+
+namespace
+{
+
+// Fruit Tart (Level_2, content/scenes/Seasoning): the tart stands upright
+// before its own camera, turning 0.6 rad a second under the target shape at
+// its right; strawberries (kind 1) and kiwis (kind 2) take turns under it,
+// each about 1.75 s, and the target asks for one kind or the other (the
+// game's random pick, the same on every run). A shake: the phone tipped to
+// x 0.5 g, then to y -0.5 g three frames on.
+const SRgb Crust{220, 170, 90}, TartBoard{90, 70, 50}, TargetStrawberry{236, 113, 141};
+
+test::RoadScript shaken(const std::vector<long>& frames)
+{
+    test::RoadScript s;
+    s.road(2, 1);
+    s.line(1700, "tilt 0 0 -1");
+    s.shot(2000, "tart");
+    for (const long frame : frames) {
+        s.line(frame, "tilt 0.5 0 -0.8");
+        s.line(frame + 3, "tilt 0 -0.5 -0.8");
+        s.line(frame + 6, "tilt 0 0 -1");
+    }
+    s.shot(5400, "score");
+    return s;
+}
+
+} // namespace
+
+// Shaken while the fruit under the target is of its kind: five GOODs. The
+// game ranks nothing; the points count.
+TEST_F(CookgamePrep2, SeasoningShakenOverMatchingFruitIsGood)
+{
+    ASSERT_TRUE(play(shaken({1821, 1925, 2240, 2869, 2975}), 5410));
+
+    const test::PngImage image = shot("tart");
+    EXPECT_TRUE(near(image, {240, 160}, Crust));
+    EXPECT_TRUE(near(image, {130, 80}, TartBoard));
+    EXPECT_TRUE(near(image, {290, 150}, TargetStrawberry));
+    EXPECT_TRUE(near(shot("score"), RankBox, Rank0));
+    EXPECT_EQ(stored("FruitTart"), std::make_pair(0, 150));
+}
+
+// Shaken while the other kind passes: five BADs.
+TEST_F(CookgamePrep2, SeasoningShakenOverTheOtherFruitIsBad)
+{
+    ASSERT_TRUE(play(shaken({2030, 2135, 2345, 2450, 2555}), 5410));
+
+    EXPECT_TRUE(near(shot("score"), RankBox, Rank0));
+    EXPECT_EQ(stored("FruitTart"), std::make_pair(0, 50));
 }
