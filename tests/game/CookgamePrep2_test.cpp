@@ -321,3 +321,21 @@ TEST_F(CookgamePrep2, SeasoningShakenOverTheOtherFruitIsBad)
     EXPECT_TRUE(near(shot("score"), RankBox, Rank0));
     EXPECT_EQ(stored("FruitTart"), std::make_pair(0, 50));
 }
+
+// Honey Cake (Level_2, content/scenes/Glaze), seen by the board's nearer
+// camera: the cake in the middle, the brush resting at its right. Never
+// dipped, the brush paints nothing until the minute is up: rank 0.
+TEST_F(CookgamePrep2, GlazingNeverDippedRanksZero)
+{
+    test::RoadScript s;
+    s.road(2, 2);
+    s.shot(1900, "cake");
+    s.shot(5400, "score");
+    ASSERT_TRUE(play(s, 5410));
+
+    const test::PngImage image = shot("cake");
+    EXPECT_TRUE(near(image, {240, 180}, {200, 140, 60})); // the cake's side
+    EXPECT_TRUE(near(image, {296, 140}, {120, 70, 30}));  // the brush's handle
+    EXPECT_TRUE(near(shot("score"), RankBox, Rank0));
+    EXPECT_EQ(stored("HoneyCake"), std::make_pair(0, 0));
+}
