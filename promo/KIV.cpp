@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "engine/video/CByteCursor.h"
 #include "game/core/GameLog.h"
@@ -41,6 +42,16 @@ double steadySeconds()
 }
 
 KIV::Clock s_clock = steadySeconds;
+
+void runShotsDetached(std::shared_ptr<SKivShotJob> job)
+{
+    std::thread([job] {
+        KivGame::runShotJob(*job);
+        job->done.store(true, std::memory_order_release);
+    }).detach();
+}
+
+KIV::ShotRunner s_shotRunner = runShotsDetached;
 
 // The game's capabilities saved around the promotion, and which extension
 // (if any) each needs; client-side arrays are the ones glEnableClientState sets.
@@ -136,6 +147,11 @@ void KIV::setClock(Clock clock)
     s_clock = clock ? clock : steadySeconds;
 }
 
+void KIV::setShotRunner(ShotRunner runner)
+{
+    s_shotRunner = runner ? runner : runShotsDetached;
+}
+
 double KIV::now()
 {
     return s_clock();
@@ -155,6 +171,10 @@ KIV::KIV(int language) : m_language(language)
 KIV::~KIV()
 {
     trace(256, "KIV Destructor!\n");
+    // A screenshot worker keeps its job alive and finds it unwanted.
+    if (m_shotJob)
+        m_shotJob->abort.store(true, std::memory_order_release);
+    m_shotJob.reset();
     if (m_updater)
         m_updater->CancelConnection();
     m_updater.reset();
@@ -179,8 +199,6 @@ void KIV::setState(int state)
     if (state == 6) {
         m_tabBar.setEnabled(true);
         m_windowInteraction = true;
-        if (m_countdown == -2)
-            m_countdown = 45;
     }
     m_stateStartTime = now();
     m_step = 0;
@@ -357,6 +375,7 @@ void KIV::rebuildLists()
     sortByName(m_lists[4], m_listCounts[4]);
     savePricesStates();
     setState(6);
+    m_shownShotIndex.store(-1, std::memory_order_release);
 }
 
 void KIV::browse()
@@ -398,13 +417,27 @@ void KIV::browse()
         else if (phase == 3)
             m_downloadPhase = 4;
     }
-    if (m_currentTabId != m_previousTabId) {
+    if (m_shotJob && m_shotJob->done.load(std::memory_order_acquire))
+        finishScreenshots();
+    const bool loading = m_shotsLoading.load(std::memory_order_acquire);
+    const int slot = carouselSlot();
+    if (m_currentTabId != m_previousTabId && !loading) {
         m_previousTabId = m_currentTabId;
         InitCoverStartPositions();
+        m_wantedShotIndex = slot < 0 ? 0 : m_selectedCover[slot];
+        LoadScreenshots();
+    } else if (!loading && slot >= 0 &&
+               m_selectedCover[slot] != m_shownShotIndex.load(std::memory_order_acquire)) {
+        m_wantedShotIndex = m_selectedCover[slot];
+        LoadScreenshots();
+    }
+    if (m_shotsReady.load(std::memory_order_acquire)) {
+        m_shownGame = m_wantedGame;
+        m_shownChangeTime = now();
+        m_shotsReady.store(false, std::memory_order_release);
     }
     if (!m_dragging)
         m_drag = float(int(blendDif(m_drag, 0)));
-    const int slot = carouselSlot();
     if (m_state == 7 && slot >= 0 && !m_coverPositions.empty()) {
         const int x = int(m_coverPositions[2 * size_t(m_selectedCover[slot])]);
         if (x >= -9 && x <= 9 && !m_dragging) {
@@ -414,6 +447,63 @@ void KIV::browse()
         }
     }
     animateCovers();
+}
+
+void KIV::LoadScreenshots()
+{
+    m_shotsLoading.store(true, std::memory_order_release);
+    m_shownGame = nullptr;
+    int count = 0;
+    KivGame** list = GetGameList(&count);
+    KivGame* game =
+        m_wantedShotIndex >= 0 && m_wantedShotIndex < count ? list[m_wantedShotIndex] : nullptr;
+    m_wantedGame = game;
+    m_shotJob = game ? game->makeShotJob() : nullptr;
+    if (!m_shotJob) {
+        // Nothing to read (no game, or its screenshots are in memory).
+        m_shotJob = std::make_shared<SKivShotJob>();
+        m_shotJob->done.store(true, std::memory_order_release);
+        return;
+    }
+    s_shotRunner(m_shotJob);
+}
+
+bool KIV::isSelectedCover(const KivGame* game)
+{
+    for (int slot = 0; slot < 3; ++slot) {
+        static const int Lists[3] = {2, 1, 0};
+        const int list = Lists[slot];
+        const int selected = m_selectedCover[slot];
+        if (selected >= 0 && selected < m_listCounts[list] && m_lists[list][selected] == game)
+            return true;
+    }
+    return false;
+}
+
+void KIV::finishScreenshots()
+{
+    const std::shared_ptr<SKivShotJob> job = std::move(m_shotJob);
+    KivGame* game = m_wantedGame;
+    if (game) {
+        game->takeScreenshots(*job);
+        m_shownShotIndex.store(m_wantedShotIndex, std::memory_order_release);
+        for (int i = 0; i < m_gameCount; ++i) {
+            if (m_games[i] != game && !isSelectedCover(m_games[i]))
+                m_games[i]->ReleaseScreenshots();
+        }
+    }
+    m_shotsReady.store(true, std::memory_order_release);
+    m_shotsLoading.store(false, std::memory_order_release);
+    if (m_countdown == -2)
+        m_countdown = 45;
+}
+
+void KIV::FreeScreenshots()
+{
+    for (int i = 0; i < m_gameCount; ++i) {
+        if (!isSelectedCover(m_games[i]))
+            m_games[i]->ReleaseScreenshots();
+    }
 }
 
 void KIV::animateCovers()

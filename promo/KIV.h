@@ -9,6 +9,7 @@
 #include "promo/KivTabBar.h"
 
 class KivGame;
+struct SKivShotJob;
 class KivLinkGrabber;
 class KivUpdater;
 class KivTexture;
@@ -47,6 +48,20 @@ public:
     //! The list of the current tab and its length.
     KivGame** GetGameList(int* count = nullptr);
     int GetGameIndex() const;
+    //! Starts loading the screenshots of the game at m_wantedShotIndex of the
+    //! current list on a worker thread; the frame that finds the worker done
+    //! makes their textures.
+    void LoadScreenshots();
+    //! Releases the screenshots of every game but the three selected covers.
+    void FreeScreenshots();
+    //! The game whose screenshots the carousel pages show (null before the
+    //! first load).
+    KivGame* shownGame() const { return m_shownGame; }
+
+    //! Runs a screenshot job: by default on a detached thread of its own;
+    //! tests may run it in place.
+    typedef void (*ShotRunner)(std::shared_ptr<SKivShotJob> job);
+    static void setShotRunner(ShotRunner runner);
 
     //! The current time in seconds; tests replace it.
     typedef double (*Clock)();
@@ -82,6 +97,10 @@ public:
     std::atomic<bool> m_rebuildWanted{false};
     std::atomic<int> m_reinitCount{0};
     std::atomic<int> m_downloadPhase{0};
+    std::atomic<bool> m_shotsLoading{false};
+    std::atomic<bool> m_shotsReady{false};
+    std::atomic<int> m_shownShotIndex{-1};
+    int m_wantedShotIndex = -1;
     std::vector<float> m_coverPositions, m_coverAngles, m_coverScales, m_coverAlphas;
     KivGame* m_games[100] = {};
     KivGame* m_lists[5][100] = {};
@@ -123,6 +142,8 @@ private:
     void touchCarousel(const SKivTouch& touch);
     bool testModeTap(const SKivTouch& touch);
     int carouselSlot() const;
+    void finishScreenshots();
+    bool isSelectedCover(const KivGame* game);
 
     double m_stateStartTime = 0;
     int m_state = kNoState;
@@ -135,6 +156,10 @@ private:
     int m_linkErrorTextId = 0;
     int m_currentTabId = 0;
     int m_previousTabId = -1;
+    std::shared_ptr<SKivShotJob> m_shotJob;
+    KivGame* m_wantedGame = nullptr;
+    KivGame* m_shownGame = nullptr;
+    double m_shownChangeTime = 0;
     bool m_gameGlState[44] = {};
     bool m_glCapPresent[44] = {};
 };

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "promo/KIV.h"
 #include "promo/KivGame.h"
 #include "promo/KivMath.h"
@@ -17,6 +20,12 @@ double fakeTime()
     return s_time;
 }
 
+void runShotsInPlace(std::shared_ptr<SKivShotJob> job)
+{
+    KivGame::runShotJob(*job);
+    job->done.store(true, std::memory_order_release);
+}
+
 //! A promotion over sample files: kivdata, a configuration of games whose
 //! covers are solid colours, and the textures pack; time is injected.
 class KIVTest : public test::GLTest
@@ -27,10 +36,15 @@ protected:
         GLTest::SetUp();
         s_time = 100;
         KIV::setClock(fakeTime);
+        KIV::setShotRunner(runShotsInPlace);
         Folders.bundle("kivdata", test::kivDataOf("COOK", "1.0.0", {"en"}));
         Folders.documents("dateI", {'2', '0'});
     }
-    void TearDown() override { KIV::setClock(nullptr); }
+    void TearDown() override
+    {
+        KIV::setClock(nullptr);
+        KIV::setShotRunner(nullptr);
+    }
 
     //! Games named "G0".."Gn" with the priorities in slot 2 (the BS list).
     void writeGames(const std::vector<int>& bsPriorities)
@@ -213,16 +227,82 @@ TEST_F(KIVTest, ClosingTakesThreeFramesAfterTheCountdown)
     KIV kiv(0);
     ASSERT_TRUE(runTo(kiv, 6));
     const SKivTouch back = {3, 40, 30, 40, 30, 1};
+    // The first browsing frame starts loading the screenshots, the next
+    // hands them over and starts the countdown.
+    kiv.PaintKiv();
     kiv.handleTouch(back);
-    EXPECT_EQ(kiv.state(), 6) << "ignored before the countdown runs out";
-    for (int i = 0; i < 46; ++i)
+    EXPECT_EQ(kiv.state(), 6) << "ignored before the first screenshots";
+    kiv.PaintKiv();
+    ASSERT_NE(kiv.shownGame(), nullptr);
+    for (int i = 0; i < 45; ++i)
         kiv.PaintKiv();
+    kiv.handleTouch(back);
+    EXPECT_EQ(kiv.state(), 6) << "ignored until the countdown has run out";
+    kiv.PaintKiv();
     EXPECT_EQ(kiv.m_countdown, -1);
     kiv.handleTouch(back);
     EXPECT_EQ(kiv.state(), 9);
     EXPECT_FALSE(kiv.PaintKiv());
     EXPECT_FALSE(kiv.PaintKiv());
     EXPECT_TRUE(kiv.PaintKiv());
+}
+
+TEST_F(KIVTest, ScreenshotsFollowTheSelectedCover)
+{
+    writeGames({1, 2, 3});
+    KIV kiv(0);
+    ASSERT_TRUE(runTo(kiv, 6));
+    int count = 0;
+    KivGame** bs = kiv.GetGameList(&count);
+    ASSERT_EQ(count, 3);
+    kiv.PaintKiv();
+    EXPECT_TRUE(kiv.m_shotsLoading) << "the worker's pictures wait for the next frame";
+    EXPECT_EQ(bs[0]->GetScreenshot(0), nullptr);
+    kiv.PaintKiv();
+    EXPECT_FALSE(kiv.m_shotsLoading);
+    EXPECT_EQ(kiv.shownGame(), bs[0]);
+    EXPECT_EQ(kiv.m_shownShotIndex, 0);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(bs[0]->GetScreenshot(i), nullptr) << i;
+        EXPECT_TRUE(bs[0]->GetScreenshot(i)->isValid());
+        EXPECT_TRUE(bs[0]->IsLandscape(i)) << "8 x 4 pictures";
+    }
+    EXPECT_EQ(bs[0]->GetScreenshot(3), nullptr);
+
+    // Moving to the next cover loads its game; the one left keeps its
+    // pictures only while it is another carousel's selected cover.
+    for (int selected = 1; selected < 3; ++selected) {
+        kiv.m_selectedCover[1] = selected;
+        kiv.PaintKiv();
+        EXPECT_EQ(kiv.shownGame(), nullptr) << "nothing shown while loading";
+        kiv.PaintKiv();
+        EXPECT_EQ(kiv.shownGame(), bs[selected]);
+        EXPECT_NE(bs[selected]->GetScreenshot(0), nullptr);
+    }
+    EXPECT_NE(bs[0]->GetScreenshot(0), nullptr) << "the what's-new carousel's selected cover";
+    EXPECT_EQ(bs[1]->GetScreenshot(0), nullptr) << "selected nowhere: released";
+}
+
+TEST_F(KIVTest, ScreenshotWorkersOutliveAClosedPromotion)
+{
+    writeGames({1, 2});
+    KIV::setShotRunner(nullptr);
+    for (int round = 0; round < 50; ++round) {
+        KIV kiv(0);
+        ASSERT_TRUE(runTo(kiv, 6));
+        kiv.PaintKiv();
+        ASSERT_TRUE(kiv.m_shotsLoading);
+        if (round == 0) {
+            // One round waits for the worker: its pictures arrive.
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!kiv.shownGame() && std::chrono::steady_clock::now() < limit) {
+                std::this_thread::yield();
+                kiv.PaintKiv();
+            }
+            ASSERT_NE(kiv.shownGame(), nullptr);
+            EXPECT_NE(kiv.shownGame()->GetScreenshot(2), nullptr);
+        }
+    }
 }
 
 TEST_F(KIVTest, GameGLStateComesBackWithTheProjectionCurrent)
