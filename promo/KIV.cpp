@@ -18,6 +18,7 @@
 #include "promo/KivGame.h"
 #include "promo/KivLinkGrabber.h"
 #include "promo/KivMath.h"
+#include "promo/KivPoints.h"
 #include "promo/KivTexture.h"
 #include "promo/KivUpdater.h"
 #include "promo/KivcStr.h"
@@ -184,10 +185,9 @@ KIV::~KIV()
         delete game;
         game = nullptr;
     }
-    delete m_backgroundTexture;
-    for (KivTexture* texture : m_languageTexture)
+    for (KivTexture* texture : m_windowImages)
         delete texture;
-    for (KivTexture* texture : m_tabIcons)
+    for (KivTexture* texture : m_languageTexture)
         delete texture;
     KivcStr::Free();
     if (s_kivInstance == this)
@@ -278,6 +278,7 @@ void KIV::update()
             KivcStr::LoadTexts(m_language);
             m_tabBar.setIcons(m_tabIcons);
             m_tabsBuilt = true;
+            m_page.hide();
             paintBackground();
             m_windowInteraction = false;
             m_linkGrabber->pokeConnectivity();
@@ -362,6 +363,7 @@ void KIV::readData()
     loadData();
     setState(6);
     m_windowInteraction = true;
+    m_page.show();
 }
 
 void KIV::rebuildLists()
@@ -433,7 +435,7 @@ void KIV::browse()
     }
     if (m_shotsReady.load(std::memory_order_acquire)) {
         m_shownGame = m_wantedGame;
-        m_shownChangeTime = now();
+        m_page.setGame(m_shownGame, now());
         m_shotsReady.store(false, std::memory_order_release);
     }
     if (!m_dragging)
@@ -453,6 +455,7 @@ void KIV::LoadScreenshots()
 {
     m_shotsLoading.store(true, std::memory_order_release);
     m_shownGame = nullptr;
+    m_page.grayScreen();
     int count = 0;
     KivGame** list = GetGameList(&count);
     KivGame* game =
@@ -718,31 +721,30 @@ void KIV::loadWindow()
     if (!readKivFile("window", bytes, 64 * kKivBufferSize))
         return;
     viz::video::CByteCursor in(bytes.data(), bytes.size());
-    // 27 artwork blobs (the 12th the frame picture), then two per language.
-    const int total = 27 + 2 * s_kivDataLangs;
+    // The artwork blobs, then two per language.
+    const int total = EKW_COUNT + 2 * s_kivDataLangs;
     for (int i = 0; i < total; ++i) {
         uint32_t length;
         const uint8_t* blob;
         if (!in.readU32(length) || length > kKivBufferSize || !(blob = in.take(length))) {
             gameLog("window: blob %d is cut\n", i);
-            return;
+            break;
         }
         KivTexture** target = nullptr;
-        // Tab icons: best sellers 6, for you 19, what's new 7, catalogue 8, review 9.
-        static const int TabIcon[KivTabBar::kTabs] = {6, 19, 7, 8, 9};
-        for (int tab = 0; tab < KivTabBar::kTabs; ++tab) {
-            if (TabIcon[tab] == i)
-                target = &m_tabIcons[tab];
-        }
-        if (i == 11)
-            target = &m_backgroundTexture;
-        else if (i >= 27 && (i - 27) / 2 == m_language)
-            target = &m_languageTexture[(i - 27) % 2];
+        if (i < EKW_COUNT)
+            target = &m_windowImages[i];
+        else if ((i - EKW_COUNT) / 2 == m_language)
+            target = &m_languageTexture[(i - EKW_COUNT) % 2];
         if (target) {
             delete *target;
             *target = new KivTexture(blob, length, false, 0);
         }
     }
+    m_backgroundTexture = m_windowImages[EKW_FRAME_PICTURE];
+    static const int TabIcon[KivTabBar::kTabs] = {EKW_BS_TAB, EKW_FY_TAB, EKW_WN_TAB,
+                                                  EKW_CATALOG_TAB, EKW_FEEDBACK_TAB};
+    for (int tab = 0; tab < KivTabBar::kTabs; ++tab)
+        m_tabIcons[tab] = m_windowImages[TabIcon[tab]];
 }
 
 void KIV::loadData()
@@ -850,8 +852,12 @@ bool KIV::PaintKiv()
     } else if (m_state >= 6 && m_state <= 8) {
         // The catalogue and review pages show the frame picture only.
         paintBackground();
-        if (carouselSlot() >= 0)
+        if (carouselSlot() >= 0) {
             paintCovers();
+            m_page.changeScreen(now());
+            beginPoints();
+            m_page.paint(m_windowImages, m_currentTabId);
+        }
     }
     if (m_tabsBuilt && m_state != 9)
         m_tabBar.paint(m_badgeCount);
@@ -894,7 +900,33 @@ void KIV::handleTouch(SKivTouch touch)
         quitZIZ();
         return;
     }
+    if (carouselSlot() >= 0 && touchPage(touch))
+        return;
     touchCarousel(touch);
+}
+
+bool KIV::touchPage(const SKivTouch& touch)
+{
+    const KivWhatsNewPage::E_ACTION action = m_page.hit(touch);
+    KivGame* game = m_page.currentGame();
+    if (action == KivWhatsNewPage::EA_NONE)
+        return false;
+    if (action == KivWhatsNewPage::EA_GAME_INFORMATION) {
+        gameLog("promotion: game information of %s\n", game->m_code);
+        return true;
+    }
+    const char* category = m_currentTabId == 1   ? "WN"
+                           : m_currentTabId == 0 ? "BS"
+                           : m_currentTabId == 4 ? "FY"
+                                                 : nullptr;
+    // Buttons do nothing while the screenshots load or without a game.
+    if (m_page.isLoading() || !game || !category)
+        return true;
+    if (action == KivWhatsNewPage::EA_BUY)
+        game->OpenBuyLink(category);
+    else
+        game->OpenVideoLink(category);
+    return true;
 }
 
 void KIV::touchCarousel(const SKivTouch& touch)

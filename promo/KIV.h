@@ -7,6 +7,7 @@
 
 #include "game/core/ShellServices.h"
 #include "promo/KivTabBar.h"
+#include "promo/KivWhatsNewPage.h"
 
 class KivGame;
 struct SKivShotJob;
@@ -105,11 +106,47 @@ public:
     KivGame* m_games[100] = {};
     KivGame* m_lists[5][100] = {};
     int m_listCounts[5] = {};
+    //! The artwork of the "window" file, in file order (owned).
+    enum E_KIV_WINDOW_IMAGE
+    {
+        EKW_ARROW_UP,
+        EKW_BUY_BUTTON,
+        EKW_BACK_BUTTON,
+        EKW_VIDEO_BUTTON,
+        EKW_SEND_BUTTON,
+        EKW_BACKGROUND,
+        EKW_BS_TAB,
+        EKW_WN_TAB,
+        EKW_CATALOG_TAB,
+        EKW_FEEDBACK_TAB,
+        EKW_SCREENSHOT_FRAME,
+        EKW_FRAME_PICTURE,
+        EKW_SELECTED_CHECK,
+        EKW_UNSELECTED_CHECK,
+        EKW_LINE,
+        EKW_STAR,
+        EKW_HEADER,
+        EKW_OK_BUTTON,
+        EKW_BIG_BOX,
+        EKW_FY_TAB,
+        EKW_RATING_FULL,
+        EKW_RATING_HALF,
+        EKW_RATING_EMPTY,
+        EKW_ICON_HOLDER,
+        EKW_SELECTION,
+        EKW_SCREENSHOT_FRAME_P,
+        EKW_NEW_ICON,
+        EKW_COUNT
+    };
+    KivTexture* m_windowImages[EKW_COUNT] = {};
+    //! The frame picture of the window file (not owned).
     KivTexture* m_backgroundTexture = nullptr;
     KivTexture* m_languageTexture[2] = {};
-    //! The tab icons of the "window" pack, in tab order.
+    //! The tab icons of the "window" pack, in tab order (not owned).
     KivTexture* m_tabIcons[KivTabBar::kTabs] = {};
     KivTabBar m_tabBar;
+    //! The carousel pages' overlay.
+    KivWhatsNewPage m_page;
     //! The tab bar is built (the views' last step has run).
     bool m_tabsBuilt = false;
 
@@ -140,6 +177,7 @@ private:
     void paintCovers();
     void paintBackground();
     void touchCarousel(const SKivTouch& touch);
+    bool touchPage(const SKivTouch& touch);
     bool testModeTap(const SKivTouch& touch);
     int carouselSlot() const;
     void finishScreenshots();
@@ -159,7 +197,6 @@ private:
     std::shared_ptr<SKivShotJob> m_shotJob;
     KivGame* m_wantedGame = nullptr;
     KivGame* m_shownGame = nullptr;
-    double m_shownChangeTime = 0;
     bool m_gameGlState[44] = {};
     bool m_glCapPresent[44] = {};
 };

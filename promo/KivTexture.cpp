@@ -166,6 +166,31 @@ void KivTexture::upload(const SKivPicture& picture, int format)
     trace(2, "Total tex memory:%d\n", totalUsedMemory / 1024);
 }
 
+void KivTexture::draw(float x, float y, float w, float h, float opacity, bool mirrored) const
+{
+    if (!m_texture || opacity <= 0)
+        return;
+    const GLfloat quad[] = {x, y, x + w, y, x, y + h, x + w, y + h};
+    const GLfloat left = mirrored ? 1.0f : 0.0f, right = 1 - left;
+    const GLfloat coords[] = {left, 0, right, 0, left, 1, right, 1};
+    gl.glEnable(GL_TEXTURE_2D);
+    gl.glBindTexture(GL_TEXTURE_2D, m_texture);
+    gl.glEnableClientState(GL_VERTEX_ARRAY);
+    gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    gl.glDisableClientState(GL_COLOR_ARRAY);
+    // The texels carry premultiplied alpha.
+    gl.glEnable(GL_BLEND);
+    gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl.glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    const float o = opacity > 1 ? 1 : opacity;
+    gl.glColor4f(o, o, o, o);
+    gl.glVertexPointer(2, GL_FLOAT, 0, quad);
+    gl.glTexCoordPointer(2, GL_FLOAT, 0, coords);
+    gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    gl.glColor4f(1, 1, 1, 1);
+    gl.glDisable(GL_BLEND);
+}
+
 void KivTexture::paint(float x, float y, float z, float scale, float angle, float brightness,
                        float fade, bool reflection, float landscapeBlend)
 {

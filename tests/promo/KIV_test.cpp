@@ -283,6 +283,39 @@ TEST_F(KIVTest, ScreenshotsFollowTheSelectedCover)
     EXPECT_EQ(bs[1]->GetScreenshot(0), nullptr) << "selected nowhere: released";
 }
 
+TEST_F(KIVTest, CarouselPageShowsButtonsStarAndFadingScreenshots)
+{
+    writeGames({1, 2, 3});
+    Folders.bundle("window",
+                   test::windowOf(test::solidPng(320, 480, 20, 20, 30), 1,
+                                  {{KIV::EKW_BUY_BUTTON, test::solidPng(4, 4, 200, 0, 0)},
+                                   {KIV::EKW_VIDEO_BUTTON, test::solidPng(4, 4, 0, 0, 200)},
+                                   {KIV::EKW_STAR, test::solidPng(4, 4, 0, 200, 0)}}));
+    KIV kiv(0);
+    ASSERT_TRUE(runTo(kiv, 6));
+    kiv.PaintKiv();
+    kiv.PaintKiv();
+    ASSERT_NE(kiv.shownGame(), nullptr);
+    EXPECT_EQ(readPixel(260, 70), (test::SPixel{200, 0, 0, 255})) << "buy button";
+    EXPECT_EQ(readPixel(260, 210), (test::SPixel{0, 0, 200, 255})) << "video button";
+    EXPECT_EQ(readPixel(60, 350), (test::SPixel{0, 200, 0, 255})) << "ranking star";
+    // The first screenshot (50, 60, 70) starts clear and is whole a second on.
+    const test::SPixel under = readPixel(100, 100);
+    EXPECT_NE(under, (test::SPixel{50, 60, 70, 255}));
+    s_time += 0.5;
+    kiv.PaintKiv();
+    const test::SPixel half = readPixel(100, 100);
+    EXPECT_NEAR(half.B, (under.B + 70) / 2, 3);
+    s_time += 0.5;
+    kiv.PaintKiv();
+    EXPECT_EQ(readPixel(100, 100), (test::SPixel{50, 60, 70, 255}));
+
+    // The what's-new page has no star.
+    kiv.handleTouch({3, 150, 460, 150, 460, 1});
+    kiv.PaintKiv();
+    EXPECT_NE(readPixel(60, 350), (test::SPixel{0, 200, 0, 255}));
+}
+
 TEST_F(KIVTest, ScreenshotWorkersOutliveAClosedPromotion)
 {
     writeGames({1, 2});
