@@ -360,6 +360,7 @@ void KIV::readData()
     sortByName(m_games, m_gameCount);
     buildLists();
     sortByName(m_lists[4], m_listCounts[4]);
+    m_catalog.loadIconList(m_lists[3], m_listCounts[3]);
     loadData();
     setState(6);
     m_windowInteraction = true;
@@ -376,6 +377,7 @@ void KIV::rebuildLists()
     InitCoverStartPositions();
     sortByName(m_lists[4], m_listCounts[4]);
     savePricesStates();
+    m_catalog.loadIconList(m_lists[3], m_listCounts[3]);
     setState(6);
     m_shownShotIndex.store(-1, std::memory_order_release);
 }
@@ -426,6 +428,8 @@ void KIV::browse()
     if (m_currentTabId != m_previousTabId && !loading) {
         m_previousTabId = m_currentTabId;
         InitCoverStartPositions();
+        // Every page coming on screen puts the catalogue back on its left list.
+        m_catalog.setLeftSelected();
         m_wantedShotIndex = slot < 0 ? 0 : m_selectedCover[slot];
         LoadScreenshots();
     } else if (!loading && slot >= 0 &&
@@ -857,6 +861,9 @@ bool KIV::PaintKiv()
             m_page.changeScreen(now());
             beginPoints();
             m_page.paint(m_windowImages, m_currentTabId);
+        } else if (m_currentTabId == 2) {
+            beginPoints();
+            m_catalog.paint(m_windowImages);
         }
     }
     if (m_tabsBuilt && m_state != 9)
@@ -895,14 +902,46 @@ void KIV::handleTouch(SKivTouch touch)
         return;
     if (m_state != 6 && m_state != 7)
         return;
+    const bool back =
+        touch.phase == 3 && touch.x >= 10 && touch.x < 72 && touch.y >= 5 && touch.y < 66;
+    if (m_currentTabId == 2) {
+        // The catalogue's back button does not wait for the countdown.
+        if (back) {
+            m_tabBar.select(0);
+            m_tabBar.setEnabled(false);
+            setState(9);
+            return;
+        }
+        const int index = m_catalog.handleTouch(touch);
+        if (index >= 0)
+            pushGameInfo(index);
+        return;
+    }
     // The back button of the carousel pages, once the first frames have run.
-    if (touch.phase == 3 && touch.x >= 10 && touch.x < 72 && touch.y >= 5 && touch.y < 66) {
+    if (back) {
         quitZIZ();
         return;
     }
     if (carouselSlot() >= 0 && touchPage(touch))
         return;
     touchCarousel(touch);
+}
+
+void KIV::pushGameInfo(int index)
+{
+    if (index < 0 || index >= m_listCounts[3])
+        return;
+    KivGame* game = m_lists[3][index];
+    FreeScreenshots();
+    game->LoadScreenshots();
+    game->m_newPrice = false;
+    char marker[64];
+    std::snprintf(marker, sizeof marker, "%s_%s_save", game->m_code, s_kivDataLang);
+    if (isSafeKivFileName(marker) && documentsFileExists(marker))
+        removeDocumentsFile(marker);
+    game->m_isNew = false;
+    savePricesStates();
+    gameLog("promotion: game information of %s\n", game->m_code);
 }
 
 bool KIV::touchPage(const SKivTouch& touch)

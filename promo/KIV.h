@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/core/ShellServices.h"
+#include "promo/KivCatalog.h"
 #include "promo/KivTabBar.h"
 #include "promo/KivWhatsNewPage.h"
 
@@ -147,6 +148,7 @@ public:
     KivTabBar m_tabBar;
     //! The carousel pages' overlay.
     KivWhatsNewPage m_page;
+    KivCatalog m_catalog;
     //! The tab bar is built (the views' last step has run).
     bool m_tabsBuilt = false;
 
@@ -178,6 +180,9 @@ private:
     void paintBackground();
     void touchCarousel(const SKivTouch& touch);
     bool touchPage(const SKivTouch& touch);
+    //! Opens a game of the catalogue list: its screenshots, and it is no
+    //! longer new.
+    void pushGameInfo(int index);
     bool testModeTap(const SKivTouch& touch);
     int carouselSlot() const;
     void finishScreenshots();

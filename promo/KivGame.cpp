@@ -121,7 +121,7 @@ void KivGame::runShotJob(SKivShotJob& job)
 
 bool KivGame::takeScreenshots(SKivShotJob& job)
 {
-    if (!job.ok || std::strcmp(job.code, m_code) != 0)
+    if (!job.ok || m_shotsLoaded || std::strcmp(job.code, m_code) != 0)
         return false;
     for (int i = 0; i < 3; ++i) {
         delete m_screenshots[i];

@@ -54,7 +54,7 @@ void KivWhatsNewPage::setGame(KivGame* game, double now)
     m_currentScreenshot = 0;
     SView& view = viewFor(0);
     view.opacity = 0;
-    view.image = game->GetScreenshot(0);
+    view.shot = 0;
     m_isLoading = false;
     m_lastChange = now;
 }
@@ -62,7 +62,7 @@ void KivWhatsNewPage::setGame(KivGame* game, double now)
 void KivWhatsNewPage::grayScreen()
 {
     m_isLoading = true;
-    m_landscape.image = m_portrait.image = nullptr;
+    m_landscape.shot = m_portrait.shot = -1;
 }
 
 void KivWhatsNewPage::show()
@@ -93,7 +93,7 @@ void KivWhatsNewPage::changeScreen(double now)
     if (now - m_lastChange > 4) {
         m_lastChange = now;
         m_currentScreenshot = (m_currentScreenshot + 1) % 3;
-        viewFor(m_currentScreenshot).image = m_currentGame->GetScreenshot(m_currentScreenshot);
+        viewFor(m_currentScreenshot).shot = m_currentScreenshot;
     }
     const double t = now - m_lastChange;
     viewFor(m_currentScreenshot).opacity = t > 3 ? 1 - clamp01(t - 3) : clamp01(t);
@@ -107,10 +107,10 @@ float KivWhatsNewPage::screenshotOpacity() const
 void KivWhatsNewPage::paint(KivTexture* const* images, int viewId) const
 {
     // In the order the page stacks them: screenshots under their frames.
-    if (!m_landscape.hidden)
-        drawIn(m_landscape.image, LandscapeShot, m_landscape.opacity);
-    if (!m_portrait.hidden)
-        drawIn(m_portrait.image, PortraitShot, m_portrait.opacity);
+    if (m_currentGame && !m_landscape.hidden)
+        drawIn(m_currentGame->GetScreenshot(m_landscape.shot), LandscapeShot, m_landscape.opacity);
+    if (m_currentGame && !m_portrait.hidden)
+        drawIn(m_currentGame->GetScreenshot(m_portrait.shot), PortraitShot, m_portrait.opacity);
     if (!m_landscape.hidden)
         drawIn(images[KIV::EKW_SCREENSHOT_FRAME], LandscapeFrame, 1);
     if (!m_portrait.hidden)

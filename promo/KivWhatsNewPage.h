@@ -47,7 +47,9 @@ public:
 private:
     struct SView
     {
-        KivTexture* image = nullptr;
+        //! The screenshot index shown, -1 none; the picture is looked up at
+        //! each paint, as the game may release and reload it.
+        int shot = -1;
         float opacity = 1;
         bool hidden = true;
     };

@@ -316,6 +316,46 @@ TEST_F(KIVTest, CarouselPageShowsButtonsStarAndFadingScreenshots)
     EXPECT_NE(readPixel(60, 350), (test::SPixel{0, 200, 0, 255}));
 }
 
+TEST_F(KIVTest, CatalogueRowShowsHalfStarsAndOpeningANewGameLowersTheBadge)
+{
+    writeGames({1, 2});
+    Folders.bundle("window",
+                   test::windowOf(test::solidPng(320, 480, 20, 20, 30), 1,
+                                  {{KIV::EKW_RATING_FULL, test::solidPng(4, 4, 250, 200, 0)},
+                                   {KIV::EKW_RATING_HALF, test::solidPng(4, 4, 120, 100, 0)},
+                                   {KIV::EKW_RATING_EMPTY, test::solidPng(4, 4, 60, 60, 60)},
+                                   {KIV::EKW_NEW_ICON, test::solidPng(4, 4, 0, 250, 250)}}));
+    Folders.documents("G000_en_save", {'x'});
+    KIV kiv(0);
+    ASSERT_TRUE(runTo(kiv, 6));
+    int count = 0;
+    KivGame** catalogue = nullptr;
+    kiv.handleTouch({3, 200, 460, 200, 460, 1});
+    kiv.PaintKiv();
+    catalogue = kiv.GetGameList(&count);
+    ASSERT_EQ(count, 2);
+    ASSERT_STREQ(catalogue[0]->m_code, "G000");
+    catalogue[0]->m_noRating = false;
+    catalogue[0]->m_rating = 7;
+    EXPECT_EQ(kiv.m_badgeCount, 1);
+    kiv.PaintKiv();
+    // Row 0 from y 80: stars at y 126, x 73 + 18 k; the "new" badge at 42, 80.
+    const test::SPixel full{250, 200, 0, 255}, half{120, 100, 0, 255}, empty{60, 60, 60, 255};
+    const test::SPixel expected[5] = {full, full, full, half, empty};
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(readPixel(80 + 18 * k, 133), expected[k]) << k;
+    EXPECT_EQ(readPixel(60, 90), (test::SPixel{0, 250, 250, 255}));
+    EXPECT_EQ(readPixel(80, 70 + 133), (test::SPixel{20, 20, 30, 255})) << "row 1 has no rating";
+
+    kiv.handleTouch({0, 150, 100, 150, 100, 1});
+    kiv.handleTouch({3, 150, 100, 150, 100, 1});
+    EXPECT_FALSE(catalogue[0]->m_isNew);
+    EXPECT_EQ(kiv.m_badgeCount, 0);
+    EXPECT_NE(catalogue[0]->GetScreenshot(0), nullptr);
+    kiv.PaintKiv();
+    EXPECT_EQ(readPixel(60, 90), (test::SPixel{20, 20, 30, 255})) << "the badge went";
+}
+
 TEST_F(KIVTest, ScreenshotWorkersOutliveAClosedPromotion)
 {
     writeGames({1, 2});
