@@ -1,6 +1,5 @@
 #include "promo/KIV.h"
 
-#include <chrono>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "engine/os.h"
 #include "engine/video/CByteCursor.h"
 #include "game/core/GameLog.h"
 #include "game/core/ShareLink.h"
@@ -36,10 +36,10 @@ std::string KIV::s_mainGameShortTitle;
 namespace
 {
 
+// The engine's real time, which a headless run steps one frame at a time.
 double steadySeconds()
 {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
+    return viz::os::Timer::getRealTime() / 1000.0;
 }
 
 KIV::Clock s_clock = steadySeconds;
@@ -1100,6 +1100,14 @@ void KIV::Push_OpenGL_Game_Vars()
         m_glCapPresent[i] = !c.extension || hasExtension(extensions, c.extension);
         m_gameGlState[i] = m_glCapPresent[i] && gl.glIsEnabled(c.cap);
     }
+    // The pages blend, clip and tint too; the game's driver keeps its own
+    // copy of these, so they come back as they were.
+    gl.glGetIntegerv(GL_BLEND_SRC, &m_gameGlValues[0]);
+    gl.glGetIntegerv(GL_BLEND_DST, &m_gameGlValues[1]);
+    gl.glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &m_gameGlValues[2]);
+    gl.glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_gameGlValues[3]);
+    gl.glGetIntegerv(GL_SCISSOR_BOX, m_gameScissor);
+    gl.glGetFloatv(GL_CURRENT_COLOR, m_gameColour);
 }
 
 void KIV::Init_KIV_OpenGL_Vars()
@@ -1128,4 +1136,9 @@ void KIV::Pop_OpenGL_Game_Vars()
         if (m_glCapPresent[i])
             setCapability(Capabilities[i], m_gameGlState[i]);
     }
+    gl.glBlendFunc(GLenum(m_gameGlValues[0]), GLenum(m_gameGlValues[1]));
+    gl.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, m_gameGlValues[2]);
+    gl.glBindTexture(GL_TEXTURE_2D, GLuint(m_gameGlValues[3]));
+    gl.glScissor(m_gameScissor[0], m_gameScissor[1], m_gameScissor[2], m_gameScissor[3]);
+    gl.glColor4f(m_gameColour[0], m_gameColour[1], m_gameColour[2], m_gameColour[3]);
 }

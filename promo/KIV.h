@@ -204,4 +204,7 @@ private:
     KivGame* m_shownGame = nullptr;
     bool m_gameGlState[44] = {};
     bool m_glCapPresent[44] = {};
+    int m_gameGlValues[4] = {1, 0, 0x2100, 0};
+    int m_gameScissor[4] = {};
+    float m_gameColour[4] = {1, 1, 1, 1};
 };

@@ -389,6 +389,11 @@ TEST_F(KIVTest, GameGLStateComesBackWithTheProjectionCurrent)
     gl.glMatrixMode(GL_MODELVIEW);
     gl.glLoadIdentity();
     gl.glTranslatef(1, 2, 3);
+    gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    gl.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    gl.glScissor(1, 2, 30, 40);
+    gl.glColor4f(0.5f, 0.25f, 1, 1);
+    writeGames({1, 2});
     {
         KIV kiv(0);
         kiv.Push_OpenGL_Game_Vars();
@@ -397,9 +402,26 @@ TEST_F(KIVTest, GameGLStateComesBackWithTheProjectionCurrent)
         EXPECT_TRUE(gl.glIsEnabled(GL_DITHER));
         EXPECT_TRUE(gl.glIsEnabled(GL_TEXTURE_2D));
         EXPECT_FALSE(gl.glIsEnabled(GL_NORMAL_ARRAY));
+        // Browsing the carousel and the catalogue blends, clips and tints.
+        runTo(kiv, 6);
+        kiv.PaintKiv();
+        kiv.PaintKiv();
+        kiv.handleTouch({3, 200, 460, 200, 460, 1});
         kiv.PaintKiv();
         kiv.Pop_OpenGL_Game_Vars();
     }
+    GLint blend[2] = {}, envMode = 0, scissor[4] = {};
+    gl.glGetIntegerv(GL_BLEND_SRC, &blend[0]);
+    gl.glGetIntegerv(GL_BLEND_DST, &blend[1]);
+    gl.glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &envMode);
+    gl.glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    EXPECT_EQ(blend[0], GL_SRC_ALPHA);
+    EXPECT_EQ(blend[1], GL_ONE);
+    EXPECT_EQ(envMode, GL_REPLACE);
+    EXPECT_EQ(scissor[3], 40);
+    GLfloat colour[4] = {};
+    gl.glGetFloatv(GL_CURRENT_COLOR, colour);
+    EXPECT_FLOAT_EQ(colour[1], 0.25f);
     EXPECT_EQ(gl.glGetError(), GLenum(GL_NO_ERROR));
     EXPECT_TRUE(gl.glIsEnabled(GL_BLEND));
     EXPECT_TRUE(gl.glIsEnabled(GL_DEPTH_TEST));
@@ -418,6 +440,9 @@ TEST_F(KIVTest, GameGLStateComesBackWithTheProjectionCurrent)
     gl.glDisableClientState(GL_NORMAL_ARRAY);
     gl.glMatrixMode(GL_MODELVIEW);
     gl.glLoadIdentity();
+    gl.glBlendFunc(GL_ONE, GL_ZERO);
+    gl.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    gl.glColor4f(1, 1, 1, 1);
 }
 
 TEST_F(KIVTest, TextureSidesArePowersOfTwoCappedAtTheMaximum)

@@ -72,11 +72,20 @@ bool colour(const std::vector<std::string>& w, size_t at, uint8_t rgb[3])
     return true;
 }
 
-Bytes solid(int width, int height, const uint8_t rgb[3])
+// A solid picture, or with a border a frame whose inside is clear.
+Bytes solid(int width, int height, const uint8_t rgb[3], int border = 0)
 {
     Bytes rgba;
-    for (int i = 0; i < width * height; ++i)
-        rgba.insert(rgba.end(), {rgb[0], rgb[1], rgb[2], 255});
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool inside = border > 0 && x >= border && y >= border && x < width - border &&
+                                y < height - border;
+            if (inside)
+                rgba.insert(rgba.end(), {0, 0, 0, 0});
+            else
+                rgba.insert(rgba.end(), {rgb[0], rgb[1], rgb[2], 255});
+        }
+    }
     return tools::online::OnlineContent::encodePNG(width, height, rgba);
 }
 
@@ -226,15 +235,16 @@ bool readWindow(const std::string& text, const std::string& where, Bytes& out, s
     return ManifestReader::read(
         text, where,
         [&](const std::vector<std::string>& w, std::string& e) {
-            long width = 0, height = 0;
+            long width = 0, height = 0, border = 0;
             uint8_t rgb[3];
-            if (w.size() != 6 || w[0] != "picture" ||
+            if ((w.size() != 6 && w.size() != 7) || w[0] != "picture" ||
                 !ManifestReader::number(w[1], 1, 512, width) ||
-                !ManifestReader::number(w[2], 1, 512, height) || !colour(w, 3, rgb)) {
-                e = "picture <width> <height> <r> <g> <b>";
+                !ManifestReader::number(w[2], 1, 512, height) || !colour(w, 3, rgb) ||
+                (w.size() == 7 && !ManifestReader::number(w[6], 1, 64, border))) {
+                e = "picture <width> <height> <r> <g> <b> [<frame border>]";
                 return false;
             }
-            const Bytes png = solid(int(width), int(height), rgb);
+            const Bytes png = solid(int(width), int(height), rgb, int(border));
             u32(out, uint32_t(png.size()));
             append(out, png);
             ++count;
