@@ -12,6 +12,7 @@
 #include "game/core/GameLog.h"
 #include "game/core/ShareLink.h"
 #include "platform/OpenURL.h"
+#include "platform/UprightView.h"
 #include "platform/gl/GLDispatch.h"
 #include "promo/KivConfigFile.h"
 #include "promo/KivFiles.h"
@@ -1112,6 +1113,8 @@ void KIV::Push_OpenGL_Game_Vars()
 
 void KIV::Init_KIV_OpenGL_Vars()
 {
+    // The pages stand upright: the window and its mouse follow.
+    platform::setUprightView(true);
     gl.glMatrixMode(GL_PROJECTION);
     gl.glPushMatrix();
     gl.glLoadIdentity();
@@ -1141,4 +1144,5 @@ void KIV::Pop_OpenGL_Game_Vars()
     gl.glBindTexture(GL_TEXTURE_2D, GLuint(m_gameGlValues[3]));
     gl.glScissor(m_gameScissor[0], m_gameScissor[1], m_gameScissor[2], m_gameScissor[3]);
     gl.glColor4f(m_gameColour[0], m_gameColour[1], m_gameColour[2], m_gameColour[3]);
+    platform::setUprightView(false);
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/UprightView.h"
 #include "promo/KIV.h"
 #include "promo/KivGame.h"
 #include "promo/KivMath.h"
@@ -402,6 +403,7 @@ TEST_F(KIVTest, GameGLStateComesBackWithTheProjectionCurrent)
         EXPECT_TRUE(gl.glIsEnabled(GL_DITHER));
         EXPECT_TRUE(gl.glIsEnabled(GL_TEXTURE_2D));
         EXPECT_FALSE(gl.glIsEnabled(GL_NORMAL_ARRAY));
+        EXPECT_TRUE(platform::isUprightView()) << "the window stands upright meanwhile";
         // Browsing the carousel and the catalogue blends, clips and tints.
         runTo(kiv, 6);
         kiv.PaintKiv();
@@ -423,6 +425,7 @@ TEST_F(KIVTest, GameGLStateComesBackWithTheProjectionCurrent)
     gl.glGetFloatv(GL_CURRENT_COLOR, colour);
     EXPECT_FLOAT_EQ(colour[1], 0.25f);
     EXPECT_EQ(gl.glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_FALSE(platform::isUprightView());
     EXPECT_TRUE(gl.glIsEnabled(GL_BLEND));
     EXPECT_TRUE(gl.glIsEnabled(GL_DEPTH_TEST));
     EXPECT_FALSE(gl.glIsEnabled(GL_DITHER));
