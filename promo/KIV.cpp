@@ -277,6 +277,7 @@ void KIV::update()
                 game = new KivGame;
             KivcStr::AllocStringBuffers();
             KivcStr::LoadTexts(m_language);
+            m_reviewPage.reset(new KivReviewPage);
             m_tabBar.setIcons(m_tabIcons);
             m_tabsBuilt = true;
             m_page.hide();
@@ -424,6 +425,11 @@ void KIV::browse()
     }
     if (m_shotJob && m_shotJob->done.load(std::memory_order_acquire))
         finishScreenshots();
+    if (m_reviewPage) {
+        // The tabs wait while a review is being sent.
+        m_reviewPage->update();
+        m_tabBar.setEnabled(!m_reviewPage->sender().posting());
+    }
     const bool loading = m_shotsLoading.load(std::memory_order_acquire);
     const int slot = carouselSlot();
     if (m_currentTabId != m_previousTabId && !loading) {
@@ -865,6 +871,9 @@ bool KIV::PaintKiv()
         } else if (m_currentTabId == 2) {
             beginPoints();
             m_catalog.paint(m_windowImages);
+        } else if (m_currentTabId == 3 && m_reviewPage) {
+            beginPoints();
+            m_reviewPage->paint(m_windowImages);
         }
     }
     if (m_tabsBuilt && m_state != 9)
@@ -905,6 +914,14 @@ void KIV::handleTouch(SKivTouch touch)
         return;
     const bool back =
         touch.phase == 3 && touch.x >= 10 && touch.x < 72 && touch.y >= 5 && touch.y < 66;
+    if (m_currentTabId == 3 && m_reviewPage) {
+        // The form's back button waits for nothing either.
+        if (m_reviewPage->handleTouch(touch, m_lists[4], m_listCounts[4])) {
+            m_tabBar.select(0);
+            setState(9);
+        }
+        return;
+    }
     if (m_currentTabId == 2) {
         // The catalogue's back button does not wait for the countdown.
         if (back) {

@@ -7,6 +7,7 @@
 
 #include "game/core/ShellServices.h"
 #include "promo/KivCatalog.h"
+#include "promo/KivReviewPage.h"
 #include "promo/KivTabBar.h"
 #include "promo/KivWhatsNewPage.h"
 
@@ -149,6 +150,8 @@ public:
     //! The carousel pages' overlay.
     KivWhatsNewPage m_page;
     KivCatalog m_catalog;
+    //! Made once the strings are read: its inputs start with placeholders.
+    std::unique_ptr<KivReviewPage> m_reviewPage;
     //! The tab bar is built (the views' last step has run).
     bool m_tabsBuilt = false;
 

@@ -357,6 +357,29 @@ TEST_F(KIVTest, CatalogueRowShowsHalfStarsAndOpeningANewGameLowersTheBadge)
     EXPECT_EQ(readPixel(60, 90), (test::SPixel{20, 20, 30, 255})) << "the badge went";
 }
 
+TEST_F(KIVTest, ReviewFormRisesForEditingItsText)
+{
+    writeGames({1});
+    Folders.bundle("window",
+                   test::windowOf(test::solidPng(320, 480, 20, 20, 30), 1,
+                                  {{KIV::EKW_BACKGROUND, test::solidPng(320, 480, 30, 60, 30)},
+                                   {KIV::EKW_SELECTED_CHECK, test::solidPng(4, 4, 0, 0, 250)}}));
+    KIV kiv(0);
+    ASSERT_TRUE(runTo(kiv, 6));
+    kiv.handleTouch({3, 280, 460, 280, 460, 1});
+    kiv.PaintKiv();
+    ASSERT_EQ(kiv.m_tabBar.viewId(), 3);
+    const test::SPixel white{255, 255, 255, 255}, page{30, 60, 30, 255};
+    EXPECT_EQ(readPixel(39, 238), (test::SPixel{0, 0, 250, 255})) << "the check box";
+    EXPECT_EQ(readPixel(100, 380), white) << "the review text";
+    EXPECT_EQ(readPixel(100, 190), page);
+    kiv.handleTouch({3, 100, 300, 100, 300, 1});
+    kiv.PaintKiv();
+    EXPECT_EQ(readPixel(100, 200), white) << "raised under the nickname";
+    EXPECT_EQ(readPixel(100, 380), page);
+    EXPECT_EQ(readPixel(39, 238), white) << "the check box hides under the text";
+}
+
 TEST_F(KIVTest, ScreenshotWorkersOutliveAClosedPromotion)
 {
     writeGames({1, 2});
