@@ -278,6 +278,10 @@ void KIV::update()
             KivcStr::AllocStringBuffers();
             KivcStr::LoadTexts(m_language);
             m_reviewPage.reset(new KivReviewPage);
+            std::vector<uint8_t> font;
+            if (!readKivFile("font", font, kKivBufferSize) ||
+                !m_font.load(font.data(), font.size()))
+                gameLog("promotion: no font; the pages show no text\n");
             m_tabBar.setIcons(m_tabIcons);
             m_tabsBuilt = true;
             m_page.hide();
@@ -867,13 +871,14 @@ bool KIV::PaintKiv()
             paintCovers();
             m_page.changeScreen(now());
             beginPoints();
-            m_page.paint(m_windowImages, m_currentTabId);
+            setPageTexts();
+            m_page.paint(m_windowImages, m_currentTabId, m_font);
         } else if (m_currentTabId == 2) {
             beginPoints();
-            m_catalog.paint(m_windowImages);
+            m_catalog.paint(m_windowImages, m_font);
         } else if (m_currentTabId == 3 && m_reviewPage) {
             beginPoints();
-            m_reviewPage->paint(m_windowImages);
+            m_reviewPage->paint(m_windowImages, m_font);
         }
     }
     if (m_tabsBuilt && m_state != 9)
@@ -960,6 +965,29 @@ void KIV::pushGameInfo(int index)
     game->m_isNew = false;
     savePricesStates();
     gameLog("promotion: game information of %s\n", game->m_code);
+}
+
+void KIV::setPageTexts()
+{
+    // Only a change of page, cover or game makes new texts: a frame allocates
+    // nothing once warm.
+    const int index = GetGameIndex();
+    KivGame* shown = m_page.currentGame();
+    if (m_pageTextsTab == m_currentTabId && m_pageTextsIndex == index && m_pageTextsGame == shown)
+        return;
+    m_pageTextsTab = m_currentTabId;
+    m_pageTextsIndex = index;
+    m_pageTextsGame = shown;
+    SKivPageTexts texts;
+    texts.title = KivcStr::GetNSString(m_currentTabId == 1 ? 3 : m_currentTabId == 4 ? 1 : 10);
+    int count = 0;
+    KivGame** list = GetGameList(&count);
+    if (index < count && list[index])
+        texts.gameTitle = list[index]->GetName();
+    if (shown)
+        texts.price = shown->GetPrice().empty() ? KivcStr::GetNSString(14) : shown->GetPrice();
+    texts.rank = index + 1;
+    m_page.setTexts(texts);
 }
 
 bool KIV::touchPage(const SKivTouch& touch)

@@ -7,6 +7,7 @@
 
 #include "game/core/ShellServices.h"
 #include "promo/KivCatalog.h"
+#include "promo/KivFont.h"
 #include "promo/KivReviewPage.h"
 #include "promo/KivTabBar.h"
 #include "promo/KivWhatsNewPage.h"
@@ -150,6 +151,8 @@ public:
     //! The carousel pages' overlay.
     KivWhatsNewPage m_page;
     KivCatalog m_catalog;
+    //! The pages' bitmap font.
+    KivFont m_font;
     //! Made once the strings are read: its inputs start with placeholders.
     std::unique_ptr<KivReviewPage> m_reviewPage;
     //! The tab bar is built (the views' last step has run).
@@ -186,6 +189,8 @@ private:
     //! Opens a game of the catalogue list: its screenshots, and it is no
     //! longer new.
     void pushGameInfo(int index);
+    //! The carousel page's texts for the game shown.
+    void setPageTexts();
     bool testModeTap(const SKivTouch& touch);
     int carouselSlot() const;
     void finishScreenshots();
@@ -205,6 +210,8 @@ private:
     std::shared_ptr<SKivShotJob> m_shotJob;
     KivGame* m_wantedGame = nullptr;
     KivGame* m_shownGame = nullptr;
+    int m_pageTextsTab = -1, m_pageTextsIndex = -1;
+    const KivGame* m_pageTextsGame = nullptr;
     bool m_gameGlState[44] = {};
     bool m_glCapPresent[44] = {};
     int m_gameGlValues[4] = {1, 0, 0x2100, 0};

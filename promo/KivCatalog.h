@@ -1,6 +1,7 @@
 #pragma once
 
 struct SKivTouch;
+class KivFont;
 class KivGame;
 class KivTexture;
 
@@ -35,7 +36,7 @@ public:
     int rating(const KivGame& game) const;
 
     //! Draws the page (the window file's images, in its order, not owned).
-    void paint(KivTexture* const* images) const;
+    void paint(KivTexture* const* images, const KivFont& font) const;
     //! The catalogue index of a tapped row (a release without a drag), or -1;
     //! a tap on the list switch switches lists; drags scroll.
     int handleTouch(const SKivTouch& touch);

@@ -347,6 +347,20 @@ void KivGame::LoadRes()
     if (!m_loaded)
         gameLog("promotion: pack of %s is unreadable\n", m_code);
     m_demoState = hasDemoAndFilesSlow() ? 1 : 2;
+    if (m_demoState == 1)
+        loadDemoTexts();
+}
+
+void KivGame::loadDemoTexts()
+{
+    char name[64];
+    std::vector<uint8_t> bytes;
+    std::snprintf(name, sizeof name, "%s_gametitle_%s.txt", m_demoCode, KIV::s_kivDataLang);
+    if (isSafeKivFileName(name) && readDocumentsFile(name, bytes, kKivBufferSize))
+        m_freeName.assign(bytes.begin(), bytes.end());
+    std::snprintf(name, sizeof name, "%s_gamedescription_%s.txt", m_demoCode, KIV::s_kivDataLang);
+    if (isSafeKivFileName(name) && readDocumentsFile(name, bytes, kKivBufferSize))
+        m_freeDescription.assign(bytes.begin(), bytes.end());
 }
 
 std::string KivGame::getMainShortTitle()

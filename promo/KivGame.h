@@ -61,6 +61,8 @@ public:
     bool hasDemoAndFiles() const { return hasDemo() && m_demoState == 1; }
     bool hasDemoAndFilesSlow() const;
 
+    //! Reads the free edition's title and description files.
+    void loadDemoTexts();
     //! Finds the game's pack: its own file, else its entry of "textures".
     void CheckForStatus();
     //! Reads the cover, icon and texts of an available game's pack entry.
@@ -99,6 +101,8 @@ public:
     char m_md5[33] = {};
     char m_fileName[15] = {};
     std::string m_price, m_freePrice;
+    //! The free edition's title and description, from its downloaded files.
+    std::string m_freeName, m_freeDescription;
     bool m_isNew = false;
     bool m_noRating = false;
     int m_rating = 0, m_freeRating = 0;

@@ -2,6 +2,7 @@
 
 #include "game/core/ShellServices.h"
 #include "promo/KIV.h"
+#include "promo/KivFont.h"
 #include "promo/KivGame.h"
 #include "promo/KivPoints.h"
 #include "promo/KivTexture.h"
@@ -113,10 +114,13 @@ void KivReviewPage::chooseGame(int row, KivGame* const* reviewList, int reviewCo
     m_pickerShown = false;
     if (row == 0) {
         m_currentGameCode = "ALLG";
+        m_gameName = KivcStr::GetNSString(39);
     } else if (row == 1) {
         m_currentGameCode = KIV::s_kivDataGame;
+        m_gameName = KIV::s_mainGameShortTitle;
     } else if (row - 2 < reviewCount && reviewList[row - 2]) {
         m_currentGameCode = reviewList[row - 2]->m_code;
+        m_gameName = reviewList[row - 2]->GetName();
     } else {
         return;
     }
@@ -146,8 +150,10 @@ void KivReviewPage::update()
     m_lastResult = m_sender.posting() ? 0 : result;
 }
 
-void KivReviewPage::paint(KivTexture* const* images) const
+void KivReviewPage::paint(KivTexture* const* images, const KivFont& font) const
 {
+    static const uint8_t Red[3] = {135, 0, 0}, Light[3] = {240, 240, 240},
+                         Caption[3] = {234, 94, 14}, Entry[3] = {145, 98, 71};
     if (KivTexture* background = images[KIV::EKW_BACKGROUND])
         background->draw(0, 0);
     drawIn(images[KIV::EKW_HEADER], {0, 6, 320, 43});
@@ -155,16 +161,34 @@ void KivReviewPage::paint(KivTexture* const* images) const
     // The game button is a plain rounded button; its arrow sits at its right.
     fillRect(GameButton.x, GameButton.y, GameButton.w, GameButton.h, 0.95f, 0.95f, 0.95f);
     drawIn(images[KIV::EKW_ARROW_UP], {GameButton.x + GameButton.w - 44, GameButton.y + 6, 20, 20});
+    font.drawIn(m_gameChosen ? m_gameName : KivcStr::GetNSString(45), GameButton.x + 10,
+                GameButton.y, GameButton.w - 70, GameButton.h, Red, false);
+    font.drawIn(KivcStr::GetNSString(15), 85, 9, 230, 25, Light);
     drawIn(images[KIV::EKW_SEND_BUTTON], SendButton);
+    font.drawIn(KivcStr::GetNSString(17), 238, 102, 60, 54, Red);
     drawIn(images[KIV::EKW_OK_BUTTON], OkButton, m_okShown ? 1 : 0);
+    if (m_okShown)
+        font.drawIn(KivcStr::GetNSString(19), 18, 102, 57, 54, Red);
     drawIn(images[KIV::EKW_LINE], {0, 163, 320, 2});
     drawIn(images[KIV::EKW_BIG_BOX], {17, 171, 291, 224});
     if (!m_raised)
         drawIn(images[m_mailButtonSelected ? KIV::EKW_SELECTED_CHECK : KIV::EKW_UNSELECTED_CHECK],
                CheckBox);
+    if (!m_raised) {
+        // The captions measure where their fields begin.
+        const float nicknameAt = font.width(KivcStr::GetNSString(6)) + 35;
+        const float emailAt = font.width(KivcStr::GetNSString(40)) + 35;
+        font.drawIn(KivcStr::GetNSString(6), 30, 178, 260, 25, Caption, false);
+        font.drawIn(m_nickname, nicknameAt, 178, 290 - nicknameAt, 25, Entry, false);
+        font.drawIn(KivcStr::GetNSString(40), 30, 193, 260, 25, Caption, false);
+        font.drawIn(m_email, emailAt, 197, 290 - emailAt, 25, Entry, false);
+        font.drawIn(KivcStr::GetNSString(30), 60, 215, 230, 50, Entry, false);
+    }
     // The review text view keeps its white page, raised while edited.
     const SBox& review = m_raised ? RaisedReviewText : ReviewText;
+    font.drawIn(KivcStr::GetNSString(8), 30, review.y - 17, 260, 25, Caption, false);
     fillRect(review.x, review.y, review.w, review.h, 1, 1, 1);
+    font.drawIn(m_text, review.x + 4, review.y + 4, review.w - 8, 18, Entry, false);
     if (m_pickerShown) {
         fillRect(0, PickerTop - 10, 320, 362, 0.9f, 0.9f, 0.92f);
         for (int row = 0; row < 8; ++row)

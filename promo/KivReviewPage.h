@@ -5,6 +5,7 @@
 #include "promo/KivReview.h"
 
 struct SKivTouch;
+class KivFont;
 class KivGame;
 class KivTexture;
 
@@ -54,7 +55,7 @@ public:
     bool mailSelected() const { return m_mailButtonSelected; }
 
     //! The window file's images, in its order (not owned).
-    void paint(KivTexture* const* images) const;
+    void paint(KivTexture* const* images, const KivFont& font) const;
     //! A release on a widget of the form; true when the back button asks to
     //! leave the promotion.
     bool handleTouch(const SKivTouch& touch, KivGame* const* reviewList, int reviewCount);
@@ -65,6 +66,7 @@ private:
 
     std::string m_nickname, m_email, m_text;
     std::string m_currentGameCode = "ALLG";
+    std::string m_gameName;
     bool m_gameChosen = false;
     bool m_mailButtonSelected = true;
     bool m_raised = false;

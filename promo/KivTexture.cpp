@@ -168,11 +168,21 @@ void KivTexture::upload(const SKivPicture& picture, int format)
 
 void KivTexture::draw(float x, float y, float w, float h, float opacity, bool mirrored) const
 {
-    if (!m_texture || opacity <= 0)
+    if (opacity <= 0)
+        return;
+    const float o = opacity > 1 ? 1 : opacity;
+    const float uv[4] = {mirrored ? 1.0f : 0.0f, 0, mirrored ? 0.0f : 1.0f, 1};
+    const float colour[4] = {1, 1, 1, o};
+    drawPart(x, y, w, h, uv, colour);
+}
+
+void KivTexture::drawPart(float x, float y, float w, float h, const float uv[4],
+                          const float rgba[4]) const
+{
+    if (!m_texture || rgba[3] <= 0)
         return;
     const GLfloat quad[] = {x, y, x + w, y, x, y + h, x + w, y + h};
-    const GLfloat left = mirrored ? 1.0f : 0.0f, right = 1 - left;
-    const GLfloat coords[] = {left, 0, right, 0, left, 1, right, 1};
+    const GLfloat coords[] = {uv[0], uv[1], uv[2], uv[1], uv[0], uv[3], uv[2], uv[3]};
     gl.glEnable(GL_TEXTURE_2D);
     gl.glBindTexture(GL_TEXTURE_2D, m_texture);
     gl.glEnableClientState(GL_VERTEX_ARRAY);
@@ -182,8 +192,8 @@ void KivTexture::draw(float x, float y, float w, float h, float opacity, bool mi
     gl.glEnable(GL_BLEND);
     gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl.glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    const float o = opacity > 1 ? 1 : opacity;
-    gl.glColor4f(o, o, o, o);
+    const float a = rgba[3];
+    gl.glColor4f(rgba[0] * a, rgba[1] * a, rgba[2] * a, a);
     gl.glVertexPointer(2, GL_FLOAT, 0, quad);
     gl.glTexCoordPointer(2, GL_FLOAT, 0, coords);
     gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);

@@ -2,6 +2,7 @@
 
 #include "game/core/ShellServices.h"
 #include "promo/KIV.h"
+#include "promo/KivFont.h"
 #include "promo/KivGame.h"
 #include "promo/KivTexture.h"
 
@@ -104,7 +105,7 @@ float KivWhatsNewPage::screenshotOpacity() const
     return showsLandscape() ? m_landscape.opacity : m_portrait.opacity;
 }
 
-void KivWhatsNewPage::paint(KivTexture* const* images, int viewId) const
+void KivWhatsNewPage::paint(KivTexture* const* images, int viewId, const KivFont& font) const
 {
     // In the order the page stacks them: screenshots under their frames.
     if (m_currentGame && !m_landscape.hidden)
@@ -123,7 +124,16 @@ void KivWhatsNewPage::paint(KivTexture* const* images, int viewId) const
             drawIn(images[KIV::EKW_STAR], Star, 1);
     }
     drawIn(images[KIV::EKW_BUY_BUTTON], BuyButton, m_buttonsOpacity);
+    static const uint8_t Red[3] = {135, 0, 0}, White[3] = {255, 255, 255},
+                         Light[3] = {240, 240, 240};
+    if (m_buttonsOpacity > 0)
+        font.drawIn(m_texts.price, BuyButton.x + 44, BuyButton.y + BuyButton.h / 2 - 26,
+                    BuyButton.w - 52, 60, Red);
     drawIn(images[KIV::EKW_VIDEO_BUTTON], VideoButton, m_buttonsOpacity);
+    font.drawIn(m_texts.gameTitle, 10, 242, 300, 26, White);
+    font.drawIn(m_texts.title, 85, 9, 230, 25, Light);
+    if (m_decorShown && viewId == 0 && starShowed)
+        font.drawIn(std::to_string(m_texts.rank), 55, 339, 35, 40, White);
 }
 
 KivWhatsNewPage::E_ACTION KivWhatsNewPage::hit(const SKivTouch& touch) const

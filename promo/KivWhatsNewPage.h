@@ -1,8 +1,22 @@
 #pragma once
 
+#include <string>
+
 struct SKivTouch;
+class KivFont;
 class KivGame;
 class KivTexture;
+
+//! The page's texts, chosen by the engine when a game is shown.
+struct SKivPageTexts
+{
+    std::string title;
+    std::string gameTitle;
+    //! The price, or the text shown without one.
+    std::string price;
+    //! The 1-based position of the game in its list.
+    int rank = 0;
+};
 
 //! The overlay of the carousel pages: the current game's three screenshots
 //! fading in turn in a landscape or portrait frame, the buy and video
@@ -33,7 +47,8 @@ public:
 
     //! The images (the window file's, in its order, not owned); the star
     //! shows on the page with view id 0 only.
-    void paint(KivTexture* const* images, int viewId) const;
+    void paint(KivTexture* const* images, int viewId, const KivFont& font) const;
+    void setTexts(const SKivPageTexts& texts) { m_texts = texts; }
     //! A release on a button, or a touch beginning on the screenshot.
     E_ACTION hit(const SKivTouch& touch) const;
 
@@ -63,4 +78,5 @@ private:
     float m_buttonsOpacity = 0;
     bool m_decorShown = false;
     SView m_landscape, m_portrait;
+    SKivPageTexts m_texts;
 };

@@ -1,5 +1,7 @@
 #include "tools/promo/PromoContent.h"
 
+#include "tools/promo/PromoFont.h"
+
 #include <filesystem>
 
 #include "tools/content/ContentBuilder.h"
@@ -427,6 +429,43 @@ bool PromoContent::build(const std::string& sources, const std::string& output, 
         error = (in / "window.txt").string() + ": needs 27 pictures and two per language";
         return false;
     }
+    // The pages' font: the characters of the strings, the games' names and
+    // prices, and printable ASCII.
+    Bytes font;
+    if (std::filesystem::exists(in / "font.txt")) {
+        std::vector<std::string> fonts;
+        long pixelSize = 0;
+        if (!readFile(in / "font.txt", text, error) ||
+            !ManifestReader::read(
+                text, (in / "font.txt").string(),
+                [&](const std::vector<std::string>& w, std::string& e) {
+                    if (w.size() < 3 || w[0] != "font" ||
+                        !ManifestReader::number(w[1], 6, 64, pixelSize)) {
+                        e = "font <pixel size> <font file>...";
+                        return false;
+                    }
+                    fonts.assign(w.begin() + 2, w.end());
+                    return true;
+                },
+                error))
+            return false;
+        std::vector<uint32_t> codes;
+        for (uint32_t c = 32; c < 127; ++c)
+            codes.push_back(c);
+        for (const auto& row : strings) {
+            for (const std::string& value : row)
+                PromoFont::codePoints(value, codes);
+        }
+        for (const SGame& game : games) {
+            PromoFont::codePoints(game.name, codes);
+            for (const std::string& block : game.blocks)
+                PromoFont::codePoints(block, codes);
+        }
+        if (!PromoFont::build(codes, fonts, int(pixelSize), font, error))
+            return false;
+    }
+    if (!font.empty() && !writeFile(out / "font", font, error))
+        return false;
     return writeFile(out / "kivdata", kivdata, error) &&
            writeFile(out / "KivConfig", config, error) &&
            writeFile(out / "textures", textures, error) &&
