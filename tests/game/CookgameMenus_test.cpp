@@ -245,7 +245,8 @@ TEST_F(CookgameMenus, TheRoadFromTheLanguageMenuToTheGameMenu)
     const test::PngImage kiv = shot("kiv", 320);
     EXPECT_EQ(kiv.Height, 480u);
     EXPECT_TRUE(near(kiv, 160, 390, {220, 90, 60}));
-    EXPECT_TRUE(near(kiv, 160, 100, {18, 20, 34}));
+    EXPECT_TRUE(near(kiv, 160, 70, {40, 40, 50})) << "the screenshot frame";
+    EXPECT_TRUE(near(kiv, 160, 300, {18, 20, 34}));
     const test::PngImage after = shot("main-back");
     EXPECT_EQ(before.RGBA, after.RGBA);
     EXPECT_TRUE(near(shot("career-press"), cx(button(main, "btnCareer")),
