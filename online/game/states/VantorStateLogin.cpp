@@ -9,6 +9,7 @@
 #include "online/game/states/TrophyInfo.h"
 #include "online/game/states/VantorScreenUtil.h"
 #include "online/game/states/VantorStateEdit.h"
+#include "online/game/states/VantorStateMenu.h"
 #include "online/gles/CGLImage.h"
 #include "online/gles/CVantorGraphics.h"
 #include "online/menu/CVantorMessageBox.h"
@@ -472,7 +473,6 @@ void VantorStateLogin::OnMenuItemClicked(int id)
             m_iSubState = LOGIN;
             buildLoginMenu();
         } else {
-            PaintLoading();
             VantorState::OnMenuItemClicked(0);
         }
         return;
@@ -876,8 +876,9 @@ void VantorStateLogin::OnChatConnected()
         QV_DEBUG_OUT("[VantorStateLogin] chat connected with no sign-in pending\n");
         return;
     }
-    QV_DEBUG_OUT("[VantorStateLogin] signed in%s\n",
-                 m_iPrevSubState == REGISTER ? " after a registration" : "");
+    if (m_iPrevSubState == REGISTER)
+        QV_DEBUG_OUT("[VantorStateLogin] signed in after a registration\n");
+    m_pHandler->PushVantorState(new VantorStateMenu(m_pHandler));
     SetSubState(LOGIN);
     m_iRequestTime = -1;
     std::memset(m_szUserName, 0, sizeof(m_szUserName));

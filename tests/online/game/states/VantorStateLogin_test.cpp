@@ -38,7 +38,6 @@ protected:
         copyContent(ONLINE_CONTENT_DIR);
         configure(Double->url());
         Main = std::make_unique<CVantor>(nullptr, nullptr, nullptr, 0, nullptr, false);
-        EXPECT_FALSE(Main->Update());
     }
     void TearDown() override
     {
@@ -46,11 +45,18 @@ protected:
         ServiceTest::TearDown();
     }
 
+    //! The first screen of the section, made by its first frame; a new
+    //! one once the section has started.
     VantorStateLogin* open()
     {
-        auto* login = new VantorStateLogin(Main.get());
-        EXPECT_TRUE(Main->PushVantorState(login));
-        return login;
+        if (Main->GetCurState()) {
+            auto* login = new VantorStateLogin(Main.get());
+            EXPECT_TRUE(Main->PushVantorState(login));
+            return login;
+        }
+        EXPECT_FALSE(Main->Update());
+        EXPECT_EQ(Main->GetCurState()->State(), 4);
+        return static_cast<VantorStateLogin*>(Main->GetCurState());
     }
     void type(VantorStateLogin* login, int item, const char* text)
     {
@@ -300,7 +306,6 @@ TEST_F(LoginScreen, RememberMeSignsInAtOnceOrShowsTheName)
     EXPECT_TRUE(login->IsProcess());
     ASSERT_TRUE(runUntil([&] { return !functions().empty(); }));
     EXPECT_NE(request(15).find("|t|3"), std::string::npos) << request(15);
-    Main->PopVantorState(false);
 
     ASSERT_TRUE(CVantor::SaveUserInfo(false, "ann", "pw1", 3));
     login = open();
