@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -19,7 +18,7 @@
 #include "online/service/CorvixUser.h"
 #include "online/service/CorvixUserFriend.h"
 #include "tests/support/ImageBuilder.h"
-#include "tests/support/ServiceTest.h"
+#include "tests/support/OnlineScreenTest.h"
 
 using test::screenPixel;
 using test::SPixel;
@@ -27,89 +26,14 @@ using test::SPixel;
 namespace
 {
 
-//! A main object over the sample content and the service double, with the
-//! login screen on top of its first screen.
-class LoginScreen : public test::ServiceTest
+class LoginScreen : public test::OnlineScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        ServiceTest::SetUp();
-        copyContent(ONLINE_CONTENT_DIR);
-        configure(Double->url());
-        Main = std::make_unique<CVantor>(nullptr, nullptr, nullptr, 0, nullptr, false);
-    }
-    void TearDown() override
-    {
-        Main.reset();
-        ServiceTest::TearDown();
-    }
-
-    //! The first screen of the section, made by its first frame; a new
-    //! one once the section has started.
-    VantorStateLogin* open()
-    {
-        if (Main->GetCurState()) {
-            auto* login = new VantorStateLogin(Main.get());
-            EXPECT_TRUE(Main->PushVantorState(login));
-            return login;
-        }
-        EXPECT_FALSE(Main->Update());
-        EXPECT_EQ(Main->GetCurState()->State(), 4);
-        return static_cast<VantorStateLogin*>(Main->GetCurState());
-    }
+    void SetUp() override { start(ONLINE_CONTENT_DIR); }
     void type(VantorStateLogin* login, int item, const char* text)
     {
         std::strcpy(login->FieldBuffer(item), text);
     }
-    //! Runs frames until the test holds, waiting on the double within a bound.
-    template <typename Test> bool runUntil(Test done)
-    {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < limit) {
-            Main->Update();
-            if (done())
-                return true;
-            for (CorvixWebComponent* c : std::initializer_list<CorvixWebComponent*>{
-                     VantorState::m_gl_login, VantorState::m_gl_user, VantorState::m_gl_message,
-                     VantorState::m_gl_userFriend})
-                if (c && c->IsBusy())
-                    c->GetHttp().GetSocket().Wait(5);
-        }
-        return false;
-    }
-    //! A tap at a point of the landscape screen, held for two frames.
-    void tap(int x, int y)
-    {
-        const float px = float(320 - y), py = float(x);
-        Main->handleTouch(px, py, true);
-        Main->Update();
-        Main->Update();
-        Main->handleTouch(px, py, false);
-        for (int i = 0; i < 8; ++i)
-            Main->Update();
-    }
-    //! The function ids of the requests so far.
-    std::vector<int> functions() const
-    {
-        std::vector<int> ids;
-        for (const std::string& line : sent()) {
-            const size_t f = line.find("f|");
-            // The keep-alive runs beside the chain.
-            if (f != std::string::npos && line.compare(f, 5, "f|16|") != 0)
-                ids.push_back(std::atoi(line.c_str() + f + 2));
-        }
-        return ids;
-    }
-    std::string request(int id) const
-    {
-        for (const std::string& line : sent())
-            if (line.find("f|" + std::to_string(id) + "|") != std::string::npos)
-                return line;
-        return std::string();
-    }
-
-    std::unique_ptr<CVantor> Main;
 };
 
 std::string avatarAnswer()
@@ -165,6 +89,7 @@ TEST_F(LoginScreen, SignInRunsTheChainAndReportsOfflineTrophies)
     EXPECT_EQ(functions(), (std::vector<int>{15, 99, 73, 74, 86, 85, 81, 101, 88}));
     EXPECT_NE(request(85).find("|t|11,13"), std::string::npos) << request(85);
     EXPECT_EQ(login->SubState(), VantorStateLogin::LOGIN);
+    EXPECT_EQ(Main->GetCurState()->State(), 3); // the main menu over it
     EXPECT_STREQ(login->UserName(), "");
     EXPECT_STREQ(login->Password(), "");
     ASSERT_NE(g_pAvatarImage, nullptr);
