@@ -9,6 +9,7 @@
 #include "online/game/states/TrophyInfo.h"
 #include "online/game/states/VantorScreenUtil.h"
 #include "online/game/states/VantorStateLogin.h"
+#include "online/game/states/VantorStateTrophy.h"
 #include "online/gles/CGLImage.h"
 #include "online/gles/CVantorGraphics.h"
 #include "online/menu/CVantorMessageBox.h"
@@ -194,7 +195,7 @@ void VantorStateMenu::OnRequestSuccess(int functionId, const char* data, int len
         const int account = CVantor::ReadTrophyAccount();
         if (account == m_gl_user->getUserNumber()) {
             m_iMode = MAIN;
-            QV_DEBUG_OUT("[VantorStateMenu] trophy screen\n");
+            m_pHandler->PushVantorState(new VantorStateTrophy(m_pHandler));
             return;
         }
         char text[512];
@@ -238,7 +239,7 @@ void VantorStateMenu::OnRequestSuccess(int functionId, const char* data, int len
         return;
     case 86:
         delete[] m_pTrophies;
-        m_pTrophies = processTrophyList(data, length, m_iTrophyCount);
+        m_pTrophies = VantorStateTrophy::processTrophyList(data, length, m_iTrophyCount);
         if (VantorStateLogin::UploadTrophyData(m_pTrophies, m_iTrophyCount) < 0)
             m_gl_user->sendGetUserGameList(nullptr, 0, 0);
         return;

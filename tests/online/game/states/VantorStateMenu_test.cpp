@@ -36,7 +36,10 @@ protected:
     //! Runs until the menu waits no more.
     bool settle()
     {
-        return runUntil([&] { return menu() && menu()->GetMode() != VantorStateMenu::WAITING; });
+        return runUntil([&] {
+            return Main->GetCurState()->State() != 3 ||
+                   menu()->GetMode() != VantorStateMenu::WAITING;
+        });
     }
     size_t sentCount() { return functions().size(); }
 };
@@ -122,16 +125,12 @@ TEST_F(MenuScreen, TheTrophyAccountQuestionBothWays)
         int Bound; // "trophy.sav" bound to, or -1
         int Answer;
         std::vector<int> After; // requests after the question
-        int Mode;
+        int Mode;               // -9: the trophy screen over the menu
     };
     const std::vector<SCase> cases = {
         {"another account, no", 9, 1793, {}, VantorStateMenu::MAIN},
-        {"another account, yes", 9, 1792, {63}, VantorStateMenu::MAIN},
-        {"no account with offline trophies, yes",
-         -1,
-         1792,
-         {86, 85, 81, 63},
-         VantorStateMenu::MAIN},
+        {"another account, yes", 9, 1792, {63}, -9},
+        {"no account with offline trophies, yes", -1, 1792, {86, 85, 81, 63}, -9},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -156,7 +155,11 @@ TEST_F(MenuScreen, TheTrophyAccountQuestionBothWays)
         ASSERT_TRUE(settle());
         const std::vector<int> all = functions();
         EXPECT_EQ(std::vector<int>(all.begin() + long(before), all.end()), c.After);
-        EXPECT_EQ(menu()->GetMode(), c.Mode);
+        if (c.Mode == -9) {
+            EXPECT_EQ(Main->GetCurState()->State(), 9);
+        } else {
+            EXPECT_EQ(menu()->GetMode(), c.Mode);
+        }
         if (c.Answer == 1792) {
             EXPECT_EQ(CVantor::ReadTrophyAccount(), 5);
         }
