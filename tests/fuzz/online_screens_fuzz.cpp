@@ -1,6 +1,6 @@
 // Runs service text through what the online screens parse themselves (the
 // first byte picks): base64 pictures and titles, trophy lists, the advert's
-// elements, texts of the string tables used as formats, and names cut to
+// elements, the game-icon answer, texts of the string tables used as formats, and names cut to
 // fixed buffers.
 #include "tests/fuzz/FuzzTarget.h"
 
@@ -11,6 +11,7 @@
 #include "online/game/states/TrophyInfo.h"
 #include "online/game/states/VantorScreenUtil.h"
 #include "online/game/states/VantorStateLogin.h"
+#include "online/game/states/VantorStateTrophy.h"
 
 namespace
 {
@@ -33,11 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // An exact heap copy, so a read past the input is seen.
     std::vector<char> bytes(data + 1, data + size);
     const std::string text(bytes.begin(), bytes.end());
-    switch (pick % 5) {
+    switch (pick % 6) {
     case 0: {
         unsigned char* out = nullptr;
         int length = 0;
-        base64_decode(bytes.data(), int(bytes.size()), out, length);
+        // An empty vector may hold no buffer at all.
+        base64_decode(bytes.empty() ? "" : bytes.data(), int(bytes.size()), out, length);
         if (length < 0 || !out)
             std::abort();
         char* encoded = nullptr;
@@ -87,6 +89,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         touch(line);
         break;
     }
+    case 5: {
+        int start = 0, count = 0;
+        if (VantorStateTrophy::GameIconSpan(bytes.data(), int(bytes.size()), start, count)) {
+            if (start < 0 || count < 0 || size_t(start + count) > bytes.size())
+                std::abort();
+            unsigned char* out = nullptr;
+            int length = 0;
+            base64_decode(bytes.data() + start, count, out, length);
+            delete[] out;
+        }
+        break;
+    }
     default: {
         char name[16];
         copyName(name, sizeof(name), text.c_str());
@@ -108,6 +122,7 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
          "<rss><item id=\"1\"><title>Cake</title><link>http://x</link><width>200</width></item>"},
         {3, "You have %s new messages.7"},
         {3, "100%% %d %n"},
+        {5, "0|QUJD|a|7"},
         {4, "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"},
     };
     std::vector<std::vector<uint8_t>> out;

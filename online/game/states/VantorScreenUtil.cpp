@@ -39,6 +39,24 @@ void append(char* out, size_t size, size_t& used, const char* text, size_t lengt
     used += n;
 }
 
+//! What both codecs answer before any work: no buffer and -1 for no input,
+//! a one-byte 0 for an empty one; a buffer already in out is released.
+template <typename T> bool startCodec(const void* in, int inLen, T*& out, int& outLen)
+{
+    if (!in) {
+        out = nullptr;
+        outLen = -1;
+        return false;
+    }
+    delete[] out;
+    out = nullptr;
+    if (inLen > 0)
+        return true;
+    out = new T[1]{0};
+    outLen = 0;
+    return false;
+}
+
 } // namespace
 
 int getLangIndexFromServer(const char* code)
@@ -51,18 +69,8 @@ int getLangIndexFromServer(const char* code)
 
 void base64_decode(const char* in, int inLen, unsigned char*& out, int& outLen)
 {
-    if (!in) {
-        out = nullptr;
-        outLen = -1;
+    if (!startCodec(in, inLen, out, outLen))
         return;
-    }
-    delete[] out;
-    out = nullptr;
-    if (inLen <= 0) {
-        out = new unsigned char[1]{0};
-        outLen = 0;
-        return;
-    }
     static const SReverse reverse;
     int pad = 0;
     if (in[inLen - 1] == '=')
@@ -92,18 +100,8 @@ void base64_decode(const char* in, int inLen, unsigned char*& out, int& outLen)
 
 void base64_encode(const unsigned char* in, int inLen, char*& out, int& outLen)
 {
-    if (!in) {
-        out = nullptr;
-        outLen = -1;
+    if (!startCodec(in, inLen, out, outLen))
         return;
-    }
-    delete[] out;
-    out = nullptr;
-    if (inLen <= 0) {
-        out = new char[1]{0};
-        outLen = 0;
-        return;
-    }
     outLen = (inLen + 2) / 3 * 4;
     out = new char[size_t(outLen) + 1]{};
     int o = 0;

@@ -72,5 +72,4 @@ private:
     int m_iIcon = 0;
     int m_iTrophy = 0;
     bool m_bStarted = false;
-    bool m_bStopped = false;
 };
