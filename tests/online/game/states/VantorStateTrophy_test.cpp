@@ -13,6 +13,8 @@
 #include "tests/support/ImageBuilder.h"
 #include "tests/support/OnlineScreenTest.h"
 
+using test::screenPixel;
+
 namespace
 {
 
@@ -183,4 +185,31 @@ TEST_F(TrophyScreen, EightTrophiesAndOneGameStayPut)
     screen->HandleEvent({false, 2, 390, 230});
     EXPECT_EQ(screen->Selected(0), 8);
     Main->Update();
+}
+
+TEST_F(TrophyScreen, TheCentreCardAndASideCardInPixels)
+{
+    // The columns where the card's colour shows, with one game and with two.
+    auto cardColumns = [&](const std::string& games, int& first, int& last) {
+        VantorStateTrophy* screen = openTrophies(3, games);
+        ASSERT_NE(screen, nullptr);
+        Main->Update();
+        first = 480;
+        last = -1;
+        for (int y = 0; y < 320; y += 4)
+            for (int x = 0; x < 480; x += 2)
+                if (screenPixel(x, y) == (test::SPixel{200, 80, 80, 255})) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+    };
+    int oneFirst = 0, oneLast = 0, twoFirst = 0, twoLast = 0;
+    cardColumns("1^Cookgame^30", oneFirst, oneLast);
+    ASSERT_GE(oneLast, 0) << "no centre card";
+    TearDown();
+    SetUp();
+    cardColumns("1^Cookgame^30|2^Other^10", twoFirst, twoLast);
+    // Game 1 lies in the slot right of the centre.
+    EXPECT_EQ(twoFirst, oneFirst);
+    EXPECT_GT(twoLast, oneLast + 20);
 }
