@@ -308,12 +308,12 @@ TEST_F(CookgameMenus, TheOnlineSectionOpensOverTheMainMenuAndCloses)
     s.shot(600, "main-back");
     ASSERT_TRUE(run(s.Text.str(), 610));
 
-    // The section's stand-in first screen: its back button, black elsewhere,
-    // a title in a built font.
+    // The section's first screen, the login page: its back button and its
+    // sign-in button on the backdrop.
     const test::PngImage section = shot("online");
     EXPECT_TRUE(near(section, 14, 253, {70, 110, 180}, 0));
-    EXPECT_TRUE(near(section, 100, 100, {0, 0, 0}, 0));
-    EXPECT_TRUE(glyphs(section, 160, 70, 320, 90));
+    EXPECT_TRUE(near(section, 100, 100, {255, 255, 255}, 0));
+    EXPECT_TRUE(near(section, 176, 287, {96, 96, 96}, 8));
     // Closed: the main menu as before.
     const test::PngImage before = shot("main");
     EXPECT_TRUE(near(before, cx(button(main, "btnZorvet")), cy(button(main, "btnZorvet")) + 18,
