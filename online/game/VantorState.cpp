@@ -4,12 +4,15 @@
 #include <cstring>
 #include <string>
 
+#include "online/chat/CorvixChat.h"
+#include "online/chat/CorvixChatClient.h"
 #include "online/game/CVantor.h"
 #include "online/game/VantorStateHandler.h"
 #include "online/gles/CGLImage.h"
 #include "online/gles/CVantorGraphics.h"
 #include "online/menu/CVantorMessageBox.h"
 #include "online/menu/VantorMenu.h"
+#include "online/menu/VantorMenuItem.h"
 #include "online/platform/VantorPlatform.h"
 #include "online/portable/VantorPortable.h"
 #include "online/service/CorvixLogin.h"
@@ -67,14 +70,41 @@ int VantorState::m_frameCount = 0;
 int VantorState::m_iKeepFailedCount = 0;
 bool VantorState::m_bLoginFromOtherPlace = false;
 bool VantorState::m_bAutoLogin = false;
+VantorState::StateMaker VantorState::s_makeDisconnectState = nullptr;
+VantorState::StateMaker VantorState::s_makeInvitationState = nullptr;
 
 VantorState::VantorState(VantorStateHandler* handler, bool cancel) : m_pHandler(handler)
 {
+    // The back item (0) and the Go item (1).
+    CVantorASprite* sprite = handler ? handler->GetASprite(0) : nullptr;
+    const auto size = [sprite](int frame, int16_t x, int16_t y) {
+        return vantor::_TouchRect{x, y, int16_t(sprite ? sprite->GetFrameWidth(frame) : 0),
+                                  int16_t(sprite ? sprite->GetFrameHeight(frame) : 0)};
+    };
+    m_pMenu = new VantorMenu(0, 0);
+    const vantor::_TouchRect backRect = size(8, 12, 251);
+    m_pMenu->AddMenuItem(this, 0, vantor::GetString(0, -1), backRect);
+    if (VantorMenuItem* back = m_pMenu->GetItemById(0)) {
+        back->SetFont(3, 0);
+        back->SetPic(0, 8, 0, 0);
+        back->SetSelPic(0, 9, 0, 0);
+        back->SetTitlePos(backRect.width, 0, 24, 0);
+    }
+    const vantor::_TouchRect goRect = size(10, 406, 251);
+    m_pMenu->AddMenuItem(this, 1, vantor::GetString(3, -1), goRect);
+    if (VantorMenuItem* go = m_pMenu->GetItemById(1)) {
+        go->SetFont(3, 0);
+        go->SetPic(0, 10, 0, 0);
+        go->SetSelPic(0, 11, 0, 0);
+        go->SetTitlePos(goRect.width / 2, -3, 33, 0);
+    }
+
     if (m_instanceCount == 0) {
         m_gl_login = new CorvixLogin;
         m_gl_message = new CorvixMessage;
         m_gl_user = new CorvixUser;
         m_gl_userFriend = new CorvixUserFriend;
+        m_gl_chat = new vantor::CorvixChat;
     }
     if (cancel)
         CancelRequest();
@@ -93,6 +123,10 @@ VantorState::~VantorState()
         delete m_gl_login;
         delete m_gl_user;
         delete m_gl_userFriend;
+        if (m_gl_chat)
+            m_gl_chat->Logout();
+        delete m_gl_chat;
+        m_gl_chat = nullptr;
         m_gl_message = nullptr;
         m_gl_login = nullptr;
         m_gl_user = nullptr;
@@ -148,6 +182,16 @@ void VantorState::RegisterOnlineObject()
     m_gl_message->RegisterObserver(this);
     m_gl_userFriend->RegisterObserver(this);
     m_gl_user->RegisterObserver(this);
+    if (m_gl_chat) {
+        m_gl_chat->m_observer = this;
+        m_gl_chat->m_roomObserver = this;
+    }
+}
+
+void VantorState::EnableGo(bool flag)
+{
+    if (VantorMenuItem* go = m_pMenu ? m_pMenu->GetItemById(1) : nullptr)
+        go->SetVisible(flag);
 }
 
 void VantorState::CancelRequest()
@@ -165,6 +209,65 @@ void VantorState::OnRequestFailure(int functionId, int code)
         return;
     ++m_iKeepFailedCount;
     QV_DEBUG_OUT("[VantorState] Keep Alive Failed Count----------- %d\n", m_iKeepFailedCount);
+    if (m_iKeepFailedCount < 3 || !m_pHandler)
+        return;
+    VantorState* top = m_pHandler->GetCurState();
+    if (top && top->State() == 7) {
+        m_pHandler->PopVantorState(false);
+        top = m_pHandler->GetCurState();
+    }
+    // One connection-lost screen at a time.
+    if (g_pVantorInstance && !g_pVantorInstance->m_pDisconnectState && s_makeDisconnectState)
+        g_pVantorInstance->m_pDisconnectState = s_makeDisconnectState(m_pHandler, top);
+}
+
+void VantorState::OnChatDisconnect(int)
+{
+    if (m_gl_chat && m_gl_chat->m_client &&
+        m_gl_chat->m_client->StreamErrorCondition() == gloox::StreamErrorConflict)
+        m_bLoginFromOtherPlace = true;
+    m_iKeepFailedCount = 2;
+    OnRequestFailure(16, 0);
+}
+
+void VantorState::OnChatRoomInvitation(const char* room, const char* inviter, const char* reason,
+                                       const char* password, const char* inviterName)
+{
+    std::string name = inviterName ? inviterName : "";
+    if (name.empty() && inviter)
+        name = std::string(inviter).substr(0, std::string(inviter).find('@'));
+    // The room's password stays out of the log.
+    QV_DEBUG_OUT("[VantorState] Receive Chat Room Invitation!\n");
+    QV_DEBUG_OUT("[VantorState] Room    : %s\n", room ? room : "");
+    QV_DEBUG_OUT("[VantorState] Invitor : %s\n", name.c_str());
+    QV_DEBUG_OUT("[VantorState] Reason  : %s\n", reason ? reason : "");
+    VantorState* top = m_pHandler ? m_pHandler->GetCurState() : nullptr;
+    if (!m_pHandler || (top && top->State() == 4))
+        return;
+    if (top && top->State() == 7)
+        m_pHandler->PopVantorState(false);
+    if (!g_pVantorInstance)
+        return;
+    if (!g_pVantorInstance->m_pInvitationState && s_makeInvitationState) {
+        g_pVantorInstance->m_pInvitationState = s_makeInvitationState(m_pHandler, this);
+        RegisterOnlineObject();
+    }
+    if (VantorState* popup = g_pVantorInstance->m_pInvitationState)
+        popup->PushInvitation(room, name.c_str(), reason, password);
+}
+
+void VantorState::OnChatRoomMessage(const char* room, const char* sender, const char* text)
+{
+    VantorState* chat = g_pVantorInstance ? g_pVantorInstance->GetChatState() : nullptr;
+    if (chat && chat != this)
+        chat->OnChatRoomMessage(room, sender, text);
+}
+
+void VantorState::OnChatRoomPresence(const char* room, const char* nick, int state)
+{
+    VantorState* chat = g_pVantorInstance ? g_pVantorInstance->GetChatState() : nullptr;
+    if (chat && chat != this)
+        chat->OnChatRoomPresence(room, nick, state);
 }
 
 void VantorState::UpdateAnimation()
@@ -175,6 +278,8 @@ void VantorState::UpdateAnimation()
         m_gl_userFriend->Update();
         m_gl_user->Update();
     }
+    if (m_gl_chat)
+        m_gl_chat->Update();
     ++m_frameCount;
     if (m_pMenu)
         m_pMenu->Update();

@@ -39,7 +39,9 @@ public:
     //! the login screen, up to 3.
     void OnRequestFailure(int functionId, int code) override;
     void OnChatConnected() override {}
-    void OnChatDisconnect(int error) override {}
+    //! Notes a login elsewhere (the stream's "conflict"), then leads to the
+    //! connection-lost screen at once.
+    void OnChatDisconnect(int error) override;
     void OnChatRoster(const char*, const char*, const char*, int) override {}
     void OnChatRosterPresence(const char*, const char*, const char*, int) override {}
     void OnChatSession(const char*) override {}
@@ -47,12 +49,16 @@ public:
     void OnChatAddBuddy(const char*) override {}
     void OnChatRemoveBuddy(const char*) override {}
     void OnChatBuddyRequest(const char*, const char*) override {}
-    void OnChatRoomInvitation(const char*, const char*, const char*, const char*,
-                              const char*) override
-    {}
-    void OnChatRoomMessage(const char*, const char*, const char*) override {}
+    //! Hands the invitation to the invitation popup (made when none is
+    //! queued) unless the login screen is on top; the text-entry screen is
+    //! popped first.
+    void OnChatRoomInvitation(const char* room, const char* inviter, const char* reason,
+                              const char* password, const char* inviterName) override;
+    //! Forwarded to the chat-room screen when one is on the stack.
+    void OnChatRoomMessage(const char* room, const char* sender, const char* text) override;
     void OnChatRoomFound(const char*, const char*) override {}
-    void OnChatRoomPresence(const char*, const char*, int) override {}
+    //! Forwarded to the chat-room screen when one is on the stack.
+    void OnChatRoomPresence(const char* room, const char* nick, int state) override;
     void OnChatRoomInvitationDecline(const char*, const char*, const char*) override {}
     void OnChatRoomConfigResult(const char*, bool) override {}
 
@@ -79,8 +85,23 @@ public:
     //! Cancels the message, user and friend components' requests.
     virtual void CancelRequest();
 
+    //! The invitation popup takes an invitation to show (the inviter's name,
+    //! or the user part of its address); others ignore it.
+    virtual void PushInvitation(const char* room, const char* inviter, const char* reason,
+                                const char* password)
+    {}
+
     //! Makes this screen the components' observer.
     void RegisterOnlineObject();
+    //! Shows or hides the Go item (menu item 1).
+    void EnableGo(bool flag);
+
+    //! Makers of the screens that the base queues on the main object: the
+    //! connection-lost screen over the top screen, and the invitation popup
+    //! for a screen. Set by the screens' code; none queues nothing.
+    typedef VantorState* (*StateMaker)(VantorStateHandler* handler, VantorState* screen);
+    static StateMaker s_makeDisconnectState;
+    static StateMaker s_makeInvitationState;
 
     //! The error text of a service or local error code.
     static const char* GetErrorString(int code);

@@ -20,6 +20,15 @@ struct SFakeClient : IHttpClient
         http->Requests.emplace_back(new FakeHttp::SRequest{url, delegate, true});
         return true;
     }
+    bool post(const char* url, const char* body, size_t length, double timeout,
+              IDelegate* delegate) override
+    {
+        if (!start(url, timeout, delegate))
+            return false;
+        FakeHttp::s_current->Requests.back()->post = true;
+        FakeHttp::s_current->Requests.back()->body.assign(body, length);
+        return true;
+    }
 };
 
 } // namespace

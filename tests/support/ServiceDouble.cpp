@@ -32,7 +32,8 @@ std::string alphabet()
     return text;
 }
 
-//! Runs a program to its end; true when it exited with 0.
+} // namespace
+
 bool runProgram(std::vector<std::string> args)
 {
     std::vector<char*> argv;
@@ -51,13 +52,23 @@ bool runProgram(std::vector<std::string> args)
            WEXITSTATUS(status) == 0;
 }
 
+void stopAndRemove(pid_t pid, const std::string& folder)
+{
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    std::error_code ignored;
+    if (!folder.empty())
+        std::filesystem::remove_all(folder, ignored);
+}
+
 std::string makeFolder(const char* stem)
 {
     std::string name = std::string("/tmp/") + stem + "-XXXXXX";
     return mkdtemp(&name[0]) ? name : std::string();
 }
-
-} // namespace
 
 SCertificate makeCertificate(const std::string& folder, const std::string& host)
 {
@@ -117,14 +128,7 @@ ServiceDouble::ServiceDouble(const SCertificate* tls)
 
 ServiceDouble::~ServiceDouble()
 {
-    if (Pid > 0) {
-        kill(Pid, SIGTERM);
-        int status = 0;
-        waitpid(Pid, &status, 0);
-    }
-    std::error_code ignored;
-    if (!Folder.empty())
-        std::filesystem::remove_all(Folder, ignored);
+    stopAndRemove(Pid, Folder);
 }
 
 std::string ServiceDouble::url() const

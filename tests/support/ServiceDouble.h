@@ -7,6 +7,14 @@
 namespace test
 {
 
+//! Runs a program to its end, its output dropped; true when it exited
+//! with 0.
+bool runProgram(std::vector<std::string> args);
+//! Stops the process (SIGTERM, then waits for it) and removes the folder.
+void stopAndRemove(pid_t pid, const std::string& folder);
+//! A new folder "/tmp/<stem>-XXXXXX"; empty when it cannot be made.
+std::string makeFolder(const char* stem);
+
 //! A self-signed certificate and its key for a host, made by openssl in a
 //! folder; empty paths when openssl failed.
 struct SCertificate

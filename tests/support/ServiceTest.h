@@ -31,9 +31,9 @@ public:
     void OnChatConnected() override { add("chat connected"); }
     void OnChatDisconnect(int error) override { add("chat disconnect " + std::to_string(error)); }
     void OnChatRoster(const char*, const char*, const char*, int) override { add("chat roster"); }
-    void OnChatRosterPresence(const char* a, const char*, const char*, int p) override
+    void OnChatRosterPresence(const char* a, const char* name, const char* group, int p) override
     {
-        add(std::string("chat presence ") + a + " " + std::to_string(p));
+        add(std::string("chat presence ") + a + " " + name + " " + group + " " + std::to_string(p));
     }
     void OnChatSession(const char* key) override { add(std::string("chat session ") + key); }
     void OnChatMessage(const char* from, const char* text) override

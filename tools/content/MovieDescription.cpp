@@ -280,7 +280,7 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
             out.Lists.push_back(list);
             return true;
         }
-        if (what == "focus" || what == "also" || what == "press") {
+        if (what == "focus" || what == "also" || what == "press" || what == "method") {
             if (!wordCount(w, 3, what == "also" ? 4 : 3, message))
                 return false;
             for (swf::MenuBuilder::List& list : out.Lists) {
@@ -300,6 +300,8 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
                     b.FocusCommand = w[2];
                 else if (what == "press")
                     b.PressCommand = w[2];
+                else if (what == "method")
+                    b.Methods.push_back(w[2]);
                 else
                     b.More.emplace_back(w[2], w.size() > 3 ? w[3] : std::string());
                 return true;

@@ -194,13 +194,18 @@ namespace
 {
 
 //! What a button sprite sends: its commands on release and click, a
-//! command when it takes the focus. Each argument is pushed by a body, so
-//! that a list's copies send what the function gave them.
+//! command when it takes the focus and one when it is pressed. Each
+//! argument is pushed by a body, so that a list's copies send what the
+//! function gave them.
 struct SButtonActions
 {
     std::vector<std::pair<std::string, ActionAssembler::Body>> Release;
     std::vector<std::pair<std::string, ActionAssembler::Body>> Focus;
     std::vector<std::pair<std::string, ActionAssembler::Body>> Press;
+    //! Functions of the top clip offered on the button, and the path from
+    //! the button up to the top clip.
+    std::vector<std::string> Methods;
+    std::string TopClip = "_parent";
 };
 
 ActionAssembler::Body text(const std::string& value)
@@ -221,10 +226,25 @@ uint16_t defineButton(MovieWriter& movie, const Rect& local, const Rgba& color, 
     Timeline sprite(movie.version());
     ActionAssembler handlers;
     // The handlers the layer calls when the listener leaves an event alone
-    // record that they ran.
+    // record that they ran. The press commands go with the press event,
+    // which comes even while a release animation keeps the "pressed" label
+    // from playing.
     for (const char* method : {"onPress", "onRelease", "on_clicked", "on_focus_in"}) {
-        handlers.defineFunction(method, {}, [method](ActionAssembler& body) {
+        handlers.defineFunction(method, {}, [method, &actions](ActionAssembler& body) {
             setOwnMember(body, std::string(method) + "Called");
+            if (std::string(method) == "onPress") {
+                for (const auto& command : actions.Press)
+                    fsCommandWith(body, command.first, command.second);
+            }
+        });
+    }
+    for (const std::string& method : actions.Methods) {
+        handlers.defineFunction(method, {"a", "b", "c", "d"}, [&](ActionAssembler& body) {
+            for (const char* argument : {"d", "c", "b", "a"})
+                body.getVariable(argument);
+            body.push(4);
+            pushPath(body, actions.TopClip);
+            body.push(method).callMethod().pop();
         });
     }
     handlers.stop();
@@ -237,7 +257,6 @@ uint16_t defineButton(MovieWriter& movie, const Rect& local, const Rgba& color, 
             {});
         const auto* sent = label == "released" || label == "clicked" ? &actions.Release
                            : label == "focus_in"                     ? &actions.Focus
-                           : label == "pressed"                      ? &actions.Press
                                                                      : nullptr;
         if (sent && !sent->empty()) {
             ActionAssembler commands;
@@ -299,6 +318,9 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
             actions.Focus.emplace_back(b.FocusCommand, text(b.Name));
         if (!b.PressCommand.empty())
             actions.Press.emplace_back(b.PressCommand, text(b.Name));
+        actions.Methods = b.Methods;
+        if (!b.Clip.empty())
+            actions.TopClip = "_parent._parent";
         const uint16_t id = defineButton(movie, local, b.Color, b.Labelled, actions);
         const auto at = place(b.Clip, EK_BUTTON, i);
         at.first->place(id, at.second, Matrix::translate(b.Area.XMin, b.Area.YMin), b.Name);

@@ -44,8 +44,12 @@ public:
         std::string FocusCommand = {};
         //! Further FS commands sent after Command, in order.
         std::vector<std::pair<std::string, std::string>> More = {};
-        //! An FS command sent with the button's name when it is pressed.
+        //! An FS command sent with the button's name when it is pressed (from
+        //! its onPress handler, so also while a release animation plays).
         std::string PressCommand = {};
+        //! Functions of the top clip the button offers as its own: called
+        //! on the button, each calls the top clip's with its arguments.
+        std::vector<std::string> Methods = {};
     };
     struct Field
     {

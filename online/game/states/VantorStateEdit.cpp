@@ -29,6 +29,8 @@ VantorStateEdit::VantorStateEdit(VantorStateHandler* handler, const char* title,
 void VantorStateEdit::finishInit()
 {
     m_pController->myInit();
+    // This screen has its own items in place of the back and Go items.
+    delete m_pMenu;
     m_pMenu = new VantorMenu(0, 0);
     m_pMenu->AddMenuItem(this, 0, nullptr, {15, 85, 60, 60});
     m_pMenu->AddMenuItem(this, 1, nullptr, {410, 85, 60, 60});

@@ -13,6 +13,8 @@ VantorStateTitle::VantorStateTitle(VantorStateHandler* handler) : VantorState(ha
     CVantorASprite* sprite = handler->GetASprite(0);
     const int16_t width = int16_t(sprite ? sprite->GetFrameWidth(8) : 0);
     const int16_t height = int16_t(sprite ? sprite->GetFrameHeight(8) : 0);
+    // This screen has its own items in place of the back and Go items.
+    delete m_pMenu;
     m_pMenu = new VantorMenu(0, 0);
     m_pMenu->AddMenuItem(this, 0, vantor::GetString(0, -1), {12, 251, width, height});
     VantorMenuItem* back = m_pMenu->GetItem(0);

@@ -109,9 +109,9 @@ TEST_F(MainObject, FirstFramePushesAndPaintsTheFirstScreen)
     VantorState* first = Main->GetCurState();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->State(), 4);
-    // The back button of the menu sprite, on the cleared screen.
+    // The back button of the menu sprite, on the login page's backdrop.
     EXPECT_TRUE(near(screenPixel(14, 253), 70, 110, 180)) << screenPixel(14, 253);
-    EXPECT_EQ(screenPixel(470, 10), (SPixel{0, 0, 0, 255}));
+    EXPECT_EQ(screenPixel(470, 10), (SPixel{255, 255, 255, 255}));
     EXPECT_STREQ(vantor::GetString(0, -1), "Back");
     // The fourteen fonts draw from one cached picture, read once.
     vantor::CGLImage* picture = Main->GetImageByName("font.gtx");
@@ -287,6 +287,7 @@ TEST_F(MainObject, StringsDrawInABuiltFont)
 TEST_F(MainObject, TwoButtonBoxDimsTheMenuBelow)
 {
     RecordingState* top = start();
+    delete top->m_pMenu;
     top->m_pMenu = new VantorMenu(0, 0);
     top->m_pMenu->AddMenuItem(top, 0, nullptr, {12, 251, 56, 40});
     top->m_pMenu->GetItem(0)->SetPic(0, 8, 0, 0);

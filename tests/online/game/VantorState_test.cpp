@@ -8,10 +8,20 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include <gloox/parser.h>
+#include <gloox/tag.h>
+#include <gloox/taghandler.h>
+
+#include "online/chat/CorvixChat.h"
+#include "online/chat/CorvixChatClient.h"
+#include "online/game/CVantor.h"
 #include "online/game/VantorStateHandler.h"
 #include "online/gles/CGLImage.h"
 #include "online/gles/CVantorGraphics.h"
+#include "online/menu/VantorMenu.h"
+#include "online/menu/VantorMenuItem.h"
 #include "online/service/CorvixLogin.h"
 #include "online/text/StringManager.h"
 #include "tests/support/OnlineTest.h"
@@ -211,4 +221,193 @@ TEST_F(VantorStateDraw, AnAvatarFillsItsNinetySevenPixelBox)
     screen.PaintAvatar(image.get(), 300, 20, -1, 97);
     EXPECT_EQ(screenPixel(363, 83), Red);
     EXPECT_EQ(screenPixel(365, 85), Black);
+}
+
+namespace
+{
+
+//! A screen of a given id that records the invitations and room events it
+//! is handed.
+class CRoutedScreen : public VantorState
+{
+public:
+    CRoutedScreen(VantorStateHandler* handler, int id) : VantorState(handler, false), Id(id) {}
+    void SwitchState() override {}
+    int State() override { return Id; }
+    bool IsProcess() override { return false; }
+    void PushInvitation(const char* room, const char* inviter, const char* reason,
+                        const char* password) override
+    {
+        Heard.push_back(std::string("invite ") + room + " " + inviter + " " + reason + " " +
+                        password);
+    }
+    void OnChatRoomMessage(const char* room, const char* sender, const char* text) override
+    {
+        if (Id != 6)
+            return VantorState::OnChatRoomMessage(room, sender, text);
+        Heard.push_back(std::string("message ") + room + " " + sender + " " + text);
+    }
+    void OnChatRoomPresence(const char* room, const char* nick, int state) override
+    {
+        if (Id != 6)
+            return VantorState::OnChatRoomPresence(room, nick, state);
+        Heard.push_back(std::string("presence ") + room + " " + nick + " " + std::to_string(state));
+    }
+    int Id;
+    std::vector<std::string> Heard;
+};
+
+int s_made = 0;
+VantorState* s_over = nullptr;
+
+VantorState* makeLost(VantorStateHandler* handler, VantorState* top)
+{
+    ++s_made;
+    s_over = top;
+    return new CRoutedScreen(handler, 11);
+}
+
+VantorState* makePopup(VantorStateHandler* handler, VantorState*)
+{
+    ++s_made;
+    return new CRoutedScreen(handler, 10);
+}
+
+//! A started main object with the screen makers of the test.
+class VantorStateRouting : public test::OnlineTest
+{
+protected:
+    void SetUp() override
+    {
+        OnlineTest::SetUp();
+        copyContent(ONLINE_CONTENT_DIR);
+        Main = std::make_unique<CVantor>(nullptr, nullptr, nullptr, 0, nullptr, false);
+        EXPECT_FALSE(Main->Update());
+        s_made = 0;
+        s_over = nullptr;
+        VantorState::s_makeDisconnectState = makeLost;
+        VantorState::s_makeInvitationState = makePopup;
+    }
+    void TearDown() override
+    {
+        VantorState::s_makeDisconnectState = nullptr;
+        VantorState::s_makeInvitationState = nullptr;
+        VantorState::m_iKeepFailedCount = 0;
+        VantorState::m_bLoginFromOtherPlace = false;
+        Main.reset();
+        OnlineTest::TearDown();
+    }
+    CRoutedScreen* push(int id)
+    {
+        auto* screen = new CRoutedScreen(Main.get(), id);
+        EXPECT_TRUE(Main->PushVantorState(screen));
+        return screen;
+    }
+
+    std::unique_ptr<CVantor> Main;
+};
+
+} // namespace
+
+TEST_F(VantorStateRouting, ThirdKeepAliveFailureQueuesOneLostScreenOverTheScreenBelowTextEntry)
+{
+    CRoutedScreen* friends = push(2);
+    push(7);
+    friends->OnNetworkError();
+    friends->OnRequestFailure(16, 0);
+    EXPECT_EQ(s_made, 0);
+    friends->OnRequestTimeout(16);
+    EXPECT_EQ(s_made, 1);
+    EXPECT_EQ(s_over, friends);
+    EXPECT_EQ(Main->GetCurState(), friends);
+    ASSERT_NE(Main->m_pDisconnectState, nullptr);
+    friends->OnNetworkError();
+    EXPECT_EQ(s_made, 1);
+    EXPECT_FALSE(Main->Update());
+    EXPECT_EQ(Main->GetCurState()->State(), 11);
+}
+
+TEST_F(VantorStateRouting, LoginScreenCountsNoFailure)
+{
+    CRoutedScreen* login = push(4);
+    for (int i = 0; i < 4; ++i)
+        login->OnNetworkError();
+    EXPECT_EQ(VantorState::m_iKeepFailedCount, 0);
+    EXPECT_EQ(s_made, 0);
+}
+
+TEST_F(VantorStateRouting, ChatDisconnectLeadsToTheLostScreenAtOnceAndNotesALoginElsewhere)
+{
+    CRoutedScreen* friends = push(2);
+    ASSERT_NE(VantorState::m_gl_chat, nullptr);
+    EXPECT_EQ(VantorState::m_gl_chat->m_observer, friends);
+    VantorState::m_gl_chat->SetDomain("localhost");
+    ASSERT_EQ(VantorState::m_gl_chat->PrepareClient("me", "x"), 1);
+    struct SFeeder : gloox::TagHandler
+    {
+        void handleTag(gloox::Tag* tag) override
+        {
+            VantorState::m_gl_chat->m_client->handleTag(tag);
+        }
+    } feeder;
+    gloox::Parser parser(&feeder);
+    std::string error =
+        "<stream:error xmlns:stream='http://etherx.jabber.org/streams'><conflict "
+        "xmlns='urn:ietf:params:xml:ns:xmpp-streams'/><text "
+        "xmlns='urn:ietf:params:xml:ns:xmpp-streams'>elsewhere</text></stream:error>";
+    parser.feed(error);
+    // What gloox reports when the server closes a live stream this way.
+    EXPECT_EQ(VantorState::m_gl_chat->m_client->StreamErrorCondition(), gloox::StreamErrorConflict);
+    VantorState::m_gl_chat->onDisconnect(gloox::ConnStreamError);
+    EXPECT_FALSE(VantorState::m_gl_chat->m_connected);
+    EXPECT_TRUE(VantorState::m_bLoginFromOtherPlace);
+    EXPECT_EQ(s_made, 1);
+    EXPECT_EQ(VantorState::m_iKeepFailedCount, 3);
+}
+
+TEST_F(VantorStateRouting, InvitationsGoToOnePopupUnlessTheLoginScreenShows)
+{
+    CRoutedScreen* login = push(4);
+    login->OnChatRoomInvitation("r@c", "ann@d/x", "why", "pw", "Ann");
+    EXPECT_EQ(s_made, 0);
+    EXPECT_EQ(Main->m_pInvitationState, nullptr);
+
+    CRoutedScreen* friends = push(2);
+    push(7);
+    friends->OnChatRoomInvitation("r@c", "ann@d/x", "why", "pw", "Ann");
+    friends->OnChatRoomInvitation("s@c", "bob@d/x", "", "", "");
+    EXPECT_EQ(s_made, 1);
+    EXPECT_EQ(Main->GetCurState(), friends);
+    auto* popup = static_cast<CRoutedScreen*>(Main->m_pInvitationState);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->Heard,
+              (std::vector<std::string>{"invite r@c Ann why pw", "invite s@c bob  "}));
+    // The screen stays the components' observer while the popup waits.
+    EXPECT_EQ(VantorState::m_gl_chat->m_observer, friends);
+}
+
+TEST_F(VantorStateRouting, RoomEventsReachTheChatScreenBelow)
+{
+    CRoutedScreen* chat = push(6);
+    CRoutedScreen* invite = push(10);
+    invite->OnChatRoomMessage("r@c", "bo", "hi");
+    invite->OnChatRoomPresence("r@c", "bo", 3);
+    EXPECT_EQ(chat->Heard, (std::vector<std::string>{"message r@c bo hi", "presence r@c bo 3"}));
+}
+
+TEST_F(VantorStateRouting, EveryScreenHasABackAndAGoItem)
+{
+    CRoutedScreen* friends = push(2);
+    ASSERT_NE(friends->m_pMenu, nullptr);
+    VantorMenuItem* back = friends->m_pMenu->GetItemById(0);
+    VantorMenuItem* go = friends->m_pMenu->GetItemById(1);
+    ASSERT_TRUE(back && go);
+    EXPECT_EQ(back->GetRect().x, 12);
+    EXPECT_EQ(back->GetRect().y, 251);
+    EXPECT_EQ(go->GetRect().x, 406);
+    EXPECT_GT(go->GetRect().width, 0);
+    friends->EnableGo(false);
+    EXPECT_FALSE(go->IsEnable());
+    friends->EnableGo(true);
+    EXPECT_TRUE(go->IsEnable());
 }

@@ -133,6 +133,7 @@ TEST(MovieDescription, ReadsClipsListsAndTheFunctionsOfTheTopClip)
                              "also btnBack playsound SFX_MENU_BACK\n"
                              "focus btnBack lastFocus\n"
                              "press btnBack holdDown\n"
+                             "method btnBack hideBack\n"
                              "list addLevel Icons btnIcon_% -90 90 180 120 4 5 6 300 0 StartLevel "
                              "GetTitle\n"
                              "focus addLevel lastFocus\n"
@@ -154,6 +155,7 @@ TEST(MovieDescription, ReadsClipsListsAndTheFunctionsOfTheTopClip)
     EXPECT_EQ(movie.Buttons[0].Area.XMin, 1150 * 20);
     EXPECT_EQ(movie.Buttons[1].FocusCommand, "lastFocus");
     EXPECT_EQ(movie.Buttons[1].PressCommand, "holdDown");
+    EXPECT_EQ(movie.Buttons[1].Methods, std::vector<std::string>{"hideBack"});
     ASSERT_EQ(movie.Buttons[1].More.size(), 1u);
     EXPECT_EQ(movie.Buttons[1].More[0].second, "SFX_MENU_BACK");
     ASSERT_EQ(movie.Lists.size(), 1u);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace test
+{
+
+//! prosody on 127.0.0.1 and a free port, from a throwaway configuration in
+//! a temporary folder: domain "localhost" with encryption required, the
+//! multi-user chat service "conference.localhost", a certificate signed by
+//! a test CA made here (and a second, unrelated CA). Stopped by its pid and
+//! removed with the object.
+class ChatServer
+{
+public:
+    ChatServer();
+    ~ChatServer();
+    ChatServer(const ChatServer&) = delete;
+    ChatServer& operator=(const ChatServer&) = delete;
+
+    bool running() const { return Pid > 0 && Port > 0; }
+    //! Registers an account of "localhost".
+    bool addAccount(const std::string& user, const std::string& password);
+    //! "127.0.0.1:<port>".
+    std::string address() const;
+
+    std::string Folder;
+    std::string CACert;      // the CA that signed the server's certificate
+    std::string OtherCACert; // a CA that signed nothing of the server
+    int Port = 0;
+
+private:
+    std::string Config;
+    pid_t Pid = -1;
+};
+
+} // namespace test
