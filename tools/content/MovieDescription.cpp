@@ -1,5 +1,7 @@
 #include "tools/content/MovieDescription.h"
 
+#include <algorithm>
+
 #include "tools/content/ManifestReader.h"
 #include "tools/swf/LosslessBitmap.h"
 
@@ -317,7 +319,8 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
                        {"choose", EAction::Choose, 3, 3},   {"visible", EAction::Visible, 3, 3},
                        {"relay", EAction::Relay, 3, 3},     {"toggle", EAction::Toggle, 4, 4},
                        {"clear", EAction::Clear, 3, 3},     {"next", EAction::Next, 5, 5},
-                       {"turn", EAction::Turn, 3, 5}};
+                       {"turn", EAction::Turn, 3, 5},       {"place", EAction::Place, 3, 4},
+                       {"front", EAction::Front, 5, 5}};
         for (const auto& action : actions) {
             if (what != action.Directive)
                 continue;
@@ -355,6 +358,31 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
                 }
                 f.Extra = w[2] == "=" ? w[2] : std::to_string(step);
                 f.Targets.assign(w.begin() + 3, w.end());
+            }
+            if (action.Action == EAction::Place) {
+                // place <function> <clip> [<prefix>]
+                if (!knownClip(out, w[2], message))
+                    return false;
+                f.Targets = {w[2]};
+                f.Extra = w.size() > 3 ? w[3] : std::string();
+            }
+            if (action.Action == EAction::Front) {
+                // front <function> <list function> <x> <command>
+                long x = 0;
+                const bool listed = std::any_of(
+                    out.Lists.begin(), out.Lists.end(),
+                    [&](const swf::MenuBuilder::List& l) { return l.Function == w[2]; });
+                if (!listed) {
+                    message = "no list \"" + w[2] + "\" before";
+                    return false;
+                }
+                if (!ManifestReader::number(w[3], 0, 479, x)) {
+                    message = "front takes an x of 0 to 479";
+                    return false;
+                }
+                f.Targets = {w[2]};
+                f.Extra = std::to_string(x);
+                f.Extra2 = w[4];
             }
             if (action.Action == EAction::Relay || action.Action == EAction::Toggle)
                 f.Extra = w[2];

@@ -53,6 +53,12 @@ std::string countOf(const std::string& function)
     return function + "Count";
 }
 
+//! The member holding the place a list's front function sent last.
+std::string frontOf(const std::string& function)
+{
+    return function + "Front";
+}
+
 //! Pushes the name of copy n of the list (n pushed by the caller first).
 void copyName(ActionAssembler& a, const std::string& pattern, const ActionAssembler::Body& n)
 {
@@ -454,12 +460,13 @@ void MenuBuilder::defineListFunction(ActionAssembler& functions, const List& lis
             fsCommandWith(body, list.FocusCommand, [](ActionAssembler& a) { a.getVariable("a"); });
             body.label("notFirst");
         }
-        if (!list.IndexFocusCommand.empty()) {
-            pushCount(body);
-            body.push(1).equals2().logicalNot().branchIfTrue("notFirstPlace");
+        // The first copy starts in front: a front function reports a change.
+        pushCount(body);
+        body.push(1).equals2().logicalNot().branchIfTrue("notFirstPlace");
+        body.getVariable("this").push({frontOf(list.Function), 0}).setMember();
+        if (!list.IndexFocusCommand.empty())
             body.fsCommand(list.IndexFocusCommand, "0");
-            body.label("notFirstPlace");
-        }
+        body.label("notFirstPlace");
     });
 }
 
@@ -535,6 +542,63 @@ void MenuBuilder::defineFunction(ActionAssembler& functions, const Function& f) 
                 body.fsCommand(f.Targets[1], "");
             if (f.Extra != "=" && EndFrames > 0)
                 body.gotoFrame(1).play();
+            break;
+        }
+        case EAction::Place: {
+            const std::string clip = f.Targets.empty() ? std::string() : f.Targets[0];
+            pushPath(body, clip);
+            body.push("_x").getVariable("a").setMember();
+            pushPath(body, clip);
+            body.push("_y").getVariable("b").setMember();
+            if (f.Extra.empty())
+                break;
+            for (const std::string& child : childrenOf(clip, f.Extra)) {
+                pushPath(body, childPath(clip, child));
+                body.push({"_visible", false}).setMember();
+            }
+            pushPath(body, clip);
+            copyName(body, f.Extra + "%", argument("c"));
+            body.getMember().push({"_visible", true}).setMember();
+            break;
+        }
+        case EAction::Front: {
+            const List* list = nullptr;
+            for (const List& l : Lists)
+                list = l.Function == (f.Targets.empty() ? "" : f.Targets[0]) ? &l : list;
+            if (!list || list->StepX == 0)
+                break;
+            const std::string place = f.Name + "Place", last = frontOf(list->Function);
+            const std::string count = countOf(list->Function);
+            const auto member = [](const std::string& name) {
+                return [name](ActionAssembler& a) { a.getVariable("this").getMember(name); };
+            };
+            // place = int((x - clip._x - origin) / step + 0.5), within the list
+            body.getVariable("this").push({place, std::stoi(f.Extra)});
+            pushPath(body, list->Clip);
+            body.push("_x").getMember().subtract().push(list->Area.XMin / 20).subtract();
+            body.push(list->StepX).divide().push(0.5).add2();
+            body.op(swfplayer::ACTION_TO_INTEGER).setMember();
+            member(place)(body);
+            body.push(0).less2().logicalNot().branchIfTrue("notBefore");
+            body.getVariable("this").push({place, 0}).setMember();
+            body.label("notBefore");
+            member(place)(body);
+            member(count)(body);
+            body.less2().branchIfTrue("within");
+            body.getVariable("this").push(place);
+            member(count)(body);
+            body.decrement().setMember();
+            body.label("within");
+            member(count)(body);
+            body.push(1).less2().branchIfTrue("same");
+            member(place)(body);
+            member(last)(body);
+            body.equals2().branchIfTrue("same");
+            body.getVariable("this").push(last);
+            member(place)(body);
+            body.setMember();
+            fsCommandWith(body, f.Extra2, member(place));
+            body.label("same");
             break;
         }
         case EAction::Toggle: {

@@ -117,6 +117,14 @@ public:
         //! Targets[1] are sent, and a move replays the frames up to the end
         //! command.
         Turn,
+        //! Moves the target clip's _x to a and _y to b and, with a prefix
+        //! (Extra), shows its child <Extra><c>, hiding its other children
+        //! whose names start with the prefix.
+        Place,
+        //! Sends the FS command Extra2 with the place of the copy of the list
+        //! function Targets[0] nearest the x Extra of the stage (within the
+        //! list), when it differs from the place last sent.
+        Front,
     };
     struct Function
     {

@@ -179,6 +179,8 @@ TEST(MovieDescription, ReadsPageTurnsAndListsThatSendTheirPlaces)
                              "clip Icons 0 0\n"
                              "list addRecipe Icons icon% 0 0 80 80 1 2 3 90 0 iconReleased\n"
                              "focus addRecipe activeIcon#\n"
+                             "front updateIcons addRecipe 200 activeIcon\n"
+                             "place setBar Icons bar\n"
                              "turn setPage =\n"
                              "turn nextPage 1 preparePage finishNextPageTitle\n"
                              "turn prevPage -1 preparePage\n"
@@ -189,13 +191,17 @@ TEST(MovieDescription, ReadsPageTurnsAndListsThatSendTheirPlaces)
     ASSERT_EQ(movie.Lists.size(), 1u);
     EXPECT_EQ(movie.Lists[0].IndexFocusCommand, "activeIcon");
     EXPECT_TRUE(movie.Lists[0].NameFocusCommand.empty());
-    ASSERT_EQ(movie.Functions.size(), 3u);
-    EXPECT_EQ(movie.Functions[0].Extra, "=");
-    EXPECT_TRUE(movie.Functions[0].Targets.empty());
-    EXPECT_EQ(movie.Functions[1].Extra, "1");
-    EXPECT_EQ(movie.Functions[1].Targets,
+    ASSERT_EQ(movie.Functions.size(), 5u);
+    EXPECT_EQ(movie.Functions[0].Targets, std::vector<std::string>{"addRecipe"});
+    EXPECT_EQ(movie.Functions[0].Extra + " " + movie.Functions[0].Extra2, "200 activeIcon");
+    EXPECT_EQ(movie.Functions[1].Targets, std::vector<std::string>{"Icons"});
+    EXPECT_EQ(movie.Functions[1].Extra, "bar");
+    EXPECT_EQ(movie.Functions[2].Extra, "=");
+    EXPECT_TRUE(movie.Functions[2].Targets.empty());
+    EXPECT_EQ(movie.Functions[3].Extra, "1");
+    EXPECT_EQ(movie.Functions[3].Targets,
               (std::vector<std::string>{"preparePage", "finishNextPageTitle"}));
-    EXPECT_EQ(movie.Functions[2].Extra, "-1");
+    EXPECT_EQ(movie.Functions[4].Extra, "-1");
     EXPECT_FALSE(movie.builder().bytes().empty());
 
     for (const char* bad : {"turn t x\n", "turn t 10\n", "turn t 1 a b c\n", "turn t 1 ../a\n"}) {
@@ -246,6 +252,10 @@ TEST(MovieDescription, RefusesMalformedDescriptionsNamingTheLine)
         {"menu M\nlist add Q btn_% 0 0 10 10 0 0 0 1 0 Go\n", "m.menu:2: no clip \"Q\" before"},
         {"menu M\nfocus btnA GetTitle\n", "m.menu:2: no button or list \"btnA\" before"},
         {"menu M\nclip I 0 0\nmove setX I z\n", "m.menu:3: move takes x or y"},
+        {"menu M\nplace setBar Bar bar\n", "m.menu:2: no clip \"Bar\" before"},
+        {"menu M\nfront f add 200 go\n", "m.menu:2: no list \"add\" before"},
+        {"menu M\nclip I 0 0\nlist add I b% 0 0 9 9 0 0 0 9 0 Go\nfront f add 480 go\n",
+         "m.menu:4: front takes an x of 0 to 479"},
         {"menu M\nclear clearAll addAll\n", "m.menu:2: no list or next function \"addAll\" before"},
         {"menu M\nclip S1 0 0\nnext add S 1 pic\n", "m.menu:3: \"S\" is not a name with one %"},
         {"menu M\nclip S1 0 0\nnext add S% 0 pic\n",
