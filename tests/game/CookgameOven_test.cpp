@@ -193,3 +193,83 @@ INSTANTIATE_TEST_SUITE_P(Cookies, CookgameBaking,
                          });
 
 } // namespace
+
+namespace
+{
+
+// Banana Flambe (Level_3, content/scenes/Flambe) on the board's z-up
+// station: the pan at (27, 22), the bottle at (42, 5), the match box at
+// (36, -16); the flames rise over the pan's centre. Play starts about
+// frame 1720.
+const long FlambeFrame = 1720;
+const test::SRgb Flame{255, 150, 30};
+
+struct SFlambeRun
+{
+    const char* Name;
+    bool Well;
+    int Rank, Points;
+    test::SRgb RankColour;
+};
+
+class CookgameFlambe : public CookgameOven, public ::testing::WithParamInterface<SFlambeRun>
+{
+};
+
+TEST_P(CookgameFlambe, FourStepsInTimeAreFourGreatsAndABrokenMatchRunsOutOfTime)
+{
+    const SFlambeRun& c = GetParam();
+    test::RoadScript s;
+    s.road(3, 5);
+    const long p = FlambeFrame;
+    s.tap(p + 20, 382, 130, 4); // the bottle
+    s.line(p + 90, "tilt 0 1 0");  // pour
+    s.line(p + 215, "tilt 0 0 -1");
+    s.tap(p + 230, 380, 200, 4); // the match
+    long end = 0;
+    if (c.Well) {
+        // Three strokes of 40 pixels along the strip, then a slow move
+        // lights the match; carried over the pan's middle, it sets the
+        // flames; the lid goes on 4 s after they rose.
+        s.touch(p + 310, "began", 190, 150);
+        for (int k = 1; k <= 3; ++k)
+            s.touch(p + 310 + k, "moved", 190 + 40 * k, 150);
+        s.touch(p + 314, "moved", 315, 150);
+        s.touch(p + 316, "ended", 315, 150);
+        const long lit = p + 383;
+        s.touch(p + 380, "began", 380, 90);
+        s.touch(p + 381, "moved", 360, 100);
+        s.touch(p + 382, "moved", 345, 112);
+        s.touch(lit, "moved", 330, 125);
+        s.touch(p + 385, "ended", 330, 125);
+        s.shot(lit + 150, "flames");
+        s.touch(lit + 299, "began", 240, 100);
+        s.touch(lit + 301, "moved", 240, 125);
+        s.touch(lit + 303, "ended", 240, 125);
+        end = lit + 301 + 400;
+    } else {
+        // One stroke of 70 pixels breaks the match; then time runs out.
+        s.touch(p + 310, "began", 190, 150);
+        s.touch(p + 311, "moved", 260, 150);
+        s.touch(p + 313, "ended", 260, 150);
+        end = p + 30 * 60 + 400;
+    }
+    s.shot(end, "score");
+    ASSERT_TRUE(run(COOKGAME_EXE, s, end + 10));
+
+    if (c.Well) {
+        const test::SScreenPoint flames = test::projectOnWorkTopZ(27, 22, 5);
+        EXPECT_TRUE(near(shot("flames"), flames, Flame, 40));
+    }
+    EXPECT_TRUE(near(shot("score"), test::RankBox, c.RankColour));
+    EXPECT_EQ(stored("BananaFlambe"), std::make_pair(c.Rank, c.Points));
+}
+
+INSTANTIATE_TEST_SUITE_P(BananaFlambe, CookgameFlambe,
+                         ::testing::Values(SFlambeRun{"FourGreats", true, 3, 200, test::Rank3},
+                                           SFlambeRun{"BrokenMatch", false, 0, 60, test::Rank0}),
+                         [](const ::testing::TestParamInfo<SFlambeRun>& info) {
+                             return std::string(info.param.Name);
+                         });
+
+} // namespace
