@@ -5,8 +5,6 @@
 // and the career's stored rank and high score.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -17,56 +15,9 @@
 #include "game/minigame/Baking/Baking.h"
 #include "tests/support/CookgameRun.h"
 
-namespace
+// Named: the test batches join files into one unit.
+namespace cookgame_oven
 {
-
-//! A point of the world (cm) on the picture, seen by a camera at the eye
-//! looking at the target, 60 degrees wide at its 4:3 on the 3:2 picture.
-test::SScreenPoint project(const double eye[3], const double target[3], const double p[3])
-{
-    double f[3] = {target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]};
-    const double lf = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
-    for (double& c : f)
-        c /= lf;
-    double r[3] = {-f[2], 0.0, f[0]};
-    const double lr = std::sqrt(r[0] * r[0] + r[2] * r[2]);
-    r[0] /= lr;
-    r[2] /= lr;
-    const double u[3] = {r[1] * f[2] - r[2] * f[1], r[2] * f[0] - r[0] * f[2],
-                         r[0] * f[1] - r[1] * f[0]};
-    const double d[3] = {p[0] - eye[0], p[1] - eye[1], p[2] - eye[2]};
-    const double xc = d[0] * r[0] + d[1] * r[1] + d[2] * r[2];
-    const double yc = d[0] * u[0] + d[1] * u[1] + d[2] * u[2];
-    const double zc = d[0] * f[0] + d[1] * f[1] + d[2] * f[2];
-    const double halfHeight = std::tan(30.0 * M_PI / 180.0) / (4.0 / 3.0);
-    return {static_cast<int>(std::lround((xc / zc / (halfHeight * 1.5) + 1.0) * 240.0)),
-            static_cast<int>(std::lround((1.0 - yc / zc / halfHeight) * 160.0))};
-}
-
-class CookgameOven : public test::CookgameRun
-{
-protected:
-    //! The recipe's stored career rank and high score; -1, -1 without a row.
-    std::pair<int, int> stored(const char* recipe)
-    {
-        std::pair<int, int> result(-1, -1);
-        sqlite3* db = nullptr;
-        if (sqlite3_open((Dir + "/cookgame/record.db").c_str(), &db) == SQLITE_OK) {
-            sqlite3_stmt* row = nullptr;
-            if (sqlite3_prepare_v2(db,
-                                   "SELECT rankCookTour, highscoreCookTour FROM recipe_BETA "
-                                   "WHERE name = ?",
-                                   -1, &row, nullptr) == SQLITE_OK) {
-                sqlite3_bind_text(row, 1, recipe, -1, SQLITE_STATIC);
-                if (sqlite3_step(row) == SQLITE_ROW)
-                    result = {sqlite3_column_int(row, 0), sqlite3_column_int(row, 1)};
-            }
-            sqlite3_finalize(row);
-        }
-        sqlite3_close(db);
-        return result;
-    }
-};
 
 // Cookies (Level_4, content/scenes/Baking): the oven stands 10 cm below and
 // 6.2 cm before the station "Oven" (40, 36, -25), the cookies on its shelf
@@ -75,9 +26,8 @@ protected:
 // 1836 with --seed 7 (a frame is 1/60 s).
 const long BakeFrame = 1836;
 const int Seed = 7;
-const double OvenEye[3] = {40, 90, 100}, OvenStation[3] = {40, 36, -25};
-//! Midway between the sheet's centre and its back edge, on its top.
-const double CookieTop[3] = {40, 36 - 10 + 13 + 1.5, -25 + 6.2 - 4};
+//! The station seen as a z-up one (x right, y away, z up).
+const test::SStationView Oven{{40, 36, -25}, {40, 90, 100}, {40, 36, -25}, 60};
 const test::SRgb Fresh{221, 207, 171};
 
 long frameAt(double ovenMs)
@@ -94,8 +44,9 @@ struct SKnob
 
     static test::SScreenPoint at(double degrees)
     {
-        return {Baking::CentreX + static_cast<int>(std::lround(50 * std::cos(degrees * M_PI / 180))),
-                Baking::CentreY - static_cast<int>(std::lround(50 * std::sin(degrees * M_PI / 180)))};
+        return {
+            Baking::CentreX + static_cast<int>(std::lround(50 * std::cos(degrees * M_PI / 180))),
+            Baking::CentreY - static_cast<int>(std::lround(50 * std::sin(degrees * M_PI / 180)))};
     }
     //! Clockwise (steps > 0) or back; the frame after the release.
     long turn(test::RoadScript& s, long frame, int steps)
@@ -126,7 +77,8 @@ struct SKnob
     }
 };
 
-struct SBakingRun
+//! A run played well or badly and what it must end with.
+struct SRun
 {
     const char* Name;
     bool Well;
@@ -134,13 +86,18 @@ struct SBakingRun
     test::SRgb RankColour;
 };
 
-class CookgameBaking : public CookgameOven, public ::testing::WithParamInterface<SBakingRun>
+std::string runName(const ::testing::TestParamInfo<SRun>& info)
+{
+    return info.param.Name;
+}
+
+class CookgameBaking : public test::CookgameRun, public ::testing::WithParamInterface<SRun>
 {
 };
 
 TEST_P(CookgameBaking, TheHeatSetBeforeEachFireBakesTheCookiesGoldenAndTheKnobLeftOffBurnsNone)
 {
-    const SBakingRun& c = GetParam();
+    const SRun& c = GetParam();
     // The fires the seed deals, as the game deals them.
     std::srand(Seed);
     std::vector<float> slices;
@@ -171,7 +128,9 @@ TEST_P(CookgameBaking, TheHeatSetBeforeEachFireBakesTheCookiesGoldenAndTheKnobLe
     s.shot(end + 300, "score");
     ASSERT_TRUE(run(COOKGAME_EXE, s, end + 310, "--seed " + std::to_string(Seed)));
 
-    const test::SScreenPoint cookie = project(OvenEye, OvenStation, CookieTop);
+    // On the sheet's top (13 + 1.5 cm over the oven's floor), midway
+    // between its centre and its back edge.
+    const test::SScreenPoint cookie = test::projectOnStation(Oven, 0, 4 - 6.2, 13 + 1.5 - 10);
     EXPECT_TRUE(near(shot("fresh"), cookie, Fresh));
     const test::SRgb baked = pixel(shot("baked"), cookie.X, cookie.Y);
     if (c.Well) {
@@ -182,20 +141,13 @@ TEST_P(CookgameBaking, TheHeatSetBeforeEachFireBakesTheCookiesGoldenAndTheKnobLe
         EXPECT_TRUE(near(shot("baked"), cookie, Fresh));
     }
     EXPECT_TRUE(near(shot("score"), test::RankBox, c.RankColour));
-    EXPECT_EQ(stored("Cookies"), std::make_pair(c.Rank, c.Points));
+    EXPECT_EQ(storedCareer("Cookies"), std::make_pair(c.Rank, c.Points));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cookies, CookgameBaking,
-                         ::testing::Values(SBakingRun{"Well", true, 3, 400, test::Rank3},
-                                           SBakingRun{"KnobLeftOff", false, 0, 80, test::Rank0}),
-                         [](const ::testing::TestParamInfo<SBakingRun>& info) {
-                             return std::string(info.param.Name);
-                         });
-
-} // namespace
-
-namespace
-{
+                         ::testing::Values(SRun{"Well", true, 3, 400, test::Rank3},
+                                           SRun{"KnobLeftOff", false, 0, 80, test::Rank0}),
+                         runName);
 
 // Banana Flambe (Level_3, content/scenes/Flambe) on the board's z-up
 // station: the pan at (27, 22), the bottle at (42, 5), the match box at
@@ -204,26 +156,18 @@ namespace
 const long FlambeFrame = 1720;
 const test::SRgb Flame{255, 150, 30};
 
-struct SFlambeRun
-{
-    const char* Name;
-    bool Well;
-    int Rank, Points;
-    test::SRgb RankColour;
-};
-
-class CookgameFlambe : public CookgameOven, public ::testing::WithParamInterface<SFlambeRun>
+class CookgameFlambe : public test::CookgameRun, public ::testing::WithParamInterface<SRun>
 {
 };
 
 TEST_P(CookgameFlambe, FourStepsInTimeAreFourGreatsAndABrokenMatchRunsOutOfTime)
 {
-    const SFlambeRun& c = GetParam();
+    const SRun& c = GetParam();
     test::RoadScript s;
     s.road(3, 5);
     const long p = FlambeFrame;
-    s.tap(p + 20, 382, 130, 4); // the bottle
-    s.line(p + 90, "tilt 0 1 0");  // pour
+    s.tap(p + 20, 382, 130, 4);   // the bottle
+    s.line(p + 90, "tilt 0 1 0"); // pour
     s.line(p + 215, "tilt 0 0 -1");
     s.tap(p + 230, 380, 200, 4); // the match
     long end = 0;
@@ -262,14 +206,12 @@ TEST_P(CookgameFlambe, FourStepsInTimeAreFourGreatsAndABrokenMatchRunsOutOfTime)
         EXPECT_TRUE(near(shot("flames"), flames, Flame, 40));
     }
     EXPECT_TRUE(near(shot("score"), test::RankBox, c.RankColour));
-    EXPECT_EQ(stored("BananaFlambe"), std::make_pair(c.Rank, c.Points));
+    EXPECT_EQ(storedCareer("BananaFlambe"), std::make_pair(c.Rank, c.Points));
 }
 
 INSTANTIATE_TEST_SUITE_P(BananaFlambe, CookgameFlambe,
-                         ::testing::Values(SFlambeRun{"FourGreats", true, 3, 200, test::Rank3},
-                                           SFlambeRun{"BrokenMatch", false, 0, 60, test::Rank0}),
-                         [](const ::testing::TestParamInfo<SFlambeRun>& info) {
-                             return std::string(info.param.Name);
-                         });
+                         ::testing::Values(SRun{"FourGreats", true, 3, 200, test::Rank3},
+                                           SRun{"BrokenMatch", false, 0, 60, test::Rank0}),
+                         runName);
 
-} // namespace
+} // namespace cookgame_oven

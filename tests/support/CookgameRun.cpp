@@ -4,15 +4,23 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <sqlite3.h>
+
 namespace test
 {
 
 SScreenPoint projectOnWorkTopZ(double x, double y, double z)
 {
-    const double station[3] = {-30.0, 92.0, -62.0};
-    const double eye[3] = {-30.0, 150.0, 30.0};
-    const double p[3] = {station[0] + x, station[1] + z, station[2] - y};
-    double f[3] = {station[0] - eye[0], station[1] - eye[1], station[2] - eye[2]};
+    static const SStationView view{
+        {-30.0, 92.0, -62.0}, {-30.0, 150.0, 30.0}, {-30.0, 92.0, -62.0}, 60.0};
+    return projectOnStation(view, x, y, z);
+}
+
+SScreenPoint projectOnStation(const SStationView& view, double x, double y, double z)
+{
+    const double* eye = view.Eye;
+    const double p[3] = {view.Station[0] + x, view.Station[1] + z, view.Station[2] - y};
+    double f[3] = {view.Look[0] - eye[0], view.Look[1] - eye[1], view.Look[2] - eye[2]};
     const double lf = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
     for (double& c : f)
         c /= lf;
@@ -27,8 +35,8 @@ SScreenPoint projectOnWorkTopZ(double x, double y, double z)
     const double xc = d[0] * r[0] + d[1] * r[1] + d[2] * r[2];
     const double yc = d[0] * u[0] + d[1] * u[1] + d[2] * u[2];
     const double zc = d[0] * f[0] + d[1] * f[1] + d[2] * f[2];
-    // 60 degrees wide at the camera's 4:3, on the 3:2 picture.
-    const double halfHeight = std::tan(30.0 * M_PI / 180.0) / (4.0 / 3.0);
+    // The width seen at the camera's 4:3, on the 3:2 picture.
+    const double halfHeight = std::tan(view.Fov * 0.5 * M_PI / 180.0) / (4.0 / 3.0);
     const double xn = xc / zc / (halfHeight * 1.5);
     const double yn = yc / zc / halfHeight;
     return {static_cast<int>(std::lround((xn + 1.0) * 240.0)),
@@ -93,6 +101,26 @@ SRgb CookgameRun::pixel(const PngImage& image, int x, int y)
     return ::testing::AssertionFailure()
            << "(" << at.X << ", " << at.Y << ") is " << p.R << ", " << p.G << ", " << p.B << " not "
            << c.R << ", " << c.G << ", " << c.B;
+}
+
+std::pair<int, int> CookgameRun::storedCareer(const char* recipe) const
+{
+    std::pair<int, int> result(-1, -1);
+    sqlite3* db = nullptr;
+    if (sqlite3_open((Dir + "/cookgame/record.db").c_str(), &db) == SQLITE_OK) {
+        sqlite3_stmt* row = nullptr;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT rankCookTour, highscoreCookTour FROM recipe_BETA "
+                               "WHERE name = ?",
+                               -1, &row, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(row, 1, recipe, -1, SQLITE_STATIC);
+            if (sqlite3_step(row) == SQLITE_ROW)
+                result = {sqlite3_column_int(row, 0), sqlite3_column_int(row, 1)};
+        }
+        sqlite3_finalize(row);
+    }
+    sqlite3_close(db);
+    return result;
 }
 
 } // namespace test

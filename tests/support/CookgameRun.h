@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,18 @@ const SScreenPoint RankBox{80, 200};
 //! camera, z up, in cm) on the picture, seen by "C_WorkTopZ-camera" once the
 //! intro has brought it in.
 SScreenPoint projectOnWorkTopZ(double x, double y, double z);
+
+//! A z-up station of the kitchen (its place, turned so its y runs away
+//! along -Z and its z up along +Y) and the camera that sees it: the camera's
+//! place, the point it looks at and its width seen at 4:3, in degrees.
+struct SStationView
+{
+    double Station[3], Eye[3], Look[3], Fov;
+};
+
+//! A point of the station (x right, y away from the camera, z up, in cm) on
+//! the 480 x 320 picture.
+SScreenPoint projectOnStation(const SStationView& view, double x, double y, double z);
 
 //! The input script writer with points of the picture, and the menus' road
 //! to a recipe's mini-game.
@@ -69,6 +82,9 @@ protected:
                                            int tolerance = 12);
 
     std::string Dir;
+
+    //! The recipe's stored career rank and high score; -1, -1 without a row.
+    std::pair<int, int> storedCareer(const char* recipe) const;
 };
 
 } // namespace test

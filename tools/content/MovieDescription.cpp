@@ -299,7 +299,8 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
             }
             const size_t mark = w[5].find('%');
             for (long n = 1; n <= count; ++n) {
-                if (!knownClip(out, w[5].substr(0, mark) + std::to_string(n) + w[5].substr(mark + 1),
+                if (!knownClip(out,
+                               w[5].substr(0, mark) + std::to_string(n) + w[5].substr(mark + 1),
                                message))
                     return false;
             }

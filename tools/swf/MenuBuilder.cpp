@@ -624,9 +624,7 @@ void MenuBuilder::defineConveyor(ActionAssembler& functions, const Conveyor& c) 
     const auto get = [](const std::string& member) {
         return [member](ActionAssembler& a) { a.getVariable("this").getMember(member); };
     };
-    const auto value = [](const PushValue& v) {
-        return [v](ActionAssembler& a) { a.push(v); };
-    };
+    const auto value = [](const PushValue& v) { return [v](ActionAssembler& a) { a.push(v); }; };
     const auto hide = [&](ActionAssembler& a, const SSlot& slot) {
         set(a, slot.Member + "On", value(false));
         pushPath(a, slot.Clip);
