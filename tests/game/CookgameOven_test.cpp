@@ -28,7 +28,8 @@ const long BakeFrame = 1836;
 const int Seed = 7;
 //! The station seen as a z-up one (x right, y away, z up).
 const test::SStationView Oven{{40, 36, -25}, {40, 90, 100}, {40, 36, -25}, 60};
-const test::SRgb Fresh{221, 207, 171};
+//! The sheet's top lit: the fresh and perfect textures (content/textures.txt).
+const test::SRgb Fresh{221, 207, 171}, Perfect{194, 135, 41};
 
 long frameAt(double ovenMs)
 {
@@ -132,14 +133,8 @@ TEST_P(CookgameBaking, TheHeatSetBeforeEachFireBakesTheCookiesGoldenAndTheKnobLe
     // between its centre and its back edge.
     const test::SScreenPoint cookie = test::projectOnStation(Oven, 0, 4 - 6.2, 13 + 1.5 - 10);
     EXPECT_TRUE(near(shot("fresh"), cookie, Fresh));
-    const test::SRgb baked = pixel(shot("baked"), cookie.X, cookie.Y);
-    if (c.Well) {
-        // Golden: far more red than blue, darker than fresh.
-        EXPECT_GT(baked.R - baked.B, 100) << baked.R << " " << baked.G << " " << baked.B;
-        EXPECT_LT(baked.G, Fresh.G - 30) << baked.G;
-    } else {
-        EXPECT_TRUE(near(shot("baked"), cookie, Fresh));
-    }
+    // Baked golden while the heat was on; left pale with the oven off.
+    EXPECT_TRUE(near(shot("baked"), cookie, c.Well ? Perfect : Fresh));
     EXPECT_TRUE(near(shot("score"), test::RankBox, c.RankColour));
     EXPECT_EQ(storedCareer("Cookies"), std::make_pair(c.Rank, c.Points));
 }
@@ -203,7 +198,7 @@ TEST_P(CookgameFlambe, FourStepsInTimeAreFourGreatsAndABrokenMatchRunsOutOfTime)
 
     if (c.Well) {
         const test::SScreenPoint flames = test::projectOnWorkTopZ(27, 22, 5);
-        EXPECT_TRUE(near(shot("flames"), flames, Flame, 40));
+        EXPECT_TRUE(near(shot("flames"), flames, Flame));
     }
     EXPECT_TRUE(near(shot("score"), test::RankBox, c.RankColour));
     EXPECT_EQ(storedCareer("BananaFlambe"), std::make_pair(c.Rank, c.Points));
