@@ -5,8 +5,6 @@
 // the career's stored rank and high score.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
@@ -28,26 +26,6 @@ protected:
     bool play(const test::RoadScript& script, long frames)
     {
         return run(COOKGAME_EXE, script, frames);
-    }
-    //! The recipe's stored career rank and high score; -1, -1 without a row.
-    std::pair<int, int> stored(const char* recipe)
-    {
-        std::pair<int, int> result(-1, -1);
-        sqlite3* db = nullptr;
-        if (sqlite3_open((Dir + "/cookgame/record.db").c_str(), &db) == SQLITE_OK) {
-            sqlite3_stmt* row = nullptr;
-            if (sqlite3_prepare_v2(db,
-                                   "SELECT rankCookTour, highscoreCookTour FROM recipe_BETA "
-                                   "WHERE name = ?",
-                                   -1, &row, nullptr) == SQLITE_OK) {
-                sqlite3_bind_text(row, 1, recipe, -1, SQLITE_STATIC);
-                if (sqlite3_step(row) == SQLITE_ROW)
-                    result = {sqlite3_column_int(row, 0), sqlite3_column_int(row, 1)};
-            }
-            sqlite3_finalize(row);
-        }
-        sqlite3_close(db);
-        return result;
     }
 };
 
@@ -133,7 +111,7 @@ TEST_P(CookgameCoating, CutletsThroughBothBowlsAreGreatAndDroppedOnesLost)
         EXPECT_TRUE(near(image, projectOnWorkTopZ(25, 0, 1.5), Dish));
     }
     EXPECT_TRUE(near(shot("score"), test::RankBox, c.RankColour));
-    EXPECT_EQ(stored("Schnitzel"), std::make_pair(c.Rank, c.Points));
+    EXPECT_EQ(storedCareer("Schnitzel"), std::make_pair(c.Rank, c.Points));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schnitzel, CookgameCoating,
@@ -206,7 +184,7 @@ TEST_P(CookgameCut, OneSlicePerStrokeIsGreatAndNoStrokeIsNothing)
         EXPECT_FALSE(near(image, projectOnWorkTopZ(5, 0, 2), Cucumber));
     }
     EXPECT_TRUE(near(shot("score"), test::RankBox, c.RankColour));
-    EXPECT_EQ(stored("GardenSalad"), std::make_pair(c.Rank, c.Points));
+    EXPECT_EQ(storedCareer("GardenSalad"), std::make_pair(c.Rank, c.Points));
 }
 
 INSTANTIATE_TEST_SUITE_P(GardenSalad, CookgameCut,
@@ -241,7 +219,7 @@ TEST_F(CookgamePrep, PeelingWithoutAStrokeRanksNothing)
     EXPECT_TRUE(near(image, onYUpBoard(-4.5, 3, 1), Potato));
     EXPECT_TRUE(near(image, onYUpBoard(-1, 0.5, 3), Peeler));
     EXPECT_TRUE(near(shot("score"), test::RankBox, test::Rank0));
-    EXPECT_EQ(stored("MashedPotatoes"), std::make_pair(0, 0));
+    EXPECT_EQ(storedCareer("MashedPotatoes"), std::make_pair(0, 0));
 }
 
 // The peeler's edge follows the finger on a plane 5 cm over the food's top,
@@ -302,7 +280,7 @@ TEST_F(CookgamePrep, PeelingEveryRindOfEveryFoodIsGreat)
     EXPECT_TRUE(near(image, onYUpBoard(0.5, 2.4, 4.5), ShadedRind));
     EXPECT_TRUE(near(shot("score"), test::RankBox, test::Rank3));
     // 50 points a great and 30 a good: seven greats and one good.
-    EXPECT_EQ(stored("MashedPotatoes"), std::make_pair(3, 380));
+    EXPECT_EQ(storedCareer("MashedPotatoes"), std::make_pair(3, 380));
 }
 
 TEST_F(CookgamePrep, KneadingOneTapThenWaitingIsBadEverySecond)
@@ -317,7 +295,7 @@ TEST_F(CookgamePrep, KneadingOneTapThenWaitingIsBadEverySecond)
     EXPECT_TRUE(near(image, projectOnWorkTopZ(0, 0, 1), Dough));
     EXPECT_TRUE(near(image, projectOnWorkTopZ(0, -3, 1), Pin));
     EXPECT_TRUE(near(shot("score"), test::RankBox, test::Rank0));
-    EXPECT_EQ(stored("Flatbread"), std::make_pair(0, 280));
+    EXPECT_EQ(storedCareer("Flatbread"), std::make_pair(0, 280));
 }
 
 // The pin rolls the way the finger went from the first touch over three
@@ -365,7 +343,7 @@ TEST_F(CookgamePrep, KneadingEveryDirectionThenCuttingAllRoundIsGreat)
     EXPECT_FALSE(near(image, projectOnWorkTopZ(0, -3, 1), Pin));
     EXPECT_TRUE(near(shot("score"), test::RankBox, test::Rank3));
     // 50 points a great: two greats.
-    EXPECT_EQ(stored("Flatbread"), std::make_pair(3, 100));
+    EXPECT_EQ(storedCareer("Flatbread"), std::make_pair(3, 100));
 }
 
 } // namespace

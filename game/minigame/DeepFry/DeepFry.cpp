@@ -115,8 +115,8 @@ bool DeepFry::LoadRes()
     m_plate->setPosition(PlatePos);
     glow->getRootNode()->setVisible(false);
     m_foodTemplate->getRootNode()->setVisible(false);
-    const float h = (m_WorldCenter ? m_WorldCenter->getPosition().Z : 0.f) + 13.5f;
-    m_movePlane.setPlane(vector3df(0.f, 0.f, -1.f), h);
+    // In the station's frame (z up), which may be turned in the kitchen.
+    m_movePlane.setPlane(vector3df(0.f, 0.f, -1.f), 13.5f);
     m_alphaScaleType = -1;
     if (viz::video::IVideoDriver* driver = hub()->videoDriver()) {
         for (viz::u32 i = 0; i < driver->getMaterialRendererCount(); ++i) {
@@ -242,9 +242,10 @@ void DeepFry::pollTouch()
 
 vector3df DeepFry::fingerPoint() const
 {
-    vector3df p = minigame::onPlane(m_movePlane, m_ray);
-    m_InvWorldTransform.transformVect(p);
-    return p;
+    viz::core::line3df local = m_ray;
+    m_InvWorldTransform.transformVect(local.start);
+    m_InvWorldTransform.transformVect(local.end);
+    return minigame::onPlane(m_movePlane, local);
 }
 
 bool DeepFry::update(long dt)

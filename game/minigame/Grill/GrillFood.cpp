@@ -68,6 +68,8 @@ bool GrillFood::Init(Grill* game, int index, int type)
             gameLog("Grill: smoke %d cannot be copied\n", static_cast<int>(i));
             return false;
         }
+        // A copy is made from the file, shown; it shows while its face smokes.
+        heat::show(m_smokes[i], false);
         m_smokes[i]->setPosition(m_object->getPosition());
     }
     m_state = 0;

@@ -94,6 +94,14 @@ viz::scene::ISceneNode* partMesh(const GameObjectHandle& object, const char* par
     return meshOf(sub);
 }
 
+//! Places the node unless it stands there already.
+void moveTo(viz::scene::ISceneNode* node, const vector3df& at)
+{
+    const vector3df& now = node->getPosition();
+    if (now.X != at.X || now.Y != at.Y || now.Z != at.Z)
+        node->setPosition(at);
+}
+
 //! The segment meets the object's world box.
 bool hits(const viz::core::line3df& ray, const GameObjectHandle& object)
 {
@@ -163,6 +171,7 @@ int Saute::init()
     }
     stage = 1;
     smokeLevel = -1;
+    sizzleId = SND::getSoundId(SizzleLoop);
     if (!hub()->m_Script || !hub()->m_GameObjects) {
         gameLog("Saute: no script or scene objects\n");
         return -1;
@@ -439,9 +448,9 @@ void Saute::InitUtility(int)
     scoopGlowState = shakeHintState = shakeHintTime = bowlSwapStep = eggPanStep = 0;
     lastAgitatePos = vector3df(100.f, 100.f, 100.f);
 
-    const float z0 = m_WorldCenter ? m_WorldCenter->getAbsolutePosition().Z : 0.f;
-    turnerPlane.setPlane(vector3df(0.f, 0.f, -1.f), z0 + 13.f);
-    dragPlane.setPlane(vector3df(0.f, 0.f, -1.f), z0 + 6.f);
+    // In the station's frame (z up), which may be turned in the kitchen.
+    turnerPlane.setPlane(vector3df(0.f, 0.f, -1.f), 13.f);
+    dragPlane.setPlane(vector3df(0.f, 0.f, -1.f), 6.f);
 
     phys2d::b2BodyDef bd;
     bd.position.Set(30.f, -30.f);
@@ -648,8 +657,8 @@ bool Saute::update(long dt)
             calmTime = 0;
         }
     }
-    if (panHasFood)
-        playSound(SizzleLoop);
+    if (panHasFood && sizzleId >= 0)
+        MenuBase::playSound(sizzleId);
     UpdateScoopGlow();
     UpdateShakeHint(dt);
     if (stage == 8) {
@@ -714,8 +723,7 @@ void Saute::UpdateHud()
         allGood = allGood && food->cookState >= SauteFood::Good;
     if (MenuHUDWidgets::s_progress)
         MenuHUDWidgets::s_progress->setPercentMesureByHandred(evaluateProgress());
-    const std::shared_ptr<DavevuVA> movie =
-        sauteButton ? sauteButton->getDavevuVA() : std::shared_ptr<DavevuVA>();
+    DavevuVA* movie = sauteButton ? sauteButton->getDavevuVA().get() : nullptr;
     if (allGood && static_cast<int>(foods.size()) == foodNum && !finishEnabled) {
         finishEnabled = true;
         if (movie)
@@ -856,8 +864,7 @@ void Saute::PlayTurnerSound()
 
 void Saute::UpdateFoodPos()
 {
-    const float z0 = m_WorldCenter ? m_WorldCenter->getAbsolutePosition().Z : 0.f;
-    const float h = dragPlane.D - z0;
+    const float h = dragPlane.D;
     if (stage == 7) {
         if (hasSpecialFood)
             return;
@@ -888,16 +895,18 @@ void Saute::UpdateFoodPos()
         }
         const float a = food->body->GetAngle();
         // The roots alone: the scene places their subtrees as it animates.
-        food->object->getRootNode()->setPosition(vector3df(p.x, p.y, h));
-        food->emitter->getRootNode()->setPosition(vector3df(p.x, p.y, h));
-        food->object->setRotation(
-            viz::core::quaternion(0.f, 0.f, std::sin(a / 2.f), std::cos(a / 2.f)));
+        // A piece at rest keeps its transforms: the scene recomputes only
+        // what moved.
+        moveTo(food->object->getRootNode(), vector3df(p.x, p.y, eggScramble ? h - 2.9f : h));
+        moveTo(food->emitter->getRootNode(), vector3df(p.x, p.y, h));
+        if (!(a == food->shownAngle)) {
+            food->object->setRotation(
+                viz::core::quaternion(0.f, 0.f, std::sin(a / 2.f), std::cos(a / 2.f)));
+            food->shownAngle = a;
+        }
         // Inside the circle the body already stands there.
         if (outside)
             food->body->SetXForm(p, a);
-        if (eggScramble)
-            food->object->getRootNode()->setPosition(food->object->getPosition() -
-                                                     vector3df(0.f, 0.f, 2.9f));
     }
 }
 
@@ -1139,10 +1148,11 @@ void Saute::takeBowl(BowlInfo& bowl)
 void Saute::UpdateTouch(long dt)
 {
     const viz::core::line3df ray = minigame::cameraRay(input->x, input->y);
-    vector3df turnerPoint = minigame::onPlane(turnerPlane, ray);
-    vector3df dragPoint = minigame::onPlane(dragPlane, ray);
-    m_InvWorldTransform.transformVect(turnerPoint);
-    m_InvWorldTransform.transformVect(dragPoint);
+    viz::core::line3df local = ray;
+    m_InvWorldTransform.transformVect(local.start);
+    m_InvWorldTransform.transformVect(local.end);
+    const vector3df turnerPoint = minigame::onPlane(turnerPlane, local);
+    const vector3df dragPoint = minigame::onPlane(dragPlane, local);
     BowlInfo* current = nextBowl >= 1 && static_cast<size_t>(nextBowl - 1) < bowls.size()
                             ? &bowls[static_cast<size_t>(nextBowl - 1)]
                             : nullptr;

@@ -221,4 +221,6 @@ public:
     //! The pan's oil mesh (scrambled egg).
     viz::scene::ISceneNode* panOil = nullptr;
     bool disableTurner = false;
+    //! The sizzle's sound, looked up once.
+    int sizzleId = -1;
 };

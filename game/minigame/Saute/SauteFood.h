@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <string>
 
 #include "game/objects/GameObject.h"
@@ -82,4 +83,6 @@ public:
     float width = 0.f;
     float high = 0.f;
     bool specialfood = false;
+    //! The body's angle the object was last turned to; none yet.
+    float shownAngle = std::numeric_limits<float>::quiet_NaN();
 };

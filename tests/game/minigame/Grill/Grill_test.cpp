@@ -99,6 +99,9 @@ TEST_F(GrillGame, InitLaysTheFoodsOnTheRawPlate)
         EXPECT_NEAR(p.X, -70.f + 4.f * static_cast<float>(i), 1e-3f);
         EXPECT_EQ(Game->m_foods[i]->m_state, 0);
         EXPECT_EQ(Game->m_foods[i]->m_shadow, Game->m_shadowTypes[0]) << "one shared shadow";
+        // Copies are made from the file, shown: a food's smokes wait hidden.
+        for (const GameObjectHandle& smoke : Game->m_foods[i]->m_smokes)
+            EXPECT_FALSE(smoke->getRootNode()->isVisible());
     }
     EXPECT_NEAR(Game->m_grillZone.MinEdge.X, -30.f, 1e-3f);
     EXPECT_NEAR(Game->m_grillZone.MaxEdge.Y, 20.f, 1e-3f);
