@@ -280,6 +280,45 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
             out.Lists.push_back(list);
             return true;
         }
+        if (what == "conveyor") {
+            // conveyor <add> <step> <speed> <clear> <slot clip with %> <count>
+            //          <prefix> <track pixels> <arrive command> <leave command>
+            swf::MenuBuilder::Conveyor c;
+            long count, track;
+            if (!wordCount(w, 11, 11, message) || !room(out.Conveyors, message))
+                return false;
+            for (size_t i = 1; i < w.size(); ++i) {
+                if (!(i == 5 ? pattern(w[i], message) : i == 6 || i == 8 || plain(w[i], message)))
+                    return false;
+            }
+            if (!ManifestReader::number(w[6], 1, 64, count)) {
+                message = "conveyor takes a count of 1 to 64 clips";
+                return false;
+            }
+            if (!ManifestReader::number(w[8], 1, SubClipReach, track)) {
+                message = "track outside 1-4096 pixels";
+                return false;
+            }
+            const size_t mark = w[5].find('%');
+            for (long n = 1; n <= count; ++n) {
+                if (!knownClip(out,
+                               w[5].substr(0, mark) + std::to_string(n) + w[5].substr(mark + 1),
+                               message))
+                    return false;
+            }
+            c.Add = w[1];
+            c.Step = w[2];
+            c.Speed = w[3];
+            c.Clear = w[4];
+            c.Slots = w[5];
+            c.Count = static_cast<int>(count);
+            c.Prefix = w[7];
+            c.Track = static_cast<int32_t>(track);
+            c.Arrive = w[9];
+            c.Leave = w[10];
+            out.Conveyors.push_back(c);
+            return true;
+        }
         if (what == "focus" || what == "also" || what == "press" || what == "method") {
             if (!wordCount(w, 3, what == "also" ? 4 : 3, message))
                 return false;
@@ -489,6 +528,8 @@ swf::MenuBuilder SMovieDescription::builder() const
         menu.addList(list);
     for (const swf::MenuBuilder::Function& function : Functions)
         menu.addFunction(function);
+    for (const swf::MenuBuilder::Conveyor& conveyor : Conveyors)
+        menu.addConveyor(conveyor);
     if (EndFrames > 0)
         menu.endCommand(EndFrames, EndCommand, EndArguments);
     return menu;

@@ -155,6 +155,12 @@ MenuBuilder& MenuBuilder::addList(const List& list)
     return *this;
 }
 
+MenuBuilder& MenuBuilder::addConveyor(const Conveyor& conveyor)
+{
+    Conveyors.push_back(conveyor);
+    return *this;
+}
+
 MenuBuilder::List* MenuBuilder::findList(const std::string& function)
 {
     for (List& list : Lists) {
@@ -391,6 +397,8 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
         defineListFunction(functions, list);
     for (const Function& function : Functions)
         defineFunction(functions, function);
+    for (const Conveyor& conveyor : Conveyors)
+        defineConveyor(functions, conveyor);
     if (EndFrames == 0)
         functions.stop();
     clip.doAction(functions).showFrame();
@@ -668,6 +676,115 @@ void MenuBuilder::defineFunction(ActionAssembler& functions, const Function& f) 
             break;
         }
         }
+    });
+}
+
+void MenuBuilder::defineConveyor(ActionAssembler& functions, const Conveyor& c) const
+{
+    const size_t mark = c.Slots.find('%');
+    struct SSlot
+    {
+        std::string Clip, Member;
+        int32_t X = 0;
+    };
+    std::vector<SSlot> slots;
+    for (int n = 1; n <= c.Count; ++n) {
+        SSlot slot;
+        slot.Clip = c.Slots.substr(0, mark) + std::to_string(n) +
+                    (mark == std::string::npos ? std::string() : c.Slots.substr(mark + 1));
+        slot.Member = c.Add + std::to_string(n);
+        for (const auto& clip : Clips) {
+            if (clip.first == slot.Clip)
+                slot.X = clip.second.first / 20;
+        }
+        slots.push_back(slot);
+    }
+    // Each slot's state lives in members of the top clip: <Add><n>On,
+    // Gone (pixels travelled), Kind, Length (ms) and Come.
+    const auto set = [](ActionAssembler& a, const std::string& member,
+                        const ActionAssembler::Body& value) {
+        a.getVariable("this").push(member);
+        value(a);
+        a.setMember();
+    };
+    const auto get = [](const std::string& member) {
+        return [member](ActionAssembler& a) { a.getVariable("this").getMember(member); };
+    };
+    const auto value = [](const PushValue& v) { return [v](ActionAssembler& a) { a.push(v); }; };
+    const auto hide = [&](ActionAssembler& a, const SSlot& slot) {
+        set(a, slot.Member + "On", value(false));
+        pushPath(a, slot.Clip);
+        a.push({"_visible", false}).setMember();
+    };
+    functions.getVariable("this").push({c.Add + "Speed", 0}).setMember();
+    for (const SSlot& slot : slots)
+        hide(functions, slot);
+    functions.defineFunction(c.Add, {"a", "b"}, [&](ActionAssembler& body) {
+        for (const SSlot& slot : slots) {
+            const std::string next = slot.Member + "Busy";
+            get(slot.Member + "On")(body);
+            body.branchIfTrue(next);
+            set(body, slot.Member + "On", value(true));
+            set(body, slot.Member + "Gone", value(0));
+            set(body, slot.Member + "Come", value(false));
+            set(body, slot.Member + "Kind", [](ActionAssembler& a) { a.getVariable("a"); });
+            set(body, slot.Member + "Length", [](ActionAssembler& a) { a.getVariable("b"); });
+            for (const std::string& child : childrenOf(slot.Clip, c.Prefix)) {
+                pushPath(body, childPath(slot.Clip, child));
+                body.push({"_visible", false}).setMember();
+            }
+            pushPath(body, slot.Clip);
+            copyName(body, c.Prefix + "%", [](ActionAssembler& a) { a.getVariable("a"); });
+            body.getMember().push({"_visible", true}).setMember();
+            pushPath(body, slot.Clip);
+            body.push({"_x", slot.X}).setMember();
+            pushPath(body, slot.Clip);
+            body.push({"_visible", true}).setMember();
+            body.jump("added");
+            body.label(next);
+        }
+        body.label("added");
+    });
+    functions.defineFunction(c.Speed, {"a"}, [&](ActionAssembler& body) {
+        set(body, c.Add + "Speed", [](ActionAssembler& a) { a.getVariable("a"); });
+    });
+    functions.defineFunction(c.Step, {"a"}, [&](ActionAssembler& body) {
+        for (const SSlot& slot : slots) {
+            const std::string gone = slot.Member + "Gone";
+            const std::string done = slot.Member + "Done";
+            get(slot.Member + "On")(body);
+            body.logicalNot().branchIfTrue(done);
+            // gone += speed * a / 1000; the clip's x follows.
+            set(body, gone, [&](ActionAssembler& a) {
+                get(gone)(a);
+                get(c.Add + "Speed")(a);
+                a.getVariable("a").multiply().push(1000).divide().add2();
+            });
+            pushPath(body, slot.Clip);
+            body.push("_x");
+            get(gone)(body);
+            body.push(slot.X).add2().setMember();
+            // Arrived: the front has gone the track.
+            get(slot.Member + "Come")(body);
+            body.branchIfTrue(slot.Member + "Came");
+            get(gone)(body);
+            body.push(c.Track).less2().branchIfTrue(done);
+            set(body, slot.Member + "Come", value(true));
+            fsCommandWith(body, c.Arrive, get(slot.Member + "Kind"));
+            body.label(slot.Member + "Came");
+            // Left: the length has passed the end of the track too.
+            get(gone)(body);
+            get(slot.Member + "Length")(body);
+            get(c.Add + "Speed")(body);
+            body.multiply().push(1000).divide().push(c.Track).add2().less2().branchIfTrue(done);
+            hide(body, slot);
+            fsCommandWith(body, c.Leave, get(slot.Member + "Kind"));
+            body.label(done);
+        }
+    });
+    functions.defineFunction(c.Clear, {}, [&](ActionAssembler& body) {
+        for (const SSlot& slot : slots)
+            hide(body, slot);
     });
 }
 
