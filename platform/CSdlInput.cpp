@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/UprightView.h"
+
 namespace platform
 {
 
@@ -162,8 +164,7 @@ void CSdlInput::handle(const SDL_Event& event)
         const ETouchPhase phase = began                            ? ETouchPhase::Began
                                   : event.type == SDL_FINGERMOTION ? ETouchPhase::Moved
                                                                    : ETouchPhase::Ended;
-        touch(finger, phase, event.tfinger.x * static_cast<float>(kViewHeight),
-              event.tfinger.y * static_cast<float>(kViewWidth));
+        touch(finger, phase, event.tfinger.x * pictureWidth(), event.tfinger.y * pictureHeight());
         if (phase == ETouchPhase::Ended)
             Fingers.erase({event.tfinger.touchId, event.tfinger.fingerId});
         break;
@@ -258,13 +259,28 @@ void CSdlInput::currentTilt(float& x, float& y, float& z) const
     z = -std::sqrt(1.f - x * x - y * y);
 }
 
-void CSdlInput::touch(uint32_t finger, ETouchPhase phase, float landscapeX, float landscapeY)
+float CSdlInput::pictureWidth()
+{
+    return static_cast<float>(isUprightView() ? kViewWidth : kViewHeight);
+}
+
+float CSdlInput::pictureHeight()
+{
+    return static_cast<float>(isUprightView() ? kViewHeight : kViewWidth);
+}
+
+void CSdlInput::touch(uint32_t finger, ETouchPhase phase, float pictureX, float pictureY)
 {
     SInputEvent event;
     event.Kind = EInputKind::Touch;
     event.Phase = phase;
     event.Finger = finger;
-    landscapeToView(landscapeX, landscapeY, event.X, event.Y);
+    if (isUprightView()) {
+        event.X = pictureX;
+        event.Y = pictureY;
+    } else {
+        landscapeToView(pictureX, pictureY, event.X, event.Y);
+    }
     Queue.push_back(event);
 }
 
@@ -272,8 +288,8 @@ void CSdlInput::mouse(ETouchPhase phase, int windowX, int windowY)
 {
     // The picture spans the window; SDL gives mouse positions in window units.
     MouseDown = phase != ETouchPhase::Ended;
-    MouseX = static_cast<float>(windowX) * kViewHeight / static_cast<float>(WindowWidth);
-    MouseY = static_cast<float>(windowY) * kViewWidth / static_cast<float>(WindowHeight);
+    MouseX = static_cast<float>(windowX) * pictureWidth() / static_cast<float>(WindowWidth);
+    MouseY = static_cast<float>(windowY) * pictureHeight() / static_cast<float>(WindowHeight);
     touch(kMouseFinger, phase, MouseX, MouseY);
     if (phase == ETouchPhase::Began ? Ctrl : MirrorDown)
         mirror(phase);
@@ -282,8 +298,7 @@ void CSdlInput::mouse(ETouchPhase phase, int windowX, int windowY)
 void CSdlInput::mirror(ETouchPhase phase)
 {
     MirrorDown = phase != ETouchPhase::Ended;
-    touch(kMirrorFinger, phase, static_cast<float>(kViewHeight) - MouseX,
-          static_cast<float>(kViewWidth) - MouseY);
+    touch(kMirrorFinger, phase, pictureWidth() - MouseX, pictureHeight() - MouseY);
 }
 
 void CSdlInput::key(int32_t sym, uint16_t modifiers)

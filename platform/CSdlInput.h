@@ -12,7 +12,9 @@ union SDL_Event;
 namespace platform
 {
 
-//! Turns a desktop window's SDL events into the phone's input: the mouse is
+//! Turns a desktop window's SDL events into the phone's input (positions in
+//! the landscape picture the window shows, or in the upright portrait view
+//! while the view is upright): the mouse is
 //! finger 1, SDL touch fingers keep ids of their own, Ctrl held mirrors a
 //! second finger (2) through the centre of the picture; focus and closing
 //! become life-cycle events; tilt is sampled at 40 Hz from an accelerometer
@@ -56,7 +58,11 @@ public:
 private:
     //! The tilt a sample taken now would give.
     void currentTilt(float& x, float& y, float& z) const;
-    void touch(uint32_t finger, ETouchPhase phase, float landscapeX, float landscapeY);
+    //! The picture's sides in view points: landscape, or upright portrait.
+    static float pictureWidth();
+    static float pictureHeight();
+    //! A position in the picture the window shows.
+    void touch(uint32_t finger, ETouchPhase phase, float pictureX, float pictureY);
     void mouse(ETouchPhase phase, int windowX, int windowY);
     void mirror(ETouchPhase phase);
     void key(int32_t sym, uint16_t modifiers);
@@ -66,7 +72,7 @@ private:
     int WindowWidth;
     int WindowHeight;
     std::vector<SInputEvent> Queue;
-    // The mouse finger's last landscape position, in picture pixels.
+    // The mouse finger's last position, in picture pixels.
     float MouseX = 0.f;
     float MouseY = 0.f;
     bool MouseDown = false;

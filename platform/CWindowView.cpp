@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/UprightView.h"
 #include "platform/gl/GLDispatch.h"
 
 namespace platform
@@ -66,8 +67,23 @@ bool CWindowView::makeCurrent()
     return true;
 }
 
+// Turns the window to follow the view: a portrait page stands upright in a
+// window of the picture's own shape, the game lies landscape.
+void CWindowView::followOrientation()
+{
+    const bool upright = isUprightView();
+    if (upright == Upright)
+        return;
+    Upright = upright;
+    const int width = Target.width(), height = Target.height();
+    SDL_SetWindowSize(Window, upright ? width : height, upright ? height : width);
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(Window, &windowWidth, &windowHeight);
+    Input.setWindowSize(windowWidth, windowHeight);
+}
+
 // Draws the portrait colour texture over the whole window, turned so that
-// landscape (x, y) shows portrait (W - y, x), then swaps. The GL state the
+// landscape (x, y) shows portrait (W - y, x), or upright, then swaps. The GL state the
 // engine shadows (enables, bindings, texture environment, arrays, matrices)
 // is put back as it was; the engine sets its array pointers before each draw.
 void CWindowView::present()
@@ -75,6 +91,7 @@ void CWindowView::present()
     if (!Context)
         return;
     SDL_GL_MakeCurrent(Window, Context);
+    followOrientation();
     int drawableW = 0, drawableH = 0;
     SDL_GL_GetDrawableSize(Window, &drawableW, &drawableH);
 
@@ -118,7 +135,9 @@ void CWindowView::present()
 
     // Window corners top-left, top-right, bottom-left, bottom-right.
     static const GLfloat positions[] = {-1, 1, 1, 1, -1, -1, 1, -1};
-    static const GLfloat coords[] = {1, 1, 1, 0, 0, 1, 0, 0};
+    static const GLfloat turned[] = {1, 1, 1, 0, 0, 1, 0, 0};
+    static const GLfloat upright[] = {0, 1, 1, 1, 0, 0, 1, 0};
+    const GLfloat* coords = Upright ? upright : turned;
     gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
     gl.glDisableClientState(GL_COLOR_ARRAY);
     gl.glDisableClientState(GL_NORMAL_ARRAY);
@@ -140,7 +159,9 @@ void CWindowView::present()
     gl.glPopMatrix();
     gl.glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
     gl.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, envMode);
-    const auto restore = [](GLenum cap, GLboolean on) { on ? gl.glEnable(cap) : gl.glDisable(cap); };
+    const auto restore = [](GLenum cap, GLboolean on) {
+        on ? gl.glEnable(cap) : gl.glDisable(cap);
+    };
     const auto restoreArray = [](GLenum array, GLboolean on) {
         on ? gl.glEnableClientState(array) : gl.glDisableClientState(array);
     };

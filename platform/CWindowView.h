@@ -36,12 +36,15 @@ public:
     CSdlInput& input() { return Input; }
 
 private:
+    void followOrientation();
     void destroy();
 
     SDL_Window* Window = nullptr;
     void* Context = nullptr;
     CFrameTarget Target;
     CSdlInput Input;
+    //! The window stands upright (portrait) rather than landscape.
+    bool Upright = false;
 };
 
 } // namespace platform

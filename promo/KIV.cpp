@@ -1,22 +1,25 @@
 #include "promo/KIV.h"
 
-#include <chrono>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
+#include "engine/os.h"
 #include "engine/video/CByteCursor.h"
 #include "game/core/GameLog.h"
 #include "game/core/ShareLink.h"
 #include "platform/OpenURL.h"
+#include "platform/UprightView.h"
 #include "platform/gl/GLDispatch.h"
 #include "promo/KivConfigFile.h"
 #include "promo/KivFiles.h"
 #include "promo/KivGame.h"
 #include "promo/KivLinkGrabber.h"
 #include "promo/KivMath.h"
+#include "promo/KivPoints.h"
 #include "promo/KivTexture.h"
 #include "promo/KivUpdater.h"
 #include "promo/KivcStr.h"
@@ -34,13 +37,23 @@ std::string KIV::s_mainGameShortTitle;
 namespace
 {
 
+// The engine's real time, which a headless run steps one frame at a time.
 double steadySeconds()
 {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
+    return viz::os::Timer::getRealTime() / 1000.0;
 }
 
 KIV::Clock s_clock = steadySeconds;
+
+void runShotsDetached(std::shared_ptr<SKivShotJob> job)
+{
+    std::thread([job] {
+        KivGame::runShotJob(*job);
+        job->done.store(true, std::memory_order_release);
+    }).detach();
+}
+
+KIV::ShotRunner s_shotRunner = runShotsDetached;
 
 // The game's capabilities saved around the promotion, and which extension
 // (if any) each needs; client-side arrays are the ones glEnableClientState sets.
@@ -136,6 +149,11 @@ void KIV::setClock(Clock clock)
     s_clock = clock ? clock : steadySeconds;
 }
 
+void KIV::setShotRunner(ShotRunner runner)
+{
+    s_shotRunner = runner ? runner : runShotsDetached;
+}
+
 double KIV::now()
 {
     return s_clock();
@@ -155,6 +173,10 @@ KIV::KIV(int language) : m_language(language)
 KIV::~KIV()
 {
     trace(256, "KIV Destructor!\n");
+    // A screenshot worker keeps its job alive and finds it unwanted.
+    if (m_shotJob)
+        m_shotJob->abort.store(true, std::memory_order_release);
+    m_shotJob.reset();
     if (m_updater)
         m_updater->CancelConnection();
     m_updater.reset();
@@ -164,10 +186,9 @@ KIV::~KIV()
         delete game;
         game = nullptr;
     }
-    delete m_backgroundTexture;
-    for (KivTexture* texture : m_languageTexture)
+    for (KivTexture* texture : m_windowImages)
         delete texture;
-    for (KivTexture* texture : m_tabIcons)
+    for (KivTexture* texture : m_languageTexture)
         delete texture;
     KivcStr::Free();
     if (s_kivInstance == this)
@@ -179,8 +200,6 @@ void KIV::setState(int state)
     if (state == 6) {
         m_tabBar.setEnabled(true);
         m_windowInteraction = true;
-        if (m_countdown == -2)
-            m_countdown = 45;
     }
     m_stateStartTime = now();
     m_step = 0;
@@ -258,8 +277,14 @@ void KIV::update()
                 game = new KivGame;
             KivcStr::AllocStringBuffers();
             KivcStr::LoadTexts(m_language);
+            m_reviewPage.reset(new KivReviewPage);
+            std::vector<uint8_t> font;
+            if (!readKivFile("font", font, kKivBufferSize) ||
+                !m_font.load(font.data(), font.size()))
+                gameLog("promotion: no font; the pages show no text\n");
             m_tabBar.setIcons(m_tabIcons);
             m_tabsBuilt = true;
+            m_page.hide();
             paintBackground();
             m_windowInteraction = false;
             m_linkGrabber->pokeConnectivity();
@@ -341,9 +366,11 @@ void KIV::readData()
     sortByName(m_games, m_gameCount);
     buildLists();
     sortByName(m_lists[4], m_listCounts[4]);
+    m_catalog.loadIconList(m_lists[3], m_listCounts[3]);
     loadData();
     setState(6);
     m_windowInteraction = true;
+    m_page.show();
 }
 
 void KIV::rebuildLists()
@@ -356,7 +383,9 @@ void KIV::rebuildLists()
     InitCoverStartPositions();
     sortByName(m_lists[4], m_listCounts[4]);
     savePricesStates();
+    m_catalog.loadIconList(m_lists[3], m_listCounts[3]);
     setState(6);
+    m_shownShotIndex.store(-1, std::memory_order_release);
 }
 
 void KIV::browse()
@@ -398,13 +427,34 @@ void KIV::browse()
         else if (phase == 3)
             m_downloadPhase = 4;
     }
-    if (m_currentTabId != m_previousTabId) {
+    if (m_shotJob && m_shotJob->done.load(std::memory_order_acquire))
+        finishScreenshots();
+    if (m_reviewPage) {
+        // The tabs wait while a review is being sent.
+        m_reviewPage->update();
+        m_tabBar.setEnabled(!m_reviewPage->sender().posting());
+    }
+    const bool loading = m_shotsLoading.load(std::memory_order_acquire);
+    const int slot = carouselSlot();
+    if (m_currentTabId != m_previousTabId && !loading) {
         m_previousTabId = m_currentTabId;
         InitCoverStartPositions();
+        // Every page coming on screen puts the catalogue back on its left list.
+        m_catalog.setLeftSelected();
+        m_wantedShotIndex = slot < 0 ? 0 : m_selectedCover[slot];
+        LoadScreenshots();
+    } else if (!loading && slot >= 0 &&
+               m_selectedCover[slot] != m_shownShotIndex.load(std::memory_order_acquire)) {
+        m_wantedShotIndex = m_selectedCover[slot];
+        LoadScreenshots();
+    }
+    if (m_shotsReady.load(std::memory_order_acquire)) {
+        m_shownGame = m_wantedGame;
+        m_page.setGame(m_shownGame, now());
+        m_shotsReady.store(false, std::memory_order_release);
     }
     if (!m_dragging)
         m_drag = float(int(blendDif(m_drag, 0)));
-    const int slot = carouselSlot();
     if (m_state == 7 && slot >= 0 && !m_coverPositions.empty()) {
         const int x = int(m_coverPositions[2 * size_t(m_selectedCover[slot])]);
         if (x >= -9 && x <= 9 && !m_dragging) {
@@ -414,6 +464,64 @@ void KIV::browse()
         }
     }
     animateCovers();
+}
+
+void KIV::LoadScreenshots()
+{
+    m_shotsLoading.store(true, std::memory_order_release);
+    m_shownGame = nullptr;
+    m_page.grayScreen();
+    int count = 0;
+    KivGame** list = GetGameList(&count);
+    KivGame* game =
+        m_wantedShotIndex >= 0 && m_wantedShotIndex < count ? list[m_wantedShotIndex] : nullptr;
+    m_wantedGame = game;
+    m_shotJob = game ? game->makeShotJob() : nullptr;
+    if (!m_shotJob) {
+        // Nothing to read (no game, or its screenshots are in memory).
+        m_shotJob = std::make_shared<SKivShotJob>();
+        m_shotJob->done.store(true, std::memory_order_release);
+        return;
+    }
+    s_shotRunner(m_shotJob);
+}
+
+bool KIV::isSelectedCover(const KivGame* game)
+{
+    for (int slot = 0; slot < 3; ++slot) {
+        static const int Lists[3] = {2, 1, 0};
+        const int list = Lists[slot];
+        const int selected = m_selectedCover[slot];
+        if (selected >= 0 && selected < m_listCounts[list] && m_lists[list][selected] == game)
+            return true;
+    }
+    return false;
+}
+
+void KIV::finishScreenshots()
+{
+    const std::shared_ptr<SKivShotJob> job = std::move(m_shotJob);
+    KivGame* game = m_wantedGame;
+    if (game) {
+        game->takeScreenshots(*job);
+        m_shownShotIndex.store(m_wantedShotIndex, std::memory_order_release);
+        for (int i = 0; i < m_gameCount; ++i) {
+            if (m_games[i] != game && !isSelectedCover(m_games[i]))
+                m_games[i]->ReleaseScreenshots();
+        }
+    }
+    m_shotsReady.store(true, std::memory_order_release);
+    m_shotsLoading.store(false, std::memory_order_release);
+    if (m_countdown == -2)
+        m_countdown = 45;
+}
+
+void KIV::FreeScreenshots()
+{
+    for (int i = 0; i < m_gameCount; ++i) {
+        if (!isSelectedCover(m_games[i]))
+            m_games[i]->ReleaseScreenshots();
+    }
 }
 
 void KIV::animateCovers()
@@ -628,31 +736,30 @@ void KIV::loadWindow()
     if (!readKivFile("window", bytes, 64 * kKivBufferSize))
         return;
     viz::video::CByteCursor in(bytes.data(), bytes.size());
-    // 27 artwork blobs (the 12th the frame picture), then two per language.
-    const int total = 27 + 2 * s_kivDataLangs;
+    // The artwork blobs, then two per language.
+    const int total = EKW_COUNT + 2 * s_kivDataLangs;
     for (int i = 0; i < total; ++i) {
         uint32_t length;
         const uint8_t* blob;
         if (!in.readU32(length) || length > kKivBufferSize || !(blob = in.take(length))) {
             gameLog("window: blob %d is cut\n", i);
-            return;
+            break;
         }
         KivTexture** target = nullptr;
-        // Tab icons: best sellers 6, for you 19, what's new 7, catalogue 8, review 9.
-        static const int TabIcon[KivTabBar::kTabs] = {6, 19, 7, 8, 9};
-        for (int tab = 0; tab < KivTabBar::kTabs; ++tab) {
-            if (TabIcon[tab] == i)
-                target = &m_tabIcons[tab];
-        }
-        if (i == 11)
-            target = &m_backgroundTexture;
-        else if (i >= 27 && (i - 27) / 2 == m_language)
-            target = &m_languageTexture[(i - 27) % 2];
+        if (i < EKW_COUNT)
+            target = &m_windowImages[i];
+        else if ((i - EKW_COUNT) / 2 == m_language)
+            target = &m_languageTexture[(i - EKW_COUNT) % 2];
         if (target) {
             delete *target;
             *target = new KivTexture(blob, length, false, 0);
         }
     }
+    m_backgroundTexture = m_windowImages[EKW_FRAME_PICTURE];
+    static const int TabIcon[KivTabBar::kTabs] = {EKW_BS_TAB, EKW_FY_TAB, EKW_WN_TAB,
+                                                  EKW_CATALOG_TAB, EKW_FEEDBACK_TAB};
+    for (int tab = 0; tab < KivTabBar::kTabs; ++tab)
+        m_tabIcons[tab] = m_windowImages[TabIcon[tab]];
 }
 
 void KIV::loadData()
@@ -760,8 +867,19 @@ bool KIV::PaintKiv()
     } else if (m_state >= 6 && m_state <= 8) {
         // The catalogue and review pages show the frame picture only.
         paintBackground();
-        if (carouselSlot() >= 0)
+        if (carouselSlot() >= 0) {
             paintCovers();
+            m_page.changeScreen(now());
+            beginPoints();
+            setPageTexts();
+            m_page.paint(m_windowImages, m_currentTabId, m_font);
+        } else if (m_currentTabId == 2) {
+            beginPoints();
+            m_catalog.paint(m_windowImages, m_font);
+        } else if (m_currentTabId == 3 && m_reviewPage) {
+            beginPoints();
+            m_reviewPage->paint(m_windowImages, m_font);
+        }
     }
     if (m_tabsBuilt && m_state != 9)
         m_tabBar.paint(m_badgeCount);
@@ -799,12 +917,101 @@ void KIV::handleTouch(SKivTouch touch)
         return;
     if (m_state != 6 && m_state != 7)
         return;
+    const bool back =
+        touch.phase == 3 && touch.x >= 10 && touch.x < 72 && touch.y >= 5 && touch.y < 66;
+    if (m_currentTabId == 3 && m_reviewPage) {
+        // The form's back button waits for nothing either.
+        if (m_reviewPage->handleTouch(touch, m_lists[4], m_listCounts[4])) {
+            m_tabBar.select(0);
+            setState(9);
+        }
+        return;
+    }
+    if (m_currentTabId == 2) {
+        // The catalogue's back button does not wait for the countdown.
+        if (back) {
+            m_tabBar.select(0);
+            m_tabBar.setEnabled(false);
+            setState(9);
+            return;
+        }
+        const int index = m_catalog.handleTouch(touch);
+        if (index >= 0)
+            pushGameInfo(index);
+        return;
+    }
     // The back button of the carousel pages, once the first frames have run.
-    if (touch.phase == 3 && touch.x >= 10 && touch.x < 72 && touch.y >= 5 && touch.y < 66) {
+    if (back) {
         quitZIZ();
         return;
     }
+    if (carouselSlot() >= 0 && touchPage(touch))
+        return;
     touchCarousel(touch);
+}
+
+void KIV::pushGameInfo(int index)
+{
+    if (index < 0 || index >= m_listCounts[3])
+        return;
+    KivGame* game = m_lists[3][index];
+    FreeScreenshots();
+    game->LoadScreenshots();
+    game->m_newPrice = false;
+    char marker[64];
+    std::snprintf(marker, sizeof marker, "%s_%s_save", game->m_code, s_kivDataLang);
+    if (isSafeKivFileName(marker) && documentsFileExists(marker))
+        removeDocumentsFile(marker);
+    game->m_isNew = false;
+    savePricesStates();
+    gameLog("promotion: game information of %s\n", game->m_code);
+}
+
+void KIV::setPageTexts()
+{
+    // Only a change of page, cover or game makes new texts: a frame allocates
+    // nothing once warm.
+    const int index = GetGameIndex();
+    KivGame* shown = m_page.currentGame();
+    if (m_pageTextsTab == m_currentTabId && m_pageTextsIndex == index && m_pageTextsGame == shown)
+        return;
+    m_pageTextsTab = m_currentTabId;
+    m_pageTextsIndex = index;
+    m_pageTextsGame = shown;
+    SKivPageTexts texts;
+    texts.title = KivcStr::GetNSString(m_currentTabId == 1 ? 3 : m_currentTabId == 4 ? 1 : 10);
+    int count = 0;
+    KivGame** list = GetGameList(&count);
+    if (index < count && list[index])
+        texts.gameTitle = list[index]->GetName();
+    if (shown)
+        texts.price = shown->GetPrice().empty() ? KivcStr::GetNSString(14) : shown->GetPrice();
+    texts.rank = index + 1;
+    m_page.setTexts(texts);
+}
+
+bool KIV::touchPage(const SKivTouch& touch)
+{
+    const KivWhatsNewPage::E_ACTION action = m_page.hit(touch);
+    KivGame* game = m_page.currentGame();
+    if (action == KivWhatsNewPage::EA_NONE)
+        return false;
+    if (action == KivWhatsNewPage::EA_GAME_INFORMATION) {
+        gameLog("promotion: game information of %s\n", game->m_code);
+        return true;
+    }
+    const char* category = m_currentTabId == 1   ? "WN"
+                           : m_currentTabId == 0 ? "BS"
+                           : m_currentTabId == 4 ? "FY"
+                                                 : nullptr;
+    // Buttons do nothing while the screenshots load or without a game.
+    if (m_page.isLoading() || !game || !category)
+        return true;
+    if (action == KivWhatsNewPage::EA_BUY)
+        game->OpenBuyLink(category);
+    else
+        game->OpenVideoLink(category);
+    return true;
 }
 
 void KIV::touchCarousel(const SKivTouch& touch)
@@ -939,10 +1146,20 @@ void KIV::Push_OpenGL_Game_Vars()
         m_glCapPresent[i] = !c.extension || hasExtension(extensions, c.extension);
         m_gameGlState[i] = m_glCapPresent[i] && gl.glIsEnabled(c.cap);
     }
+    // The pages blend, clip and tint too; the game's driver keeps its own
+    // copy of these, so they come back as they were.
+    gl.glGetIntegerv(GL_BLEND_SRC, &m_gameGlValues[0]);
+    gl.glGetIntegerv(GL_BLEND_DST, &m_gameGlValues[1]);
+    gl.glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &m_gameGlValues[2]);
+    gl.glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_gameGlValues[3]);
+    gl.glGetIntegerv(GL_SCISSOR_BOX, m_gameScissor);
+    gl.glGetFloatv(GL_CURRENT_COLOR, m_gameColour);
 }
 
 void KIV::Init_KIV_OpenGL_Vars()
 {
+    // The pages stand upright: the window and its mouse follow.
+    platform::setUprightView(true);
     gl.glMatrixMode(GL_PROJECTION);
     gl.glPushMatrix();
     gl.glLoadIdentity();
@@ -967,4 +1184,10 @@ void KIV::Pop_OpenGL_Game_Vars()
         if (m_glCapPresent[i])
             setCapability(Capabilities[i], m_gameGlState[i]);
     }
+    gl.glBlendFunc(GLenum(m_gameGlValues[0]), GLenum(m_gameGlValues[1]));
+    gl.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, m_gameGlValues[2]);
+    gl.glBindTexture(GL_TEXTURE_2D, GLuint(m_gameGlValues[3]));
+    gl.glScissor(m_gameScissor[0], m_gameScissor[1], m_gameScissor[2], m_gameScissor[3]);
+    gl.glColor4f(m_gameColour[0], m_gameColour[1], m_gameColour[2], m_gameColour[3]);
+    platform::setUprightView(false);
 }

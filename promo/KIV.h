@@ -6,9 +6,14 @@
 #include <vector>
 
 #include "game/core/ShellServices.h"
+#include "promo/KivCatalog.h"
+#include "promo/KivFont.h"
+#include "promo/KivReviewPage.h"
 #include "promo/KivTabBar.h"
+#include "promo/KivWhatsNewPage.h"
 
 class KivGame;
+struct SKivShotJob;
 class KivLinkGrabber;
 class KivUpdater;
 class KivTexture;
@@ -47,6 +52,20 @@ public:
     //! The list of the current tab and its length.
     KivGame** GetGameList(int* count = nullptr);
     int GetGameIndex() const;
+    //! Starts loading the screenshots of the game at m_wantedShotIndex of the
+    //! current list on a worker thread; the frame that finds the worker done
+    //! makes their textures.
+    void LoadScreenshots();
+    //! Releases the screenshots of every game but the three selected covers.
+    void FreeScreenshots();
+    //! The game whose screenshots the carousel pages show (null before the
+    //! first load).
+    KivGame* shownGame() const { return m_shownGame; }
+
+    //! Runs a screenshot job: by default on a detached thread of its own;
+    //! tests may run it in place.
+    typedef void (*ShotRunner)(std::shared_ptr<SKivShotJob> job);
+    static void setShotRunner(ShotRunner runner);
 
     //! The current time in seconds; tests replace it.
     typedef double (*Clock)();
@@ -82,15 +101,60 @@ public:
     std::atomic<bool> m_rebuildWanted{false};
     std::atomic<int> m_reinitCount{0};
     std::atomic<int> m_downloadPhase{0};
+    std::atomic<bool> m_shotsLoading{false};
+    std::atomic<bool> m_shotsReady{false};
+    std::atomic<int> m_shownShotIndex{-1};
+    int m_wantedShotIndex = -1;
     std::vector<float> m_coverPositions, m_coverAngles, m_coverScales, m_coverAlphas;
     KivGame* m_games[100] = {};
     KivGame* m_lists[5][100] = {};
     int m_listCounts[5] = {};
+    //! The artwork of the "window" file, in file order (owned).
+    enum E_KIV_WINDOW_IMAGE
+    {
+        EKW_ARROW_UP,
+        EKW_BUY_BUTTON,
+        EKW_BACK_BUTTON,
+        EKW_VIDEO_BUTTON,
+        EKW_SEND_BUTTON,
+        EKW_BACKGROUND,
+        EKW_BS_TAB,
+        EKW_WN_TAB,
+        EKW_CATALOG_TAB,
+        EKW_FEEDBACK_TAB,
+        EKW_SCREENSHOT_FRAME,
+        EKW_FRAME_PICTURE,
+        EKW_SELECTED_CHECK,
+        EKW_UNSELECTED_CHECK,
+        EKW_LINE,
+        EKW_STAR,
+        EKW_HEADER,
+        EKW_OK_BUTTON,
+        EKW_BIG_BOX,
+        EKW_FY_TAB,
+        EKW_RATING_FULL,
+        EKW_RATING_HALF,
+        EKW_RATING_EMPTY,
+        EKW_ICON_HOLDER,
+        EKW_SELECTION,
+        EKW_SCREENSHOT_FRAME_P,
+        EKW_NEW_ICON,
+        EKW_COUNT
+    };
+    KivTexture* m_windowImages[EKW_COUNT] = {};
+    //! The frame picture of the window file (not owned).
     KivTexture* m_backgroundTexture = nullptr;
     KivTexture* m_languageTexture[2] = {};
-    //! The tab icons of the "window" pack, in tab order.
+    //! The tab icons of the "window" pack, in tab order (not owned).
     KivTexture* m_tabIcons[KivTabBar::kTabs] = {};
     KivTabBar m_tabBar;
+    //! The carousel pages' overlay.
+    KivWhatsNewPage m_page;
+    KivCatalog m_catalog;
+    //! The pages' bitmap font.
+    KivFont m_font;
+    //! Made once the strings are read: its inputs start with placeholders.
+    std::unique_ptr<KivReviewPage> m_reviewPage;
     //! The tab bar is built (the views' last step has run).
     bool m_tabsBuilt = false;
 
@@ -121,8 +185,16 @@ private:
     void paintCovers();
     void paintBackground();
     void touchCarousel(const SKivTouch& touch);
+    bool touchPage(const SKivTouch& touch);
+    //! Opens a game of the catalogue list: its screenshots, and it is no
+    //! longer new.
+    void pushGameInfo(int index);
+    //! The carousel page's texts for the game shown.
+    void setPageTexts();
     bool testModeTap(const SKivTouch& touch);
     int carouselSlot() const;
+    void finishScreenshots();
+    bool isSelectedCover(const KivGame* game);
 
     double m_stateStartTime = 0;
     int m_state = kNoState;
@@ -135,6 +207,14 @@ private:
     int m_linkErrorTextId = 0;
     int m_currentTabId = 0;
     int m_previousTabId = -1;
+    std::shared_ptr<SKivShotJob> m_shotJob;
+    KivGame* m_wantedGame = nullptr;
+    KivGame* m_shownGame = nullptr;
+    int m_pageTextsTab = -1, m_pageTextsIndex = -1;
+    const KivGame* m_pageTextsGame = nullptr;
     bool m_gameGlState[44] = {};
     bool m_glCapPresent[44] = {};
+    int m_gameGlValues[4] = {1, 0, 0x2100, 0};
+    int m_gameScissor[4] = {};
+    float m_gameColour[4] = {1, 1, 1, 1};
 };

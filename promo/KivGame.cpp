@@ -21,7 +21,8 @@ struct SPackEntry
     uint32_t position;
 };
 
-std::vector<uint8_t> s_packBytes;
+// Shared with screenshot workers, which may outlive the index.
+std::shared_ptr<const std::vector<uint8_t>> s_packBytes;
 std::vector<SPackEntry> s_packs;
 
 // The packaged pack holds every game's cover, icon and screenshots.
@@ -56,6 +57,100 @@ KivGame::~KivGame()
     if (m_code[0])
         trace(64, "Releasing %s\n", m_code);
     delete m_splash;
+    ReleaseScreenshots();
+}
+
+KivTexture* KivGame::GetScreenshot(int index) const
+{
+    return index >= 0 && index < 3 ? m_screenshots[index] : nullptr;
+}
+
+bool KivGame::IsLandscape(int index) const
+{
+    const KivTexture* shot = GetScreenshot(index);
+    return shot && shot->width() > shot->height();
+}
+
+std::shared_ptr<SKivShotJob> KivGame::makeShotJob() const
+{
+    if (!m_available || m_shotsLoaded)
+        return nullptr;
+    auto job = std::make_shared<SKivShotJob>();
+    copyText(job->code, sizeof job->code, m_code);
+    if (m_packIndex < 0) {
+        if (!isSafeKivFileName(m_fileName))
+            return nullptr;
+        copyText(job->fileName, sizeof job->fileName, m_fileName);
+        return job;
+    }
+    if (!s_packBytes || size_t(m_packIndex) >= s_packs.size())
+        return nullptr;
+    job->pack = s_packBytes;
+    job->start = s_packs[size_t(m_packIndex)].position;
+    return job;
+}
+
+void KivGame::runShotJob(SKivShotJob& job)
+{
+    std::vector<uint8_t> own;
+    const std::vector<uint8_t>* bytes = job.pack.get();
+    if (!bytes) {
+        if (job.abort.load(std::memory_order_acquire) ||
+            !readKivFile(job.fileName, own, kMaxTexturesPack))
+            return;
+        bytes = &own;
+    }
+    viz::video::CByteCursor in(bytes->data(), bytes->size());
+    std::string text;
+    if (!in.seek(job.start) || !skipTexture(in) || !skipTexture(in) || !readText(in, text) ||
+        !readText(in, text) || !readText(in, text)) {
+        gameLog("promotion: screenshots of %s are unreadable\n", job.code);
+        return;
+    }
+    for (SKivPicture& picture : job.pictures) {
+        const uint8_t* data;
+        size_t size;
+        if (job.abort.load(std::memory_order_acquire) || !readPictureRecord(in, data, size) ||
+            !decodeKivPicture(data, size, picture)) {
+            gameLog("promotion: screenshots of %s are unreadable\n", job.code);
+            return;
+        }
+    }
+    job.ok = true;
+}
+
+bool KivGame::takeScreenshots(SKivShotJob& job)
+{
+    if (!job.ok || m_shotsLoaded || std::strcmp(job.code, m_code) != 0)
+        return false;
+    for (int i = 0; i < 3; ++i) {
+        delete m_screenshots[i];
+        m_screenshots[i] = new KivTexture(job.pictures[i], false, 0);
+        job.pictures[i] = SKivPicture();
+    }
+    m_shotsLoaded = true;
+    trace(16, "Screenshots for game %s were succesfully loaded!\n", m_code);
+    return true;
+}
+
+void KivGame::LoadScreenshots()
+{
+    const std::shared_ptr<SKivShotJob> job = makeShotJob();
+    if (!job)
+        return;
+    runShotJob(*job);
+    takeScreenshots(*job);
+}
+
+void KivGame::ReleaseScreenshots()
+{
+    if (m_screenshots[0])
+        trace(64, "Releasing screenshots for %s\n", m_code);
+    for (KivTexture*& shot : m_screenshots) {
+        delete shot;
+        shot = nullptr;
+    }
+    m_shotsLoaded = false;
 }
 
 int KivGame::GetPriority(int slot) const
@@ -119,9 +214,11 @@ bool KivGame::hasDemoAndFilesSlow() const
 bool KivGame::ReadPackIndex()
 {
     FreePackIndex();
-    if (!readKivFile("textures", s_packBytes, kMaxTexturesPack))
+    auto bytes = std::make_shared<std::vector<uint8_t>>();
+    if (!readKivFile("textures", *bytes, kMaxTexturesPack))
         return false;
-    viz::video::CByteCursor in(s_packBytes.data(), s_packBytes.size());
+    s_packBytes = bytes;
+    viz::video::CByteCursor in(bytes->data(), bytes->size());
     uint32_t count;
     if (!in.readU32(count) || count > uint32_t(kMaxPackEntries) || count * 19u > in.remaining()) {
         gameLog("textures: bad index\n");
@@ -140,7 +237,7 @@ bool KivGame::ReadPackIndex()
 void KivGame::FreePackIndex()
 {
     s_packs.clear();
-    s_packBytes.clear();
+    s_packBytes.reset();
 }
 
 int KivGame::findPackEntry(const char* name)
@@ -205,8 +302,10 @@ bool KivGame::packBytes(std::vector<uint8_t>& own, const uint8_t*& data, size_t&
     }
     if (size_t(m_packIndex) >= s_packs.size())
         return false;
-    data = s_packBytes.data();
-    size = s_packBytes.size();
+    if (!s_packBytes)
+        return false;
+    data = s_packBytes->data();
+    size = s_packBytes->size();
     start = s_packs[size_t(m_packIndex)].position;
     return true;
 }
@@ -248,6 +347,20 @@ void KivGame::LoadRes()
     if (!m_loaded)
         gameLog("promotion: pack of %s is unreadable\n", m_code);
     m_demoState = hasDemoAndFilesSlow() ? 1 : 2;
+    if (m_demoState == 1)
+        loadDemoTexts();
+}
+
+void KivGame::loadDemoTexts()
+{
+    char name[64];
+    std::vector<uint8_t> bytes;
+    std::snprintf(name, sizeof name, "%s_gametitle_%s.txt", m_demoCode, KIV::s_kivDataLang);
+    if (isSafeKivFileName(name) && readDocumentsFile(name, bytes, kKivBufferSize))
+        m_freeName.assign(bytes.begin(), bytes.end());
+    std::snprintf(name, sizeof name, "%s_gamedescription_%s.txt", m_demoCode, KIV::s_kivDataLang);
+    if (isSafeKivFileName(name) && readDocumentsFile(name, bytes, kKivBufferSize))
+        m_freeDescription.assign(bytes.begin(), bytes.end());
 }
 
 std::string KivGame::getMainShortTitle()
@@ -262,7 +375,9 @@ std::string KivGame::getMainShortTitle()
     }
     if (index < 0)
         return std::string();
-    viz::video::CByteCursor in(s_packBytes.data(), s_packBytes.size());
+    if (!s_packBytes)
+        return std::string();
+    viz::video::CByteCursor in(s_packBytes->data(), s_packBytes->size());
     std::string title;
     if (!in.seek(s_packs[size_t(index)].position) || !skipTexture(in) || !skipTexture(in) ||
         !readText(in, title))

@@ -1,12 +1,32 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/video/CByteCursor.h"
+#include "promo/KivTexture.h"
 
-class KivTexture;
+//! One screenshot load on a worker thread: what the worker reads and all it
+//! writes, shared with the main thread so that either may end first. The
+//! worker decodes into the job's own pictures; textures are made from them
+//! on the main thread.
+struct SKivShotJob
+{
+    //! The "textures" pack, or null when the game has a pack file of its own.
+    std::shared_ptr<const std::vector<uint8_t>> pack;
+    char fileName[15] = {};
+    size_t start = 0;
+    char code[5] = {};
+    SKivPicture pictures[3];
+    bool ok = false;
+    //! Set by the main thread when it no longer wants the pictures.
+    std::atomic<bool> abort{false};
+    //! Stored (release) by the worker after everything above.
+    std::atomic<bool> done{false};
+};
 
 //! One promoted game: what the configuration says of it, where its pack is
 //! and whether it is current, and the cover and texts read from the pack.
@@ -22,6 +42,10 @@ public:
     const std::string& GetName() const { return m_name; }
     const std::string& GetDescription() const { return m_description; }
     const std::string& GetPrice() const { return m_price; }
+    //! Screenshot 0 to 2 (null when not loaded); main thread.
+    KivTexture* GetScreenshot(int index) const;
+    //! The screenshot is wider than high.
+    bool IsLandscape(int index) const;
     const char* GetFileName() const { return m_fileName; }
     const char* GetURL() const { return m_url; }
     //! The slot's priority; 0 whenever the game is not available.
@@ -37,6 +61,8 @@ public:
     bool hasDemoAndFiles() const { return hasDemo() && m_demoState == 1; }
     bool hasDemoAndFilesSlow() const;
 
+    //! Reads the free edition's title and description files.
+    void loadDemoTexts();
     //! Finds the game's pack: its own file, else its entry of "textures".
     void CheckForStatus();
     //! Reads the cover, icon and texts of an available game's pack entry.
@@ -55,6 +81,17 @@ public:
     std::string buyLink(const char* category, bool video, bool showFree) const;
     void OpenBuyLink(const char* category, bool showFree = false);
     void OpenVideoLink(const char* category, bool showFree = false);
+    //! What a worker needs to read the screenshots; null when the game is
+    //! not available or they are loaded.
+    std::shared_ptr<SKivShotJob> makeShotJob() const;
+    //! Reads and decodes the job's three screenshots; safe on any thread
+    //! (it touches only the job).
+    static void runShotJob(SKivShotJob& job);
+    //! Makes textures of a finished job's pictures (main thread).
+    bool takeScreenshots(SKivShotJob& job);
+    //! Reads the screenshots at once (main thread).
+    void LoadScreenshots();
+    void ReleaseScreenshots();
     //! Reads a pack entry's cover (when wanted), icon and three texts.
     bool readPackEntry(viz::video::CByteCursor& in, bool wantCover);
 
@@ -64,6 +101,8 @@ public:
     char m_md5[33] = {};
     char m_fileName[15] = {};
     std::string m_price, m_freePrice;
+    //! The free edition's title and description, from its downloaded files.
+    std::string m_freeName, m_freeDescription;
     bool m_isNew = false;
     bool m_noRating = false;
     int m_rating = 0, m_freeRating = 0;
@@ -75,6 +114,8 @@ public:
     bool m_upToDate = false;
     bool m_newPrice = false;
     bool m_loaded = false;
+    KivTexture* m_screenshots[3] = {};
+    bool m_shotsLoaded = false;
     int m_packIndex = -1;
     int m_demoState = 0;
     //! Its pack may not be fetched (unsafe name or host).

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cctype>
 
+#include "game/core/GameLog.h"
 #include "game/core/PlatformServices.h"
 #include "game/core/ShareLink.h"
+#include "game/core/ShellServices.h"
 #include "promo/KIV.h"
 #include "promo/KivFiles.h"
 #include "promo/KivNetwork.h"
+#include "promo/KivcStr.h"
 
 namespace
 {
@@ -26,7 +29,79 @@ bool endsWith(std::string text, const char* tail)
            text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+void alert(int title, int message)
+{
+    showAlert(KivcStr::GetNSString(title).c_str(), KivcStr::GetNSString(message).c_str(),
+              KivcStr::GetNSString(19).c_str());
+}
+
 } // namespace
+
+KivReview::KivReview() = default;
+
+// The client goes first: it holds this object as its delegate.
+KivReview::~KivReview()
+{
+    m_client.reset();
+}
+
+int KivReview::postReview(const SKivReview& review, const std::string& textPlaceholder,
+                          const std::string& emailPlaceholder,
+                          const std::string& nicknamePlaceholder)
+{
+    if (m_postingReview)
+        return -1;
+    const int message =
+        checkEntries(review, textPlaceholder, emailPlaceholder, nicknamePlaceholder);
+    if (message != 0) {
+        alert(35, message);
+        return message;
+    }
+    bReviewHasBeenPostIt = true;
+    m_postingReview = true;
+    m_receivedData.clear();
+    if (!m_client)
+        m_client = makeKivClient();
+    const std::string form = body(review);
+    if (!m_client || !m_client->post(url().c_str(), form.data(), form.size(), 10.0, this)) {
+        end(false);
+        return -1;
+    }
+    return 0;
+}
+
+void KivReview::didReceiveResponse()
+{
+    m_receivedData.clear();
+}
+
+void KivReview::didReceiveData(const void* bytes, size_t length)
+{
+    m_receivedData.append(static_cast<const char*>(bytes), length);
+}
+
+void KivReview::didFinishLoading()
+{
+    gameLog("REC:%s\n", m_receivedData.c_str());
+    end(true);
+}
+
+void KivReview::didFailWithError(const char* description, const char*)
+{
+    gameLog("promotion review not sent: %s\n", description ? description : "");
+    end(false);
+}
+
+void KivReview::end(bool sent)
+{
+    m_postingReview = false;
+    bReviewHasBeenPostIt = false;
+    m_lastResult = sent ? 1 : -1;
+    if (sent)
+        alert(38, 37);
+    else
+        alert(35, 36);
+}
 
 int KivReview::checkEntries(const SKivReview& review, const std::string& textPlaceholder,
                             const std::string& emailPlaceholder,

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "game/core/IHttpClient.h"
 
 //! What the review form sends: the player's entries and the chosen game.
 struct SKivReview
@@ -12,11 +15,30 @@ struct SKivReview
     std::string text;
 };
 
-//! The review form's checks and the body it posts to the redirect host's
-//! "/redir/review.php".
-class KivReview
+//! The review form's checks, the body it posts to the redirect host's
+//! "/redir/review.php", and the sending: one request at a time, its end
+//! told in an alert.
+class KivReview : private IHttpClient::IDelegate
 {
 public:
+    KivReview();
+    ~KivReview() override;
+    KivReview(const KivReview&) = delete;
+    KivReview& operator=(const KivReview&) = delete;
+
+    //! Checks the entries and sends them: 0 when the request went out, the
+    //! message id of the failed check (shown in an alert titled string 35,
+    //! nothing sent), or -1 when a request is still under way or none can
+    //! be made (the failure alert shown).
+    int postReview(const SKivReview& review, const std::string& textPlaceholder,
+                   const std::string& emailPlaceholder, const std::string& nicknamePlaceholder);
+    //! A request is under way: the form takes no touches meanwhile.
+    bool posting() const { return m_postingReview; }
+    //! The last request's end: 1 sent (the form puts the text placeholder
+    //! back), -1 failed, 0 none ended yet.
+    int lastResult() const { return m_lastResult; }
+    const std::string& receivedData() const { return m_receivedData; }
+
     //! The message id of the first entry that fails (31 e-mail, 33 review
     //! text, 32 nickname, 45 no game), or 0. The placeholders are the
     //! texts the fields show before the player types (strings 29, 42, 27).
@@ -28,4 +50,17 @@ public:
     //! pieces only.
     static std::string body(const SKivReview& review);
     static std::string url();
+
+private:
+    void didReceiveResponse() override;
+    void didReceiveData(const void* bytes, size_t length) override;
+    void didFinishLoading() override;
+    void didFailWithError(const char* description, const char* url) override;
+    void end(bool sent);
+
+    std::unique_ptr<IHttpClient> m_client;
+    std::string m_receivedData;
+    bool m_postingReview = false;
+    bool bReviewHasBeenPostIt = false;
+    int m_lastResult = 0;
 };

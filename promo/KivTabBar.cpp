@@ -4,6 +4,7 @@
 
 #include "game/core/ShellServices.h"
 #include "platform/gl/GLDispatch.h"
+#include "promo/KivPoints.h"
 #include "promo/KivTexture.h"
 
 using platform::gl;
@@ -18,14 +19,6 @@ const int Top = 480 - KivTabBar::kHeight;
 // Digits of the badge, 3 x 5 cells, one bit a cell from the top-left.
 const unsigned short Digits[10] = {0x7B6F, 0x2C97, 0x73E7, 0x73CF, 0x5BC9,
                                    0x79CF, 0x79EF, 0x7249, 0x7BEF, 0x7BCF};
-
-void rectangle(float x, float y, float w, float h, float r, float g, float b)
-{
-    const GLfloat quad[] = {x, y, x + w, y, x, y + h, x + w, y + h};
-    gl.glColor4f(r, g, b, 1);
-    gl.glVertexPointer(2, GL_FLOAT, 0, quad);
-    gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-}
 
 } // namespace
 
@@ -57,21 +50,9 @@ bool KivTabBar::handleTouch(const SKivTouch& touch)
 
 void KivTabBar::paint(int badge) const
 {
-    gl.glMatrixMode(GL_PROJECTION);
-    gl.glLoadIdentity();
-    gl.glOrthof(0, 320, 480, 0, 0, 1000);
-    gl.glViewport(0, 0, 320, 480);
-    gl.glMatrixMode(GL_MODELVIEW);
-    gl.glLoadIdentity();
-    gl.glDisable(GL_TEXTURE_2D);
-    gl.glEnableClientState(GL_VERTEX_ARRAY);
-    gl.glDisableClientState(GL_COLOR_ARRAY);
-    gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    gl.glPushMatrix();
-    gl.glTranslatef(0, 0, -1);
-    rectangle(0, Top, 320, kHeight, 0.1f, 0.1f, 0.1f);
-    rectangle(float(m_selected * TabWidth), Top, TabWidth, kHeight, 0.3f, 0.3f, 0.38f);
-    gl.glPopMatrix();
+    beginPoints();
+    fillRect(0, Top, 320, kHeight, 0.1f, 0.1f, 0.1f);
+    fillRect(float(m_selected * TabWidth), Top, TabWidth, kHeight, 0.3f, 0.3f, 0.38f);
     const float dim = m_enabled ? 1.0f : 0.5f;
     for (int i = 0; i < kTabs; ++i) {
         if (m_icons[i])
@@ -82,22 +63,15 @@ void KivTabBar::paint(int badge) const
         char text[12];
         const int digits = std::snprintf(text, sizeof text, "%d", badge);
         const float w = float(digits * 8 + 6), x = float(4 * TabWidth - 4) - w;
-        gl.glEnableClientState(GL_VERTEX_ARRAY);
-        gl.glDisableClientState(GL_COLOR_ARRAY);
-        gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        gl.glPushMatrix();
-        gl.glTranslatef(0, 0, -1);
-        rectangle(x, Top + 2, w, 16, 0.85f, 0.1f, 0.1f);
+        fillRect(x, Top + 2, w, 16, 0.85f, 0.1f, 0.1f);
         for (int d = 0; d < digits; ++d) {
             const unsigned short cells = Digits[text[d] - '0'];
             for (int cell = 0; cell < 15; ++cell) {
                 if (cells & (0x4000 >> cell))
-                    rectangle(x + 4 + float(d * 8 + (cell % 3) * 2),
-                              float(Top + 5 + (cell / 3) * 2), 2, 2, 1, 1, 1);
+                    fillRect(x + 4 + float(d * 8 + (cell % 3) * 2), float(Top + 5 + (cell / 3) * 2),
+                             2, 2, 1, 1, 1);
             }
         }
-        gl.glPopMatrix();
         gl.glDisableClientState(GL_VERTEX_ARRAY);
     }
-    gl.glColor4f(1, 1, 1, 1);
 }

@@ -166,6 +166,41 @@ void KivTexture::upload(const SKivPicture& picture, int format)
     trace(2, "Total tex memory:%d\n", totalUsedMemory / 1024);
 }
 
+void KivTexture::draw(float x, float y, float w, float h, float opacity, bool mirrored) const
+{
+    if (opacity <= 0)
+        return;
+    const float o = opacity > 1 ? 1 : opacity;
+    const float uv[4] = {mirrored ? 1.0f : 0.0f, 0, mirrored ? 0.0f : 1.0f, 1};
+    const float colour[4] = {1, 1, 1, o};
+    drawPart(x, y, w, h, uv, colour);
+}
+
+void KivTexture::drawPart(float x, float y, float w, float h, const float uv[4],
+                          const float rgba[4]) const
+{
+    if (!m_texture || rgba[3] <= 0)
+        return;
+    const GLfloat quad[] = {x, y, x + w, y, x, y + h, x + w, y + h};
+    const GLfloat coords[] = {uv[0], uv[1], uv[2], uv[1], uv[0], uv[3], uv[2], uv[3]};
+    gl.glEnable(GL_TEXTURE_2D);
+    gl.glBindTexture(GL_TEXTURE_2D, m_texture);
+    gl.glEnableClientState(GL_VERTEX_ARRAY);
+    gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    gl.glDisableClientState(GL_COLOR_ARRAY);
+    // The texels carry premultiplied alpha.
+    gl.glEnable(GL_BLEND);
+    gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl.glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    const float a = rgba[3];
+    gl.glColor4f(rgba[0] * a, rgba[1] * a, rgba[2] * a, a);
+    gl.glVertexPointer(2, GL_FLOAT, 0, quad);
+    gl.glTexCoordPointer(2, GL_FLOAT, 0, coords);
+    gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    gl.glColor4f(1, 1, 1, 1);
+    gl.glDisable(GL_BLEND);
+}
+
 void KivTexture::paint(float x, float y, float z, float scale, float angle, float brightness,
                        float fade, bool reflection, float landscapeBlend)
 {

@@ -35,6 +35,14 @@ public:
 
     void paint(float x, float y, float z, float scale, float angle, float brightness, float fade,
                bool reflection, float landscapeBlend = 0);
+    //! Draws the picture into the box (points of the current flat
+    //! projection) at the opacity, mirrored left to right when asked.
+    void draw(float x, float y, float w, float h, float opacity = 1, bool mirrored = false) const;
+    //! Draws the part of the picture between texture coordinates u0, v0 and
+    //! u1, v1 (0 to 1, top-left first) tinted by the colour.
+    void drawPart(float x, float y, float w, float h, const float uv[4], const float rgba[4]) const;
+    //! The same at the picture's own size.
+    void draw(float x, float y, float opacity = 1) const { draw(x, y, m_width, m_height, opacity); }
     //! Whether the point (window coordinates, y down) lies in the box of the
     //! last paint.
     bool pointInRect(float x, float y) const;

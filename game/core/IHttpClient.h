@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-//! The game's way to the network: one asynchronous GET at a time, its
-//! answer delivered to a delegate on the main thread.
+//! The game's way to the network: one asynchronous GET or POST at a time,
+//! its answer delivered to a delegate on the main thread.
 class IHttpClient
 {
 public:
@@ -21,4 +21,8 @@ public:
     //! Starts a request that ignores local caches and gives up after the
     //! time-out; false when no connection can be made.
     virtual bool start(const char* url, double timeoutSeconds, IDelegate* delegate) = 0;
+    //! As start, but POSTs the body as application/x-www-form-urlencoded;
+    //! the client keeps its own copy of the body.
+    virtual bool post(const char* url, const char* body, size_t length, double timeoutSeconds,
+                      IDelegate* delegate) = 0;
 };

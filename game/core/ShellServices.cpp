@@ -181,11 +181,20 @@ void PopMenu(void*, const char*)
         menus->popMenu(nullptr);
 }
 
-void autoStartGame(int, const char*)
-{}
+void (*g_autoStartGameHook)(int, const char*) = nullptr;
+void (*g_enterLeaderBoardHook)() = nullptr;
+
+void autoStartGame(int mode, const char* name)
+{
+    if (g_autoStartGameHook)
+        g_autoStartGameHook(mode, name);
+}
 
 void enterLeaderBoard()
-{}
+{
+    if (g_enterLeaderBoardHook)
+        g_enterLeaderBoardHook();
+}
 
 void showAlert(const char* title, const char* message, const char* button)
 {
@@ -211,4 +220,6 @@ void resetShellState()
     multipleTouchEnabled = true;
     statusBarHidden = true;
     statusBarOrientation = 3;
+    g_autoStartGameHook = nullptr;
+    g_enterLeaderBoardHook = nullptr;
 }

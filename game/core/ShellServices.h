@@ -114,9 +114,12 @@ void closeSections();
 
 //! Loader callback of the way back from a guest section: pops the top menu.
 void PopMenu(void* userData, const char* name);
-//! Called by the online section; nothing happens.
-void autoStartGame(int, const char*);
+//! Called by the online section; nothing happens unless a test set the
+//! hook, which then records the call.
+void autoStartGame(int mode, const char* name);
 void enterLeaderBoard();
+extern void (*g_autoStartGameHook)(int mode, const char* name);
+extern void (*g_enterLeaderBoardHook)();
 
 //! An alert is a log line, never a blocking box.
 void showAlert(const char* title, const char* message, const char* button);

@@ -11,7 +11,7 @@
 #include "online/game/CVantorTouchpad.h"
 #include "online/game/VantorState.h"
 #include "online/game/states/VantorStateEdit.h"
-#include "online/game/states/VantorStateTitle.h"
+#include "online/game/states/VantorStateLogin.h"
 #include "online/game/states/VantorViewController.h"
 #include "online/gles/CGLImage.h"
 #include "online/gles/CVantorDisplay.h"
@@ -157,7 +157,7 @@ void CVantor::Initialize()
     delete strings;
 
     DisplayIndicator(m_pWindow, false);
-    PushVantorState(new VantorStateTitle(this));
+    PushVantorState(new VantorStateLogin(this));
 }
 
 bool CVantor::Update()

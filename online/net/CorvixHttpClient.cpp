@@ -1,6 +1,7 @@
 #include "online/net/CorvixHttpClient.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "game/core/Application.h"
@@ -16,6 +17,24 @@ CorvixHttpClient::~CorvixHttpClient()
 }
 
 bool CorvixHttpClient::start(const char* url, double timeoutSeconds, IDelegate* delegate)
+{
+    m_Post = false;
+    m_Body.clear();
+    return begin(url, timeoutSeconds, delegate);
+}
+
+bool CorvixHttpClient::post(const char* url, const char* body, size_t length, double timeoutSeconds,
+                            IDelegate* delegate)
+{
+    // The socket's length is an int; a body past it cannot be sent whole.
+    if (!body || length > size_t(INT_MAX))
+        return false;
+    m_Post = true;
+    m_Body.assign(body, length);
+    return begin(url, timeoutSeconds, delegate);
+}
+
+bool CorvixHttpClient::begin(const char* url, double timeoutSeconds, IDelegate* delegate)
 {
     if (!url || !delegate ||
         (std::strncmp(url, "https://", 8) != 0 && std::strncmp(url, "http://", 7) != 0))

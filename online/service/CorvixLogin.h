@@ -18,6 +18,8 @@ public:
 
     int GetTimeStamp() const { return m_TimeStamp; }
     bool IsLoggedIn() const { return m_LoggedIn; }
+    //! Clearing it stops the keep-alive.
+    void SetLoggedIn(bool loggedIn) { m_LoggedIn = loggedIn; }
     bool ShouldSendKeepAlive() const;
     void KeepAlive();
     void Update() override;

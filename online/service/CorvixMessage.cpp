@@ -99,6 +99,12 @@ const char* CorvixMessage::getMsgTitle(int index) const
                                                    : nullptr;
 }
 
+void CorvixMessage::setMsgTitle(int index, const char* title)
+{
+    if (index >= 0 && index < getMsgListCount())
+        m_Headers[size_t(index)].Title = title ? title : "";
+}
+
 const char* CorvixMessage::getMsgSender(int index) const
 {
     return index >= 0 && index < getMsgListCount() ? m_Headers[size_t(index)].Sender.c_str()

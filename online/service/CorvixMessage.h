@@ -27,6 +27,8 @@ public:
     //! Defaults (-1, null, 0) for an index outside the list.
     int getMsgID(int index) const;
     const char* getMsgTitle(int index) const;
+    //! Replaces the title of a header of the list (a decoded one).
+    void setMsgTitle(int index, const char* title);
     const char* getMsgSender(int index) const;
     int getMsgReadState(int index) const;
     int getMsgType(int index) const;

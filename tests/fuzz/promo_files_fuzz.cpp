@@ -1,7 +1,7 @@
 // The promotion's packaged and downloaded files through their readers: the
 // first byte picks the format (configuration, "kivdata", "demodata",
-// "strings.bar", "textures" with its pack entries, "window" blobs, picture
-// records), the rest is the file.
+// "strings.bar", "textures" with its pack entries and screenshots, "window"
+// blobs, picture records, the pages' font), the rest is the file.
 #include "tests/fuzz/FuzzTarget.h"
 
 #include <cstdio>
@@ -12,9 +12,11 @@
 #include "promo/KIV.h"
 #include "promo/KivConfigFile.h"
 #include "promo/KivFiles.h"
+#include "promo/KivFont.h"
 #include "promo/KivGame.h"
 #include "promo/KivPictureRecord.h"
 #include "promo/KivcStr.h"
+#include "tests/support/ByteWriter.h"
 #include "tests/support/PromoFiles.h"
 
 namespace
@@ -35,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t* body = data + 1;
     const size_t length = size - 1;
     const test::Bytes bytes(body, body + length);
-    switch (data[0] % 6) {
+    switch (data[0] % 7) {
     case 0: {
         std::vector<SKivConfigGame> games;
         parseKivConfig(body, length, games);
@@ -79,8 +81,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 game.SetPriority(0, slot);
             game.CheckForStatus();
             game.LoadRes();
+            // The screenshots as a worker reads them (decoded, no GL).
+            if (std::shared_ptr<SKivShotJob> job = game.makeShotJob())
+                KivGame::runShotJob(*job);
         }
         KivGame::FreePackIndex();
+        break;
+    }
+    case 6: {
+        std::vector<SKivGlyph> glyphs;
+        int line = 0;
+        SKivPicture atlas;
+        KivFont::parse(body, length, glyphs, line, atlas);
         break;
     }
     default: {
@@ -96,6 +108,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     }
     return 0;
+}
+
+//! A font of one glyph over a small atlas.
+test::Bytes fontSeed()
+{
+    test::ByteWriter w;
+    w.text("KVF1").u16(12).u16(9).u32(1);
+    w.u32('A').u16(0).u16(0).u8(4).u8(4).u8(0).u8(2).u8(5);
+    const test::Bytes png = test::rgbaPng(8, 8, 255, 255, 255, 255);
+    w.u32(uint32_t(png.size())).bytes(png);
+    return w.take();
 }
 
 std::vector<std::vector<uint8_t>> fuzzSeeds()
@@ -116,5 +139,6 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         tagged(3, test::stringsBarOf({u"one", u"", u"three"})),
         tagged(4, test::texturesOf({{"GAME_en.KIV", test::packEntryOf(cover, u"Game")}})),
         tagged(5, test::packEntryOf(cover, u"Game")),
+        tagged(6, fontSeed()),
     };
 }

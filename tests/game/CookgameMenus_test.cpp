@@ -245,7 +245,8 @@ TEST_F(CookgameMenus, TheRoadFromTheLanguageMenuToTheGameMenu)
     const test::PngImage kiv = shot("kiv", 320);
     EXPECT_EQ(kiv.Height, 480u);
     EXPECT_TRUE(near(kiv, 160, 390, {220, 90, 60}));
-    EXPECT_TRUE(near(kiv, 160, 100, {18, 20, 34}));
+    EXPECT_TRUE(near(kiv, 160, 70, {40, 40, 50})) << "the screenshot frame";
+    EXPECT_TRUE(near(kiv, 160, 300, {18, 20, 34}));
     const test::PngImage after = shot("main-back");
     EXPECT_EQ(before.RGBA, after.RGBA);
     EXPECT_TRUE(near(shot("career-press"), cx(button(main, "btnCareer")),
@@ -307,12 +308,12 @@ TEST_F(CookgameMenus, TheOnlineSectionOpensOverTheMainMenuAndCloses)
     s.shot(600, "main-back");
     ASSERT_TRUE(run(s.Text.str(), 610));
 
-    // The section's stand-in first screen: its back button, black elsewhere,
-    // a title in a built font.
+    // The section's first screen, the login page: its back button and its
+    // sign-in button on the backdrop.
     const test::PngImage section = shot("online");
     EXPECT_TRUE(near(section, 14, 253, {70, 110, 180}, 0));
-    EXPECT_TRUE(near(section, 100, 100, {0, 0, 0}, 0));
-    EXPECT_TRUE(glyphs(section, 160, 70, 320, 90));
+    EXPECT_TRUE(near(section, 100, 100, {255, 255, 255}, 0));
+    EXPECT_TRUE(near(section, 176, 287, {96, 96, 96}, 8));
     // Closed: the main menu as before.
     const test::PngImage before = shot("main");
     EXPECT_TRUE(near(before, cx(button(main, "btnZorvet")), cy(button(main, "btnZorvet")) + 18,

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/UprightView.h"
+
 using platform::CSdlInput;
 using platform::EInputKind;
 using platform::ETouchPhase;
@@ -161,6 +163,31 @@ TEST_F(SdlInput, MousePositionsScaleWithTheWindow)
     mouseButton(SDL_MOUSEBUTTONDOWN, 200, 100);
     mouseButton(SDL_MOUSEBUTTONUP, 959, 639);
     EXPECT_EQ((Touches{{1, Began, 100, 50}, {1, Ended, 479.5f, 319.5f}}), touches());
+}
+
+TEST_F(SdlInput, AnUprightViewTakesTheMouseInPortraitPoints)
+{
+    platform::setUprightView(true);
+    input.setWindowSize(640, 960);
+    key(SDL_KEYDOWN, SDLK_LCTRL);
+    mouseButton(SDL_MOUSEBUTTONDOWN, 20, 900);
+    key(SDL_KEYUP, SDLK_LCTRL);
+    mouseButton(SDL_MOUSEBUTTONUP, 639, 959);
+    std::vector<SInputEvent> events;
+    for (const SInputEvent& e : pump())
+        if (e.Kind == EInputKind::Touch)
+            events.push_back(e);
+    platform::setUprightView(false);
+    ASSERT_EQ(4u, events.size());
+    // The window's top-left is the view's; Ctrl mirrors through the centre.
+    EXPECT_EQ(10.f, events[0].X);
+    EXPECT_EQ(450.f, events[0].Y);
+    EXPECT_EQ(310.f, events[1].X);
+    EXPECT_EQ(30.f, events[1].Y);
+    EXPECT_EQ(ETouchPhase::Ended, events[2].Phase) << "Ctrl let go";
+    EXPECT_EQ(2u, events[2].Finger);
+    EXPECT_EQ(319.5f, events[3].X);
+    EXPECT_EQ(479.5f, events[3].Y);
 }
 
 TEST_F(SdlInput, CtrlMirrorsASecondFingerThroughTheCentre)

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "platform/UprightView.h"
 #include "promo/KIV.h"
 #include "promo/KivGame.h"
 #include "promo/KivMath.h"
@@ -17,6 +21,12 @@ double fakeTime()
     return s_time;
 }
 
+void runShotsInPlace(std::shared_ptr<SKivShotJob> job)
+{
+    KivGame::runShotJob(*job);
+    job->done.store(true, std::memory_order_release);
+}
+
 //! A promotion over sample files: kivdata, a configuration of games whose
 //! covers are solid colours, and the textures pack; time is injected.
 class KIVTest : public test::GLTest
@@ -27,10 +37,15 @@ protected:
         GLTest::SetUp();
         s_time = 100;
         KIV::setClock(fakeTime);
+        KIV::setShotRunner(runShotsInPlace);
         Folders.bundle("kivdata", test::kivDataOf("COOK", "1.0.0", {"en"}));
         Folders.documents("dateI", {'2', '0'});
     }
-    void TearDown() override { KIV::setClock(nullptr); }
+    void TearDown() override
+    {
+        KIV::setClock(nullptr);
+        KIV::setShotRunner(nullptr);
+    }
 
     //! Games named "G0".."Gn" with the priorities in slot 2 (the BS list).
     void writeGames(const std::vector<int>& bsPriorities)
@@ -213,16 +228,178 @@ TEST_F(KIVTest, ClosingTakesThreeFramesAfterTheCountdown)
     KIV kiv(0);
     ASSERT_TRUE(runTo(kiv, 6));
     const SKivTouch back = {3, 40, 30, 40, 30, 1};
+    // The first browsing frame starts loading the screenshots, the next
+    // hands them over and starts the countdown.
+    kiv.PaintKiv();
     kiv.handleTouch(back);
-    EXPECT_EQ(kiv.state(), 6) << "ignored before the countdown runs out";
-    for (int i = 0; i < 46; ++i)
+    EXPECT_EQ(kiv.state(), 6) << "ignored before the first screenshots";
+    kiv.PaintKiv();
+    ASSERT_NE(kiv.shownGame(), nullptr);
+    for (int i = 0; i < 45; ++i)
         kiv.PaintKiv();
+    kiv.handleTouch(back);
+    EXPECT_EQ(kiv.state(), 6) << "ignored until the countdown has run out";
+    kiv.PaintKiv();
     EXPECT_EQ(kiv.m_countdown, -1);
     kiv.handleTouch(back);
     EXPECT_EQ(kiv.state(), 9);
     EXPECT_FALSE(kiv.PaintKiv());
     EXPECT_FALSE(kiv.PaintKiv());
     EXPECT_TRUE(kiv.PaintKiv());
+}
+
+TEST_F(KIVTest, ScreenshotsFollowTheSelectedCover)
+{
+    writeGames({1, 2, 3});
+    KIV kiv(0);
+    ASSERT_TRUE(runTo(kiv, 6));
+    int count = 0;
+    KivGame** bs = kiv.GetGameList(&count);
+    ASSERT_EQ(count, 3);
+    kiv.PaintKiv();
+    EXPECT_TRUE(kiv.m_shotsLoading) << "the worker's pictures wait for the next frame";
+    EXPECT_EQ(bs[0]->GetScreenshot(0), nullptr);
+    kiv.PaintKiv();
+    EXPECT_FALSE(kiv.m_shotsLoading);
+    EXPECT_EQ(kiv.shownGame(), bs[0]);
+    EXPECT_EQ(kiv.m_shownShotIndex, 0);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(bs[0]->GetScreenshot(i), nullptr) << i;
+        EXPECT_TRUE(bs[0]->GetScreenshot(i)->isValid());
+        EXPECT_TRUE(bs[0]->IsLandscape(i)) << "8 x 4 pictures";
+    }
+    EXPECT_EQ(bs[0]->GetScreenshot(3), nullptr);
+
+    // Moving to the next cover loads its game; the one left keeps its
+    // pictures only while it is another carousel's selected cover.
+    for (int selected = 1; selected < 3; ++selected) {
+        kiv.m_selectedCover[1] = selected;
+        kiv.PaintKiv();
+        EXPECT_EQ(kiv.shownGame(), nullptr) << "nothing shown while loading";
+        kiv.PaintKiv();
+        EXPECT_EQ(kiv.shownGame(), bs[selected]);
+        EXPECT_NE(bs[selected]->GetScreenshot(0), nullptr);
+    }
+    EXPECT_NE(bs[0]->GetScreenshot(0), nullptr) << "the what's-new carousel's selected cover";
+    EXPECT_EQ(bs[1]->GetScreenshot(0), nullptr) << "selected nowhere: released";
+}
+
+TEST_F(KIVTest, CarouselPageShowsButtonsStarAndFadingScreenshots)
+{
+    writeGames({1, 2, 3});
+    Folders.bundle("window",
+                   test::windowOf(test::solidPng(320, 480, 20, 20, 30), 1,
+                                  {{KIV::EKW_BUY_BUTTON, test::solidPng(4, 4, 200, 0, 0)},
+                                   {KIV::EKW_VIDEO_BUTTON, test::solidPng(4, 4, 0, 0, 200)},
+                                   {KIV::EKW_STAR, test::solidPng(4, 4, 0, 200, 0)}}));
+    KIV kiv(0);
+    ASSERT_TRUE(runTo(kiv, 6));
+    kiv.PaintKiv();
+    kiv.PaintKiv();
+    ASSERT_NE(kiv.shownGame(), nullptr);
+    EXPECT_EQ(readPixel(260, 70), (test::SPixel{200, 0, 0, 255})) << "buy button";
+    EXPECT_EQ(readPixel(260, 210), (test::SPixel{0, 0, 200, 255})) << "video button";
+    EXPECT_EQ(readPixel(60, 350), (test::SPixel{0, 200, 0, 255})) << "ranking star";
+    // The first screenshot (50, 60, 70) starts clear and is whole a second on.
+    const test::SPixel under = readPixel(100, 100);
+    EXPECT_NE(under, (test::SPixel{50, 60, 70, 255}));
+    s_time += 0.5;
+    kiv.PaintKiv();
+    const test::SPixel half = readPixel(100, 100);
+    EXPECT_NEAR(half.B, (under.B + 70) / 2, 3);
+    s_time += 0.5;
+    kiv.PaintKiv();
+    EXPECT_EQ(readPixel(100, 100), (test::SPixel{50, 60, 70, 255}));
+
+    // The what's-new page has no star.
+    kiv.handleTouch({3, 150, 460, 150, 460, 1});
+    kiv.PaintKiv();
+    EXPECT_NE(readPixel(60, 350), (test::SPixel{0, 200, 0, 255}));
+}
+
+TEST_F(KIVTest, CatalogueRowShowsHalfStarsAndOpeningANewGameLowersTheBadge)
+{
+    writeGames({1, 2});
+    Folders.bundle("window",
+                   test::windowOf(test::solidPng(320, 480, 20, 20, 30), 1,
+                                  {{KIV::EKW_RATING_FULL, test::solidPng(4, 4, 250, 200, 0)},
+                                   {KIV::EKW_RATING_HALF, test::solidPng(4, 4, 120, 100, 0)},
+                                   {KIV::EKW_RATING_EMPTY, test::solidPng(4, 4, 60, 60, 60)},
+                                   {KIV::EKW_NEW_ICON, test::solidPng(4, 4, 0, 250, 250)}}));
+    Folders.documents("G000_en_save", {'x'});
+    KIV kiv(0);
+    ASSERT_TRUE(runTo(kiv, 6));
+    int count = 0;
+    KivGame** catalogue = nullptr;
+    kiv.handleTouch({3, 200, 460, 200, 460, 1});
+    kiv.PaintKiv();
+    catalogue = kiv.GetGameList(&count);
+    ASSERT_EQ(count, 2);
+    ASSERT_STREQ(catalogue[0]->m_code, "G000");
+    catalogue[0]->m_noRating = false;
+    catalogue[0]->m_rating = 7;
+    EXPECT_EQ(kiv.m_badgeCount, 1);
+    kiv.PaintKiv();
+    // Row 0 from y 80: stars at y 126, x 73 + 18 k; the "new" badge at 42, 80.
+    const test::SPixel full{250, 200, 0, 255}, half{120, 100, 0, 255}, empty{60, 60, 60, 255};
+    const test::SPixel expected[5] = {full, full, full, half, empty};
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(readPixel(80 + 18 * k, 133), expected[k]) << k;
+    EXPECT_EQ(readPixel(60, 90), (test::SPixel{0, 250, 250, 255}));
+    EXPECT_EQ(readPixel(80, 70 + 133), (test::SPixel{20, 20, 30, 255})) << "row 1 has no rating";
+
+    kiv.handleTouch({0, 150, 100, 150, 100, 1});
+    kiv.handleTouch({3, 150, 100, 150, 100, 1});
+    EXPECT_FALSE(catalogue[0]->m_isNew);
+    EXPECT_EQ(kiv.m_badgeCount, 0);
+    EXPECT_NE(catalogue[0]->GetScreenshot(0), nullptr);
+    kiv.PaintKiv();
+    EXPECT_EQ(readPixel(60, 90), (test::SPixel{20, 20, 30, 255})) << "the badge went";
+}
+
+TEST_F(KIVTest, ReviewFormRisesForEditingItsText)
+{
+    writeGames({1});
+    Folders.bundle("window",
+                   test::windowOf(test::solidPng(320, 480, 20, 20, 30), 1,
+                                  {{KIV::EKW_BACKGROUND, test::solidPng(320, 480, 30, 60, 30)},
+                                   {KIV::EKW_SELECTED_CHECK, test::solidPng(4, 4, 0, 0, 250)}}));
+    KIV kiv(0);
+    ASSERT_TRUE(runTo(kiv, 6));
+    kiv.handleTouch({3, 280, 460, 280, 460, 1});
+    kiv.PaintKiv();
+    ASSERT_EQ(kiv.m_tabBar.viewId(), 3);
+    const test::SPixel white{255, 255, 255, 255}, page{30, 60, 30, 255};
+    EXPECT_EQ(readPixel(39, 238), (test::SPixel{0, 0, 250, 255})) << "the check box";
+    EXPECT_EQ(readPixel(100, 380), white) << "the review text";
+    EXPECT_EQ(readPixel(100, 190), page);
+    kiv.handleTouch({3, 100, 300, 100, 300, 1});
+    kiv.PaintKiv();
+    EXPECT_EQ(readPixel(100, 200), white) << "raised under the nickname";
+    EXPECT_EQ(readPixel(100, 380), page);
+    EXPECT_EQ(readPixel(39, 238), white) << "the check box hides under the text";
+}
+
+TEST_F(KIVTest, ScreenshotWorkersOutliveAClosedPromotion)
+{
+    writeGames({1, 2});
+    KIV::setShotRunner(nullptr);
+    for (int round = 0; round < 50; ++round) {
+        KIV kiv(0);
+        ASSERT_TRUE(runTo(kiv, 6));
+        kiv.PaintKiv();
+        ASSERT_TRUE(kiv.m_shotsLoading);
+        if (round == 0) {
+            // One round waits for the worker: its pictures arrive.
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!kiv.shownGame() && std::chrono::steady_clock::now() < limit) {
+                std::this_thread::yield();
+                kiv.PaintKiv();
+            }
+            ASSERT_NE(kiv.shownGame(), nullptr);
+            EXPECT_NE(kiv.shownGame()->GetScreenshot(2), nullptr);
+        }
+    }
 }
 
 TEST_F(KIVTest, GameGLStateComesBackWithTheProjectionCurrent)
@@ -236,6 +413,11 @@ TEST_F(KIVTest, GameGLStateComesBackWithTheProjectionCurrent)
     gl.glMatrixMode(GL_MODELVIEW);
     gl.glLoadIdentity();
     gl.glTranslatef(1, 2, 3);
+    gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    gl.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    gl.glScissor(1, 2, 30, 40);
+    gl.glColor4f(0.5f, 0.25f, 1, 1);
+    writeGames({1, 2});
     {
         KIV kiv(0);
         kiv.Push_OpenGL_Game_Vars();
@@ -244,10 +426,29 @@ TEST_F(KIVTest, GameGLStateComesBackWithTheProjectionCurrent)
         EXPECT_TRUE(gl.glIsEnabled(GL_DITHER));
         EXPECT_TRUE(gl.glIsEnabled(GL_TEXTURE_2D));
         EXPECT_FALSE(gl.glIsEnabled(GL_NORMAL_ARRAY));
+        EXPECT_TRUE(platform::isUprightView()) << "the window stands upright meanwhile";
+        // Browsing the carousel and the catalogue blends, clips and tints.
+        runTo(kiv, 6);
+        kiv.PaintKiv();
+        kiv.PaintKiv();
+        kiv.handleTouch({3, 200, 460, 200, 460, 1});
         kiv.PaintKiv();
         kiv.Pop_OpenGL_Game_Vars();
     }
+    GLint blend[2] = {}, envMode = 0, scissor[4] = {};
+    gl.glGetIntegerv(GL_BLEND_SRC, &blend[0]);
+    gl.glGetIntegerv(GL_BLEND_DST, &blend[1]);
+    gl.glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &envMode);
+    gl.glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    EXPECT_EQ(blend[0], GL_SRC_ALPHA);
+    EXPECT_EQ(blend[1], GL_ONE);
+    EXPECT_EQ(envMode, GL_REPLACE);
+    EXPECT_EQ(scissor[3], 40);
+    GLfloat colour[4] = {};
+    gl.glGetFloatv(GL_CURRENT_COLOR, colour);
+    EXPECT_FLOAT_EQ(colour[1], 0.25f);
     EXPECT_EQ(gl.glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_FALSE(platform::isUprightView());
     EXPECT_TRUE(gl.glIsEnabled(GL_BLEND));
     EXPECT_TRUE(gl.glIsEnabled(GL_DEPTH_TEST));
     EXPECT_FALSE(gl.glIsEnabled(GL_DITHER));
@@ -265,6 +466,9 @@ TEST_F(KIVTest, GameGLStateComesBackWithTheProjectionCurrent)
     gl.glDisableClientState(GL_NORMAL_ARRAY);
     gl.glMatrixMode(GL_MODELVIEW);
     gl.glLoadIdentity();
+    gl.glBlendFunc(GL_ONE, GL_ZERO);
+    gl.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    gl.glColor4f(1, 1, 1, 1);
 }
 
 TEST_F(KIVTest, TextureSidesArePowersOfTwoCappedAtTheMaximum)

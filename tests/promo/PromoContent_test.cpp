@@ -5,6 +5,7 @@
 #include "promo/KIV.h"
 #include "promo/KivConfigFile.h"
 #include "promo/KivFiles.h"
+#include "promo/KivFont.h"
 #include "promo/KivGame.h"
 #include "promo/KivcStr.h"
 
@@ -22,6 +23,17 @@ protected:
 
 TEST_F(PromoContent, EveryPackagedFileReads)
 {
+    {
+        // The pages' font holds the strings' characters.
+        std::vector<uint8_t> font;
+        std::vector<SKivGlyph> glyphs;
+        int line = 0;
+        SKivPicture atlas;
+        ASSERT_TRUE(readKivFile("font", font, kKivBufferSize));
+        ASSERT_TRUE(KivFont::parse(font.data(), font.size(), glyphs, line, atlas));
+        EXPECT_GT(glyphs.size(), 95u);
+        EXPECT_GT(line, 10);
+    }
     std::vector<uint8_t> bytes;
     SKivData data;
     ASSERT_TRUE(readKivFile("kivdata", bytes, kKivBufferSize));

@@ -2,6 +2,8 @@
 
 #include "promo/KivNetwork.h"
 
+#include <memory>
+
 namespace test
 {
 
@@ -17,7 +19,19 @@ struct SFakeClient : IHttpClient
         FakeHttp* http = FakeHttp::s_current;
         if (!http || !http->Connects)
             return false;
-        http->Requests.emplace_back(new FakeHttp::SRequest{url, delegate, true});
+        auto request = std::make_unique<FakeHttp::SRequest>();
+        request->url = url;
+        request->delegate = delegate;
+        http->Requests.push_back(std::move(request));
+        return true;
+    }
+    bool post(const char* url, const char* body, size_t length, double timeout,
+              IDelegate* delegate) override
+    {
+        if (!start(url, timeout, delegate))
+            return false;
+        FakeHttp::s_current->Requests.back()->post = true;
+        FakeHttp::s_current->Requests.back()->body.assign(body, length);
         return true;
     }
 };

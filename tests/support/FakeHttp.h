@@ -20,6 +20,9 @@ public:
         std::string url;
         IHttpClient::IDelegate* delegate = nullptr;
         bool open = true;
+        //! POST only: the form body.
+        bool post = false;
+        std::string body;
     };
 
     FakeHttp();

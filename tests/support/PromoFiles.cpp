@@ -111,12 +111,13 @@ Bytes texturesOf(const std::vector<std::pair<std::string, Bytes>>& entries)
     return w.take();
 }
 
-Bytes windowOf(const Bytes& frame, int languages)
+Bytes windowOf(const Bytes& frame, int languages, const std::map<int, Bytes>& images)
 {
     ByteWriter w;
-    const Bytes small = solidPng(2, 2, 1, 2, 3);
+    const Bytes clear = rgbaPng(2, 2, 0, 0, 0, 0);
     for (int i = 0; i < 27 + 2 * languages; ++i) {
-        const Bytes& blob = i == 11 ? frame : small;
+        const auto given = images.find(i);
+        const Bytes& blob = i == 11 ? frame : given != images.end() ? given->second : clear;
         w.u32(uint32_t(blob.size())).bytes(blob);
     }
     return w.take();
@@ -132,6 +133,19 @@ Bytes solidPng(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b)
         spec.Rows.push_back(r);
         spec.Rows.push_back(g);
         spec.Rows.push_back(b);
+    }
+    return makePng(spec);
+}
+
+Bytes rgbaPng(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+    SPngSpec spec;
+    spec.Width = width;
+    spec.Height = height;
+    spec.ColorType = 6;
+    for (uint32_t i = 0; i < width * height; ++i) {
+        for (uint8_t v : {r, g, b, a})
+            spec.Rows.push_back(v);
     }
     return makePng(spec);
 }

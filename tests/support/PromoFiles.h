@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,11 +38,14 @@ Bytes pictureRecordOf(const Bytes& picture);
 Bytes packEntryOf(const Bytes& cover, const std::u16string& name);
 //! "textures": the index of the named entries, then the entries.
 Bytes texturesOf(const std::vector<std::pair<std::string, Bytes>>& entries);
-//! "window": 27 blobs (the 12th the frame), then two per language.
-Bytes windowOf(const Bytes& frame, int languages);
+//! "window": 27 blobs (the 12th the frame, the others clear unless given by
+//! index), then two per language.
+Bytes windowOf(const Bytes& frame, int languages, const std::map<int, Bytes>& images = {});
 
 //! A solid PNG of the size and colour.
 Bytes solidPng(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b);
+//! The same with an alpha channel.
+Bytes rgbaPng(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 
 //! A fresh bundle and documents folder for the promotion, removed again.
 class PromoFolders

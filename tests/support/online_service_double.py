@@ -10,7 +10,8 @@ decoded request. Prints "PORT <n>" once it listens.
 The script (JSON, read again for every request) maps a function id, or
 "default", to an answer: {"body": text, "delay": seconds, "status": code,
 "mode": "length" | "close" | "chunked" | "early_close", "header_pad": bytes}.
-A missing entry answers "f|<id>|r|s|".
+A missing entry answers "f|<id>|r|s|". POSTs to "/redir/..." are logged
+whole as "FORM <content type> <body>" and answered by the "default" entry.
 """
 import argparse
 import json
@@ -91,7 +92,13 @@ class Handler(BaseHTTPRequestHandler):
 
     def do_POST(self):
         length = int(self.headers.get("Content-Length", "0"))
-        self.answer(self.rfile.read(length).decode("ascii", "replace"), "POST")
+        body = self.rfile.read(length).decode("ascii", "replace")
+        if urllib.parse.urlsplit(self.path).path.startswith("/redir/"):
+            # Forms (the promotion's review) are logged as sent.
+            with open(self.server.log, "a") as log:
+                log.write("FORM %s %s\n" % (self.headers.get("Content-Type", ""), body))
+            body = ""
+        self.answer(body, "POST")
 
 
 def end_with_parent():

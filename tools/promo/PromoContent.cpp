@@ -1,5 +1,7 @@
 #include "tools/promo/PromoContent.h"
 
+#include "tools/promo/PromoFont.h"
+
 #include <filesystem>
 
 #include "tools/content/ContentBuilder.h"
@@ -72,11 +74,20 @@ bool colour(const std::vector<std::string>& w, size_t at, uint8_t rgb[3])
     return true;
 }
 
-Bytes solid(int width, int height, const uint8_t rgb[3])
+// A solid picture, or with a border a frame whose inside is clear.
+Bytes solid(int width, int height, const uint8_t rgb[3], int border = 0)
 {
     Bytes rgba;
-    for (int i = 0; i < width * height; ++i)
-        rgba.insert(rgba.end(), {rgb[0], rgb[1], rgb[2], 255});
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool inside = border > 0 && x >= border && y >= border && x < width - border &&
+                                y < height - border;
+            if (inside)
+                rgba.insert(rgba.end(), {0, 0, 0, 0});
+            else
+                rgba.insert(rgba.end(), {rgb[0], rgb[1], rgb[2], 255});
+        }
+    }
     return tools::online::OnlineContent::encodePNG(width, height, rgba);
 }
 
@@ -226,15 +237,16 @@ bool readWindow(const std::string& text, const std::string& where, Bytes& out, s
     return ManifestReader::read(
         text, where,
         [&](const std::vector<std::string>& w, std::string& e) {
-            long width = 0, height = 0;
+            long width = 0, height = 0, border = 0;
             uint8_t rgb[3];
-            if (w.size() != 6 || w[0] != "picture" ||
+            if ((w.size() != 6 && w.size() != 7) || w[0] != "picture" ||
                 !ManifestReader::number(w[1], 1, 512, width) ||
-                !ManifestReader::number(w[2], 1, 512, height) || !colour(w, 3, rgb)) {
-                e = "picture <width> <height> <r> <g> <b>";
+                !ManifestReader::number(w[2], 1, 512, height) || !colour(w, 3, rgb) ||
+                (w.size() == 7 && !ManifestReader::number(w[6], 1, 64, border))) {
+                e = "picture <width> <height> <r> <g> <b> [<frame border>]";
                 return false;
             }
-            const Bytes png = solid(int(width), int(height), rgb);
+            const Bytes png = solid(int(width), int(height), rgb, int(border));
             u32(out, uint32_t(png.size()));
             append(out, png);
             ++count;
@@ -417,6 +429,43 @@ bool PromoContent::build(const std::string& sources, const std::string& output, 
         error = (in / "window.txt").string() + ": needs 27 pictures and two per language";
         return false;
     }
+    // The pages' font: the characters of the strings, the games' names and
+    // prices, and printable ASCII.
+    Bytes font;
+    if (std::filesystem::exists(in / "font.txt")) {
+        std::vector<std::string> fonts;
+        long pixelSize = 0;
+        if (!readFile(in / "font.txt", text, error) ||
+            !ManifestReader::read(
+                text, (in / "font.txt").string(),
+                [&](const std::vector<std::string>& w, std::string& e) {
+                    if (w.size() < 3 || w[0] != "font" ||
+                        !ManifestReader::number(w[1], 6, 64, pixelSize)) {
+                        e = "font <pixel size> <font file>...";
+                        return false;
+                    }
+                    fonts.assign(w.begin() + 2, w.end());
+                    return true;
+                },
+                error))
+            return false;
+        std::vector<uint32_t> codes;
+        for (uint32_t c = 32; c < 127; ++c)
+            codes.push_back(c);
+        for (const auto& row : strings) {
+            for (const std::string& value : row)
+                PromoFont::codePoints(value, codes);
+        }
+        for (const SGame& game : games) {
+            PromoFont::codePoints(game.name, codes);
+            for (const std::string& block : game.blocks)
+                PromoFont::codePoints(block, codes);
+        }
+        if (!PromoFont::build(codes, fonts, int(pixelSize), font, error))
+            return false;
+    }
+    if (!font.empty() && !writeFile(out / "font", font, error))
+        return false;
     return writeFile(out / "kivdata", kivdata, error) &&
            writeFile(out / "KivConfig", config, error) &&
            writeFile(out / "textures", textures, error) &&

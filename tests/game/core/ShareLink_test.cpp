@@ -21,6 +21,7 @@ struct FakeClient : IHttpClient
         pending = delegate;
         return connects;
     }
+    bool post(const char*, const char*, size_t, double, IDelegate*) override { return false; }
     void answer(const std::string& body)
     {
         pending->didReceiveResponse();

@@ -109,9 +109,9 @@ TEST_F(MainObject, FirstFramePushesAndPaintsTheFirstScreen)
     VantorState* first = Main->GetCurState();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->State(), 4);
-    // The back button of the menu sprite, on the cleared screen.
+    // The back button of the menu sprite, on the login page's backdrop.
     EXPECT_TRUE(near(screenPixel(14, 253), 70, 110, 180)) << screenPixel(14, 253);
-    EXPECT_EQ(screenPixel(470, 10), (SPixel{0, 0, 0, 255}));
+    EXPECT_EQ(screenPixel(470, 10), (SPixel{255, 255, 255, 255}));
     EXPECT_STREQ(vantor::GetString(0, -1), "Back");
     // The fourteen fonts draw from one cached picture, read once.
     vantor::CGLImage* picture = Main->GetImageByName("font.gtx");

@@ -81,9 +81,9 @@ TEST_F(OnlineSection, OpensOverTheMainMenuAndGoesBackToIt)
     Application::GetInstance()->m_Menus->pushEmptyMenu();
     ASSERT_NE(g_vantor, nullptr);
     Game->ticks(2);
-    // Its first screen: the back button on black.
+    // Its first screen, the login page: the back button on the backdrop.
     EXPECT_EQ(test::screenPixel(14, 253).B, 180);
-    EXPECT_EQ(test::screenPixel(100, 100), (test::SPixel{0, 0, 0, 255}));
+    EXPECT_EQ(test::screenPixel(100, 100), (test::SPixel{255, 255, 255, 255}));
 
     // Back: the menus reload behind the loading screen, which then pops the
     // empty menu.

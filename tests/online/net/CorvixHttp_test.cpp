@@ -281,3 +281,34 @@ TEST_F(CorvixHttpTest, TheGamesHttpClientIsSteppedByTheHub)
     EXPECT_EQ(std::find(updatables.begin(), updatables.end(), briefAddress), updatables.end());
     Application::GetInstance()->reset();
 }
+
+TEST_F(CorvixHttpTest, TheGamesHttpClientPostsAFormWhole)
+{
+    Double->script({{"default", R"({"body": "thanks"})"}});
+    std::string form = url();
+    form.replace(form.find("/service/request.php"), std::string::npos, "/redir/review.php");
+    CorvixHttpClient client;
+    SRecordingDelegate delegate;
+    const std::string body = "nickname=A%26B&text=x%3Dy";
+    EXPECT_FALSE(client.post("ftp://example.invalid/", body.data(), body.size(), 10, &delegate));
+    ASSERT_TRUE(client.post(form.c_str(), body.data(), body.size(), 10, &delegate));
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (client.isBusy() && std::chrono::steady_clock::now() < limit) {
+        client.socket().Wait(20);
+        client.update(16);
+    }
+    EXPECT_EQ(delegate.Events, "response;data thanks;finished;");
+    const std::vector<std::string> seen = Double->requests();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), "FORM application/x-www-form-urlencoded " + body);
+
+    // The next GET of the same client sends no body.
+    delegate.Events.clear();
+    ASSERT_TRUE(client.start(url().c_str(), 10, &delegate));
+    while (client.isBusy() && std::chrono::steady_clock::now() < limit) {
+        client.socket().Wait(20);
+        client.update(16);
+    }
+    EXPECT_EQ(Double->requests().back().rfind("GET ", 0), 0u);
+    Application::GetInstance()->reset();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+
+class VantorState;
+
+// Helpers every online screen shares: the language tables, base64 of
+// pictures and texts in service answers, names cut to fixed buffers, and
+// texts of the string tables used as formats.
+
+//! The picture set of a language index: frame = base + step × set.
+extern const int ZEZ_LANG_MAP[6];
+//! The language code requests carry, by language index.
+extern const char* const LANG_FOR_SERVER[6];
+
+//! The first language index whose code equals the text (case-sensitive);
+//! 0 for any other code or none.
+int getLangIndexFromServer(const char* code);
+
+//! Standard base64 into a new[] buffer of outLen bytes (not terminated),
+//! releasing a buffer already in out. Null input: out null, outLen -1; an
+//! empty one: a one-byte buffer holding 0 and outLen 0. Characters outside
+//! the alphabet decode as 0; a trailing group of one character is dropped,
+//! so nothing is read outside the input and outLen is never below 0.
+void base64_decode(const char* in, int inLen, unsigned char*& out, int& outLen);
+//! Standard base64 with '=' padding into a new[] NUL-terminated buffer;
+//! outLen counts the characters. Null input: out null, outLen -1.
+void base64_encode(const unsigned char* in, int inLen, char*& out, int& outLen);
+
+//! Copies a name into a buffer of size bytes, cut on a UTF-8 character
+//! boundary; false (the copy cut or empty) when the whole name did not fit
+//! or there was none.
+bool copyName(char* out, size_t size, const char* name);
+
+//! Writes format into out with its conversions of kind conv ('s' or 'd')
+//! replaced by value ("%%" is a percent sign) when it holds exactly count
+//! of them and no other; else value alone. Always terminated within size.
+void formatChecked(char* out, size_t size, const char* format, char conv, int count,
+                   const char* value);
+//! The same for a number.
+void formatChecked(char* out, size_t size, const char* format, int count, int value);
+
+//! Gives a screen the back item (id 0) and the Go item (id 1) when it has
+//! no menu yet.
+void ensureBaseMenu(VantorState* state);
+//! Shows or hides the Go item.
+void enableGo(VantorState* state, bool show);

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <cstddef>
+
+#include "online/game/VantorState.h"
+
+struct TrophyInfo;
+
+//! The section's first screen (4): sign-in, registration, password
+//! retrieval and the service's terms on one screen, and after a sign-in the
+//! chain of requests that ends with the main menu pushed over it.
+class VantorStateLogin : public VantorState
+{
+public:
+    enum OnlineSubState
+    {
+        LOGIN = 1,
+        REGISTER = 2,
+        RETRIEVAL = 3,
+        WAITING = 4,
+        TERMS = 5,
+        MESSAGE = 6
+    };
+    //! The visible height of the terms text.
+    static constexpr int kTermsHeight = 160;
+    //! A pending request (the whole sign-in chain) gives up after this.
+    static constexpr int kRequestLimitMS = 90000;
+
+    explicit VantorStateLogin(VantorStateHandler* handler);
+    ~VantorStateLogin() override;
+    VantorStateLogin(const VantorStateLogin&) = delete;
+    VantorStateLogin& operator=(const VantorStateLogin&) = delete;
+
+    void OnMenuItemClicked(int id) override;
+    void OnRequestSuccess(int functionId, const char* data, int length) override;
+    void OnRequestFailure(int functionId, int code) override;
+    void OnChatConnected() override;
+    void OnChatDisconnect(int error) override;
+    bool HandleEvent(const vantor::_event& event) override;
+    void SwitchState() override;
+    void Paint() override;
+    void UpdateAnimation() override;
+    int State() override { return 4; }
+    bool IsProcess() override { return m_iSubState == WAITING; }
+
+    void SetSubState(OnlineSubState state);
+    void SetRememberMe(bool remember);
+    void SetEmailFlag(bool flag);
+    void LoadProfile();
+    void SaveProfile();
+    void SendCreate();
+
+    //! Reports the trophies "trophy.sav" marks for the signed-in player:
+    //! the sum of their points once the award request went out, else -1.
+    //! Releases the list either way.
+    static int UploadTrophyData(TrophyInfo*& list, int count);
+    //! Copies the content of the first element named tag (a prefix match)
+    //! into destination, at most size - 1 bytes and without a terminator;
+    //! nothing without an opening and its closing.
+    static void getXMLContent(char* destination, size_t size, const char* source, const char* tag);
+
+    //! The buffer a field item types into, or null.
+    char* FieldBuffer(int item);
+    int SubState() const { return m_iSubState; }
+    int PrevSubState() const { return m_iPrevSubState; }
+    int ErrorCode() const { return m_iErrorCode; }
+    const char* UserName() const { return m_szUserName; }
+    const char* Password() const { return m_szPassword; }
+    const char* TermsStamp() const { return m_szTermsStamp; }
+    bool EmailFlag() const { return m_bEmailFlag; }
+    int ScrollOffset() const { return m_iOffset; }
+    int ContentHeight() const { return m_iContentHeight; }
+    int ThumbLength() const { return m_iThumbLength; }
+
+private:
+    void buildLoginMenu();
+    void buildRegisterMenu();
+    void buildRetrievalMenu();
+    void buildTermsMenu();
+    void sendLogin();
+    void startRequest();
+    void failWith(int code);
+    bool handleTerms(const vantor::_event& event);
+    void clampOffset(int limit);
+    void signInChain(const char* data, int length);
+    void termsAccepted();
+    void avatarStep();
+    void avatarDownloaded(const char* data, int length);
+    void advertStep(const char* data, int length);
+    void signInToChat();
+    void writeTermsStamp();
+    void paintPage(int subState);
+    void paintLogin();
+    void paintRegister();
+    void paintRetrieval();
+    void paintTerms();
+    void paintField(int id, const char* text, bool masked, int dy, bool cut);
+
+    char m_szUserName[16] = {};
+    char m_szPassword[16] = {};
+    char m_szConfirm[16] = {};
+    char m_szEmail[128] = {};
+    bool m_bEmailFlag = false;
+    int m_iLoginNumber = 0;
+    VantorMenu* m_pLoginMenu = nullptr;
+    VantorMenu* m_pRegisterMenu = nullptr;
+    VantorMenu* m_pRetrievalMenu = nullptr;
+    VantorMenu* m_pConfirmMenu = nullptr;
+    VantorMenu* m_pTermsMenu = nullptr;
+    bool m_bSignInConfirm = false;
+    bool m_bRetrievalDone = false;
+    int m_iErrorCode = 0;
+    int m_iSubState = 0;
+    int m_iPrevSubState = 0;
+    int m_iRequestTime = -1;
+    bool m_bAgree = false;
+    char* m_szTerms = nullptr;
+    char* m_szTermsStamp = nullptr;
+    bool m_bReaccept = false;
+    bool m_bTermsAccepted = false;
+    int m_iContentHeight = 0;
+    int m_iThumbLength = 0;
+    int m_iThumbPos = 0;
+    bool m_bThumbDrag = false;
+    int m_iOffset = 0;
+    int m_iPrevOffset = 0;
+    int m_iLastY = 0;
+    bool m_bTextDrag = false;
+    int m_iFling = 0;
+    TrophyInfo* m_pTrophies = nullptr;
+    int m_iTrophyCount = 0;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "promo/KivTexture.h"
+
+//! One glyph of the pages' font: its cell in the atlas and how it sits on
+//! the line.
+struct SKivGlyph
+{
+    uint32_t code = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+    int left = 0, top = 0, advance = 0;
+};
+
+//! The pages' bitmap font ("font": a glyph table and a PNG atlas, see
+//! tools/promo/PromoFont.h), drawing UTF-8 text in the page's points.
+class KivFont
+{
+public:
+    //! Reads the table and decodes the atlas; false (and a log line) when
+    //! the bytes are cut or malformed. Safe on any thread: no GL.
+    static bool parse(const uint8_t* data, size_t size, std::vector<SKivGlyph>& glyphs,
+                      int& lineHeight, SKivPicture& atlas);
+
+    //! Parses and uploads the atlas (main thread).
+    bool load(const uint8_t* data, size_t size);
+    bool loaded() const { return m_atlas && m_atlas->isValid(); }
+    int lineHeight() const { return m_lineHeight; }
+    //! The text's width at its own size; characters the font lacks count 0.
+    float width(const std::string& utf8) const;
+    //! Draws the text with its line's top-left at x, y.
+    void draw(const std::string& utf8, float x, float y, const uint8_t rgb[3],
+              float scale = 1) const;
+    //! Draws the text in the box, vertically centred, centred or left
+    //! aligned, shrunk to fit the box's width.
+    void drawIn(const std::string& utf8, float x, float y, float w, float h, const uint8_t rgb[3],
+                bool centred = true) const;
+
+private:
+    const SKivGlyph* glyph(uint32_t code) const;
+
+    std::vector<SKivGlyph> m_glyphs;
+    int m_lineHeight = 0;
+    int m_atlasSide = 1;
+    std::unique_ptr<KivTexture> m_atlas;
+};

@@ -1,0 +1,235 @@
+#include "promo/KivReviewPage.h"
+
+#include "game/core/ShellServices.h"
+#include "promo/KIV.h"
+#include "promo/KivFont.h"
+#include "promo/KivGame.h"
+#include "promo/KivPoints.h"
+#include "promo/KivTexture.h"
+#include "promo/KivcStr.h"
+
+namespace
+{
+
+struct SBox
+{
+    float x, y, w, h;
+    bool contains(float px, float py) const
+    {
+        return px >= x && px < x + w && py >= y && py < y + h;
+    }
+};
+
+const SBox BackButton = {10, 5, 62, 61};
+const SBox GameButton = {15, 67, 290, 30};
+const SBox SendButton = {178, 102, 130, 54};
+const SBox OkButton = {13, 102, 67, 54};
+const SBox CheckBox = {30, 229, 19, 19};
+const SBox NicknameRow = {30, 178, 260, 19};
+const SBox EmailRow = {30, 197, 260, 25};
+// The review text, and where it stands while raised above the keyboard.
+const SBox ReviewText = {30, 279, 260, 107};
+const SBox RaisedReviewText = {30, 193, 260, 90};
+// The picker's rows over the form.
+const float PickerTop = 78, PickerRow = 44;
+
+void drawIn(KivTexture* image, const SBox& box, float opacity = 1)
+{
+    if (image)
+        image->draw(box.x, box.y, box.w, box.h, opacity);
+}
+
+bool blank(const std::string& text)
+{
+    return text.empty() || text == " " || text == KivcStr::GetNSString(29);
+}
+
+} // namespace
+
+KivReviewPage::KivReviewPage()
+    : m_nickname(KivcStr::GetNSString(27)), m_email(KivcStr::GetNSString(42)),
+      m_text(KivcStr::GetNSString(29))
+{}
+
+const std::string& KivReviewPage::text(E_INPUT input) const
+{
+    return input == EI_NICKNAME ? m_nickname : input == EI_EMAIL ? m_email : m_text;
+}
+
+void KivReviewPage::beginEditing(E_INPUT input)
+{
+    if (m_editing == EI_TEXT && input != EI_TEXT)
+        getDownReviewTextForEdit();
+    m_editing = input;
+    m_okShown = input != EI_NONE;
+    if (input == EI_NICKNAME && m_nickname == KivcStr::GetNSString(27))
+        m_nickname.clear();
+    if (input == EI_EMAIL && m_email == KivcStr::GetNSString(42))
+        m_email.clear();
+    if (input == EI_TEXT) {
+        if (blank(m_text))
+            m_text.clear();
+        raiseReviewTextForEdit();
+    }
+}
+
+void KivReviewPage::endEditing()
+{
+    if (m_editing == EI_TEXT)
+        getDownReviewTextForEdit();
+    m_editing = EI_NONE;
+    m_okShown = false;
+}
+
+void KivReviewPage::type(const std::string& text)
+{
+    if (m_editing == EI_NICKNAME)
+        m_nickname += text;
+    else if (m_editing == EI_EMAIL)
+        m_email += text;
+    else if (m_editing == EI_TEXT)
+        m_text += text;
+}
+
+void KivReviewPage::cancelQWERTY()
+{
+    if (m_text.empty())
+        m_text = " ";
+    endEditing();
+}
+
+void KivReviewPage::raiseReviewTextForEdit()
+{
+    m_raised = true;
+    m_okShown = true;
+}
+
+void KivReviewPage::getDownReviewTextForEdit()
+{
+    m_raised = false;
+}
+
+void KivReviewPage::chooseGame(int row, KivGame* const* reviewList, int reviewCount)
+{
+    m_pickerShown = false;
+    if (row == 0) {
+        m_currentGameCode = "ALLG";
+        m_gameName = KivcStr::GetNSString(39);
+    } else if (row == 1) {
+        m_currentGameCode = KIV::s_kivDataGame;
+        m_gameName = KIV::s_mainGameShortTitle;
+    } else if (row - 2 < reviewCount && reviewList[row - 2]) {
+        m_currentGameCode = reviewList[row - 2]->m_code;
+        m_gameName = reviewList[row - 2]->GetName();
+    } else {
+        return;
+    }
+    m_gameChosen = true;
+}
+
+int KivReviewPage::postReview()
+{
+    SKivReview review;
+    review.nickname = m_nickname;
+    review.email = m_email;
+    review.useMail = m_mailButtonSelected;
+    review.gameCode = m_gameChosen ? m_currentGameCode : std::string();
+    review.text = m_text;
+    const int message = m_sender.postReview(review, KivcStr::GetNSString(29),
+                                            KivcStr::GetNSString(42), KivcStr::GetNSString(27));
+    if (message == 0)
+        endEditing();
+    return message;
+}
+
+void KivReviewPage::update()
+{
+    const int result = m_sender.lastResult();
+    if (result == 1 && m_lastResult != 1 && !m_sender.posting())
+        m_text = KivcStr::GetNSString(29);
+    m_lastResult = m_sender.posting() ? 0 : result;
+}
+
+void KivReviewPage::paint(KivTexture* const* images, const KivFont& font) const
+{
+    static const uint8_t Red[3] = {135, 0, 0}, Light[3] = {240, 240, 240},
+                         Caption[3] = {234, 94, 14}, Entry[3] = {145, 98, 71};
+    if (KivTexture* background = images[KIV::EKW_BACKGROUND])
+        background->draw(0, 0);
+    drawIn(images[KIV::EKW_HEADER], {0, 6, 320, 43});
+    drawIn(images[KIV::EKW_BACK_BUTTON], BackButton);
+    // The game button is a plain rounded button; its arrow sits at its right.
+    fillRect(GameButton.x, GameButton.y, GameButton.w, GameButton.h, 0.95f, 0.95f, 0.95f);
+    drawIn(images[KIV::EKW_ARROW_UP], {GameButton.x + GameButton.w - 44, GameButton.y + 6, 20, 20});
+    font.drawIn(m_gameChosen ? m_gameName : KivcStr::GetNSString(45), GameButton.x + 10,
+                GameButton.y, GameButton.w - 70, GameButton.h, Red, false);
+    font.drawIn(KivcStr::GetNSString(15), 85, 9, 230, 25, Light);
+    drawIn(images[KIV::EKW_SEND_BUTTON], SendButton);
+    font.drawIn(KivcStr::GetNSString(17), 238, 102, 60, 54, Red);
+    drawIn(images[KIV::EKW_OK_BUTTON], OkButton, m_okShown ? 1 : 0);
+    if (m_okShown)
+        font.drawIn(KivcStr::GetNSString(19), 18, 102, 57, 54, Red);
+    drawIn(images[KIV::EKW_LINE], {0, 163, 320, 2});
+    drawIn(images[KIV::EKW_BIG_BOX], {17, 171, 291, 224});
+    if (!m_raised)
+        drawIn(images[m_mailButtonSelected ? KIV::EKW_SELECTED_CHECK : KIV::EKW_UNSELECTED_CHECK],
+               CheckBox);
+    if (!m_raised) {
+        // The captions measure where their fields begin.
+        const float nicknameAt = font.width(KivcStr::GetNSString(6)) + 35;
+        const float emailAt = font.width(KivcStr::GetNSString(40)) + 35;
+        font.drawIn(KivcStr::GetNSString(6), 30, 178, 260, 25, Caption, false);
+        font.drawIn(m_nickname, nicknameAt, 178, 290 - nicknameAt, 25, Entry, false);
+        font.drawIn(KivcStr::GetNSString(40), 30, 193, 260, 25, Caption, false);
+        font.drawIn(m_email, emailAt, 197, 290 - emailAt, 25, Entry, false);
+        font.drawIn(KivcStr::GetNSString(30), 60, 215, 230, 50, Entry, false);
+    }
+    // The review text view keeps its white page, raised while edited.
+    const SBox& review = m_raised ? RaisedReviewText : ReviewText;
+    font.drawIn(KivcStr::GetNSString(8), 30, review.y - 17, 260, 25, Caption, false);
+    fillRect(review.x, review.y, review.w, review.h, 1, 1, 1);
+    font.drawIn(m_text, review.x + 4, review.y + 4, review.w - 8, 18, Entry, false);
+    if (m_pickerShown) {
+        fillRect(0, PickerTop - 10, 320, 362, 0.9f, 0.9f, 0.92f);
+        for (int row = 0; row < 8; ++row)
+            fillRect(10, PickerTop + float(row) * PickerRow + 1, 300, PickerRow - 2, 1, 1, 1);
+    }
+}
+
+bool KivReviewPage::handleTouch(const SKivTouch& touch, KivGame* const* reviewList, int reviewCount)
+{
+    if (touch.phase != 3 || m_sender.posting())
+        return false;
+    const float x = touch.x, y = touch.y;
+    if (BackButton.contains(x, y)) {
+        if (m_text.empty())
+            m_text = " ";
+        endEditing();
+        return true;
+    }
+    if (m_pickerShown) {
+        const int row = int((y - PickerTop) / PickerRow);
+        if (y >= PickerTop && row < reviewCount + 2)
+            chooseGame(row, reviewList, reviewCount);
+        return false;
+    }
+    if (GameButton.contains(x, y)) {
+        if (m_text.empty())
+            m_text = " ";
+        endEditing();
+        m_pickerShown = true;
+    } else if (m_okShown && OkButton.contains(x, y)) {
+        cancelQWERTY();
+    } else if (SendButton.contains(x, y)) {
+        postReview();
+    } else if (!m_raised && CheckBox.contains(x, y)) {
+        checkButton();
+    } else if (!m_raised && NicknameRow.contains(x, y)) {
+        beginEditing(EI_NICKNAME);
+    } else if (!m_raised && EmailRow.contains(x, y)) {
+        beginEditing(EI_EMAIL);
+    } else if ((m_raised ? RaisedReviewText : ReviewText).contains(x, y)) {
+        beginEditing(EI_TEXT);
+    }
+    return false;
+}

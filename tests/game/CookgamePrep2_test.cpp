@@ -1,0 +1,341 @@
+// The egg, mixing, glazing, stirring and seasoning games played as a person
+// would: cookgame headless with a fresh save folder, the menus' road to the
+// recipe's game menu, Go, then touches and tilts on the objects' projected
+// centres; screenshots whose pixels are checked against the sample
+// content's colours, the score screen's rank and the career's stored rank
+// and high score.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/CookgameRun.h"
+
+namespace
+{
+
+using SRgb = test::SRgb;
+using SProjection = test::SScreenPoint;
+using test::Rank0;
+using test::Rank3;
+using test::RankBox;
+
+class CookgamePrep2 : public test::CookgameRun
+{
+protected:
+    bool play(const test::RoadScript& script, long frames)
+    {
+        return run(COOKGAME_EXE, script, frames);
+    }
+    //! The recipe's stored career rank and high score; -1, -1 without a row.
+    std::pair<int, int> stored(const char* recipe) const
+    {
+        std::pair<int, int> result(-1, -1);
+        sqlite3* db = nullptr;
+        const std::string path = Dir + "/cookgame/record.db";
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* row = nullptr;
+            if (sqlite3_prepare_v2(db,
+                                   "SELECT rankCookTour, highscoreCookTour FROM recipe_BETA "
+                                   "WHERE name = ?",
+                                   -1, &row, nullptr) == SQLITE_OK &&
+                sqlite3_bind_text(row, 1, recipe, -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+                sqlite3_step(row) == SQLITE_ROW)
+                result = {sqlite3_column_int(row, 0), sqlite3_column_int(row, 1)};
+            sqlite3_finalize(row);
+        }
+        sqlite3_close(db);
+        return result;
+    }
+};
+
+//! A point of the station "WorkTop" (y up, in cm) seen by
+//! "C_WorkTopNear-camera" once the intro has brought it in.
+SProjection projectNear(double x, double y, double z)
+{
+    const double station[3] = {-30.0, 92.0, -62.0};
+    const double eye[3] = {-30.0, 140.0, -20.0};
+    const double p[3] = {station[0] + x, station[1] + y, station[2] + z};
+    const double d[3] = {p[0] - eye[0], p[1] - eye[1], p[2] - eye[2]};
+    // Looking along (0, -48, -42): right is +x.
+    const double lf = std::sqrt(48.0 * 48.0 + 42.0 * 42.0);
+    const double f[3] = {0.0, -48.0 / lf, -42.0 / lf};
+    const double u[3] = {0.0, -f[2], f[1]};
+    const double xc = d[0];
+    const double yc = d[1] * u[1] + d[2] * u[2];
+    const double zc = d[1] * f[1] + d[2] * f[2];
+    const double halfHeight = std::tan(30.0 * M_PI / 180.0) / (4.0 / 3.0);
+    return {static_cast<int>(std::lround((xc / zc / (halfHeight * 1.5) + 1.0) * 240.0)),
+            static_cast<int>(std::lround((1.0 - yc / zc / halfHeight) * 160.0))};
+}
+
+// content/scenes/EggBreak/Egg.scene: the small bowl, the big bowl and the
+// swing circle (centre 6, -2 on the board, radius 10, the far half; the
+// rim at 2.41 rad, a full backswing 0.61 rad before it).
+const SRgb SmallBowl{60, 110, 200}, BigBowl{240, 150, 40};
+SProjection onSwingCircle(double angle)
+{
+    return projectNear(6.0 + 10.0 * std::cos(angle), 0.0, -2.0 - 10.0 * std::sin(angle));
+}
+
+//! Five eggs, each tapped out of the small bowl, held at the backswing
+//! `back` (rad) and struck at the big bowl's rim, then opened with two
+//! fingers spread. The frame after the last egg.
+long breakEggs(test::RoadScript& s, long frame, double back)
+{
+    for (int egg = 0; egg < 5; ++egg) {
+        s.tap(frame, projectNear(-14, 3, 2));
+        const SProjection from = onSwingCircle(back), rim = onSwingCircle(2.5);
+        s.touch(frame + 30, "began", from.X, from.Y);
+        for (int i = 1; i < 5; ++i)
+            s.touch(frame + 30 + i, "moved", from.X, from.Y);
+        s.touch(frame + 35, "moved", rim.X, rim.Y);
+        s.touch(frame + 37, "ended", rim.X, rim.Y);
+        const SProjection bowl = projectNear(-1, 5, -8);
+        const long open = frame + 70;
+        for (int i = 0; i <= 6; ++i) {
+            if (i == 5)
+                continue;
+            const char* phase = i == 0 ? "began" : i == 6 ? "ended" : "moved";
+            const int spread = i == 6 ? 30 : 10 + 5 * i;
+            s.line(open + i, std::string("touch 1 ") + phase + " " +
+                                 std::to_string(bowl.X - spread) + " " + std::to_string(bowl.Y));
+            s.line(open + i, std::string("touch 2 ") + phase + " " +
+                                 std::to_string(bowl.X + spread) + " " + std::to_string(bowl.Y));
+        }
+        frame += 130;
+    }
+    return frame;
+}
+
+} // namespace
+
+// Meringue (Level_1): a full backswing (1.80 rad, force 1.0, "Perfect")
+// opens each egg at the first contact: five GREATs and rank 3.
+TEST_F(CookgamePrep2, EggsOpenedAtTheFirstContactRankThree)
+{
+    test::RoadScript s;
+    s.road(1, 3);
+    s.shot(1718, "board");
+    const long frame = breakEggs(s, 1720, 1.80);
+    s.shot(frame + 100, "score");
+    ASSERT_TRUE(play(s, frame + 110));
+
+    const test::PngImage image = shot("board");
+    EXPECT_TRUE(near(image, projectNear(-14, 1.5, 7.5), SmallBowl)); // its front, below the glow
+    EXPECT_TRUE(near(image, projectNear(-1, 5, -6), BigBowl));
+    EXPECT_TRUE(near(shot("score"), RankBox, Rank3));
+    EXPECT_EQ(stored("Meringue"), std::make_pair(3, 250));
+}
+
+// Meringue swung from far back (1.20 rad, force 1.98, over "Strong"): each
+// egg goes five crack levels at once and smashes: BAD, and rank 0 however
+// many eggs are used up.
+TEST_F(CookgamePrep2, EggsSwungTooHardSmashAndRankZero)
+{
+    test::RoadScript s;
+    s.road(1, 3);
+    const long frame = breakEggs(s, 1720, 1.20);
+    s.shot(frame + 100, "score");
+    ASSERT_TRUE(play(s, frame + 110));
+
+    EXPECT_TRUE(near(shot("score"), RankBox, Rank0));
+    EXPECT_EQ(stored("Meringue"), std::make_pair(0, 50));
+}
+
+namespace
+{
+
+// content/scenes/Mixing/Blender.scene: the base and the lid; the switch of
+// content/movies/MixingButton.menu, bottom right.
+const SRgb BlenderBase{60, 60, 70}, Lid{40, 40, 40}, HintRing{255, 140, 0};
+const SProjection Switch{422, 246}, Ring{376, 246};
+
+//! Smoothie (Level_1) up to the food dropped in by a downward swipe over
+//! the blender; the switch is ready 100 frames on.
+test::RoadScript smoothieWithTheFoodIn()
+{
+    test::RoadScript s;
+    s.road(1, 4);
+    s.shot(1716, "waiting");
+    s.touch(1720, "began", 240, 90);
+    for (int i = 1; i <= 6; ++i)
+        s.touch(1720 + i, "moved", 240, 90 + 25 * i);
+    s.touch(1727, "ended", 240, 240);
+    return s;
+}
+
+} // namespace
+
+// The motor spins up over its 2 s start clip: held 1.9 s, then let go for
+// 0.5 s and held 0.75 s in turn, the speed stays inside the band (30 to 70
+// of the bar) and the food is mixed within 11 s: GREATs and rank 3.
+TEST_F(CookgamePrep2, MixingPulsedInTheBandRanksThree)
+{
+    test::RoadScript s = smoothieWithTheFoodIn();
+    s.shot(1800, "dropped");
+    long frame = 1830;
+    s.touch(frame, "began", Switch);
+    s.shot(frame + 60, "spinning");
+    frame += 114;
+    s.touch(frame, "ended", Switch);
+    for (int i = 0; i < 14; ++i) {
+        s.touch(frame += 30, "began", Switch);
+        s.touch(frame += 45, "ended", Switch);
+    }
+    s.shot(frame + 200, "score");
+    ASSERT_TRUE(play(s, frame + 210));
+
+    EXPECT_TRUE(near(shot("waiting"), test::projectOnWorkTopZ(0, -8, 3), BlenderBase));
+    EXPECT_FALSE(near(shot("waiting"), test::projectOnWorkTopZ(0, 0, 27.5), Lid));
+    test::PngImage image = shot("dropped");
+    EXPECT_TRUE(near(image, test::projectOnWorkTopZ(0, -8, 3), BlenderBase));
+    EXPECT_TRUE(near(image, test::projectOnWorkTopZ(0, 0, 27.5), Lid));
+    // The switch's hint ring shows once the food is in, until it is touched.
+    EXPECT_TRUE(near(image, Ring, HintRing));
+    EXPECT_FALSE(near(shot("spinning"), Ring, HintRing));
+    EXPECT_TRUE(near(shot("score"), RankBox, Rank3));
+    EXPECT_EQ(stored("Smoothie"), std::make_pair(3, 150));
+}
+
+// Held down from the start: past the start clip the motor runs in the red
+// zone, a BAD after 500 ms, and nothing more is mixed until time is up.
+TEST_F(CookgamePrep2, MixingHeldInTheRedZoneRanksZero)
+{
+    test::RoadScript s = smoothieWithTheFoodIn();
+    s.touch(1830, "began", Switch);
+    // Time is up about frame 5360; the motor then runs down before the score.
+    const long end = 5900;
+    s.touch(5300, "ended", Switch);
+    s.shot(end, "score");
+    ASSERT_TRUE(play(s, end + 10));
+
+    EXPECT_TRUE(near(shot("score"), RankBox, Rank0));
+    EXPECT_EQ(stored("Smoothie"), std::make_pair(0, 10));
+}
+
+namespace
+{
+
+// Risotto (Level_1, content/scenes/Stirring): the bowl (radius 9, 6 high)
+// at the board's centre, the whisk right of it. The game reads the stir on
+// the upright plane through the bowl's front (y -9 on the board): the finger
+// circles there, 6 cm round the bowl's middle height, `step` degrees a
+// frame. The contents turn by 40 times the degrees of 350 ms over 350, at
+// most 20: in the band from 6 to 17.
+const SRgb StirBowl{70, 150, 90};
+
+test::RoadScript stirred(double step, int frames)
+{
+    test::RoadScript s;
+    s.road(1, 5);
+    s.shot(1890, "bowl");
+    s.tap(1900, test::projectOnWorkTopZ(16, 0, 6)); // the whisk
+    SProjection at{};
+    for (int i = 0; i < frames; ++i) {
+        const double a = step * i * M_PI / 180.0;
+        at = test::projectOnWorkTopZ(6 * std::cos(a), -9, 3 + 6 * std::sin(a));
+        s.touch(1980 + i, i == 0 ? "began" : "moved", at);
+    }
+    s.touch(1980 + frames, "ended", at);
+    return s;
+}
+
+} // namespace
+
+// 270 degrees a second (speed 10.8): in the band throughout, the rice goes
+// through its five stages in about 10 s, a GREAT every 2.5 s: rank 3.
+TEST_F(CookgamePrep2, StirringInTheBandRanksThree)
+{
+    test::RoadScript s = stirred(4.5, 720);
+    s.shot(3040, "score");
+    ASSERT_TRUE(play(s, 3050));
+
+    EXPECT_TRUE(near(shot("bowl"), test::projectOnWorkTopZ(0, -9, 2), StirBowl));
+    EXPECT_TRUE(near(shot("score"), RankBox, Rank3));
+    EXPECT_EQ(stored("Risotto").first, 3);
+}
+
+// 720 degrees a second: over the band, a BAD every second and nothing
+// stirred until the minute is up: rank 0.
+TEST_F(CookgamePrep2, StirringTooFastRanksZero)
+{
+    test::RoadScript s = stirred(12, 3700);
+    s.shot(5500, "score");
+    ASSERT_TRUE(play(s, 5510));
+
+    EXPECT_TRUE(near(shot("score"), RankBox, Rank0));
+    EXPECT_EQ(stored("Risotto").first, 0);
+}
+
+namespace
+{
+
+// Fruit Tart (Level_2, content/scenes/Seasoning): the tart stands upright
+// before its own camera, turning 0.6 rad a second under the target shape at
+// its right; strawberries (kind 1) and kiwis (kind 2) take turns under it,
+// each about 1.75 s, and the target asks for one kind or the other (the
+// game's random pick, the same on every run). A shake: the phone tipped to
+// x 0.5 g, then to y -0.5 g three frames on.
+const SRgb Crust{220, 170, 90}, TartBoard{90, 70, 50}, TargetStrawberry{236, 113, 141};
+
+test::RoadScript shaken(const std::vector<long>& frames)
+{
+    test::RoadScript s;
+    s.road(2, 1);
+    s.line(1700, "tilt 0 0 -1");
+    s.shot(2000, "tart");
+    for (const long frame : frames) {
+        s.line(frame, "tilt 0.5 0 -0.8");
+        s.line(frame + 3, "tilt 0 -0.5 -0.8");
+        s.line(frame + 6, "tilt 0 0 -1");
+    }
+    s.shot(5400, "score");
+    return s;
+}
+
+} // namespace
+
+// Shaken while the fruit under the target is of its kind: five GOODs. The
+// game ranks nothing; the points count.
+TEST_F(CookgamePrep2, SeasoningShakenOverMatchingFruitIsGood)
+{
+    ASSERT_TRUE(play(shaken({1821, 1925, 2240, 2869, 2975}), 5410));
+
+    const test::PngImage image = shot("tart");
+    EXPECT_TRUE(near(image, {240, 160}, Crust));
+    EXPECT_TRUE(near(image, {130, 80}, TartBoard));
+    EXPECT_TRUE(near(image, {290, 150}, TargetStrawberry));
+    EXPECT_TRUE(near(shot("score"), RankBox, Rank0));
+    EXPECT_EQ(stored("FruitTart"), std::make_pair(0, 150));
+}
+
+// Shaken while the other kind passes: five BADs.
+TEST_F(CookgamePrep2, SeasoningShakenOverTheOtherFruitIsBad)
+{
+    ASSERT_TRUE(play(shaken({2030, 2135, 2345, 2450, 2555}), 5410));
+
+    EXPECT_TRUE(near(shot("score"), RankBox, Rank0));
+    EXPECT_EQ(stored("FruitTart"), std::make_pair(0, 50));
+}
+
+// Honey Cake (Level_2, content/scenes/Glaze), seen by the board's nearer
+// camera: the cake in the middle, the brush resting at its right. Never
+// dipped, the brush paints nothing until the minute is up: rank 0.
+TEST_F(CookgamePrep2, GlazingNeverDippedRanksZero)
+{
+    test::RoadScript s;
+    s.road(2, 2);
+    s.shot(1900, "cake");
+    s.shot(5400, "score");
+    ASSERT_TRUE(play(s, 5410));
+
+    const test::PngImage image = shot("cake");
+    EXPECT_TRUE(near(image, {240, 180}, {200, 140, 60})); // the cake's side
+    EXPECT_TRUE(near(image, {296, 140}, {120, 70, 30}));  // the brush's handle
+    EXPECT_TRUE(near(shot("score"), RankBox, Rank0));
+    EXPECT_EQ(stored("HoneyCake"), std::make_pair(0, 0));
+}

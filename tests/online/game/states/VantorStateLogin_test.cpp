@@ -1,0 +1,381 @@
+#include "online/game/states/VantorStateLogin.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "online/game/CVantor.h"
+#include "online/game/states/TrophyInfo.h"
+#include "online/game/states/VantorScreenUtil.h"
+#include "online/gles/CGLImage.h"
+#include "online/net/CorvixSocket.h"
+#include "online/service/CorvixLogin.h"
+#include "online/service/CorvixMessage.h"
+#include "online/service/CorvixUser.h"
+#include "online/service/CorvixUserFriend.h"
+#include "tests/support/ImageBuilder.h"
+#include "tests/support/OnlineScreenTest.h"
+
+using test::screenPixel;
+using test::SPixel;
+
+namespace
+{
+
+class LoginScreen : public test::OnlineScreenTest
+{
+protected:
+    void SetUp() override { start(ONLINE_CONTENT_DIR); }
+    void type(VantorStateLogin* login, int item, const char* text)
+    {
+        std::strcpy(login->FieldBuffer(item), text);
+    }
+};
+
+std::string avatarAnswer()
+{
+    test::SPngSpec png;
+    png.Width = png.Height = 64;
+    png.Rows.assign(64 * (1 + 64 * 3), 0);
+    for (size_t row = 0; row < 64; ++row)
+        for (size_t x = 0; x < 64; ++x)
+            png.Rows[row * (1 + 64 * 3) + 1 + x * 3] = 200;
+    const test::Bytes bytes = test::makePng(png);
+    char* text = nullptr;
+    int length = 0;
+    base64_encode(bytes.data(), int(bytes.size()), text, length);
+    const std::string answer = std::string("X") + text;
+    delete[] text;
+    return answer;
+}
+
+//! The sample pixels of a text row below the field's middle.
+std::vector<SPixel> fieldRow(int y)
+{
+    std::vector<SPixel> row;
+    for (int x = 68; x < 160; x += 2)
+        for (int dy = -12; dy <= 0; dy += 3)
+            row.push_back(screenPixel(x, y + dy));
+    return row;
+}
+
+} // namespace
+
+TEST_F(LoginScreen, SignInRunsTheChainAndReportsOfflineTrophies)
+{
+    CVantor::BindTrophyAccount(5);
+    CVantor::NotifyTrophy(0);
+    CVantor::NotifyTrophy(2);
+    ASSERT_TRUE(VantorState::SaveFileToLocal("gcTime_bob", "s1", 2));
+    Double->script({
+        {"15", R"({"body": "f|15|r|s|u|77|t|10|gct|s1|un|5|"})"},
+        {"86", R"({"body": "f|86|r|s|11^A^a^10|12^B^b^20|13^C^c^30|14^D^d^40"})"},
+        {"81", R"({"body": "f|81|r|s|un|5|name|bob|mail|a@b|ef|0|co|US|av|c77|sx||rp|3"})"},
+        {"101", "{\"body\": \"f|101|r|s|" + avatarAnswer() + "\"}"},
+        {"88",
+         R"({"body": "f|88|r|s|<rss><item id=\"1\"><title>Cake</title><width>200</width></item></rss>"})"},
+    });
+    VantorStateLogin* login = open();
+    ASSERT_EQ(login->SubState(), VantorStateLogin::LOGIN);
+    type(login, 259, "bob");
+    type(login, 260, "pw1");
+    tap(174 + 80, 250 + 30); // sign in
+    ASSERT_TRUE(runUntil([&] { return login->SubState() != VantorStateLogin::WAITING; }))
+        << login->SubState();
+    EXPECT_EQ(functions(), (std::vector<int>{15, 99, 73, 74, 86, 85, 81, 101, 88}));
+    EXPECT_NE(request(85).find("|t|11,13"), std::string::npos) << request(85);
+    EXPECT_EQ(login->SubState(), VantorStateLogin::LOGIN);
+    EXPECT_EQ(Main->GetCurState()->State(), 3); // the main menu over it
+    EXPECT_STREQ(login->UserName(), "");
+    EXPECT_STREQ(login->Password(), "");
+    ASSERT_NE(g_pAvatarImage, nullptr);
+    EXPECT_FALSE(g_pAvatarImage->IsNull());
+    EXPECT_STREQ(Main->m_szAdTitle, "Cake");
+    EXPECT_STREQ(Main->m_szAdLink, "");
+    EXPECT_EQ(Main->m_iAdWidth, 200);
+    // The avatar is cached: the next sign-in fetches the advert at once.
+    vantor::CGLImage* cached = VantorState::LoadPicFromLocal("c77");
+    ASSERT_NE(cached, nullptr);
+    delete cached;
+}
+
+TEST_F(LoginScreen, ChainCasesOfTheTermsTrophiesAndAvatar)
+{
+    struct SCase
+    {
+        const char* Name;
+        const char* SignIn; // answer 15's body
+        const char* Saved;  // "gcTime_bob", or null
+        int Account;        // "trophy.sav" bound to
+        const char* Avatar; // avatar id of the record
+        bool CachedAvatar;
+        std::vector<int> Sent;
+        int SubState;
+    };
+    const std::vector<SCase> cases = {
+        {"an empty answer skips the terms",
+         "f|15|r|s|u|77|t|10",
+         nullptr,
+         9,
+         "c1",
+         true,
+         {15, 99, 73, 74, 86, 81, 88},
+         VantorStateLogin::LOGIN},
+        {"a changed stamp shows the terms",
+         "f|15|r|s|u|77|t|10|gct|s2|un|5|",
+         "s1",
+         5,
+         "c1",
+         true,
+         {15, 98},
+         VantorStateLogin::TERMS},
+        {"no saved stamp shows the terms",
+         "f|15|r|s|u|77|t|10|gct|s2|un|5|",
+         nullptr,
+         5,
+         "c1",
+         true,
+         {15, 98},
+         VantorStateLogin::TERMS},
+        {"no avatar id, no download",
+         "f|15|r|s|u|77|t|10|gct|s1|un|5|",
+         "s1",
+         5,
+         "",
+         false,
+         {15, 99, 73, 74, 86, 85, 81, 88},
+         VantorStateLogin::LOGIN},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TearDown();
+        SetUp();
+        if (c.Saved)
+            VantorState::SaveFileToLocal("gcTime_bob", c.Saved, int(std::strlen(c.Saved)));
+        CVantor::BindTrophyAccount(c.Account);
+        CVantor::NotifyTrophy(1);
+        if (c.CachedAvatar)
+            VantorState::SavePicToLocal(c.Avatar, "png?", 4);
+        Double->script(
+            {{"15", std::string("{\"body\": \"") + c.SignIn + "\"}"},
+             {"86", R"({"body": "f|86|r|s|11^A^a^10|12^B^b^20"})"},
+             {"81", std::string("{\"body\": \"f|81|r|s|un|5|name|bob|mail|a@b|ef|0|co|US|av|") +
+                        c.Avatar + "|sx||rp|3\"}"}});
+        VantorStateLogin* login = open();
+        type(login, 259, "bob");
+        type(login, 260, "pw1");
+        login->OnMenuItemClicked(256);
+        ASSERT_TRUE(runUntil([&] { return login->SubState() != VantorStateLogin::WAITING; }));
+        EXPECT_EQ(functions(), c.Sent);
+        EXPECT_EQ(login->SubState(), c.SubState);
+        if (c.Avatar[0] == 0) {
+            ASSERT_NE(g_pAvatarImage, nullptr);
+            EXPECT_TRUE(g_pAvatarImage->IsNull());
+        }
+    }
+}
+
+TEST_F(LoginScreen, AcceptingNewTermsWritesTheStampAndGoesOn)
+{
+    Double->script({{"15", R"({"body": "f|15|r|s|u|77|t|10|gct|s2|"})"},
+                    {"98", R"({"body": "f|98|r|s|1|The terms.|x|s2|"})"}});
+    VantorStateLogin* login = open();
+    type(login, 259, "bob");
+    type(login, 260, "pw1");
+    login->OnMenuItemClicked(256);
+    ASSERT_TRUE(runUntil([&] { return login->SubState() == VantorStateLogin::TERMS; }));
+    EXPECT_STREQ(login->TermsStamp(), "s2");
+    // A short text scrolls nothing and has no thumb.
+    EXPECT_EQ(login->ThumbLength(), 0);
+    login->OnMenuItemClicked(518);
+    login->OnMenuItemClicked(519);
+    EXPECT_EQ(login->SubState(), VantorStateLogin::WAITING);
+    unsigned char* bytes = nullptr;
+    int length = 0;
+    ASSERT_TRUE(VantorState::LoadFileFromLocal("gcTime_bob", &bytes, &length));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), size_t(length)), "s2");
+    delete[] bytes;
+    ASSERT_TRUE(runUntil([&] { return login->SubState() != VantorStateLogin::WAITING; }));
+    EXPECT_EQ(functions(), (std::vector<int>{15, 98, 99, 73, 74, 86, 81, 88}));
+}
+
+TEST_F(LoginScreen, TheGuardOfNinetySecondsCoversTheWholeChain)
+{
+    Double->script({{"15", R"({"body": "f|15|r|s|u|77|t|10"})"}, {"99", R"({"delay": 2})"}});
+    VantorStateLogin* login = open();
+    type(login, 259, "bob");
+    type(login, 260, "pw1");
+    login->OnMenuItemClicked(256);
+    ASSERT_TRUE(runUntil([&] { return functions().size() >= 2; }));
+    advance(VantorStateLogin::kRequestLimitMS + 1);
+    Main->Update();
+    EXPECT_EQ(login->SubState(), VantorStateLogin::MESSAGE);
+    EXPECT_EQ(login->ErrorCode(), 41);
+    EXPECT_EQ(login->PrevSubState(), VantorStateLogin::LOGIN);
+    EXPECT_FALSE(VantorState::m_gl_login->IsLoggedIn());
+    // The typed name stays; a late answer is ignored.
+    EXPECT_STREQ(login->UserName(), "bob");
+    login->OnRequestSuccess(99, "", 0);
+    EXPECT_EQ(functions().size(), 2u);
+}
+
+TEST_F(LoginScreen, RememberMeSignsInAtOnceOrShowsTheName)
+{
+    ASSERT_TRUE(CVantor::SaveUserInfo(true, "bob", "pw1", 3));
+    VantorStateLogin* login = open();
+    EXPECT_EQ(login->SubState(), VantorStateLogin::WAITING);
+    EXPECT_TRUE(login->IsProcess());
+    ASSERT_TRUE(runUntil([&] { return !functions().empty(); }));
+    EXPECT_NE(request(15).find("|t|3"), std::string::npos) << request(15);
+
+    ASSERT_TRUE(CVantor::SaveUserInfo(false, "ann", "pw1", 3));
+    login = open();
+    EXPECT_EQ(login->SubState(), VantorStateLogin::LOGIN);
+    EXPECT_STREQ(login->UserName(), "ann");
+    EXPECT_STREQ(login->Password(), "");
+    EXPECT_TRUE(VantorState::m_bAutoLogin);
+}
+
+TEST_F(LoginScreen, FormChecksShowTheirErrors)
+{
+    struct SCase
+    {
+        const char* Name;
+        int Item;
+        const char *User, *Password, *Confirm, *Email;
+        int Error;
+    };
+    const std::vector<SCase> cases = {
+        {"sign in without a name", 256, "", "p", "", "", 46},
+        {"sign in without a password", 256, "bob", "", "", "", 47},
+        {"register without a name", 512, "", "p", "p", "a@b", 46},
+        {"a space before the passwords", 512, "b b", "p", "q", "a@b", 1003},
+        {"an empty confirmation", 512, "bob", "p", "", "a@b", 1004},
+        {"passwords differ", 512, "bob", "p", "q", "a@b", 1000},
+        {"no e-mail", 512, "bob", "p", "p", "", 54},
+        {"an e-mail with a space", 512, "bob", "p", "p", "a b@c", 55},
+        {"retrieval without a name", 1, "", "", "", "", 46},
+    };
+    VantorStateLogin* login = open();
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const VantorStateLogin::OnlineSubState form = c.Item == 256   ? VantorStateLogin::LOGIN
+                                                      : c.Item == 512 ? VantorStateLogin::REGISTER
+                                                                      : VantorStateLogin::RETRIEVAL;
+        login->SetSubState(form);
+        type(login, 513, c.User);
+        type(login, 515, c.Password);
+        type(login, 516, c.Confirm);
+        type(login, 514, c.Email);
+        login->OnMenuItemClicked(c.Item);
+        EXPECT_EQ(login->SubState(), VantorStateLogin::MESSAGE);
+        EXPECT_EQ(login->ErrorCode(), c.Error);
+        EXPECT_EQ(login->PrevSubState(), form);
+        // A release returns to the form with the texts kept.
+        login->HandleEvent({false, 2, 10, 10});
+        EXPECT_EQ(login->SubState(), form);
+        EXPECT_STREQ(login->UserName(), c.User);
+    }
+    EXPECT_TRUE(functions().empty());
+}
+
+TEST_F(LoginScreen, TheEmailFlagNeedsAnEmail)
+{
+    VantorStateLogin* login = open();
+    login->SetSubState(VantorStateLogin::REGISTER);
+    login->OnMenuItemClicked(517);
+    EXPECT_FALSE(login->EmailFlag());
+    type(login, 514, "a@b");
+    login->OnMenuItemClicked(517);
+    EXPECT_TRUE(login->EmailFlag());
+    type(login, 514, "");
+    Main->Update();
+    EXPECT_FALSE(login->EmailFlag());
+    // The registration form from the message page keeps what was typed.
+    type(login, 513, "bob");
+    login->OnMenuItemClicked(512);
+    login->HandleEvent({false, 2, 10, 10});
+    EXPECT_STREQ(login->UserName(), "bob");
+}
+
+TEST_F(LoginScreen, TouchesWhileWaitingAreIgnored)
+{
+    Double->script({{"15", R"({"delay": 2})"}});
+    VantorStateLogin* login = open();
+    type(login, 259, "bob");
+    type(login, 260, "pw1");
+    login->OnMenuItemClicked(256);
+    tap(12 + 5, 251 + 5); // back
+    EXPECT_EQ(Main->GetCurState(), login);
+    EXPECT_EQ(login->SubState(), VantorStateLogin::WAITING);
+}
+
+TEST_F(LoginScreen, PagesInPixels)
+{
+    VantorStateLogin* login = open();
+    // The name is drawn; the password only as stars, whatever it holds.
+    type(login, 259, "abc");
+    type(login, 260, "abc");
+    Main->Update();
+    const std::vector<SPixel> name1 = fieldRow(92 + 26 + 15), password1 = fieldRow(149 + 26 + 15);
+    type(login, 259, "xyz");
+    type(login, 260, "xyz");
+    Main->Update();
+    EXPECT_NE(fieldRow(92 + 26 + 15), name1);
+    EXPECT_EQ(fieldRow(149 + 26 + 15), password1);
+    type(login, 260, "");
+    Main->Update();
+    EXPECT_NE(fieldRow(149 + 26 + 15), password1);
+
+    // The terms page, scrolled by dragging the text: the thumb follows.
+    std::string terms = "f|98|r|s|1|";
+    for (int i = 0; i < 60; ++i)
+        terms += "Line " + std::to_string(i) + " of the terms of the service. ";
+    terms += "|x|s3|";
+    login->OnMenuItemClicked(258);
+    login->OnRequestSuccess(98, terms.c_str() + 9, int(terms.size() - 9));
+    ASSERT_EQ(login->SubState(), VantorStateLogin::TERMS);
+    ASSERT_GT(login->ContentHeight(), VantorStateLogin::kTermsHeight);
+    EXPECT_EQ(login->ThumbLength(), 25600 / login->ContentHeight());
+    Main->Update();
+    const SPixel thumbTop = screenPixel(452, 60);
+    login->HandleEvent({true, 1, 200, 200});
+    login->HandleEvent({false, 3, 200, 100});
+    login->HandleEvent({false, 2, 200, 100});
+    EXPECT_EQ(login->ScrollOffset(), 100);
+    Main->Update();
+    const int range = login->ContentHeight() - VantorStateLogin::kTermsHeight;
+    const int thumb =
+        55 + login->ScrollOffset() * (160 - std::max(login->ThumbLength(), 10)) / range;
+    EXPECT_EQ(screenPixel(452, thumb + 5), thumbTop);
+    EXPECT_NE(screenPixel(452, 60), thumbTop);
+}
+
+TEST(GetXMLContent, CopiesWithinItsField)
+{
+    const struct
+    {
+        const char* Source;
+        const char* Tag;
+        size_t Size;
+        const char* Result;
+    } cases[] = {
+        {"<a><title>Cake</title></a>", "title", 128, "Cake"},
+        {"<items>x</item>", "item", 128, "x"},
+        {"<link href=\"y\">z</link>", "link", 128, "z"},
+        {"<title>0123456789abcdef</title>", "title", 10, "012345678"},
+        {"<title>open", "title", 128, ""},
+        {"<title", "title", 128, ""},
+        {"no tags", "title", 128, ""},
+        {"<title>x</title>", "", 128, ""},
+    };
+    for (const auto& c : cases) {
+        char field[128] = {};
+        VantorStateLogin::getXMLContent(field, c.Size, c.Source, c.Tag);
+        EXPECT_STREQ(field, c.Result) << c.Source;
+    }
+}

@@ -1,0 +1,220 @@
+#include "online/game/states/VantorStateMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/core/ShellServices.h"
+#include "online/game/CVantor.h"
+#include "online/game/states/VantorStateDisconnect.h"
+#include "online/game/states/VantorStateLogin.h"
+#include "online/service/CorvixLogin.h"
+#include "online/sprite/CVantorFont.h"
+#include "tests/support/OnlineScreenTest.h"
+
+using test::screenPixel;
+using test::SPixel;
+
+namespace
+{
+
+class MenuScreen : public test::OnlineScreenTest
+{
+protected:
+    void SetUp() override { start(ONLINE_CONTENT_DIR); }
+    void TearDown() override
+    {
+        resetShellState();
+        OnlineScreenTest::TearDown();
+    }
+    VantorStateMenu* menu()
+    {
+        VantorState* top = Main->GetCurState();
+        return top && top->State() == 3 ? static_cast<VantorStateMenu*>(top) : nullptr;
+    }
+    //! Runs until the menu waits no more.
+    bool settle()
+    {
+        return runUntil([&] {
+            return Main->GetCurState()->State() != 3 ||
+                   menu()->GetMode() != VantorStateMenu::WAITING;
+        });
+    }
+    size_t sentCount() { return functions().size(); }
+};
+
+int s_leaderboards = 0;
+
+//! The rows of a count's text: its top is higher for a taller font.
+int textTop(int x, int bottom)
+{
+    const SPixel background = screenPixel(x, bottom - 24);
+    for (int y = bottom - 24; y <= bottom; ++y)
+        for (int dx = -12; dx <= 12; ++dx)
+            if (screenPixel(x + dx, y) != background)
+                return y;
+    return bottom + 1;
+}
+
+} // namespace
+
+TEST_F(MenuScreen, StarsForReputationAndCountsInTheirFonts)
+{
+    ASSERT_TRUE(signIn("un|5|name|bob|mail|a@b|ef|0|co|US|av||sx||rp|3", "100"));
+    ASSERT_NE(menu(), nullptr);
+    Main->Update();
+    for (int i = 0; i < 5; ++i) {
+        const SPixel star = screenPixel(136 + 21 * i + 10, 70);
+        if (i < 3)
+            EXPECT_EQ(star, (SPixel{240, 200, 40, 255})) << i;
+        else
+            EXPECT_EQ(star, (SPixel{70, 70, 70, 255})) << i;
+    }
+    const int tall = textTop(383, 164);
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(signIn("un|5|name|bob|mail|a@b|ef|0|co|US|av||sx||rp|3", "99"));
+    Main->Update();
+    const int small = textTop(383, 164);
+    // 100 in font 9, 99 in font 1: the taller font's text reaches higher.
+    EXPECT_NE(tall, small);
+    EXPECT_EQ(small<tall, Main->GetFont(1)->GetLineHeight()> Main->GetFont(9)->GetLineHeight());
+    EXPECT_LE(small, 164);
+}
+
+TEST_F(MenuScreen, TheNoticeOfUnreadMessages)
+{
+    Double->script({});
+    const struct
+    {
+        const char* Name;
+        int X, Y;
+        bool Opens;
+    } cases[] = {{"outside only closes", 20, 300, false}, {"inside opens", 200, 150, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TearDown();
+        SetUp();
+        VantorState::SaveFileToLocal("gcTime_bob", "s1", 2);
+        Double->script({{"15", R"({"body": "f|15|r|s|u|77|t|10|gct|s1|un|5|"})"},
+                        {"74", R"({"body": "f|74|r|s|1^2^3^4|2^5^6^7|||||"})"}});
+        VantorStateLogin* login = open();
+        std::strcpy(login->FieldBuffer(259), "bob");
+        std::strcpy(login->FieldBuffer(260), "pw1");
+        login->OnMenuItemClicked(256);
+        ASSERT_TRUE(runUntil([&] { return menu() != nullptr; }));
+        ASSERT_GT(VantorStateMenu::GetNewMsgCount(), 0);
+        EXPECT_EQ(menu()->GetMode(), VantorStateMenu::NOTICE);
+        const size_t before = sentCount();
+        menu()->HandleEvent({false, 2, c.X, c.Y});
+        EXPECT_EQ(menu()->GetMode(), c.Opens ? VantorStateMenu::WAITING : VantorStateMenu::MAIN);
+        runUntil([&] { return sentCount() > before; });
+        EXPECT_EQ(sentCount() > before, c.Opens);
+        if (c.Opens) {
+            EXPECT_EQ(functions().back(), 75);
+        }
+    }
+}
+
+TEST_F(MenuScreen, TheTrophyAccountQuestionBothWays)
+{
+    struct SCase
+    {
+        const char* Name;
+        int Bound; // "trophy.sav" bound to, or -1
+        int Answer;
+        std::vector<int> After; // requests after the question
+        int Mode;               // -9: the trophy screen over the menu
+    };
+    const std::vector<SCase> cases = {
+        {"another account, no", 9, 1793, {}, VantorStateMenu::MAIN},
+        {"another account, yes", 9, 1792, {63}, -9},
+        {"no account with offline trophies, yes", -1, 1792, {86, 85, 81, 63}, -9},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(signIn());
+        // Bound after the sign-in, which reported nothing.
+        if (c.Bound == -1) {
+            std::remove((SaveDir + "trophy.sav").c_str());
+            CVantor::NotifyTrophy(0);
+        } else {
+            CVantor::BindTrophyAccount(c.Bound);
+        }
+        Double->script({{"63", R"({"body": "f|63|r|s|1^Cookgame^30"})"},
+                        {"86", R"({"body": "f|86|r|s|11^A^a^10"})"},
+                        {"81", R"({"body": "f|81|r|s|un|5|name|bob"})"}});
+        menu()->OnMenuItemClicked(1024);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(menu()->GetMode(), VantorStateMenu::TROPHY_ACCOUNT);
+        const size_t before = sentCount();
+        menu()->OnMenuItemClicked(c.Answer);
+        ASSERT_TRUE(settle());
+        const std::vector<int> all = functions();
+        EXPECT_EQ(std::vector<int>(all.begin() + long(before), all.end()), c.After);
+        if (c.Mode == -9) {
+            EXPECT_EQ(Main->GetCurState()->State(), 9);
+        } else {
+            EXPECT_EQ(menu()->GetMode(), c.Mode);
+        }
+        if (c.Answer == 1792) {
+            EXPECT_EQ(CVantor::ReadTrophyAccount(), 5);
+        }
+    }
+}
+
+TEST_F(MenuScreen, RefreshEveryMinute)
+{
+    ASSERT_TRUE(signIn());
+    const size_t before = sentCount();
+    advance(VantorStateMenu::kRefreshMS);
+    Main->Update();
+    EXPECT_EQ(sentCount(), before);
+    advance(1);
+    Main->Update();
+    EXPECT_TRUE(menu()->Refreshing());
+    ASSERT_TRUE(runUntil([&] { return !menu()->Refreshing(); }));
+    const std::vector<int> all = functions();
+    EXPECT_EQ(std::vector<int>(all.begin() + long(before), all.end()),
+              (std::vector<int>{67, 74, 73}));
+    EXPECT_EQ(menu()->GetMode(), VantorStateMenu::MAIN);
+}
+
+TEST_F(MenuScreen, SignOutLeaderboardAndLeaving)
+{
+    g_enterLeaderBoardHook = [] { ++s_leaderboards; };
+    s_leaderboards = 0;
+    ASSERT_TRUE(signIn());
+    tap(400 + 30, 10 + 30); // sign out
+    ASSERT_TRUE(runUntil([&] { return Main->GetCurState()->State() == 4; }));
+    EXPECT_FALSE(VantorState::m_bAutoLogin);
+    Main->Update();
+    EXPECT_STREQ(static_cast<VantorStateLogin*>(Main->GetCurState())->UserName(), "");
+
+    ASSERT_TRUE(signIn());
+    menu()->OnMenuItemClicked(1030);
+    bool ended = false;
+    ASSERT_TRUE(runUntil([&] { return ended = Main->Update(); }));
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(s_leaderboards, 1);
+}
+
+TEST_F(MenuScreen, ALostConnectionEndsOnTheLoginScreen)
+{
+    ASSERT_TRUE(signIn());
+    VantorState* login = Main->m_pStates[1];
+    auto* lost = new VantorStateDisconnect(Main.get(), Main->GetCurState());
+    ASSERT_TRUE(Main->PushVantorState(lost));
+    Main->Update();
+    EXPECT_TRUE(lost->IsProcess());
+    lost->HandleEvent({false, 1, 100, 100});
+    EXPECT_EQ(Main->GetCurState(), lost);
+    lost->HandleEvent({false, 2, 100, 100});
+    EXPECT_EQ(Main->GetCurState(), login);
+    EXPECT_FALSE(VantorState::m_gl_login->IsLoggedIn());
+    Main->Update();
+    EXPECT_EQ(Main->GetCurState(), login);
+}

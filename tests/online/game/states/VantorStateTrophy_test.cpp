@@ -1,0 +1,215 @@
+#include "online/game/states/VantorStateTrophy.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "online/game/CVantor.h"
+#include "online/game/states/VantorScreenUtil.h"
+#include "online/game/states/VantorStateMenu.h"
+#include "tests/support/ImageBuilder.h"
+#include "tests/support/OnlineScreenTest.h"
+
+using test::screenPixel;
+
+namespace
+{
+
+std::string pngBase64()
+{
+    test::SPngSpec png;
+    png.Width = png.Height = 4;
+    png.Rows.assign(4 * (1 + 4 * 3), 90);
+    for (size_t row = 0; row < 4; ++row)
+        png.Rows[row * 13] = 0;
+    const test::Bytes bytes = test::makePng(png);
+    char* text = nullptr;
+    int length = 0;
+    base64_encode(bytes.data(), int(bytes.size()), text, length);
+    const std::string out(text);
+    delete[] text;
+    return out;
+}
+
+std::string trophies(int first, int count)
+{
+    std::string list;
+    for (int i = 0; i < count; ++i)
+        list += (i ? "|" : "") + std::to_string(first + i) + "^T" + std::to_string(i) + "^d^5";
+    return list;
+}
+
+class TrophyScreen : public test::OnlineScreenTest
+{
+protected:
+    void SetUp() override { start(ONLINE_CONTENT_DIR); }
+
+    //! Signs in, opens the trophies with two games and their answers, and
+    //! runs until the last trophy icon was asked for.
+    VantorStateTrophy* openTrophies(int fullCount,
+                                    const std::string& games = "1^Cookgame^30|2^Other^10")
+    {
+        if (!signIn())
+            return nullptr;
+        CVantor::BindTrophyAccount(5);
+        const std::string icon = pngBase64();
+        Double->script({
+            {"63", "{\"body\": \"f|63|r|s|" + games + "\"}"},
+            {"90", "{\"body\": \"f|90|r|s|0|" + icon + "|a|7\"}"},
+            {"87", "{\"body\": \"f|87|r|s|" + trophies(11, 2) + "\"}"},
+            {"86", "{\"body\": \"f|86|r|s|" + trophies(11, fullCount) + "\"}"},
+            {"84", "{\"body\": \"f|84|r|s|" + icon + "\"}"},
+        });
+        static_cast<VantorStateMenu*>(Main->GetCurState())->OnMenuItemClicked(1024);
+        if (!runUntil([&] { return Main->GetCurState()->State() == 9; }))
+            return nullptr;
+        return static_cast<VantorStateTrophy*>(Main->GetCurState());
+    }
+    std::vector<int> after(size_t from)
+    {
+        const std::vector<int> all = functions();
+        return std::vector<int>(all.begin() + long(std::min(from, all.size())), all.end());
+    }
+};
+
+} // namespace
+
+TEST(GameIconAnswer, TheSpanNeedsFourFieldsAndStaysInside)
+{
+    const struct
+    {
+        const char* Text;
+        bool Ok;
+        int Count;
+    } cases[] = {
+        {"0|QUJD|a|7", true, 4},   {"0|QUJD|a|", true, 4},
+        {"0|QUJD|a", false, 0},    {"0|Q|a|123456789", true, 1},
+        {"0||a|1234567", true, 0}, {"|||1234567", false, 0},
+        {"|||", false, 0},         {"", false, 0},
+    };
+    for (const auto& c : cases) {
+        int start = -1, count = -1;
+        EXPECT_EQ(VantorStateTrophy::GameIconSpan(c.Text, int(std::strlen(c.Text)), start, count),
+                  c.Ok)
+            << c.Text;
+        if (c.Ok) {
+            EXPECT_EQ(start, 2);
+            EXPECT_EQ(count, c.Count) << c.Text;
+            EXPECT_LE(start + count, int(std::strlen(c.Text)));
+        }
+    }
+}
+
+TEST_F(TrophyScreen, LoadsIconsListsAndTrophyIconsInOrderFromTheCacheFirst)
+{
+    // Game 2's icon and trophy 12's icon are cached already.
+    ASSERT_TRUE(VantorState::SaveFileToLocal("Game-2.png", "x", 1));
+    ASSERT_TRUE(VantorState::SaveFileToLocal("Trophy-12.png", "x", 1));
+    VantorStateTrophy* screen = openTrophies(9);
+    ASSERT_NE(screen, nullptr);
+    const size_t start = functions().size();
+    ASSERT_TRUE(runUntil([&] { return after(start).size() >= 6; }));
+    for (int i = 0; i < 20; ++i)
+        Main->Update();
+    // Trophy 11's icon is fetched once, for the first game; 12 was cached.
+    EXPECT_EQ(after(start), (std::vector<int>{90, 87, 87, 86, 86, 84}));
+    EXPECT_EQ(screen->Games(), 2);
+    EXPECT_EQ(screen->Own(0).trophyCount, 2);
+    EXPECT_EQ(screen->Full(1).trophyCount, 9);
+    EXPECT_EQ(screen->GetPageLines(0), 3);
+    ASSERT_NE(screen->Own(0).icon, nullptr);
+    EXPECT_FALSE(screen->Own(0).icon->IsNull());
+    unsigned char* bytes = nullptr;
+    int length = 0;
+    EXPECT_TRUE(VantorState::LoadFileFromLocal("Game-1.png", &bytes, &length));
+    delete[] bytes;
+    EXPECT_TRUE(VantorState::LoadFileFromLocal("Trophy-11.png", &bytes, &length));
+    delete[] bytes;
+    EXPECT_TRUE(VantorStateTrophy::HasTheTrophy(screen->Own(0).trophies, 2, 12));
+    EXPECT_FALSE(VantorStateTrophy::HasTheTrophy(screen->Own(0).trophies, 2, 13));
+}
+
+TEST_F(TrophyScreen, CarouselTapsAndTheGrid)
+{
+    VantorStateTrophy* screen = openTrophies(9);
+    ASSERT_NE(screen, nullptr);
+    const size_t start = functions().size();
+    ASSERT_TRUE(runUntil([&] { return after(start).size() >= 6; }));
+    // Two games: the range is -120 … 0, and -120 centres game 1.
+    screen->HandleEvent({true, 1, 300, 100});
+    screen->HandleEvent({false, 3, 100, 105});
+    screen->HandleEvent({false, 2, 100, 105});
+    EXPECT_EQ(screen->Offset(), -120);
+    EXPECT_EQ(screen->CurrentGame(), 1);
+    screen->HandleEvent({true, 1, 100, 100});
+    screen->HandleEvent({false, 3, 450, 100});
+    screen->HandleEvent({false, 2, 450, 100});
+    EXPECT_EQ(screen->Offset(), 0);
+    EXPECT_EQ(screen->CurrentGame(), 0);
+    // A tap at x = 390 in the first row selects the first of the second.
+    screen->HandleEvent({true, 1, 390, 150});
+    screen->HandleEvent({false, 2, 390, 150});
+    EXPECT_EQ(screen->Selected(0), 4);
+    screen->HandleEvent({true, 1, 20, 100});
+    screen->HandleEvent({false, 2, 20, 100});
+    EXPECT_EQ(screen->Selected(0), -1);
+    // Nine trophies: three rows scroll between -74 and 0.
+    screen->HandleEvent({true, 1, 200, 200});
+    screen->HandleEvent({false, 3, 200, 100});
+    EXPECT_EQ(screen->GridOffset(0), -74);
+    screen->HandleEvent({false, 3, 200, 300});
+    EXPECT_EQ(screen->GridOffset(0), 0);
+    screen->HandleEvent({false, 2, 200, 300});
+    Main->Update(); // paints both cards
+}
+
+TEST_F(TrophyScreen, EightTrophiesAndOneGameStayPut)
+{
+    VantorStateTrophy* screen = openTrophies(8, "1^Cookgame^30");
+    ASSERT_NE(screen, nullptr);
+    const size_t start = functions().size();
+    ASSERT_TRUE(runUntil([&] { return after(start).size() >= 4; }));
+    screen->HandleEvent({true, 1, 300, 100});
+    screen->HandleEvent({false, 3, 100, 105});
+    screen->HandleEvent({false, 2, 100, 105});
+    EXPECT_EQ(screen->Offset(), 0);
+    screen->HandleEvent({true, 1, 200, 200});
+    screen->HandleEvent({false, 3, 200, 100});
+    screen->HandleEvent({false, 2, 200, 100});
+    EXPECT_EQ(screen->GridOffset(0), 0);
+    // A selection beyond the list shows no details.
+    screen->HandleEvent({true, 1, 390, 230});
+    screen->HandleEvent({false, 2, 390, 230});
+    EXPECT_EQ(screen->Selected(0), 8);
+    Main->Update();
+}
+
+TEST_F(TrophyScreen, TheCentreCardAndASideCardInPixels)
+{
+    // The columns where the card's colour shows, with one game and with two.
+    auto cardColumns = [&](const std::string& games, int& first, int& last) {
+        VantorStateTrophy* screen = openTrophies(3, games);
+        ASSERT_NE(screen, nullptr);
+        Main->Update();
+        first = 480;
+        last = -1;
+        for (int y = 0; y < 320; y += 4)
+            for (int x = 0; x < 480; x += 2)
+                if (screenPixel(x, y) == (test::SPixel{200, 80, 80, 255})) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+    };
+    int oneFirst = 0, oneLast = 0, twoFirst = 0, twoLast = 0;
+    cardColumns("1^Cookgame^30", oneFirst, oneLast);
+    ASSERT_GE(oneLast, 0) << "no centre card";
+    TearDown();
+    SetUp();
+    cardColumns("1^Cookgame^30|2^Other^10", twoFirst, twoLast);
+    // Game 1 lies in the slot right of the centre.
+    EXPECT_EQ(twoFirst, oneFirst);
+    EXPECT_GT(twoLast, oneLast + 20);
+}

@@ -1,0 +1,103 @@
+#include "tests/support/OnlineScreenTest.h"
+
+#include <cstdlib>
+#include <initializer_list>
+
+#include "online/game/states/VantorStateLogin.h"
+#include "online/net/CorvixSocket.h"
+#include "online/service/CorvixLogin.h"
+#include "online/service/CorvixMessage.h"
+#include "online/service/CorvixUser.h"
+#include "online/service/CorvixUserFriend.h"
+
+namespace test
+{
+
+void OnlineScreenTest::start(const std::string& content)
+{
+    ServiceTest::SetUp();
+    copyContent(content);
+    configure(Double->url());
+    Main = std::make_unique<CVantor>(nullptr, nullptr, nullptr, 0, nullptr, false);
+}
+
+void OnlineScreenTest::TearDown()
+{
+    Main.reset();
+    ServiceTest::TearDown();
+}
+
+VantorStateLogin* OnlineScreenTest::open()
+{
+    if (Main->GetCurState()) {
+        auto* login = new VantorStateLogin(Main.get());
+        EXPECT_TRUE(Main->PushVantorState(login));
+        return login;
+    }
+    EXPECT_FALSE(Main->Update());
+    EXPECT_EQ(Main->GetCurState()->State(), 4);
+    return static_cast<VantorStateLogin*>(Main->GetCurState());
+}
+
+bool OnlineScreenTest::signIn(const std::string& record, const std::string& friends)
+{
+    VantorState::SaveFileToLocal("gcTime_bob", "s1", 2);
+    std::vector<std::pair<std::string, std::string>> script = {
+        {"15", R"({"body": "f|15|r|s|u|77|t|10|gct|s1|un|5|"})"},
+        {"81", "{\"body\": \"f|81|r|s|" + record + "\"}"}};
+    if (!friends.empty())
+        script.push_back({"73", "{\"body\": \"f|73|r|s|" + friends + "\"}"});
+    Double->script(script);
+    VantorStateLogin* login = open();
+    std::strcpy(login->FieldBuffer(259), "bob");
+    std::strcpy(login->FieldBuffer(260), "pw1");
+    login->OnMenuItemClicked(256);
+    return runUntil([&] { return Main->GetCurState()->State() == 3; });
+}
+
+bool OnlineScreenTest::waitOnService()
+{
+    // A bound on the real server's answers, not a measure of anything.
+    if (++m_waits > 4000)
+        return false;
+    for (CorvixWebComponent* c : std::initializer_list<CorvixWebComponent*>{
+             VantorState::m_gl_login, VantorState::m_gl_user, VantorState::m_gl_message,
+             VantorState::m_gl_userFriend})
+        if (c && c->IsBusy()) {
+            c->GetHttp().GetSocket().Wait(5);
+            return true;
+        }
+    return true;
+}
+
+void OnlineScreenTest::tap(int x, int y)
+{
+    const float px = float(320 - y), py = float(x);
+    Main->handleTouch(px, py, true);
+    Main->Update();
+    Main->Update();
+    Main->handleTouch(px, py, false);
+    for (int i = 0; i < 8; ++i)
+        Main->Update();
+}
+
+std::vector<int> OnlineScreenTest::functions() const
+{
+    std::vector<int> ids;
+    for (const std::string& line : sent()) {
+        const size_t f = line.find("f|");
+        if (f != std::string::npos && line.compare(f, 5, "f|16|") != 0)
+            ids.push_back(std::atoi(line.c_str() + f + 2));
+    }
+    return ids;
+}
+
+std::string OnlineScreenTest::request(int id) const
+{
+    for (const std::string& line : sent())
+        if (line.find("f|" + std::to_string(id) + "|") != std::string::npos)
+            return line;
+    return std::string();
+}
+
+} // namespace test

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "online/game/CVantor.h"
+#include "tests/support/ServiceTest.h"
+
+class VantorStateLogin;
+
+namespace test
+{
+
+//! A main object over the sample content and the service double; its first
+//! frame makes the login screen.
+class OnlineScreenTest : public ServiceTest
+{
+protected:
+    //! Call from SetUp with the content builder's "online/" folder.
+    void start(const std::string& content);
+    void TearDown() override;
+
+    //! The first screen, made by the first frame; a new login screen pushed
+    //! once the section has started.
+    VantorStateLogin* open();
+    //! Signs "bob" in through the chain, with answers 81 and 73 as given,
+    //! and runs until the main menu is on top; false when it did not come.
+    bool signIn(const std::string& record = "un|5|name|bob|mail|a@b|ef|0|co|US|av||sx||rp|3",
+                const std::string& friends = "");
+    //! Runs frames until the test holds, waiting on the double within a bound.
+    template <typename Test> bool runUntil(Test done)
+    {
+        m_waits = 0;
+        for (int step = 0; step < 4000; ++step) {
+            Main->Update();
+            if (done())
+                return true;
+            if (!waitOnService())
+                return false;
+        }
+        return false;
+    }
+    //! A tap at a point of the landscape screen: pressed for two frames, then
+    //! released, and frames until the menu's deferred click has run.
+    void tap(int x, int y);
+    //! Function ids of the requests so far, without keep-alives.
+    std::vector<int> functions() const;
+    //! The first request of a function, or "".
+    std::string request(int id) const;
+
+    std::unique_ptr<CVantor> Main;
+
+private:
+    //! Waits a little on the busy components; false past the time bound.
+    bool waitOnService();
+    int m_waits = 0;
+};
+
+} // namespace test
