@@ -2,8 +2,6 @@
 
 #include <cstddef>
 
-class VantorState;
-
 // Helpers every online screen shares: the language tables, base64 of
 // pictures and texts in service answers, names cut to fixed buffers, and
 // texts of the string tables used as formats.
@@ -39,9 +37,3 @@ void formatChecked(char* out, size_t size, const char* format, char conv, int co
                    const char* value);
 //! The same for a number.
 void formatChecked(char* out, size_t size, const char* format, int count, int value);
-
-//! Gives a screen the back item (id 0) and the Go item (id 1) when it has
-//! no menu yet.
-void ensureBaseMenu(VantorState* state);
-//! Shows or hides the Go item.
-void enableGo(VantorState* state, bool show);

@@ -52,7 +52,6 @@ const SItem k_items[] = {
 
 VantorStateMenu::VantorStateMenu(VantorStateHandler* handler) : VantorState(handler, true)
 {
-    ensureBaseMenu(this);
     m_iRefreshTime = vantor::QV_API_GET_TIME();
     m_pMainMenu = new VantorMenu(0, 0);
     for (const SItem& item : k_items) {
@@ -74,7 +73,7 @@ VantorStateMenu::VantorStateMenu(VantorStateHandler* handler) : VantorState(hand
     m_pConfirmMenu = CVantorMessageBox::GenerateConfirmMenu(this);
     if (!m_pMessageBox)
         m_pMessageBox = new CVantorMessageBox("", "");
-    enableGo(this, false);
+    EnableGo(false);
     if (VantorMenuItem* back = m_pMenu ? m_pMenu->GetItemById(0) : nullptr)
         back->SetTitle("");
     const int unread = GetNewMsgCount();
