@@ -9,6 +9,7 @@
 #include "online/game/states/TrophyInfo.h"
 #include "online/game/states/VantorScreenUtil.h"
 #include "online/game/states/VantorStateLogin.h"
+#include "online/game/states/VantorStateMessage.h"
 #include "online/game/states/VantorStateTrophy.h"
 #include "online/gles/CGLImage.h"
 #include "online/gles/CVantorGraphics.h"
@@ -225,7 +226,7 @@ void VantorStateMenu::OnRequestSuccess(int functionId, const char* data, int len
             delete[] bytes;
         }
         m_iMode = MAIN;
-        QV_DEBUG_OUT("[VantorStateMenu] message screen\n");
+        m_pHandler->PushVantorState(new VantorStateMessage(m_pHandler, nullptr));
         return;
     case 81:
         if (m_bAwardDone) {
