@@ -324,3 +324,46 @@ TEST_F(MessageScreen, TheInboxShowsReadAndUnreadIcons)
     EXPECT_EQ(b[0], read);
     EXPECT_EQ(b[1], unread);
 }
+
+TEST_F(MessageScreen, DeletionAndTheSentBox)
+{
+    VantorStateMessage* inbox =
+        openInbox(twoHeaders(), {{"92", R"({"body": "f|92|r|s|x|1|y|9^)" + encoded("Sent one") +
+                                            R"(^sp^ann^2009-07-15 08:05:09^1"})"},
+                                 {"93", "{\"body\": \"f|93|r|s|" + encoded("my words") + "\"}"}});
+    ASSERT_NE(inbox, nullptr);
+    struct SStep
+    {
+        const char* Name;
+        int Item; // a menu item, or -1 for a double tap on the first row
+        std::vector<int> Sent;
+        int SubState;
+    };
+    const std::vector<SStep> steps = {
+        {"delete asks first", 0x801, {}, VantorStateMessage::MESSAGE_BOX},
+        {"no keeps it", 0x701, {}, VantorStateMessage::INBOX},
+        {"delete again", 0x801, {}, VantorStateMessage::MESSAGE_BOX},
+        {"yes deletes and refreshes", 0x700, {78, 75}, VantorStateMessage::INBOX},
+        {"the sent box", 0x805, {92}, VantorStateMessage::SENT_BOX},
+        {"reading a sent message", -1, {93}, VantorStateMessage::READING},
+        {"back to the sent box", 0, {92}, VantorStateMessage::SENT_BOX},
+        {"delete a sent message", 0x801, {}, VantorStateMessage::MESSAGE_BOX},
+        {"yes deletes it there", 0x700, {94, 92}, VantorStateMessage::SENT_BOX},
+        {"back from the sent box", 0, {75}, VantorStateMessage::INBOX},
+    };
+    for (const SStep& step : steps) {
+        SCOPED_TRACE(step.Name);
+        const size_t before = functions().size();
+        if (step.Item < 0) {
+            touch(inbox, 200, 60);
+            touch(inbox, 200, 60);
+        } else {
+            inbox->OnMenuItemClicked(step.Item);
+        }
+        ASSERT_TRUE(settle(inbox));
+        const std::vector<int> sent = functions();
+        EXPECT_EQ(std::vector<int>(sent.begin() + long(before), sent.end()), step.Sent);
+        EXPECT_EQ(inbox->SubState(), step.SubState);
+    }
+    EXPECT_NE(request(94).find("|9|"), std::string::npos) << request(94);
+}
