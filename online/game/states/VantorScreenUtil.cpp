@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "online/service/CorvixMessage.h"
+
 const int ZEZ_LANG_MAP[6] = {0, 0, 1, 2, 4, 3};
 const char* const LANG_FOR_SERVER[6] = {"EN", "EN", "DE", "FR", "IT", "ES"};
 
@@ -167,4 +169,21 @@ void formatChecked(char* out, size_t size, const char* format, int count, int va
     char number[16];
     std::snprintf(number, sizeof(number), "%d", value);
     formatChecked(out, size, format, 'd', count, number);
+}
+
+std::string decodeBase64Text(const char* text)
+{
+    unsigned char* bytes = nullptr;
+    int size = 0;
+    base64_decode(text, text ? int(std::strlen(text)) : 0, bytes, size);
+    const std::string out = bytes ? std::string(reinterpret_cast<char*>(bytes), size_t(size)) : "";
+    delete[] bytes;
+    return out.c_str();
+}
+
+void decodeMessageTitles(CorvixMessage& messages, bool all)
+{
+    for (int i = 0; i < messages.getMsgListCount(); ++i)
+        if (all || messages.getMsgType(i) == 2)
+            messages.setMsgTitle(i, decodeBase64Text(messages.getMsgTitle(i)).c_str());
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+
+class CorvixMessage;
 
 // Helpers every online screen shares: the language tables, base64 of
 // pictures and texts in service answers, names cut to fixed buffers, and
@@ -37,3 +40,9 @@ void formatChecked(char* out, size_t size, const char* format, char conv, int co
                    const char* value);
 //! The same for a number.
 void formatChecked(char* out, size_t size, const char* format, int count, int value);
+
+//! Base64 text decoded up to its first NUL; "" for none.
+std::string decodeBase64Text(const char* text);
+//! Decodes the titles of the message component's headers in place: those
+//! of user messages (type 2), or all of them (the sent box).
+void decodeMessageTitles(CorvixMessage& messages, bool all);

@@ -213,18 +213,7 @@ void VantorStateMenu::OnRequestSuccess(int functionId, const char* data, int len
         QV_DEBUG_OUT("[VantorStateMenu] friends screen\n");
         return;
     case 75:
-        for (int i = 0; i < m_gl_message->getMsgListCount(); ++i) {
-            if (m_gl_message->getMsgType(i) != 2)
-                continue;
-            const char* title = m_gl_message->getMsgTitle(i);
-            unsigned char* bytes = nullptr;
-            int size = 0;
-            base64_decode(title, title ? int(std::strlen(title)) : 0, bytes, size);
-            if (bytes)
-                m_gl_message->setMsgTitle(
-                    i, std::string(reinterpret_cast<char*>(bytes), size_t(size)).c_str());
-            delete[] bytes;
-        }
+        decodeMessageTitles(*m_gl_message, false);
         m_iMode = MAIN;
         m_pHandler->PushVantorState(new VantorStateMessage(m_pHandler, nullptr));
         return;

@@ -72,18 +72,6 @@ void show(VantorMenu* menu, int id, bool visible)
         item->SetVisible(visible);
 }
 
-//! Base64 text into a string; the text itself when it does not decode.
-std::string decoded(const char* text)
-{
-    unsigned char* bytes = nullptr;
-    int size = 0;
-    base64_decode(text, text ? int(std::strlen(text)) : 0, bytes, size);
-    std::string out = bytes ? std::string(reinterpret_cast<char*>(bytes), size_t(size)) : "";
-    delete[] bytes;
-    // A decoded text ends at its first NUL.
-    return out.c_str();
-}
-
 int language()
 {
     return g_pVantorInstance ? g_pVantorInstance->m_iLanguage : 0;
@@ -316,7 +304,7 @@ void VantorStateMessage::findLink()
 void VantorStateMessage::takeBody(bool decode)
 {
     const char* body = m_gl_message->getMsgBody();
-    m_body = decode ? decoded(body) : std::string(body ? body : "");
+    m_body = decode ? decodeBase64Text(body) : std::string(body ? body : "");
 }
 
 void VantorStateMessage::OnMenuItemClicked(int id)
@@ -437,9 +425,7 @@ void VantorStateMessage::OnRequestSuccess(int functionId, const char* data, int 
     switch (functionId) {
     case 75: {
         const int wasSelected = m_iSelected;
-        for (int i = 0; i < m_gl_message->getMsgListCount(); ++i)
-            if (m_gl_message->getMsgType(i) == 2)
-                m_gl_message->setMsgTitle(i, decoded(m_gl_message->getMsgTitle(i)).c_str());
+        decodeMessageTitles(*m_gl_message, false);
         changeIconBadgeNumber(GetNewMsgCount());
         m_iSubState = INBOX;
         EnableGo(false);
@@ -462,8 +448,7 @@ void VantorStateMessage::OnRequestSuccess(int functionId, const char* data, int 
         m_iSubState = SENT_BOX;
         ChangeOffset(0);
         m_bReadingSent = false;
-        for (int i = 0; i < m_gl_message->getMsgListCount(); ++i)
-            m_gl_message->setMsgTitle(i, decoded(m_gl_message->getMsgTitle(i)).c_str());
+        decodeMessageTitles(*m_gl_message, true);
         m_iSelected = m_gl_message->getMsgListCount() > 0 ? 0 : -1;
         return;
     case 76: {
