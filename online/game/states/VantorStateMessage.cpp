@@ -1,5 +1,6 @@
 #include "online/game/states/VantorStateMessage.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -125,9 +126,14 @@ void VantorStateMessage::GetDateTimeStrByLang(const char* date, char* out, int s
     for (int n = 0; n < 6 && *c; ++n) {
         while (*c == ' ')
             ++c;
-        int value = 0;
-        for (; *c && !std::strchr("-: /", *c); ++c)
-            value = value * 10 + (*c - '0');
+        // Held as 16 bits: a long number wraps instead of overflowing.
+        uint16_t value = 0;
+        bool digits = true;
+        for (; *c && !std::strchr("-: /", *c); ++c) {
+            digits = digits && *c >= '0' && *c <= '9';
+            if (digits)
+                value = uint16_t(value * 10u + unsigned(*c - '0'));
+        }
         numbers[n] = int16_t(value);
         if (*c)
             ++c;
