@@ -10,6 +10,7 @@
 #include "game/core/EAGLView.h"
 #include "online/game/CVantorTouchpad.h"
 #include "online/game/VantorState.h"
+#include "online/game/states/VantorStateDisconnect.h"
 #include "online/game/states/VantorStateEdit.h"
 #include "online/game/states/VantorStateLogin.h"
 #include "online/game/states/VantorViewController.h"
@@ -157,6 +158,11 @@ void CVantor::Initialize()
     delete strings;
 
     DisplayIndicator(m_pWindow, false);
+    // A lost connection leads back to the login screen; the invitation popup
+    // is not made yet, so routed invitations are only logged.
+    VantorState::s_makeDisconnectState = [](VantorStateHandler* handler, VantorState* top) {
+        return static_cast<VantorState*>(new VantorStateDisconnect(handler, top));
+    };
     PushVantorState(new VantorStateLogin(this));
 }
 

@@ -1,7 +1,7 @@
 // Runs service text through what the online screens parse themselves (the
 // first byte picks): base64 pictures and titles, trophy lists, the advert's
-// elements, the game-icon answer, texts of the string tables used as formats, and names cut to
-// fixed buffers.
+// elements, the game-icon answer, texts of the string tables used as formats, message dates
+// and links, and names cut to fixed buffers.
 #include "tests/fuzz/FuzzTarget.h"
 
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include "online/game/states/TrophyInfo.h"
 #include "online/game/states/VantorScreenUtil.h"
 #include "online/game/states/VantorStateLogin.h"
+#include "online/game/states/VantorStateMessage.h"
 #include "online/game/states/VantorStateTrophy.h"
 
 namespace
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // An exact heap copy, so a read past the input is seen.
     std::vector<char> bytes(data + 1, data + size);
     const std::string text(bytes.begin(), bytes.end());
-    switch (pick % 6) {
+    switch (pick % 8) {
     case 0: {
         unsigned char* out = nullptr;
         int length = 0;
@@ -101,6 +102,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         break;
     }
+    case 6: {
+        char date[32] = {};
+        VantorStateMessage::GetDateTimeStrByLang(text.c_str(), date, sizeof(date), pick % 7);
+        if (std::memchr(date, 0, sizeof(date)) == nullptr)
+            std::abort();
+        break;
+    }
+    case 7: {
+        int start = 0, end = 0;
+        VantorStateMessage::checkHttpLink(text.c_str(), start, end);
+        const int length = int(std::strlen(text.c_str()));
+        if (start >= 0 && (end < start + 7 || end > length))
+            std::abort();
+        break;
+    }
     default: {
         char name[16];
         copyName(name, sizeof(name), text.c_str());
@@ -123,6 +139,9 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         {3, "You have %s new messages.7"},
         {3, "100%% %d %n"},
         {5, "0|QUJD|a|7"},
+        {6, "2009-07-15 08:05:09"},
+        {14, "99999999999-x7:: /"},
+        {7, "see HTTP://example.org/a b"},
         {4, "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"},
     };
     std::vector<std::vector<uint8_t>> out;

@@ -1,23 +1,44 @@
 #include "tests/support/OnlineScreenTest.h"
 
+#include <poll.h>
+
 #include <cstdlib>
 #include <initializer_list>
 
+#include "online/chat/CorvixChat.h"
 #include "online/game/states/VantorStateLogin.h"
 #include "online/net/CorvixSocket.h"
 #include "online/service/CorvixLogin.h"
 #include "online/service/CorvixMessage.h"
 #include "online/service/CorvixUser.h"
 #include "online/service/CorvixUserFriend.h"
+#include "tests/support/ChatServer.h"
 
 namespace test
 {
+
+ChatServer& OnlineScreenTest::chatServer()
+{
+    // One server for the whole program, stopped at its exit.
+    static const std::unique_ptr<ChatServer> server = [] {
+        auto made = std::make_unique<ChatServer>();
+        made->addAccount("bob", "pw1");
+        made->addAccount("carol", "pw2");
+        return made;
+    }();
+    return *server;
+}
 
 void OnlineScreenTest::start(const std::string& content)
 {
     ServiceTest::SetUp();
     copyContent(content);
-    configure(Double->url());
+    ChatServer& chat = chatServer();
+    EXPECT_TRUE(chat.running());
+    configure(Double->url(), "AllowPlainHttp:1\nChatServer: " + chat.address() +
+                                 "\nChatDomian: localhost\nChatRoomDomian: "
+                                 "conference.localhost\nCACertFile:" +
+                                 chat.CACert + "\n");
     Main = std::make_unique<CVantor>(nullptr, nullptr, nullptr, 0, nullptr, false);
 }
 
@@ -67,6 +88,10 @@ bool OnlineScreenTest::waitOnService()
             c->GetHttp().GetSocket().Wait(5);
             return true;
         }
+    // The chat sign-in's answers come over a socket of their own.
+    VantorState* top = Main ? Main->GetCurState() : nullptr;
+    if (top && top->State() == 4 && VantorState::m_gl_chat && VantorState::m_gl_chat->m_client)
+        poll(nullptr, 0, 2);
     return true;
 }
 

@@ -12,6 +12,8 @@ class VantorStateLogin;
 namespace test
 {
 
+class ChatServer;
+
 //! A main object over the sample content and the service double; its first
 //! frame makes the login screen.
 class OnlineScreenTest : public ServiceTest
@@ -24,7 +26,7 @@ protected:
     //! The first screen, made by the first frame; a new login screen pushed
     //! once the section has started.
     VantorStateLogin* open();
-    //! Signs "bob" in through the chain, with answers 81 and 73 as given,
+    //! Signs "bob" in through the chain and chat, with answers 81 and 73 as given,
     //! and runs until the main menu is on top; false when it did not come.
     bool signIn(const std::string& record = "un|5|name|bob|mail|a@b|ef|0|co|US|av||sx||rp|3",
                 const std::string& friends = "");
@@ -50,6 +52,10 @@ protected:
     std::string request(int id) const;
 
     std::unique_ptr<CVantor> Main;
+
+    //! prosody for the chat sign-in, with "bob" (password "pw1") and "carol"
+    //! ("pw2"); started by the first test that needs it.
+    static ChatServer& chatServer();
 
 private:
     //! Waits a little on the busy components; false past the time bound.

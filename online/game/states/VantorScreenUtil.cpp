@@ -3,12 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "online/game/VantorState.h"
-#include "online/game/VantorStateHandler.h"
-#include "online/menu/VantorMenu.h"
-#include "online/menu/VantorMenuItem.h"
-#include "online/sprite/CVantorASprite.h"
-#include "online/text/StringManager.h"
+#include "online/service/CorvixMessage.h"
 
 const int ZEZ_LANG_MAP[6] = {0, 0, 1, 2, 4, 3};
 const char* const LANG_FOR_SERVER[6] = {"EN", "EN", "DE", "FR", "IT", "ES"};
@@ -176,38 +171,19 @@ void formatChecked(char* out, size_t size, const char* format, int count, int va
     formatChecked(out, size, format, 'd', count, number);
 }
 
-void ensureBaseMenu(VantorState* state)
+std::string decodeBase64Text(const char* text)
 {
-    if (!state || state->m_pMenu || !state->m_pHandler)
-        return;
-    CVantorASprite* sprite = state->m_pHandler->GetASprite(0);
-    auto size = [&](int frame, int16_t& width, int16_t& height) {
-        width = int16_t(sprite ? sprite->GetFrameWidth(frame) : 0);
-        height = int16_t(sprite ? sprite->GetFrameHeight(frame) : 0);
-    };
-    VantorMenu* menu = new VantorMenu(0, 0);
-    int16_t width = 0, height = 0;
-    size(8, width, height);
-    menu->AddMenuItem(state, 0, vantor::GetString(0, -1), {12, 251, width, height});
-    if (VantorMenuItem* back = menu->GetItemById(0)) {
-        back->SetFont(3, 0);
-        back->SetPic(0, 8, 0, 0);
-        back->SetSelPic(0, 9, 0, 0);
-        back->SetTitlePos(width, 0, 24, 0);
-    }
-    size(10, width, height);
-    menu->AddMenuItem(state, 1, vantor::GetString(3, -1), {406, 251, width, height});
-    if (VantorMenuItem* go = menu->GetItemById(1)) {
-        go->SetFont(3, 0);
-        go->SetPic(0, 10, 0, 0);
-        go->SetSelPic(0, 11, 0, 0);
-        go->SetTitlePos(width / 2, -3, 33, 0);
-    }
-    state->m_pMenu = menu;
+    unsigned char* bytes = nullptr;
+    int size = 0;
+    base64_decode(text, text ? int(std::strlen(text)) : 0, bytes, size);
+    const std::string out = bytes ? std::string(reinterpret_cast<char*>(bytes), size_t(size)) : "";
+    delete[] bytes;
+    return out.c_str();
 }
 
-void enableGo(VantorState* state, bool show)
+void decodeMessageTitles(CorvixMessage& messages, bool all)
 {
-    if (VantorMenuItem* go = state && state->m_pMenu ? state->m_pMenu->GetItemById(1) : nullptr)
-        go->SetVisible(show);
+    for (int i = 0; i < messages.getMsgListCount(); ++i)
+        if (all || messages.getMsgType(i) == 2)
+            messages.setMsgTitle(i, decodeBase64Text(messages.getMsgTitle(i)).c_str());
 }

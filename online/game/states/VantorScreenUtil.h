@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
-class VantorState;
+class CorvixMessage;
 
 // Helpers every online screen shares: the language tables, base64 of
 // pictures and texts in service answers, names cut to fixed buffers, and
@@ -40,8 +41,8 @@ void formatChecked(char* out, size_t size, const char* format, char conv, int co
 //! The same for a number.
 void formatChecked(char* out, size_t size, const char* format, int count, int value);
 
-//! Gives a screen the back item (id 0) and the Go item (id 1) when it has
-//! no menu yet.
-void ensureBaseMenu(VantorState* state);
-//! Shows or hides the Go item.
-void enableGo(VantorState* state, bool show);
+//! Base64 text decoded up to its first NUL; "" for none.
+std::string decodeBase64Text(const char* text);
+//! Decodes the titles of the message component's headers in place: those
+//! of user messages (type 2), or all of them (the sent box).
+void decodeMessageTitles(CorvixMessage& messages, bool all);

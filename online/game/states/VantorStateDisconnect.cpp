@@ -1,5 +1,6 @@
 #include "online/game/states/VantorStateDisconnect.h"
 
+#include "online/chat/CorvixChat.h"
 #include "online/game/VantorStateHandler.h"
 #include "online/menu/CVantorMessageBox.h"
 #include "online/service/CorvixLogin.h"
@@ -28,6 +29,8 @@ bool VantorStateDisconnect::HandleEvent(const vantor::_event& event)
     m_pTop = nullptr;
     if (m_gl_login)
         m_gl_login->SetLoggedIn(false);
+    if (m_gl_chat)
+        m_gl_chat->Logout();
     return true;
 }
 

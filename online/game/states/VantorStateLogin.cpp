@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "online/chat/CorvixChat.h"
 #include "online/game/CVantor.h"
 #include "online/game/VantorStateHandler.h"
 #include "online/game/states/TrophyInfo.h"
@@ -123,8 +124,7 @@ void replaceText(char*& field, const std::string& text, size_t size)
 
 VantorStateLogin::VantorStateLogin(VantorStateHandler* handler) : VantorState(handler, true)
 {
-    ensureBaseMenu(this);
-    enableGo(this, false);
+    EnableGo(false);
     SetSubState(LOGIN);
     if (!m_pMessageBox)
         m_pMessageBox = new CVantorMessageBox("", "");
@@ -224,7 +224,7 @@ void VantorStateLogin::SetSubState(OnlineSubState state)
     const int beforeWaiting = m_iPrevSubState;
     m_iPrevSubState = m_iSubState;
     m_iSubState = state;
-    enableGo(this, false);
+    EnableGo(false);
     switch (state) {
     case LOGIN:
         if (m_iPrevSubState == MESSAGE)
@@ -244,7 +244,7 @@ void VantorStateLogin::SetSubState(OnlineSubState state)
         SetEmailFlag(false);
         break;
     case RETRIEVAL:
-        enableGo(this, true);
+        EnableGo(true);
         if (VantorMenuItem* go = m_pMenu ? m_pMenu->GetItemById(1) : nullptr) {
             go->SetPic(0, 84, 0, 0);
             go->SetSelPic(0, 85, 0, 0);
@@ -866,8 +866,11 @@ void VantorStateLogin::advertStep(const char* data, int length)
 
 void VantorStateLogin::signInToChat()
 {
-    // Without a chat component the sign-in goes on as if chat had connected.
-    OnChatConnected();
+    // The result comes as OnChatConnected or OnChatDisconnect.
+    if (!m_gl_chat || !m_gl_chat->Login(m_gl_user->getUserName(), m_gl_user->getPassword())) {
+        QV_DEBUG_OUT("[VantorStateLogin] chat sign-in could not start\n");
+        OnChatDisconnect(-2);
+    }
 }
 
 void VantorStateLogin::OnChatConnected()

@@ -9,6 +9,7 @@
 #include "online/game/states/TrophyInfo.h"
 #include "online/game/states/VantorScreenUtil.h"
 #include "online/game/states/VantorStateLogin.h"
+#include "online/game/states/VantorStateMessage.h"
 #include "online/game/states/VantorStateTrophy.h"
 #include "online/gles/CGLImage.h"
 #include "online/gles/CVantorGraphics.h"
@@ -52,7 +53,6 @@ const SItem k_items[] = {
 
 VantorStateMenu::VantorStateMenu(VantorStateHandler* handler) : VantorState(handler, true)
 {
-    ensureBaseMenu(this);
     m_iRefreshTime = vantor::QV_API_GET_TIME();
     m_pMainMenu = new VantorMenu(0, 0);
     for (const SItem& item : k_items) {
@@ -74,7 +74,7 @@ VantorStateMenu::VantorStateMenu(VantorStateHandler* handler) : VantorState(hand
     m_pConfirmMenu = CVantorMessageBox::GenerateConfirmMenu(this);
     if (!m_pMessageBox)
         m_pMessageBox = new CVantorMessageBox("", "");
-    enableGo(this, false);
+    EnableGo(false);
     if (VantorMenuItem* back = m_pMenu ? m_pMenu->GetItemById(0) : nullptr)
         back->SetTitle("");
     const int unread = GetNewMsgCount();
@@ -213,20 +213,9 @@ void VantorStateMenu::OnRequestSuccess(int functionId, const char* data, int len
         QV_DEBUG_OUT("[VantorStateMenu] friends screen\n");
         return;
     case 75:
-        for (int i = 0; i < m_gl_message->getMsgListCount(); ++i) {
-            if (m_gl_message->getMsgType(i) != 2)
-                continue;
-            const char* title = m_gl_message->getMsgTitle(i);
-            unsigned char* bytes = nullptr;
-            int size = 0;
-            base64_decode(title, title ? int(std::strlen(title)) : 0, bytes, size);
-            if (bytes)
-                m_gl_message->setMsgTitle(
-                    i, std::string(reinterpret_cast<char*>(bytes), size_t(size)).c_str());
-            delete[] bytes;
-        }
+        decodeMessageTitles(*m_gl_message, false);
         m_iMode = MAIN;
-        QV_DEBUG_OUT("[VantorStateMenu] message screen\n");
+        m_pHandler->PushVantorState(new VantorStateMessage(m_pHandler, nullptr));
         return;
     case 81:
         if (m_bAwardDone) {

@@ -58,8 +58,7 @@ vantor::CGLImage* decodeAndCache(const char* text, int length, const std::string
 
 VantorStateTrophy::VantorStateTrophy(VantorStateHandler* handler) : VantorState(handler, true)
 {
-    ensureBaseMenu(this);
-    enableGo(this, false);
+    EnableGo(false);
     if (VantorMenuItem* back = m_pMenu ? m_pMenu->GetItemById(0) : nullptr)
         back->SetTitle("");
     m_iGames = m_gl_user ? m_gl_user->getNumberUserGameList() : 0;

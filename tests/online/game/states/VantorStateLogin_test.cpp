@@ -203,6 +203,50 @@ TEST_F(LoginScreen, AcceptingNewTermsWritesTheStampAndGoesOn)
     EXPECT_EQ(functions(), (std::vector<int>{15, 98, 99, 73, 74, 86, 81, 88}));
 }
 
+TEST_F(LoginScreen, TheChatSignInDecidesTheMainMenu)
+{
+    struct SCase
+    {
+        const char* Name;
+        const char* Password; // the double takes any; prosody knows "pw1"
+        const char* Record;   // answer 81's body
+        bool Menu;
+        int Error; // the chat's code shown; -1 for any nonzero
+    };
+    const std::vector<SCase> cases = {
+        {"chat connects", "pw1", "un|5|name|bob|av||rp|3", true, 0},
+        {"chat refuses the password", "pw9", "un|5|name|bob|av||rp|3", false, -1},
+        {"no name to sign in with", "pw1", "un|5|av||rp|3", false, -2},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(VantorState::SaveFileToLocal("gcTime_bob", "s1", 2));
+        Double->script({{"15", R"({"body": "f|15|r|s|u|77|t|10|gct|s1|un|5|"})"},
+                        {"81", std::string("{\"body\": \"f|81|r|s|") + c.Record + "\"}"}});
+        VantorStateLogin* login = open();
+        type(login, 259, "bob");
+        type(login, 260, c.Password);
+        login->OnMenuItemClicked(256);
+        ASSERT_TRUE(runUntil([&] {
+            return Main->GetCurState() != login || login->SubState() != VantorStateLogin::WAITING;
+        }));
+        EXPECT_EQ(functions().back(), 88);
+        EXPECT_EQ(Main->GetCurState()->State(), c.Menu ? 3 : 4);
+        if (c.Menu) {
+            EXPECT_EQ(login->SubState(), VantorStateLogin::LOGIN);
+            continue;
+        }
+        EXPECT_EQ(login->SubState(), VantorStateLogin::MESSAGE);
+        EXPECT_EQ(login->PrevSubState(), VantorStateLogin::LOGIN);
+        if (c.Error == -1)
+            EXPECT_NE(login->ErrorCode(), 0);
+        else
+            EXPECT_EQ(login->ErrorCode(), c.Error);
+    }
+}
+
 TEST_F(LoginScreen, TheGuardOfNinetySecondsCoversTheWholeChain)
 {
     Double->script({{"15", R"({"body": "f|15|r|s|u|77|t|10"})"}, {"99", R"({"delay": 2})"}});

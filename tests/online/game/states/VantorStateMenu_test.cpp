@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/core/ShellServices.h"
+#include "online/chat/CorvixChat.h"
 #include "online/game/CVantor.h"
 #include "online/game/states/VantorStateDisconnect.h"
 #include "online/game/states/VantorStateLogin.h"
@@ -98,7 +99,8 @@ TEST_F(MenuScreen, TheNoticeOfUnreadMessages)
         SetUp();
         VantorState::SaveFileToLocal("gcTime_bob", "s1", 2);
         Double->script({{"15", R"({"body": "f|15|r|s|u|77|t|10|gct|s1|un|5|"})"},
-                        {"74", R"({"body": "f|74|r|s|1^2^3^4|2^5^6^7|||||"})"}});
+                        {"74", R"({"body": "f|74|r|s|1^2^3^4|2^5^6^7|||||"})"},
+                        {"81", R"({"body": "f|81|r|s|un|5|name|bob|av||rp|3"})"}});
         VantorStateLogin* login = open();
         std::strcpy(login->FieldBuffer(259), "bob");
         std::strcpy(login->FieldBuffer(260), "pw1");
@@ -205,16 +207,26 @@ TEST_F(MenuScreen, SignOutLeaderboardAndLeaving)
 TEST_F(MenuScreen, ALostConnectionEndsOnTheLoginScreen)
 {
     ASSERT_TRUE(signIn());
+    ASSERT_NE(VantorState::m_gl_chat->m_client, nullptr); // chat signed in
     VantorState* login = Main->m_pStates[1];
-    auto* lost = new VantorStateDisconnect(Main.get(), Main->GetCurState());
-    ASSERT_TRUE(Main->PushVantorState(lost));
-    Main->Update();
+    VantorState* over = Main->GetCurState();
+    // Two failed keep-alives leave the menu up; the third queues the notice.
+    for (int failure = 1; failure <= 3; ++failure) {
+        over->OnRequestTimeout(16);
+        Main->Update();
+        EXPECT_EQ(Main->GetCurState()->State(), failure < 3 ? 3 : 11) << failure;
+    }
+    VantorState* lost = Main->GetCurState();
     EXPECT_TRUE(lost->IsProcess());
+    over->OnRequestTimeout(16); // counted no more: one notice at a time
+    Main->Update();
+    EXPECT_EQ(Main->GetCurState(), lost);
     lost->HandleEvent({false, 1, 100, 100});
     EXPECT_EQ(Main->GetCurState(), lost);
     lost->HandleEvent({false, 2, 100, 100});
     EXPECT_EQ(Main->GetCurState(), login);
     EXPECT_FALSE(VantorState::m_gl_login->IsLoggedIn());
+    EXPECT_EQ(VantorState::m_gl_chat->m_client, nullptr); // chat signed out
     Main->Update();
     EXPECT_EQ(Main->GetCurState(), login);
 }
