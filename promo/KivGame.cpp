@@ -57,6 +57,8 @@ KivGame::~KivGame()
     if (m_code[0])
         trace(64, "Releasing %s\n", m_code);
     delete m_splash;
+    delete m_icon;
+    delete m_demoIcon;
     ReleaseScreenshots();
 }
 
@@ -310,10 +312,12 @@ bool KivGame::packBytes(std::vector<uint8_t>& own, const uint8_t*& data, size_t&
     return true;
 }
 
-bool KivGame::readPackEntry(viz::video::CByteCursor& in, bool wantCover)
+bool KivGame::readPackEntry(viz::video::CByteCursor& in, bool wantCover, bool wantIcon)
 {
     delete m_splash;
     m_splash = nullptr;
+    delete m_icon;
+    m_icon = nullptr;
     if (wantCover) {
         trace(16, "Loading splash for %s\n", m_code);
         m_splash = loadTexture(in, 0, 0);
@@ -324,8 +328,13 @@ bool KivGame::readPackEntry(viz::video::CByteCursor& in, bool wantCover)
         if (!skipTexture(in))
             return false;
     }
-    return skipTexture(in) && readText(in, m_name) && readText(in, m_caption) &&
-           readText(in, m_description);
+    const size_t icon = in.position();
+    if (wantIcon)
+        m_icon = loadTexture(in, 0, 0);
+    // An icon that does not decode leaves the page without one.
+    if (!m_icon && !(in.seek(icon) && skipTexture(in)))
+        return false;
+    return readText(in, m_name) && readText(in, m_caption) && readText(in, m_description);
 }
 
 void KivGame::LoadRes()
@@ -339,7 +348,7 @@ void KivGame::LoadRes()
     if (packBytes(own, data, size, start)) {
         in = viz::video::CByteCursor(data, size);
         const bool carousel = m_priorities[1] || m_priorities[2] || m_priorities[3];
-        if (in.seek(start) && readPackEntry(in, carousel)) {
+        if (in.seek(start) && readPackEntry(in, carousel, true)) {
             m_loaded = true;
             trace(16, "Game %s was succesfully loaded!\n", m_code);
         }
@@ -355,6 +364,16 @@ void KivGame::loadDemoTexts()
 {
     char name[64];
     std::vector<uint8_t> bytes;
+    std::snprintf(name, sizeof name, "%s_icon.png", m_demoCode);
+    delete m_demoIcon;
+    m_demoIcon = nullptr;
+    if (isSafeKivFileName(name) && readDocumentsFile(name, bytes, kKivBufferSize)) {
+        m_demoIcon = new KivTexture(bytes.data(), bytes.size(), false, 0);
+        if (!m_demoIcon->isValid()) {
+            delete m_demoIcon;
+            m_demoIcon = nullptr;
+        }
+    }
     std::snprintf(name, sizeof name, "%s_gametitle_%s.txt", m_demoCode, KIV::s_kivDataLang);
     if (isSafeKivFileName(name) && readDocumentsFile(name, bytes, kKivBufferSize))
         m_freeName.assign(bytes.begin(), bytes.end());

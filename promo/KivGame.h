@@ -39,6 +39,10 @@ public:
     KivGame& operator=(const KivGame&) = delete;
 
     KivTexture* GetSplash() const { return m_splash; }
+    //! The icon of the pack entry and the free edition's downloaded one
+    //! (null when missing).
+    KivTexture* GetIcon() const { return m_icon; }
+    KivTexture* GetDemoIcon() const { return m_demoIcon; }
     const std::string& GetName() const { return m_name; }
     const std::string& GetDescription() const { return m_description; }
     const std::string& GetPrice() const { return m_price; }
@@ -61,7 +65,7 @@ public:
     bool hasDemoAndFiles() const { return hasDemo() && m_demoState == 1; }
     bool hasDemoAndFilesSlow() const;
 
-    //! Reads the free edition's title and description files.
+    //! Reads the free edition's icon, title and description files.
     void loadDemoTexts();
     //! Finds the game's pack: its own file, else its entry of "textures".
     void CheckForStatus();
@@ -92,10 +96,13 @@ public:
     //! Reads the screenshots at once (main thread).
     void LoadScreenshots();
     void ReleaseScreenshots();
-    //! Reads a pack entry's cover (when wanted), icon and three texts.
-    bool readPackEntry(viz::video::CByteCursor& in, bool wantCover);
+    //! Reads a pack entry's cover (when wanted), icon (when wanted and it
+    //! decodes) and three texts.
+    bool readPackEntry(viz::video::CByteCursor& in, bool wantCover, bool wantIcon = false);
 
     KivTexture* m_splash = nullptr;
+    KivTexture* m_icon = nullptr;
+    KivTexture* m_demoIcon = nullptr;
     std::string m_name, m_caption, m_description;
     char m_url[255] = {};
     char m_md5[33] = {};
