@@ -441,7 +441,8 @@ void KIV::browse()
     const int slot = carouselSlot();
     if (m_currentTabId != m_previousTabId && !loading) {
         m_previousTabId = m_currentTabId;
-        m_gameInfo.stopLoadingAnimation();
+        // A page coming on screen pops the game information page.
+        m_gameInfo.popToPreviousView();
         InitCoverStartPositions();
         // Every page coming on screen puts the catalogue back on its left list.
         m_catalog.setLeftSelected();

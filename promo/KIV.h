@@ -196,7 +196,8 @@ private:
     //! Shows the game information page of a carousel page's game (its full
     //! edition).
     void pushGameInfoFromPage(KivGame* game);
-    //! The game information page stands on the current tab.
+    //! The game information page stands on the current tab (until the tab
+    //! changes).
     bool gameInfoShown() const;
     //! The carousel page's texts for the game shown.
     void setPageTexts();

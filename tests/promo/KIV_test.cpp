@@ -387,7 +387,8 @@ TEST_F(KIVTest, CatalogueRowShowsHalfStarsAndOpeningANewGameLowersTheBadge)
     const test::SPixel expected[5] = {full, full, full, half, empty};
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(readPixel(80 + 18 * k, 133), expected[k]) << k;
-    EXPECT_EQ(readPixel(60, 90), (test::SPixel{0, 250, 250, 255}));
+    EXPECT_EQ(readPixel(75, 84), (test::SPixel{0, 250, 250, 255}));
+    EXPECT_EQ(readPixel(30, 110), (test::SPixel{9, 9, 9, 255})) << "the row's icon";
     EXPECT_EQ(readPixel(80, 70 + 133), (test::SPixel{20, 20, 30, 255})) << "row 1 has no rating";
 
     kiv.handleTouch({0, 150, 100, 150, 100, 1});
@@ -409,7 +410,7 @@ TEST_F(KIVTest, CatalogueRowShowsHalfStarsAndOpeningANewGameLowersTheBadge)
     EXPECT_FALSE(kiv.m_gameInfo.shown());
     kiv.PaintKiv();
     EXPECT_EQ(kiv.state(), 6);
-    EXPECT_EQ(readPixel(60, 90), (test::SPixel{20, 20, 30, 255})) << "the badge went";
+    EXPECT_EQ(readPixel(75, 84), (test::SPixel{20, 20, 30, 255})) << "the badge went";
 }
 
 TEST_F(KIVTest, ReviewFormRisesForEditingItsText)
