@@ -62,6 +62,19 @@ KivGame::~KivGame()
     ReleaseScreenshots();
 }
 
+KivTexture* KivGame::iconTexture(KivTexture*& texture, SKivPicture& picture)
+{
+    if (texture || picture.rgba.empty())
+        return texture;
+    texture = new KivTexture(picture, false, 0);
+    picture = SKivPicture();
+    if (!texture->isValid()) {
+        delete texture;
+        texture = nullptr;
+    }
+    return texture;
+}
+
 KivTexture* KivGame::GetScreenshot(int index) const
 {
     return index >= 0 && index < 3 ? m_screenshots[index] : nullptr;
@@ -318,6 +331,7 @@ bool KivGame::readPackEntry(viz::video::CByteCursor& in, bool wantCover, bool wa
     m_splash = nullptr;
     delete m_icon;
     m_icon = nullptr;
+    m_iconPicture = SKivPicture();
     if (wantCover) {
         trace(16, "Loading splash for %s\n", m_code);
         m_splash = loadTexture(in, 0, 0);
@@ -328,12 +342,17 @@ bool KivGame::readPackEntry(viz::video::CByteCursor& in, bool wantCover, bool wa
         if (!skipTexture(in))
             return false;
     }
-    const size_t icon = in.position();
-    if (wantIcon)
-        m_icon = loadTexture(in, 0, 0);
-    // An icon that does not decode leaves the page without one.
-    if (!m_icon && !(in.seek(icon) && skipTexture(in)))
+    // An icon that does not decode leaves the pages without one.
+    const uint8_t* icon;
+    size_t iconSize;
+    if (!wantIcon) {
+        if (!skipTexture(in))
+            return false;
+    } else if (!readPictureRecord(in, icon, iconSize)) {
         return false;
+    } else if (!decodeKivPicture(icon, iconSize, m_iconPicture)) {
+        m_iconPicture = SKivPicture();
+    }
     return readText(in, m_name) && readText(in, m_caption) && readText(in, m_description);
 }
 
@@ -367,13 +386,10 @@ void KivGame::loadDemoTexts()
     std::snprintf(name, sizeof name, "%s_icon.png", m_demoCode);
     delete m_demoIcon;
     m_demoIcon = nullptr;
-    if (isSafeKivFileName(name) && readDocumentsFile(name, bytes, kKivBufferSize)) {
-        m_demoIcon = new KivTexture(bytes.data(), bytes.size(), false, 0);
-        if (!m_demoIcon->isValid()) {
-            delete m_demoIcon;
-            m_demoIcon = nullptr;
-        }
-    }
+    m_demoIconPicture = SKivPicture();
+    if (isSafeKivFileName(name) && readDocumentsFile(name, bytes, kKivBufferSize) &&
+        !decodeKivPicture(bytes.data(), bytes.size(), m_demoIconPicture))
+        m_demoIconPicture = SKivPicture();
     std::snprintf(name, sizeof name, "%s_gametitle_%s.txt", m_demoCode, KIV::s_kivDataLang);
     if (isSafeKivFileName(name) && readDocumentsFile(name, bytes, kKivBufferSize))
         m_freeName.assign(bytes.begin(), bytes.end());

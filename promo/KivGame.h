@@ -40,9 +40,9 @@ public:
 
     KivTexture* GetSplash() const { return m_splash; }
     //! The icon of the pack entry and the free edition's downloaded one
-    //! (null when missing).
-    KivTexture* GetIcon() const { return m_icon; }
-    KivTexture* GetDemoIcon() const { return m_demoIcon; }
+    //! (null when missing); the texture is made on first use (main thread).
+    KivTexture* GetIcon() const { return iconTexture(m_icon, m_iconPicture); }
+    KivTexture* GetDemoIcon() const { return iconTexture(m_demoIcon, m_demoIconPicture); }
     const std::string& GetName() const { return m_name; }
     const std::string& GetDescription() const { return m_description; }
     const std::string& GetPrice() const { return m_price; }
@@ -101,8 +101,10 @@ public:
     bool readPackEntry(viz::video::CByteCursor& in, bool wantCover, bool wantIcon = false);
 
     KivTexture* m_splash = nullptr;
-    KivTexture* m_icon = nullptr;
-    KivTexture* m_demoIcon = nullptr;
+    //! The icons, decoded when read and made textures when first drawn.
+    mutable KivTexture* m_icon = nullptr;
+    mutable KivTexture* m_demoIcon = nullptr;
+    mutable SKivPicture m_iconPicture, m_demoIconPicture;
     std::string m_name, m_caption, m_description;
     char m_url[255] = {};
     char m_md5[33] = {};
@@ -129,6 +131,7 @@ public:
     bool m_downloadRefused = false;
 
 private:
+    static KivTexture* iconTexture(KivTexture*& texture, SKivPicture& picture);
     //! The bytes of the game's pack and where its entry starts.
     bool packBytes(std::vector<uint8_t>& own, const uint8_t*& data, size_t& size,
                    size_t& start) const;
