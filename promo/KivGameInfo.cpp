@@ -30,12 +30,6 @@ const SBox ActivityBox = {144, 224, 32, 32};
 // The name wraps within this box; under 24 points high it is one line.
 const float NameWidth = 195, NameHeight = 50;
 
-void drawIn(KivTexture* image, const SBox& box)
-{
-    if (image)
-        image->draw(box.x, box.y, box.w, box.h);
-}
-
 } // namespace
 
 KivGameInfo::~KivGameInfo()

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "promo/KivPoints.h"
+
 struct SKivTouch;
 class KivFont;
 class KivGame;
@@ -23,14 +25,7 @@ public:
         EA_BUY,
         EA_VIDEO
     };
-    struct SBox
-    {
-        float x, y, w, h;
-        bool contains(float px, float py) const
-        {
-            return px >= x && px < x + w && py >= y && py < y + h;
-        }
-    };
+    using SBox = SKivBox;
 
     static constexpr float kViewHeight = 440;
     static constexpr float kScrollTop = 160;
