@@ -324,6 +324,7 @@ void KIV::update()
         const int status = m_linkGrabber->currentStatus();
         if (status == -1 || status == 0) {
             setState(m_previousState);
+            m_gameInfo.stopLoadingAnimation();
             showAlert("", KivcStr::GetNSString(m_linkErrorTextId).c_str(),
                       KivcStr::GetNSString(19).c_str());
             m_linkAllowed = true;
@@ -331,6 +332,8 @@ void KIV::update()
         } else if (status == 2 && !m_linkAllowed) {
             if (!platform::openURL(m_linkGrabber->getFinalLink()))
                 gameLog("refused to open the promotion link\n");
+            // The browser opens beside the game: the page stays on screen.
+            m_gameInfo.stopLoadingAnimation();
             m_linkAllowed = true;
         }
         return;
@@ -438,6 +441,8 @@ void KIV::browse()
     const int slot = carouselSlot();
     if (m_currentTabId != m_previousTabId && !loading) {
         m_previousTabId = m_currentTabId;
+        // A page coming on screen pops the game information page.
+        m_gameInfo.popToPreviousView();
         InitCoverStartPositions();
         // Every page coming on screen puts the catalogue back on its left list.
         m_catalog.setLeftSelected();
@@ -867,7 +872,10 @@ bool KIV::PaintKiv()
     } else if (m_state >= 6 && m_state <= 8) {
         // The catalogue and review pages show the frame picture only.
         paintBackground();
-        if (carouselSlot() >= 0) {
+        if (gameInfoShown()) {
+            beginPoints();
+            m_gameInfo.paint(m_windowImages, m_font);
+        } else if (carouselSlot() >= 0) {
             paintCovers();
             m_page.changeScreen(now());
             beginPoints();
@@ -917,6 +925,19 @@ void KIV::handleTouch(SKivTouch touch)
         return;
     if (m_state != 6 && m_state != 7)
         return;
+    if (gameInfoShown()) {
+        switch (m_gameInfo.handleTouch(touch)) {
+        case KivGameInfo::EA_BUY:
+            m_gameInfo.openBuyLink(m_testMode);
+            break;
+        case KivGameInfo::EA_VIDEO:
+            m_gameInfo.openVideoLink(m_testMode);
+            break;
+        default:
+            break;
+        }
+        return;
+    }
     const bool back =
         touch.phase == 3 && touch.x >= 10 && touch.x < 72 && touch.y >= 5 && touch.y < 66;
     if (m_currentTabId == 3 && m_reviewPage) {
@@ -957,6 +978,9 @@ void KIV::pushGameInfo(int index)
     KivGame* game = m_lists[3][index];
     FreeScreenshots();
     game->LoadScreenshots();
+    m_gameInfo.setFrom("");
+    m_gameInfo.setGame(game, m_currentTabId, game->m_newPrice, m_catalog.leftSelected(), m_font);
+    m_gameInfo.push();
     game->m_newPrice = false;
     char marker[64];
     std::snprintf(marker, sizeof marker, "%s_%s_save", game->m_code, s_kivDataLang);
@@ -965,6 +989,26 @@ void KIV::pushGameInfo(int index)
     game->m_isNew = false;
     savePricesStates();
     gameLog("promotion: game information of %s\n", game->m_code);
+}
+
+void KIV::pushGameInfoFromPage(KivGame* game)
+{
+    const char* from = m_currentTabId == 1   ? "WN&ctg=INFO"
+                       : m_currentTabId == 0 ? "BS&ctg=INFO"
+                       : m_currentTabId == 4 ? "FY&ctg=INFO"
+                                             : "";
+    if (!game)
+        return;
+    m_gameInfo.setFrom(from);
+    game->LoadScreenshots();
+    m_gameInfo.setGame(game, m_currentTabId, game->m_newPrice, true, m_font);
+    m_gameInfo.push();
+    gameLog("promotion: game information of %s\n", game->m_code);
+}
+
+bool KIV::gameInfoShown() const
+{
+    return m_gameInfo.shown() && m_gameInfo.gotHereFrom() == m_currentTabId;
 }
 
 void KIV::setPageTexts()
@@ -997,7 +1041,7 @@ bool KIV::touchPage(const SKivTouch& touch)
     if (action == KivWhatsNewPage::EA_NONE)
         return false;
     if (action == KivWhatsNewPage::EA_GAME_INFORMATION) {
-        gameLog("promotion: game information of %s\n", game->m_code);
+        pushGameInfoFromPage(game);
         return true;
     }
     const char* category = m_currentTabId == 1   ? "WN"
@@ -1085,7 +1129,7 @@ void KIV::touchCarousel(const SKivTouch& touch)
                 }
             }
         } else if (touch.tapCount == 1) {
-            gameLog("promotion: game information of %s\n", list[selected]->m_code);
+            pushGameInfoFromPage(list[selected]);
         }
         break;
     }

@@ -8,6 +8,7 @@
 #include "game/core/ShellServices.h"
 #include "promo/KivCatalog.h"
 #include "promo/KivFont.h"
+#include "promo/KivGameInfo.h"
 #include "promo/KivReviewPage.h"
 #include "promo/KivTabBar.h"
 #include "promo/KivWhatsNewPage.h"
@@ -151,6 +152,9 @@ public:
     //! The carousel pages' overlay.
     KivWhatsNewPage m_page;
     KivCatalog m_catalog;
+    //! The game information page, pushed over the catalogue or a carousel
+    //! page.
+    KivGameInfo m_gameInfo;
     //! The pages' bitmap font.
     KivFont m_font;
     //! Made once the strings are read: its inputs start with placeholders.
@@ -189,6 +193,12 @@ private:
     //! Opens a game of the catalogue list: its screenshots, and it is no
     //! longer new.
     void pushGameInfo(int index);
+    //! Shows the game information page of a carousel page's game (its full
+    //! edition).
+    void pushGameInfoFromPage(KivGame* game);
+    //! The game information page stands on the current tab (until the tab
+    //! changes).
+    bool gameInfoShown() const;
     //! The carousel page's texts for the game shown.
     void setPageTexts();
     bool testModeTap(const SKivTouch& touch);

@@ -92,6 +92,8 @@ void KivCatalog::paint(KivTexture* const* images, const KivFont& font) const
         const KivGame& game = *m_gameList[gameIndexOfRow(row)];
         if (KivTexture* holder = images[KIV::EKW_ICON_HOLDER])
             holder->draw(2, top + 2, 64, 64);
+        if (KivTexture* icon = m_leftSelected ? game.GetIcon() : game.GetDemoIcon())
+            icon->draw(6, top + 6, 57, 57);
         if (game.m_isNew && images[KIV::EKW_NEW_ICON])
             images[KIV::EKW_NEW_ICON]->draw(42, top, 43, 23);
         const std::string& name = m_leftSelected ? game.GetName() : game.m_freeName;

@@ -41,7 +41,7 @@ bool KivFont::parse(const uint8_t* data, size_t size, std::vector<SKivGlyph>& gl
     uint32_t count;
     if (!in.read(magic, 4) || std::string(magic, 4) != "KVF1" || !in.readU16(line) ||
         !in.readU16(ascent) || !in.readU32(count) || count > kMaxGlyphs ||
-        size_t(count) * 15 > in.remaining()) {
+        size_t(count) * 13 > in.remaining()) {
         gameLog("promotion font: bad header\n");
         return false;
     }
@@ -118,6 +118,57 @@ float KivFont::width(const std::string& utf8) const
             total += float(g->advance);
     }
     return total;
+}
+
+std::vector<std::string> KivFont::wrap(const std::string& utf8, float width, float scale) const
+{
+    std::vector<std::string> lines;
+    if (utf8.empty())
+        return lines;
+    const auto fits = [&](const std::string& text) { return this->width(text) * scale <= width; };
+    size_t start = 0;
+    while (start <= utf8.size()) {
+        size_t end = utf8.find('\n', start);
+        if (end == std::string::npos)
+            end = utf8.size();
+        std::string line;
+        size_t at = start;
+        while (at < end) {
+            size_t space = utf8.find(' ', at);
+            if (space == std::string::npos || space > end)
+                space = end;
+            const std::string word = utf8.substr(at, space - at);
+            at = space + 1;
+            std::string joined = line.empty() ? word : line + " " + word;
+            if (fits(joined)) {
+                line.swap(joined);
+                continue;
+            }
+            if (!line.empty())
+                lines.push_back(line);
+            line = word;
+            // A word wider than a line breaks between characters.
+            while (!fits(line)) {
+                size_t cut = 0, next = 0;
+                nextCode(line, next);
+                while (next < line.size() && fits(line.substr(0, next))) {
+                    cut = next;
+                    nextCode(line, next);
+                }
+                if (cut == 0) {
+                    // Not even one character fits: it stands alone.
+                    nextCode(line, cut);
+                }
+                if (cut >= line.size())
+                    break;
+                lines.push_back(line.substr(0, cut));
+                line.erase(0, cut);
+            }
+        }
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
 }
 
 void KivFont::draw(const std::string& utf8, float x, float y, const uint8_t rgb[3],

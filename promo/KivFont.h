@@ -33,6 +33,10 @@ public:
     int lineHeight() const { return m_lineHeight; }
     //! The text's width at its own size; characters the font lacks count 0.
     float width(const std::string& utf8) const;
+    //! Breaks the text into lines no wider than the width at the scale: at
+    //! spaces and line breaks, inside a word only when it is wider than a
+    //! line. Empty text has no lines.
+    std::vector<std::string> wrap(const std::string& utf8, float width, float scale = 1) const;
     //! Draws the text with its line's top-left at x, y.
     void draw(const std::string& utf8, float x, float y, const uint8_t rgb[3],
               float scale = 1) const;

@@ -57,7 +57,22 @@ KivGame::~KivGame()
     if (m_code[0])
         trace(64, "Releasing %s\n", m_code);
     delete m_splash;
+    delete m_icon;
+    delete m_demoIcon;
     ReleaseScreenshots();
+}
+
+KivTexture* KivGame::iconTexture(KivTexture*& texture, SKivPicture& picture)
+{
+    if (texture || picture.rgba.empty())
+        return texture;
+    texture = new KivTexture(picture, false, 0);
+    picture = SKivPicture();
+    if (!texture->isValid()) {
+        delete texture;
+        texture = nullptr;
+    }
+    return texture;
 }
 
 KivTexture* KivGame::GetScreenshot(int index) const
@@ -310,10 +325,13 @@ bool KivGame::packBytes(std::vector<uint8_t>& own, const uint8_t*& data, size_t&
     return true;
 }
 
-bool KivGame::readPackEntry(viz::video::CByteCursor& in, bool wantCover)
+bool KivGame::readPackEntry(viz::video::CByteCursor& in, bool wantCover, bool wantIcon)
 {
     delete m_splash;
     m_splash = nullptr;
+    delete m_icon;
+    m_icon = nullptr;
+    m_iconPicture = SKivPicture();
     if (wantCover) {
         trace(16, "Loading splash for %s\n", m_code);
         m_splash = loadTexture(in, 0, 0);
@@ -324,8 +342,18 @@ bool KivGame::readPackEntry(viz::video::CByteCursor& in, bool wantCover)
         if (!skipTexture(in))
             return false;
     }
-    return skipTexture(in) && readText(in, m_name) && readText(in, m_caption) &&
-           readText(in, m_description);
+    // An icon that does not decode leaves the pages without one.
+    const uint8_t* icon;
+    size_t iconSize;
+    if (!wantIcon) {
+        if (!skipTexture(in))
+            return false;
+    } else if (!readPictureRecord(in, icon, iconSize)) {
+        return false;
+    } else if (!decodeKivPicture(icon, iconSize, m_iconPicture)) {
+        m_iconPicture = SKivPicture();
+    }
+    return readText(in, m_name) && readText(in, m_caption) && readText(in, m_description);
 }
 
 void KivGame::LoadRes()
@@ -339,7 +367,7 @@ void KivGame::LoadRes()
     if (packBytes(own, data, size, start)) {
         in = viz::video::CByteCursor(data, size);
         const bool carousel = m_priorities[1] || m_priorities[2] || m_priorities[3];
-        if (in.seek(start) && readPackEntry(in, carousel)) {
+        if (in.seek(start) && readPackEntry(in, carousel, true)) {
             m_loaded = true;
             trace(16, "Game %s was succesfully loaded!\n", m_code);
         }
@@ -355,6 +383,13 @@ void KivGame::loadDemoTexts()
 {
     char name[64];
     std::vector<uint8_t> bytes;
+    std::snprintf(name, sizeof name, "%s_icon.png", m_demoCode);
+    delete m_demoIcon;
+    m_demoIcon = nullptr;
+    m_demoIconPicture = SKivPicture();
+    if (isSafeKivFileName(name) && readDocumentsFile(name, bytes, kKivBufferSize) &&
+        !decodeKivPicture(bytes.data(), bytes.size(), m_demoIconPicture))
+        m_demoIconPicture = SKivPicture();
     std::snprintf(name, sizeof name, "%s_gametitle_%s.txt", m_demoCode, KIV::s_kivDataLang);
     if (isSafeKivFileName(name) && readDocumentsFile(name, bytes, kKivBufferSize))
         m_freeName.assign(bytes.begin(), bytes.end());

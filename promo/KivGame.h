@@ -39,6 +39,10 @@ public:
     KivGame& operator=(const KivGame&) = delete;
 
     KivTexture* GetSplash() const { return m_splash; }
+    //! The icon of the pack entry and the free edition's downloaded one
+    //! (null when missing); the texture is made on first use (main thread).
+    KivTexture* GetIcon() const { return iconTexture(m_icon, m_iconPicture); }
+    KivTexture* GetDemoIcon() const { return iconTexture(m_demoIcon, m_demoIconPicture); }
     const std::string& GetName() const { return m_name; }
     const std::string& GetDescription() const { return m_description; }
     const std::string& GetPrice() const { return m_price; }
@@ -61,7 +65,7 @@ public:
     bool hasDemoAndFiles() const { return hasDemo() && m_demoState == 1; }
     bool hasDemoAndFilesSlow() const;
 
-    //! Reads the free edition's title and description files.
+    //! Reads the free edition's icon, title and description files.
     void loadDemoTexts();
     //! Finds the game's pack: its own file, else its entry of "textures".
     void CheckForStatus();
@@ -92,10 +96,15 @@ public:
     //! Reads the screenshots at once (main thread).
     void LoadScreenshots();
     void ReleaseScreenshots();
-    //! Reads a pack entry's cover (when wanted), icon and three texts.
-    bool readPackEntry(viz::video::CByteCursor& in, bool wantCover);
+    //! Reads a pack entry's cover (when wanted), icon (when wanted and it
+    //! decodes) and three texts.
+    bool readPackEntry(viz::video::CByteCursor& in, bool wantCover, bool wantIcon = false);
 
     KivTexture* m_splash = nullptr;
+    //! The icons, decoded when read and made textures when first drawn.
+    mutable KivTexture* m_icon = nullptr;
+    mutable KivTexture* m_demoIcon = nullptr;
+    mutable SKivPicture m_iconPicture, m_demoIconPicture;
     std::string m_name, m_caption, m_description;
     char m_url[255] = {};
     char m_md5[33] = {};
@@ -122,6 +131,7 @@ public:
     bool m_downloadRefused = false;
 
 private:
+    static KivTexture* iconTexture(KivTexture*& texture, SKivPicture& picture);
     //! The bytes of the game's pack and where its entry starts.
     bool packBytes(std::vector<uint8_t>& own, const uint8_t*& data, size_t& size,
                    size_t& start) const;

@@ -1,6 +1,7 @@
 #include "promo/KivPoints.h"
 
 #include "platform/gl/GLDispatch.h"
+#include "promo/KivTexture.h"
 
 using platform::gl;
 
@@ -25,4 +26,10 @@ void fillRect(float x, float y, float w, float h, float r, float g, float b)
     gl.glVertexPointer(2, GL_FLOAT, 0, quad);
     gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     gl.glColor4f(1, 1, 1, 1);
+}
+
+void drawIn(KivTexture* image, const SKivBox& box, float opacity)
+{
+    if (image)
+        image->draw(box.x, box.y, box.w, box.h, opacity);
 }

@@ -11,14 +11,7 @@
 namespace
 {
 
-struct SBox
-{
-    float x, y, w, h;
-    bool contains(float px, float py) const
-    {
-        return px >= x && px < x + w && py >= y && py < y + h;
-    }
-};
+using SBox = SKivBox;
 
 const SBox BackButton = {10, 5, 62, 61};
 const SBox GameButton = {15, 67, 290, 30};
@@ -32,12 +25,6 @@ const SBox ReviewText = {30, 279, 260, 107};
 const SBox RaisedReviewText = {30, 193, 260, 90};
 // The picker's rows over the form.
 const float PickerTop = 78, PickerRow = 44;
-
-void drawIn(KivTexture* image, const SBox& box, float opacity = 1)
-{
-    if (image)
-        image->draw(box.x, box.y, box.w, box.h, opacity);
-}
 
 bool blank(const std::string& text)
 {

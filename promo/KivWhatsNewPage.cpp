@@ -4,19 +4,13 @@
 #include "promo/KIV.h"
 #include "promo/KivFont.h"
 #include "promo/KivGame.h"
+#include "promo/KivPoints.h"
 #include "promo/KivTexture.h"
 
 namespace
 {
 
-struct SBox
-{
-    float x, y, w, h;
-    bool contains(float px, float py) const
-    {
-        return px >= x && px < x + w && py >= y && py < y + h;
-    }
-};
+using SBox = SKivBox;
 
 const SBox LandscapeFrame = {0, 56, 320, 174};
 const SBox PortraitFrame = {90, 56, 135, 174};
@@ -32,12 +26,6 @@ const SBox Star = {11, 303, 116, 111};
 float clamp01(double t)
 {
     return t < 0 ? 0.0f : t > 1 ? 1.0f : float(t);
-}
-
-void drawIn(KivTexture* image, const SBox& box, float opacity)
-{
-    if (image)
-        image->draw(box.x, box.y, box.w, box.h, opacity);
 }
 
 } // namespace

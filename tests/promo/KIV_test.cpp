@@ -317,6 +317,48 @@ TEST_F(KIVTest, CarouselPageShowsButtonsStarAndFadingScreenshots)
     EXPECT_NE(readPixel(60, 350), (test::SPixel{0, 200, 0, 255}));
 }
 
+TEST_F(KIVTest, ScreenshotTapOpensTheGameInformationOfTheFullEdition)
+{
+    writeGames({1, 2, 3});
+    Folders.bundle("window",
+                   test::windowOf(test::solidPng(320, 480, 20, 20, 30), 1,
+                                  {{KIV::EKW_BUY_BUTTON, test::solidPng(4, 4, 200, 0, 0)}}));
+    KIV kiv(0);
+    ASSERT_TRUE(runTo(kiv, 6));
+    kiv.PaintKiv();
+    kiv.PaintKiv();
+    KivGame* shown = kiv.shownGame();
+    ASSERT_NE(shown, nullptr);
+    shown->m_freeName = "Free";
+    kiv.m_catalog.changeTable();
+    ASSERT_FALSE(kiv.m_catalog.leftSelected());
+
+    kiv.handleTouch({0, 100, 150, 100, 150, 1});
+    ASSERT_TRUE(kiv.m_gameInfo.shown());
+    EXPECT_EQ(kiv.m_gameInfo.game(), shown);
+    EXPECT_EQ(kiv.m_gameInfo.name(), shown->GetName()) << "the full edition";
+    const int tab = kiv.m_tabBar.viewId();
+    EXPECT_EQ(kiv.m_gameInfo.from(), std::string(tab == 1   ? "WN"
+                                                 : tab == 0 ? "BS"
+                                                            : "FY") +
+                                         "&ctg=INFO");
+    EXPECT_EQ(kiv.m_gameInfo.screenshotBox().w, shown->GetScreenshot(0)->width());
+    // The release of the opening tap lands on the page's buy button and
+    // opens nothing.
+    kiv.handleTouch({3, 250, 130, 250, 130, 1});
+    EXPECT_EQ(kiv.state(), 6);
+    kiv.PaintKiv();
+    EXPECT_EQ(readPixel(250, 130), (test::SPixel{200, 0, 0, 255})) << "the page's buy button";
+    EXPECT_NE(readPixel(260, 70), (test::SPixel{200, 0, 0, 255})) << "no carousel under it";
+
+    kiv.handleTouch({0, 40, 30, 40, 30, 1});
+    kiv.handleTouch({3, 40, 30, 40, 30, 1});
+    EXPECT_FALSE(kiv.m_gameInfo.shown());
+    kiv.PaintKiv();
+    EXPECT_EQ(kiv.state(), 6) << "back to the carousel, not out of the promotion";
+    EXPECT_EQ(readPixel(260, 70), (test::SPixel{200, 0, 0, 255})) << "the carousel's buy button";
+}
+
 TEST_F(KIVTest, CatalogueRowShowsHalfStarsAndOpeningANewGameLowersTheBadge)
 {
     writeGames({1, 2});
@@ -345,7 +387,8 @@ TEST_F(KIVTest, CatalogueRowShowsHalfStarsAndOpeningANewGameLowersTheBadge)
     const test::SPixel expected[5] = {full, full, full, half, empty};
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(readPixel(80 + 18 * k, 133), expected[k]) << k;
-    EXPECT_EQ(readPixel(60, 90), (test::SPixel{0, 250, 250, 255}));
+    EXPECT_EQ(readPixel(75, 84), (test::SPixel{0, 250, 250, 255}));
+    EXPECT_EQ(readPixel(30, 110), (test::SPixel{9, 9, 9, 255})) << "the row's icon";
     EXPECT_EQ(readPixel(80, 70 + 133), (test::SPixel{20, 20, 30, 255})) << "row 1 has no rating";
 
     kiv.handleTouch({0, 150, 100, 150, 100, 1});
@@ -353,8 +396,21 @@ TEST_F(KIVTest, CatalogueRowShowsHalfStarsAndOpeningANewGameLowersTheBadge)
     EXPECT_FALSE(catalogue[0]->m_isNew);
     EXPECT_EQ(kiv.m_badgeCount, 0);
     EXPECT_NE(catalogue[0]->GetScreenshot(0), nullptr);
+    // The row opened the game's information page over the catalogue: its
+    // icon (9, 9, 9) and its full edition.
+    ASSERT_TRUE(kiv.m_gameInfo.shown());
+    EXPECT_EQ(kiv.m_gameInfo.game(), catalogue[0]);
+    EXPECT_EQ(kiv.m_gameInfo.from(), "");
+    EXPECT_EQ(kiv.m_gameInfo.name(), "Game A");
     kiv.PaintKiv();
-    EXPECT_EQ(readPixel(60, 90), (test::SPixel{20, 20, 30, 255})) << "the badge went";
+    EXPECT_EQ(readPixel(40, 100), (test::SPixel{9, 9, 9, 255}));
+    // Its back button goes back to the catalogue, not out of the promotion.
+    kiv.handleTouch({0, 40, 30, 40, 30, 1});
+    kiv.handleTouch({3, 40, 30, 40, 30, 1});
+    EXPECT_FALSE(kiv.m_gameInfo.shown());
+    kiv.PaintKiv();
+    EXPECT_EQ(kiv.state(), 6);
+    EXPECT_EQ(readPixel(75, 84), (test::SPixel{20, 20, 30, 255})) << "the badge went";
 }
 
 TEST_F(KIVTest, ReviewFormRisesForEditingItsText)

@@ -5,33 +5,13 @@
 #include "platform/gl/GLDispatch.h"
 #include "promo/KivFiles.h"
 #include "promo/KivPoints.h"
-#include "tests/support/ByteWriter.h"
 #include "tests/support/GLTest.h"
 #include "tests/support/PromoFiles.h"
 
 namespace
 {
 
-struct SGlyphSpec
-{
-    uint32_t code;
-    uint16_t x, y;
-    uint8_t width, height, advance;
-};
-
-//! A font of solid glyphs cut from a white 8 × 8 atlas.
-test::Bytes fontOf(const std::vector<SGlyphSpec>& glyphs, size_t cut = 0)
-{
-    test::ByteWriter w;
-    w.text("KVF1").u16(12).u16(9).u32(uint32_t(glyphs.size()));
-    for (const SGlyphSpec& g : glyphs)
-        w.u32(g.code).u16(g.x).u16(g.y).u8(g.width).u8(g.height).u8(0).u8(2).u8(g.advance);
-    const test::Bytes png = test::rgbaPng(8, 8, 255, 255, 255, 255);
-    w.u32(uint32_t(png.size())).bytes(png);
-    test::Bytes bytes = w.take();
-    bytes.resize(bytes.size() - cut);
-    return bytes;
-}
+using test::fontOf;
 
 TEST(KivFontFile, MalformedFontsAreRefused)
 {
@@ -42,8 +22,12 @@ TEST(KivFontFile, MalformedFontsAreRefused)
         bool ok;
     };
     const test::Bytes whole = fontOf({{'A', 0, 0, 4, 4, 5}});
+    std::vector<test::SGlyphSpec> many;
+    for (uint32_t code = 'A'; code < 'A' + 60; ++code)
+        many.push_back({code, 0, 0, 4, 4, 5});
     const SCase cases[] = {
         {"whole", fontOf({{'A', 0, 0, 4, 4, 5}, {0x3042, 4, 0, 4, 8, 9}}), true},
+        {"many glyphs over a small atlas", fontOf(many), true},
         {"cut atlas", fontOf({{'A', 0, 0, 4, 4, 5}}, 10), false},
         {"cut table", test::Bytes(whole.begin(), whole.begin() + 20), false},
         {"outside the atlas", fontOf({{'A', 6, 0, 4, 4, 5}}), false},
@@ -86,6 +70,34 @@ TEST_F(KivFontTest, TextIsDrawnGlyphByGlyphInItsColour)
     EXPECT_EQ(readPixel(101, 104), (test::SPixel{200, 0, 0, 255}));
     EXPECT_EQ(readPixel(106, 104), (test::SPixel{0, 0, 0, 255}));
     EXPECT_EQ(readPixel(101, 107), (test::SPixel{0, 0, 0, 255}));
+}
+
+TEST_F(KivFontTest, WrapBreaksAtSpacesAndInsideTooLongWords)
+{
+    // "a" 10 wide, a space 5, "\xe3\x81\x82" 30.
+    const test::Bytes bytes =
+        fontOf({{' ', 0, 0, 0, 0, 5}, {'a', 0, 0, 4, 4, 10}, {0x3042, 4, 0, 4, 8, 30}});
+    KivFont font;
+    ASSERT_TRUE(font.load(bytes.data(), bytes.size()));
+    struct SCase
+    {
+        std::string text;
+        float width, scale;
+        std::vector<std::string> lines;
+    };
+    const std::string wide = "\xe3\x81\x82";
+    const SCase cases[] = {
+        {"", 50, 1, {}},
+        {"aa aa", 50, 1, {"aa aa"}},
+        {"aa aa", 40, 1, {"aa", "aa"}},
+        {"aa aa", 50, 0.5f, {"aa aa"}},
+        {"aa\n\naa", 100, 1, {"aa", "", "aa"}},
+        {"aaaaaaa", 30, 1, {"aaa", "aaa", "a"}},
+        {"a aaaaa", 30, 1, {"a", "aaa", "aa"}},
+        {"a" + wide + wide, 20, 1, {"a", wide, wide}},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(font.wrap(c.text, c.width, c.scale), c.lines) << c.text << " in " << c.width;
 }
 
 } // namespace

@@ -10,6 +10,17 @@ namespace test
 
 typedef std::vector<uint8_t> Bytes;
 
+//! One glyph of a test font: its cell in the atlas and its advance.
+struct SGlyphSpec
+{
+    uint32_t code;
+    uint16_t x, y;
+    uint8_t width, height, advance;
+};
+//! A promotion font (line height 12) of solid glyphs cut from a white 8 × 8
+//! atlas, less the last cut bytes.
+Bytes fontOf(const std::vector<SGlyphSpec>& glyphs, size_t cut = 0);
+
 //! "kivdata" with a game code, a version and language codes.
 Bytes kivDataOf(const std::string& game, const std::string& version,
                 const std::vector<std::string>& languages);
