@@ -2,7 +2,7 @@
 // shell's table of entry points.
 //
 //   cookgame [--headless] [--frames N] [--screenshot out.png] [--input script]
-//            [--music folder]
+//            [--music folder] [--seed N]
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +31,7 @@ int main(int argc, char** argv)
     GameRunner::SOptions options;
     if (!GameRunner::parseOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: cookgame [--headless] [--frames N] [--screenshot out.png] "
-                             "[--input script] [--music folder]\n");
+                             "[--input script] [--music folder] [--seed N]\n");
         return 2;
     }
     plugOnlineSection(g_sectionEntries);

@@ -89,6 +89,11 @@ bool GameRunner::parseOptions(int argc, char** argv, SOptions& options)
             options.Screenshot = argv[++i];
         } else if (std::strcmp(arg, "--input") == 0 && i + 1 < argc) {
             options.Input = argv[++i];
+        } else if (std::strcmp(arg, "--seed") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            options.Seed = std::strtol(argv[++i], &end, 10);
+            if (*end || options.Seed < 0 || options.Seed > 0x7fffffffL)
+                return false;
         } else if (std::strcmp(arg, "--music") == 0 && i + 1 < argc) {
             options.Music = argv[++i];
         } else {
@@ -164,6 +169,9 @@ int GameRunner::run(const SOptions& options)
         library.Folder = std::make_unique<FolderMusicLibrary>(options.Music);
         MP_SetLibrary(library.Folder.get());
     }
+
+    if (options.Seed >= 0)
+        std::srand(static_cast<unsigned>(options.Seed));
 
     platform::CFrameClock clock(view->isHeadless(), 60);
     FrameClock = &clock;

@@ -30,6 +30,8 @@ public:
         std::string Input;
         //! A folder whose songs make the music library.
         std::string Music;
+        //! Seeds the C library's generator (the games' random deals); -1 leaves it.
+        long Seed = -1;
     };
 
     //! Reads `[--headless] [--frames N] [--screenshot out.png] [--input script]

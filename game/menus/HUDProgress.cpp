@@ -29,6 +29,14 @@ void HUDProgress::onUpdate(long ms)
     m_Elapsed = static_cast<int>(elapsed < s_glideTime ? elapsed : s_glideTime);
     const int value = static_cast<int>(t * static_cast<float>(m_Target) +
                                        (1.0f - t) * static_cast<float>(m_From));
+    if (!m_Movie)
+        return;
+    swfplayer::character* meter = m_Meter.get_ptr();
+    if (!meter || m_MeterMovie != m_Movie.get()) {
+        meter = m_Movie->Find("PercentageMeter");
+        m_Meter = meter;
+        m_MeterMovie = m_Movie.get();
+    }
     const swfplayer::as_value text(utils::formatNumber(value, 2));
-    invoke("PercentageMeter", "setPercent", &text, 1);
+    m_Movie->InvokeASCallback(meter, "setPercent", &text, 1);
 }

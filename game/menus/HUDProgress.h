@@ -1,6 +1,8 @@
 #pragma once
 
 #include "game/menus/HUDWidget.h"
+#include "swf/base/weak_ptr.h"
+#include "swf/movie/character.h"
 
 //! The progress meter "PercentageMeter": glides from the old target to a new
 //! one over 500 ms and shows the value as a percentage every frame.
@@ -22,4 +24,10 @@ public:
     int m_Elapsed = 0;
 
     static const int s_glideTime = 500;
+
+private:
+    //! The meter as last found in the movie it was found in: looked up
+    //! again only when either is gone or changed, not every frame.
+    swfplayer::weak_ptr<swfplayer::character> m_Meter;
+    const DavevuVA* m_MeterMovie = nullptr;
 };

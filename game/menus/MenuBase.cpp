@@ -139,8 +139,20 @@ void MenuBase::resumeGameUnderMenu()
     }
     if (MenuHUDWidgets* hud = app->m_HUD)
         hud->popStates();
-    if (MenuHUDWidgets::s_igm)
-        MenuCursorUpdater::resume(MenuHUDWidgets::s_igm->getDavevuVA());
+    if (MenuHUDWidgets::s_igm) {
+        const std::shared_ptr<DavevuVA>& buttons = MenuHUDWidgets::s_igm->getDavevuVA();
+        MenuCursorUpdater::resume(buttons);
+        // The tap that opened the menu left its button in the look of the
+        // release: the buttons come back at rest.
+        if (buttons && buttons->GetMovie()) {
+            const swfplayer::array<swfplayer::character*>& found =
+                buttons->FindCharacters(buttons->GetMovie(), nullptr, 5);
+            for (int i = 0; i < found.size(); ++i) {
+                if (found[i] != buttons->GetMovie() && found[i]->get_frame_count() > 1)
+                    found[i]->goto_frame(0);
+            }
+        }
+    }
 }
 
 void MenuBase::closePauseMenu()

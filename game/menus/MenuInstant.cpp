@@ -272,7 +272,8 @@ void MenuInstant::onUpdate(long frameTime)
         const float d = m_snapTarget - m_snapX;
         const float step = d <= 0 ? -m_snapSpeed * dt : m_snapSpeed * dt;
         const float next = m_snapX + step;
-        if ((step >= 0 && next >= m_snapTarget) || (step < 0 && next <= m_snapTarget)) {
+        // Judged by the side of the target, so a frame of no time stays put.
+        if (d > 0 ? next >= m_snapTarget : next <= m_snapTarget) {
             moveIconTo(m_snapTarget);
             m_snapping = false;
         } else {

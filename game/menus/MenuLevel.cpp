@@ -108,6 +108,17 @@ void MenuLevel::onResume(const OP* op)
     // The unlock menu sends 1 when a next level exists: show it.
     moveIconsTo(op && op->value() == 1 ? m_currentX - s_spacing : m_currentX);
     readCurrentX();
+    showTitleInFront();
+}
+
+void MenuLevel::showTitleInFront()
+{
+    // The movie names a level only when its icon takes the focus; a strip
+    // moved by the game shows the title of the level it brings in front.
+    const std::vector<LevelInformation>& levels = levelList();
+    const long front = std::lround((m_maxX - m_currentX) / s_spacing);
+    if (front >= 0 && front < static_cast<long>(levels.size()))
+        OnFSCommand("GetTitle", levels[static_cast<size_t>(front)].name.c_str());
 }
 
 void MenuLevel::readCurrentX()
@@ -158,6 +169,7 @@ void MenuLevel::onUpdate(long)
     if (std::fabs(m_targetX - m_currentX) < 1.0f) {
         moveIconsTo(m_targetX);
         readCurrentX();
+        showTitleInFront();
         m_reenablePending = true;
         m_dragging = false;
         m_snapping = false;

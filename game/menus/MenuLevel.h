@@ -39,4 +39,6 @@ private:
     void readCurrentX();
     //! Shows each level's lock; with the previous-level test on attach.
     void lockIcons(bool testPrevious);
+    //! Shows the title of the level whose icon rests in front.
+    void showTitleInFront();
 };

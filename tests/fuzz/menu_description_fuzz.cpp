@@ -31,6 +31,8 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         "# comment\nmenu Splash\nend 3 Skip\n",
         "menu M\nbutton btnA 470 0 20 10 0 0 0\n",
         "menu M\nfield MENU K 0 0 10 10 12 \"unclosed\n",
+        "menu bar\nclip F1 -40 10\nrect F1.fa -10 0 10 10 255 0 0\nclip F2 -40 10\n"
+        "conveyor add step speed clear F% 2 f 480 Come Leave\n",
     };
     std::vector<std::vector<uint8_t>> out;
     for (const std::string& s : seeds)

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "tests/support/CookgameRun.h"
 
@@ -85,6 +85,7 @@ TEST_F(CookgameRoad, ApplePieAtRankThreeCompletesLevel4AndOpensLevel5)
     test::RoadScript s;
     s.tap(50, 130, 86);   // English
     s.tap(610, 130, 102); // Career
+    s.shot(690, "levels");
     for (int i = 0; i < 3; ++i)
         s.swipe(700 + 60 * i, 400, 185, -300);
     s.tap(1000, 240, 110); // Level_4 in the middle
@@ -114,10 +115,7 @@ TEST_F(CookgameRoad, ApplePieAtRankThreeCompletesLevel4AndOpensLevel5)
     s.shot(3080, "unlock");
     s.tap(3100, 395, 282); // OK
     s.shot(3300, "level");
-    for (int i = 0; i < 4; ++i)
-        s.swipe(3320 + 60 * i, 400, 185, -300);
-    s.shot(3600, "level5");
-    ASSERT_TRUE(run(COOKGAME_EXE, s, 3610));
+    ASSERT_TRUE(run(COOKGAME_EXE, s, 3310));
 
     // Glyphs of the countdown over the board, then Go.
     const auto glyphs = [this](const test::PngImage& image, int x0, int y0, int x1, int y1) {
@@ -148,6 +146,8 @@ TEST_F(CookgameRoad, ApplePieAtRankThreeCompletesLevel4AndOpensLevel5)
     }
     EXPECT_TRUE(near(back, {10, 40}, {40, 90, 200}));
     EXPECT_TRUE(near(back, {184, 40}, {60, 180, 60}));
+    // The pause button is back at rest, not in the colour of its tap.
+    EXPECT_TRUE(near(back, {448, 52}, {200, 60, 160}));
 
     // The score, the captured dish on the final result, the unlock screen.
     EXPECT_TRUE(near(shot("score"), test::RankBox, test::Rank3));
@@ -158,13 +158,21 @@ TEST_F(CookgameRoad, ApplePieAtRankThreeCompletesLevel4AndOpensLevel5)
     EXPECT_TRUE(near(shot("unlock"), {20, 300}, {60, 50, 30}));
     EXPECT_TRUE(near(shot("unlock"), {395, 290}, {80, 120, 170}));
 
-    // Back on the level strip: Level_1 in the middle, and Level_5 open four
-    // icons on.
-    EXPECT_TRUE(near(shot("level"), {240, 70}, {200, 150, 60}, 20));
-    const test::PngImage level5 = shot("level5");
-    EXPECT_TRUE(near(level5, {240, 70}, {200, 150, 60}, 20));
-    EXPECT_TRUE(near(level5, {240, 110}, {200, 150, 60}, 20));
-    EXPECT_TRUE(glyphs(level5, 40, 196, 440, 228));
+    // Back on the level strip, straight away at its last rest with Level_5
+    // open in the middle (no lock) under its own title, not Level_1's.
+    const test::PngImage levels = shot("levels");
+    const test::PngImage level = shot("level");
+    EXPECT_TRUE(near(level, {20, 300}, {100, 100, 110}));
+    EXPECT_TRUE(near(level, {240, 70}, {200, 150, 60}, 20));
+    EXPECT_TRUE(near(level, {240, 110}, {200, 150, 60}, 20));
+    EXPECT_TRUE(near(level, {455, 120}, {240, 240, 240}));
+    EXPECT_FALSE(near(levels, {455, 120}, {240, 240, 240}));
+    EXPECT_TRUE(glyphs(level, 40, 196, 440, 228));
+    bool retitled = false;
+    for (int y = 196; y < 228 && !retitled; ++y)
+        for (int x = 40; x < 440 && !retitled; ++x)
+            retitled = !near(level, {x, y}, pixel(levels, x, y), 30);
+    EXPECT_TRUE(retitled) << "the title of Level_1 still shows";
 
     // The save store: the corners ranked every recipe 2, Apple Pie 3; the
     // level complete opened Level_5; the achievements won.

@@ -67,12 +67,13 @@ void CookgameRun::TearDown()
     std::system(("rm -rf " + Dir + " " + Dir + ".txt").c_str());
 }
 
-bool CookgameRun::run(const std::string& program, const InputScriptWriter& script, long frames)
+bool CookgameRun::run(const std::string& program, const InputScriptWriter& script, long frames,
+                      const std::string& options)
 {
     std::ofstream(Dir + ".txt") << script.Text.str();
     const std::string command = "cd " + Dir + " && XDG_DATA_HOME=" + Dir + " LANGUAGE=xx " +
                                 program + " --headless --frames " + std::to_string(frames) +
-                                " --input " + Dir + ".txt >/dev/null 2>&1";
+                                " --input " + Dir + ".txt " + options + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
 }
 

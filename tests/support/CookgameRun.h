@@ -71,8 +71,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    //! The program run for the frames on the script; false when it failed.
-    bool run(const std::string& program, const InputScriptWriter& script, long frames);
+    //! The program run for the frames on the script, with further options
+    //! ("--seed 7"); false when it failed.
+    bool run(const std::string& program, const InputScriptWriter& script, long frames,
+             const std::string& options = {});
     //! The screenshot of that name (without ".png").
     PngImage shot(const std::string& name);
     static SRgb pixel(const PngImage& image, int x, int y);

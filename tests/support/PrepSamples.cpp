@@ -66,25 +66,35 @@ SStepsObject sceneOfSource(const std::string& name, const std::string& text)
     return {"data/gfx/3d/" + name + ".bdae", tools::scene::SceneAssembler::assemble(source)};
 }
 
+std::vector<SStepsObject> sampleScenes(const std::string& sourceDir,
+                                       const std::vector<std::string>& scenes)
+{
+    std::vector<SStepsObject> objects;
+    for (const std::string& name : scenes)
+        objects.push_back(
+            sceneOfSource(name, treeFile(sourceDir, "content/scenes/" + name + ".scene")));
+    return objects;
+}
+
 void addPrepGames(StepsStage& stage, const std::string& sourceDir)
 {
-    for (const SPrepGame& game : prepGames()) {
-        std::vector<SStepsObject> objects;
-        for (const char* scene : game.Scenes) {
-            const std::string name = scene;
-            objects.push_back(
-                sceneOfSource(name, treeFile(sourceDir, "content/scenes/" + name + ".scene")));
-        }
-        stage.addGame(game.Name, game.Factory, objects);
-    }
+    for (const SPrepGame& game : prepGames())
+        stage.addGame(game.Name, game.Factory,
+                      sampleScenes(sourceDir, {game.Scenes.begin(), game.Scenes.end()}));
+}
+
+std::string sampleText(const std::string& sourceDir, const std::string& game,
+                       const std::string& recipe)
+{
+    const std::string scripts = "content/data2/RecipeAndMinigameScripts/";
+    return treeFile(sourceDir, scripts + "minigames/" + game + "_Play.L") + "\n" +
+           treeFile(sourceDir, scripts + "recipes/" + recipe + ".L") +
+           "\nGame.Config = Recipe.Config." + game + "\nGame.Position = \"WorkTop\"\n";
 }
 
 std::string prepSampleText(const std::string& sourceDir, const SPrepGame& game)
 {
-    const std::string scripts = "content/data2/RecipeAndMinigameScripts/";
-    return treeFile(sourceDir, scripts + "minigames/" + game.Name + "_Play.L") + "\n" +
-           treeFile(sourceDir, scripts + "recipes/" + game.Recipe + ".L") +
-           "\nGame.Config = Recipe.Config." + game.Name + "\nGame.Position = \"WorkTop\"\n";
+    return sampleText(sourceDir, game.Name, game.Recipe);
 }
 
 } // namespace test

@@ -33,8 +33,18 @@ std::string treeFile(const std::string& sourceDir, const std::string& path);
 //! ("data/gfx/3d/<name>.bdae"); aborts on a fault in the text.
 SStepsObject sceneOfSource(const std::string& name, const std::string& text);
 
+//! The scenes (sources below content/scenes, without ".scene") as the game
+//! loads them.
+std::vector<SStepsObject> sampleScenes(const std::string& sourceDir,
+                                       const std::vector<std::string>& scenes);
+
 //! The four games added to the stage over the sample content's scenes.
 void addPrepGames(StepsStage& stage, const std::string& sourceDir);
+
+//! The game's play script and the recipe's configuration of it as the sample
+//! content gives them, played at the stage's station "WorkTop".
+std::string sampleText(const std::string& sourceDir, const std::string& game,
+                       const std::string& recipe);
 
 //! The game's play script and its recipe's configuration as the sample
 //! content gives them, played at the stage's station "WorkTop".

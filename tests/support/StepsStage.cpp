@@ -71,10 +71,10 @@ StepsStage& StepsStage::shared()
 void StepsStage::addGame(const char* game, Minigame* (*factory)(),
                          const std::vector<SStepsObject>& objects)
 {
-    std::vector<std::string>& paths = m_Added[game];
+    std::vector<RecipeIngredient>& added = m_Added[game];
     for (const SStepsObject& sample : objects) {
         writeScene(m_Dir + sample.Path, sample.Scene);
-        paths.push_back(sample.Path);
+        added.push_back({sample.Path, "bdae", sample.Path});
     }
     MinigameManager::registerFactory(game, factory);
     write(m_Dir + Games + game + ".L", std::string(game) + " = { Script = \"" + game +
@@ -84,7 +84,8 @@ void StepsStage::addGame(const char* game, Minigame* (*factory)(),
     Manager->initMinigames();
 }
 
-bool StepsStage::start(const char* game, const std::string& configuration)
+bool StepsStage::start(const char* game, const std::string& configuration,
+                       const std::vector<RecipeIngredient>& ingredients)
 {
     end();
     write(m_Dir + Games + game + "_Play.L", "Game.Position = \"WorkTop\"\n"
@@ -98,9 +99,10 @@ bool StepsStage::start(const char* game, const std::string& configuration)
     recipe.minigames = {game};
     const std::string name = game;
     const auto added = m_Added.find(name);
-    if (added != m_Added.end()) {
-        for (const std::string& path : added->second)
-            recipe.ingredients[game].push_back({path, "bdae", path});
+    if (!ingredients.empty()) {
+        recipe.ingredients[game] = ingredients;
+    } else if (added != m_Added.end()) {
+        recipe.ingredients[game] = added->second;
     } else {
         const std::vector<SStepsObject> objects = name == "Memorize"        ? memorizeObjects()
                                                   : name == "VerticalOrder" ? verticalOrderObjects()

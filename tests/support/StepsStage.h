@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/career/RecipeInformation.h"
 #include "tests/support/GameStage.h"
 
 namespace test
@@ -32,12 +33,14 @@ public:
     //! "FillingAndSeasoning", "Pouring" or one added), whose play script
     //! ends with the configuration text, loaded and started through the
     //! loader's steps, with a camera 100 above the origin looking down;
-    //! whether a mini-game runs.
-    bool start(const char* game, const std::string& configuration);
+    //! whether a mini-game runs. The recipe's ingredients of the game are
+    //! given, or else its objects, each under its path.
+    bool start(const char* game, const std::string& configuration,
+               const std::vector<RecipeIngredient>& ingredients = {});
 
 private:
-    //! The object files of the games added.
-    std::map<std::string, std::vector<std::string>> m_Added;
+    //! The objects of the games added, each under its path.
+    std::map<std::string, std::vector<RecipeIngredient>> m_Added;
 };
 
 } // namespace test

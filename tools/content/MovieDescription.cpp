@@ -1,5 +1,7 @@
 #include "tools/content/MovieDescription.h"
 
+#include <algorithm>
+
 #include "tools/content/ManifestReader.h"
 #include "tools/swf/LosslessBitmap.h"
 
@@ -278,6 +280,45 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
             out.Lists.push_back(list);
             return true;
         }
+        if (what == "conveyor") {
+            // conveyor <add> <step> <speed> <clear> <slot clip with %> <count>
+            //          <prefix> <track pixels> <arrive command> <leave command>
+            swf::MenuBuilder::Conveyor c;
+            long count, track;
+            if (!wordCount(w, 11, 11, message) || !room(out.Conveyors, message))
+                return false;
+            for (size_t i = 1; i < w.size(); ++i) {
+                if (!(i == 5 ? pattern(w[i], message) : i == 6 || i == 8 || plain(w[i], message)))
+                    return false;
+            }
+            if (!ManifestReader::number(w[6], 1, 64, count)) {
+                message = "conveyor takes a count of 1 to 64 clips";
+                return false;
+            }
+            if (!ManifestReader::number(w[8], 1, SubClipReach, track)) {
+                message = "track outside 1-4096 pixels";
+                return false;
+            }
+            const size_t mark = w[5].find('%');
+            for (long n = 1; n <= count; ++n) {
+                if (!knownClip(out,
+                               w[5].substr(0, mark) + std::to_string(n) + w[5].substr(mark + 1),
+                               message))
+                    return false;
+            }
+            c.Add = w[1];
+            c.Step = w[2];
+            c.Speed = w[3];
+            c.Clear = w[4];
+            c.Slots = w[5];
+            c.Count = static_cast<int>(count);
+            c.Prefix = w[7];
+            c.Track = static_cast<int32_t>(track);
+            c.Arrive = w[9];
+            c.Leave = w[10];
+            out.Conveyors.push_back(c);
+            return true;
+        }
         if (what == "focus" || what == "also" || what == "press" || what == "method") {
             if (!wordCount(w, 3, what == "also" ? 4 : 3, message))
                 return false;
@@ -317,7 +358,8 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
                        {"choose", EAction::Choose, 3, 3},   {"visible", EAction::Visible, 3, 3},
                        {"relay", EAction::Relay, 3, 3},     {"toggle", EAction::Toggle, 4, 4},
                        {"clear", EAction::Clear, 3, 3},     {"next", EAction::Next, 5, 5},
-                       {"turn", EAction::Turn, 3, 5}};
+                       {"turn", EAction::Turn, 3, 5},       {"place", EAction::Place, 3, 4},
+                       {"front", EAction::Front, 5, 5}};
         for (const auto& action : actions) {
             if (what != action.Directive)
                 continue;
@@ -355,6 +397,31 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
                 }
                 f.Extra = w[2] == "=" ? w[2] : std::to_string(step);
                 f.Targets.assign(w.begin() + 3, w.end());
+            }
+            if (action.Action == EAction::Place) {
+                // place <function> <clip> [<prefix>]
+                if (!knownClip(out, w[2], message))
+                    return false;
+                f.Targets = {w[2]};
+                f.Extra = w.size() > 3 ? w[3] : std::string();
+            }
+            if (action.Action == EAction::Front) {
+                // front <function> <list function> <x> <command>
+                long x = 0;
+                const bool listed = std::any_of(
+                    out.Lists.begin(), out.Lists.end(),
+                    [&](const swf::MenuBuilder::List& l) { return l.Function == w[2]; });
+                if (!listed) {
+                    message = "no list \"" + w[2] + "\" before";
+                    return false;
+                }
+                if (!ManifestReader::number(w[3], 0, 479, x)) {
+                    message = "front takes an x of 0 to 479";
+                    return false;
+                }
+                f.Targets = {w[2]};
+                f.Extra = std::to_string(x);
+                f.Extra2 = w[4];
             }
             if (action.Action == EAction::Relay || action.Action == EAction::Toggle)
                 f.Extra = w[2];
@@ -461,6 +528,8 @@ swf::MenuBuilder SMovieDescription::builder() const
         menu.addList(list);
     for (const swf::MenuBuilder::Function& function : Functions)
         menu.addFunction(function);
+    for (const swf::MenuBuilder::Conveyor& conveyor : Conveyors)
+        menu.addConveyor(conveyor);
     if (EndFrames > 0)
         menu.endCommand(EndFrames, EndCommand, EndArguments);
     return menu;

@@ -56,6 +56,7 @@ struct SMovieDescription
     //! Sub-clips with their origin in pixels.
     std::vector<std::pair<std::string, std::pair<int32_t, int32_t>>> Clips;
     std::vector<swf::MenuBuilder::List> Lists;
+    std::vector<swf::MenuBuilder::Conveyor> Conveyors;
     //! Pictures (0), buttons and rectangles (1) and fields (2) in the order
     //! of their lines, the order they are drawn in.
     std::vector<std::pair<int, size_t>> Order;

@@ -53,6 +53,12 @@ std::string countOf(const std::string& function)
     return function + "Count";
 }
 
+//! The member holding the place a list's front function sent last.
+std::string frontOf(const std::string& function)
+{
+    return function + "Front";
+}
+
 //! Pushes the name of copy n of the list (n pushed by the caller first).
 void copyName(ActionAssembler& a, const std::string& pattern, const ActionAssembler::Body& n)
 {
@@ -146,6 +152,12 @@ MenuBuilder& MenuBuilder::addClip(const std::string& name, int32_t x, int32_t y)
 MenuBuilder& MenuBuilder::addList(const List& list)
 {
     Lists.push_back(list);
+    return *this;
+}
+
+MenuBuilder& MenuBuilder::addConveyor(const Conveyor& conveyor)
+{
+    Conveyors.push_back(conveyor);
     return *this;
 }
 
@@ -385,6 +397,8 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
         defineListFunction(functions, list);
     for (const Function& function : Functions)
         defineFunction(functions, function);
+    for (const Conveyor& conveyor : Conveyors)
+        defineConveyor(functions, conveyor);
     if (EndFrames == 0)
         functions.stop();
     clip.doAction(functions).showFrame();
@@ -454,12 +468,13 @@ void MenuBuilder::defineListFunction(ActionAssembler& functions, const List& lis
             fsCommandWith(body, list.FocusCommand, [](ActionAssembler& a) { a.getVariable("a"); });
             body.label("notFirst");
         }
-        if (!list.IndexFocusCommand.empty()) {
-            pushCount(body);
-            body.push(1).equals2().logicalNot().branchIfTrue("notFirstPlace");
+        // The first copy starts in front: a front function reports a change.
+        pushCount(body);
+        body.push(1).equals2().logicalNot().branchIfTrue("notFirstPlace");
+        body.getVariable("this").push({frontOf(list.Function), 0}).setMember();
+        if (!list.IndexFocusCommand.empty())
             body.fsCommand(list.IndexFocusCommand, "0");
-            body.label("notFirstPlace");
-        }
+        body.label("notFirstPlace");
     });
 }
 
@@ -537,6 +552,63 @@ void MenuBuilder::defineFunction(ActionAssembler& functions, const Function& f) 
                 body.gotoFrame(1).play();
             break;
         }
+        case EAction::Place: {
+            const std::string clip = f.Targets.empty() ? std::string() : f.Targets[0];
+            pushPath(body, clip);
+            body.push("_x").getVariable("a").setMember();
+            pushPath(body, clip);
+            body.push("_y").getVariable("b").setMember();
+            if (f.Extra.empty())
+                break;
+            for (const std::string& child : childrenOf(clip, f.Extra)) {
+                pushPath(body, childPath(clip, child));
+                body.push({"_visible", false}).setMember();
+            }
+            pushPath(body, clip);
+            copyName(body, f.Extra + "%", argument("c"));
+            body.getMember().push({"_visible", true}).setMember();
+            break;
+        }
+        case EAction::Front: {
+            const List* list = nullptr;
+            for (const List& l : Lists)
+                list = l.Function == (f.Targets.empty() ? "" : f.Targets[0]) ? &l : list;
+            if (!list || list->StepX == 0)
+                break;
+            const std::string place = f.Name + "Place", last = frontOf(list->Function);
+            const std::string count = countOf(list->Function);
+            const auto member = [](const std::string& name) {
+                return [name](ActionAssembler& a) { a.getVariable("this").getMember(name); };
+            };
+            // place = int((x - clip._x - origin) / step + 0.5), within the list
+            body.getVariable("this").push({place, std::stoi(f.Extra)});
+            pushPath(body, list->Clip);
+            body.push("_x").getMember().subtract().push(list->Area.XMin / 20).subtract();
+            body.push(list->StepX).divide().push(0.5).add2();
+            body.op(swfplayer::ACTION_TO_INTEGER).setMember();
+            member(place)(body);
+            body.push(0).less2().logicalNot().branchIfTrue("notBefore");
+            body.getVariable("this").push({place, 0}).setMember();
+            body.label("notBefore");
+            member(place)(body);
+            member(count)(body);
+            body.less2().branchIfTrue("within");
+            body.getVariable("this").push(place);
+            member(count)(body);
+            body.decrement().setMember();
+            body.label("within");
+            member(count)(body);
+            body.push(1).less2().branchIfTrue("same");
+            member(place)(body);
+            member(last)(body);
+            body.equals2().branchIfTrue("same");
+            body.getVariable("this").push(last);
+            member(place)(body);
+            body.setMember();
+            fsCommandWith(body, f.Extra2, member(place));
+            body.label("same");
+            break;
+        }
         case EAction::Toggle: {
             const std::string state = f.Name + "Second";
             body.getVariable("this").push(state).getVariable("this").getMember(state);
@@ -604,6 +676,115 @@ void MenuBuilder::defineFunction(ActionAssembler& functions, const Function& f) 
             break;
         }
         }
+    });
+}
+
+void MenuBuilder::defineConveyor(ActionAssembler& functions, const Conveyor& c) const
+{
+    const size_t mark = c.Slots.find('%');
+    struct SSlot
+    {
+        std::string Clip, Member;
+        int32_t X = 0;
+    };
+    std::vector<SSlot> slots;
+    for (int n = 1; n <= c.Count; ++n) {
+        SSlot slot;
+        slot.Clip = c.Slots.substr(0, mark) + std::to_string(n) +
+                    (mark == std::string::npos ? std::string() : c.Slots.substr(mark + 1));
+        slot.Member = c.Add + std::to_string(n);
+        for (const auto& clip : Clips) {
+            if (clip.first == slot.Clip)
+                slot.X = clip.second.first / 20;
+        }
+        slots.push_back(slot);
+    }
+    // Each slot's state lives in members of the top clip: <Add><n>On,
+    // Gone (pixels travelled), Kind, Length (ms) and Come.
+    const auto set = [](ActionAssembler& a, const std::string& member,
+                        const ActionAssembler::Body& value) {
+        a.getVariable("this").push(member);
+        value(a);
+        a.setMember();
+    };
+    const auto get = [](const std::string& member) {
+        return [member](ActionAssembler& a) { a.getVariable("this").getMember(member); };
+    };
+    const auto value = [](const PushValue& v) { return [v](ActionAssembler& a) { a.push(v); }; };
+    const auto hide = [&](ActionAssembler& a, const SSlot& slot) {
+        set(a, slot.Member + "On", value(false));
+        pushPath(a, slot.Clip);
+        a.push({"_visible", false}).setMember();
+    };
+    functions.getVariable("this").push({c.Add + "Speed", 0}).setMember();
+    for (const SSlot& slot : slots)
+        hide(functions, slot);
+    functions.defineFunction(c.Add, {"a", "b"}, [&](ActionAssembler& body) {
+        for (const SSlot& slot : slots) {
+            const std::string next = slot.Member + "Busy";
+            get(slot.Member + "On")(body);
+            body.branchIfTrue(next);
+            set(body, slot.Member + "On", value(true));
+            set(body, slot.Member + "Gone", value(0));
+            set(body, slot.Member + "Come", value(false));
+            set(body, slot.Member + "Kind", [](ActionAssembler& a) { a.getVariable("a"); });
+            set(body, slot.Member + "Length", [](ActionAssembler& a) { a.getVariable("b"); });
+            for (const std::string& child : childrenOf(slot.Clip, c.Prefix)) {
+                pushPath(body, childPath(slot.Clip, child));
+                body.push({"_visible", false}).setMember();
+            }
+            pushPath(body, slot.Clip);
+            copyName(body, c.Prefix + "%", [](ActionAssembler& a) { a.getVariable("a"); });
+            body.getMember().push({"_visible", true}).setMember();
+            pushPath(body, slot.Clip);
+            body.push({"_x", slot.X}).setMember();
+            pushPath(body, slot.Clip);
+            body.push({"_visible", true}).setMember();
+            body.jump("added");
+            body.label(next);
+        }
+        body.label("added");
+    });
+    functions.defineFunction(c.Speed, {"a"}, [&](ActionAssembler& body) {
+        set(body, c.Add + "Speed", [](ActionAssembler& a) { a.getVariable("a"); });
+    });
+    functions.defineFunction(c.Step, {"a"}, [&](ActionAssembler& body) {
+        for (const SSlot& slot : slots) {
+            const std::string gone = slot.Member + "Gone";
+            const std::string done = slot.Member + "Done";
+            get(slot.Member + "On")(body);
+            body.logicalNot().branchIfTrue(done);
+            // gone += speed * a / 1000; the clip's x follows.
+            set(body, gone, [&](ActionAssembler& a) {
+                get(gone)(a);
+                get(c.Add + "Speed")(a);
+                a.getVariable("a").multiply().push(1000).divide().add2();
+            });
+            pushPath(body, slot.Clip);
+            body.push("_x");
+            get(gone)(body);
+            body.push(slot.X).add2().setMember();
+            // Arrived: the front has gone the track.
+            get(slot.Member + "Come")(body);
+            body.branchIfTrue(slot.Member + "Came");
+            get(gone)(body);
+            body.push(c.Track).less2().branchIfTrue(done);
+            set(body, slot.Member + "Come", value(true));
+            fsCommandWith(body, c.Arrive, get(slot.Member + "Kind"));
+            body.label(slot.Member + "Came");
+            // Left: the length has passed the end of the track too.
+            get(gone)(body);
+            get(slot.Member + "Length")(body);
+            get(c.Add + "Speed")(body);
+            body.multiply().push(1000).divide().push(c.Track).add2().less2().branchIfTrue(done);
+            hide(body, slot);
+            fsCommandWith(body, c.Leave, get(slot.Member + "Kind"));
+            body.label(done);
+        }
+    });
+    functions.defineFunction(c.Clear, {}, [&](ActionAssembler& body) {
+        for (const SSlot& slot : slots)
+            hide(body, slot);
     });
 }
 

@@ -87,6 +87,23 @@ public:
         //! when it takes the focus; the first copy sends it when added.
         std::string IndexFocusCommand = {};
     };
+    //! Slot clips riding a horizontal track, four functions of the top
+    //! clip: Add(a, b) sends the first free slot (named Slots with 1 to
+    //! Count in place of its "%") to its origin, showing its child
+    //! <Prefix><a> alone, carrying kind a and length b ms; Speed(a) sets
+    //! the pace in pixels a second; Step(a) moves every carried slot a ms
+    //! to the right, sending Arrive with its kind once its front has gone
+    //! Track pixels and Leave with its kind once its length has passed
+    //! too, which hides and frees it; Clear() hides and frees every slot.
+    struct Conveyor
+    {
+        std::string Add, Step, Speed, Clear;
+        std::string Slots;
+        int Count = 1;
+        std::string Prefix;
+        int32_t Track = 0;
+        std::string Arrive, Leave;
+    };
     //! What a function of the top clip does with its arguments (a, b, c, d).
     enum class EAction
     {
@@ -117,6 +134,14 @@ public:
         //! Targets[1] are sent, and a move replays the frames up to the end
         //! command.
         Turn,
+        //! Moves the target clip's _x to a and _y to b and, with a prefix
+        //! (Extra), shows its child <Extra><c>, hiding its other children
+        //! whose names start with the prefix.
+        Place,
+        //! Sends the FS command Extra2 with the place of the copy of the list
+        //! function Targets[0] nearest the x Extra of the stage (within the
+        //! list), when it differs from the place last sent.
+        Front,
     };
     struct Function
     {
@@ -155,6 +180,8 @@ public:
     MenuBuilder& addClip(const std::string& name, int32_t x, int32_t y);
     //! A function that adds a copy of a button per call.
     MenuBuilder& addList(const List& list);
+    //! The functions of a conveyor; its slot clips are added before.
+    MenuBuilder& addConveyor(const Conveyor& conveyor);
     //! The list whose function is named, or null.
     List* findList(const std::string& function);
     //! The top clip plays for that many frames (at least 2) instead of
@@ -175,6 +202,7 @@ public:
 private:
     void defineListFunction(ActionAssembler& functions, const List& list) const;
     void defineFunction(ActionAssembler& functions, const Function& f) const;
+    void defineConveyor(ActionAssembler& functions, const Conveyor& c) const;
     //! The buttons of the clip whose names start with the prefix.
     std::vector<std::string> childrenOf(const std::string& clip, const std::string& prefix) const;
 
@@ -206,6 +234,7 @@ private:
     std::vector<Function> Functions;
     std::vector<std::pair<std::string, std::pair<int32_t, int32_t>>> Clips;
     std::vector<List> Lists;
+    std::vector<Conveyor> Conveyors;
     int EndFrames = 0;
     std::pair<std::string, std::string> EndCommand;
     std::vector<std::string> ExportedSprites;

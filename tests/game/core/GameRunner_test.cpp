@@ -63,17 +63,24 @@ TEST(GameRunner, ScreenshotWithoutDriverFails)
     EXPECT_FALSE(GameRunner::writeScreenshot(nullptr, ::testing::TempDir() + "none.png"));
 }
 
-TEST(GameRunner, OptionsNameAMusicFolderOrFail)
+TEST(GameRunner, OptionsNameAMusicFolderAndASeedOrFail)
 {
     struct Case
     {
         std::vector<const char*> args;
         bool ok;
         std::string music;
+        long seed = -1;
     } cases[] = {
         {{"cookgame", "--headless", "--music", "/tmp/songs"}, true, "/tmp/songs"},
         {{"cookgame", "--headless"}, true, ""},
         {{"cookgame", "--music"}, false, ""},
+        {{"cookgame", "--seed", "7"}, true, "", 7},
+        {{"cookgame", "--seed", "0"}, true, "", 0},
+        {{"cookgame", "--seed", "-1"}, false, ""},
+        {{"cookgame", "--seed", "7x"}, false, ""},
+        {{"cookgame", "--seed", "4294967296"}, false, ""},
+        {{"cookgame", "--seed"}, false, ""},
     };
     for (Case& c : cases) {
         GameRunner::SOptions options;
@@ -82,6 +89,7 @@ TEST(GameRunner, OptionsNameAMusicFolderOrFail)
                   c.ok);
         if (c.ok) {
             EXPECT_EQ(options.Music, c.music);
+            EXPECT_EQ(options.Seed, c.seed);
         }
     }
 }

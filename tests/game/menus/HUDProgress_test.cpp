@@ -66,6 +66,20 @@ TEST_F(SampleHUDTest, ProgressGlidesFromTheOldTargetOverHalfASecond)
     const std::vector<std::string> before = {movieText(meter.getDavevuVA().get(), "Value")};
     Hud.update(1000);
     EXPECT_EQ(movieText(meter.getDavevuVA().get(), "Value"), before[0]);
+
+    // The meter found once follows its widget to another movie.
+    Hud.showAll();
+    auto other = std::make_shared<DavevuVA>();
+    other->Load("gfx/2d/InGameMenu/Progress.S", nullptr);
+    other->Update(0, false);
+    const std::shared_ptr<DavevuVA> first = meter.getDavevuVA();
+    meter.setDavevuVA(other);
+    meter.setPercentMesureByHandred(60);
+    meter.onUpdate(500);
+    meter.onUpdate(0);
+    EXPECT_EQ(movieText(other.get(), "Value"), "60%");
+    EXPECT_EQ(movieText(first.get(), "Value"), before[0]);
+    meter.setDavevuVA(first);
 }
 
 TEST_F(SampleHUDTest, FeedbackPassesKindTextAndPlaceAndPreloadsItsPrompts)

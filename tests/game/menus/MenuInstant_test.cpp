@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/career/Levels.h"
 #include "game/career/RecipeManager.h"
 #include "game/core/Application.h"
 #include "game/menus/MenuManager.h"
@@ -32,7 +33,7 @@ namespace
 
 #ifdef COOKGAME_EXE
 //! The sample instant-play menu over five recipes: three of open levels,
-//! two of a locked one in between.
+//! two of a locked one in between (unless a fixture names others).
 class MenuInstantTest : public test::SampleMenusTest
 {
 protected:
@@ -41,12 +42,16 @@ protected:
         SampleMenusTest::SetUp();
         if (HasFatalFailure())
             return;
-        career({{"Level_1", {"Omelette", "Pancakes"}},
-                {"Level_2", {"Soup", "Stew"}, true},
-                {"Level_3", {"Tart"}}});
+        career(levels());
         Settings = Application::GetInstance()->m_Settings;
         Menus->switchMenu("MainMenu");
         frame();
+    }
+    virtual std::vector<test::CareerLevel> levels() const
+    {
+        return {{"Level_1", {"Omelette", "Pancakes"}},
+                {"Level_2", {"Soup", "Stew"}, true},
+                {"Level_3", {"Tart"}}};
     }
     MenuInstant* open()
     {
@@ -136,12 +141,13 @@ TEST_F(MenuInstantTest, AFlingGlidesFromItsSpeedThenSnapsToTheRecipeInFront)
     EXPECT_FALSE(menu->m_snapping);
     EXPECT_EQ(stripX(), 200.f - 90.f);
 
-    // A drag of 500 ms or more snaps as soon as the finger lifts.
+    // A drag of 500 ms or more snaps as soon as the finger lifts, to the
+    // icon the movie reports in front: 60 pixels back from 110 is the first.
     fling(300, 60, 0, 400, 100);
     frame(16);
     EXPECT_FALSE(menu->m_inertia);
     EXPECT_TRUE(menu->m_snapping);
-    EXPECT_EQ(menu->m_snapTarget, 110.f);
+    EXPECT_EQ(menu->m_snapTarget, 200.f);
 
     // A swipe of no measured time snaps rather than glide at any speed.
     for (int i = 0; i < 200 && menu->m_snapping; ++i)
@@ -189,5 +195,48 @@ TEST_F(MenuInstantTest, NextStartsTheRecipeInFrontAndIndicesOutsideTheRecipesAre
     frame();
     EXPECT_TRUE(Menus->isCurrentMenu("GameMenu"));
     EXPECT_EQ(Application::GetInstance()->m_Recipes->getCurrentRecipe().name, "Tart");
+}
+
+//! The career as it opens, level after level: the open levels' recipes
+//! come first in the list of all recipes.
+class MenuInstantOpenCareerTest : public MenuInstantTest
+{
+protected:
+    std::vector<test::CareerLevel> levels() const override
+    {
+        return {{"Level_1", {"Omelette", "Pancakes"}},
+                {"Level_2", {"Soup", "Stew"}},
+                {"Level_3", {"Tart"}, true}};
+    }
+};
+
+TEST_F(MenuInstantOpenCareerTest, TheIconDraggedInFrontIsReportedAndPlayStartsIt)
+{
+    MenuInstant* menu = open();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->m_recipeCount, 4);
+    // A slow drag of the strip by 180 pixels brings its third icon, Soup
+    // (recipe 2), in front; the movie reports it on the way.
+    touch(0, 420, 56);
+    frame();
+    for (int i = 1; i <= 36; ++i) {
+        touch(2, 420 - 5 * i, 56);
+        frame();
+    }
+    EXPECT_EQ(menu->m_selected, 2);
+    EXPECT_EQ(text("Title"), "Title_Soup");
+    touch(1, 240, 56);
+    frame();
+    for (int i = 0; i < 100 && menu->m_snapping; ++i)
+        frame();
+    EXPECT_EQ(stripX(), 200.f - 2 * 90.f);
+    EXPECT_EQ(menu->m_selected, 2);
+    // Play (the button at 364 to 464, 270 to 310) starts the recipe chosen.
+    tap(414, 290);
+    for (int i = 0; i < 6 && !Menus->isCurrentMenu("GameMenu"); ++i)
+        frame();
+    EXPECT_TRUE(Menus->isCurrentMenu("GameMenu"));
+    EXPECT_EQ(Application::GetInstance()->m_Recipes->getCurrentRecipe().name, "Soup");
+    EXPECT_EQ(Application::GetInstance()->m_Levels->getCurrentLevel().name, "Level_2");
 }
 #endif

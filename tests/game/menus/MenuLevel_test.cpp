@@ -91,9 +91,13 @@ TEST_F(MenuLevelTest, ADragSnapsToTheNearestRestPosition)
         std::vector<int> drags;
         float end, rest;
         const char* arrow;
-    } cases[] = {{{-440}, -200, -60, "arrow3"},  {{-460}, -220, -360, "arrow3"},
-                 {{-450}, -210, -360, "arrow3"}, {{-340}, -100, -60, "arrow3"},
-                 {{200}, 240, 240, "arrow2"},    {{-400, -400, -400, -400}, -960, -960, "arrow1"}};
+        const char* title;
+    } cases[] = {{{-440}, -200, -60, "arrow3", "T_Level_2"},
+                 {{-460}, -220, -360, "arrow3", "T_Level_3"},
+                 {{-450}, -210, -360, "arrow3", "T_Level_3"},
+                 {{-340}, -100, -60, "arrow3", "T_Level_2"},
+                 {{200}, 240, 240, "arrow2", "T_Level_1"},
+                 {{-400, -400, -400, -400}, -960, -960, "arrow1", "T_Level_5"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rest);
         MenuLevel* menu = open();
@@ -114,6 +118,8 @@ TEST_F(MenuLevelTest, ADragSnapsToTheNearestRestPosition)
         }
         EXPECT_FLOAT_EQ(menu->m_currentX, c.rest);
         EXPECT_TRUE(visible(c.arrow));
+        // The level brought in front is named.
+        EXPECT_EQ(text("Title.Content"), c.title);
         frame();
         EXPECT_TRUE(enabled("Icons.btnIcon_1"));
         Menus->popAllMenus();
@@ -149,6 +155,7 @@ TEST_F(MenuLevelTest, LockFreezesTheStripAndResumingWithOneShowsTheNextLevel)
     Menus->popMenu(reinterpret_cast<void*>(1), 0);
     frame();
     EXPECT_FLOAT_EQ(menu->m_currentX, -60.0f);
+    EXPECT_EQ(text("Title.Content"), "T_Level_2");
 
     // At the last rest position it stays.
     for (int i = 0; i < 3; ++i) {

@@ -18,6 +18,7 @@
 #include "game/music/CSongListView.h"
 #include "game/music/MPFunctions.h"
 #include "game/music/cMediaPlayer.h"
+#include "swf/movie/character.h"
 #include "tests/support/FakeMusicLibrary.h"
 #include "tests/support/MenuCareerTest.h"
 #include "tools/content/MovieDescription.h"
@@ -74,8 +75,23 @@ protected:
     {
         return std::find(Sounds->Calls.begin(), Sounds->Calls.end(), call) != Sounds->Calls.end();
     }
-    //! The bar's place and kind as the movie was last told.
-    std::string bar() const { return text("BarX") + " " + text("BarY") + " " + text("BarType"); }
+    //! The selection bar's place and the kind it shows (0: none).
+    std::string bar() const
+    {
+        swfplayer::character* clip = current()->getFx()->Find("Bar");
+        if (!clip)
+            return "(none)";
+        int kind = 0;
+        for (int k = 1; k <= 2; ++k) {
+            swfplayer::character* shown =
+                current()->getFx()->Find(("Bar.bar" + std::to_string(k)).c_str());
+            if (shown && shown->get_visible())
+                kind = kind == 0 ? k : -1;
+        }
+        const swfplayer::matrix& m = clip->get_matrix();
+        return std::to_string(static_cast<int>(m.m[0][2] / 20)) + " " +
+               std::to_string(static_cast<int>(m.m[1][2] / 20)) + " " + std::to_string(kind);
+    }
     std::vector<std::string>& library() { return Library.LastPlayer->Calls; }
 
     Application* Hub = nullptr;
@@ -243,5 +259,10 @@ TEST_F(MenuMusicTest, TheListDrawsOverTheMovieInsideItsArea)
         }
     }
     EXPECT_GT(white, 5);
+    // The movie's song bar lies under the row, past its text.
+    const test::SPixel bar = readPixel(Width - 1 - 76, 350);
+    EXPECT_NEAR(bar.R, 60, 12);
+    EXPECT_NEAR(bar.G, 90, 12);
+    EXPECT_NEAR(bar.B, 140, 12);
 }
 #endif

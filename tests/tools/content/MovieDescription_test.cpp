@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "swf/movie/player.h"
+#include "swf/movie/sprite_instance.h"
+#include "swf/script/as_value.h"
+#include "tests/support/MovieRunner.h"
 #include "tools/content/ManifestReader.h"
 
 using tools::content::ManifestReader;
@@ -179,6 +183,8 @@ TEST(MovieDescription, ReadsPageTurnsAndListsThatSendTheirPlaces)
                              "clip Icons 0 0\n"
                              "list addRecipe Icons icon% 0 0 80 80 1 2 3 90 0 iconReleased\n"
                              "focus addRecipe activeIcon#\n"
+                             "front updateIcons addRecipe 200 activeIcon\n"
+                             "place setBar Icons bar\n"
                              "turn setPage =\n"
                              "turn nextPage 1 preparePage finishNextPageTitle\n"
                              "turn prevPage -1 preparePage\n"
@@ -189,13 +195,17 @@ TEST(MovieDescription, ReadsPageTurnsAndListsThatSendTheirPlaces)
     ASSERT_EQ(movie.Lists.size(), 1u);
     EXPECT_EQ(movie.Lists[0].IndexFocusCommand, "activeIcon");
     EXPECT_TRUE(movie.Lists[0].NameFocusCommand.empty());
-    ASSERT_EQ(movie.Functions.size(), 3u);
-    EXPECT_EQ(movie.Functions[0].Extra, "=");
-    EXPECT_TRUE(movie.Functions[0].Targets.empty());
-    EXPECT_EQ(movie.Functions[1].Extra, "1");
-    EXPECT_EQ(movie.Functions[1].Targets,
+    ASSERT_EQ(movie.Functions.size(), 5u);
+    EXPECT_EQ(movie.Functions[0].Targets, std::vector<std::string>{"addRecipe"});
+    EXPECT_EQ(movie.Functions[0].Extra + " " + movie.Functions[0].Extra2, "200 activeIcon");
+    EXPECT_EQ(movie.Functions[1].Targets, std::vector<std::string>{"Icons"});
+    EXPECT_EQ(movie.Functions[1].Extra, "bar");
+    EXPECT_EQ(movie.Functions[2].Extra, "=");
+    EXPECT_TRUE(movie.Functions[2].Targets.empty());
+    EXPECT_EQ(movie.Functions[3].Extra, "1");
+    EXPECT_EQ(movie.Functions[3].Targets,
               (std::vector<std::string>{"preparePage", "finishNextPageTitle"}));
-    EXPECT_EQ(movie.Functions[2].Extra, "-1");
+    EXPECT_EQ(movie.Functions[4].Extra, "-1");
     EXPECT_FALSE(movie.builder().bytes().empty());
 
     for (const char* bad : {"turn t x\n", "turn t 10\n", "turn t 1 a b c\n", "turn t 1 ../a\n"}) {
@@ -246,6 +256,10 @@ TEST(MovieDescription, RefusesMalformedDescriptionsNamingTheLine)
         {"menu M\nlist add Q btn_% 0 0 10 10 0 0 0 1 0 Go\n", "m.menu:2: no clip \"Q\" before"},
         {"menu M\nfocus btnA GetTitle\n", "m.menu:2: no button or list \"btnA\" before"},
         {"menu M\nclip I 0 0\nmove setX I z\n", "m.menu:3: move takes x or y"},
+        {"menu M\nplace setBar Bar bar\n", "m.menu:2: no clip \"Bar\" before"},
+        {"menu M\nfront f add 200 go\n", "m.menu:2: no list \"add\" before"},
+        {"menu M\nclip I 0 0\nlist add I b% 0 0 9 9 0 0 0 9 0 Go\nfront f add 480 go\n",
+         "m.menu:4: front takes an x of 0 to 479"},
         {"menu M\nclear clearAll addAll\n", "m.menu:2: no list or next function \"addAll\" before"},
         {"menu M\nclip S1 0 0\nnext add S 1 pic\n", "m.menu:3: \"S\" is not a name with one %"},
         {"menu M\nclip S1 0 0\nnext add S% 0 pic\n",
@@ -253,6 +267,14 @@ TEST(MovieDescription, RefusesMalformedDescriptionsNamingTheLine)
         {"menu M\nclip S1 0 0\nnext add S% 2 pic\n", "m.menu:3: no clip \"S2\" before"},
         {"menu M\nfolder ../Menu\n", "m.menu:2: folder is Menu, InGameMenu or Tutorials"},
         {"menu M\nfolder Fonts\n", "m.menu:2: folder is Menu, InGameMenu or Tutorials"},
+        {"menu M\nclip F1 0 0\nconveyor add step speed clear F 1 f 480 Come Leave\n",
+         "m.menu:3: \"F\" is not a name with one %"},
+        {"menu M\nclip F1 0 0\nconveyor add step speed clear F% 2 f 480 Come Leave\n",
+         "m.menu:3: no clip \"F2\" before"},
+        {"menu M\nclip F1 0 0\nconveyor add step speed clear F% 1 f 0 Come Leave\n",
+         "m.menu:3: track outside 1-4096 pixels"},
+        {"menu M\nclip F1 0 0\nconveyor add step speed clear F% 1 f 480 Come\n",
+         "m.menu:3: \"conveyor\" takes 10 words"},
     };
     for (const Case& c : cases) {
         SMovieDescription movie;
@@ -260,4 +282,89 @@ TEST(MovieDescription, RefusesMalformedDescriptionsNamingTheLine)
         EXPECT_FALSE(SMovieDescription::parse(c.Text, "m.menu", movie, error)) << c.Text;
         EXPECT_EQ(error, c.Error);
     }
+}
+
+namespace
+{
+
+std::vector<std::string> s_sent;
+
+void recordCommand(swfplayer::character*, const char* command, const char* arguments)
+{
+    s_sent.push_back(std::string(command) + "(" + arguments + ")");
+}
+
+} // namespace
+
+TEST(MovieDescription, ConveyorSlotsRideTheTrackAndReportArrivalAndDeparture)
+{
+    // Two slots from x -40; a 100-pixel track at 100 pixels a second.
+    const std::string text = "menu bar\n"
+                             "clip F1 -40 10\n"
+                             "rect F1.fsmall 0 0 10 10 255 0 0\n"
+                             "rect F1.flarge 0 0 20 20 255 255 0\n"
+                             "clip F2 -40 10\n"
+                             "rect F2.fsmall 0 0 10 10 255 0 0\n"
+                             "rect F2.flarge 0 0 20 20 255 255 0\n"
+                             "conveyor add step speed clear F% 2 f 100 Come Leave\n";
+    SMovieDescription movie;
+    std::string error;
+    ASSERT_TRUE(SMovieDescription::parse(text, "bar.menu", movie, error)) << error;
+    test::MovieRunner runner;
+    runner.play(movie.builder().bytes());
+    runner.step();
+    auto* root = static_cast<swfplayer::sprite_instance*>(runner.Movie->get_root_movie());
+    swfplayer::as_value value;
+    ASSERT_TRUE(root->get_member("bar", &value));
+    auto* bar = dynamic_cast<swfplayer::sprite_instance*>(value.to_object());
+    ASSERT_NE(bar, nullptr);
+    const auto member = [bar](const std::string& path) {
+        swfplayer::as_value v;
+        swfplayer::as_object* object = bar;
+        size_t at = 0;
+        while (object) {
+            const size_t dot = path.find('.', at);
+            if (!object->get_member(path.substr(at, dot - at).c_str(), &v))
+                return std::string("none");
+            if (dot == std::string::npos)
+                return std::string(v.to_string());
+            object = v.to_object();
+            at = dot + 1;
+        }
+        return std::string("none");
+    };
+    const auto call = [bar](const char* name, std::vector<swfplayer::as_value> args) {
+        bar->call_method(name, args.data(), static_cast<int>(args.size()));
+    };
+    s_sent.clear();
+    swfplayer::register_fscommand_callback(recordCommand);
+    EXPECT_EQ(member("F1._visible"), "false");
+    call("speed", {swfplayer::as_value(100)});
+    call("add", {swfplayer::as_value("large"), swfplayer::as_value(300)}); // 30 pixels long
+    EXPECT_EQ(member("F1._visible"), "true");
+    EXPECT_EQ(member("F1.flarge._visible"), "true");
+    EXPECT_EQ(member("F1.fsmall._visible"), "false");
+    call("step", {swfplayer::as_value(500)});
+    EXPECT_EQ(member("F1._x"), "10");
+    call("add", {swfplayer::as_value("small"), swfplayer::as_value(100)});
+    EXPECT_EQ(member("F2.fsmall._visible"), "true");
+    call("step", {swfplayer::as_value(499)});
+    EXPECT_TRUE(s_sent.empty());
+    call("step", {swfplayer::as_value(1)}); // F1 has gone 100 pixels
+    EXPECT_EQ(s_sent, std::vector<std::string>({"Come(large)"}));
+    call("step", {swfplayer::as_value(299)});
+    EXPECT_EQ(s_sent.size(), 1u);
+    call("step", {swfplayer::as_value(1)}); // and its 30 pixels behind it
+    EXPECT_EQ(s_sent, std::vector<std::string>({"Come(large)", "Leave(large)"}));
+    EXPECT_EQ(member("F1._visible"), "false");
+    // The freed slot takes the next; clear empties the track silently.
+    call("add", {swfplayer::as_value("small"), swfplayer::as_value(100)});
+    EXPECT_EQ(member("F1._visible"), "true");
+    EXPECT_EQ(member("F1._x"), "-40");
+    call("clear", {});
+    call("step", {swfplayer::as_value(5000)});
+    EXPECT_EQ(member("F1._visible"), "false");
+    EXPECT_EQ(member("F2._visible"), "false");
+    EXPECT_EQ(s_sent.size(), 2u);
+    swfplayer::register_fscommand_callback(nullptr);
 }
