@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -322,9 +323,82 @@ TEST_F(CookgamePrep2, SeasoningShakenOverTheOtherFruitIsBad)
     EXPECT_EQ(stored("FruitTart"), std::make_pair(0, 50));
 }
 
-// Honey Cake (Level_2, content/scenes/Glaze), seen by the board's nearer
-// camera: the cake in the middle, the brush resting at its right. Never
-// dipped, the brush paints nothing until the minute is up: rank 0.
+namespace
+{
+
+// Honey Cake (Level_2, content/scenes/Glaze): the cake's face stands upright
+// at the board's middle (radius 8, the plane z -1 of the station), the brush
+// rests at x 9 and the honey bowl stands at (15, 5). The brush follows the
+// finger by its handle's point 6 above the bristles, on the cake's plane.
+const SRgb CakeFace{175, 113, 52}, Board{225, 190, 140};
+
+SProjection onCake(double x, double y)
+{
+    return projectNear(x, y, -1);
+}
+
+//! Rows 1.2 apart across the face from the top down, the bristles a unit a
+//! frame; the finger lifted and the brush dipped every 110 frames, well
+//! before a dip's 121 dabs run out. The frame after the last row.
+long brushRows(test::RoadScript& s, long frame)
+{
+    std::vector<std::pair<double, double>> path;
+    int way = 1;
+    for (double y = 7.4; y > -7.6; y -= 1.2, way = -way) {
+        const double w = std::sqrt(std::max(0.0, 64.0 - y * y));
+        const double from = -w * way, to = w * way;
+        const int steps = static_cast<int>(std::fabs(to - from)) + 1;
+        for (int i = 0; i <= steps; ++i)
+            path.emplace_back(from + (to - from) * i / steps, y);
+    }
+    const size_t stroke = 110;
+    for (size_t first = 0; first < path.size(); first += stroke) {
+        const size_t n = std::min(stroke, path.size() - first);
+        SProjection at{};
+        for (size_t i = 0; i < n; ++i) {
+            at = onCake(path[first + i].first, path[first + i].second + 6.0);
+            s.touch(frame + static_cast<long>(i), i == 0 ? "began" : "moved", at);
+        }
+        s.touch(frame + static_cast<long>(n), "ended", at);
+        frame += static_cast<long>(n) + 2;
+        if (first + stroke < path.size()) {
+            s.tap(frame, onCake(15, 5)); // the bowl: a dip
+            frame += 70;
+        }
+    }
+    return frame;
+}
+
+} // namespace
+
+// Honey Cake played well: the brush taken, dipped, and brushed in rows over
+// the face until 80 % of it is covered in about nine seconds, a GREAT and no
+// BAD: rank 3.
+TEST_F(CookgamePrep2, GlazingBrushedOverTheCakeRanksThree)
+{
+    test::RoadScript s;
+    s.road(2, 2);
+    s.shot(1890, "resting");
+    s.tap(1900, onCake(9, 4));  // the brush's handle
+    s.tap(1920, onCake(15, 5)); // the bowl, open once the brush is taken
+    s.shot(1930, "dipping");
+    const long frame = brushRows(s, 1980);
+    s.shot(frame + 400, "score");
+    ASSERT_TRUE(play(s, frame + 410));
+
+    const test::PngImage resting = shot("resting");
+    EXPECT_TRUE(near(resting, onCake(-5, 4), CakeFace));
+    EXPECT_TRUE(near(resting, onCake(9, 6), {120, 70, 30})); // the brush's handle
+    EXPECT_TRUE(near(resting, onCake(15, 5), Board));        // the bowl waits unseen
+    // Once the brush is taken the bowl shows, honey in its blinking rim.
+    EXPECT_FALSE(near(shot("dipping"), onCake(15, 5), Board, 30));
+    EXPECT_TRUE(near(shot("score"), RankBox, Rank3));
+    EXPECT_EQ(storedCareer("HoneyCake"), std::make_pair(3, 50));
+}
+
+// Honey Cake seen by the board's nearer camera: the cake in the middle, the
+// brush resting at its right. Never dipped, the brush paints nothing until the minute is up: rank
+// 0.
 TEST_F(CookgamePrep2, GlazingNeverDippedRanksZero)
 {
     test::RoadScript s;
@@ -334,8 +408,8 @@ TEST_F(CookgamePrep2, GlazingNeverDippedRanksZero)
     ASSERT_TRUE(play(s, 5410));
 
     const test::PngImage image = shot("cake");
-    EXPECT_TRUE(near(image, {240, 180}, {200, 140, 60})); // the cake's side
-    EXPECT_TRUE(near(image, {296, 140}, {120, 70, 30}));  // the brush's handle
+    EXPECT_TRUE(near(image, onCake(-5, 4), CakeFace));
+    EXPECT_TRUE(near(image, {296, 140}, {120, 70, 30})); // the brush's handle
     EXPECT_TRUE(near(shot("score"), RankBox, Rank0));
     EXPECT_EQ(stored("HoneyCake"), std::make_pair(0, 0));
 }
