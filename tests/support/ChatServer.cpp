@@ -1,11 +1,9 @@
 #include "tests/support/ChatServer.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,8 +14,6 @@
 #include <vector>
 
 #include "tests/support/ServiceDouble.h"
-
-extern char** environ;
 
 namespace test
 {
@@ -108,18 +104,7 @@ ChatServer::ChatServer() : Folder(makeFolder("chat-server"))
             << "muc_room_default_public = true\nVirtualHost \"localhost\"\nComponent "
                "\"conference.localhost\" \"muc\"\n";
     }
-    std::vector<std::string> args = {"prosody", "--config", Config, "-F"};
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(&arg[0]);
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&Pid, "prosody", &actions, nullptr, argv.data(), environ) != 0)
-        Pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    Pid = spawnQuiet({"prosody", "--config", Config, "-F"});
     // A bound on the server's start, not a measure of anything.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (Pid > 0 && !accepts(Port)) {

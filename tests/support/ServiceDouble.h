@@ -7,6 +7,9 @@
 namespace test
 {
 
+//! Starts a program found on the path with its output dropped; its pid, or
+//! -1 when it could not start.
+pid_t spawnQuiet(std::vector<std::string> args);
 //! Runs a program to its end, its output dropped; true when it exited
 //! with 0.
 bool runProgram(std::vector<std::string> args);
