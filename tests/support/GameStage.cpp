@@ -143,6 +143,8 @@ void GameStage::openLevel(const char* scene)
     LevelInformation level;
     level.name = "Level_1";
     level.scene = scene;
+    // Barbecue games play in the same kitchen.
+    level.bbqScene = scene;
     hub->m_Levels->appendLevel(level);
     hub->m_Levels->changeToLevel("Level_1");
     viz::os::Timer::setTime(m_Tick);
