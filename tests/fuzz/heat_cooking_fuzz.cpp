@@ -73,13 +73,13 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         baking.add(2, 248, 170, 4);
         baking.add(3, 0, 0, 4);
     }
-    baking.add(5, 2, 0, 4);  // TURNED_ON of the knob
-    baking.add(5, 0, 1, 4);  // a small fire comes to the marker
+    baking.add(5, 2, 0, 4);   // TURNED_ON of the knob
+    baking.add(5, 0, 1, 4);   // a small fire comes to the marker
     baking.add(6, 164, 5, 4); // the bar moved on 100 ms
     baking.wait(30, 5);
     baking.add(5, 1, 1, 4);  // and leaves
     baking.add(5, 0, 17, 4); // a large one
-    baking.add(6, 64, 8, 4);  // the bar emptied
+    baking.add(6, 64, 8, 4); // the bar emptied
     baking.wait(100, 24);
     seeds.push_back(baking.bytes);
     // The recipe card shown, steaks taken from the plate and dropped on

@@ -12,13 +12,13 @@ namespace
 
 const fuzz::SContentGames& played()
 {
-    static const fuzz::SContentGames games{test::panGames(),
-                                           {"btn_SuateButton", "Cook", "Hints"},
-                                           {"MixingButtonPressed", "MixingButtonReleased",
-                                            "gotoRecipe", "other", ""},
-                                           {""},
-                                           {{"Cook", "gotoRecipe"}},
-                                           1};
+    static const fuzz::SContentGames games{
+        test::panGames(),
+        {"btn_SuateButton", "Cook", "Hints"},
+        {"MixingButtonPressed", "MixingButtonReleased", "gotoRecipe", "other", ""},
+        {""},
+        {{"Cook", "gotoRecipe"}},
+        1};
     return games;
 }
 

@@ -82,14 +82,13 @@ std::vector<SStepsObject> sampleScenes(const std::string& sourceDir,
                                        const std::vector<std::string>& scenes)
 {
     // Includes are read from the tree as the content builder reads them.
-    tools::scene::SceneSourceReader reader(
-        [&sourceDir](const std::string& path, std::string& out) {
-            std::ifstream in(sourceDir + "/content/scenes/" + path, std::ios::binary);
-            if (!in.is_open())
-                return false;
-            out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            return true;
-        });
+    tools::scene::SceneSourceReader reader([&sourceDir](const std::string& path, std::string& out) {
+        std::ifstream in(sourceDir + "/content/scenes/" + path, std::ios::binary);
+        if (!in.is_open())
+            return false;
+        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return true;
+    });
     std::vector<SStepsObject> objects;
     for (const std::string& name : scenes)
         objects.push_back(readScene(reader, name));
