@@ -3,11 +3,49 @@
 #include <SDL2/SDL.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/UprightView.h"
 
 namespace platform
 {
+
+namespace
+{
+
+//! The virtual-key number of a key the text-entry screens use, 0 for others.
+uint32_t keyNumber(SDL_Keycode key)
+{
+    if (key >= SDLK_a && key <= SDLK_z)
+        return 'A' + static_cast<uint32_t>(key - SDLK_a);
+    switch (key) {
+    case SDLK_BACKSPACE:
+        return 8;
+    case SDLK_TAB:
+        return 9;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return 13;
+    case SDLK_END:
+        return 35;
+    case SDLK_HOME:
+        return 36;
+    case SDLK_LEFT:
+        return 37;
+    case SDLK_UP:
+        return 38;
+    case SDLK_RIGHT:
+        return 39;
+    case SDLK_DOWN:
+        return 40;
+    case SDLK_DELETE:
+        return 46;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
 
 CSdlInput::CSdlInput(int windowWidth, int windowHeight)
 {
@@ -99,8 +137,20 @@ void CSdlInput::handle(const SDL_Event& event)
         default:
             break;
         }
+        if (down)
+            key(event.key.keysym.sym, event.key.keysym.mod);
         break;
     }
+    case SDL_TEXTINPUT:
+        if (event.text.text[0]) {
+            SInputEvent typed;
+            typed.Kind = EInputKind::Text;
+            // SDL cuts long input at whole characters and terminates each part.
+            std::memcpy(typed.Text, event.text.text, sizeof(typed.Text));
+            typed.Text[sizeof(typed.Text) - 1] = '\0';
+            Queue.push_back(typed);
+        }
+        break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
@@ -249,6 +299,18 @@ void CSdlInput::mirror(ETouchPhase phase)
 {
     MirrorDown = phase != ETouchPhase::Ended;
     touch(kMirrorFinger, phase, pictureWidth() - MouseX, pictureHeight() - MouseY);
+}
+
+void CSdlInput::key(int32_t sym, uint16_t modifiers)
+{
+    SInputEvent event;
+    event.Kind = EInputKind::Key;
+    event.Key = keyNumber(sym);
+    if (!event.Key)
+        return;
+    event.Shift = (modifiers & KMOD_SHIFT) != 0;
+    event.Control = (modifiers & KMOD_CTRL) != 0;
+    Queue.push_back(event);
 }
 
 void CSdlInput::lifeCycle(EInputKind kind)

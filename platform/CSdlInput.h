@@ -19,7 +19,8 @@ namespace platform
 //! second finger (2) through the centre of the picture; focus and closing
 //! become life-cycle events; tilt is sampled at 40 Hz from an accelerometer
 //! sensor when there is one, else from the arrow keys (a held key tilts that
-//! way, none held is flat).
+//! way, none held is flat). The editing keys, the letters and typed text are
+//! passed on as key and text events for the text-entry screens.
 class CSdlInput : public IInputSource
 {
 public:
@@ -46,7 +47,7 @@ public:
     //! Takes the samples of the sensor with this instance id from now on.
     void useSensor(int32_t instanceId);
 
-    //! Translates one SDL event; touches and life-cycle events wait for poll().
+    //! Translates one SDL event; what it makes waits for poll().
     void handle(const SDL_Event& event);
     //! Takes every pending SDL event through handle(); false once the user
     //! asked to quit (closing, or Escape, which terminates too).
@@ -64,6 +65,7 @@ private:
     void touch(uint32_t finger, ETouchPhase phase, float pictureX, float pictureY);
     void mouse(ETouchPhase phase, int windowX, int windowY);
     void mirror(ETouchPhase phase);
+    void key(int32_t sym, uint16_t modifiers);
     void lifeCycle(EInputKind kind);
     uint32_t fingerId(int64_t device, int64_t finger, bool create);
 

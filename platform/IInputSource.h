@@ -13,7 +13,9 @@ enum class EInputKind : uint8_t
     ResignActive,
     BecomeActive,
     Terminate,
-    MemoryWarning
+    MemoryWarning,
+    Key,
+    Text
 };
 
 enum class ETouchPhase : uint8_t
@@ -24,8 +26,9 @@ enum class ETouchPhase : uint8_t
     Cancelled
 };
 
-//! One thing the platform tells the shell: a touch, an accelerometer sample
-//! or a change of the application's life cycle.
+//! One thing the platform tells the shell: a touch, an accelerometer sample,
+//! a change of the application's life cycle, or a key pressed and text typed
+//! on a keyboard.
 struct SInputEvent
 {
     EInputKind Kind = EInputKind::Touch;
@@ -40,6 +43,15 @@ struct SInputEvent
     float X = 0.f;
     float Y = 0.f;
     float Z = 0.f;
+    //! Key: the key pressed (or repeating), as a virtual-key number: 8
+    //! Backspace, 9 Tab, 13 Return, 35 End, 36 Home, 37 to 40 the arrows (left,
+    //! up, right, down), 46 Delete, 65 to 90 the letters; with the Shift and
+    //! Control keys held then.
+    uint32_t Key = 0;
+    bool Shift = false;
+    bool Control = false;
+    //! Text: what was typed, in UTF-8, whole characters, zero-terminated.
+    char Text[32] = {};
     //! Milliseconds on the clock given to the source's poll() when it was seen.
     uint32_t Time = 0;
 };

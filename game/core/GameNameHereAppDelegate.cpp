@@ -158,5 +158,11 @@ void GameNameHereAppDelegate::handle(const platform::SInputEvent& event)
     case EInputKind::MemoryWarning:
         applicationDidReceiveMemoryWarning();
         break;
+    case EInputKind::Key:
+        VantorKeyPressed(event.Key, event.Shift, event.Control);
+        break;
+    case EInputKind::Text:
+        VantorTextTyped(event.Text);
+        break;
     }
 }

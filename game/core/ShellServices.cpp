@@ -1,9 +1,13 @@
 #include "game/core/ShellServices.h"
 
+#include "engine/Keycodes.h"
+#include "engine/SEvent.h"
+
 #include "game/core/Application.h"
 #include "game/core/GameLog.h"
 #include "game/core/PlatformServices.h"
 #include "game/menus/MenuManager.h"
+#include "swf/base/utf8.h"
 
 bool g_isInterrupted = false;
 int screen_rotate = 270;
@@ -111,6 +115,51 @@ void VantorNew(int language)
         return;
     g_sectionEntries.VantorSetInviteToPlay(g_vantor, false);
     g_sectionEntries.VantorSetOrientation(g_vantor, screen_rotate == 90 ? 1 : 0);
+}
+
+namespace
+{
+
+// The platform's virtual-key numbers are the engine's key codes.
+static_assert(viz::KEY_BACK == 8 && viz::KEY_TAB == 9 && viz::KEY_RETURN == 13 &&
+                  viz::KEY_END == 35 && viz::KEY_HOME == 36 && viz::KEY_LEFT == 37 &&
+                  viz::KEY_DOWN == 40 && viz::KEY_DELETE == 46 && viz::KEY_KEY_A == 65,
+              "key numbers");
+
+//! The online section as the shown screen, when it takes keys.
+bool onlineTakesKeys()
+{
+    return g_vantor && !g_kiv && g_sectionEntries.VantorHandleKey;
+}
+
+viz::SEvent keyInput(uint32_t key, wchar_t ch, bool shift, bool control)
+{
+    viz::SEvent event{};
+    event.EventType = viz::EET_KEY_INPUT_EVENT;
+    event.KeyInput.Char = ch;
+    event.KeyInput.Key = static_cast<viz::s32>(key);
+    event.KeyInput.PressedDown = true;
+    event.KeyInput.Shift = shift;
+    event.KeyInput.Control = control;
+    return event;
+}
+
+} // namespace
+
+void VantorKeyPressed(uint32_t key, bool shift, bool control)
+{
+    if (onlineTakesKeys())
+        g_sectionEntries.VantorHandleKey(g_vantor, keyInput(key, 0, shift, control));
+}
+
+void VantorTextTyped(const char* text)
+{
+    if (!text || !onlineTakesKeys())
+        return;
+    while (const uint32_t code = swfplayer::decode_next_unicode_character(&text)) {
+        if (code >= 0x20 && code != 0x7F)
+            g_sectionEntries.VantorHandleKey(g_vantor, keyInput(0, wchar_t(code), false, false));
+    }
 }
 
 void closeSections()

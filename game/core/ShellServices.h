@@ -6,8 +6,14 @@
 // game, so the program that links them fills the table of entry points; a
 // section whose entries are missing stays closed.
 
+#include <cstdint>
+
 class CVantor;
 class KIV;
+namespace viz
+{
+struct SEvent;
+}
 
 //! True between resign-active and become-active.
 extern bool g_isInterrupted;
@@ -47,7 +53,9 @@ struct SKivTouch
 //! The sections' entry points. The online section: its main object is
 //! created for a language, told whether to invite to play and which landscape
 //! side is down, run once a frame (true once it has ended), given the latest
-//! touch and deleted; trophies are recorded with or without it. The
+//! touch and the keyboard's key events (true when its text entry took one; a
+//! section without this entry takes no keys) and deleted; trophies are
+//! recorded with or without it. The
 //! promotion: created for a language, its GL state saved, set and put back
 //! around its life, asked whether this frame must be painted, painted (true
 //! once it has closed), given touches and told when the application resigns
@@ -59,6 +67,7 @@ struct SSectionEntries
     void (*VantorSetOrientation)(CVantor* section, int landscapeRight) = nullptr;
     bool (*VantorUpdate)(CVantor* section) = nullptr;
     void (*VantorHandleTouch)(CVantor* section, float x, float y, bool pressed) = nullptr;
+    bool (*VantorHandleKey)(CVantor* section, const viz::SEvent& event) = nullptr;
     void (*VantorDelete)(CVantor* section) = nullptr;
     bool (*VantorNotifyTrophy)(int trophy) = nullptr;
 
@@ -91,6 +100,13 @@ void NotifyTrophy(int trophy);
 void KIV_SendInfo(int language);
 void KivNew(int language);
 void VantorNew(int language);
+
+//! A key pressed on the keyboard (a virtual-key number, see
+//! platform::SInputEvent) and text typed (UTF-8), passed to the online section
+//! as engine key events while it shows: one per character typed, control
+//! characters left out. Nothing happens while it is closed.
+void VantorKeyPressed(uint32_t key, bool shift, bool control);
+void VantorTextTyped(const char* text);
 
 //! Deletes whichever section is open, without the way back to the game (the
 //! program is ending); the GL context must be current.

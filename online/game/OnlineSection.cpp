@@ -1,5 +1,6 @@
 #include "online/game/OnlineSection.h"
 
+#include "engine/SEvent.h"
 #include "game/core/Application.h"
 #include "game/core/EAGLView.h"
 #include "game/core/GameNameHereAppDelegate.h"
@@ -21,6 +22,9 @@ void plugOnlineSection(SSectionEntries& entries)
     entries.VantorUpdate = [](CVantor* section) { return section->Update(); };
     entries.VantorHandleTouch = [](CVantor* section, float x, float y, bool pressed) {
         section->handleTouch(x, y, pressed);
+    };
+    entries.VantorHandleKey = [](CVantor* section, const viz::SEvent& event) {
+        return section->handleKey(event);
     };
     entries.VantorDelete = [](CVantor* section) { delete section; };
     entries.VantorNotifyTrophy = [](int trophy) { return CVantor::NotifyTrophy(trophy); };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/UprightView.h"
@@ -75,11 +76,19 @@ protected:
         e.motion.y = y;
         push(e);
     }
-    void key(Uint32 type, SDL_Keycode sym)
+    void key(Uint32 type, SDL_Keycode sym, Uint16 mod = KMOD_NONE)
     {
         SDL_Event e{};
         e.type = type;
         e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        push(e);
+    }
+    void text(const char* typed)
+    {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        SDL_strlcpy(e.text.text, typed, sizeof(e.text.text));
         push(e);
     }
     void finger(Uint32 type, SDL_TouchID device, SDL_FingerID id, float x, float y)
@@ -283,6 +292,62 @@ TEST_F(SdlInput, WindowEventsBecomeLifeCycleEvents)
                 kinds.push_back(e.Kind);
         EXPECT_EQ(c.Expected, kinds);
     }
+}
+
+TEST_F(SdlInput, KeysAndTypedTextArePassedOn)
+{
+    // The editing keys and the letters as virtual-key numbers, on press and
+    // repeat only; text whole as SDL gives it.
+    key(SDL_KEYDOWN, SDLK_BACKSPACE);
+    key(SDL_KEYUP, SDLK_BACKSPACE);
+    key(SDL_KEYDOWN, SDLK_RETURN);
+    key(SDL_KEYDOWN, SDLK_KP_ENTER);
+    key(SDL_KEYDOWN, SDLK_LEFT, KMOD_LSHIFT);
+    key(SDL_KEYDOWN, SDLK_v, KMOD_RCTRL);
+    key(SDL_KEYDOWN, SDLK_z);
+    key(SDL_KEYDOWN, SDLK_F5);       // not a key the text screens use
+    key(SDL_KEYDOWN, SDLK_CAPSLOCK); // nor this
+    text("h\xc3\xa9\xf0\x9f\x8d\xb3");
+    text("");
+    const std::string longest(31, 'x');
+    text(longest.c_str());
+    key(SDL_KEYDOWN, SDLK_DELETE);
+
+    struct SSeen
+    {
+        EInputKind Kind;
+        uint32_t Key;
+        bool Shift, Control;
+        std::string Text;
+        bool operator==(const SSeen& o) const
+        {
+            return Kind == o.Kind && Key == o.Key && Shift == o.Shift && Control == o.Control &&
+                   Text == o.Text;
+        }
+    };
+    std::vector<SSeen> seen;
+    for (const SInputEvent& e : pump())
+        if (e.Kind == EInputKind::Key || e.Kind == EInputKind::Text)
+            seen.push_back({e.Kind, e.Key, e.Shift, e.Control, e.Text});
+    const EInputKind K = EInputKind::Key, T = EInputKind::Text;
+    const std::vector<SSeen> expected = {
+        {K, 8, false, false, ""},
+        {K, 13, false, false, ""},
+        {K, 13, false, false, ""},
+        {K, 37, true, false, ""},
+        {K, 86, false, true, ""},
+        {K, 90, false, false, ""},
+        {T, 0, false, false, "h\xc3\xa9\xf0\x9f\x8d\xb3"},
+        {T, 0, false, false, longest},
+        {K, 46, false, false, ""},
+    };
+    ASSERT_EQ(expected.size(), seen.size());
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_TRUE(expected[i] == seen[i]) << i << ": key " << seen[i].Key << " " << seen[i].Text;
+
+    // The arrow keys still tilt.
+    key(SDL_KEYDOWN, SDLK_UP);
+    EXPECT_EQ(0.5f, tilts(100).at(0).X);
 }
 
 TEST_F(SdlInput, TiltIsSampledFortyTimesASecond)

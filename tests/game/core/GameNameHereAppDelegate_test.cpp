@@ -2,9 +2,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "engine/SEvent.h"
 #include "engine/ViriroreDevice.h"
 #include "engine/os.h"
 #include "engine/video/IVideoDriver.h"
@@ -20,6 +22,7 @@
 #include "game/menus/SwfTextureLoader.h"
 #include "game/sound/MP3SoundPlayer.h"
 #include "platform/CSdlInput.h"
+#include "platform/IInputSource.h"
 #include "platform/OpenURL.h"
 #include "swf/menufx/DavevuVA.h"
 #include "tests/support/GLTest.h"
@@ -438,6 +441,13 @@ SSectionEntries recordingSections()
     };
     e.VantorSetInviteToPlay = [](CVantor*, bool invite) { note(invite ? "invite" : "no invite"); };
     e.VantorSetOrientation = [](CVantor*, int right) { note("right " + std::to_string(right)); };
+    e.VantorHandleKey = [](CVantor*, const viz::SEvent& event) {
+        const viz::SEvent::SKeyInput& k = event.KeyInput;
+        note("key " + std::to_string(k.Key) + " char " + std::to_string(uint32_t(k.Char)) +
+             (k.Shift ? " shift" : "") + (k.Control ? " control" : "") +
+             (event.EventType == viz::EET_KEY_INPUT_EVENT && k.PressedDown ? "" : " wrong"));
+        return true;
+    };
     e.VantorUpdate = [](CVantor*) {
         note("update");
         return s_sections.Ended;
@@ -521,6 +531,54 @@ TEST_F(ShellSections, OnlineSectionTakesFramesTouchesAndTiltUntilItEnds)
     // menu which opened the section.
     EXPECT_TRUE(hub->m_Loader->hasEndStep());
     EXPECT_EQ(hub->m_Loader->steps().back().second, "popmenu");
+}
+
+TEST_F(ShellSections, OnlineSectionTakesKeysAndTextWhileItShows)
+{
+    const auto key = [this](uint32_t number, bool shift, bool control) {
+        platform::SInputEvent e;
+        e.Kind = platform::EInputKind::Key;
+        e.Key = number;
+        e.Shift = shift;
+        e.Control = control;
+        delegate->handle(e);
+    };
+    const auto text = [this](const char* typed) {
+        platform::SInputEvent e;
+        e.Kind = platform::EInputKind::Text;
+        std::snprintf(e.Text, sizeof(e.Text), "%s", typed);
+        delegate->handle(e);
+    };
+    const auto typeSome = [&] {
+        key(8, false, false);
+        text("a\xc3\xa9\xf0\x9f\x8d\xb3");
+        key(86, false, true);
+        key(37, true, false);
+        text("\t\x7f");    // control characters are no text
+        text("h\xe2\x82"); // cut inside a character: the whole ones only
+    };
+
+    typeSome(); // closed: nothing
+    EXPECT_TRUE(calls().empty());
+    VantorNew(0);
+    calls();
+    typeSome();
+    EXPECT_EQ(calls(), (std::vector<std::string>{"key 8 char 0", "key 0 char 97", "key 0 char 233",
+                                                 "key 0 char 127859", "key 86 char 0 control",
+                                                 "key 37 char 0 shift", "key 0 char 104"}));
+
+    // The promotion over it takes the screen; a section without keys takes none.
+    KivNew(0);
+    ASSERT_NE(g_kiv, nullptr);
+    calls();
+    typeSome();
+    EXPECT_TRUE(calls().empty());
+    closeSections();
+    g_sectionEntries.VantorHandleKey = nullptr;
+    VantorNew(0);
+    calls();
+    typeSome();
+    EXPECT_TRUE(calls().empty());
 }
 
 TEST_F(ShellSections, PromotionPaintsOnlyWhenItMustAndHearsTheLifeCycle)

@@ -4,14 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/core/Application.h"
 #include "game/core/GameNameHereAppDelegate.h"
 #include "game/core/ShellServices.h"
 #include "game/core/StateMachine.h"
 #include "game/menus/MenuManager.h"
+#include "online/game/CVantor.h"
+#include "online/game/states/VantorStateEdit.h"
+#include "online/game/states/VantorViewController.h"
+#include "platform/CSdlInput.h"
 #include "platform/IInputSource.h"
 #include "tests/support/GLTest.h"
 #include "tests/support/OnlineTest.h"
@@ -94,4 +101,84 @@ TEST_F(OnlineSection, OpensOverTheMainMenuAndGoesBackToIt)
     EXPECT_EQ(test::screenPixel(100, 100), career);
     EXPECT_EQ(test::screenPixel(350, 214), options);
     EXPECT_EQ(test::screenPixel(240, 70), between);
+}
+
+namespace
+{
+
+//! The game with the online section, taking the SDL events of a window.
+class OnlineSectionKeys : public OnlineSection
+{
+protected:
+    void SetUp() override
+    {
+        OnlineSection::SetUp();
+        ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void TearDown() override
+    {
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        OnlineSection::TearDown();
+    }
+
+    void key(SDL_Keycode sym)
+    {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        ASSERT_EQ(1, SDL_PushEvent(&e)) << SDL_GetError();
+    }
+    void text(const char* typed)
+    {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        SDL_strlcpy(e.text.text, typed, sizeof(e.text.text));
+        ASSERT_EQ(1, SDL_PushEvent(&e)) << SDL_GetError();
+    }
+    //! What the window's loop does with the pending events.
+    void pump()
+    {
+        Input.pumpSdlEvents();
+        std::vector<platform::SInputEvent> events;
+        Input.poll(0, 0, events);
+        for (const platform::SInputEvent& event : events)
+            if (event.Kind != platform::EInputKind::Tilt)
+                Game->Delegate->handle(event);
+    }
+
+    platform::CSdlInput Input;
+};
+
+} // namespace
+
+TEST_F(OnlineSectionKeys, TheWindowsKeysAndTextReachTheTextEntry)
+{
+    ASSERT_TRUE(Game->runToMainMenu());
+    // Closed: the keys go nowhere.
+    text("x");
+    key(SDLK_RETURN);
+    pump();
+
+    VantorNew(0);
+    Application::GetInstance()->m_Menus->pushEmptyMenu();
+    ASSERT_NE(g_vantor, nullptr);
+    Game->ticks(2);
+    char name[16] = "";
+    auto* screen = new VantorStateEdit(g_vantor, "Name", name, false, 15, false);
+    ASSERT_TRUE(g_vantor->PushVantorState(screen));
+
+    text("Bo");
+    key(SDLK_BACKSPACE);
+    text("b\xc3\xa9\xe2\x82\xac"); // two- and three-byte characters stay whole
+    pump();
+    EXPECT_STREQ(screen->controller()->text(), "Bb\xc3\xa9\xe2\x82\xac");
+    EXPECT_STREQ(name, "");
+
+    // Return in a one-line entry: the text is taken and the screen goes.
+    key(SDLK_RETURN);
+    pump();
+    EXPECT_STREQ(name, "Bb\xc3\xa9\xe2\x82\xac");
+    EXPECT_NE(g_vantor->GetCurState(), screen);
 }
