@@ -1,98 +1,71 @@
-// Runs arbitrary text after the sample table as the play script of one of
-// the heat-cooking games (baking, grilling, flambéing, boiling), in the
-// hub's script state under a memory limit and an instruction budget,
-// starts the game through the mini-game manager over the sample objects,
-// and plays 600 frames of arbitrary touches, tilts, frame times and the
-// baking HUD's FS commands. A game the text leaves without what it needs is
-// refused, and the run ends as a quit.
-//
-// The input: one byte choosing the game (its value modulo 4), the text up
-// to a NUL byte, then four bytes a frame: an operation (0 none, 1 a finger
-// down, 2 the finger moved, 3 the finger up, 4 a tilt sample, 5 an FS
-// command), two coordinates (0 to 255 across the screen), tilt components
-// or the command and its argument, and the frame's length.
+// Runs arbitrary text as the play script and configuration of one of the
+// heat-cooking games at the oven, the grill and the pot (baking Cookies,
+// grilling Skewers, flambéing bananas, boiling Noodle Soup) over the sample
+// content, with the HUD movies' FS commands (the fire bar's "FireCome" and
+// "FireLeave", the knob's "TURNED_ON") and callbacks (the recipe card's
+// "gotoRecipe", "setTemp", the knob's and the fire bar's); see
+// ContentGameFuzz.h for the run and its input.
 #include "tests/fuzz/FuzzTarget.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-
-#include "engine/scene/ISceneManager.h"
-#include "engine/video/IVideoDriver.h"
-#include "game/core/GameLog.h"
-#include "game/minigame/Baking/Baking.h"
-#include "game/minigame/MinigameManager.h"
-#include "tests/fuzz/LuaSandbox.h"
-#include "tests/fuzz/StageFuzz.h"
-#include "tests/fuzz/StageSeed.h"
-#include "tests/support/HeatStage.h"
+#include "tests/fuzz/ContentGameFuzz.h"
 
 namespace
 {
 
-const int Frames = 600;
-const int Budget = 2000;
-const char* const Games[] = {"Baking", "Grill", "Flambe", "Boiling"};
-
-test::HeatStage& stage()
+// Instances by the remainder of the command's second byte by 8; its
+// argument by the quotient's remainder by 5.
+const fuzz::SContentGames& played()
 {
-    static bool quiet = false;
-    if (!quiet) {
-        setGameLogSink([](const char*, void*) {}, nullptr);
-        std::freopen("/dev/null", "w", stdout);
-        fuzz::limitState(test::HeatStage::shared().L, Budget);
-        quiet = true;
-    }
-    return test::HeatStage::shared();
-}
-
-//! The baking HUD's commands, as its movies send them.
-void command(test::HeatStage& run, uint8_t which, uint8_t argument)
-{
-    auto* baking = dynamic_cast<Baking*>(run.game());
-    if (!baking)
-        return;
-    static const char* const commands[] = {"FireCome", "FireLeave", "TURNED_ON", "printBar"};
-    static const char* const sizes[] = {"small", "normal", "large", "huge", ""};
-    const char* name = commands[which % 4];
-    const char* value = sizes[argument % 5];
-    if (which % 4 == 2)
-        baking->m_knobListener.OnFSCommand(name, value);
-    else
-        baking->m_fireBarListener.OnFSCommand(name, value);
+    static const fuzz::SContentGames games{
+        test::heatGames(),
+        {"Knob", "fireBar", "BakingProg", "GrillHUD", "onionCountController", "Flambe", "Hints",
+         "Temp"},
+        {"FireCome", "FireLeave", "TURNED_ON", "gotoRecipe", "other", ""},
+        {"small", "normal", "large", "huge", ""},
+        {{"GrillHUD", "gotoRecipe"},
+         {"Temp", "setTemp"},
+         {"Knob", "setFrame"},
+         {"Knob", "turnOn"},
+         {"Knob", "setHintVisible"},
+         {"fireBar", "updateMove"},
+         {"fireBar", "generateFire"},
+         {"fireBar", "setSpeed"},
+         {"fireBar", "resetAllFire"},
+         {"Flambe", "setPrecent"},
+         {"Hints", "setHint"},
+         {"BakingProg", "setPrecent"}},
+        // Frames of up to 400 ms: the games cap or carry long frames.
+        4};
+    return games;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size == 0)
-        return 0;
-    test::HeatStage& run = stage();
-    run.enter();
-    const char* game = Games[data[0] % 4];
-    size_t end = 1;
-    while (end < size && data[end] != 0)
-        ++end;
-    const std::string text(reinterpret_cast<const char*>(data) + 1, end - 1);
-    fuzz::refillBudget(run.L, Budget);
-    run.start(game, text);
-    // Frame times up to 400 ms: the games cap or carry long frames.
-    fuzz::playFrames(
-        run, data, size, end + 1, Frames, Budget, 4, 6,
-        [&run](int, uint8_t a, uint8_t b) { command(run, a, b); }, [] {});
-    run.end();
-    run.leave();
-    return 0;
+    return fuzz::playContentGame(played(), data, size);
 }
 
 using Seed = fuzz::StageSeed;
 
+namespace
+{
+
+//! The sample text of the game of that index.
+std::string sampleText(size_t game)
+{
+    return fuzz::contentText(played(), game);
+}
+
+} // namespace
+
 std::vector<std::vector<uint8_t>> fuzzSeeds()
 {
+    fuzz::contentStage(played());
     std::vector<std::vector<uint8_t>> seeds;
-    // The knob turned clockwise round (400, 242), the oven on, fires judged.
-    Seed baking(0, "");
+    // The knob turned clockwise round (400, 242), the oven on, the fire bar
+    // moved on and fires judged as it sends them.
+    Seed baking(0, sampleText(0));
     baking.wait(60, 5);
     for (int turn = 0; turn < 3; ++turn) {
         baking.add(1, 213, 97, 4);  // (400, 120) above the knob
@@ -100,14 +73,19 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         baking.add(2, 248, 170, 4);
         baking.add(3, 0, 0, 4);
     }
-    baking.add(5, 2, 0, 4); // TURNED_ON
-    baking.add(5, 0, 0, 4); // a small fire comes
+    baking.add(5, 2, 0, 4);   // TURNED_ON of the knob
+    baking.add(5, 0, 1, 4);   // a small fire comes to the marker
+    baking.add(6, 164, 5, 4); // the bar moved on 100 ms
     baking.wait(30, 5);
-    baking.add(5, 1, 0, 4); // and leaves
+    baking.add(5, 1, 1, 4);  // and leaves
+    baking.add(5, 0, 17, 4); // a large one
+    baking.add(6, 64, 8, 4); // the bar emptied
     baking.wait(100, 24);
     seeds.push_back(baking.bytes);
-    // Steaks taken from the plate and dropped on the grill; taps on it.
-    Seed grill(1, "");
+    // The recipe card shown, steaks taken from the plate and dropped on
+    // the grill; taps on it.
+    Seed grill(1, sampleText(1));
+    grill.add(6, 65, 0, 4);
     grill.wait(60, 5);
     for (int i = 0; i < 3; ++i) {
         grill.add(1, 40, 128, 4);
@@ -121,7 +99,7 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
     grill.wait(100, 49);
     seeds.push_back(grill.bytes);
     // The bottle, a tilt, strokes along the box, the match over the pan.
-    Seed flambe(2, "");
+    Seed flambe(2, sampleText(2));
     flambe.wait(30, 5);
     flambe.add(1, 230, 60, 4);
     flambe.add(3, 0, 0, 4);
@@ -136,10 +114,11 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         flambe.add(2, static_cast<uint8_t>(100 + 12 * i), 120, 4);
     flambe.add(2, 171, 121, 4);
     flambe.add(3, 0, 0, 4);
+    flambe.add(6, 114, 9, 4); // the progress bar set to 50
     flambe.wait(100, 24);
     seeds.push_back(flambe.bytes);
-    // The lid tapped off and on, the ladle tapped.
-    Seed boiling(3, "");
+    // The lid tapped off and on, the ladle tapped, the gauge set.
+    Seed boiling(3, sampleText(3));
     boiling.wait(30, 5);
     for (int i = 0; i < 4; ++i) {
         boiling.add(1, 128, 128, 4);
@@ -149,15 +128,21 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         boiling.add(3, 0, 0, 4);
         boiling.wait(20, 99);
     }
+    boiling.add(6, 74, 1, 4);
     seeds.push_back(boiling.bytes);
     // Tables the games refuse, and wrong kinds.
-    seeds.push_back(Seed(0, "Game.Rules.BarSpeed = 0").bytes);
-    seeds.push_back(Seed(0, "Game.Rules.TotalTimes = 1e9 Game.Rules.UpBoard = 1e9").bytes);
-    seeds.push_back(Seed(1, "Game.Config.FoodNum = 0").bytes);
-    seeds.push_back(Seed(1, "Game.Config.Food1.Type = 7").bytes);
-    seeds.push_back(Seed(2, "Game.CoverLidTimeMax = 0").bytes);
-    seeds.push_back(Seed(3, "Game.Config.Foods_Move = { 'Carrot', 7, {} }").bytes);
-    seeds.push_back(Seed(3, "Game.Config.Type = 'noodle' Game.Config.Noodle = 'Pot'").bytes);
+    seeds.push_back(Seed(0, sampleText(0) + "Game.Rules.BarSpeed = 0\n").bytes);
+    seeds.push_back(
+        Seed(0, sampleText(0) + "Game.Rules.TotalTimes = 1e9 Game.Rules.UpBoard = 1e9\n").bytes);
+    seeds.push_back(Seed(0, sampleText(0) + "Game.Config.Food.Fresh = '../x.tga'\n").bytes);
+    seeds.push_back(Seed(1, sampleText(1) + "Game.Config.FoodNum = 0\n").bytes);
+    seeds.push_back(Seed(1, sampleText(1) + "Game.Config.Food1.Type = 7\n").bytes);
+    seeds.push_back(Seed(2, sampleText(2) + "Game.CoverLidTimeMax = 0\n").bytes);
+    seeds.push_back(
+        Seed(3, sampleText(3) + "Game.Config.Foods_Move = { 'Carrot', 7, {} }\n").bytes);
+    seeds.push_back(
+        Seed(3, sampleText(3) + "Game.Config.Type = 'noodle' Game.Config.Noodle = 'Pot'\n").bytes);
     seeds.push_back(Seed(3, "while true do end").bytes);
+    test::StepsStage::shared().leave();
     return seeds;
 }

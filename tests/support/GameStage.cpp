@@ -12,6 +12,7 @@
 #include "engine/scene/ISceneCollisionManager.h"
 #include "engine/scene/ISceneManager.h"
 #include "engine/scene/ISceneNode.h"
+#include "engine/video/IVideoDriver.h"
 #include "game/career/Levels.h"
 #include "game/career/RecipeManager.h"
 #include "game/core/Application.h"
@@ -36,7 +37,7 @@
 namespace test
 {
 
-GameStage::GameStage(const char* name)
+GameStage::GameStage(const char* name, bool gl) : m_GL(gl)
 {
     const bool shm = std::filesystem::is_directory("/dev/shm");
     std::string pattern = std::string(shm ? "/dev/shm/" : "/tmp/") + name + "_XXXXXX";
@@ -110,7 +111,7 @@ void GameStage::openDevice()
     // The handles' counts come from an allocator made on first use and
     // gone at exit: made now, it outlives a stage ended at exit.
     GameObjectHandle first(new GameObject("", ""));
-    m_Device = createFileDevice(m_Dir);
+    m_Device = createFileDevice(m_Dir, m_GL);
     if (!m_Device)
         std::abort();
     Smgr = m_Device->getSceneManager();
@@ -143,6 +144,8 @@ void GameStage::openLevel(const char* scene)
     LevelInformation level;
     level.name = "Level_1";
     level.scene = scene;
+    // Barbecue games play in the same kitchen.
+    level.bbqScene = scene;
     hub->m_Levels->appendLevel(level);
     hub->m_Levels->changeToLevel("Level_1");
     viz::os::Timer::setTime(m_Tick);
@@ -200,7 +203,13 @@ Minigame* GameStage::game() const
 void GameStage::animateAndDraw(long dt)
 {
     Smgr->update(static_cast<viz::f32>(dt), false);
+    // Into the cleared framebuffer, as the hub draws; the null driver has none.
+    viz::video::IVideoDriver* driver = Smgr->getVideoDriver();
+    if (m_GL)
+        driver->beginScene();
     Smgr->drawAll();
+    if (m_GL)
+        driver->endScene();
 }
 
 bool GameStage::frame(long dt)

@@ -67,7 +67,9 @@ public:
 protected:
     //! A new folder named from the pattern ("viz_steps"), in memory where
     //! there is such a folder; the application's folders point into it.
-    explicit GameStage(const char* name);
+    //! With gl the device draws through the OpenGL ES driver in the context
+    //! current when it opens.
+    explicit GameStage(const char* name, bool gl = false);
     //! The device in the folder and the hub's script state, touch screen
     //! and accelerometer.
     void openDevice();
@@ -102,6 +104,7 @@ protected:
     std::string m_Dir;
 
 private:
+    bool m_GL = false;
     std::string m_Outside;
     viz::ViriroreDevice* m_Device = nullptr;
     viz::scene::ICameraSceneNode* m_Camera = nullptr;

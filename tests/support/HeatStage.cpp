@@ -47,7 +47,7 @@ void endShared()
 
 } // namespace
 
-HeatStage::HeatStage() : GameStage("viz_heat")
+HeatStage::HeatStage(bool gl) : GameStage("viz_heat", gl)
 {
     writeSource(m_Dir + "data/gfx/3d/Kitchen/Heat/scene.bdae",
                 "node WorkTop\nclip intro 0 500\nkey WorkTop 0 at 0 0 0\n"
@@ -65,10 +65,10 @@ HeatStage::HeatStage() : GameStage("viz_heat")
     openLevel("Heat");
 }
 
-HeatStage& HeatStage::shared()
+HeatStage& HeatStage::shared(bool gl)
 {
     if (!s_Shared) {
-        s_Shared = new HeatStage();
+        s_Shared = new HeatStage(gl);
         std::atexit(endShared);
     }
     return *s_Shared;

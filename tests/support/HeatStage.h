@@ -16,8 +16,11 @@ namespace test
 class HeatStage : public GameStage
 {
 public:
-    HeatStage();
-    static HeatStage& shared();
+    //! With gl it draws through the OpenGL ES driver (see GameStage).
+    explicit HeatStage(bool gl = false);
+    //! The process's stage, made on first use (with gl as above) and ended
+    //! at exit.
+    static HeatStage& shared(bool gl = false);
 
     //! The recipe of the one game, whose play script is the sample table
     //! followed by the text, loaded and started with a camera 100 above the

@@ -31,17 +31,17 @@ void endShared()
 
 } // namespace
 
-PanStage::PanStage() : GameStage("viz_pan")
+PanStage::PanStage(bool gl) : GameStage("viz_pan", gl)
 {
     writeSource(m_Dir + "kitchen/scene.bdae", "node WorkTop\n");
     openDevice();
     advanceClock(0);
 }
 
-PanStage& PanStage::shared()
+PanStage& PanStage::shared(bool gl)
 {
     if (!s_Shared) {
-        s_Shared = new PanStage();
+        s_Shared = new PanStage(gl);
         std::atexit(endShared);
     }
     return *s_Shared;

@@ -25,10 +25,12 @@ public:
         MeltingButter
     };
 
-    PanStage();
+    //! With gl it draws through the OpenGL ES driver (see GameStage).
+    explicit PanStage(bool gl = false);
     ~PanStage() override;
-    //! The process's stage, made on first use and ended at exit.
-    static PanStage& shared();
+    //! The process's stage, made on first use (with gl as above) and ended
+    //! at exit.
+    static PanStage& shared(bool gl = false);
 
     //! The game's objects loaded anew, its settings and then the text run
     //! as script (a failing text is ignored), the game made and set up; the

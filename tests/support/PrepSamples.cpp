@@ -51,12 +51,13 @@ std::string treeFile(const std::string& sourceDir, const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-SStepsObject sceneOfSource(const std::string& name, const std::string& text)
+namespace
 {
-    tools::scene::SceneSourceReader reader([&text](const std::string&, std::string& out) {
-        out = text;
-        return true;
-    });
+
+//! The scene read by the reader, written as the game loads it; aborts on a
+//! fault.
+SStepsObject readScene(tools::scene::SceneSourceReader& reader, const std::string& name)
+{
     tools::scene::SSceneSource source;
     std::string error;
     if (!reader.read(name + ".scene", source, error)) {
@@ -66,13 +67,31 @@ SStepsObject sceneOfSource(const std::string& name, const std::string& text)
     return {"data/gfx/3d/" + name + ".bdae", tools::scene::SceneAssembler::assemble(source)};
 }
 
+} // namespace
+
+SStepsObject sceneOfSource(const std::string& name, const std::string& text)
+{
+    tools::scene::SceneSourceReader reader([&text](const std::string&, std::string& out) {
+        out = text;
+        return true;
+    });
+    return readScene(reader, name);
+}
+
 std::vector<SStepsObject> sampleScenes(const std::string& sourceDir,
                                        const std::vector<std::string>& scenes)
 {
+    // Includes are read from the tree as the content builder reads them.
+    tools::scene::SceneSourceReader reader([&sourceDir](const std::string& path, std::string& out) {
+        std::ifstream in(sourceDir + "/content/scenes/" + path, std::ios::binary);
+        if (!in.is_open())
+            return false;
+        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return true;
+    });
     std::vector<SStepsObject> objects;
     for (const std::string& name : scenes)
-        objects.push_back(
-            sceneOfSource(name, treeFile(sourceDir, "content/scenes/" + name + ".scene")));
+        objects.push_back(readScene(reader, name));
     return objects;
 }
 
@@ -87,9 +106,11 @@ std::string sampleText(const std::string& sourceDir, const std::string& game,
                        const std::string& recipe)
 {
     const std::string scripts = "content/data2/RecipeAndMinigameScripts/";
-    return treeFile(sourceDir, scripts + "minigames/" + game + "_Play.L") + "\n" +
-           treeFile(sourceDir, scripts + "recipes/" + recipe + ".L") +
-           "\nGame.Config = Recipe.Config." + game + "\nGame.Position = \"WorkTop\"\n";
+    // The configuration is set before the play script runs, as the game sets it.
+    return treeFile(sourceDir, scripts + "recipes/" + recipe + ".L") +
+           "\nGame.Config = Recipe.Config." + game + "\n" +
+           treeFile(sourceDir, scripts + "minigames/" + game + "_Play.L") +
+           "\nGame.Position = \"WorkTop\"\n";
 }
 
 std::string prepSampleText(const std::string& sourceDir, const SPrepGame& game)

@@ -3,8 +3,8 @@
 // step, the judgements, every piece moved, turned and written into its
 // drawing node's unit), then the scene is animated and drawn; beside the
 // scene animated and drawn alone with the pieces standing still, so the
-// ratio shows what the game adds to a frame. The null driver draws: the
-// figure is the game's own work.
+// ratio shows what the game adds to a frame. Both draw through the OpenGL
+// ES driver in the shared headless context, the GL work finished each frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -14,6 +14,7 @@
 #include "game/core/GameLog.h"
 #include "game/minigame/Boiling/Boiling.h"
 #include "game/minigame/MinigameManager.h"
+#include "tests/support/BenchContext.h"
 #include "tests/support/HeatStage.h"
 
 namespace
@@ -32,7 +33,7 @@ std::string sixtyPieces()
 
 test::HeatStage& playing()
 {
-    test::HeatStage& stage = test::HeatStage::shared();
+    test::HeatStage& stage = test::HeatStage::shared(true);
     if (stage.Manager->hasCurrentMinigame())
         return stage;
     // Quiet: the stage has no HUD, whose absence the frame logs.
@@ -51,6 +52,9 @@ test::HeatStage& playing()
 
 void BM_BoilingFrame(benchmark::State& state)
 {
+    if (!test::makeBenchContextCurrent(state))
+        return;
+    test::keepLargeBlocksOnTheHeap();
     test::HeatStage& stage = playing();
     auto* game = static_cast<Boiling*>(stage.game());
     const long before = bench::Allocations.load();
@@ -60,6 +64,7 @@ void BM_BoilingFrame(benchmark::State& state)
         game->m_boiler.m_stuck = false;
         if (stage.frame(FrameMs))
             std::abort();
+        platform::gl.glFinish();
     }
     state.counters["allocs_per_frame"] = static_cast<double>(bench::Allocations.load() - before) /
                                          static_cast<double>(state.iterations());
@@ -68,10 +73,15 @@ BENCHMARK(BM_BoilingFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_SoupSceneStillAnimateAndDraw(benchmark::State& state)
 {
+    if (!test::makeBenchContextCurrent(state))
+        return;
+    test::keepLargeBlocksOnTheHeap();
     test::HeatStage& stage = playing();
     const long before = bench::Allocations.load();
-    for (auto _ : state)
+    for (auto _ : state) {
         stage.animateAndDraw(FrameMs);
+        platform::gl.glFinish();
+    }
     state.counters["allocs_per_frame"] = static_cast<double>(bench::Allocations.load() - before) /
                                          static_cast<double>(state.iterations());
 }

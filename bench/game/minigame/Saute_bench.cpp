@@ -3,7 +3,8 @@
 // physics steps, then the scene animated and drawn), beside the same bodies
 // stepped in a bare Box2D 2.4 world with the turner pushed the same way and
 // the scene manager drawing the same scene: the ratio shows what the game
-// and its physics adapter add. The null driver draws.
+// and its physics adapter add. Both draw through the OpenGL ES driver in the
+// shared headless context, the GL work finished each frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -14,11 +15,13 @@
 #include <box2d/b2_polygon_shape.h>
 #include <box2d/b2_world.h>
 
+#include "bench/support/CountingAllocations.h"
 #include "engine/scene/ICameraSceneNode.h"
 #include "engine/scene/ISceneCollisionManager.h"
 #include "engine/scene/ISceneManager.h"
 #include "game/minigame/Saute/Saute.h"
 #include "game/physics/b2Body.h"
+#include "tests/support/BenchContext.h"
 #include "tests/support/PanStage.h"
 
 namespace
@@ -44,7 +47,7 @@ viz::core::vector3df sweep(long i)
 //! Both bowls poured and the turner in the hand, for both measurements.
 Saute* playing()
 {
-    test::PanStage& stage = test::PanStage::shared();
+    test::PanStage& stage = test::PanStage::shared(true);
     if (auto* game = dynamic_cast<Saute*>(stage.Current.get()))
         return game;
     auto* game = dynamic_cast<Saute*>(
@@ -64,24 +67,40 @@ Saute* playing()
     return game;
 }
 
+//! Allocations a frame, from the count before the loop.
+void countAllocations(benchmark::State& state, long before)
+{
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::Allocations.load() - before) /
+                                         static_cast<double>(state.iterations());
+}
+
 void BM_SauteFrame(benchmark::State& state)
 {
-    test::PanStage& stage = test::PanStage::shared();
+    if (!test::makeBenchContextCurrent(state))
+        return;
+    test::keepLargeBlocksOnTheHeap();
     playing();
+    test::PanStage& stage = test::PanStage::shared();
     long i = 0;
+    const long before = bench::Allocations.load();
     for (auto _ : state) {
         const auto p = screenOf(stage, sweep(i++));
         stage.drag(p.X, p.Y);
         if (stage.frame(FrameMs))
             std::abort();
+        platform::gl.glFinish();
     }
+    countAllocations(state, before);
 }
 BENCHMARK(BM_SauteFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_BareBox2DAndSceneFrame(benchmark::State& state)
 {
-    test::PanStage& stage = test::PanStage::shared();
+    if (!test::makeBenchContextCurrent(state))
+        return;
+    test::keepLargeBlocksOnTheHeap();
     const Saute* game = playing();
+    test::PanStage& stage = test::PanStage::shared();
     b2World world(b2Vec2(0.f, 0.f));
     std::vector<b2Body*> foods;
     for (const SauteFood* food : game->foods) {
@@ -111,6 +130,7 @@ void BM_BareBox2DAndSceneFrame(benchmark::State& state)
     fd.filter.groupIndex = -1;
     turner->CreateFixture(&fd);
     long i = 0;
+    const long before = bench::Allocations.load();
     for (auto _ : state) {
         const viz::core::vector3df target = sweep(i++);
         const b2Vec2 at = turner->GetPosition();
@@ -128,9 +148,10 @@ void BM_BareBox2DAndSceneFrame(benchmark::State& state)
                 body->SetTransform(11.5f / p.Length() * p, body->GetAngle());
         }
         turner->SetLinearVelocity(b2Vec2(0.f, 0.f));
-        stage.Smgr->update(static_cast<viz::f32>(FrameMs), false);
-        stage.Smgr->drawAll();
+        stage.animateAndDraw(FrameMs);
+        platform::gl.glFinish();
     }
+    countAllocations(state, before);
 }
 BENCHMARK(BM_BareBox2DAndSceneFrame)->Unit(benchmark::kMicrosecond);
 
