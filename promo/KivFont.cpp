@@ -37,7 +37,7 @@ bool KivFont::parse(const uint8_t* data, size_t size, std::vector<SKivGlyph>& gl
 {
     viz::video::CByteCursor in(data, size);
     char magic[4];
-    uint16_t line, ascent;
+    uint16_t line = 0, ascent = 0;
     uint32_t count;
     if (!in.read(magic, 4) || std::string(magic, 4) != "KVF1" || !in.readU16(line) ||
         !in.readU16(ascent) || !in.readU32(count) || count > kMaxGlyphs ||
@@ -48,8 +48,8 @@ bool KivFont::parse(const uint8_t* data, size_t size, std::vector<SKivGlyph>& gl
     glyphs.clear();
     for (uint32_t i = 0; i < count; ++i) {
         SKivGlyph g;
-        uint16_t x, y;
-        uint8_t w, h, left, top, advance;
+        uint16_t x = 0, y = 0;
+        uint8_t w = 0, h = 0, left = 0, top = 0, advance = 0;
         in.readU32(g.code);
         in.readU16(x);
         in.readU16(y);
