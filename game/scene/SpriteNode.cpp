@@ -90,15 +90,26 @@ void SpriteNode::OnRegisterSceneNode()
 
 void SpriteNode::render(void*)
 {
-    video::IVideoDriver* driver = SceneManager ? SceneManager->getVideoDriver() : nullptr;
+    // A sprite outside the scene is drawn by hand, with the hub's driver.
+    video::IVideoDriver* driver =
+        SceneManager ? SceneManager->getVideoDriver() : RenderPasses::getVideoDriver();
     if (!driver)
         return;
     video::SMaterial material;
     material.setMaterialType(MATERIAL_TRANSPARENT_TEXTURE_VERTEX_ALPHA);
     material.setTexture(0, m_Texture);
     material.setParam1(static_cast<f32>(m_Alpha));
-    // Corners are placed in the node's space, like every other node's geometry.
-    driver->setTransform(video::ETS_WORLD, AbsoluteTransformation);
+    if (!SceneManager) {
+        // Drawn by hand, as paint into a picture: over whatever the picture's
+        // depth holds, either way round, in the texture's own colours.
+        material.setFlag(video::EMF_ZBUFFER, false);
+        material.setFlag(video::EMF_BACK_FACE_CULLING, false);
+        material.setFlag(video::EMF_LIGHTING, false);
+    }
+    // In the scene the corners lie in the node's space, like every other
+    // node's geometry; drawn by hand, in the space its caller set.
+    if (SceneManager)
+        driver->setTransform(video::ETS_WORLD, AbsoluteTransformation);
     driver->setMaterial(material);
     driver->drawVertexPrimitiveList(&m_Arrays, m_Indices, 0, 4, 2, video::EVT_COMPONENT_ARRAYS,
                                     scene::EPT_TRIANGLES, video::EIT_16BIT, nullptr);

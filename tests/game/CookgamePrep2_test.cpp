@@ -330,7 +330,7 @@ namespace
 // at the board's middle (radius 8, the plane z -1 of the station), the brush
 // rests at x 9 and the honey bowl stands at (15, 5). The brush follows the
 // finger by its handle's point 6 above the bristles, on the cake's plane.
-const SRgb CakeFace{175, 113, 52}, Board{225, 190, 140};
+const SRgb CakeFace{175, 113, 52}, GlazedFace{194, 153, 32}, Board{225, 190, 140};
 
 SProjection onCake(double x, double y)
 {
@@ -383,6 +383,7 @@ TEST_F(CookgamePrep2, GlazingBrushedOverTheCakeRanksThree)
     s.tap(1920, onCake(15, 5)); // the bowl, open once the brush is taken
     s.shot(1930, "dipping");
     const long frame = brushRows(s, 1980);
+    s.shot(frame + 5, "glazed");
     s.shot(frame + 400, "score");
     ASSERT_TRUE(play(s, frame + 410));
 
@@ -392,6 +393,8 @@ TEST_F(CookgamePrep2, GlazingBrushedOverTheCakeRanksThree)
     EXPECT_TRUE(near(resting, onCake(15, 5), Board));        // the bowl waits unseen
     // Once the brush is taken the bowl shows, honey in its blinking rim.
     EXPECT_FALSE(near(shot("dipping"), onCake(15, 5), Board, 30));
+    // Where the rows passed, the honey painted into the cake's face shows.
+    EXPECT_TRUE(near(shot("glazed"), onCake(-5, 4), GlazedFace, 25));
     EXPECT_TRUE(near(shot("score"), RankBox, Rank3));
     EXPECT_EQ(storedCareer("HoneyCake"), std::make_pair(3, 50));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/video/ITexture.h"
+#include "game/render/S_RenderTarget.h"
 #include "game/scene/SpriteNode.h"
 #include "tests/support/GameSceneTest.h"
 
@@ -32,6 +33,14 @@ protected:
         (parent ? parent : Manager->getRootSceneNode())->addChild(sprite);
         sprite->drop();
         return sprite;
+    }
+
+    // A pixel of the bound framebuffer, counted from its bottom-left corner.
+    static test::SPixel glPixel(int x, int y)
+    {
+        GLubyte p[4] = {0, 0, 0, 0};
+        platform::gl.glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return {p[0], p[1], p[2], p[3]};
     }
 };
 
@@ -114,4 +123,40 @@ TEST_F(SpriteDrawing, SpriteMovesWithItsParentAndHidesWithIt)
     sprite->setVisible(false);
     drawFrame();
     EXPECT_TRUE(near(pixelAt(2.f, 3.f), 0, 0, 0));
+}
+
+TEST_F(SpriteDrawing, SpriteOutsideTheSceneDrawsInTheCurrentTransformIntoATarget)
+{
+    // A painter's dab: never in the scene, drawn by hand into a render
+    // target over a blue picture with the painter's own transformation,
+    // which maps [-2, 2] of x and y onto the whole target.
+    solidTexture("dab.png", 0xFFFF0000);
+    S_RenderTarget* rt = S_RenderTarget::createRTT(
+        "paint", Driver, core::dimension2d<s32>(128, 128), solidTexture("top.png", 0xFF0000FF));
+    core::CMatrix4<f32> paint;
+    paint[0] = paint[5] = 0.5f;
+    paint[10] = 0.f;
+    rt->bind(0);
+    Driver->setTransform(video::ETS_PROJECTION, core::CMatrix4<f32>());
+    Driver->setTransform(video::ETS_VIEW, core::CMatrix4<f32>());
+    Driver->setTransform(video::ETS_WORLD, paint);
+    {
+        SpriteNode dab(255);
+        dab.setTexture("dab.png");
+        dab.setSize(1.f, 1.f);
+        dab.setPosition(core::vector3df(1.f, 1.f, 0.f));
+        dab.render(nullptr);
+        SpriteNode faded(128);
+        faded.setTexture("dab.png");
+        faded.setSize(1.f, 1.f);
+        faded.setPosition(core::vector3df(-1.f, -1.f, 0.f));
+        faded.render(nullptr);
+    }
+    Driver->flush();
+    const test::SPixel centre = glPixel(96, 96), beside = glPixel(32, 96), half = glPixel(32, 32);
+    rt->unbind();
+    S_RenderTarget::destroyRTT(rt);
+    EXPECT_TRUE(near(centre, 255, 0, 0)) << centre;
+    EXPECT_TRUE(near(beside, 0, 0, 255)) << beside;
+    EXPECT_TRUE(near(half, 128, 0, 127)) << half;
 }
