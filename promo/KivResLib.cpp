@@ -35,7 +35,7 @@ KivResLib* KivResLib::OpenBytes(std::vector<uint8_t> bytes)
     }
     std::vector<uint32_t> positions;
     for (int i = 0; i < count; ++i) {
-        uint32_t offset;
+        uint32_t offset = 0;
         in.readU32(offset);
         // Entries lie in the file, each starting where the last ends or later.
         if (offset > bytes.size() - header || (i > 0 && offset + header < positions.back())) {

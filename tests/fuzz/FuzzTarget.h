@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 // Every fuzz target defines both: libFuzzer calls the first, and the seeds
@@ -31,6 +32,15 @@ inline const SFuzzTarget* findFuzzTarget(const char* name)
         if (std::strcmp(t->Name, name) == 0)
             return t;
     return nullptr;
+}
+
+//! A seed of one leading byte choosing what the input drives, then the text.
+inline std::vector<uint8_t> pickAndText(uint8_t pick, const std::string& text)
+{
+    std::vector<uint8_t> bytes(text.size() + 1);
+    bytes[0] = pick;
+    std::memcpy(bytes.data() + 1, text.data(), text.size());
+    return bytes;
 }
 
 } // namespace test

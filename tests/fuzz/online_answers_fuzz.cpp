@@ -156,10 +156,7 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         {5, "GGI:7\nQorvelURL:https://h.invalid/a.php\nQVPHPVerNo:1\nGameVer:2\n"},
     };
     std::vector<std::vector<uint8_t>> seeds;
-    for (const auto& [pick, text] : answers) {
-        std::vector<uint8_t> seed(1, pick);
-        seed.insert(seed.end(), text.begin(), text.end());
-        seeds.push_back(seed);
-    }
+    for (const auto& [pick, text] : answers)
+        seeds.push_back(test::pickAndText(pick, text));
     return seeds;
 }

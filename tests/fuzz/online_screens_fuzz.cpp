@@ -145,10 +145,7 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         {4, "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"},
     };
     std::vector<std::vector<uint8_t>> out;
-    for (const auto& seed : seeds) {
-        std::vector<uint8_t> bytes(1, seed.first);
-        bytes.insert(bytes.end(), seed.second.begin(), seed.second.end());
-        out.push_back(bytes);
-    }
+    for (const auto& seed : seeds)
+        out.push_back(test::pickAndText(seed.first, seed.second));
     return out;
 }

@@ -93,10 +93,8 @@ namespace
 //! A seed: the game, the text and the frames.
 struct Seed
 {
-    Seed(uint8_t game, const std::string& text)
+    Seed(uint8_t game, const std::string& text) : bytes(test::pickAndText(game, text))
     {
-        bytes.push_back(game);
-        bytes.insert(bytes.end(), text.begin(), text.end());
         bytes.push_back(0);
     }
     void add(uint8_t op, uint8_t a, uint8_t b, uint8_t dt)

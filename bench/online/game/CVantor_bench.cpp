@@ -45,14 +45,6 @@ struct SQuad
 std::vector<SQuad> Recorded;
 bool Recording = false;
 
-//! The two triangles of a quad at (x, y), as the section lays them out.
-void setQuad(SQuad& q, int x, int y, int width, int height)
-{
-    const GLfixed X0 = x << 16, Y0 = y << 16, X1 = (x + width) << 16, Y1 = (y + height) << 16;
-    const GLfixed v[18] = {X0, Y0, 0, X1, Y0, 0, X1, Y1, 0, X0, Y0, 0, X1, Y1, 0, X0, Y1, 0};
-    std::copy(v, v + 18, q.Vertices);
-}
-
 //! The section's graphics, noting each quad while recording.
 class RecordingGL : public vantor::CVantorGraphicsGL
 {
