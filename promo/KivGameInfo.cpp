@@ -21,7 +21,7 @@ namespace
 
 using SBox = KivGameInfo::SBox;
 
-const SBox BackButton = {10, 5, 62, 61};
+const SBox BackButton = kKivBackButton;
 const SBox IconBox = {10, 70, 63, 63};
 const SBox VideoButton = {85, 107, 103, 51};
 const SBox BuyButton = {198, 107, 103, 51};

@@ -15,6 +15,9 @@ struct SKivBox
     }
 };
 
+//! The pages' back button, top left.
+constexpr SKivBox kKivBackButton = {10, 5, 62, 61};
+
 //! Sets a flat projection over the page and the model-view to identity.
 void beginPoints();
 //! An opaque rectangle in the current projection.

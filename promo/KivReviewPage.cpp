@@ -13,7 +13,7 @@ namespace
 
 using SBox = SKivBox;
 
-const SBox BackButton = {10, 5, 62, 61};
+const SBox BackButton = kKivBackButton;
 const SBox GameButton = {15, 67, 290, 30};
 const SBox SendButton = {178, 102, 130, 54};
 const SBox OkButton = {13, 102, 67, 54};

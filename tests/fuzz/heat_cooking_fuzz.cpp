@@ -48,24 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 using Seed = fuzz::StageSeed;
 
-namespace
-{
-
-//! The sample text of the game of that index.
-std::string sampleText(size_t game)
-{
-    return fuzz::contentText(played(), game);
-}
-
-} // namespace
-
 std::vector<std::vector<uint8_t>> fuzzSeeds()
 {
     fuzz::contentStage(played());
     std::vector<std::vector<uint8_t>> seeds;
     // The knob turned clockwise round (400, 242), the oven on, the fire bar
     // moved on and fires judged as it sends them.
-    Seed baking(0, sampleText(0));
+    Seed baking(0, fuzz::contentText(played(), 0));
     baking.wait(60, 5);
     for (int turn = 0; turn < 3; ++turn) {
         baking.add(1, 213, 97, 4);  // (400, 120) above the knob
@@ -84,7 +73,7 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
     seeds.push_back(baking.bytes);
     // The recipe card shown, steaks taken from the plate and dropped on
     // the grill; taps on it.
-    Seed grill(1, sampleText(1));
+    Seed grill(1, fuzz::contentText(played(), 1));
     grill.add(6, 65, 0, 4);
     grill.wait(60, 5);
     for (int i = 0; i < 3; ++i) {
@@ -99,7 +88,7 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
     grill.wait(100, 49);
     seeds.push_back(grill.bytes);
     // The bottle, a tilt, strokes along the box, the match over the pan.
-    Seed flambe(2, sampleText(2));
+    Seed flambe(2, fuzz::contentText(played(), 2));
     flambe.wait(30, 5);
     flambe.add(1, 230, 60, 4);
     flambe.add(3, 0, 0, 4);
@@ -118,7 +107,7 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
     flambe.wait(100, 24);
     seeds.push_back(flambe.bytes);
     // The lid tapped off and on, the ladle tapped, the gauge set.
-    Seed boiling(3, sampleText(3));
+    Seed boiling(3, fuzz::contentText(played(), 3));
     boiling.wait(30, 5);
     for (int i = 0; i < 4; ++i) {
         boiling.add(1, 128, 128, 4);
@@ -131,17 +120,21 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
     boiling.add(6, 74, 1, 4);
     seeds.push_back(boiling.bytes);
     // Tables the games refuse, and wrong kinds.
-    seeds.push_back(Seed(0, sampleText(0) + "Game.Rules.BarSpeed = 0\n").bytes);
+    seeds.push_back(Seed(0, fuzz::contentText(played(), 0) + "Game.Rules.BarSpeed = 0\n").bytes);
+    seeds.push_back(Seed(0, fuzz::contentText(played(), 0) +
+                                "Game.Rules.TotalTimes = 1e9 Game.Rules.UpBoard = 1e9\n")
+                        .bytes);
     seeds.push_back(
-        Seed(0, sampleText(0) + "Game.Rules.TotalTimes = 1e9 Game.Rules.UpBoard = 1e9\n").bytes);
-    seeds.push_back(Seed(0, sampleText(0) + "Game.Config.Food.Fresh = '../x.tga'\n").bytes);
-    seeds.push_back(Seed(1, sampleText(1) + "Game.Config.FoodNum = 0\n").bytes);
-    seeds.push_back(Seed(1, sampleText(1) + "Game.Config.Food1.Type = 7\n").bytes);
-    seeds.push_back(Seed(2, sampleText(2) + "Game.CoverLidTimeMax = 0\n").bytes);
+        Seed(0, fuzz::contentText(played(), 0) + "Game.Config.Food.Fresh = '../x.tga'\n").bytes);
+    seeds.push_back(Seed(1, fuzz::contentText(played(), 1) + "Game.Config.FoodNum = 0\n").bytes);
+    seeds.push_back(Seed(1, fuzz::contentText(played(), 1) + "Game.Config.Food1.Type = 7\n").bytes);
+    seeds.push_back(Seed(2, fuzz::contentText(played(), 2) + "Game.CoverLidTimeMax = 0\n").bytes);
     seeds.push_back(
-        Seed(3, sampleText(3) + "Game.Config.Foods_Move = { 'Carrot', 7, {} }\n").bytes);
-    seeds.push_back(
-        Seed(3, sampleText(3) + "Game.Config.Type = 'noodle' Game.Config.Noodle = 'Pot'\n").bytes);
+        Seed(3, fuzz::contentText(played(), 3) + "Game.Config.Foods_Move = { 'Carrot', 7, {} }\n")
+            .bytes);
+    seeds.push_back(Seed(3, fuzz::contentText(played(), 3) +
+                                "Game.Config.Type = 'noodle' Game.Config.Noodle = 'Pot'\n")
+                        .bytes);
     seeds.push_back(Seed(3, "while true do end").bytes);
     test::StepsStage::shared().leave();
     return seeds;

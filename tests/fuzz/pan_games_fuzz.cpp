@@ -31,17 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 using Seed = fuzz::StageSeed;
 
-namespace
-{
-
-//! The sample text of the game of that index.
-std::string sampleText(size_t game)
-{
-    return fuzz::contentText(played(), game);
-}
-
-} // namespace
-
 std::vector<std::vector<uint8_t>> fuzzSeeds()
 {
     fuzz::contentStage(played());
@@ -51,7 +40,7 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         // from the bowl or plate over the screen's right to the pan in its
         // middle and back, tilts both ways, the finish button held and let
         // go, the recipe card turned, then waiting.
-        Seed seed(g, sampleText(static_cast<size_t>(g)));
+        Seed seed(g, fuzz::contentText(played(), static_cast<size_t>(g)));
         seed.wait(40, 20);
         for (int k = 0; k < 3; ++k) {
             seed.add(1, 200, 110 + 20 * k, 15);
@@ -77,12 +66,15 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
     }
     // What the games refuse: no food types, too many pieces, no stage
     // textures, a trace wider than its target; and a script that never ends.
-    seeds.push_back(Seed(0, sampleText(0) + "Game.Config.TypeNo = -3\n").bytes);
-    seeds.push_back(Seed(0, sampleText(0) + "Game.Config.FoodNum = 1e9\n").bytes);
-    seeds.push_back(Seed(1, sampleText(1) + "Game.Resources.ZheDieBingMorphNode2 = nil\n").bytes);
+    seeds.push_back(Seed(0, fuzz::contentText(played(), 0) + "Game.Config.TypeNo = -3\n").bytes);
+    seeds.push_back(Seed(0, fuzz::contentText(played(), 0) + "Game.Config.FoodNum = 1e9\n").bytes);
     seeds.push_back(
-        Seed(2, sampleText(2) + "Game.FoodNum = 1e9\nGame.Resources.parched = nil\n").bytes);
-    seeds.push_back(Seed(3, sampleText(3) + "Game.PanTraceRadius = 4000\n").bytes);
+        Seed(1, fuzz::contentText(played(), 1) + "Game.Resources.ZheDieBingMorphNode2 = nil\n")
+            .bytes);
+    seeds.push_back(Seed(2, fuzz::contentText(played(), 2) +
+                                "Game.FoodNum = 1e9\nGame.Resources.parched = nil\n")
+                        .bytes);
+    seeds.push_back(Seed(3, fuzz::contentText(played(), 3) + "Game.PanTraceRadius = 4000\n").bytes);
     seeds.push_back(Seed(3, "while true do end").bytes);
     test::StepsStage::shared().leave();
     return seeds;
