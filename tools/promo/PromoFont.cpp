@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 
 #include "tools/online/OnlineContent.h"
 
@@ -174,6 +175,11 @@ bool PromoFont::build(const std::vector<uint32_t>& codes, const std::vector<std:
     const std::vector<uint8_t> png = tools::online::OnlineContent::encodePNG(side, side, rgba);
     u32(out, uint32_t(png.size()));
     out.insert(out.end(), png.begin(), png.end());
+    if (out.size() > kMaxFileSize) {
+        error = "font: the file is past " + std::to_string(kMaxFileSize) + " bytes";
+        out.clear();
+        return false;
+    }
     return true;
 }
 

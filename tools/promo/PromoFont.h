@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,9 +22,12 @@ class PromoFont
 public:
     static constexpr int kMinAtlasSide = 128;
     static constexpr int kMaxAtlasSide = 1024;
+    //! The largest file the promotion reads.
+    static constexpr size_t kMaxFileSize = 524288;
 
-    //! False with a message when no font file opens or the largest atlas is
-    //! full; characters no font has are left out.
+    //! False with a message when no font file opens, the largest atlas is
+    //! full or the file would be too large to read; characters no font has
+    //! are left out.
     static bool build(const std::vector<uint32_t>& codes, const std::vector<std::string>& fonts,
                       int pixelSize, std::vector<uint8_t>& out, std::string& error);
     //! The code points of UTF-8 text.

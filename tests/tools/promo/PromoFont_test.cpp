@@ -103,6 +103,12 @@ TEST(PromoFont, MissingCharactersAreLeftOutAndFailuresExplained)
         tooMany.push_back(code);
     EXPECT_FALSE(PromoFont::build(tooMany, {kJapanese}, 40, out, error));
     EXPECT_NE(error.find("do not fit"), std::string::npos) << error;
+    // These fit the largest atlas, but the file would be more than the
+    // promotion reads.
+    tooMany.resize(2000);
+    EXPECT_FALSE(PromoFont::build(tooMany, {kJapanese}, 24, out, error));
+    EXPECT_NE(error.find("past 524288 bytes"), std::string::npos) << error;
+    EXPECT_TRUE(out.empty());
 }
 
 } // namespace
