@@ -61,7 +61,8 @@ build/tsan/CMakeCache.txt: | deps
 
 tsan-promo: deps build/tsan/CMakeCache.txt
 	cmake --build build/tsan -j $(JOBS) --target promo_tests
-	TSAN_OPTIONS=halt_on_error=1 EGL_PLATFORM=surfaceless SDL_VIDEODRIVER=dummy \
+	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" \
+	    EGL_PLATFORM=surfaceless SDL_VIDEODRIVER=dummy \
 	    SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null build/tsan/tests/promo_tests
 
 clean:
