@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "online/game/VantorState.h"
 #include "online/service/CorvixMessage.h"
 
 const int ZEZ_LANG_MAP[6] = {0, 0, 1, 2, 4, 3};
@@ -186,4 +187,11 @@ void decodeMessageTitles(CorvixMessage& messages, bool all)
     for (int i = 0; i < messages.getMsgListCount(); ++i)
         if (all || messages.getMsgType(i) == 2)
             messages.setMsgTitle(i, decodeBase64Text(messages.getMsgTitle(i)).c_str());
+}
+
+std::string termsStampFile(const char* user)
+{
+    if (!user || !user[0] || !VantorState::CheckInput(user))
+        return std::string();
+    return std::string("gcTime_") + user;
 }

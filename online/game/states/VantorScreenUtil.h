@@ -41,6 +41,11 @@ void formatChecked(char* out, size_t size, const char* format, char conv, int co
 //! The same for a number.
 void formatChecked(char* out, size_t size, const char* format, int count, int value);
 
+//! "gcTime_<user>", the file of the terms stamp a user last accepted; ""
+//! for a name that may not name a file (empty, or not letters, digits and
+//! '_').
+std::string termsStampFile(const char* user);
+
 //! Base64 text decoded up to its first NUL; "" for none.
 std::string decodeBase64Text(const char* text);
 //! Decodes the titles of the message component's headers in place: those

@@ -10,6 +10,7 @@
 #include "online/game/states/VantorScreenUtil.h"
 #include "online/game/states/VantorStateLogin.h"
 #include "online/game/states/VantorStateMessage.h"
+#include "online/game/states/VantorStateProfile.h"
 #include "online/game/states/VantorStateTrophy.h"
 #include "online/gles/CGLImage.h"
 #include "online/gles/CVantorGraphics.h"
@@ -224,7 +225,7 @@ void VantorStateMenu::OnRequestSuccess(int functionId, const char* data, int len
             return;
         }
         m_iMode = MAIN;
-        QV_DEBUG_OUT("[VantorStateMenu] profile screen\n");
+        m_pHandler->PushVantorState(new VantorStateProfile(m_pHandler));
         return;
     case 86:
         delete[] m_pTrophies;
