@@ -566,3 +566,83 @@ TEST_F(ProfileScreen, ThePageShowsTheFlagTheButtonsAndTheMaskedPassword)
     Main->Update();
     EXPECT_EQ(screenPixel(122, 252), (SPixel{60, 160, 60, 255}));
 }
+
+TEST_F(ProfileScreen, DeleteModeDeletesOnlyUploadedPicturesOtherThanTheCurrent)
+{
+    struct SCase
+    {
+        const char* Name;
+        int X, Y;       // the entry tapped in delete mode
+        bool Confirmed; // the question shows
+    };
+    // Entries: 0 chooser, 1 s1 (stock), 2 u1 (current), 3 u2.
+    const std::vector<SCase> cases = {{"a stock avatar", 80, 182, false},
+                                      {"the current avatar", 156, 121, false},
+                                      {"another upload", 156, 182, true}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TearDown();
+        SetUp();
+        VantorStateProfile* screen = openAvatars(1, 2);
+        ASSERT_NE(screen, nullptr);
+        for (int f = 0; f < 22; ++f)
+            touch(80, 121, true);
+        touch(80, 121, false);
+        ASSERT_TRUE(screen->Grid().DeleteMode);
+        const size_t before = functions().size();
+        tap(c.X, c.Y);
+        if (!c.Confirmed) {
+            EXPECT_EQ(screen->SubScreen(), VantorStateProfile::AVATARS);
+            continue;
+        }
+        ASSERT_EQ(screen->SubScreen(), VantorStateProfile::DELETE_CONFIRM);
+        EXPECT_STREQ(screen->m_pMessageBox->m_szText, vantor::GetString(214, -1));
+        tap(276 + 30, 182 + 20); // yes
+        ASSERT_TRUE(runUntil([&] { return since(before).size() >= 2; }));
+        EXPECT_EQ(since(before), (std::vector<int>{102, 103}));
+        EXPECT_NE(request(102).find("|d|u2"), std::string::npos) << request(102);
+    }
+}
+
+TEST_F(ProfileScreen, AvatarsTheServiceHoldsBackCannotBeChosen)
+{
+    VantorStateProfile* screen = openProfile();
+    ASSERT_NE(screen, nullptr);
+    Double->script({{"103", answerOf("f|103|r|s|u1^^0|u2^^1|u3^^2")},
+                    {"101", answerOf("f|101|r|s|x" + profilePngBase64())}});
+    tap(144 + 20, 80 + 10);
+    ASSERT_TRUE(runUntil(
+        [&] { return screen->SubScreen() == VantorStateProfile::AVATARS && screen->Avatar(2); }));
+    const struct
+    {
+        int X, Y, Text;
+    } cases[] = {{156, 121, 212}, {156, 182, 213}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        tap(c.X, c.Y);
+        ASSERT_EQ(screen->SubScreen(), VantorStateProfile::MESSAGE);
+        EXPECT_STREQ(screen->m_pMessageBox->m_szText, vantor::GetString(c.Text, -1));
+        tap(240, 160);
+        for (int i = 0; i < 30; ++i)
+            Main->Update();
+        EXPECT_EQ(screen->SubScreen(), VantorStateProfile::AVATARS);
+        EXPECT_EQ(screen->Grid().Current, 1);
+    }
+}
+
+TEST_F(ProfileScreen, DownloadedPicturesAreCachedOnlyUnderSafeNames)
+{
+    VantorStateProfile* screen = openProfile();
+    ASSERT_NE(screen, nullptr);
+    Double->script({{"103", answerOf("f|103|r|s|u1^^0|../evil^^0|u9-ok^^0")},
+                    {"101", answerOf("f|101|r|s|x" + profilePngBase64())}});
+    tap(144 + 20, 80 + 10);
+    ASSERT_TRUE(runUntil(
+        [&] { return screen->SubScreen() == VantorStateProfile::AVATARS && screen->Avatar(2); }));
+    EXPECT_FALSE(screen->Avatar(1)->IsNull());
+    EXPECT_EQ(localText("u9-ok.png").size(), profilePng().size());
+    // "../evil" would name a file beside the save folder.
+    char path[1024];
+    VTRGetSaveFilePath(path, sizeof(path), "../evil.png");
+    EXPECT_FALSE(std::ifstream(path).good()) << path;
+}
