@@ -4,6 +4,7 @@
 #include <string>
 
 class CorvixMessage;
+class VantorStateHandler;
 
 // Helpers every online screen shares: the language tables, base64 of
 // pictures and texts in service answers, names cut to fixed buffers, and
@@ -51,3 +52,6 @@ std::string decodeBase64Text(const char* text);
 //! Decodes the titles of the message component's headers in place: those
 //! of user messages (type 2), or all of them (the sent box).
 void decodeMessageTitles(CorvixMessage& messages, bool all);
+
+//! Sprite 0's frame 0 over the screen in half-transparent black.
+void paintDimLayer(VantorStateHandler* handler);

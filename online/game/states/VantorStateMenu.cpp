@@ -417,15 +417,7 @@ void VantorStateMenu::paintMain()
 
 void VantorStateMenu::paintDimmed()
 {
-    vantor::CVantorGraphics* g = m_pHandler->GetGraphics();
-    CVantorASprite* sprite = m_pHandler->GetASprite(0);
-    if (!sprite)
-        return;
-    g->m_bModulate = true;
-    g->m_color = 0x80000000;
-    sprite->PaintFrame(g, 0, 0, 0, 0);
-    g->m_bModulate = false;
-    g->m_color = 0xFF000000;
+    paintDimLayer(m_pHandler);
 }
 
 void VantorStateMenu::Paint()

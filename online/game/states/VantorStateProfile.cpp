@@ -739,6 +739,10 @@ void VantorStateProfile::CallBackEndPhotoLibrary()
 void VantorStateProfile::UploadPicture()
 {
     isAvatarChanged = false;
+    if (!pPicBuf || iPicLength <= 0) {
+        m_iSubState = AVATARS;
+        return;
+    }
     char* encoded = nullptr;
     int length = 0;
     base64_encode(pPicBuf, iPicLength, encoded, length);
@@ -1235,16 +1239,9 @@ void VantorStateProfile::paintList(bool avatars)
 void VantorStateProfile::paintDimmed()
 {
     vantor::CVantorGraphics* g = m_pHandler->GetGraphics();
-    CVantorASprite* sprite = m_pHandler->GetASprite(0);
     g->EndDraw2D();
     g->BeginDraw2D(320, 480);
-    if (!sprite)
-        return;
-    g->m_bModulate = true;
-    g->m_color = 0x80000000;
-    sprite->PaintFrame(g, 0, 0, 0, 0);
-    g->m_bModulate = false;
-    g->m_color = 0xFF000000;
+    paintDimLayer(m_pHandler);
 }
 
 void VantorStateProfile::paintReplace()

@@ -18,7 +18,6 @@
 #include "online/service/CorvixUser.h"
 #include "online/text/StringManager.h"
 #include "tests/support/ChatServer.h"
-#include "tests/support/ImageBuilder.h"
 #include "tests/support/OnlineScreenTest.h"
 
 using test::screenPixel;
@@ -28,27 +27,6 @@ namespace
 {
 
 const char* const kProfileRecord = "un|5|name|bob|mail|a@b|ef|0|co|US|av|u1|sx||rp|3";
-
-test::Bytes profilePng()
-{
-    test::SPngSpec spec;
-    spec.Width = spec.Height = 4;
-    spec.Rows.assign(4 * (1 + 4 * 3), 90);
-    for (size_t row = 0; row < 4; ++row)
-        spec.Rows[row * 13] = 0;
-    return test::makePng(spec);
-}
-
-std::string profilePngBase64()
-{
-    const test::Bytes bytes = profilePng();
-    char* text = nullptr;
-    int length = 0;
-    base64_encode(bytes.data(), int(bytes.size()), text, length);
-    const std::string out(text);
-    delete[] text;
-    return out;
-}
 
 //! An avatar list of stock avatars and uploaded ones "u1", "u2", ...
 std::string profileAvatars(int stock, int uploaded)
@@ -111,9 +89,9 @@ protected:
         VantorStateProfile* screen = openProfile();
         if (!screen)
             return nullptr;
-        Double->script(
-            {{"103", answerOf("f|103|r|s|" + profileAvatars(stock, uploaded))},
-             {"101", download.empty() ? answerOf("f|101|r|s|x" + profilePngBase64()) : download}});
+        Double->script({{"103", answerOf("f|103|r|s|" + profileAvatars(stock, uploaded))},
+                        {"101", download.empty() ? answerOf("f|101|r|s|x" + test::smallPngBase64())
+                                                 : download}});
         tap(144 + 20, 80 + 10);
         runUntil([&] {
             if (screen->SubScreen() != VantorStateProfile::AVATARS)
@@ -151,7 +129,7 @@ protected:
     std::string pictureFile()
     {
         const std::string path = Double->folder() + "/pick.png";
-        const test::Bytes bytes = profilePng();
+        const test::Bytes bytes = test::smallPng();
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
         return path;
@@ -349,7 +327,8 @@ TEST_F(ProfileScreen, APickedPictureUploadsBelowTenAndReplacesAtTen)
         ASSERT_TRUE(runUntil([&] { return since(before).size() >= c.After.size(); }));
         runUntil([&] { return screen->SubScreen() == VantorStateProfile::AVATARS; });
         EXPECT_EQ(since(before), c.After);
-        EXPECT_NE(request(71).find("|d|\"" + profilePngBase64().substr(0, 16)), std::string::npos);
+        EXPECT_NE(request(71).find("|d|\"" + test::smallPngBase64().substr(0, 16)),
+                  std::string::npos);
         EXPECT_EQ(pPicBuf, nullptr);
     }
 }
@@ -609,7 +588,7 @@ TEST_F(ProfileScreen, AvatarsTheServiceHoldsBackCannotBeChosen)
     VantorStateProfile* screen = openProfile();
     ASSERT_NE(screen, nullptr);
     Double->script({{"103", answerOf("f|103|r|s|u1^^0|u2^^1|u3^^2")},
-                    {"101", answerOf("f|101|r|s|x" + profilePngBase64())}});
+                    {"101", answerOf("f|101|r|s|x" + test::smallPngBase64())}});
     tap(144 + 20, 80 + 10);
     ASSERT_TRUE(runUntil(
         [&] { return screen->SubScreen() == VantorStateProfile::AVATARS && screen->Avatar(2); }));
@@ -635,12 +614,12 @@ TEST_F(ProfileScreen, DownloadedPicturesAreCachedOnlyUnderSafeNames)
     VantorStateProfile* screen = openProfile();
     ASSERT_NE(screen, nullptr);
     Double->script({{"103", answerOf("f|103|r|s|u1^^0|../evil^^0|u9-ok^^0")},
-                    {"101", answerOf("f|101|r|s|x" + profilePngBase64())}});
+                    {"101", answerOf("f|101|r|s|x" + test::smallPngBase64())}});
     tap(144 + 20, 80 + 10);
     ASSERT_TRUE(runUntil(
         [&] { return screen->SubScreen() == VantorStateProfile::AVATARS && screen->Avatar(2); }));
     EXPECT_FALSE(screen->Avatar(1)->IsNull());
-    EXPECT_EQ(localText("u9-ok.png").size(), profilePng().size());
+    EXPECT_EQ(localText("u9-ok.png").size(), test::smallPng().size());
     // "../evil" would name a file beside the save folder.
     char path[1024];
     VTRGetSaveFilePath(path, sizeof(path), "../evil.png");
