@@ -71,7 +71,8 @@ void paintIcon(VantorStateHandler* handler, const vantor::CGLImage* icon, int x,
 
 } // namespace
 
-VantorFriendsCompare::VantorFriendsCompare(VantorStateFriends& screen) : m_screen(screen) {}
+VantorFriendsCompare::VantorFriendsCompare(VantorStateFriends& screen) : m_screen(screen)
+{}
 
 VantorFriendsCompare::~VantorFriendsCompare()
 {
@@ -224,8 +225,8 @@ bool VantorFriendsCompare::OnRequestSuccess(int functionId, const char* data, in
             return true;
         VantorGameInfo& game = m_pCommon[m_iRequest];
         delete[] game.trophies;
-        game.trophies = VantorStateTrophy::processTrophyList(text.c_str(), int(text.size()),
-                                                             game.trophyCount);
+        game.trophies =
+            VantorStateTrophy::processTrophyList(text.c_str(), int(text.size()), game.trophyCount);
         m_pTotals[m_iRequest] = game.trophyCount;
         if (++m_iRequest < m_iCommonCount) {
             user->sendGetGameTrophyList(std::to_string(m_pCommonIds[m_iRequest]).c_str());
@@ -255,8 +256,8 @@ bool VantorFriendsCompare::OnRequestSuccess(int functionId, const char* data, in
         if (index >= 0 && !text.empty()) {
             TrophyInfo& trophy = m_pCommon[m_screen.SelectedGame()].trophies[index];
             delete trophy.icon;
-            trophy.icon = decodeIcon(text.c_str(), int(text.size()),
-                                     iconName("Trophy-%d.png", trophy.id));
+            trophy.icon =
+                decodeIcon(text.c_str(), int(text.size()), iconName("Trophy-%d.png", trophy.id));
         }
         ++m_iTrophyIcon;
         LoadTrophyIcon();
@@ -404,7 +405,7 @@ void VantorFriendsCompare::PaintCompare()
         if (y + 30 < 169 || y > 289)
             continue;
         if (i % 2 == 0 && sprite)
-            sprite->PaintFrame(g, 95, 0, y, 0);
+            sprite->PaintFrame(g, 284, 0, y, 0);
         const VantorGameInfo* own = record(true, i);
         const VantorGameInfo* other = record(false, i);
         if (font) {
@@ -452,7 +453,7 @@ void VantorFriendsCompare::PaintCompareDetail()
             continue;
         const TrophyInfo& trophy = full.trophies[index];
         if (row % 2 == 0 && sprite)
-            sprite->PaintFrame(g, 95, 0, y, 0);
+            sprite->PaintFrame(g, 284, 0, y, 0);
         paintIcon(handler, trophy.icon, 70, y + 1, 32, 224, 0.625f);
         if (font)
             font->DrawString(g, trophy.name ? trophy.name : "", 110, y + 15, 20, 160);

@@ -17,8 +17,7 @@ public:
     VantorFriendsCompare& operator=(const VantorFriendsCompare&) = delete;
 
     //! The first record with the id (and its index), or null.
-    static VantorGameInfo* GetCommonGameInfo(VantorGameInfo* list, int count, int id,
-                                             int* index);
+    static VantorGameInfo* GetCommonGameInfo(VantorGameInfo* list, int count, int id, int* index);
     static bool HasTheTrophy(const TrophyInfo* list, int count, int id);
 
     //! Asks for the own game list when none is held, else the friend's.

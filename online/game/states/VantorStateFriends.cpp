@@ -194,7 +194,7 @@ void VantorStateFriends::ChangeFriendCount(int n)
     m_pAvatars = nullptr;
     m_iAvatarCount = n > 0 ? n : 0;
     if (m_iAvatarCount > 0)
-        m_pAvatars = new vantor::CGLImage*[size_t(m_iAvatarCount)]{};
+        m_pAvatars = new vantor::CGLImage* [size_t(m_iAvatarCount)] {};
     m_lists[0].count = m_iAvatarCount;
     m_iAvatarIndex = -1;
     ChangeOffset(m_lists[0].offset, 0);
@@ -293,9 +293,9 @@ bool VantorStateFriends::HandleEventList(int list, const vantor::_event& event)
     const int height = s.rows * s.rowHeight;
     bool taken = false;
     if (event.kind == 1) {
-        if (list > 0 && inside(vantor::_TouchRect{int16_t(s.barX - 10),
-                                                  int16_t(s.top + s.thumb - 11), 30, 30},
-                               event.x, event.y)) {
+        if (list > 0 &&
+            inside(vantor::_TouchRect{int16_t(s.barX - 10), int16_t(s.top + s.thumb - 11), 30, 30},
+                   event.x, event.y)) {
             m_bBarGrabbed = true;
             taken = true;
         } else if (event.y >= s.top && event.y <= s.top + height &&
@@ -541,8 +541,8 @@ void VantorStateFriends::inviteToChat(int index)
     }
     const std::string title = encodeText(vantor::GetString(166, lang));
     const std::string body = encodeText(reason);
-    m_gl_message->SendOnlineMessage(m_gl_userFriend->GetName(index), 2, title.c_str(),
-                                    body.c_str(), int(body.size()));
+    m_gl_message->SendOnlineMessage(m_gl_userFriend->GetName(index), 2, title.c_str(), body.c_str(),
+                                    int(body.size()));
 }
 
 void VantorStateFriends::startGame()
@@ -925,9 +925,11 @@ void VantorStateFriends::paintEvaluation()
         char text[64];
         const int good = m_gl_user->getUserGoodReputationCount();
         const int bad = m_gl_user->getUserBadReputationCount();
-        std::snprintf(text, sizeof(text), "%d %s", good, vantor::GetString(good == 1 ? 170 : 171, -1));
+        std::snprintf(text, sizeof(text), "%d %s", good,
+                      vantor::GetString(good == 1 ? 170 : 171, -1));
         font->DrawString(g, text, 182, 220, 3);
-        std::snprintf(text, sizeof(text), "%d %s", bad, vantor::GetString(bad == 1 ? 170 : 171, -1));
+        std::snprintf(text, sizeof(text), "%d %s", bad,
+                      vantor::GetString(bad == 1 ? 170 : 171, -1));
         font->DrawString(g, text, 298, 220, 3);
     }
 }

@@ -10,6 +10,7 @@
 #include "online/game/states/TrophyInfo.h"
 #include "online/game/states/VantorScreenUtil.h"
 #include "online/game/states/VantorStateChat.h"
+#include "online/game/states/VantorStateFriends.h"
 #include "online/game/states/VantorStateLogin.h"
 #include "online/game/states/VantorStateMessage.h"
 #include "online/game/states/VantorStateTrophy.h"
@@ -222,7 +223,7 @@ void VantorStateMenu::OnRequestSuccess(int functionId, const char* data, int len
     }
     case 61:
         m_iMode = MAIN;
-        QV_DEBUG_OUT("[VantorStateMenu] friends screen\n");
+        m_pHandler->PushVantorState(new VantorStateFriends(m_pHandler, nullptr));
         return;
     case 75:
         decodeMessageTitles(*m_gl_message, false);
