@@ -13,26 +13,9 @@
 #include "online/menu/CVantorMessageBox.h"
 #include "online/service/CorvixUser.h"
 #include "tests/support/FriendsScreenTest.h"
-#include "tests/support/ImageBuilder.h"
 
 namespace
 {
-
-std::string iconText()
-{
-    test::SPngSpec png;
-    png.Width = png.Height = 4;
-    png.Rows.assign(4 * (1 + 4 * 3), 90);
-    for (size_t row = 0; row < 4; ++row)
-        png.Rows[row * 13] = 0;
-    const test::Bytes bytes = test::makePng(png);
-    char* text = nullptr;
-    int length = 0;
-    base64_encode(bytes.data(), int(bytes.size()), text, length);
-    const std::string out(text);
-    delete[] text;
-    return out;
-}
 
 //! A trophy list answer of those ids.
 std::string trophies(std::vector<int> ids)
@@ -126,7 +109,7 @@ TEST_F(FriendsCompare, CachedIconsAreShownWithoutRequestsAndUnheldTrophiesSkippe
 {
     VantorStateFriends* screen = afterFirstComparison("1^A^30|3^C^7");
     ASSERT_NE(screen, nullptr);
-    const std::string icon = iconText();
+    const std::string icon = test::iconText();
     ASSERT_TRUE(VantorState::SaveFileToLocal("Game-1.png", "x", 1));
     ASSERT_TRUE(VantorState::SaveFileToLocal("Trophy-11.png", "x", 1));
     size_t from = functions().size();

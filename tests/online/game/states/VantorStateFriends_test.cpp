@@ -11,10 +11,12 @@
 #include "online/game/CVantor.h"
 #include "online/game/states/VantorScreenUtil.h"
 #include "online/game/states/VantorStateMessage.h"
+#include "online/gles/CGLImage.h"
 #include "online/menu/CVantorMessageBox.h"
 #include "online/text/StringManager.h"
 #include "tests/support/FriendsScreenTest.h"
 
+using test::iconText;
 using test::screenPixel;
 using test::SFriendSpec;
 using test::SPixel;
@@ -283,4 +285,33 @@ TEST_F(FriendsScreen, InvitationsToAGameAndToChat)
     EXPECT_TRUE(runUntil([&] { return !s_started.empty(); }));
     EXPECT_EQ(s_started, (std::vector<std::pair<int, std::string>>{{3, "ann"}}));
     EXPECT_TRUE(Main->Update());
+}
+
+TEST_F(FriendsScreen, PicturesComeOneAtATimeAndFromTheCacheAfter)
+{
+    std::vector<SFriendSpec> friends = {{"ann"}, {"cyd"}};
+    friends[0].Avatar = "a1";
+    friends[1].Avatar = "a2";
+    VantorStateFriends* screen = openFriends(friends, "1^A^30", {answer(101, "0" + iconText())});
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(runUntil([&] { return screen->Avatar(1) != nullptr; }));
+    EXPECT_EQ(since(functions().size() - 4), (std::vector<int>{63, 61, 101, 101}));
+    for (int i : {0, 1})
+        EXPECT_FALSE(screen->Avatar(i)->IsNull()) << i;
+    unsigned char* saved = nullptr;
+    int length = 0;
+    EXPECT_TRUE(VantorState::LoadFileFromLocal("a2.png", &saved, &length));
+    delete[] saved;
+
+    // A refreshed list takes both from the cache; a failed download shows
+    // the default picture and the error.
+    friends.push_back(SFriendSpec("eve"));
+    friends[2].Avatar = "a3";
+    Double->script({answer(61, test::friendList(friends)), answer(101, "5", true)});
+    const size_t refresh = functions().size();
+    std::strcpy(screen->AddFriendName(), "eve");
+    ASSERT_TRUE(runUntil([&] { return screen->Avatar(2) != nullptr; }));
+    EXPECT_EQ(since(refresh), (std::vector<int>{59, 61, 101}));
+    EXPECT_TRUE(screen->Avatar(2)->IsNull());
+    EXPECT_EQ(screen->SubScreen(), VantorStateFriends::MESSAGE);
 }
