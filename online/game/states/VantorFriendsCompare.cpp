@@ -21,23 +21,11 @@
 namespace
 {
 
-std::string iconName(const char* format, int id)
+//! The cache name of a game's or trophy's icon ("<name>.png" in the save
+//! folder).
+std::string iconName(const char* kind, int id)
 {
-    char name[32];
-    std::snprintf(name, sizeof(name), format, id);
-    return name;
-}
-
-//! The cached picture of that name, or null.
-vantor::CGLImage* cachedIcon(const std::string& name)
-{
-    unsigned char* bytes = nullptr;
-    int length = 0;
-    if (!VantorState::LoadFileFromLocal(name.c_str(), &bytes, &length))
-        return nullptr;
-    vantor::CGLImage* image = new vantor::CGLImage(bytes, length);
-    delete[] bytes;
-    return image;
+    return std::string(kind) + "-" + std::to_string(id);
 }
 
 //! Decodes base64 into a picture and keeps it under the name.
@@ -47,7 +35,7 @@ vantor::CGLImage* decodeIcon(const char* text, int length, const std::string& na
     int size = 0;
     base64_decode(text, length, bytes, size);
     vantor::CGLImage* image = new vantor::CGLImage(bytes, size);
-    VantorState::SaveFileToLocal(name.c_str(), bytes, size);
+    VantorState::SavePicToLocal(name.c_str(), bytes, size);
     delete[] bytes;
     return image;
 }
@@ -245,7 +233,7 @@ bool VantorFriendsCompare::OnRequestSuccess(int functionId, const char* data, in
             VantorStateTrophy::GameIconSpan(text.c_str(), int(text.size()), start, count)) {
             VantorGameInfo& game = m_pCommon[m_iGameIcon];
             delete game.icon;
-            game.icon = decodeIcon(text.c_str() + start, count, iconName("Game-%d.png", game.id));
+            game.icon = decodeIcon(text.c_str() + start, count, iconName("Game", game.id));
         }
         ++m_iGameIcon;
         LoadGameIcon();
@@ -256,8 +244,7 @@ bool VantorFriendsCompare::OnRequestSuccess(int functionId, const char* data, in
         if (index >= 0 && !text.empty()) {
             TrophyInfo& trophy = m_pCommon[m_screen.SelectedGame()].trophies[index];
             delete trophy.icon;
-            trophy.icon =
-                decodeIcon(text.c_str(), int(text.size()), iconName("Trophy-%d.png", trophy.id));
+            trophy.icon = decodeIcon(text.c_str(), int(text.size()), iconName("Trophy", trophy.id));
         }
         ++m_iTrophyIcon;
         LoadTrophyIcon();
@@ -331,7 +318,7 @@ void VantorFriendsCompare::LoadGameIcon()
 {
     for (; m_pCommon && m_iGameIcon < m_iCommonCount; ++m_iGameIcon) {
         VantorGameInfo& game = m_pCommon[m_iGameIcon];
-        vantor::CGLImage* icon = cachedIcon(iconName("Game-%d.png", game.id));
+        vantor::CGLImage* icon = VantorState::LoadPicFromLocal(iconName("Game", game.id).c_str());
         if (!icon) {
             VantorState::m_gl_user->sendGetGameIcon(std::to_string(game.id).c_str());
             return;
@@ -346,7 +333,8 @@ void VantorFriendsCompare::LoadTrophyIcon()
     // Only trophies that one of the two holds are listed, and fetched.
     for (int index; (index = SharedTrophy(m_iTrophyIcon)) >= 0; ++m_iTrophyIcon) {
         TrophyInfo& trophy = m_pCommon[m_screen.SelectedGame()].trophies[index];
-        vantor::CGLImage* icon = cachedIcon(iconName("Trophy-%d.png", trophy.id));
+        vantor::CGLImage* icon =
+            VantorState::LoadPicFromLocal(iconName("Trophy", trophy.id).c_str());
         if (!icon) {
             VantorState::m_gl_user->sendGetTrophyIcon(trophy.id);
             return;
