@@ -1,7 +1,7 @@
 // Runs service text through what the online screens parse themselves (the
 // first byte picks): base64 pictures and titles, trophy lists, the advert's
 // elements, the game-icon answer, texts of the string tables used as formats, message dates
-// and links, and names cut to fixed buffers.
+// and links, the terms and avatar answers, and names cut to fixed buffers.
 #include "tests/fuzz/FuzzTarget.h"
 
 #include <cstdlib>
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // An exact heap copy, so a read past the input is seen.
     std::vector<char> bytes(data + 1, data + size);
     const std::string text(bytes.begin(), bytes.end());
-    switch (pick % 8) {
+    switch (pick % 10) {
     case 0: {
         unsigned char* out = nullptr;
         int length = 0;
@@ -117,6 +117,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         break;
     }
+    case 9: {
+        char* terms = nullptr;
+        char* stamp = nullptr;
+        VantorStateLogin::ParseTerms(bytes.data(), bytes.size(), terms, stamp);
+        if (!terms || !stamp || std::memchr(terms, 0, bytes.size() + 1) == nullptr ||
+            std::memchr(stamp, 0, 128) == nullptr)
+            std::abort();
+        touch(terms);
+        touch(stamp);
+        delete[] terms;
+        delete[] stamp;
+        int length = -1;
+        unsigned char* avatar =
+            VantorStateLogin::DecodeAvatar(bytes.data(), int(bytes.size()), length);
+        if (length < 0 || (bytes.empty() ? avatar != nullptr || length != 0
+                                         : !avatar || length > (int(bytes.size()) - 1) * 3 / 4))
+            std::abort();
+        for (int i = 0; i < length; ++i)
+            s_sink = s_sink + avatar[i];
+        delete[] avatar;
+        break;
+    }
     default: {
         char name[16];
         copyName(name, sizeof(name), text.c_str());
@@ -140,8 +162,11 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         {3, "100%% %d %n"},
         {5, "0|QUJD|a|7"},
         {6, "2009-07-15 08:05:09"},
-        {14, "99999999999-x7:: /"},
+        {56, "99999999999-x7:: /"},
         {7, "see HTTP://example.org/a b"},
+        {9, "1|The terms of the service.|x|s2|"},
+        {9, "|"},
+        {19, "xiVBORw0KGgoAAAANSUhEUg=="},
         {4, "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"},
     };
     std::vector<std::vector<uint8_t>> out;
