@@ -14,13 +14,12 @@
 
 #include "bench/support/CountingAllocations.h"
 #include "bench/support/FrameTiming.h"
-#include "game/core/PlatformServices.h"
+#include "bench/support/OnlineSection.h"
 #include "online/game/CVantor.h"
 #include "online/game/VantorState.h"
 #include "online/game/states/VantorScreenUtil.h"
 #include "online/game/states/VantorStateMessage.h"
 #include "online/gles/CVantorGraphicsGL.h"
-#include "online/platform/VantorPlatform.h"
 #include "online/service/CorvixMessage.h"
 #include "tests/support/BenchContext.h"
 
@@ -123,16 +122,10 @@ std::string inboxAnswer()
     return text;
 }
 
-struct SSection
+struct SSection : bench::SOnlineSection
 {
-    SSection()
+    SSection() : SOnlineSection(GameDir, new RecordingGL())
     {
-        std::snprintf(g_SourcePath, sizeof(g_SourcePath), "%s/", GameDir.c_str());
-        setUserDataPath((GameDir + "/bench-user/").c_str());
-        Main = std::make_unique<CVantor>(nullptr, nullptr, nullptr, 0, nullptr, false);
-        Main->Update();
-        delete Main->m_pGraphics;
-        Main->m_pGraphics = new RecordingGL();
         // The shared message component, swapped for one the benchmark feeds.
         delete VantorState::m_gl_message;
         auto* messages = new SFedMessage;
@@ -142,12 +135,6 @@ struct SSection
         messages->feed(inboxAnswer());
         Main->Update();
     }
-    ~SSection()
-    {
-        Main.reset();
-        VTRResetPlatform();
-    }
-    std::unique_ptr<CVantor> Main;
     VantorStateMessage* Screen = nullptr;
 };
 
