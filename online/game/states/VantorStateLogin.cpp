@@ -11,6 +11,7 @@
 #include "online/game/states/VantorScreenUtil.h"
 #include "online/game/states/VantorStateEdit.h"
 #include "online/game/states/VantorStateMenu.h"
+#include "online/game/states/VantorStateProfile.h"
 #include "online/gles/CGLImage.h"
 #include "online/gles/CVantorGraphics.h"
 #include "online/menu/CVantorMessageBox.h"
@@ -51,13 +52,6 @@ const char* deviceId()
 
 //! The file of the terms stamp last accepted by a user; empty for a name
 //! that may not name a file.
-std::string stampFile(const char* user)
-{
-    if (!user || !user[0] || !VantorState::CheckInput(user))
-        return std::string();
-    return std::string("gcTime_") + user;
-}
-
 VantorMenuItem* addItem(VantorMenu* menu, CorvixObserver* observer, int id, int text,
                         const vantor::_TouchRect& rect, int font)
 {
@@ -611,12 +605,7 @@ void VantorStateLogin::OnRequestSuccess(int functionId, const char* data, int le
         return;
     case 98: {
         m_iRequestTime = -1;
-        delete[] m_szTerms;
-        m_szTerms = new char[text.size() + 1]{};
-        vantor::getValue(text.c_str(), m_szTerms, int(text.size() + 1), 1, '|');
-        char stamp[128] = {};
-        vantor::getValue(text.c_str(), stamp, sizeof(stamp), 3, '|');
-        replaceText(m_szTermsStamp, stamp, 128);
+        ParseTerms(text.c_str(), text.size(), m_szTerms, m_szTermsStamp);
         SetSubState(TERMS);
         return;
     }
@@ -709,7 +698,7 @@ void VantorStateLogin::signInChain(const char* data, int length)
         }
     }
     std::string saved;
-    const std::string file = stampFile(m_szUserName);
+    const std::string file = termsStampFile(m_szUserName);
     unsigned char* bytes = nullptr;
     int size = 0;
     if (!file.empty() && LoadFileFromLocal(file.c_str(), &bytes, &size))
@@ -741,7 +730,7 @@ void VantorStateLogin::termsAccepted()
 
 void VantorStateLogin::writeTermsStamp()
 {
-    const std::string file = stampFile(m_szUserName);
+    const std::string file = termsStampFile(m_szUserName);
     if (file.empty() || !m_szTermsStamp)
         return;
     SaveFileToLocal(file.c_str(), m_szTermsStamp, int(std::strlen(m_szTermsStamp)));
@@ -791,6 +780,27 @@ void VantorStateLogin::getXMLContent(char* destination, size_t size, const char*
     std::memcpy(destination, start, length < size - 1 ? length : size - 1);
 }
 
+void VantorStateLogin::ParseTerms(const char* data, size_t length, char*& terms, char*& stamp)
+{
+    const std::string text(data ? data : "", data ? strnlen(data, length) : 0);
+    delete[] terms;
+    terms = new char[text.size() + 1]{};
+    vantor::getValue(text.c_str(), terms, int(text.size() + 1), 1, '|');
+    char field[128] = {};
+    vantor::getValue(text.c_str(), field, sizeof(field), 3, '|');
+    replaceText(stamp, field, 128);
+}
+
+unsigned char* VantorStateLogin::DecodeAvatar(const char* data, int length, int& size)
+{
+    size = 0;
+    if (!data || length <= 0)
+        return nullptr;
+    unsigned char* bytes = nullptr;
+    base64_decode(data + 1, length - 1, bytes, size);
+    return bytes;
+}
+
 void VantorStateLogin::avatarStep()
 {
     delete g_pAvatarImage;
@@ -807,10 +817,8 @@ void VantorStateLogin::avatarDownloaded(const char* data, int length)
 {
     delete g_pAvatarImage;
     g_pAvatarImage = nullptr;
-    if (length > 0) {
-        unsigned char* bytes = nullptr;
-        int size = 0;
-        base64_decode(data + 1, length - 1, bytes, size);
+    int size = 0;
+    if (unsigned char* bytes = DecodeAvatar(data, length, size)) {
         g_pAvatarImage = new vantor::CGLImage(bytes, size);
         SavePicToLocal(m_gl_user->getAvatarId(), bytes, size);
         delete[] bytes;
@@ -879,9 +887,10 @@ void VantorStateLogin::OnChatConnected()
         QV_DEBUG_OUT("[VantorStateLogin] chat connected with no sign-in pending\n");
         return;
     }
-    if (m_iPrevSubState == REGISTER)
-        QV_DEBUG_OUT("[VantorStateLogin] signed in after a registration\n");
     m_pHandler->PushVantorState(new VantorStateMenu(m_pHandler));
+    // A new account goes on to its profile.
+    if (m_iPrevSubState == REGISTER)
+        m_pHandler->PushVantorState(new VantorStateProfile(m_pHandler));
     SetSubState(LOGIN);
     m_iRequestTime = -1;
     std::memset(m_szUserName, 0, sizeof(m_szUserName));

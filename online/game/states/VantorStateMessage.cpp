@@ -10,6 +10,7 @@
 #include "online/game/VantorStateHandler.h"
 #include "online/game/states/VantorScreenUtil.h"
 #include "online/game/states/VantorStateEdit.h"
+#include "online/game/states/VantorStateFriends.h"
 #include "online/gles/CVantorGraphics.h"
 #include "online/menu/CVantorMessageBox.h"
 #include "online/menu/VantorMenu.h"
@@ -431,6 +432,7 @@ void VantorStateMessage::OnRequestSuccess(int functionId, const char* data, int 
     switch (functionId) {
     case 75: {
         const int wasSelected = m_iSelected;
+        m_dates.clear();
         decodeMessageTitles(*m_gl_message, false);
         changeIconBadgeNumber(GetNewMsgCount());
         m_iSubState = INBOX;
@@ -451,6 +453,7 @@ void VantorStateMessage::OnRequestSuccess(int functionId, const char* data, int 
         return;
     }
     case 92:
+        m_dates.clear();
         m_iSubState = SENT_BOX;
         ChangeOffset(0);
         m_bReadingSent = false;
@@ -485,8 +488,8 @@ void VantorStateMessage::OnRequestSuccess(int functionId, const char* data, int 
         if (m_iPrevSubState == WRITING) {
             m_iSubState = WRITING;
             ChangeOffset(0);
-            // The friend picker is not made yet: the recipient is typed.
-            QV_DEBUG_OUT("[VantorStateMessage] friend picker\n");
+            static_assert(sizeof(m_szRecipient) == VantorStateFriends::kPickedNameSize, "");
+            m_pHandler->PushVantorState(new VantorStateFriends(m_pHandler, m_szRecipient));
         } else if (m_iPrevSubState == INBOX) {
             const char* sender = m_gl_message->getMsgSender(m_iSelected);
             bool known = sender && m_gl_user->getUserName() &&
@@ -697,6 +700,22 @@ void VantorStateMessage::UpdateAnimation()
     VantorState::UpdateAnimation();
 }
 
+const char* VantorStateMessage::shownDate(int i)
+{
+    const int count = m_gl_message->getMsgListCount();
+    if (m_dates.size() != size_t(count))
+        m_dates.assign(size_t(count), SShownDate{-1, false, {}});
+    SShownDate& date = m_dates[size_t(i)];
+    const int id = m_gl_message->getMsgID(i);
+    if (!date.Made || date.Id != id) {
+        date.Id = id;
+        date.Made = true;
+        date.Text[0] = '\0';
+        GetDateTimeStrByLang(m_gl_message->getMsgCreatedTime(i), date.Text, sizeof(date.Text), -1);
+    }
+    return date.Text;
+}
+
 void VantorStateMessage::paintList(bool sent)
 {
     vantor::CVantorGraphics* graphics = m_pHandler->GetGraphics();
@@ -706,7 +725,6 @@ void VantorStateMessage::paintList(bool sent)
     graphics->SetClip(0, kListTop, 480, kListHeight);
     const int count = m_gl_message->getMsgListCount();
     const int shift = sent ? 8 : 0;
-    char date[32];
     for (int i = 0, y = -m_iOffset; i < count && y < kListHeight; ++i, y += kRowHeight) {
         if (y + kRowHeight < 0)
             continue;
@@ -729,8 +747,7 @@ void VantorStateMessage::paintList(bool sent)
             const uint32_t color = dateFont->m_color;
             if (!unread)
                 dateFont->SetFontColor(0x4F662600);
-            date[0] = '\0';
-            GetDateTimeStrByLang(m_gl_message->getMsgCreatedTime(i), date, sizeof(date), -1);
+            const char* date = shownDate(i);
             dateFont->InitPage(date, 90);
             dateFont->DrawPage(graphics, date, 420, textY, 3, 0);
             dateFont->SetFontColor(color);
