@@ -231,7 +231,7 @@ void VantorState::OnChatDisconnect(int)
 }
 
 void VantorState::OnChatRoomInvitation(const char* room, const char* inviter, const char* reason,
-                                       const char* password, const char* inviterName)
+                                       const char* /*password*/, const char* inviterName)
 {
     std::string name = inviterName ? inviterName : "";
     if (name.empty() && inviter)
@@ -244,16 +244,21 @@ void VantorState::OnChatRoomInvitation(const char* room, const char* inviter, co
     VantorState* top = m_pHandler ? m_pHandler->GetCurState() : nullptr;
     if (!m_pHandler || (top && top->State() == 4))
         return;
-    if (top && top->State() == 7)
+    if (top && top->State() == 7) {
         m_pHandler->PopVantorState(false);
+        top = m_pHandler->GetCurState();
+    }
     if (!g_pVantorInstance)
         return;
     if (!g_pVantorInstance->m_pInvitationState && s_makeInvitationState) {
-        g_pVantorInstance->m_pInvitationState = s_makeInvitationState(m_pHandler, this);
-        RegisterOnlineObject();
+        // The popup hears the components once it shows; until then the
+        // screen on top does (never a popped text-entry screen).
+        g_pVantorInstance->m_pInvitationState = s_makeInvitationState(m_pHandler, top);
+        if (top)
+            top->RegisterOnlineObject();
     }
     if (VantorState* popup = g_pVantorInstance->m_pInvitationState)
-        popup->PushInvitation(room, name.c_str(), reason, password);
+        popup->PushInvitation(room, name.c_str(), reason, inviter ? inviter : "");
 }
 
 void VantorState::OnChatRoomMessage(const char* room, const char* sender, const char* text)

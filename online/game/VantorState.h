@@ -86,10 +86,13 @@ public:
     virtual void CancelRequest();
 
     //! The invitation popup takes an invitation to show (the inviter's name,
-    //! or the user part of its address); others ignore it.
-    virtual void PushInvitation(const char* room, const char* inviter, const char* reason,
-                                const char* password)
-    {}
+    //! or the user part of its address, and the address itself); others
+    //! ignore it and answer false.
+    virtual bool PushInvitation(const char* room, const char* inviterName, const char* reason,
+                                const char* inviterAddress)
+    {
+        return false;
+    }
 
     //! Makes this screen the components' observer.
     void RegisterOnlineObject();
