@@ -310,6 +310,20 @@ void VantorState::PaintLoading()
     graphics->m_bModulate = false;
 }
 
+void VantorState::PaintDimmed()
+{
+    vantor::CVantorGraphics* graphics = m_pHandler ? m_pHandler->GetGraphics() : nullptr;
+    CVantorASprite* sprite = m_pHandler ? m_pHandler->GetASprite(0) : nullptr;
+    if (!graphics || !sprite)
+        return;
+    const uint32_t color = graphics->m_color;
+    graphics->m_bModulate = true;
+    graphics->m_color = 0x80000000;
+    sprite->PaintFrame(graphics, 0, 0, 0, 0);
+    graphics->m_bModulate = false;
+    graphics->m_color = color;
+}
+
 void VantorState::PaintAvatar(const vantor::CGLImage* image, int x, int y, int width, int height)
 {
     vantor::CVantorGraphics* graphics = m_pHandler ? m_pHandler->GetGraphics() : nullptr;

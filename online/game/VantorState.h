@@ -77,6 +77,8 @@ public:
     virtual bool IsProcess() = 0;
     //! The 12-step spinner with its fading trail over a backdrop.
     virtual void PaintLoading();
+    //! Darkens everything painted so far to half (the screen below a popup).
+    void PaintDimmed();
     //! A 64 × 64 avatar scaled into a width × height box at (x, y) when both
     //! are above 0: no image, the waiting animation; an empty image, the
     //! default avatar.

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "online/chat/CorvixChat.h"
+#include "online/game/states/VantorScreenUtil.h"
 #include "online/game/states/VantorStateLogin.h"
 #include "online/net/CorvixSocket.h"
 #include "online/service/CorvixLogin.h"
@@ -13,6 +14,7 @@
 #include "online/service/CorvixUser.h"
 #include "online/service/CorvixUserFriend.h"
 #include "tests/support/ChatServer.h"
+#include "tests/support/ImageBuilder.h"
 
 namespace test
 {
@@ -104,6 +106,23 @@ void OnlineScreenTest::tap(int x, int y)
     Main->handleTouch(px, py, false);
     for (int i = 0; i < 8; ++i)
         Main->Update();
+}
+
+std::string OnlineScreenTest::avatarAnswer()
+{
+    SPngSpec png;
+    png.Width = png.Height = 64;
+    png.Rows.assign(64 * (1 + 64 * 3), 0);
+    for (size_t row = 0; row < 64; ++row)
+        for (size_t x = 0; x < 64; ++x)
+            png.Rows[row * (1 + 64 * 3) + 1 + x * 3] = 200;
+    const Bytes bytes = makePng(png);
+    char* text = nullptr;
+    int length = 0;
+    base64_encode(bytes.data(), int(bytes.size()), text, length);
+    const std::string answer = std::string("X") + text;
+    delete[] text;
+    return answer;
 }
 
 std::vector<int> OnlineScreenTest::functions() const

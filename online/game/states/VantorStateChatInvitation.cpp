@@ -355,12 +355,7 @@ void VantorStateChatInvitation::Paint()
     graphics->EndDraw2D();
     graphics->BeginDraw2D(320, 480);
     graphics->ResetClip();
-    const uint32_t color = graphics->m_color;
-    graphics->m_bModulate = true;
-    graphics->m_color = 0x80000000;
-    sprite->PaintFrame(graphics, 0, 0, 0, 0);
-    graphics->m_bModulate = false;
-    graphics->m_color = color;
+    PaintDimmed();
 
     if (m_bWaitingForLogout) {
         PaintLoading();

@@ -18,10 +18,8 @@
 #include "online/chat/CorvixChatClient.h"
 #include "online/chat/CorvixChatRoom.h"
 #include "online/game/CVantor.h"
-#include "online/game/states/VantorScreenUtil.h"
 #include "online/game/states/VantorStateChat.h"
 #include "online/gles/CGLImage.h"
-#include "tests/support/ImageBuilder.h"
 #include "tests/support/OnlineScreenTest.h"
 #include "tests/support/ServiceTest.h"
 
@@ -99,18 +97,24 @@ protected:
         }
         return done();
     }
-    //! carol opens the room (or enters one that is not new) and invites bob
-    //! to it as "Carol" (or the name given); the room's address.
-    std::string invite(const std::string& room, const std::string& reason,
-                       const std::string& name = "Carol", bool fresh = true)
+    //! carol opens a new room, made ready for others; its address.
+    std::string open(const std::string& room)
     {
         const std::string address = room + "@conference.localhost";
         Rooms.emplace_back(Carol->CreateChatRoom(room.c_str(), "carol"));
         EXPECT_TRUE(Rooms.back());
         EXPECT_TRUE(pump([&] {
             return heard("chat room presence " + address + " carol 1") &&
-                   (!fresh || heard("chat room config " + address + " ok"));
+                   heard("chat room config " + address + " ok");
         }));
+        return address;
+    }
+    //! carol opens the room and invites bob to it as "Carol" (or the name
+    //! given); the room's address.
+    std::string invite(const std::string& room, const std::string& reason,
+                       const std::string& name = "Carol")
+    {
+        const std::string address = open(room);
         Rooms.back()->Invite("bob", reason.c_str(), name.c_str());
         return address;
     }
@@ -231,6 +235,8 @@ TEST_F(InvitationPopup, AChatScreenThatIsFullOrInTheRoomAlready)
         SetUp();
         begin();
         const std::string stem = std::string("inv-full-") + (c.InRoom ? "in-" : "out-");
+        // bob's first room is carol's when the invitation is to it.
+        const std::string held = c.InRoom ? open(stem + "0") : std::string();
         VantorStateChat* chat = nullptr;
         for (int i = 0; i < c.Held; ++i) {
             vantor::CorvixChatRoom* room =
@@ -243,8 +249,14 @@ TEST_F(InvitationPopup, AChatScreenThatIsFullOrInTheRoomAlready)
         }
         ASSERT_TRUE(Main->PushVantorState(chat));
         ASSERT_EQ(chat->RoomCount(), c.Held);
-        const std::string room = c.InRoom ? stem + "0" : stem + "new";
-        const std::string address = invite(room, "come", "Carol", !c.InRoom);
+        std::string address;
+        if (c.InRoom) {
+            address = held;
+            ASSERT_TRUE(pump([&] { return heard("chat room presence " + held + " bob 1"); }));
+            Rooms.back()->Invite("bob", "come", "Carol");
+        } else {
+            address = invite(stem + "new", "come");
+        }
         ASSERT_TRUE(pump([&] { return popup() != nullptr; }));
         const std::string inviter = popup()->Invitation(0)->inviterAddress;
         const int joined = joins(address);
@@ -317,19 +329,8 @@ TEST_F(InvitationPopup, TheFiftyFirstInvitationIsDropped)
 TEST_F(InvitationPopup, TheShownInvitersAvatarNeverAPreviousOnes)
 {
     begin();
-    test::SPngSpec png;
-    png.Width = png.Height = 64;
-    png.Rows.assign(64 * (1 + 64 * 3), 0);
-    for (size_t row = 0; row < 64; ++row)
-        for (size_t x = 0; x < 64; ++x)
-            png.Rows[row * (1 + 64 * 3) + 1 + x * 3] = 200;
-    const test::Bytes bytes = test::makePng(png);
-    char* text = nullptr;
-    int length = 0;
-    base64_encode(bytes.data(), int(bytes.size()), text, length);
     Double->script({{"70", R"({"body": "f|70|r|s|n|carol|a|av7"})"},
-                    {"101", std::string(R"({"body": "f|101|r|s|X)") + text + "\"}"}});
-    delete[] text;
+                    {"101", "{\"body\": \"f|101|r|s|" + avatarAnswer() + "\"}"}});
     VantorState* menu = Main->GetCurState();
     menu->OnChatRoomInvitation("a@conference.localhost", "ann@localhost/x", "", "", "Ann");
     Main->Update(); // pushed; asks for Ann's picture
