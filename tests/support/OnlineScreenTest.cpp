@@ -19,6 +19,27 @@
 namespace test
 {
 
+std::vector<uint8_t> smallPng()
+{
+    SPngSpec spec;
+    spec.Width = spec.Height = 4;
+    spec.Rows.assign(4 * (1 + 4 * 3), 90);
+    for (size_t row = 0; row < 4; ++row)
+        spec.Rows[row * 13] = 0;
+    return makePng(spec);
+}
+
+std::string smallPngBase64()
+{
+    const std::vector<uint8_t> bytes = smallPng();
+    char* text = nullptr;
+    int length = 0;
+    base64_encode(bytes.data(), int(bytes.size()), text, length);
+    const std::string out(text ? text : "");
+    delete[] text;
+    return out;
+}
+
 ChatServer& OnlineScreenTest::chatServer()
 {
     // One server for the whole program, stopped at its exit.
