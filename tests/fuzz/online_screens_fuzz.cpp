@@ -1,7 +1,7 @@
 // Runs service text through what the online screens parse themselves (the
 // first byte picks): base64 pictures and titles, trophy lists, the advert's
 // elements, the game-icon answer, texts of the string tables used as formats, message dates
-// and links, and names cut to fixed buffers.
+// and links, names cut to fixed buffers, and chat lines with colour prefixes.
 #include "tests/fuzz/FuzzTarget.h"
 
 #include <cstdlib>
@@ -10,6 +10,7 @@
 
 #include "online/game/states/TrophyInfo.h"
 #include "online/game/states/VantorScreenUtil.h"
+#include "online/game/states/VantorStateChat.h"
 #include "online/game/states/VantorStateLogin.h"
 #include "online/game/states/VantorStateMessage.h"
 #include "online/game/states/VantorStateTrophy.h"
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // An exact heap copy, so a read past the input is seen.
     std::vector<char> bytes(data + 1, data + size);
     const std::string text(bytes.begin(), bytes.end());
-    switch (pick % 8) {
+    switch (pick % 10) {
     case 0: {
         unsigned char* out = nullptr;
         int length = 0;
@@ -117,6 +118,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         break;
     }
+    case 8: {
+        int colour = -1;
+        std::string line;
+        VantorStateChat::ParseChatLine(text.c_str(), colour, line);
+        const std::string whole = text.c_str();
+        if (colour < 0 || colour > 7 || line.size() > whole.size() ||
+            whole.compare(whole.size() - line.size(), line.size(), line) != 0)
+            std::abort();
+        s_sink = s_sink + g_chatColor[colour];
+        touch(line.c_str());
+        break;
+    }
     default: {
         char name[16];
         copyName(name, sizeof(name), text.c_str());
@@ -140,8 +153,11 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         {3, "100%% %d %n"},
         {5, "0|QUJD|a|7"},
         {6, "2009-07-15 08:05:09"},
-        {14, "99999999999-x7:: /"},
+        {16, "99999999999-x7:: /"},
         {7, "see HTTP://example.org/a b"},
+        {8, "\\3\\hello"},
+        {8, "\\0000000000000003\\sixteen digits"},
+        {8, "\\9 no second"},
         {4, "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"},
     };
     std::vector<std::vector<uint8_t>> out;
