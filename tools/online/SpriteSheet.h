@@ -44,7 +44,7 @@ class SpriteSheet
 {
 public:
     static constexpr int Width = 1024;
-    static constexpr int MaxHeight = 1024;
+    static constexpr int MaxHeight = 2048;
 
     //! Places a cell; false when the sheet is full.
     bool place(int width, int height, int& x, int& y);

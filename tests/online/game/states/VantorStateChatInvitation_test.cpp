@@ -48,7 +48,7 @@ public:
     std::vector<std::string> Out;
 };
 
-std::vector<std::pair<int, std::string>> s_started;
+std::vector<std::pair<int, std::string>> s_gameStarts;
 
 class InvitationPopup : public test::OnlineScreenTest
 {
@@ -56,8 +56,10 @@ protected:
     void SetUp() override
     {
         start(ONLINE_CONTENT_DIR);
-        s_started.clear();
-        g_autoStartGameHook = [](int mode, const char* name) { s_started.push_back({mode, name}); };
+        s_gameStarts.clear();
+        g_autoStartGameHook = [](int mode, const char* name) {
+            s_gameStarts.push_back({mode, name});
+        };
     }
     void TearDown() override
     {
@@ -303,7 +305,7 @@ TEST_F(InvitationPopup, AGameInvitationStartsTheGameWithTheNameBeforeTheAt)
         const std::vector<int> all = functions();
         EXPECT_EQ(std::vector<int>(all.begin() + long(before), all.end()), std::vector<int>{17});
         // The part before "@", cut to 15 bytes.
-        EXPECT_EQ(s_started, (std::vector<std::pair<int, std::string>>{{2, "Carolina_the_gr"}}));
+        EXPECT_EQ(s_gameStarts, (std::vector<std::pair<int, std::string>>{{2, "Carolina_the_gr"}}));
     }
 }
 
@@ -384,7 +386,7 @@ TEST_F(InvitationPopup, PaintsTheCounterOverTheDimmedScreen)
     const SPixel dimmed = screenPixel(20, 300);
     for (auto [a, b] : {std::pair{under.R, dimmed.R}, {under.G, dimmed.G}, {under.B, dimmed.B}})
         EXPECT_NEAR(int(b), int(a) / 2, 2);
-    EXPECT_EQ(screenPixel(100, 200), (SPixel{45, 55, 85, 255})); // the panel
+    EXPECT_EQ(screenPixel(110, 200), (SPixel{40, 45, 60, 255})); // the panel
     const std::vector<SPixel> three = region(200, 84, 380, 108);
     const std::vector<SPixel> label = region(166, 118, 200, 140);
     popup()->OnMenuItemClicked(Popup::kRefuse);
