@@ -38,8 +38,8 @@ private:
     std::unique_ptr<SState> m;
 };
 
-//! An RGBA picture 1024 pixels wide onto which cells are packed in shelves,
-//! filled with flat colours and drawn on with glyphs.
+//! An RGBA picture 1024 pixels wide (at most 2048 high) onto which cells are
+//! packed in shelves, filled with flat colours and drawn on with glyphs.
 class SpriteSheet
 {
 public:
