@@ -1,7 +1,8 @@
 // Runs service text through what the online screens parse themselves (the
 // first byte picks): base64 pictures and titles, trophy lists, the advert's
 // elements, the game-icon answer, texts of the string tables used as formats, message dates
-// and links, names cut to fixed buffers, and chat lines with colour prefixes.
+// and links, the terms and avatar answers, names cut to fixed buffers, and chat
+// lines with colour prefixes.
 #include "tests/fuzz/FuzzTarget.h"
 
 #include <cstdlib>
@@ -130,6 +131,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         touch(line.c_str());
         break;
     }
+    case 9: {
+        char* terms = nullptr;
+        char* stamp = nullptr;
+        VantorStateLogin::ParseTerms(bytes.data(), bytes.size(), terms, stamp);
+        if (!terms || !stamp || std::memchr(terms, 0, bytes.size() + 1) == nullptr ||
+            std::memchr(stamp, 0, 128) == nullptr)
+            std::abort();
+        touch(terms);
+        touch(stamp);
+        delete[] terms;
+        delete[] stamp;
+        int length = -1;
+        unsigned char* avatar =
+            VantorStateLogin::DecodeAvatar(bytes.data(), int(bytes.size()), length);
+        if (length < 0 || (bytes.empty() ? avatar != nullptr || length != 0
+                                         : !avatar || length > (int(bytes.size()) - 1) * 3 / 4))
+            std::abort();
+        for (int i = 0; i < length; ++i)
+            s_sink = s_sink + avatar[i];
+        delete[] avatar;
+        break;
+    }
     default: {
         char name[16];
         copyName(name, sizeof(name), text.c_str());
@@ -158,6 +181,9 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         {8, "\\3\\hello"},
         {8, "\\0000000000000003\\sixteen digits"},
         {8, "\\9 no second"},
+        {9, "1|The terms of the service.|x|s2|"},
+        {9, "|"},
+        {19, "xiVBORw0KGgoAAAANSUhEUg=="},
         {4, "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"},
     };
     std::vector<std::vector<uint8_t>> out;
