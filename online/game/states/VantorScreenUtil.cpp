@@ -8,6 +8,8 @@
 #include "online/gles/CVantorGraphics.h"
 #include "online/service/CorvixMessage.h"
 #include "online/sprite/CVantorASprite.h"
+#include "online/sprite/CVantorFont.h"
+#include "online/text/StringManager.h"
 
 const int ZEZ_LANG_MAP[6] = {0, 0, 1, 2, 4, 3};
 const char* const LANG_FOR_SERVER[6] = {"EN", "EN", "DE", "FR", "IT", "ES"};
@@ -199,15 +201,14 @@ std::string termsStampFile(const char* user)
     return std::string("gcTime_") + user;
 }
 
-void paintDimLayer(VantorStateHandler* handler)
+void paintVoteCounts(VantorStateHandler* handler, int good, int bad)
 {
-    vantor::CVantorGraphics* g = handler ? handler->GetGraphics() : nullptr;
-    CVantorASprite* sprite = handler ? handler->GetASprite(0) : nullptr;
-    if (!g || !sprite)
+    CVantorFont* font = handler ? handler->GetFont(6) : nullptr;
+    if (!font)
         return;
-    g->m_bModulate = true;
-    g->m_color = 0x80000000;
-    sprite->PaintFrame(g, 0, 0, 0, 0);
-    g->m_bModulate = false;
-    g->m_color = 0xFF000000;
+    char line[160];
+    std::snprintf(line, sizeof(line), "%d %s", good, vantor::GetString(good == 1 ? 170 : 171, -1));
+    font->DrawString(handler->GetGraphics(), line, 182, 220, 3);
+    std::snprintf(line, sizeof(line), "%d %s", bad, vantor::GetString(bad == 1 ? 170 : 171, -1));
+    font->DrawString(handler->GetGraphics(), line, 298, 220, 3);
 }

@@ -53,5 +53,6 @@ std::string decodeBase64Text(const char* text);
 //! of user messages (type 2), or all of them (the sent box).
 void decodeMessageTitles(CorvixMessage& messages, bool all);
 
-//! Sprite 0's frame 0 over the screen in half-transparent black.
-void paintDimLayer(VantorStateHandler* handler);
+//! The reputation panel's good and bad vote counts ("3 votes") in font 6.
+void paintVoteCounts(VantorStateHandler* handler, int good, int bad);
+

@@ -1072,10 +1072,7 @@ void VantorStateChat::PaintSetColor()
     CVantorASprite* sprite = m_pHandler->GetASprite(0);
     if (!g || !sprite)
         return;
-    g->m_bModulate = true;
-    g->m_color = 0x80000000;
-    sprite->PaintFrame(g, 0, 0, 0, 0);
-    g->m_bModulate = false;
+    PaintDimmed();
     sprite->PaintFrame(g, 284, 0, 0, 0);
     if (CVantorFont* font = m_pHandler->GetFont(2))
         font->DrawString(g, vantor::GetString(239, -1), 190, 83, 3);

@@ -921,17 +921,8 @@ void VantorStateFriends::paintEvaluation()
             sprite->PaintFrame(g, frame, 0, 0, 0);
     if (CVantorFont* font = m_pHandler->GetFont(1))
         font->DrawString(g, vantor::GetString(167, -1), 200, 100, 3);
-    if (CVantorFont* font = m_pHandler->GetFont(6)) {
-        char text[64];
-        const int good = m_gl_user->getUserGoodReputationCount();
-        const int bad = m_gl_user->getUserBadReputationCount();
-        std::snprintf(text, sizeof(text), "%d %s", good,
-                      vantor::GetString(good == 1 ? 170 : 171, -1));
-        font->DrawString(g, text, 182, 220, 3);
-        std::snprintf(text, sizeof(text), "%d %s", bad,
-                      vantor::GetString(bad == 1 ? 170 : 171, -1));
-        font->DrawString(g, text, 298, 220, 3);
-    }
+    paintVoteCounts(m_pHandler, m_gl_user->getUserGoodReputationCount(),
+                    m_gl_user->getUserBadReputationCount());
 }
 
 void VantorStateFriends::paintGameChoice()

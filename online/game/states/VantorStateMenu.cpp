@@ -428,11 +428,6 @@ void VantorStateMenu::paintMain()
     VantorState::Paint();
 }
 
-void VantorStateMenu::paintDimmed()
-{
-    paintDimLayer(m_pHandler);
-}
-
 void VantorStateMenu::Paint()
 {
     paintMain();
@@ -449,7 +444,7 @@ void VantorStateMenu::Paint()
             m_pConfirmMenu->Repaint(m_pHandler);
         break;
     case NOTICE: {
-        paintDimmed();
+        PaintDimmed();
         if (sprite) {
             sprite->PaintFrame(g, 122, 0, 0, 0);
             sprite->PaintFrame(g, 121, 0, 0, 0);
@@ -463,23 +458,14 @@ void VantorStateMenu::Paint()
         break;
     }
     case REPUTATION: {
-        paintDimmed();
+        PaintDimmed();
         if (sprite)
             for (int frame : {32, 33, 34})
                 sprite->PaintFrame(g, frame, 0, 0, 0);
         if (CVantorFont* font = m_pHandler->GetFont(2))
             font->DrawString(g, vantor::GetString(169, -1), 200, 100, 3);
-        if (CVantorFont* font = m_pHandler->GetFont(6)) {
-            const int good = m_gl_user->getUserGoodReputationCount();
-            const int bad = m_gl_user->getUserBadReputationCount();
-            char line[160];
-            std::snprintf(line, sizeof(line), "%d %s", good,
-                          vantor::GetString(good == 1 ? 170 : 171, -1));
-            font->DrawString(g, line, 182, 220, 3);
-            std::snprintf(line, sizeof(line), "%d %s", bad,
-                          vantor::GetString(bad == 1 ? 170 : 171, -1));
-            font->DrawString(g, line, 298, 220, 3);
-        }
+        paintVoteCounts(m_pHandler, m_gl_user->getUserGoodReputationCount(),
+                        m_gl_user->getUserBadReputationCount());
         break;
     }
     default:

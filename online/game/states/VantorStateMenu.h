@@ -47,7 +47,6 @@ private:
     void startRefresh();
     void signedOut();
     void paintMain();
-    void paintDimmed();
 
     VantorMenu* m_pMainMenu = nullptr;
     VantorMenu* m_pConfirmMenu = nullptr;

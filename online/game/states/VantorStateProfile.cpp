@@ -1241,7 +1241,7 @@ void VantorStateProfile::paintDimmed()
     vantor::CVantorGraphics* g = m_pHandler->GetGraphics();
     g->EndDraw2D();
     g->BeginDraw2D(320, 480);
-    paintDimLayer(m_pHandler);
+    PaintDimmed();
 }
 
 void VantorStateProfile::paintReplace()

@@ -100,23 +100,6 @@ std::string friendsAnswer(const std::vector<std::string>& records)
     return "{\"body\": \"" + body + "\"}";
 }
 
-std::string pictureAnswer()
-{
-    test::SPngSpec png;
-    png.Width = png.Height = 64;
-    png.Rows.assign(64 * (1 + 64 * 3), 0);
-    for (size_t row = 0; row < 64; ++row)
-        for (size_t x = 0; x < 64; ++x)
-            png.Rows[row * (1 + 64 * 3) + 2 + x * 3] = 220;
-    const test::Bytes bytes = test::makePng(png);
-    char* text = nullptr;
-    int length = 0;
-    base64_encode(bytes.data(), int(bytes.size()), text, length);
-    const std::string answer = std::string("X") + text;
-    delete[] text;
-    return answer;
-}
-
 class ChatScreen : public test::OnlineScreenTest
 {
 protected:
@@ -355,7 +338,7 @@ TEST_F(ChatScreen, TwoPersonModeShowsTheTalkerUntilAStrangerOrAThirdPerson)
 {
     const std::vector<std::string> friends = {friendRecord("carol", 2, "DE")};
     ASSERT_TRUE(openChat(friends, {{"70", R"({"body": "f|70|r|s|n|carol|x|av7|y|"})"},
-                                   {"101", "{\"body\": \"f|101|r|s|" + pictureAnswer() + "\"}"}}));
+                                   {"101", "{\"body\": \"f|101|r|s|" + avatarAnswer(2, 220) + "\"}"}}));
     SPlayer* carol = player("carol", "pw2");
     join(carol, k_room1, "carol");
     EXPECT_STREQ(chat()->TalkerName(chat()->CurrentRoom()), "carol");
@@ -461,7 +444,7 @@ TEST_F(ChatScreen, APictureAskedForALeftRoomIsForgotten)
 {
     const std::vector<std::string> friends = {friendRecord("carol", 2, "EN")};
     ASSERT_TRUE(openChat(friends, {{"70", R"({"body": "f|70|r|s|n|carol|x|av8|y|"})"},
-                                   {"101", "{\"body\": \"f|101|r|s|" + pictureAnswer() + "\"}"}}));
+                                   {"101", "{\"body\": \"f|101|r|s|" + avatarAnswer(2, 220) + "\"}"}}));
     newRoom();
     const std::string room2 = current();
     SPlayer* carol = player("carol", "pw2");
