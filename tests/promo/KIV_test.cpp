@@ -11,6 +11,7 @@
 #include "tests/support/FakeHttp.h"
 #include "tests/support/GLTest.h"
 #include "tests/support/PromoFiles.h"
+#include "tests/support/PromoGui.h"
 
 namespace
 {
@@ -35,6 +36,7 @@ protected:
     void SetUp() override
     {
         GLTest::SetUp();
+        Gui.reset(new test::PromoGui);
         s_time = 100;
         KIV::setClock(fakeTime);
         KIV::setShotRunner(runShotsInPlace);
@@ -45,6 +47,7 @@ protected:
     {
         KIV::setClock(nullptr);
         KIV::setShotRunner(nullptr);
+        Gui.reset();
     }
 
     //! Games named "G0".."Gn" with the priorities in slot 2 (the BS list).
@@ -77,6 +80,7 @@ protected:
     }
 
     test::PromoFolders Folders;
+    std::unique_ptr<test::PromoGui> Gui;
 };
 
 TEST_F(KIVTest, WithoutInstallDateItClosesOnItsFirstFrame)
