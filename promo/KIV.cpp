@@ -182,6 +182,14 @@ KIV::~KIV()
 {
     trace(256, "KIV Destructor!\n");
     // The pages go first: they reach the models below.
+    for (std::vector<KivPageElement*>& stack : m_stacks) {
+        for (KivPageElement* page : stack)
+            page->detach();
+    }
+    for (KivPageElement* page : {m_gameInfoElement, m_tabBarElement}) {
+        if (page)
+            page->detach();
+    }
     m_gui.reset();
     // A screenshot worker keeps its job alive and finds it unwanted.
     if (m_shotJob)
@@ -995,10 +1003,11 @@ void KIV::pagePaint(KivPageElement::E_PAGE page)
 
 bool KIV::pageGuiEvent(KivPageElement::E_PAGE page, const viz::SEvent& event)
 {
-    // The review form's inputs begin editing when they take the focus.
+    // The review form's inputs begin editing when they take the focus (which
+    // they keep: the notice is not absorbed).
     if (page == KivPageElement::EP_REVIEW && m_reviewPage &&
         event.GUIEvent.EventType == viz::gui::EGET_ELEMENT_FOCUSED)
-        return m_reviewPage->inputFocused(event.GUIEvent.Caller);
+        m_reviewPage->inputFocused(event.GUIEvent.Caller);
     return false;
 }
 

@@ -80,7 +80,13 @@ KivGui::~KivGui()
     if (!m_environment)
         return;
     if (m_root) {
-        m_environment->removeFocus(m_environment->getFocus());
+        // The focus and the hover leave the pages with them.
+        for (gui::IGUIElement* e = m_environment->getFocus(); e; e = e->getParent()) {
+            if (e == m_root) {
+                m_environment->removeFocus(m_environment->getFocus());
+                break;
+            }
+        }
         m_root->remove();
         m_root->drop();
     }
@@ -134,6 +140,8 @@ void KivGui::drawThroughDriver(gui::IGUIElement* element)
     video::IVideoDriver* driver = element->getEnvironment()->getVideoDriver();
     if (!driver)
         return;
+    // The pages stand upright: 2-D in portrait points.
+    driver->setOrthoOrientation(video::EOO_0);
     driver->beginScene2D();
     element->draw();
     driver->endScene2D();

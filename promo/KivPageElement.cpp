@@ -14,6 +14,8 @@ KivPageElement::KivPageElement(KIV* kiv, E_PAGE page, gui::IGUIElement* parent,
 
 bool KivPageElement::OnEvent(const SEvent& event)
 {
+    if (!m_kiv)
+        return false;
     if (event.EventType == EET_GUI_EVENT) {
         if (m_kiv->pageGuiEvent(m_page, event))
             return true;
@@ -48,7 +50,7 @@ bool KivPageElement::OnEvent(const SEvent& event)
 
 void KivPageElement::draw()
 {
-    if (!isVisible())
+    if (!isVisible() || !m_kiv)
         return;
     m_kiv->pagePaint(m_page);
     // Inputs of the page (engine elements) draw through the driver.

@@ -23,6 +23,9 @@ public:
                    const viz::core::rect<viz::s32>& box);
 
     E_PAGE page() const { return m_page; }
+    //! The promotion is going: the element (which the environment may hold a
+    //! while longer) no longer reaches it.
+    void detach() { m_kiv = nullptr; }
     bool OnEvent(const viz::SEvent& event) override;
     void draw() override;
 

@@ -107,8 +107,12 @@ bool KivReviewPage::inputFocused(const viz::gui::IGUIElement* element)
 {
     for (int i = 0; i < 3; ++i) {
         if (element && element == m_inputs[i]) {
-            if (m_editing != E_INPUT(EI_NICKNAME + i) && !m_sender.posting())
+            if (m_editing != E_INPUT(EI_NICKNAME + i) && !m_sender.posting()) {
+                // The environment is giving it the focus already.
+                m_focusing = true;
                 beginEditing(E_INPUT(EI_NICKNAME + i));
+                m_focusing = false;
+            }
             return true;
         }
     }
@@ -141,6 +145,8 @@ void KivReviewPage::pushInputs()
     const viz::core::rect<viz::s32> at = boxOf(m_raised ? RaisedReviewText : ReviewText);
     m_inputs[2]->move(at.UpperLeftCorner - m_inputs[2]->getRelativeRect().UpperLeftCorner);
     // The keyboard goes to the input being edited.
+    if (m_focusing)
+        return;
     viz::gui::IGUIEnvironment* environment = m_inputs[0]->getEnvironment();
     viz::gui::IGUIElement* focus = environment->getFocus();
     if (m_editing != EI_NONE) {
@@ -184,17 +190,6 @@ void KivReviewPage::endEditing()
         getDownReviewTextForEdit();
     m_editing = EI_NONE;
     m_okShown = false;
-    pushInputs();
-}
-
-void KivReviewPage::type(const std::string& text)
-{
-    if (m_editing == EI_NICKNAME)
-        m_nickname += text;
-    else if (m_editing == EI_EMAIL)
-        m_email += text;
-    else if (m_editing == EI_TEXT)
-        m_text += text;
     pushInputs();
 }
 

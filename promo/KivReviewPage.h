@@ -47,8 +47,6 @@ public:
 
     void beginEditing(E_INPUT input);
     void endEditing();
-    //! Typed text goes to the input being edited.
-    void type(const std::string& text);
     E_INPUT editing() const { return m_editing; }
     //! OK: the keyboard leaves every input.
     void cancelQWERTY();
@@ -99,4 +97,5 @@ private:
     //! The edit boxes of the nickname, e-mail and review text (owned by the
     //! form's element), or none.
     viz::gui::IGUIEditBox* m_inputs[3] = {};
+    bool m_focusing = false;
 };
