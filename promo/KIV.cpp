@@ -21,6 +21,7 @@
 #include "promo/KivLinkGrabber.h"
 #include "promo/KivMath.h"
 #include "promo/KivPoints.h"
+#include "promo/KivTabButton.h"
 #include "promo/KivTexture.h"
 #include "promo/KivUpdater.h"
 #include "promo/KivcStr.h"
@@ -927,6 +928,12 @@ void KIV::buildGui()
     m_tabBarElement = new KivPageElement(this, KivPageElement::EP_TAB_BAR, root,
                                          rect<viz::s32>(0, 480 - KivTabBar::kHeight, 320, 480));
     m_tabBarElement->drop();
+    // Five image buttons across the bar.
+    const int width = 320 / KivTabBar::kTabs;
+    for (int tab = 0; tab < KivTabBar::kTabs; ++tab)
+        (new KivTabButton(&m_tabBar, tab, m_tabBarElement,
+                          rect<viz::s32>(tab * width, 0, (tab + 1) * width, KivTabBar::kHeight)))
+            ->drop();
     showTopPages();
 }
 
@@ -974,7 +981,7 @@ void KIV::popToRoots()
 void KIV::pagePaint(KivPageElement::E_PAGE page)
 {
     if (page == KivPageElement::EP_TAB_BAR) {
-        m_tabBar.paint(m_badgeCount);
+        m_tabBar.paintBar();
         return;
     }
     if (m_state < 6 || m_state > 8)
@@ -999,6 +1006,12 @@ void KIV::pagePaint(KivPageElement::E_PAGE page)
     default:
         break;
     }
+}
+
+void KIV::pagePaintOver(KivPageElement::E_PAGE page)
+{
+    if (page == KivPageElement::EP_TAB_BAR)
+        m_tabBar.paintBadge(m_badgeCount);
 }
 
 bool KIV::pageGuiEvent(KivPageElement::E_PAGE page, const viz::SEvent& event)

@@ -182,6 +182,8 @@ public:
     void popToRoots();
     //! The pages' share of the GUI: painting, touches and GUI notices.
     void pagePaint(KivPageElement::E_PAGE page);
+    //! What a page draws over its elements (the tab bar's badge).
+    void pagePaintOver(KivPageElement::E_PAGE page);
     bool pageTouch(KivPageElement::E_PAGE page, const SKivTouch& touch);
     bool pageGuiEvent(KivPageElement::E_PAGE page, const viz::SEvent& event);
 

@@ -42,12 +42,11 @@ public:
         : IGUIElement(gui::EGUIET_ELEMENT, environment, environment->getRootGUIElement(), -1,
                       core::rect<s32>(0, 0, 320, 480))
     {}
-    bool OnEvent(const SEvent& event) override
+    bool OnEvent(const SEvent&) override
     {
-        // Input left by the pages stops here: the carousel gets it.
-        if (event.EventType != EET_GUI_EVENT)
-            return false;
-        return IGUIElement::OnEvent(event);
+        // What the pages leave stops here: input goes on to the carousel, and
+        // the pages' notices stay the promotion's.
+        return false;
     }
 };
 

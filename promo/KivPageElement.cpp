@@ -53,8 +53,14 @@ void KivPageElement::draw()
     if (!isVisible() || !m_kiv)
         return;
     m_kiv->pagePaint(m_page);
-    // Inputs of the page (engine elements) draw through the driver.
+    // The page's own elements draw in GL; the engine's (inputs) through the
+    // driver.
     const core::array<gui::IGUIElement*>& children = getChildren();
-    for (u32 i = 0; i < children.size(); ++i)
-        KivGui::drawThroughDriver(children[i]);
+    for (u32 i = 0; i < children.size(); ++i) {
+        if (children[i]->getType() == gui::EGUIET_ELEMENT)
+            children[i]->draw();
+        else
+            KivGui::drawThroughDriver(children[i]);
+    }
+    m_kiv->pagePaintOver(m_page);
 }
