@@ -4,6 +4,7 @@
 #include "engine/gui/IGUIEnvironment.h"
 #include "game/core/ShellServices.h"
 #include "promo/KIV.h"
+#include "promo/KivFiles.h"
 #include "promo/KivFont.h"
 #include "promo/KivGame.h"
 #include "promo/KivPoints.h"
@@ -58,22 +59,8 @@ std::string narrow(const wchar_t* text)
 {
     std::string out;
     for (; text && *text; ++text) {
-        const uint32_t c = uint32_t(*text);
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x110000) {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
+        if (uint32_t(*text) < 0x110000)
+            kivAppendUtf8(out, unsigned(*text));
     }
     return out;
 }

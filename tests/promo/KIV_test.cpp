@@ -76,6 +76,15 @@ protected:
         Folders.bundle("textures", test::texturesOf(entries));
     }
 
+    //! Three games, the buy button red.
+    void writeGamesWithRedBuyButton()
+    {
+        writeGames({1, 2, 3});
+        Folders.bundle("window",
+                       test::windowOf(test::solidPng(320, 480, 20, 20, 30), 1,
+                                      {{KIV::EKW_BUY_BUTTON, test::solidPng(4, 4, 200, 0, 0)}}));
+    }
+
     //! Runs frames until the state is reached (at most limit frames).
     bool runTo(KIV& kiv, int state, int limit = 20)
     {
@@ -328,10 +337,7 @@ TEST_F(KIVTest, CarouselPageShowsButtonsStarAndFadingScreenshots)
 
 TEST_F(KIVTest, ScreenshotTapOpensTheGameInformationOfTheFullEdition)
 {
-    writeGames({1, 2, 3});
-    Folders.bundle("window",
-                   test::windowOf(test::solidPng(320, 480, 20, 20, 30), 1,
-                                  {{KIV::EKW_BUY_BUTTON, test::solidPng(4, 4, 200, 0, 0)}}));
+    writeGamesWithRedBuyButton();
     KIV kiv(0);
     ASSERT_TRUE(runTo(kiv, 6));
     kiv.PaintKiv();
@@ -647,10 +653,7 @@ TEST_F(KIVTest, ReviewTypedThroughTheWindowsKeysGoesOutEncodedAndUnreplaced)
 
 TEST_F(KIVTest, ATabChangePopsThePushedPage)
 {
-    writeGames({1, 2, 3});
-    Folders.bundle("window",
-                   test::windowOf(test::solidPng(320, 480, 20, 20, 30), 1,
-                                  {{KIV::EKW_BUY_BUTTON, test::solidPng(4, 4, 200, 0, 0)}}));
+    writeGamesWithRedBuyButton();
     KIV kiv(0);
     ASSERT_TRUE(runTo(kiv, 6));
     kiv.PaintKiv();
