@@ -69,6 +69,8 @@ public:
 
     void setUserNumber(const char* number);
     void setPassword(const char* password);
+    //! The current avatar id, as the profile chose it.
+    void setAvatarId(const char* avatarId) { m_AvatarId = avatarId ? avatarId : ""; }
     void clearUserInformation();
     void clearUserAvatarList() { m_Avatars.clear(); }
     void clearUserGameList() { m_Games.clear(); }

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "online/chat/CorvixChat.h"
+#include "online/game/states/VantorScreenUtil.h"
 #include "online/game/states/VantorStateLogin.h"
 #include "online/net/CorvixSocket.h"
 #include "online/service/CorvixLogin.h"
@@ -13,9 +14,31 @@
 #include "online/service/CorvixUser.h"
 #include "online/service/CorvixUserFriend.h"
 #include "tests/support/ChatServer.h"
+#include "tests/support/ImageBuilder.h"
 
 namespace test
 {
+
+std::vector<uint8_t> smallPng()
+{
+    SPngSpec spec;
+    spec.Width = spec.Height = 4;
+    spec.Rows.assign(4 * (1 + 4 * 3), 90);
+    for (size_t row = 0; row < 4; ++row)
+        spec.Rows[row * 13] = 0;
+    return makePng(spec);
+}
+
+std::string smallPngBase64()
+{
+    const std::vector<uint8_t> bytes = smallPng();
+    char* text = nullptr;
+    int length = 0;
+    base64_encode(bytes.data(), int(bytes.size()), text, length);
+    const std::string out(text ? text : "");
+    delete[] text;
+    return out;
+}
 
 ChatServer& OnlineScreenTest::chatServer()
 {

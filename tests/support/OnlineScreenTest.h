@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,11 @@ namespace test
 {
 
 class ChatServer;
+
+//! A 4 × 4 grey PNG, and the same in base64: a picture as the service sends
+//! it.
+std::vector<uint8_t> smallPng();
+std::string smallPngBase64();
 
 //! A main object over the sample content and the service double; its first
 //! frame makes the login screen.

@@ -3,7 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "online/game/VantorState.h"
+#include "online/game/VantorStateHandler.h"
+#include "online/gles/CVantorGraphics.h"
 #include "online/service/CorvixMessage.h"
+#include "online/sprite/CVantorASprite.h"
 
 const int ZEZ_LANG_MAP[6] = {0, 0, 1, 2, 4, 3};
 const char* const LANG_FOR_SERVER[6] = {"EN", "EN", "DE", "FR", "IT", "ES"};
@@ -186,4 +190,24 @@ void decodeMessageTitles(CorvixMessage& messages, bool all)
     for (int i = 0; i < messages.getMsgListCount(); ++i)
         if (all || messages.getMsgType(i) == 2)
             messages.setMsgTitle(i, decodeBase64Text(messages.getMsgTitle(i)).c_str());
+}
+
+std::string termsStampFile(const char* user)
+{
+    if (!user || !user[0] || !VantorState::CheckInput(user))
+        return std::string();
+    return std::string("gcTime_") + user;
+}
+
+void paintDimLayer(VantorStateHandler* handler)
+{
+    vantor::CVantorGraphics* g = handler ? handler->GetGraphics() : nullptr;
+    CVantorASprite* sprite = handler ? handler->GetASprite(0) : nullptr;
+    if (!g || !sprite)
+        return;
+    g->m_bModulate = true;
+    g->m_color = 0x80000000;
+    sprite->PaintFrame(g, 0, 0, 0, 0);
+    g->m_bModulate = false;
+    g->m_color = 0xFF000000;
 }

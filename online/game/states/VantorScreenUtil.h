@@ -4,6 +4,7 @@
 #include <string>
 
 class CorvixMessage;
+class VantorStateHandler;
 
 // Helpers every online screen shares: the language tables, base64 of
 // pictures and texts in service answers, names cut to fixed buffers, and
@@ -41,8 +42,16 @@ void formatChecked(char* out, size_t size, const char* format, char conv, int co
 //! The same for a number.
 void formatChecked(char* out, size_t size, const char* format, int count, int value);
 
+//! "gcTime_<user>", the file of the terms stamp a user last accepted; ""
+//! for a name that may not name a file (empty, or not letters, digits and
+//! '_').
+std::string termsStampFile(const char* user);
+
 //! Base64 text decoded up to its first NUL; "" for none.
 std::string decodeBase64Text(const char* text);
 //! Decodes the titles of the message component's headers in place: those
 //! of user messages (type 2), or all of them (the sent box).
 void decodeMessageTitles(CorvixMessage& messages, bool all);
+
+//! Sprite 0's frame 0 over the screen in half-transparent black.
+void paintDimLayer(VantorStateHandler* handler);

@@ -11,6 +11,7 @@
 #include "online/game/states/VantorScreenUtil.h"
 #include "online/game/states/VantorStateEdit.h"
 #include "online/game/states/VantorStateMenu.h"
+#include "online/game/states/VantorStateProfile.h"
 #include "online/gles/CGLImage.h"
 #include "online/gles/CVantorGraphics.h"
 #include "online/menu/CVantorMessageBox.h"
@@ -51,13 +52,6 @@ const char* deviceId()
 
 //! The file of the terms stamp last accepted by a user; empty for a name
 //! that may not name a file.
-std::string stampFile(const char* user)
-{
-    if (!user || !user[0] || !VantorState::CheckInput(user))
-        return std::string();
-    return std::string("gcTime_") + user;
-}
-
 VantorMenuItem* addItem(VantorMenu* menu, CorvixObserver* observer, int id, int text,
                         const vantor::_TouchRect& rect, int font)
 {
@@ -709,7 +703,7 @@ void VantorStateLogin::signInChain(const char* data, int length)
         }
     }
     std::string saved;
-    const std::string file = stampFile(m_szUserName);
+    const std::string file = termsStampFile(m_szUserName);
     unsigned char* bytes = nullptr;
     int size = 0;
     if (!file.empty() && LoadFileFromLocal(file.c_str(), &bytes, &size))
@@ -741,7 +735,7 @@ void VantorStateLogin::termsAccepted()
 
 void VantorStateLogin::writeTermsStamp()
 {
-    const std::string file = stampFile(m_szUserName);
+    const std::string file = termsStampFile(m_szUserName);
     if (file.empty() || !m_szTermsStamp)
         return;
     SaveFileToLocal(file.c_str(), m_szTermsStamp, int(std::strlen(m_szTermsStamp)));
@@ -879,9 +873,10 @@ void VantorStateLogin::OnChatConnected()
         QV_DEBUG_OUT("[VantorStateLogin] chat connected with no sign-in pending\n");
         return;
     }
-    if (m_iPrevSubState == REGISTER)
-        QV_DEBUG_OUT("[VantorStateLogin] signed in after a registration\n");
     m_pHandler->PushVantorState(new VantorStateMenu(m_pHandler));
+    // A new account goes on to its profile.
+    if (m_iPrevSubState == REGISTER)
+        m_pHandler->PushVantorState(new VantorStateProfile(m_pHandler));
     SetSubState(LOGIN);
     m_iRequestTime = -1;
     std::memset(m_szUserName, 0, sizeof(m_szUserName));

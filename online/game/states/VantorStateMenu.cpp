@@ -4,12 +4,16 @@
 #include <cstring>
 
 #include "game/core/ShellServices.h"
+#include "online/chat/CorvixChat.h"
 #include "online/game/CVantor.h"
 #include "online/game/VantorStateHandler.h"
 #include "online/game/states/TrophyInfo.h"
 #include "online/game/states/VantorScreenUtil.h"
+#include "online/game/states/VantorStateChat.h"
+#include "online/game/states/VantorStateFriends.h"
 #include "online/game/states/VantorStateLogin.h"
 #include "online/game/states/VantorStateMessage.h"
+#include "online/game/states/VantorStateProfile.h"
 #include "online/game/states/VantorStateTrophy.h"
 #include "online/gles/CGLImage.h"
 #include "online/gles/CVantorGraphics.h"
@@ -143,9 +147,19 @@ void VantorStateMenu::OnMenuItemClicked(int id)
         m_iMode = WAITING;
         m_gl_message->SendGetMessageHeader(63, 0, 0, 0);
         return;
-    case 1025:
-        QV_DEBUG_OUT("[VantorStateMenu] no chat component for the room\n");
+    case 1025: {
+        const char* name = m_gl_user->getUserName();
+        char room[32];
+        std::snprintf(room, sizeof(room), "1-%s", name ? name : "");
+        vantor::CorvixChatRoom* joined =
+            m_gl_chat ? m_gl_chat->CreateChatRoom(room, name ? name : "") : nullptr;
+        if (!joined) {
+            QV_DEBUG_OUT("[VantorStateMenu] Chat room %s not joined\n", room);
+            return;
+        }
+        m_pHandler->PushVantorState(new VantorStateChat(m_pHandler, joined));
         return;
+    }
     case CVantorMessageBox::kConfirm: {
         const int account = m_gl_user->getUserNumber();
         const bool unbound = CVantor::ReadTrophyAccount() == -1;
@@ -210,7 +224,7 @@ void VantorStateMenu::OnRequestSuccess(int functionId, const char* data, int len
     }
     case 61:
         m_iMode = MAIN;
-        QV_DEBUG_OUT("[VantorStateMenu] friends screen\n");
+        m_pHandler->PushVantorState(new VantorStateFriends(m_pHandler, nullptr));
         return;
     case 75:
         decodeMessageTitles(*m_gl_message, false);
@@ -224,7 +238,7 @@ void VantorStateMenu::OnRequestSuccess(int functionId, const char* data, int len
             return;
         }
         m_iMode = MAIN;
-        QV_DEBUG_OUT("[VantorStateMenu] profile screen\n");
+        m_pHandler->PushVantorState(new VantorStateProfile(m_pHandler));
         return;
     case 86:
         delete[] m_pTrophies;
@@ -416,15 +430,7 @@ void VantorStateMenu::paintMain()
 
 void VantorStateMenu::paintDimmed()
 {
-    vantor::CVantorGraphics* g = m_pHandler->GetGraphics();
-    CVantorASprite* sprite = m_pHandler->GetASprite(0);
-    if (!sprite)
-        return;
-    g->m_bModulate = true;
-    g->m_color = 0x80000000;
-    sprite->PaintFrame(g, 0, 0, 0, 0);
-    g->m_bModulate = false;
-    g->m_color = 0xFF000000;
+    paintDimLayer(m_pHandler);
 }
 
 void VantorStateMenu::Paint()

@@ -10,6 +10,7 @@
 #include "online/game/VantorStateHandler.h"
 #include "online/game/states/VantorScreenUtil.h"
 #include "online/game/states/VantorStateEdit.h"
+#include "online/game/states/VantorStateFriends.h"
 #include "online/gles/CVantorGraphics.h"
 #include "online/menu/CVantorMessageBox.h"
 #include "online/menu/VantorMenu.h"
@@ -485,8 +486,8 @@ void VantorStateMessage::OnRequestSuccess(int functionId, const char* data, int 
         if (m_iPrevSubState == WRITING) {
             m_iSubState = WRITING;
             ChangeOffset(0);
-            // The friend picker is not made yet: the recipient is typed.
-            QV_DEBUG_OUT("[VantorStateMessage] friend picker\n");
+            static_assert(sizeof(m_szRecipient) == VantorStateFriends::kPickedNameSize, "");
+            m_pHandler->PushVantorState(new VantorStateFriends(m_pHandler, m_szRecipient));
         } else if (m_iPrevSubState == INBOX) {
             const char* sender = m_gl_message->getMsgSender(m_iSelected);
             bool known = sender && m_gl_user->getUserName() &&

@@ -166,3 +166,11 @@ TEST(FormatChecked, TakesExactlyTheExpectedConversionsElseTheValueAlone)
     formatChecked(out, sizeof(out), "%s", 's', 1, std::string(200, 'w').c_str());
     EXPECT_EQ(std::strlen(out), 63u);
 }
+
+TEST(TermsStampFile, OnlyForNamesOfLettersDigitsAndUnderscores)
+{
+    EXPECT_EQ(termsStampFile("bob_2"), "gcTime_bob_2");
+    for (const char* name : {"", "b.b", "../bob", "b b", "b/b"})
+        EXPECT_EQ(termsStampFile(name), "") << name;
+    EXPECT_EQ(termsStampFile(nullptr), "");
+}

@@ -10,29 +10,12 @@
 #include "online/game/CVantor.h"
 #include "online/game/states/VantorScreenUtil.h"
 #include "online/game/states/VantorStateMenu.h"
-#include "tests/support/ImageBuilder.h"
 #include "tests/support/OnlineScreenTest.h"
 
 using test::screenPixel;
 
 namespace
 {
-
-std::string pngBase64()
-{
-    test::SPngSpec png;
-    png.Width = png.Height = 4;
-    png.Rows.assign(4 * (1 + 4 * 3), 90);
-    for (size_t row = 0; row < 4; ++row)
-        png.Rows[row * 13] = 0;
-    const test::Bytes bytes = test::makePng(png);
-    char* text = nullptr;
-    int length = 0;
-    base64_encode(bytes.data(), int(bytes.size()), text, length);
-    const std::string out(text);
-    delete[] text;
-    return out;
-}
 
 std::string trophies(int first, int count)
 {
@@ -55,7 +38,7 @@ protected:
         if (!signIn())
             return nullptr;
         CVantor::BindTrophyAccount(5);
-        const std::string icon = pngBase64();
+        const std::string icon = test::smallPngBase64();
         Double->script({
             {"63", "{\"body\": \"f|63|r|s|" + games + "\"}"},
             {"90", "{\"body\": \"f|90|r|s|0|" + icon + "|a|7\"}"},

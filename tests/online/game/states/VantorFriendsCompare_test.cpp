@@ -1,0 +1,160 @@
+#include "online/game/states/VantorFriendsCompare.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "online/game/CVantor.h"
+#include "online/game/states/VantorScreenUtil.h"
+#include "online/game/states/VantorStateFriends.h"
+#include "online/gles/CGLImage.h"
+#include "online/menu/CVantorMessageBox.h"
+#include "online/service/CorvixUser.h"
+#include "tests/support/FriendsScreenTest.h"
+
+namespace
+{
+
+//! A trophy list answer of those ids.
+std::string trophies(std::vector<int> ids)
+{
+    std::string list;
+    for (int id : ids)
+        list += (list.empty() ? "" : "|") + std::to_string(id) + "^T" + std::to_string(id) + "^d^5";
+    return list;
+}
+
+class FriendsCompare : public test::FriendsScreenTest
+{
+protected:
+    void SetUp() override { start(ONLINE_CONTENT_DIR); }
+    //! The friends screen on "ann"'s page after a first comparison, whose
+    //! lists are the player's own; icons fail, so nothing is cached.
+    VantorStateFriends* afterFirstComparison(const std::string& ownGames)
+    {
+        VantorStateFriends* screen =
+            openFriends({{"ann"}}, ownGames,
+                        {answer(87, trophies({11, 13})), answer(86, trophies({11, 12, 13, 14})),
+                         answer(90, "5", true), answer(84, "5", true)});
+        if (!screen)
+            return nullptr;
+        drag(screen, 200, 78, {});
+        screen->OnMenuItemClicked(1540);
+        if (!settle(screen) || screen->SubScreen() != VantorStateFriends::COMPARE)
+            return nullptr;
+        // Every game icon was asked for and has failed.
+        const int games = screen->Compare().CommonCount();
+        if (!runUntil([&] {
+                const std::vector<int> ids = functions();
+                return std::count(ids.begin(), ids.end(), 90) == games &&
+                       !VantorState::m_gl_user->IsBusy();
+            }))
+            return nullptr;
+        screen->OnMenuItemClicked(0);
+        return screen->SubScreen() == VantorStateFriends::DETAIL ? screen : nullptr;
+    }
+    //! A second comparison with the friend's game list as given.
+    bool compare(VantorStateFriends* screen, const std::string& friendGames,
+                 std::vector<std::pair<std::string, std::string>> more)
+    {
+        more.push_back(answer(63, friendGames));
+        more.push_back(answer(87, trophies({11, 13})));
+        more.push_back(answer(86, trophies({11, 12, 13, 14})));
+        Double->script(more);
+        screen->OnMenuItemClicked(1540);
+        return settle(screen) && screen->SubScreen() == VantorStateFriends::COMPARE;
+    }
+};
+
+} // namespace
+
+TEST_F(FriendsCompare, NoCommonGameOpensAnEmptyListWithoutTrophyRequests)
+{
+    VantorStateFriends* screen = afterFirstComparison("1^A^30|2^B^10");
+    ASSERT_NE(screen, nullptr);
+    const size_t from = functions().size();
+    ASSERT_TRUE(compare(screen, "7^G^5", {}));
+    Main->Update();
+    // The own list is kept: only the friend's is asked for.
+    EXPECT_EQ(since(from), std::vector<int>{63});
+    EXPECT_EQ(screen->Compare().CommonCount(), 0);
+    EXPECT_EQ(screen->List(1).count, 0);
+}
+
+TEST_F(FriendsCompare, CommonGamesKeepTheOwnOrderAndCountHeldTrophies)
+{
+    VantorStateFriends* screen = afterFirstComparison("1^A^30|2^B^10|3^C^7");
+    ASSERT_NE(screen, nullptr);
+    const size_t from = functions().size();
+    ASSERT_TRUE(compare(screen, "3^C^1|9^Z^1|1^A^2", {answer(90, "5", true)}));
+    VantorFriendsCompare& compare = screen->Compare();
+    ASSERT_EQ(compare.CommonCount(), 2);
+    EXPECT_EQ(compare.CommonId(0), 1);
+    EXPECT_EQ(compare.CommonId(1), 3);
+    EXPECT_STREQ(compare.Common(1).name, "C");
+    EXPECT_EQ(compare.Total(0), 4);
+    // Trophies 12 and 14 are held by neither player.
+    EXPECT_EQ(compare.Shared(0), 2);
+    ASSERT_TRUE(runUntil([&] { return since(from).size() >= 9; }));
+    Main->Update();
+    // Both icons fail and are skipped; the page stays.
+    EXPECT_EQ(since(from), (std::vector<int>{63, 87, 87, 87, 87, 86, 86, 90, 90}));
+    EXPECT_EQ(screen->SubScreen(), VantorStateFriends::COMPARE);
+    EXPECT_EQ(compare.Common(0).icon, nullptr);
+}
+
+TEST_F(FriendsCompare, CachedIconsAreShownWithoutRequestsAndUnheldTrophiesSkipped)
+{
+    VantorStateFriends* screen = afterFirstComparison("1^A^30|3^C^7");
+    ASSERT_NE(screen, nullptr);
+    const std::string icon = test::iconText();
+    ASSERT_TRUE(VantorState::SaveFileToLocal("Game-1.png", "x", 1));
+    ASSERT_TRUE(VantorState::SaveFileToLocal("Trophy-11.png", "x", 1));
+    size_t from = functions().size();
+    ASSERT_TRUE(
+        compare(screen, "1^A^2|3^C^1", {answer(90, "0|" + icon + "|a|7"), answer(84, icon)}));
+    ASSERT_TRUE(runUntil([&] { return screen->Compare().Common(1).icon != nullptr; }));
+    EXPECT_EQ(since(from), (std::vector<int>{63, 87, 87, 87, 87, 86, 86, 90}));
+    EXPECT_FALSE(screen->Compare().Common(1).icon->IsNull());
+    unsigned char* bytes = nullptr;
+    int length = 0;
+    EXPECT_TRUE(VantorState::LoadFileFromLocal("Game-3.png", &bytes, &length));
+    delete[] bytes;
+
+    // The first game's trophies: 11 is cached, 13 is fetched, 12 and 14 are
+    // held by neither and never asked for.
+    from = functions().size();
+    drag(screen, 200, 174, {});
+    ASSERT_EQ(screen->SubScreen(), VantorStateFriends::COMPARE_DETAIL);
+    EXPECT_EQ(screen->SelectedGame(), 0);
+    EXPECT_EQ(screen->List(2).count, 2);
+    EXPECT_EQ(screen->Compare().SharedTrophy(1), 2);
+    EXPECT_EQ(screen->Compare().SharedTrophy(2), -1);
+    ASSERT_TRUE(runUntil([&] { return !since(from).empty(); }));
+    for (int i = 0; i < 20; ++i)
+        Main->Update();
+    EXPECT_EQ(since(from), std::vector<int>{84});
+    EXPECT_NE(request(84).find("13"), std::string::npos);
+    EXPECT_TRUE(VantorState::LoadFileFromLocal("Trophy-13.png", &bytes, &length));
+    delete[] bytes;
+    // Back twice: the comparison, then the friend's page.
+    screen->OnMenuItemClicked(0);
+    EXPECT_EQ(screen->SubScreen(), VantorStateFriends::COMPARE);
+    screen->OnMenuItemClicked(0);
+    EXPECT_EQ(screen->SubScreen(), VantorStateFriends::DETAIL);
+}
+
+TEST_F(FriendsCompare, AFailedListEndsTheComparisonWithItsMessage)
+{
+    VantorStateFriends* screen = afterFirstComparison("1^A^30");
+    ASSERT_NE(screen, nullptr);
+    Double->script({answer(63, "1^A^2"), answer(87, "46", true)});
+    screen->OnMenuItemClicked(1540);
+    ASSERT_TRUE(settle(screen));
+    EXPECT_EQ(screen->SubScreen(), VantorStateFriends::MESSAGE);
+    EXPECT_STREQ(screen->m_pMessageBox->m_szText, VantorState::GetErrorString(46));
+    screen->HandleEvent({false, 2, 10, 10});
+    EXPECT_EQ(screen->SubScreen(), VantorStateFriends::DETAIL);
+}
