@@ -124,11 +124,14 @@ void KivReviewPage::pushInputs()
         if (narrow(m_inputs[i]->getText()) != *texts[i])
             m_inputs[i]->setText(wide(*texts[i]).c_str());
     }
-    // While the review text is raised the fields stand hidden and disabled.
+    // While the review text is raised the fields stand hidden and disabled;
+    // while a review is sent nothing takes keys.
+    const bool posting = m_sender.posting();
     for (int i = 0; i < 2; ++i) {
         m_inputs[i]->setVisible(!m_raised);
-        m_inputs[i]->setEnabled(!m_raised);
+        m_inputs[i]->setEnabled(!m_raised && !posting);
     }
+    m_inputs[2]->setEnabled(!posting);
     const viz::core::rect<viz::s32> at = boxOf(m_raised ? RaisedReviewText : ReviewText);
     m_inputs[2]->move(at.UpperLeftCorner - m_inputs[2]->getRelativeRect().UpperLeftCorner);
     // The keyboard goes to the input being edited.
@@ -235,11 +238,17 @@ int KivReviewPage::postReview()
 void KivReviewPage::update()
 {
     const int result = m_sender.lastResult();
-    if (result == 1 && m_lastResult != 1 && !m_sender.posting()) {
+    const bool posting = m_sender.posting();
+    bool changed = posting != m_wasPosting;
+    if (result == 1 && m_lastResult != 1 && !posting) {
         m_text = KivcStr::GetNSString(29);
-        pushInputs();
+        changed = true;
     }
-    m_lastResult = m_sender.posting() ? 0 : result;
+    m_lastResult = posting ? 0 : result;
+    m_wasPosting = posting;
+    // Only a change reaches the inputs: a frame allocates nothing.
+    if (changed)
+        pushInputs();
 }
 
 void KivReviewPage::paint(KivTexture* const* images, const KivFont& font,

@@ -98,4 +98,5 @@ private:
     //! form's element), or none.
     viz::gui::IGUIEditBox* m_inputs[3] = {};
     bool m_focusing = false;
+    bool m_wasPosting = false;
 };
