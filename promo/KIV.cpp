@@ -920,6 +920,10 @@ void KIV::buildGui()
         element->drop();
         m_stacks[tab].push_back(element);
     }
+    (new KivPageElement(this, KivPageElement::EP_CATALOG_TABLE, m_stacks[3].front(),
+                        rect<viz::s32>(0, KivCatalog::kTableTop, 320,
+                                       KivCatalog::kTableTop + KivCatalog::kTableHeight)))
+        ->drop();
     if (m_reviewPage)
         m_reviewPage->attachInputs(m_stacks[4].front());
     m_gameInfoElement = new KivPageElement(this, KivPageElement::EP_GAME_INFO, root, page);
@@ -994,7 +998,10 @@ void KIV::pagePaint(KivPageElement::E_PAGE page)
         m_page.paint(m_windowImages, m_currentTabId, m_font);
         break;
     case KivPageElement::EP_CATALOG:
-        m_catalog.paint(m_windowImages, m_font);
+        m_catalog.paintPage(m_windowImages, m_font);
+        break;
+    case KivPageElement::EP_CATALOG_TABLE:
+        m_catalog.paintTable(m_windowImages, m_font);
         break;
     case KivPageElement::EP_REVIEW:
         if (m_reviewPage)
@@ -1055,7 +1062,8 @@ bool KIV::pageTouch(KivPageElement::E_PAGE page, const SKivTouch& touch)
             setState(9);
         }
         return true;
-    case KivPageElement::EP_CATALOG: {
+    case KivPageElement::EP_CATALOG:
+    case KivPageElement::EP_CATALOG_TABLE: {
         // The catalogue's back button does not wait for the countdown.
         if (back) {
             m_tabBar.select(0);

@@ -14,6 +14,8 @@ public:
     {
         EP_CAROUSEL,
         EP_CATALOG,
+        //! The catalogue's table: its rows, clipped, scroll when dragged.
+        EP_CATALOG_TABLE,
         EP_REVIEW,
         EP_GAME_INFO,
         EP_TAB_BAR
