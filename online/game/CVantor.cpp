@@ -10,7 +10,9 @@
 #include "game/core/EAGLView.h"
 #include "online/game/CVantorTouchpad.h"
 #include "online/game/VantorState.h"
+#include "online/game/states/VantorStateChat.h"
 #include "online/game/states/VantorStateDisconnect.h"
+#include "online/game/states/VantorStateFriends.h"
 #include "online/game/states/VantorStateEdit.h"
 #include "online/game/states/VantorStateLogin.h"
 #include "online/game/states/VantorViewController.h"
@@ -163,6 +165,12 @@ void CVantor::Initialize()
     VantorState::s_makeDisconnectState = [](VantorStateHandler* handler, VantorState* top) {
         return static_cast<VantorState*>(new VantorStateDisconnect(handler, top));
     };
+    // The chat screen's invitations pick a friend from the friends screen
+    // (unless a maker is set already).
+    if (!VantorStateChat::s_makeFriendPicker)
+        VantorStateChat::s_makeFriendPicker = [](VantorStateHandler* handler, char* destination) {
+            return static_cast<VantorState*>(new VantorStateFriends(handler, destination));
+        };
     PushVantorState(new VantorStateLogin(this));
 }
 

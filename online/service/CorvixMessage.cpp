@@ -1,5 +1,6 @@
 #include "online/service/CorvixMessage.h"
 
+#include <climits>
 #include <cstdio>
 #include <ctime>
 
@@ -124,11 +125,15 @@ int CorvixMessage::getMsgType(int index) const
 std::string CorvixMessage::convertTime(const char* utc, long offsetSeconds)
 {
     struct tm time = {};
-    if (!utc || std::sscanf(utc, "%d-%d-%d %d:%d:%d", &time.tm_year, &time.tm_mon, &time.tm_mday,
-                            &time.tm_hour, &time.tm_min, &time.tm_sec) != 6)
+    int year = 0, month = 0;
+    if (!utc || std::sscanf(utc, "%d-%d-%d %d:%d:%d", &year, &month, &time.tm_mday, &time.tm_hour,
+                            &time.tm_min, &time.tm_sec) != 6)
         return std::string();
-    time.tm_year -= 1900;
-    time.tm_mon -= 1;
+    // A year or month that cannot be moved to the calendar's origin is no date.
+    if (year < INT_MIN + 1900 || month < INT_MIN + 1)
+        return std::string();
+    time.tm_year = year - 1900;
+    time.tm_mon = month - 1;
     const time_t seconds = timegm(&time) + offsetSeconds;
     struct tm local = {};
     if (!gmtime_r(&seconds, &local))

@@ -1,7 +1,8 @@
 // Runs service text through what the online screens parse themselves (the
 // first byte picks): base64 pictures and titles, trophy lists, the advert's
 // elements, the game-icon answer, texts of the string tables used as formats, message dates
-// and links, and names cut to fixed buffers.
+// and links, the terms and avatar answers, names cut to fixed buffers, and chat
+// lines with colour prefixes.
 #include "tests/fuzz/FuzzTarget.h"
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "online/game/states/TrophyInfo.h"
 #include "online/game/states/VantorScreenUtil.h"
+#include "online/game/states/VantorStateChat.h"
 #include "online/game/states/VantorStateLogin.h"
 #include "online/game/states/VantorStateMessage.h"
 #include "online/game/states/VantorStateTrophy.h"
@@ -35,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // An exact heap copy, so a read past the input is seen.
     std::vector<char> bytes(data + 1, data + size);
     const std::string text(bytes.begin(), bytes.end());
-    switch (pick % 8) {
+    switch (pick % 10) {
     case 0: {
         unsigned char* out = nullptr;
         int length = 0;
@@ -117,6 +119,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         break;
     }
+    case 8: {
+        int colour = -1;
+        std::string line;
+        VantorStateChat::ParseChatLine(text.c_str(), colour, line);
+        const std::string whole = text.c_str();
+        if (colour < 0 || colour > 7 || line.size() > whole.size() ||
+            whole.compare(whole.size() - line.size(), line.size(), line) != 0)
+            std::abort();
+        s_sink = s_sink + g_chatColor[colour];
+        touch(line.c_str());
+        break;
+    }
+    case 9: {
+        char* terms = nullptr;
+        char* stamp = nullptr;
+        VantorStateLogin::ParseTerms(bytes.data(), bytes.size(), terms, stamp);
+        if (!terms || !stamp || std::memchr(terms, 0, bytes.size() + 1) == nullptr ||
+            std::memchr(stamp, 0, 128) == nullptr)
+            std::abort();
+        touch(terms);
+        touch(stamp);
+        delete[] terms;
+        delete[] stamp;
+        int length = -1;
+        unsigned char* avatar =
+            VantorStateLogin::DecodeAvatar(bytes.data(), int(bytes.size()), length);
+        if (length < 0 || (bytes.empty() ? avatar != nullptr || length != 0
+                                         : !avatar || length > (int(bytes.size()) - 1) * 3 / 4))
+            std::abort();
+        for (int i = 0; i < length; ++i)
+            s_sink = s_sink + avatar[i];
+        delete[] avatar;
+        break;
+    }
     default: {
         char name[16];
         copyName(name, sizeof(name), text.c_str());
@@ -140,8 +176,14 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         {3, "100%% %d %n"},
         {5, "0|QUJD|a|7"},
         {6, "2009-07-15 08:05:09"},
-        {14, "99999999999-x7:: /"},
+        {16, "99999999999-x7:: /"},
         {7, "see HTTP://example.org/a b"},
+        {8, "\\3\\hello"},
+        {8, "\\0000000000000003\\sixteen digits"},
+        {8, "\\9 no second"},
+        {9, "1|The terms of the service.|x|s2|"},
+        {9, "|"},
+        {19, "xiVBORw0KGgoAAAANSUhEUg=="},
         {4, "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"},
     };
     std::vector<std::vector<uint8_t>> out;

@@ -128,7 +128,8 @@ bool OnlineContent::fonts(const std::string& text, const std::string& name,
             for (int code = 0xA0; ok && code <= LastGlyph; ++code)
                 ok = addGlyph(code);
             if (!ok) {
-                message = "the fonts do not fit a 1024 x 1024 picture";
+                message = "the fonts do not fit a " + std::to_string(SpriteSheet::Width) + " x " +
+                          std::to_string(SpriteSheet::MaxHeight) + " picture";
                 return false;
             }
             for (int index = 0; index <= LastGlyph; ++index) {

@@ -38,13 +38,13 @@ private:
     std::unique_ptr<SState> m;
 };
 
-//! An RGBA picture 1024 pixels wide onto which cells are packed in shelves,
-//! filled with flat colours and drawn on with glyphs.
+//! An RGBA picture 1024 pixels wide (at most 2048 high) onto which cells are
+//! packed in shelves, filled with flat colours and drawn on with glyphs.
 class SpriteSheet
 {
 public:
     static constexpr int Width = 1024;
-    static constexpr int MaxHeight = 1024;
+    static constexpr int MaxHeight = 2048;
 
     //! Places a cell; false when the sheet is full.
     bool place(int width, int height, int& x, int& y);

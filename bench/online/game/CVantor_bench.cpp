@@ -6,21 +6,19 @@
 // warm.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/support/CountingAllocations.h"
 #include "bench/support/FrameTiming.h"
-#include "game/core/PlatformServices.h"
+#include "bench/support/OnlineSection.h"
 #include "online/game/CVantor.h"
 #include "online/game/VantorState.h"
 #include "online/gles/CGLImage.h"
 #include "online/gles/CVantorGraphicsGL.h"
 #include "online/menu/VantorMenu.h"
 #include "online/menu/VantorMenuItem.h"
-#include "online/platform/VantorPlatform.h"
 #include "online/sprite/CVantorASprite.h"
 #include "online/sprite/CVantorFont.h"
 #include "platform/gl/GLDispatch.h"
@@ -121,26 +119,13 @@ public:
     bool IsProcess() override { return false; }
 };
 
-struct SSection
+struct SSection : bench::SOnlineSection
 {
-    SSection()
+    SSection() : SOnlineSection(GameDir, new RecordingGL())
     {
-        std::snprintf(g_SourcePath, sizeof(g_SourcePath), "%s/", GameDir.c_str());
-        setUserDataPath((GameDir + "/bench-user/").c_str());
-        Main = std::make_unique<CVantor>(nullptr, nullptr, nullptr, 0, nullptr, false);
-        Main->Update();
-        // The section's own graphics, swapped for the recording kind.
-        delete Main->m_pGraphics;
-        Main->m_pGraphics = new RecordingGL();
         Main->PushVantorState(new BusyScreen(Main.get()));
         Main->Update();
     }
-    ~SSection()
-    {
-        Main.reset();
-        VTRResetPlatform();
-    }
-    std::unique_ptr<CVantor> Main;
 };
 
 //! The section on the bench context with one frame of its quads recorded;

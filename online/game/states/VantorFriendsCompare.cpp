@@ -393,7 +393,7 @@ void VantorFriendsCompare::PaintCompare()
         if (y + 30 < 169 || y > 289)
             continue;
         if (i % 2 == 0 && sprite)
-            sprite->PaintFrame(g, 284, 0, y, 0);
+            sprite->PaintFrame(g, 291, 0, y, 0);
         const VantorGameInfo* own = record(true, i);
         const VantorGameInfo* other = record(false, i);
         if (font) {
@@ -441,7 +441,7 @@ void VantorFriendsCompare::PaintCompareDetail()
             continue;
         const TrophyInfo& trophy = full.trophies[index];
         if (row % 2 == 0 && sprite)
-            sprite->PaintFrame(g, 284, 0, y, 0);
+            sprite->PaintFrame(g, 291, 0, y, 0);
         paintIcon(handler, trophy.icon, 70, y + 1, 32, 224, 0.625f);
         if (font)
             font->DrawString(g, trophy.name ? trophy.name : "", 110, y + 15, 20, 160);

@@ -487,8 +487,6 @@ void VantorStateChat::OnRequestFailure(int functionId, int code)
     case 59:
     case 61:
     case 0:
-        if (functionId == 61)
-            m_bFriendsRequested = false;
         m_bInviteAfterFriends = false;
         notice(22, GetErrorString(code));
         // A lost connection still counts towards the connection-lost screen.

@@ -605,12 +605,7 @@ void VantorStateLogin::OnRequestSuccess(int functionId, const char* data, int le
         return;
     case 98: {
         m_iRequestTime = -1;
-        delete[] m_szTerms;
-        m_szTerms = new char[text.size() + 1]{};
-        vantor::getValue(text.c_str(), m_szTerms, int(text.size() + 1), 1, '|');
-        char stamp[128] = {};
-        vantor::getValue(text.c_str(), stamp, sizeof(stamp), 3, '|');
-        replaceText(m_szTermsStamp, stamp, 128);
+        ParseTerms(text.c_str(), text.size(), m_szTerms, m_szTermsStamp);
         SetSubState(TERMS);
         return;
     }
@@ -785,6 +780,27 @@ void VantorStateLogin::getXMLContent(char* destination, size_t size, const char*
     std::memcpy(destination, start, length < size - 1 ? length : size - 1);
 }
 
+void VantorStateLogin::ParseTerms(const char* data, size_t length, char*& terms, char*& stamp)
+{
+    const std::string text(data ? data : "", data ? strnlen(data, length) : 0);
+    delete[] terms;
+    terms = new char[text.size() + 1]{};
+    vantor::getValue(text.c_str(), terms, int(text.size() + 1), 1, '|');
+    char field[128] = {};
+    vantor::getValue(text.c_str(), field, sizeof(field), 3, '|');
+    replaceText(stamp, field, 128);
+}
+
+unsigned char* VantorStateLogin::DecodeAvatar(const char* data, int length, int& size)
+{
+    size = 0;
+    if (!data || length <= 0)
+        return nullptr;
+    unsigned char* bytes = nullptr;
+    base64_decode(data + 1, length - 1, bytes, size);
+    return bytes;
+}
+
 void VantorStateLogin::avatarStep()
 {
     delete g_pAvatarImage;
@@ -801,10 +817,8 @@ void VantorStateLogin::avatarDownloaded(const char* data, int length)
 {
     delete g_pAvatarImage;
     g_pAvatarImage = nullptr;
-    if (length > 0) {
-        unsigned char* bytes = nullptr;
-        int size = 0;
-        base64_decode(data + 1, length - 1, bytes, size);
+    int size = 0;
+    if (unsigned char* bytes = DecodeAvatar(data, length, size)) {
         g_pAvatarImage = new vantor::CGLImage(bytes, size);
         SavePicToLocal(m_gl_user->getAvatarId(), bytes, size);
         delete[] bytes;

@@ -58,6 +58,14 @@ public:
     //! into destination, at most size - 1 bytes and without a terminator;
     //! nothing without an opening and its closing.
     static void getXMLContent(char* destination, size_t size, const char* source, const char* tag);
+    //! The terms answer: field 1 (the text) into a new buffer as long as the
+    //! answer, field 3 (the stamp) into a new one of 128 bytes, each
+    //! replacing the buffer given.
+    static void ParseTerms(const char* data, size_t length, char*& terms, char*& stamp);
+    //! The avatar answer's picture: the text after its first character
+    //! base64-decoded into a new[] buffer of size bytes; null (size 0) for an
+    //! empty answer.
+    static unsigned char* DecodeAvatar(const char* data, int length, int& size);
 
     //! The buffer a field item types into, or null.
     char* FieldBuffer(int item);

@@ -432,6 +432,7 @@ void VantorStateMessage::OnRequestSuccess(int functionId, const char* data, int 
     switch (functionId) {
     case 75: {
         const int wasSelected = m_iSelected;
+        m_dates.clear();
         decodeMessageTitles(*m_gl_message, false);
         changeIconBadgeNumber(GetNewMsgCount());
         m_iSubState = INBOX;
@@ -452,6 +453,7 @@ void VantorStateMessage::OnRequestSuccess(int functionId, const char* data, int 
         return;
     }
     case 92:
+        m_dates.clear();
         m_iSubState = SENT_BOX;
         ChangeOffset(0);
         m_bReadingSent = false;
@@ -698,6 +700,22 @@ void VantorStateMessage::UpdateAnimation()
     VantorState::UpdateAnimation();
 }
 
+const char* VantorStateMessage::shownDate(int i)
+{
+    const int count = m_gl_message->getMsgListCount();
+    if (m_dates.size() != size_t(count))
+        m_dates.assign(size_t(count), SShownDate{-1, false, {}});
+    SShownDate& date = m_dates[size_t(i)];
+    const int id = m_gl_message->getMsgID(i);
+    if (!date.Made || date.Id != id) {
+        date.Id = id;
+        date.Made = true;
+        date.Text[0] = '\0';
+        GetDateTimeStrByLang(m_gl_message->getMsgCreatedTime(i), date.Text, sizeof(date.Text), -1);
+    }
+    return date.Text;
+}
+
 void VantorStateMessage::paintList(bool sent)
 {
     vantor::CVantorGraphics* graphics = m_pHandler->GetGraphics();
@@ -707,7 +725,6 @@ void VantorStateMessage::paintList(bool sent)
     graphics->SetClip(0, kListTop, 480, kListHeight);
     const int count = m_gl_message->getMsgListCount();
     const int shift = sent ? 8 : 0;
-    char date[32];
     for (int i = 0, y = -m_iOffset; i < count && y < kListHeight; ++i, y += kRowHeight) {
         if (y + kRowHeight < 0)
             continue;
@@ -730,8 +747,7 @@ void VantorStateMessage::paintList(bool sent)
             const uint32_t color = dateFont->m_color;
             if (!unread)
                 dateFont->SetFontColor(0x4F662600);
-            date[0] = '\0';
-            GetDateTimeStrByLang(m_gl_message->getMsgCreatedTime(i), date, sizeof(date), -1);
+            const char* date = shownDate(i);
             dateFont->InitPage(date, 90);
             dateFont->DrawPage(graphics, date, 420, textY, 3, 0);
             dateFont->SetFontColor(color);

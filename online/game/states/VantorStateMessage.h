@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "online/game/VantorState.h"
 
@@ -83,6 +84,9 @@ private:
     int lineHeight(int font) const;
     int textLimit() const;
     int senderType() const;
+    //! The shown date of header i, formatted once per header: the list is
+    //! painted every frame, the dates change only with the headers.
+    const char* shownDate(int i);
 
     const char* m_pRecipientGiven;
     int m_iSubState = INBOX;
@@ -109,6 +113,13 @@ private:
     int m_iLinkStart = -1;
     int m_iLinkEnd = -1;
     std::string m_body;
+    struct SShownDate
+    {
+        int Id;
+        bool Made;
+        char Text[32];
+    };
+    std::vector<SShownDate> m_dates;
     char* m_szLink = nullptr;
     int m_linkRect[4] = {};
     bool m_bLinkPressed = false;

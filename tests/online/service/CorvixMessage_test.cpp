@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/support/ServiceTest.h"
 
 namespace
@@ -122,4 +124,17 @@ TEST(CorvixMessageTime, CreationTimesMoveToTheDevicesZone)
     EXPECT_EQ(CorvixMessage::convertTime("2009-6-30 23:30:0", 7200), "2009-07-01 01:30:00");
     EXPECT_EQ(CorvixMessage::convertTime("2009-06-30", 0), "");
     EXPECT_EQ(CorvixMessage::convertTime(nullptr, 0), "");
+    // Numbers at the ends of the range are no date, or a far one, never an overflow.
+    struct SCase
+    {
+        const char* Utc;
+        const char* Shown;
+    };
+    const std::vector<SCase> cases = {
+        {"-2147483648-1-1 1:1:1", ""},
+        {"2000--2147483648-1 1:1:1", ""},
+        {"2000-13-1 0:0:0", "2001-01-01 00:00:00"},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(CorvixMessage::convertTime(c.Utc, 0), c.Shown) << c.Utc;
 }

@@ -1,3 +1,4 @@
+#include "online/game/states/VantorStateChat.h"
 #include "online/game/states/VantorStateFriends.h"
 
 #include <gtest/gtest.h>
@@ -274,6 +275,13 @@ TEST_F(FriendsScreen, InvitationsToAGameAndToChat)
     drag(screen, 200, 78, {});
     screen->OnMenuItemClicked(1538);
     ASSERT_TRUE(runUntil([&] { return Main->GetCurState()->State() == 6; }));
+    // Its invite button picks from the friends screen.
+    VantorState* chat = Main->GetCurState();
+    chat->OnMenuItemClicked(VantorStateChat::kInviteItem);
+    ASSERT_TRUE(runUntil([&] { return Main->GetCurState()->State() == 2; }));
+    EXPECT_TRUE(static_cast<VantorStateFriends*>(Main->GetCurState())->IsPicker());
+    Main->PopVantorState(true);
+    ASSERT_TRUE(runUntil([&] { return Main->GetCurState() == chat; }));
     Main->PopVantorState(true);
     Main->Update();
 

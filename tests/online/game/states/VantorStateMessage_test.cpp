@@ -325,6 +325,32 @@ TEST_F(MessageScreen, TheInboxShowsReadAndUnreadIcons)
     EXPECT_EQ(b[1], unread);
 }
 
+TEST_F(MessageScreen, ARefreshShowsTheNewDates)
+{
+    const auto headers = [](const char* firstDate) {
+        return std::string("x|2|y|5^1^One^ann^sp^") + firstDate +
+               "^0|6^1^Two^bo^sp^2009-07-01 10:00:00^0";
+    };
+    // The date column of a row, pixel by pixel.
+    const auto dates = [](int row) {
+        std::vector<SPixel> pixels;
+        for (int y = 52 + row * 46; y < 96 + row * 46; y += 2)
+            for (int x = 372; x < 470; x += 2)
+                pixels.push_back(screenPixel(x, y));
+        return pixels;
+    };
+    VantorStateMessage* inbox = openInbox(headers("2009-07-15 08:05:09"));
+    ASSERT_NE(inbox, nullptr);
+    Main->Update();
+    const std::vector<SPixel> first = dates(0), second = dates(1);
+    Double->script({{"75", "{\"body\": \"f|75|r|s|" + headers("2011-12-24 23:41:17") + "\"}"}});
+    inbox->OnMenuItemClicked(0x804);
+    ASSERT_TRUE(settle(inbox));
+    Main->Update();
+    EXPECT_NE(dates(0), first);
+    EXPECT_EQ(dates(1), second);
+}
+
 TEST_F(MessageScreen, DeletionAndTheSentBox)
 {
     VantorStateMessage* inbox =

@@ -1,0 +1,613 @@
+#include "online/game/states/VantorStateChat.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "online/chat/CorvixChat.h"
+#include "online/chat/CorvixChatRoom.h"
+#include "online/chat/CorvixChatRoomList.h"
+#include "online/game/CVantor.h"
+#include "online/game/states/VantorScreenUtil.h"
+#include "online/gles/CGLImage.h"
+#include "online/menu/CVantorMessageBox.h"
+#include "online/service/CorvixLogin.h"
+#include "online/text/StringManager.h"
+#include "tests/support/ChatServer.h"
+#include "tests/support/ImageBuilder.h"
+#include "tests/support/OnlineScreenTest.h"
+
+using test::screenPixel;
+using test::SPixel;
+using vantor::CorvixChatRoom;
+
+namespace
+{
+
+const std::string k_room1 = "1-bob@conference.localhost";
+
+//! Another player on the chat server.
+struct SPlayer
+{
+    SPlayer()
+    {
+        Chat.m_observer = &Observer;
+        Chat.m_roomObserver = &Observer;
+    }
+    ~SPlayer() { Rooms.clear(); }
+    bool heard(const std::string& prefix) const
+    {
+        return std::any_of(Observer.Reports.begin(), Observer.Reports.end(),
+                           [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+    }
+
+    vantor::CorvixChat Chat;
+    test::RecordingObserver Observer;
+    std::vector<std::unique_ptr<CorvixChatRoom>> Rooms;
+};
+
+//! The friend picker stand-in: writes the name given and goes back at once.
+class PickerDouble : public VantorState
+{
+public:
+    PickerDouble(VantorStateHandler* handler, char* destination)
+        : VantorState(handler, true), m_destination(destination)
+    {}
+    void UpdateAnimation() override
+    {
+        std::strcpy(m_destination, s_pick.c_str());
+        m_pHandler->PopVantorState(true);
+    }
+    void SwitchState() override {}
+    int State() override { return 2; }
+    bool IsProcess() override { return false; }
+
+    static std::string s_pick;
+    static int s_opened;
+
+private:
+    char* m_destination;
+};
+
+std::string PickerDouble::s_pick;
+int PickerDouble::s_opened = 0;
+
+VantorState* makePicker(VantorStateHandler* handler, char* destination)
+{
+    ++PickerDouble::s_opened;
+    return new PickerDouble(handler, destination);
+}
+
+//! A friend record of answer 61: name, state, language.
+std::string friendRecord(const char* name, int state, const char* language)
+{
+    return std::string("u^") + name + "^US^3,0,0^0^" + std::to_string(state) + "^^0^" + language +
+           "^^";
+}
+
+std::string friendsAnswer(const std::vector<std::string>& records)
+{
+    std::string body = "f|61|r|s|x|" + std::to_string(records.size()) + "|y";
+    for (const std::string& record : records)
+        body += "|" + record;
+    return "{\"body\": \"" + body + "\"}";
+}
+
+std::string pictureAnswer()
+{
+    test::SPngSpec png;
+    png.Width = png.Height = 64;
+    png.Rows.assign(64 * (1 + 64 * 3), 0);
+    for (size_t row = 0; row < 64; ++row)
+        for (size_t x = 0; x < 64; ++x)
+            png.Rows[row * (1 + 64 * 3) + 2 + x * 3] = 220;
+    const test::Bytes bytes = test::makePng(png);
+    char* text = nullptr;
+    int length = 0;
+    base64_encode(bytes.data(), int(bytes.size()), text, length);
+    const std::string answer = std::string("X") + text;
+    delete[] text;
+    return answer;
+}
+
+class ChatScreen : public test::OnlineScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        start(ONLINE_CONTENT_DIR);
+        chatServer().addAccount("dave", "pw3");
+        VantorStateChat::s_makeFriendPicker = makePicker;
+        PickerDouble::s_pick.clear();
+        PickerDouble::s_opened = 0;
+    }
+    void TearDown() override
+    {
+        VantorStateChat::s_makeFriendPicker = nullptr;
+        Main.reset();
+        Players.clear();
+        OnlineScreenTest::TearDown();
+    }
+
+    VantorStateChat* chat() { return static_cast<VantorStateChat*>(Main->GetChatState()); }
+    const VantorStateChat::ChatRoomInfo* info(const std::string& address)
+    {
+        return chat() ? chat()->Info(address.c_str()) : nullptr;
+    }
+
+    //! Frames of the section and the other players until the test holds; a
+    //! bound on the real servers' answers, not a measure of anything.
+    bool pump(const std::function<bool()>& done)
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > limit)
+                return false;
+            Main->Update();
+            for (auto& player : Players)
+                player->Chat.Update();
+            poll(nullptr, 0, 2);
+        }
+        return true;
+    }
+    //! Bob signed in with the friends, his own room opened and joined.
+    bool openChat(const std::vector<std::string>& friends = {},
+                  std::vector<std::pair<std::string, std::string>> more = {})
+    {
+        if (!signIn())
+            return false;
+        more.push_back({"61", friendsAnswer(friends)});
+        Double->script(more);
+        Main->GetCurState()->OnMenuItemClicked(1025);
+        return pump([&] {
+            return chat() && chat()->SubState() == VantorStateChat::CHATTING &&
+                   chat()->FriendsKnown();
+        });
+    }
+    //! Another player signed in to chat.
+    SPlayer* player(const char* name, const char* password)
+    {
+        Players.push_back(std::make_unique<SPlayer>());
+        SPlayer* p = Players.back().get();
+        EXPECT_EQ(p->Chat.Login(name, password), 1);
+        EXPECT_TRUE(pump([&] { return p->heard("chat connected"); }));
+        return p;
+    }
+    //! The player joins the room and bob's screen sees it.
+    void join(SPlayer* p, const std::string& address, const char* nick)
+    {
+        p->Rooms.emplace_back(p->Chat.AcceptRoomInvitation(address.c_str(), nick));
+        ASSERT_NE(p->Rooms.back(), nullptr);
+        ASSERT_TRUE(pump([&] {
+            const auto* record = info(address);
+            return record && std::any_of(record->messages.begin(), record->messages.end(),
+                                         [&](const VantorStateChat::MsgRecord& m) {
+                                             return m.text.find(nick) != std::string::npos;
+                                         });
+        }));
+    }
+    //! A new room through the side bar, joined.
+    void newRoom()
+    {
+        const int before = chat()->RoomCount();
+        chat()->OnMenuItemClicked(VantorStateChat::kNewRoomItem);
+        ASSERT_EQ(chat()->RoomCount(), before + 1);
+        ASSERT_TRUE(pump([&] { return chat()->SubState() == VantorStateChat::CHATTING; }));
+    }
+    void leaveCurrent()
+    {
+        chat()->OnMenuItemClicked(VantorStateChat::kLeaveItem);
+        ASSERT_EQ(chat()->SubState(), VantorStateChat::CONFIRM_LEAVE);
+        chat()->OnMenuItemClicked(CVantorMessageBox::kConfirm);
+    }
+    std::string current() { return chat()->CurrentRoom()->m_roomJid; }
+    int count(int function)
+    {
+        const std::vector<int> ids = functions();
+        return int(std::count(ids.begin(), ids.end(), function));
+    }
+    static int lines(const VantorStateChat::ChatRoomInfo* record, const char* text)
+    {
+        return int(std::count_if(record->messages.begin(), record->messages.end(),
+                                 [&](const VantorStateChat::MsgRecord& m) {
+                                     return m.text == text && m.sender == "Kestrune";
+                                 }));
+    }
+
+    std::vector<std::unique_ptr<SPlayer>> Players;
+};
+
+} // namespace
+
+TEST(ChatLines, APrefixGivesTheColourOnlyWhenWellFormed)
+{
+    const struct
+    {
+        const char* Line;
+        int Colour;
+        const char* Text;
+    } cases[] = {{"\\3\\hello", 3, "hello"},
+                 {"\\0\\", 0, ""},
+                 {"\\7\\a\\b", 7, "a\\b"},
+                 {"\\007\\x", 7, "x"},
+                 {"plain text", 0, "plain text"},
+                 {"no \\3\\ at the start", 0, "no \\3\\ at the start"},
+                 {"\\3 no second", 0, "\\3 no second"},
+                 {"\\8\\eight", 0, "\\8\\eight"},
+                 {"\\-1\\minus", 0, "\\-1\\minus"},
+                 {"\\000000000000003\\fifteen", 3, "fifteen"},
+                 {"\\0000000000000003\\sixteen", 0, "\\0000000000000003\\sixteen"},
+                 {"\\99999999999999\\big", 0, "\\99999999999999\\big"},
+                 {"", 0, ""}};
+    for (const auto& c : cases) {
+        int colour = -1;
+        std::string text;
+        VantorStateChat::ParseChatLine(c.Line, colour, text);
+        EXPECT_EQ(colour, c.Colour) << c.Line;
+        EXPECT_EQ(text, c.Text) << c.Line;
+    }
+    int colour = -1;
+    std::string text = "x";
+    VantorStateChat::ParseChatLine(nullptr, colour, text);
+    EXPECT_EQ(colour, 0);
+    EXPECT_EQ(text, "");
+}
+
+TEST_F(ChatScreen, RoomsAreNumberedFromTheFirstFreeNumberUpToEight)
+{
+    ASSERT_TRUE(openChat());
+    EXPECT_EQ(current(), k_room1);
+    EXPECT_TRUE(chat()->IsExist("1-BOB"));
+    EXPECT_FALSE(chat()->IsExist("1-bo"));
+    newRoom();
+    EXPECT_EQ(current(), "2-bob@conference.localhost");
+    newRoom();
+    EXPECT_EQ(current(), "3-bob@conference.localhost"); // 1 and 2 joined
+    // Room 1 left: the next one opened takes its number.
+    chat()->HandleEvent({true, 1, 150, 35});
+    chat()->HandleEvent({false, 2, 150, 35});
+    ASSERT_EQ(current(), k_room1);
+    leaveCurrent();
+    EXPECT_FALSE(chat()->IsInRoom(k_room1.c_str()));
+    newRoom();
+    EXPECT_EQ(current(), k_room1);
+    while (chat()->RoomCount() < VantorStateChat::kMaxRooms)
+        newRoom();
+    EXPECT_TRUE(chat()->IsInRoom("8-bob@conference.localhost"));
+    chat()->OnMenuItemClicked(VantorStateChat::kNewRoomItem);
+    EXPECT_EQ(chat()->SubState(), VantorStateChat::NOTICE);
+    EXPECT_EQ(chat()->RoomCount(), 8);
+    EXPECT_FALSE(chat()->IsExist("9-bob"));
+    // A ninth room handed over is left, not added.
+    chat()->AddChatRoom(new CorvixChatRoom(nullptr, "spare@conference.localhost", "spare", "bob"));
+    EXPECT_EQ(chat()->RoomCount(), 8);
+    EXPECT_FALSE(chat()->IsInRoom("spare@conference.localhost"));
+    chat()->HandleEvent({false, 2, 200, 200});
+    EXPECT_EQ(chat()->SubState(), VantorStateChat::CHATTING);
+}
+
+TEST_F(ChatScreen, LeavingShowsTheNextRoomAndTheLastRoomClosesTheScreen)
+{
+    ASSERT_TRUE(openChat());
+    VantorState* menu = Main->m_pStates[Main->m_iTop - 1];
+    newRoom();
+    newRoom();
+    chat()->OnMenuItemClicked(VantorStateChat::kLeaveItem);
+    chat()->OnMenuItemClicked(CVantorMessageBox::kCancel);
+    EXPECT_EQ(chat()->RoomCount(), 3);
+    const struct
+    {
+        const char* Left;
+        const char* Shown;
+    } cases[] = {{"3-bob@conference.localhost", "1-bob@conference.localhost"}, // last: the first
+                 {"1-bob@conference.localhost", "2-bob@conference.localhost"}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(current(), c.Left);
+        leaveCurrent();
+        EXPECT_EQ(current(), c.Shown) << c.Left;
+        EXPECT_EQ(chat()->Info(c.Left), nullptr);
+        EXPECT_EQ(chat()->SubState(), VantorStateChat::CHATTING);
+        EXPECT_EQ(chat()->Scroll(), chat()->ScrollRange());
+    }
+    leaveCurrent();
+    EXPECT_EQ(Main->GetCurState(), menu);
+    Main->Update();
+    EXPECT_EQ(Main->GetChatState(), nullptr);
+}
+
+TEST_F(ChatScreen, TheJoinTimeOutLineComesOnceForEveryRoom)
+{
+    ASSERT_TRUE(openChat());
+    // Rooms whose presence never comes: the first is no longer current.
+    chat()->AddChatRoom(
+        new CorvixChatRoom(nullptr, "quiet-a@conference.localhost", "quiet-a", "bob"));
+    advance(10000);
+    chat()->AddChatRoom(
+        new CorvixChatRoom(nullptr, "quiet-b@conference.localhost", "quiet-b", "bob"));
+    EXPECT_EQ(chat()->SubState(), VantorStateChat::WAITING);
+    const char* timeout = vantor::GetString(208, -1);
+    advance(20000);
+    Main->Update();
+    EXPECT_EQ(lines(info("quiet-a@conference.localhost"), timeout), 0); // 30 s exactly
+    advance(1);
+    Main->Update();
+    EXPECT_EQ(lines(info("quiet-a@conference.localhost"), timeout), 1);
+    EXPECT_EQ(lines(info("quiet-b@conference.localhost"), timeout), 0);
+    EXPECT_EQ(chat()->SubState(), VantorStateChat::WAITING);
+    advance(10000);
+    for (int i = 0; i < 5; ++i)
+        Main->Update();
+    EXPECT_EQ(lines(info("quiet-a@conference.localhost"), timeout), 1);
+    EXPECT_EQ(lines(info("quiet-b@conference.localhost"), timeout), 1);
+    EXPECT_EQ(info("quiet-b@conference.localhost")->state, 1);
+    EXPECT_EQ(chat()->SubState(), VantorStateChat::CHATTING);
+    EXPECT_EQ(lines(info(k_room1), timeout), 0); // joined in time
+}
+
+TEST_F(ChatScreen, TwoPersonModeShowsTheTalkerUntilAStrangerOrAThirdPerson)
+{
+    const std::vector<std::string> friends = {friendRecord("carol", 2, "DE")};
+    ASSERT_TRUE(openChat(friends, {{"70", R"({"body": "f|70|r|s|n|carol|x|av7|y|"})"},
+                                   {"101", "{\"body\": \"f|101|r|s|" + pictureAnswer() + "\"}"}}));
+    SPlayer* carol = player("carol", "pw2");
+    join(carol, k_room1, "carol");
+    EXPECT_STREQ(chat()->TalkerName(chat()->CurrentRoom()), "carol");
+    EXPECT_TRUE(info(k_room1)->talkerIsFriend);
+    // The talker's picture: its id, then the picture, kept in the cache.
+    ASSERT_TRUE(pump([&] { return info(k_room1)->talkerPicture != nullptr; }));
+    EXPECT_FALSE(info(k_room1)->talkerPicture->IsNull());
+    EXPECT_NE(request(70).find("carol"), std::string::npos);
+    EXPECT_NE(request(101).find("av7"), std::string::npos);
+    unsigned char* cached = nullptr;
+    int length = 0;
+    EXPECT_TRUE(VantorState::LoadFileFromLocal("av7.png", &cached, &length));
+    delete[] cached;
+
+    // A line from someone who is not in the room ends the mode.
+    chat()->OnChatRoomMessage(k_room1.c_str(), "zed", "hi");
+    EXPECT_FALSE(info(k_room1)->showTalker);
+    EXPECT_EQ(chat()->TalkerName(chat()->CurrentRoom()), nullptr);
+
+    // In a second room, a third person ends it.
+    newRoom();
+    const std::string room2 = current();
+    join(carol, room2, "carol");
+    EXPECT_TRUE(info(room2)->showTalker);
+    SPlayer* dave = player("dave", "pw3");
+    join(dave, room2, "dave");
+    EXPECT_FALSE(info(room2)->showTalker);
+    EXPECT_EQ(chat()->TalkerName(chat()->CurrentRoom()), nullptr);
+    // A stranger's name by the line is not a friend's.
+    dave->Rooms.back()->SendChatMessage("\\1\\evening");
+    ASSERT_TRUE(pump([&] { return info(room2)->messages.back().sender == "dave"; }));
+    EXPECT_FALSE(info(room2)->messages.back().known);
+    EXPECT_EQ(info(room2)->messages.back().colour, 1);
+}
+
+TEST_F(ChatScreen, InvitingOnlineAndOfflineFriends)
+{
+    const std::vector<std::string> friends = {friendRecord("carol", 2, "DE"),
+                                              friendRecord("dave", 1, "FR")};
+    ASSERT_TRUE(openChat(friends));
+    SPlayer* carol = player("carol", "pw2");
+    const auto invite = [&](const char* name) {
+        PickerDouble::s_pick = name;
+        chat()->OnMenuItemClicked(VantorStateChat::kInviteItem);
+        EXPECT_EQ(chat()->SubState(), VantorStateChat::WAITING);
+        const int opened = PickerDouble::s_opened;
+        ASSERT_TRUE(
+            pump([&] { return PickerDouble::s_opened > opened && Main->GetCurState() == chat(); }));
+        EXPECT_EQ(chat()->PickedFriend(), nullptr);
+    };
+
+    // Online in chat: a room invitation in the friend's language.
+    invite("carol");
+    ASSERT_TRUE(pump([&] { return carol->heard("chat invitation " + k_room1); }));
+    EXPECT_TRUE(
+        carol->heard("chat invitation " + k_room1 + " " + k_room1 + "/bob Komm und chatte"));
+
+    // Offline: a type-2 message, both texts in the friend's language.
+    invite("dave");
+    ASSERT_TRUE(pump([&] { return count(77) == 1; }));
+    const std::string message = request(77);
+    EXPECT_NE(message.find("|t|2|"), std::string::npos);
+    char* title = nullptr;
+    char* body = nullptr;
+    int length = 0;
+    base64_encode(reinterpret_cast<const unsigned char*>("Invitation au chat"), 18, title, length);
+    const char* reason = vantor::GetString(159, 3);
+    base64_encode(reinterpret_cast<const unsigned char*>(reason), int(std::strlen(reason)), body,
+                  length);
+    EXPECT_NE(message.find(std::string("|l|") + title + "|o|" + body + "|n|dave|"),
+              std::string::npos)
+        << message;
+    delete[] title;
+    delete[] body;
+
+    // Nobody picked, or someone already in the room: nothing goes out.
+    join(carol, k_room1, "carol");
+    const size_t invitations = carol->Observer.Reports.size();
+    for (const char* name : {"", "CAROL"}) {
+        invite(name);
+        for (int i = 0; i < 20; ++i)
+            pump([] { return true; }), Main->Update();
+        EXPECT_EQ(count(77), 1) << name;
+    }
+    EXPECT_EQ(
+        std::count_if(carol->Observer.Reports.begin() + long(invitations),
+                      carol->Observer.Reports.end(),
+                      [](const std::string& r) { return r.rfind("chat invitation", 0) == 0; }),
+        0);
+
+    // A failed friend list shows the notice and opens no picker.
+    Double->script({{"61", R"({"body": "f|61|r|e|60|"})"}});
+    const int opened = PickerDouble::s_opened;
+    chat()->OnMenuItemClicked(VantorStateChat::kInviteItem);
+    ASSERT_TRUE(pump([&] { return chat()->SubState() == VantorStateChat::NOTICE; }));
+    for (int i = 0; i < 5; ++i)
+        Main->Update();
+    EXPECT_EQ(PickerDouble::s_opened, opened);
+    EXPECT_EQ(Main->GetCurState(), chat());
+}
+
+TEST_F(ChatScreen, APictureAskedForALeftRoomIsForgotten)
+{
+    const std::vector<std::string> friends = {friendRecord("carol", 2, "EN")};
+    ASSERT_TRUE(openChat(friends, {{"70", R"({"body": "f|70|r|s|n|carol|x|av8|y|"})"},
+                                   {"101", "{\"body\": \"f|101|r|s|" + pictureAnswer() + "\"}"}}));
+    newRoom();
+    const std::string room2 = current();
+    SPlayer* carol = player("carol", "pw2");
+    // Carol joins both rooms before bob's screen hears of either.
+    for (const std::string& address : {k_room1, room2}) {
+        carol->Rooms.emplace_back(carol->Chat.AcceptRoomInvitation(address.c_str(), "carol"));
+        ASSERT_TRUE(
+            pump([&] { return carol->heard("chat room presence " + address + " carol 1"); }));
+    }
+    // The first room's picture is asked for; its room is left before the answer.
+    ASSERT_TRUE(pump([&] { return chat()->PictureRequestPending(); }));
+    ASSERT_EQ(chat()->PictureTarget(), k_room1);
+    chat()->HandleEvent({true, 1, 150, 35});
+    chat()->HandleEvent({false, 2, 150, 35});
+    ASSERT_EQ(current(), k_room1);
+    leaveCurrent();
+    EXPECT_FALSE(chat()->PictureRequestPending());
+    EXPECT_EQ(current(), room2);
+    // The other room's picture still comes.
+    ASSERT_TRUE(pump([&] { return info(room2)->talkerPicture != nullptr; }));
+    EXPECT_EQ(count(70), 2);
+    EXPECT_FALSE(info(room2)->talkerPicture->IsNull());
+}
+
+TEST_F(ChatScreen, AChatPageWithBothBubblesAndAColouredLine)
+{
+    ASSERT_TRUE(
+        openChat({friendRecord("carol", 2, "EN")}, {{"70", R"({"body": "f|70|r|s|n|carol|x||y|"})"}}));
+    SPlayer* carol = player("carol", "pw2");
+    join(carol, k_room1, "carol");
+    // Bob's typed line goes out when the screen is on top again.
+    chat()->OnMenuItemClicked(VantorStateChat::kTextItem);
+    ASSERT_EQ(Main->GetCurState()->State(), 7);
+    Main->PopVantorState(false);
+    std::strcpy(chat()->InputText(), "hello carol");
+    chat()->SwitchState();
+    EXPECT_EQ(chat()->InputText()[0], '\0');
+    carol->Rooms.back()->SendChatMessage("\\3\\hello bob");
+    ASSERT_TRUE(pump([&] {
+        int others = 0;
+        for (const auto& m : info(k_room1)->messages)
+            others += m.sender != "Kestrune";
+        return others == 2;
+    }));
+    const auto& messages = info(k_room1)->messages;
+    const auto own = std::find_if(messages.begin(), messages.end(),
+                                  [](const auto& m) { return m.sender == "bob"; });
+    ASSERT_NE(own, messages.end());
+    EXPECT_EQ(own->text, "hello carol");
+    EXPECT_EQ(own->colour, 0);
+    const auto other = std::find_if(messages.begin(), messages.end(),
+                                    [](const auto& m) { return m.sender == "carol"; });
+    ASSERT_NE(other, messages.end());
+    EXPECT_EQ(other->colour, 3);
+    EXPECT_EQ(other->text, "hello bob");
+    ASSERT_TRUE(pump([&] { return info(k_room1)->talkerPicture != nullptr; }));
+    Main->Update();
+
+    bool ownBubble = false, otherBubble = false, colour3 = false, colour0 = false;
+    for (int y = 72; y < 268; ++y) {
+        const SPixel edge = screenPixel(372, y);
+        ownBubble |= edge == SPixel{180, 230, 180, 255};
+        otherBubble |= edge == SPixel{250, 240, 190, 255};
+        for (int x = 85; x < 368; ++x) {
+            const SPixel p = screenPixel(x, y);
+            colour3 |= p.G > 60 && p.R < 40 && p.B < 60 && p.G > p.B + 40;
+            colour0 |= p.R > 70 && p.G < 60 && p.B < 30 && p.R > p.G + 40;
+        }
+    }
+    EXPECT_TRUE(ownBubble);
+    EXPECT_TRUE(otherBubble);
+    EXPECT_TRUE(colour3);
+    EXPECT_TRUE(colour0);
+    // The talker's default avatar at the top right, no not-a-friend mark.
+    EXPECT_NE(screenPixel(440, 100), screenPixel(400, 74));
+    EXPECT_NE(screenPixel(400, 74), (SPixel{220, 40, 40, 255}));
+}
+
+TEST_F(ChatScreen, ALostConnectionOverTheChatOverTheMenuEndsOnTheLoginScreen)
+{
+    ASSERT_TRUE(openChat());
+    newRoom();
+    VantorState* login = Main->m_pStates[1];
+    ASSERT_EQ(Main->m_pStates[2]->State(), 3);
+    chat()->OnChatDisconnect(7);
+    char line[64];
+    formatChecked(line, sizeof(line), vantor::GetString(162, -1), 1, 7);
+    EXPECT_EQ(lines(info(k_room1), line), 1);
+    EXPECT_EQ(lines(info("2-bob@conference.localhost"), line), 1);
+    Main->Update();
+    VantorState* lost = Main->GetCurState();
+    ASSERT_EQ(lost->State(), 11);
+    lost->HandleEvent({false, 1, 100, 100});
+    lost->HandleEvent({false, 2, 100, 100});
+    EXPECT_EQ(Main->GetCurState(), login);
+    Main->Update();
+    EXPECT_EQ(Main->GetChatState(), nullptr);
+    EXPECT_EQ(Main->GetCurState(), login);
+}
+
+TEST_F(ChatScreen, ThePaletteKeepsOrTakesTheColour)
+{
+    ASSERT_FALSE(Main->Update());
+    auto* screen = new VantorStateChat(
+        Main.get(), new CorvixChatRoom(nullptr, "quiet@conference.localhost", "quiet", "bob"));
+    ASSERT_TRUE(Main->PushVantorState(screen));
+    const struct
+    {
+        const char* Name;
+        std::vector<vantor::_event> Events;
+        int Colour;
+        int SubState;
+    } cases[] = {
+        {"a cell", {{true, 1, 140, 190}, {false, 2, 140, 190}}, 4, VantorStateChat::CHATTING},
+        {"dragged to another cell",
+         {{true, 1, 140, 140}, {false, 3, 260, 190}, {false, 2, 260, 190}},
+         6,
+         VantorStateChat::CHATTING},
+        {"dragged off the palette",
+         {{true, 1, 140, 140}, {false, 3, 20, 20}, {false, 2, 20, 20}},
+         2,
+         VantorStateChat::SET_COLOR},
+        {"outside closes", {{true, 1, 20, 20}, {false, 2, 20, 20}}, 2, VantorStateChat::CHATTING},
+        {"between cells",
+         {{true, 1, 180, 140}, {false, 2, 180, 140}},
+         2,
+         VantorStateChat::SET_COLOR},
+        {"outside, back inside",
+         {{true, 1, 20, 20}, {false, 3, 150, 150}, {false, 2, 150, 150}},
+         2,
+         VantorStateChat::SET_COLOR},
+    };
+    for (const auto& c : cases) {
+        // Each case starts from colour 2, chosen on the palette.
+        screen->OnChatRoomConfigResult("quiet@conference.localhost", true);
+        screen->OnMenuItemClicked(VantorStateChat::kColorItem);
+        screen->HandleEvent({true, 1, 250, 140});
+        screen->HandleEvent({false, 2, 250, 140});
+        ASSERT_EQ(screen->Colour(), 2);
+        screen->OnMenuItemClicked(VantorStateChat::kColorItem);
+        ASSERT_EQ(screen->SubState(), VantorStateChat::SET_COLOR);
+        for (const vantor::_event& e : c.Events)
+            screen->HandleEvent(e);
+        EXPECT_EQ(screen->Colour(), c.Colour) << c.Name;
+        EXPECT_EQ(screen->SubState(), c.SubState) << c.Name;
+        screen->HandleEvent({true, 1, 20, 20});
+        screen->HandleEvent({false, 2, 20, 20});
+    }
+}
