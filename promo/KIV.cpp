@@ -8,6 +8,7 @@
 #include <cstring>
 #include <thread>
 
+#include "engine/gui/IGUIEnvironment.h"
 #include "engine/os.h"
 #include "engine/video/CByteCursor.h"
 #include "game/core/GameLog.h"
@@ -21,6 +22,7 @@
 #include "promo/KivLinkGrabber.h"
 #include "promo/KivMath.h"
 #include "promo/KivPoints.h"
+#include "promo/KivTabButton.h"
 #include "promo/KivTexture.h"
 #include "promo/KivUpdater.h"
 #include "promo/KivcStr.h"
@@ -55,6 +57,13 @@ void runShotsDetached(std::shared_ptr<SKivShotJob> job)
 }
 
 KIV::ShotRunner s_shotRunner = runShotsDetached;
+
+//! The tab showing a view id (tab order: BS, FY, WN, catalogue, review).
+int tabOfView(int viewId)
+{
+    static const int Tabs[5] = {0, 2, 3, 4, 1};
+    return viewId >= 0 && viewId < 5 ? Tabs[viewId] : 0;
+}
 
 // The game's capabilities saved around the promotion, and which extension
 // (if any) each needs; client-side arrays are the ones glEnableClientState sets.
@@ -174,6 +183,16 @@ KIV::KIV(int language) : m_language(language)
 KIV::~KIV()
 {
     trace(256, "KIV Destructor!\n");
+    // The pages go first: they reach the models below.
+    for (std::vector<KivPageElement*>& stack : m_stacks) {
+        for (KivPageElement* page : stack)
+            page->detach();
+    }
+    for (KivPageElement* page : {m_gameInfoElement, m_tabBarElement}) {
+        if (page)
+            page->detach();
+    }
+    m_gui.reset();
     // A screenshot worker keeps its job alive and finds it unwanted.
     if (m_shotJob)
         m_shotJob->abort.store(true, std::memory_order_release);
@@ -287,6 +306,7 @@ void KIV::update()
             }
             m_tabBar.setIcons(m_tabIcons);
             m_tabsBuilt = true;
+            buildGui();
             m_page.hide();
             paintBackground();
             m_windowInteraction = false;
@@ -328,8 +348,8 @@ void KIV::update()
         if (status == -1 || status == 0) {
             setState(m_previousState);
             m_gameInfo.stopLoadingAnimation();
-            showAlert("", KivcStr::GetNSString(m_linkErrorTextId).c_str(),
-                      KivcStr::GetNSString(19).c_str());
+            alert("", KivcStr::GetNSString(m_linkErrorTextId).c_str(),
+                  KivcStr::GetNSString(19).c_str());
             m_linkAllowed = true;
             m_windowInteraction = true;
         } else if (status == 2 && !m_linkAllowed) {
@@ -444,8 +464,8 @@ void KIV::browse()
     const int slot = carouselSlot();
     if (m_currentTabId != m_previousTabId && !loading) {
         m_previousTabId = m_currentTabId;
-        // A page coming on screen pops the game information page.
-        m_gameInfo.popToPreviousView();
+        // A page coming on screen pops the pages pushed on every tab.
+        popToRoots();
         InitCoverStartPositions();
         // Every page coming on screen puts the catalogue back on its left list.
         m_catalog.setLeftSelected();
@@ -875,27 +895,200 @@ bool KIV::PaintKiv()
     } else if (m_state >= 6 && m_state <= 8) {
         // The catalogue and review pages show the frame picture only.
         paintBackground();
-        if (gameInfoShown()) {
-            beginPoints();
-            m_gameInfo.paint(m_windowImages, m_font);
-        } else if (carouselSlot() >= 0) {
+        if (!gameInfoShown() && carouselSlot() >= 0)
             paintCovers();
-            m_page.changeScreen(now());
-            beginPoints();
-            setPageTexts();
-            m_page.paint(m_windowImages, m_currentTabId, m_font);
-        } else if (m_currentTabId == 2) {
-            beginPoints();
-            m_catalog.paint(m_windowImages, m_font);
-        } else if (m_currentTabId == 3 && m_reviewPage) {
-            beginPoints();
-            m_reviewPage->paint(m_windowImages, m_font);
-        }
     }
-    if (m_tabsBuilt && m_state != 9)
-        m_tabBar.paint(m_badgeCount);
+    // The pages and the tab bar over the carousel.
+    if (m_gui && m_state != 9) {
+        showTopPages();
+        m_gui->draw();
+    }
     setOrientationOrtho();
     return false;
+}
+
+void KIV::buildGui()
+{
+    using viz::core::rect;
+    m_gui.reset(new KivGui);
+    if (!m_gui->ready())
+        return;
+    viz::gui::IGUIElement* root = m_gui->root();
+    const rect<viz::s32> page(0, 0, 320, 480 - KivTabBar::kHeight);
+    for (int tab = 0; tab < KivTabBar::kTabs; ++tab) {
+        const KivPageElement::E_PAGE kind = tab < 3    ? KivPageElement::EP_CAROUSEL
+                                            : tab == 3 ? KivPageElement::EP_CATALOG
+                                                       : KivPageElement::EP_REVIEW;
+        KivPageElement* element = new KivPageElement(this, kind, root, page);
+        element->drop();
+        m_stacks[tab].push_back(element);
+    }
+    (new KivPageElement(this, KivPageElement::EP_CATALOG_TABLE, m_stacks[3].front(),
+                        rect<viz::s32>(0, KivCatalog::kTableTop, 320,
+                                       KivCatalog::kTableTop + KivCatalog::kTableHeight)))
+        ->drop();
+    if (m_reviewPage)
+        m_reviewPage->attachInputs(m_stacks[4].front());
+    m_gameInfoElement = new KivPageElement(this, KivPageElement::EP_GAME_INFO, root, page);
+    m_gameInfoElement->drop();
+    m_gameInfoElement->setVisible(false);
+    m_tabBarElement = new KivPageElement(this, KivPageElement::EP_TAB_BAR, root,
+                                         rect<viz::s32>(0, 480 - KivTabBar::kHeight, 320, 480));
+    m_tabBarElement->drop();
+    // Five image buttons across the bar.
+    const int width = 320 / KivTabBar::kTabs;
+    for (int tab = 0; tab < KivTabBar::kTabs; ++tab)
+        (new KivTabButton(&m_tabBar, tab, m_tabBarElement,
+                          rect<viz::s32>(tab * width, 0, (tab + 1) * width, KivTabBar::kHeight)))
+            ->drop();
+    showTopPages();
+}
+
+void KIV::showTopPages()
+{
+    const int shown = tabOfView(m_currentTabId);
+    for (int tab = 0; tab < KivTabBar::kTabs; ++tab) {
+        for (KivPageElement* element : m_stacks[tab])
+            element->setVisible(tab == shown && element == m_stacks[tab].back());
+    }
+    if (m_gameInfoElement && !gameInfoShown())
+        m_gameInfoElement->setVisible(false);
+}
+
+void KIV::pushPage(KivPageElement* page)
+{
+    std::vector<KivPageElement*>& stack = m_stacks[tabOfView(m_currentTabId)];
+    if (!m_gui || !page || stack.empty() || stack.back() == page)
+        return;
+    stack.push_back(page);
+    showTopPages();
+    // The new page takes what follows of the touch that pushed it.
+    m_gui->environment()->setFocus(page);
+}
+
+void KIV::popPage()
+{
+    std::vector<KivPageElement*>& stack = m_stacks[tabOfView(m_currentTabId)];
+    if (stack.size() > 1)
+        stack.pop_back();
+    showTopPages();
+}
+
+void KIV::popToRoots()
+{
+    m_gameInfo.popToPreviousView();
+    for (std::vector<KivPageElement*>& stack : m_stacks) {
+        if (stack.size() > 1)
+            stack.resize(1);
+    }
+    if (m_gui)
+        showTopPages();
+}
+
+void KIV::pagePaint(KivPageElement::E_PAGE page)
+{
+    if (page == KivPageElement::EP_TAB_BAR) {
+        m_tabBar.paintBar();
+        return;
+    }
+    if (m_state < 6 || m_state > 8)
+        return;
+    beginPoints();
+    switch (page) {
+    case KivPageElement::EP_CAROUSEL:
+        m_page.changeScreen(now());
+        setPageTexts();
+        m_page.paint(m_windowImages, m_currentTabId, m_font);
+        break;
+    case KivPageElement::EP_CATALOG:
+        m_catalog.paintPage(m_windowImages, m_font);
+        break;
+    case KivPageElement::EP_CATALOG_TABLE:
+        m_catalog.paintTable(m_windowImages, m_font);
+        break;
+    case KivPageElement::EP_REVIEW:
+        if (m_reviewPage)
+            m_reviewPage->paint(m_windowImages, m_font, m_lists[4], m_listCounts[4]);
+        break;
+    case KivPageElement::EP_GAME_INFO:
+        m_gameInfo.paint(m_windowImages, m_font);
+        break;
+    default:
+        break;
+    }
+}
+
+void KIV::pagePaintOver(KivPageElement::E_PAGE page)
+{
+    if (page == KivPageElement::EP_TAB_BAR)
+        m_tabBar.paintBadge(m_badgeCount);
+}
+
+bool KIV::pageGuiEvent(KivPageElement::E_PAGE page, const viz::SEvent& event)
+{
+    // The review form's inputs begin editing when they take the focus (which
+    // they keep: the notice is not absorbed).
+    if (page == KivPageElement::EP_REVIEW && m_reviewPage &&
+        event.GUIEvent.EventType == viz::gui::EGET_ELEMENT_FOCUSED)
+        m_reviewPage->inputFocused(event.GUIEvent.Caller);
+    return false;
+}
+
+bool KIV::pageTouch(KivPageElement::E_PAGE page, const SKivTouch& touch)
+{
+    if (page == KivPageElement::EP_TAB_BAR)
+        return m_tabBar.handleTouch(touch);
+    if (m_state != 6 && m_state != 7)
+        return false;
+    const bool back =
+        touch.phase == 3 && touch.x >= 10 && touch.x < 72 && touch.y >= 5 && touch.y < 66;
+    switch (page) {
+    case KivPageElement::EP_GAME_INFO:
+        switch (m_gameInfo.handleTouch(touch)) {
+        case KivGameInfo::EA_BUY:
+            m_gameInfo.openBuyLink(m_testMode);
+            break;
+        case KivGameInfo::EA_VIDEO:
+            m_gameInfo.openVideoLink(m_testMode);
+            break;
+        case KivGameInfo::EA_BACK:
+            popPage();
+            break;
+        default:
+            break;
+        }
+        return true;
+    case KivPageElement::EP_REVIEW:
+        // The form's back button waits for nothing either.
+        if (m_reviewPage && m_reviewPage->handleTouch(touch, m_lists[4], m_listCounts[4])) {
+            m_tabBar.select(0);
+            setState(9);
+        }
+        return true;
+    case KivPageElement::EP_CATALOG:
+    case KivPageElement::EP_CATALOG_TABLE: {
+        // The catalogue's back button does not wait for the countdown.
+        if (back) {
+            m_tabBar.select(0);
+            m_tabBar.setEnabled(false);
+            setState(9);
+            return true;
+        }
+        const int index = m_catalog.handleTouch(touch);
+        if (index >= 0)
+            pushGameInfo(index);
+        return true;
+    }
+    case KivPageElement::EP_CAROUSEL:
+        // The back button of the carousel pages, once the first frames have run.
+        if (back) {
+            quitZIZ();
+            return true;
+        }
+        return carouselSlot() >= 0 && touchPage(touch);
+    default:
+        return false;
+    }
 }
 
 bool KIV::testModeTap(const SKivTouch& touch)
@@ -912,9 +1105,8 @@ bool KIV::testModeTap(const SKivTouch& touch)
         m_testTapCount = 0;
     if (m_testTapCount > 7) {
         m_testMode = !m_testMode;
-        showAlert("Cheat enabled",
-                  "Hold the buy button for 3 seconds before releasing to check links",
-                  KivcStr::GetNSString(19).c_str());
+        alert("Cheat enabled", "Hold the buy button for 3 seconds before releasing to check links",
+              KivcStr::GetNSString(19).c_str());
         return true;
     }
     return false;
@@ -924,54 +1116,35 @@ void KIV::handleTouch(SKivTouch touch)
 {
     if (touch.phase == 0)
         testModeTap(touch);
-    if (m_tabsBuilt && m_tabBar.handleTouch(touch))
-        return;
+    if (m_gui) {
+        showTopPages();
+        if (m_gui->postTouch(touch))
+            return;
+    }
     if (m_state != 6 && m_state != 7)
         return;
-    if (gameInfoShown()) {
-        switch (m_gameInfo.handleTouch(touch)) {
-        case KivGameInfo::EA_BUY:
-            m_gameInfo.openBuyLink(m_testMode);
-            break;
-        case KivGameInfo::EA_VIDEO:
-            m_gameInfo.openVideoLink(m_testMode);
-            break;
-        default:
-            break;
-        }
-        return;
-    }
-    const bool back =
-        touch.phase == 3 && touch.x >= 10 && touch.x < 72 && touch.y >= 5 && touch.y < 66;
-    if (m_currentTabId == 3 && m_reviewPage) {
-        // The form's back button waits for nothing either.
-        if (m_reviewPage->handleTouch(touch, m_lists[4], m_listCounts[4])) {
-            m_tabBar.select(0);
-            setState(9);
-        }
-        return;
-    }
-    if (m_currentTabId == 2) {
-        // The catalogue's back button does not wait for the countdown.
-        if (back) {
-            m_tabBar.select(0);
-            m_tabBar.setEnabled(false);
-            setState(9);
-            return;
-        }
-        const int index = m_catalog.handleTouch(touch);
-        if (index >= 0)
-            pushGameInfo(index);
-        return;
-    }
-    // The back button of the carousel pages, once the first frames have run.
-    if (back) {
-        quitZIZ();
-        return;
-    }
-    if (carouselSlot() >= 0 && touchPage(touch))
+    // Pages that stand over the carousel keep its touches.
+    if (gameInfoShown() || carouselSlot() < 0)
         return;
     touchCarousel(touch);
+}
+
+bool KIV::handleKey(const viz::SEvent& event)
+{
+    if (!m_gui || event.EventType != viz::EET_KEY_INPUT_EVENT)
+        return false;
+    const bool taken = m_gui->postKey(event);
+    if (m_reviewPage)
+        m_reviewPage->pullInputs();
+    return taken;
+}
+
+void KIV::alert(const char* title, const char* message, const char* button)
+{
+    if (m_gui)
+        m_gui->alert(title, message, button);
+    else
+        showAlert(title, message, button);
 }
 
 void KIV::pushGameInfo(int index)
@@ -984,6 +1157,7 @@ void KIV::pushGameInfo(int index)
     m_gameInfo.setFrom("");
     m_gameInfo.setGame(game, m_currentTabId, game->m_newPrice, m_catalog.leftSelected(), m_font);
     m_gameInfo.push();
+    pushPage(m_gameInfoElement);
     game->m_newPrice = false;
     char marker[64];
     std::snprintf(marker, sizeof marker, "%s_%s_save", game->m_code, s_kivDataLang);
@@ -1006,12 +1180,15 @@ void KIV::pushGameInfoFromPage(KivGame* game)
     game->LoadScreenshots();
     m_gameInfo.setGame(game, m_currentTabId, game->m_newPrice, true, m_font);
     m_gameInfo.push();
+    pushPage(m_gameInfoElement);
     gameLog("promotion: game information of %s\n", game->m_code);
 }
 
 bool KIV::gameInfoShown() const
 {
-    return m_gameInfo.shown() && m_gameInfo.gotHereFrom() == m_currentTabId;
+    if (!m_gui || !m_gui->ready())
+        return m_gameInfo.shown() && m_gameInfo.gotHereFrom() == m_currentTabId;
+    return m_stacks[tabOfView(m_currentTabId)].size() > 1;
 }
 
 void KIV::setPageTexts()
@@ -1173,7 +1350,7 @@ void KIV::openUrl(const char* url, bool showOnly, int errorTextId)
         return;
     m_linkAllowed = false;
     if (m_testMode && showOnly) {
-        showAlert(s_kivDataVersion, url, KivcStr::GetNSString(19).c_str());
+        alert(s_kivDataVersion, url, KivcStr::GetNSString(19).c_str());
         m_linkAllowed = true;
         return;
     }

@@ -10,6 +10,8 @@
 #include "promo/KivCatalog.h"
 #include "promo/KivFont.h"
 #include "promo/KivGameInfo.h"
+#include "promo/KivGui.h"
+#include "promo/KivPageElement.h"
 #include "promo/KivReviewPage.h"
 #include "promo/KivTabBar.h"
 #include "promo/KivWhatsNewPage.h"
@@ -36,7 +38,13 @@ public:
     //! One frame; true once the component has closed.
     bool PaintKiv();
     bool MustRender() const;
+    //! The GUI takes the touch first (as mouse events); the carousel the rest.
     void handleTouch(SKivTouch touch);
+    //! A key event of the window (keys and typed text); true when the focused
+    //! input took it.
+    bool handleKey(const viz::SEvent& event);
+    //! An alert: a message box over the pages (and a log line).
+    void alert(const char* title, const char* message, const char* button);
     void ShowNotify();
     void HideNotify();
 
@@ -167,6 +175,23 @@ public:
     std::unique_ptr<KivReviewPage> m_reviewPage;
     //! The tab bar is built (the views' last step has run).
     bool m_tabsBuilt = false;
+    //! The pages as GUI elements (made with the tab bar).
+    std::unique_ptr<KivGui> m_gui;
+    //! One navigation stack of pages per tab (tab order); the top of the
+    //! selected tab's stack shows.
+    std::vector<KivPageElement*> m_stacks[KivTabBar::kTabs];
+    KivPageElement* m_tabBarElement = nullptr;
+    KivPageElement* m_gameInfoElement = nullptr;
+    void pushPage(KivPageElement* page);
+    void popPage();
+    //! Pops every pushed page of every tab.
+    void popToRoots();
+    //! The pages' share of the GUI: painting, touches and GUI notices.
+    void pagePaint(KivPageElement::E_PAGE page);
+    //! What a page draws over its elements (the tab bar's badge).
+    void pagePaintOver(KivPageElement::E_PAGE page);
+    bool pageTouch(KivPageElement::E_PAGE page, const SKivTouch& touch);
+    bool pageGuiEvent(KivPageElement::E_PAGE page, const viz::SEvent& event);
 
     //! Orders games by a priority slot (centred: the best in the middle, the
     //! next ones alternating left and right).
@@ -196,6 +221,8 @@ private:
     void paintBackground();
     void touchCarousel(const SKivTouch& touch);
     bool touchPage(const SKivTouch& touch);
+    void buildGui();
+    void showTopPages();
     //! Opens a game of the catalogue list: its screenshots, and it is no
     //! longer new.
     void pushGameInfo(int index);

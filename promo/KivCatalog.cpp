@@ -65,7 +65,7 @@ int KivCatalog::rating(const KivGame& game) const
     return m_leftSelected ? game.m_rating : game.m_freeRating;
 }
 
-void KivCatalog::paint(KivTexture* const* images, const KivFont& font) const
+void KivCatalog::paintPage(KivTexture* const* images, const KivFont& font) const
 {
     static const uint8_t Red[3] = {135, 0, 0}, White[3] = {255, 255, 255},
                          Light[3] = {240, 240, 240};
@@ -80,6 +80,11 @@ void KivCatalog::paint(KivTexture* const* images, const KivFont& font) const
     font.drawIn(KivcStr::GetNSString(13), 85, 9, 230, 25, Light);
     font.drawIn(KivcStr::GetNSString(49), 86, 49, 80, 20, m_leftSelected ? White : Red);
     font.drawIn(KivcStr::GetNSString(50), 184, 49, 80, 20, m_leftSelected ? Red : White);
+}
+
+void KivCatalog::paintTable(KivTexture* const* images, const KivFont& font) const
+{
+    static const uint8_t Red[3] = {135, 0, 0};
     // The rows are clipped to the table (GL's window y runs upward).
     gl.glEnable(GL_SCISSOR_TEST);
     gl.glScissor(0, 480 - kTableTop - kTableHeight, 320, kTableHeight);

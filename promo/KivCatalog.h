@@ -35,8 +35,10 @@ public:
     //! The rating and review count the row shows (by list).
     int rating(const KivGame& game) const;
 
-    //! Draws the page (the window file's images, in its order, not owned).
-    void paint(KivTexture* const* images, const KivFont& font) const;
+    //! Draws the page (the window file's images, in its order, not owned):
+    //! its header and list switch; then the table's rows, clipped to it.
+    void paintPage(KivTexture* const* images, const KivFont& font) const;
+    void paintTable(KivTexture* const* images, const KivFont& font) const;
     //! The catalogue index of a tapped row (a release without a drag), or -1;
     //! a tap on the list switch switches lists; drags scroll.
     int handleTouch(const SKivTouch& touch);

@@ -1,12 +1,16 @@
 #include "promo/KivReviewPage.h"
 
+#include "engine/gui/IGUIEditBox.h"
+#include "engine/gui/IGUIEnvironment.h"
 #include "game/core/ShellServices.h"
 #include "promo/KIV.h"
+#include "promo/KivFiles.h"
 #include "promo/KivFont.h"
 #include "promo/KivGame.h"
 #include "promo/KivPoints.h"
 #include "promo/KivTexture.h"
 #include "promo/KivcStr.h"
+#include "swf/base/utf8.h"
 
 namespace
 {
@@ -31,12 +35,121 @@ bool blank(const std::string& text)
     return text.empty() || text == " " || text == KivcStr::GetNSString(29);
 }
 
+// The edit boxes: where each input's text stands, and its colour.
+const viz::core::rect<viz::s32> NicknameBox(30, 178, 290, 203);
+const viz::core::rect<viz::s32> EmailBox(30, 197, 290, 222);
+const viz::video::SColor EntryColour(255, 145, 98, 71);
+
+viz::core::rect<viz::s32> boxOf(const SBox& box)
+{
+    return viz::core::rect<viz::s32>(viz::s32(box.x + 4), viz::s32(box.y + 2),
+                                     viz::s32(box.x + box.w - 4), viz::s32(box.y + box.h - 2));
+}
+
+std::wstring wide(const std::string& utf8)
+{
+    std::wstring out;
+    const char* at = utf8.c_str();
+    while (const uint32_t code = swfplayer::decode_next_unicode_character(&at))
+        out += wchar_t(code);
+    return out;
+}
+
+std::string narrow(const wchar_t* text)
+{
+    std::string out;
+    for (; text && *text; ++text) {
+        if (uint32_t(*text) < 0x110000)
+            kivAppendUtf8(out, unsigned(*text));
+    }
+    return out;
+}
+
 } // namespace
 
 KivReviewPage::KivReviewPage()
     : m_nickname(KivcStr::GetNSString(27)), m_email(KivcStr::GetNSString(42)),
       m_text(KivcStr::GetNSString(29))
 {}
+
+void KivReviewPage::attachInputs(viz::gui::IGUIElement* form)
+{
+    viz::gui::IGUIEnvironment* environment = form ? form->getEnvironment() : nullptr;
+    if (!environment || m_inputs[0])
+        return;
+    const viz::core::rect<viz::s32> boxes[3] = {NicknameBox, EmailBox, boxOf(ReviewText)};
+    for (int i = 0; i < 3; ++i) {
+        viz::gui::IGUIEditBox* box = environment->addEditBox(L"", boxes[i], false, form);
+        box->setOverrideColor(EntryColour);
+        box->setTextAlignment(viz::gui::EGUIA_UPPERLEFT, viz::gui::EGUIA_CENTER);
+        m_inputs[i] = box;
+    }
+    m_inputs[2]->setMultiLine(true);
+    m_inputs[2]->setWordWrap(true);
+    m_inputs[2]->setTextAlignment(viz::gui::EGUIA_UPPERLEFT, viz::gui::EGUIA_UPPERLEFT);
+    pushInputs();
+}
+
+bool KivReviewPage::inputFocused(const viz::gui::IGUIElement* element)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (element && element == m_inputs[i]) {
+            if (m_editing != E_INPUT(EI_NICKNAME + i) && !m_sender.posting()) {
+                // The environment is giving it the focus already.
+                m_focusing = true;
+                beginEditing(E_INPUT(EI_NICKNAME + i));
+                m_focusing = false;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+void KivReviewPage::pullInputs()
+{
+    if (!m_inputs[0])
+        return;
+    m_nickname = narrow(m_inputs[0]->getText());
+    m_email = narrow(m_inputs[1]->getText());
+    m_text = narrow(m_inputs[2]->getText());
+}
+
+void KivReviewPage::pushInputs()
+{
+    if (!m_inputs[0])
+        return;
+    const std::string* texts[3] = {&m_nickname, &m_email, &m_text};
+    for (int i = 0; i < 3; ++i) {
+        if (narrow(m_inputs[i]->getText()) != *texts[i])
+            m_inputs[i]->setText(wide(*texts[i]).c_str());
+    }
+    // While the review text is raised the fields stand hidden and disabled;
+    // while a review is sent nothing takes keys.
+    const bool posting = m_sender.posting();
+    for (int i = 0; i < 2; ++i) {
+        m_inputs[i]->setVisible(!m_raised);
+        m_inputs[i]->setEnabled(!m_raised && !posting);
+    }
+    m_inputs[2]->setEnabled(!posting);
+    const viz::core::rect<viz::s32> at = boxOf(m_raised ? RaisedReviewText : ReviewText);
+    m_inputs[2]->move(at.UpperLeftCorner - m_inputs[2]->getRelativeRect().UpperLeftCorner);
+    // The keyboard goes to the input being edited.
+    if (m_focusing)
+        return;
+    viz::gui::IGUIEnvironment* environment = m_inputs[0]->getEnvironment();
+    viz::gui::IGUIElement* focus = environment->getFocus();
+    if (m_editing != EI_NONE) {
+        viz::gui::IGUIEditBox* wanted = m_inputs[m_editing - EI_NICKNAME];
+        if (focus != wanted)
+            environment->setFocus(wanted);
+    } else {
+        for (viz::gui::IGUIEditBox* input : m_inputs) {
+            if (focus == input)
+                environment->removeFocus(input);
+        }
+    }
+}
 
 const std::string& KivReviewPage::text(E_INPUT input) const
 {
@@ -58,6 +171,7 @@ void KivReviewPage::beginEditing(E_INPUT input)
             m_text.clear();
         raiseReviewTextForEdit();
     }
+    pushInputs();
 }
 
 void KivReviewPage::endEditing()
@@ -66,16 +180,7 @@ void KivReviewPage::endEditing()
         getDownReviewTextForEdit();
     m_editing = EI_NONE;
     m_okShown = false;
-}
-
-void KivReviewPage::type(const std::string& text)
-{
-    if (m_editing == EI_NICKNAME)
-        m_nickname += text;
-    else if (m_editing == EI_EMAIL)
-        m_email += text;
-    else if (m_editing == EI_TEXT)
-        m_text += text;
+    pushInputs();
 }
 
 void KivReviewPage::cancelQWERTY()
@@ -116,6 +221,7 @@ void KivReviewPage::chooseGame(int row, KivGame* const* reviewList, int reviewCo
 
 int KivReviewPage::postReview()
 {
+    pullInputs();
     SKivReview review;
     review.nickname = m_nickname;
     review.email = m_email;
@@ -132,13 +238,24 @@ int KivReviewPage::postReview()
 void KivReviewPage::update()
 {
     const int result = m_sender.lastResult();
-    if (result == 1 && m_lastResult != 1 && !m_sender.posting())
+    const bool posting = m_sender.posting();
+    bool changed = posting != m_wasPosting;
+    if (result == 1 && m_lastResult != 1 && !posting) {
         m_text = KivcStr::GetNSString(29);
-    m_lastResult = m_sender.posting() ? 0 : result;
+        changed = true;
+    }
+    m_lastResult = posting ? 0 : result;
+    m_wasPosting = posting;
+    // Only a change reaches the inputs: a frame allocates nothing.
+    if (changed)
+        pushInputs();
 }
 
-void KivReviewPage::paint(KivTexture* const* images, const KivFont& font) const
+void KivReviewPage::paint(KivTexture* const* images, const KivFont& font,
+                          KivGame* const* reviewList, int reviewCount) const
 {
+    // The edit boxes draw the inputs' texts when the form has them.
+    const bool ownTexts = !m_inputs[0];
     static const uint8_t Red[3] = {135, 0, 0}, Light[3] = {240, 240, 240},
                          Caption[3] = {234, 94, 14}, Entry[3] = {145, 98, 71};
     if (KivTexture* background = images[KIV::EKW_BACKGROUND])
@@ -166,20 +283,33 @@ void KivReviewPage::paint(KivTexture* const* images, const KivFont& font) const
         const float nicknameAt = font.width(KivcStr::GetNSString(6)) + 35;
         const float emailAt = font.width(KivcStr::GetNSString(40)) + 35;
         font.drawIn(KivcStr::GetNSString(6), 30, 178, 260, 25, Caption, false);
-        font.drawIn(m_nickname, nicknameAt, 178, 290 - nicknameAt, 25, Entry, false);
+        if (ownTexts)
+            font.drawIn(m_nickname, nicknameAt, 178, 290 - nicknameAt, 25, Entry, false);
         font.drawIn(KivcStr::GetNSString(40), 30, 193, 260, 25, Caption, false);
-        font.drawIn(m_email, emailAt, 197, 290 - emailAt, 25, Entry, false);
+        if (ownTexts)
+            font.drawIn(m_email, emailAt, 197, 290 - emailAt, 25, Entry, false);
         font.drawIn(KivcStr::GetNSString(30), 60, 215, 230, 50, Entry, false);
     }
     // The review text view keeps its white page, raised while edited.
     const SBox& review = m_raised ? RaisedReviewText : ReviewText;
     font.drawIn(KivcStr::GetNSString(8), 30, review.y - 17, 260, 25, Caption, false);
     fillRect(review.x, review.y, review.w, review.h, 1, 1, 1);
-    font.drawIn(m_text, review.x + 4, review.y + 4, review.w - 8, 18, Entry, false);
+    if (ownTexts)
+        font.drawIn(m_text, review.x + 4, review.y + 4, review.w - 8, 18, Entry, false);
     if (m_pickerShown) {
         fillRect(0, PickerTop - 10, 320, 362, 0.9f, 0.9f, 0.92f);
-        for (int row = 0; row < 8; ++row)
-            fillRect(10, PickerTop + float(row) * PickerRow + 1, 300, PickerRow - 2, 1, 1, 1);
+        for (int row = 0; row < 8; ++row) {
+            const float top = PickerTop + float(row) * PickerRow;
+            fillRect(10, top + 1, 300, PickerRow - 2, 1, 1, 1);
+            // The general entry, the hosting game, then the review list.
+            const KivGame* game = row >= 2 && row - 2 < reviewCount ? reviewList[row - 2] : nullptr;
+            const std::string name = row == 0   ? KivcStr::GetNSString(39)
+                                     : row == 1 ? KIV::s_mainGameShortTitle
+                                     : game     ? game->GetName()
+                                                : std::string();
+            if (!name.empty())
+                font.drawIn(name, 20, top + 1, 280, PickerRow - 2, Entry, false);
+        }
     }
 }
 

@@ -6,6 +6,14 @@
 
 struct SKivTouch;
 class KivFont;
+namespace viz
+{
+namespace gui
+{
+class IGUIEditBox;
+class IGUIElement;
+} // namespace gui
+} // namespace viz
 class KivGame;
 class KivTexture;
 
@@ -28,10 +36,17 @@ public:
     //! Fills the inputs with their placeholders (strings 27, 42, 29).
     KivReviewPage();
 
+    //! Makes the three inputs GUI edit boxes under the form's element: they
+    //! take the focus (and the keys) while edited and draw their texts.
+    void attachInputs(viz::gui::IGUIElement* form);
+    //! An input took the focus: editing begins there. True when it is one
+    //! of the form's.
+    bool inputFocused(const viz::gui::IGUIElement* element);
+    //! Takes the edit boxes' texts (after keys were typed into them).
+    void pullInputs();
+
     void beginEditing(E_INPUT input);
     void endEditing();
-    //! Typed text goes to the input being edited.
-    void type(const std::string& text);
     E_INPUT editing() const { return m_editing; }
     //! OK: the keyboard leaves every input.
     void cancelQWERTY();
@@ -54,13 +69,17 @@ public:
     const std::string& gameCode() const { return m_currentGameCode; }
     bool mailSelected() const { return m_mailButtonSelected; }
 
-    //! The window file's images, in its order (not owned).
-    void paint(KivTexture* const* images, const KivFont& font) const;
+    //! The window file's images, in its order (not owned); the picker's rows
+    //! name the review list's games.
+    void paint(KivTexture* const* images, const KivFont& font, KivGame* const* reviewList = nullptr,
+               int reviewCount = 0) const;
     //! A release on a widget of the form; true when the back button asks to
     //! leave the promotion.
     bool handleTouch(const SKivTouch& touch, KivGame* const* reviewList, int reviewCount);
 
 private:
+    //! Puts the texts into the edit boxes and lays them out.
+    void pushInputs();
     void raiseReviewTextForEdit();
     void getDownReviewTextForEdit();
 
@@ -75,4 +94,9 @@ private:
     int m_lastResult = 0;
     E_INPUT m_editing = EI_NONE;
     KivReview m_sender;
+    //! The edit boxes of the nickname, e-mail and review text (owned by the
+    //! form's element), or none.
+    viz::gui::IGUIEditBox* m_inputs[3] = {};
+    bool m_focusing = false;
+    bool m_wasPosting = false;
 };

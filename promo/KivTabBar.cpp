@@ -50,16 +50,32 @@ bool KivTabBar::handleTouch(const SKivTouch& touch)
 
 void KivTabBar::paint(int badge) const
 {
+    paintBar();
+    for (int i = 0; i < kTabs; ++i)
+        paintIcon(i);
+    paintBadge(badge);
+}
+
+void KivTabBar::paintBar() const
+{
     beginPoints();
     fillRect(0, Top, 320, kHeight, 0.1f, 0.1f, 0.1f);
     fillRect(float(m_selected * TabWidth), Top, TabWidth, kHeight, 0.3f, 0.3f, 0.38f);
+}
+
+void KivTabBar::paintIcon(int index) const
+{
+    if (index < 0 || index >= kTabs || !m_icons[index])
+        return;
     const float dim = m_enabled ? 1.0f : 0.5f;
-    for (int i = 0; i < kTabs; ++i) {
-        if (m_icons[i])
-            m_icons[i]->paint(float(i * TabWidth + TabWidth / 2), float(Top + 20), 610 - 1, 1, 0, 1,
-                              i == m_selected ? dim : dim * 0.6f, false);
-    }
+    m_icons[index]->paint(float(index * TabWidth + TabWidth / 2), float(Top + 20), 610 - 1, 1, 0, 1,
+                          index == m_selected ? dim : dim * 0.6f, false);
+}
+
+void KivTabBar::paintBadge(int badge) const
+{
     if (badge > 0) {
+        beginPoints();
         char text[12];
         const int digits = std::snprintf(text, sizeof text, "%d", badge);
         const float w = float(digits * 8 + 6), x = float(4 * TabWidth - 4) - w;

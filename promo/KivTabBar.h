@@ -25,8 +25,12 @@ public:
     //! A touch inside the bar is the bar's: a release on an enabled tab
     //! selects it. False for touches above the bar.
     bool handleTouch(const SKivTouch& touch);
-    //! Draws the bar over the page; the badge shows the count when above 0.
+    //! Draws the bar over the page: its background, then each tab's icon,
+    //! then the badge, which shows the count when above 0.
     void paint(int badge) const;
+    void paintBar() const;
+    void paintIcon(int index) const;
+    void paintBadge(int badge) const;
 
 private:
     KivTexture* m_icons[kTabs] = {};

@@ -18,6 +18,7 @@ void plugPromotionSection(SSectionEntries& entries)
     entries.KivHideNotify = [](KIV* kiv) { kiv->HideNotify(); };
     entries.KivShowNotify = [](KIV* kiv) { kiv->ShowNotify(); };
     entries.KivDelete = [](KIV* kiv) { delete kiv; };
+    entries.KivHandleKey = [](KIV* kiv, const viz::SEvent& event) { return kiv->handleKey(event); };
     entries.KivSendInfo = [](int language, const char* version) {
         KivSendInfo().KivSendGameInfo(language, version);
     };

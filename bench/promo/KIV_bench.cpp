@@ -10,13 +10,15 @@
 #include "promo/KivTexture.h"
 #include "tests/support/BenchContext.h"
 #include "tests/support/PromoFiles.h"
+#include "tests/support/PromoGui.h"
 
 namespace
 {
 
 using platform::gl;
 
-//! A promotion browsing 100 covers of the best-sellers carousel.
+//! A promotion browsing 100 covers of the best-sellers carousel, its pages
+//! in a GUI environment over the driver.
 struct SCarousel
 {
     SCarousel()
@@ -54,6 +56,7 @@ struct SCarousel
         Kiv.reset();
     }
 
+    test::PromoGui Gui;
     test::PromoFolders Folders;
     std::unique_ptr<KIV> Kiv;
 };

@@ -144,21 +144,31 @@ viz::SEvent keyInput(uint32_t key, wchar_t ch, bool shift, bool control)
     return event;
 }
 
+//! The shown section's key entry: the promotion's while it is open.
+void sendKey(const viz::SEvent& event)
+{
+    if (g_kiv) {
+        if (g_sectionEntries.KivHandleKey)
+            g_sectionEntries.KivHandleKey(g_kiv, event);
+    } else if (onlineTakesKeys()) {
+        g_sectionEntries.VantorHandleKey(g_vantor, event);
+    }
+}
+
 } // namespace
 
 void VantorKeyPressed(uint32_t key, bool shift, bool control)
 {
-    if (onlineTakesKeys())
-        g_sectionEntries.VantorHandleKey(g_vantor, keyInput(key, 0, shift, control));
+    sendKey(keyInput(key, 0, shift, control));
 }
 
 void VantorTextTyped(const char* text)
 {
-    if (!text || !onlineTakesKeys())
+    if (!text || (!g_kiv && !onlineTakesKeys()))
         return;
     while (const uint32_t code = swfplayer::decode_next_unicode_character(&text)) {
         if (code >= 0x20 && code != 0x7F)
-            g_sectionEntries.VantorHandleKey(g_vantor, keyInput(0, wchar_t(code), false, false));
+            sendKey(keyInput(0, wchar_t(code), false, false));
     }
 }
 

@@ -82,6 +82,9 @@ struct SSectionEntries
     void (*KivShowNotify)(KIV* section) = nullptr;
     void (*KivDelete)(KIV* section) = nullptr;
     void (*KivSendInfo)(int language, const char* version) = nullptr;
+    //! The keyboard's key events for the promotion's text inputs (optional,
+    //! as the online section's).
+    bool (*KivHandleKey)(KIV* section, const viz::SEvent& event) = nullptr;
 
     bool onlineLinked() const;
     bool promotionLinked() const;
@@ -102,9 +105,10 @@ void KivNew(int language);
 void VantorNew(int language);
 
 //! A key pressed on the keyboard (a virtual-key number, see
-//! platform::SInputEvent) and text typed (UTF-8), passed to the online section
-//! as engine key events while it shows: one per character typed, control
-//! characters left out. Nothing happens while it is closed.
+//! platform::SInputEvent) and text typed (UTF-8), passed as engine key events
+//! to the section shown (the promotion while it is open, else the online
+//! section): one per character typed, control characters left out. Nothing
+//! happens while both are closed.
 void VantorKeyPressed(uint32_t key, bool shift, bool control);
 void VantorTextTyped(const char* text);
 

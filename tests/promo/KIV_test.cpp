@@ -3,14 +3,20 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/Keycodes.h"
+#include "engine/gui/IGUIElement.h"
+#include "game/core/ShellServices.h"
 #include "platform/UprightView.h"
 #include "promo/KIV.h"
 #include "promo/KivGame.h"
 #include "promo/KivMath.h"
+#include "promo/KivReviewPage.h"
 #include "promo/KivTexture.h"
+#include "promo/PromotionSection.h"
 #include "tests/support/FakeHttp.h"
 #include "tests/support/GLTest.h"
 #include "tests/support/PromoFiles.h"
+#include "tests/support/PromoGui.h"
 
 namespace
 {
@@ -35,6 +41,7 @@ protected:
     void SetUp() override
     {
         GLTest::SetUp();
+        Gui.reset(new test::PromoGui);
         s_time = 100;
         KIV::setClock(fakeTime);
         KIV::setShotRunner(runShotsInPlace);
@@ -45,6 +52,7 @@ protected:
     {
         KIV::setClock(nullptr);
         KIV::setShotRunner(nullptr);
+        Gui.reset();
     }
 
     //! Games named "G0".."Gn" with the priorities in slot 2 (the BS list).
@@ -68,6 +76,15 @@ protected:
         Folders.bundle("textures", test::texturesOf(entries));
     }
 
+    //! Three games, the buy button red.
+    void writeGamesWithRedBuyButton()
+    {
+        writeGames({1, 2, 3});
+        Folders.bundle("window",
+                       test::windowOf(test::solidPng(320, 480, 20, 20, 30), 1,
+                                      {{KIV::EKW_BUY_BUTTON, test::solidPng(4, 4, 200, 0, 0)}}));
+    }
+
     //! Runs frames until the state is reached (at most limit frames).
     bool runTo(KIV& kiv, int state, int limit = 20)
     {
@@ -77,6 +94,7 @@ protected:
     }
 
     test::PromoFolders Folders;
+    std::unique_ptr<test::PromoGui> Gui;
 };
 
 TEST_F(KIVTest, WithoutInstallDateItClosesOnItsFirstFrame)
@@ -319,10 +337,7 @@ TEST_F(KIVTest, CarouselPageShowsButtonsStarAndFadingScreenshots)
 
 TEST_F(KIVTest, ScreenshotTapOpensTheGameInformationOfTheFullEdition)
 {
-    writeGames({1, 2, 3});
-    Folders.bundle("window",
-                   test::windowOf(test::solidPng(320, 480, 20, 20, 30), 1,
-                                  {{KIV::EKW_BUY_BUTTON, test::solidPng(4, 4, 200, 0, 0)}}));
+    writeGamesWithRedBuyButton();
     KIV kiv(0);
     ASSERT_TRUE(runTo(kiv, 6));
     kiv.PaintKiv();
@@ -585,6 +600,113 @@ TEST_F(KIVTest, TabBarSwitchesCarouselsAndShowsTheBadge)
     kiv.PaintKiv();
     EXPECT_EQ(kiv.m_tabBar.viewId(), 2);
     EXPECT_EQ(readPixel(160, 380), (test::SPixel{20, 20, 30, 255}));
+}
+
+//! Press and release at one point, as the view delivers a tap.
+void tap(KIV& kiv, float x, float y)
+{
+    kiv.handleTouch({0, x, y, x, y, 1});
+    kiv.handleTouch({3, x, y, x, y, 1});
+}
+
+TEST_F(KIVTest, ReviewTypedThroughTheWindowsKeysGoesOutEncodedAndUnreplaced)
+{
+    // The configuration's download fails at once; the review's goes out.
+    test::FakeHttp http;
+    http.Connects = false;
+    writeGames({1});
+    SSectionEntries saved = g_sectionEntries;
+    plugPromotionSection(g_sectionEntries);
+    KIV kiv(0);
+    g_kiv = &kiv;
+    ASSERT_TRUE(runTo(kiv, 6));
+    tap(kiv, 280, 460);
+    kiv.PaintKiv();
+    ASSERT_EQ(kiv.m_tabBar.viewId(), 3);
+    tap(kiv, 100, 80); // the game button: the picker
+    tap(kiv, 100, 78 + 44 * 2 + 10);
+    // Each input takes the focus where it is tapped, then the keys typed.
+    const char* const typed[3] = {"A&B=DEVICE", "cook@example.com", "Great on my DEVICE"};
+    const float rows[3] = {185, 210, 300};
+    for (int i = 0; i < 3; ++i) {
+        tap(kiv, 60, rows[i]);
+        EXPECT_EQ(kiv.m_reviewPage->editing(),
+                  KivReviewPage::E_INPUT(KivReviewPage::EI_NICKNAME + i));
+        VantorTextTyped(typed[i]);
+    }
+    VantorKeyPressed(viz::KEY_BACK, false, false);
+    VantorTextTyped("E\t");
+    EXPECT_EQ(kiv.m_reviewPage->text(KivReviewPage::EI_NICKNAME), "A&B=DEVICE");
+    EXPECT_EQ(kiv.m_reviewPage->text(KivReviewPage::EI_TEXT), "Great on my DEVICE");
+    http.Connects = true;
+    tap(kiv, 200, 120); // send
+    g_kiv = nullptr;
+    g_sectionEntries = saved;
+    const test::FakeHttp::SRequest* request = http.pending("/redir/review.php");
+    ASSERT_NE(request, nullptr);
+    EXPECT_NE(request->body.find("&nickname=A%26B%3DDEVICE&email=cook%40example.com&"),
+              std::string::npos)
+        << request->body;
+    EXPECT_NE(request->body.find("&text=Great%20on%20my%20DEVICE&rating=0"), std::string::npos)
+        << request->body;
+}
+
+TEST_F(KIVTest, ATabChangePopsThePushedPage)
+{
+    writeGamesWithRedBuyButton();
+    KIV kiv(0);
+    ASSERT_TRUE(runTo(kiv, 6));
+    kiv.PaintKiv();
+    kiv.PaintKiv();
+    tap(kiv, 100, 150); // a screenshot: the game information page
+    ASSERT_TRUE(kiv.m_gameInfo.shown());
+    ASSERT_EQ(kiv.m_stacks[0].size(), 2u);
+    tap(kiv, 200, 460); // the catalogue
+    kiv.PaintKiv();
+    EXPECT_FALSE(kiv.m_gameInfo.shown());
+    EXPECT_EQ(kiv.m_stacks[0].size(), 1u);
+    tap(kiv, 30, 460); // back to the best sellers: their carousel page
+    kiv.PaintKiv();
+    kiv.PaintKiv();
+    EXPECT_EQ(readPixel(260, 70), (test::SPixel{200, 0, 0, 255})) << "the carousel's buy button";
+}
+
+TEST_F(KIVTest, AnAlertIsAMessageBoxOverThePages)
+{
+    writeGames({1, 2});
+    KIV kiv(0);
+    ASSERT_TRUE(runTo(kiv, 6));
+    kiv.PaintKiv();
+    const test::SPixel page = readPixel(160, 240);
+    // The hidden test mode's code, tapped in the lower corners.
+    for (char c : std::string("21222122"))
+        kiv.handleTouch(c == '1' ? SKivTouch{0, 10, 400, 10, 400, 1}
+                                 : SKivTouch{0, 300, 420, 300, 420, 1});
+    ASSERT_TRUE(kiv.m_testMode);
+    ASSERT_TRUE(kiv.m_gui->alertShown());
+    kiv.PaintKiv();
+    EXPECT_NE(readPixel(160, 240), page) << "the box over the page";
+    // The alert is modal: the tab bar waits.
+    tap(kiv, 200, 460);
+    EXPECT_EQ(kiv.m_tabBar.selected(), 0);
+    // Its OK button closes it.
+    viz::gui::IGUIElement* box = kiv.m_gui->root()->getChildren().getLast();
+    std::vector<viz::gui::IGUIElement*> todo = {box};
+    viz::gui::IGUIElement* ok = nullptr;
+    while (!todo.empty() && !ok) {
+        viz::gui::IGUIElement* e = todo.back();
+        todo.pop_back();
+        if (e->getType() == viz::gui::EGUIET_BUTTON)
+            ok = e;
+        for (viz::u32 i = 0; i < e->getChildren().size(); ++i)
+            todo.push_back(e->getChildren()[i]);
+    }
+    ASSERT_NE(ok, nullptr);
+    const viz::core::position2d<viz::s32> at = ok->getAbsoluteRect().getCenter();
+    tap(kiv, float(at.X), float(at.Y));
+    EXPECT_FALSE(kiv.m_gui->alertShown());
+    tap(kiv, 200, 460);
+    EXPECT_EQ(kiv.m_tabBar.selected(), 3);
 }
 
 } // namespace

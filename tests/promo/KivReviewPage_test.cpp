@@ -9,14 +9,16 @@
 #include "promo/KivGame.h"
 #include "promo/KivcStr.h"
 #include "tests/support/FakeHttp.h"
+#include "tests/support/GUITest.h"
 #include "tests/support/PromoFiles.h"
 
 namespace
 {
 
 //! The form over a string table whose string n reads "sn", the fake clients
-//! and a review list of one game.
-class KivReviewPageTest : public ::testing::Test
+//! and a review list of one game; its inputs are edit boxes of a GUI
+//! environment, typed into with key events.
+class KivReviewPageTest : public test::GUITest
 {
 protected:
     void SetUp() override
@@ -32,11 +34,19 @@ protected:
         std::strcpy(KIV::s_kivDataGame, "COOK");
         Game.SetCode("BAKE");
         Page.reset(new KivReviewPage);
+        Page->attachInputs(element(viz::core::rect<viz::s32>(0, 0, 320, 431)));
     }
     void TearDown() override
     {
         Page.reset();
         KivcStr::Free();
+    }
+    //! Typed text: one key event a character, to the focused input.
+    void type(const std::string& text)
+    {
+        for (char c : text)
+            press(viz::EKEY_CODE(0), wchar_t(c));
+        Page->pullInputs();
     }
     void tap(float x, float y)
     {
@@ -49,11 +59,11 @@ protected:
         tap(100, 80); // the game button: the picker
         tap(100, 78 + 44 * 2 + 10);
         tap(60, 185);
-        Page->type(nickname);
+        type(nickname);
         tap(60, 205);
-        Page->type("cook@example.com");
+        type("cook@example.com");
         tap(60, 300);
-        Page->type(text);
+        type(text);
     }
 
     test::PromoFolders Folders;
@@ -98,11 +108,11 @@ TEST_F(KivReviewPageTest, PickerRowsChooseTheTitleField)
     }
     Page->setCurrentGameDefault();
     Page->beginEditing(KivReviewPage::EI_NICKNAME);
-    Page->type("Cook");
+    type("Cook");
     Page->beginEditing(KivReviewPage::EI_EMAIL);
-    Page->type("cook@example.com");
+    type("cook@example.com");
     Page->beginEditing(KivReviewPage::EI_TEXT);
-    Page->type("Tasty");
+    type("Tasty");
     EXPECT_EQ(Page->postReview(), 45) << "backing out of the picker leaves no game";
     EXPECT_TRUE(Http.Requests.empty());
 }
@@ -127,7 +137,7 @@ TEST_F(KivReviewPageTest, SendingPostsTheFormAndASuccessBringsThePlaceholderBack
 
     // A failure keeps the entries for another try.
     tap(60, 300);
-    Page->type("Again");
+    type("Again");
     tap(200, 120);
     ASSERT_TRUE(Http.fail("/redir/review.php"));
     Page->update();

@@ -66,15 +66,16 @@ private:
 //! the next test starts from GL's defaults.
 class GLDriverTest : public GLTest
 {
+public:
+    //! The GL state a driver may leave behind, back to GL's defaults.
+    static void resetGLState();
+
 protected:
     void SetUp() override;
     void TearDown() override;
 
     //! Replaces the driver by one made for another window size.
     void recreateDriver(const viz::SViriroreCreationParameters& params);
-
-    //! The GL state a driver may leave behind, back to GL's defaults.
-    static void resetGLState();
 
     //! The texture environment of a unit, read without disturbing the
     //! driver's active-unit cache.

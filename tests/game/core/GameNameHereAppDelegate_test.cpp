@@ -432,6 +432,15 @@ void note(const std::string& call)
     s_sections.Calls.push_back(call);
 }
 
+bool noteKey(const std::string& section, const viz::SEvent& event)
+{
+    const viz::SEvent::SKeyInput& k = event.KeyInput;
+    note(section + "key " + std::to_string(k.Key) + " char " + std::to_string(uint32_t(k.Char)) +
+         (k.Shift ? " shift" : "") + (k.Control ? " control" : "") +
+         (event.EventType == viz::EET_KEY_INPUT_EVENT && k.PressedDown ? "" : " wrong"));
+    return true;
+}
+
 SSectionEntries recordingSections()
 {
     SSectionEntries e;
@@ -441,13 +450,8 @@ SSectionEntries recordingSections()
     };
     e.VantorSetInviteToPlay = [](CVantor*, bool invite) { note(invite ? "invite" : "no invite"); };
     e.VantorSetOrientation = [](CVantor*, int right) { note("right " + std::to_string(right)); };
-    e.VantorHandleKey = [](CVantor*, const viz::SEvent& event) {
-        const viz::SEvent::SKeyInput& k = event.KeyInput;
-        note("key " + std::to_string(k.Key) + " char " + std::to_string(uint32_t(k.Char)) +
-             (k.Shift ? " shift" : "") + (k.Control ? " control" : "") +
-             (event.EventType == viz::EET_KEY_INPUT_EVENT && k.PressedDown ? "" : " wrong"));
-        return true;
-    };
+    e.VantorHandleKey = [](CVantor*, const viz::SEvent& event) { return noteKey("", event); };
+    e.KivHandleKey = [](KIV*, const viz::SEvent& event) { return noteKey("kiv ", event); };
     e.VantorUpdate = [](CVantor*) {
         note("update");
         return s_sections.Ended;
@@ -533,7 +537,7 @@ TEST_F(ShellSections, OnlineSectionTakesFramesTouchesAndTiltUntilItEnds)
     EXPECT_EQ(hub->m_Loader->steps().back().second, "popmenu");
 }
 
-TEST_F(ShellSections, OnlineSectionTakesKeysAndTextWhileItShows)
+TEST_F(ShellSections, TheShownSectionTakesKeysAndText)
 {
     const auto key = [this](uint32_t number, bool shift, bool control) {
         platform::SInputEvent e;
@@ -567,10 +571,17 @@ TEST_F(ShellSections, OnlineSectionTakesKeysAndTextWhileItShows)
                                                  "key 0 char 127859", "key 86 char 0 control",
                                                  "key 37 char 0 shift", "key 0 char 104"}));
 
-    // The promotion over it takes the screen; a section without keys takes none.
+    // The promotion over it takes the screen and the keys; a section without
+    // keys takes none.
     KivNew(0);
     ASSERT_NE(g_kiv, nullptr);
     calls();
+    typeSome();
+    EXPECT_EQ(calls(), (std::vector<std::string>{"kiv key 8 char 0", "kiv key 0 char 97",
+                                                 "kiv key 0 char 233", "kiv key 0 char 127859",
+                                                 "kiv key 86 char 0 control",
+                                                 "kiv key 37 char 0 shift", "kiv key 0 char 104"}));
+    g_sectionEntries.KivHandleKey = nullptr;
     typeSome();
     EXPECT_TRUE(calls().empty());
     closeSections();

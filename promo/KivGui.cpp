@@ -1,0 +1,168 @@
+#include "promo/KivGui.h"
+
+#include <string>
+
+#include "engine/ViriroreDevice.h"
+#include "engine/gui/IGUIEnvironment.h"
+#include "engine/video/IVideoDriver.h"
+#include "game/core/EAGLView.h"
+#include "game/core/GameLog.h"
+#include "game/core/ShellServices.h"
+#include "swf/base/utf8.h"
+
+using namespace viz;
+
+namespace
+{
+
+gui::IGUIEnvironment* viewEnvironment()
+{
+    ViriroreDevice* device = g_view ? g_view->device() : nullptr;
+    return device ? device->getGUIEnvironment() : nullptr;
+}
+
+KivGui::EnvironmentSource s_source = viewEnvironment;
+
+std::wstring wide(const char* utf8)
+{
+    std::wstring out;
+    if (!utf8)
+        return out;
+    while (const uint32_t code = swfplayer::decode_next_unicode_character(&utf8))
+        out += wchar_t(code);
+    return out;
+}
+
+//! The promotion's root: it takes nothing itself, so what its pages leave
+//! goes on to the carousel.
+class KivRoot : public gui::IGUIElement
+{
+public:
+    explicit KivRoot(gui::IGUIEnvironment* environment)
+        : IGUIElement(gui::EGUIET_ELEMENT, environment, environment->getRootGUIElement(), -1,
+                      core::rect<s32>(0, 0, 320, 480))
+    {}
+    bool OnEvent(const SEvent&) override
+    {
+        // What the pages leave stops here: input goes on to the carousel, and
+        // the pages' notices stay the promotion's.
+        return false;
+    }
+};
+
+bool isAlert(const gui::IGUIElement* element)
+{
+    return element->getType() == gui::EGUIET_MESSAGE_BOX ||
+           element->getType() == gui::EGUIET_MODAL_SCREEN;
+}
+
+} // namespace
+
+void KivGui::setEnvironmentSource(EnvironmentSource source)
+{
+    s_source = source ? source : viewEnvironment;
+}
+
+KivGui::KivGui()
+{
+    m_environment = s_source();
+    if (!m_environment) {
+        gameLog("promotion: no GUI environment; the pages are not shown\n");
+        return;
+    }
+    m_environment->grab();
+    m_root = new KivRoot(m_environment);
+}
+
+KivGui::~KivGui()
+{
+    if (!m_environment)
+        return;
+    if (m_root) {
+        // The focus and the hover leave the pages with them.
+        for (gui::IGUIElement* e = m_environment->getFocus(); e; e = e->getParent()) {
+            if (e == m_root) {
+                m_environment->removeFocus(m_environment->getFocus());
+                break;
+            }
+        }
+        m_root->remove();
+        m_root->drop();
+    }
+    m_environment->drop();
+}
+
+bool KivGui::postTouch(const SKivTouch& touch)
+{
+    if (!m_root || touch.phase == 2 || touch.phase == 4)
+        return false;
+    SEvent event;
+    event.EventType = EET_MOUSE_INPUT_EVENT;
+    event.MouseInput.X = s32(touch.x);
+    event.MouseInput.Y = s32(touch.y);
+    event.MouseInput.Wheel = 0;
+    event.MouseInput.Event = touch.phase == 0   ? EMIE_LMOUSE_PRESSED_DOWN
+                             : touch.phase == 1 ? EMIE_MOUSE_MOVED
+                                                : EMIE_LMOUSE_LEFT_UP;
+    // An element may remove itself (an alert's button) while it handles it.
+    m_environment->grab();
+    const bool taken = m_environment->postEventFromUser(event);
+    m_environment->drop();
+    return taken;
+}
+
+bool KivGui::postKey(const SEvent& event)
+{
+    return m_root && m_environment->postEventFromUser(event);
+}
+
+void KivGui::draw()
+{
+    if (!m_root)
+        return;
+    // The pages draw in GL themselves; the engine's elements (alerts) draw
+    // through the driver, in a 2-D scene of their own.
+    const core::array<gui::IGUIElement*>& children = m_root->getChildren();
+    for (u32 i = 0; i < children.size(); ++i) {
+        gui::IGUIElement* child = children[i];
+        if (isAlert(child))
+            drawThroughDriver(child);
+        else
+            child->draw();
+    }
+}
+
+void KivGui::drawThroughDriver(gui::IGUIElement* element)
+{
+    if (!element->isVisible())
+        return;
+    video::IVideoDriver* driver = element->getEnvironment()->getVideoDriver();
+    if (!driver)
+        return;
+    // The pages stand upright: 2-D in portrait points.
+    driver->setOrthoOrientation(video::EOO_0);
+    driver->beginScene2D();
+    element->draw();
+    driver->endScene2D();
+}
+
+void KivGui::alert(const char* title, const char* message, const char* button)
+{
+    showAlert(title, message, button);
+    if (!m_root)
+        return;
+    const std::wstring caption = wide(title), text = wide(message);
+    m_environment->addMessageBox(caption.c_str(), text.c_str(), true, gui::EMBF_OK, m_root);
+}
+
+bool KivGui::alertShown() const
+{
+    if (!m_root)
+        return false;
+    const core::array<gui::IGUIElement*>& children = m_root->getChildren();
+    for (u32 i = 0; i < children.size(); ++i) {
+        if (isAlert(children[i]))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "engine/SEvent.h"
+
+struct SKivTouch;
+namespace viz
+{
+namespace gui
+{
+class IGUIElement;
+class IGUIEnvironment;
+} // namespace gui
+} // namespace viz
+
+//! The promotion's part of a GUI environment: a root element of its own,
+//! 320 x 480 portrait points, under the environment's root, removed again on
+//! destruction. Touches arrive as left-button mouse events, keys and typed
+//! text as key events; alerts are message boxes over the pages.
+class KivGui
+{
+public:
+    //! Where the environment comes from; by default the game view's device.
+    typedef viz::gui::IGUIEnvironment* (*EnvironmentSource)();
+    static void setEnvironmentSource(EnvironmentSource source);
+
+    KivGui();
+    ~KivGui();
+    KivGui(const KivGui&) = delete;
+    KivGui& operator=(const KivGui&) = delete;
+
+    //! False (with a log line at construction) when no environment was found.
+    bool ready() const { return m_root != nullptr; }
+    viz::gui::IGUIEnvironment* environment() const { return m_environment; }
+    viz::gui::IGUIElement* root() const { return m_root; }
+
+    //! Offers a touch as a mouse event at its point (began: left press,
+    //! moved: move, ended: left release); true when an element took it.
+    //! Cancelled touches are not offered.
+    bool postTouch(const SKivTouch& touch);
+    //! Offers a key event to the focused element; true when it took it.
+    bool postKey(const viz::SEvent& event);
+    //! Draws the promotion's elements (the root's subtree only).
+    void draw();
+    //! A modal message box over the pages (also logged).
+    void alert(const char* title, const char* message, const char* button);
+    //! Whether a message box stands.
+    bool alertShown() const;
+    //! Draws an engine element (and its children) through the video driver.
+    static void drawThroughDriver(viz::gui::IGUIElement* element);
+
+private:
+    viz::gui::IGUIEnvironment* m_environment = nullptr;
+    viz::gui::IGUIElement* m_root = nullptr;
+};
