@@ -894,9 +894,19 @@ bool KIV::PaintKiv()
         paintBackground();
     } else if (m_state >= 6 && m_state <= 8) {
         // The catalogue and review pages show the frame picture only.
+        const bool carousel = !gameInfoShown() && carouselSlot() >= 0;
+        // Over the carousel the tab bar's strip is opaque: nothing under it
+        // is painted.
+        const bool underBar = carousel && m_tabBarElement && m_tabBarElement->isVisible();
+        if (underBar) {
+            gl.glEnable(GL_SCISSOR_TEST);
+            gl.glScissor(0, KivTabBar::kHeight, 320, 480 - KivTabBar::kHeight);
+        }
         paintBackground();
-        if (!gameInfoShown() && carouselSlot() >= 0)
+        if (carousel)
             paintCovers();
+        if (underBar)
+            gl.glDisable(GL_SCISSOR_TEST);
     }
     // The pages and the tab bar over the carousel.
     if (m_gui && m_state != 9) {

@@ -124,6 +124,7 @@ void KivTexture::upload(const SKivPicture& picture, int format)
     const int bytesPerTexel = format == 2 ? 3 : format == 3 ? 2 : 4;
     std::vector<uint8_t> pixels(size_t(side) * size_t(side) * size_t(bytesPerTexel));
     uint8_t* out = pixels.data();
+    bool opaque = true;
     for (int ty = 0; ty < side; ++ty) {
         const int sy = int(int64_t(ty) * picture.height / side);
         for (int tx = 0; tx < side; ++tx) {
@@ -131,6 +132,7 @@ void KivTexture::upload(const SKivPicture& picture, int format)
             const uint8_t* in =
                 &picture.rgba[(size_t(sy) * size_t(picture.width) + size_t(sx)) * 4];
             const unsigned a = in[3];
+            opaque = opaque && a == 255;
             const uint8_t r = uint8_t(in[0] * a / 255), g = uint8_t(in[1] * a / 255),
                           b = uint8_t(in[2] * a / 255);
             if (format == 2) {
@@ -161,6 +163,8 @@ void KivTexture::upload(const SKivPicture& picture, int format)
     m_width = float(picture.width);
     m_height = float(picture.height);
     m_memorySize = side * side * bytesPerTexel;
+    // RGB textures read back opaque whatever the picture's alpha.
+    m_opaque = format == 2 || opaque;
     totalUsedMemory += m_memorySize;
     trace(2, "Loaded tex:%d\n", int(m_texture));
     trace(2, "Total tex memory:%d\n", totalUsedMemory / 1024);
@@ -188,11 +192,16 @@ void KivTexture::drawPart(float x, float y, float w, float h, const float uv[4],
     gl.glEnableClientState(GL_VERTEX_ARRAY);
     gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     gl.glDisableClientState(GL_COLOR_ARRAY);
-    // The texels carry premultiplied alpha.
-    gl.glEnable(GL_BLEND);
-    gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl.glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    // The texels carry premultiplied alpha; opaque ones at full opacity
+    // replace what lies under them, so they skip the blending read.
     const float a = rgba[3];
+    if (m_opaque && a >= 1) {
+        gl.glDisable(GL_BLEND);
+    } else {
+        gl.glEnable(GL_BLEND);
+        gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    gl.glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     gl.glColor4f(rgba[0] * a, rgba[1] * a, rgba[2] * a, a);
     gl.glVertexPointer(2, GL_FLOAT, 0, quad);
     gl.glTexCoordPointer(2, GL_FLOAT, 0, coords);

@@ -32,6 +32,9 @@ public:
     float width() const { return m_width; }
     float height() const { return m_height; }
     int memorySize() const { return m_memorySize; }
+    //! Whether every texel is opaque: drawn at full opacity, it needs no
+    //! blending.
+    bool isOpaque() const { return m_opaque; }
 
     void paint(float x, float y, float z, float scale, float angle, float brightness, float fade,
                bool reflection, float landscapeBlend = 0);
@@ -63,4 +66,5 @@ private:
     float m_corners[4][2] = {};
     bool m_hasBox = false;
     int m_memorySize = 0;
+    bool m_opaque = false;
 };

@@ -2,6 +2,7 @@
 // triangle strips (a cover and its reflection each) and the frame picture
 // drawn raw with the same textures and matrices.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include "bench/support/CountingAllocations.h"
 #include "platform/gl/GLDispatch.h"
@@ -16,6 +17,16 @@ namespace
 {
 
 using platform::gl;
+
+//! CPU time of every thread of the process (the rasterizer's too), in µs:
+//! steadier than the wall clock on a loaded machine.
+double processMicroseconds()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
 
 //! A promotion browsing 100 covers of the best-sellers carousel, its pages
 //! in a GUI environment over the driver.
@@ -72,11 +83,13 @@ void BM_PaintKiv(benchmark::State& state)
     bench::findDriverCode();
     const long before = bench::Allocations.load();
     const long driverBefore = bench::DriverAllocations.load();
+    const double cpuBefore = processMicroseconds();
     for (auto _ : state) {
         carousel.Kiv->PaintKiv();
         gl.glFinish();
     }
     const double frames = double(state.iterations());
+    state.counters["process_us_per_frame"] = (processMicroseconds() - cpuBefore) / frames;
     state.counters["allocs_per_frame"] = double(bench::Allocations.load() - before) / frames;
     state.counters["driver_allocs_per_frame"] =
         double(bench::DriverAllocations.load() - driverBefore) / frames;
@@ -105,6 +118,7 @@ void BM_RawStrips(benchmark::State& state)
         list[i]->GetSplash()->paint(0, 0, 1, 1, 0, 1, 1, false);
         gl.glGetIntegerv(GL_TEXTURE_BINDING_2D, reinterpret_cast<GLint*>(&textures[i]));
     }
+    const double cpuBefore = processMicroseconds();
     for (auto _ : state) {
         gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         kiv.setOrientationOrtho();
@@ -136,6 +150,8 @@ void BM_RawStrips(benchmark::State& state)
         }
         gl.glFinish();
     }
+    state.counters["process_us_per_frame"] =
+        (processMicroseconds() - cpuBefore) / double(state.iterations());
 }
 BENCHMARK(BM_RawStrips)->Unit(benchmark::kMicrosecond);
 

@@ -318,6 +318,9 @@ TEST_F(KIVTest, CarouselPageShowsButtonsStarAndFadingScreenshots)
     EXPECT_EQ(readPixel(260, 70), (test::SPixel{200, 0, 0, 255})) << "buy button";
     EXPECT_EQ(readPixel(260, 210), (test::SPixel{0, 0, 200, 255})) << "video button";
     EXPECT_EQ(readPixel(60, 350), (test::SPixel{0, 200, 0, 255})) << "ranking star";
+    // The carousel skips the strip under the tab bar, and the clip goes with it.
+    EXPECT_EQ(readPixel(300, 470), (test::SPixel{26, 26, 26, 255})) << "tab bar";
+    EXPECT_FALSE(platform::gl.glIsEnabled(GL_SCISSOR_TEST));
     // The first screenshot (50, 60, 70) starts clear and is whole a second on.
     const test::SPixel under = readPixel(100, 100);
     EXPECT_NE(under, (test::SPixel{50, 60, 70, 255}));
@@ -563,6 +566,49 @@ TEST_F(KIVTest, TextureSidesArePowersOfTwoCappedAtTheMaximum)
     }
     EXPECT_EQ(KivTexture::totalUsedMemory, before);
     EXPECT_EQ(platform::gl.glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(KIVTest, OpaquePicturesReplaceWhatLiesUnderThemAndTranslucentOnesBlend)
+{
+    struct SCase
+    {
+        test::Bytes png;
+        int format;
+        float opacity;
+        bool opaque;
+        test::SPixel expected;
+    };
+    const std::vector<SCase> cases = {
+        {test::solidPng(4, 4, 50, 60, 70), 0, 1, true, {50, 60, 70, 255}},
+        {test::solidPng(4, 4, 50, 60, 70), 0, 0.5f, true, {125, 30, 35, 255}},
+        {test::rgbaPng(4, 4, 0, 0, 200, 128), 0, 1, false, {100, 0, 100, 255}},
+        {test::rgbaPng(4, 4, 0, 0, 200, 128), 2, 1, true, {0, 0, 100, 255}},
+    };
+    using platform::gl;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const SCase& c = cases[i];
+        KivTexture texture(c.png.data(), c.png.size(), false, c.format);
+        EXPECT_EQ(texture.isOpaque(), c.opaque) << i;
+        gl.glClearColor(200 / 255.0f, 0, 0, 1);
+        gl.glClear(GL_COLOR_BUFFER_BIT);
+        gl.glMatrixMode(GL_PROJECTION);
+        gl.glLoadIdentity();
+        gl.glOrthof(0, 320, 480, 0, -1, 1);
+        gl.glMatrixMode(GL_MODELVIEW);
+        gl.glLoadIdentity();
+        // Blending left on by an earlier draw does not carry over.
+        gl.glEnable(GL_BLEND);
+        gl.glBlendFunc(GL_ONE, GL_ONE);
+        texture.draw(10, 10, 40, 40, c.opacity);
+        const test::SPixel got = readPixel(30, 30);
+        EXPECT_NEAR(got.R, c.expected.R, 2) << i;
+        EXPECT_NEAR(got.G, c.expected.G, 2) << i;
+        EXPECT_NEAR(got.B, c.expected.B, 2) << i;
+        EXPECT_FALSE(gl.glIsEnabled(GL_BLEND)) << i;
+    }
+    gl.glDisable(GL_TEXTURE_2D);
+    gl.glClearColor(0, 0, 0, 1);
+    EXPECT_EQ(gl.glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(KIVTest, TabBarSwitchesCarouselsAndShowsTheBadge)
