@@ -4,6 +4,7 @@
 # and, for maintainers:
 #   make bench  optimised build running the benchmarks under bench/
 #   make fuzz   clang build running every libFuzzer target for FUZZ_SECONDS
+#   make tsan-promo  the promotion's tests (its workers) under ThreadSanitizer
 
 JOBS         ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
@@ -16,7 +17,7 @@ export CCACHE_DIR       ?= $(HOME)/.cache/ccache
 
 CMAKE = cmake -G "$(GENERATOR)" -S . -Wno-dev
 
-.PHONY: deps test run bench fuzz clean
+.PHONY: deps test run bench fuzz tsan-promo clean
 
 deps:
 	@scripts/install-deps
@@ -50,6 +51,19 @@ build/fuzz/CMakeCache.txt: | deps
 fuzz: deps build/fuzz/CMakeCache.txt
 	cmake --build build/fuzz -j $(JOBS)
 	scripts/run-fuzzers build/fuzz/tests/fuzz $(FUZZ_SECONDS)
+
+# ThreadSanitizer cannot share a build with AddressSanitizer: a build of its own.
+build/tsan/CMakeCache.txt: | deps
+	$(CMAKE) -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+	    -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DVIZ_SANITIZE=OFF -DVIZ_TESTS=ON \
+	    -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
+	    -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
+
+tsan-promo: deps build/tsan/CMakeCache.txt
+	cmake --build build/tsan -j $(JOBS) --target promo_tests
+	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" \
+	    EGL_PLATFORM=surfaceless SDL_VIDEODRIVER=dummy \
+	    SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null build/tsan/tests/promo_tests
 
 clean:
 	rm -rf build

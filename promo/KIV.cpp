@@ -1,5 +1,6 @@
 #include "promo/KIV.h"
 
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -278,10 +279,12 @@ void KIV::update()
             KivcStr::AllocStringBuffers();
             KivcStr::LoadTexts(m_language);
             m_reviewPage.reset(new KivReviewPage);
-            std::vector<uint8_t> font;
-            if (!readKivFile("font", font, kKivBufferSize) ||
-                !m_font.load(font.data(), font.size()))
+            if (!m_font.loadSize(kKivBodyFontSize))
                 gameLog("promotion: no font; the pages show no text\n");
+            for (int points : kKivFontSizes) {
+                if (points != kKivBodyFontSize && !m_sizedFonts[points].loadSize(points))
+                    m_sizedFonts.erase(points);
+            }
             m_tabBar.setIcons(m_tabIcons);
             m_tabsBuilt = true;
             m_page.hide();
@@ -1234,4 +1237,17 @@ void KIV::Pop_OpenGL_Game_Vars()
     gl.glScissor(m_gameScissor[0], m_gameScissor[1], m_gameScissor[2], m_gameScissor[3]);
     gl.glColor4f(m_gameColour[0], m_gameColour[1], m_gameColour[2], m_gameColour[3]);
     platform::setUprightView(false);
+}
+
+const KivFont& KIV::font(int points) const
+{
+    const KivFont* best = &m_font;
+    int distance = m_font.loaded() ? std::abs(points - kKivBodyFontSize) : INT_MAX;
+    for (const auto& [size, sized] : m_sizedFonts) {
+        if (sized.loaded() && std::abs(points - size) < distance) {
+            best = &sized;
+            distance = std::abs(points - size);
+        }
+    }
+    return *best;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,9 @@ public:
     //! The game whose screenshots the carousel pages show (null before the
     //! first load).
     KivGame* shownGame() const { return m_shownGame; }
+    //! The pages' bold font at the size in points (kKivFontSizes); another
+    //! size, or one whose file did not load, gives the nearest loaded size.
+    const KivFont& font(int points = kKivBodyFontSize) const;
 
     //! Runs a screenshot job: by default on a detached thread of its own;
     //! tests may run it in place.
@@ -155,8 +159,10 @@ public:
     //! The game information page, pushed over the catalogue or a carousel
     //! page.
     KivGameInfo m_gameInfo;
-    //! The pages' bitmap font.
+    //! The pages' bitmap font at the body size, and its other sizes (see
+    //! font()).
     KivFont m_font;
+    std::map<int, KivFont> m_sizedFonts;
     //! Made once the strings are read: its inputs start with placeholders.
     std::unique_ptr<KivReviewPage> m_reviewPage;
     //! The tab bar is built (the views' last step has run).

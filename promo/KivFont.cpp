@@ -103,6 +103,13 @@ bool KivFont::load(const uint8_t* data, size_t size)
     return m_atlas->isValid();
 }
 
+bool KivFont::loadSize(int points)
+{
+    const std::string name = "font" + std::to_string(points);
+    std::vector<uint8_t> bytes;
+    return readKivFile(name.c_str(), bytes, kKivBufferSize) && load(bytes.data(), bytes.size());
+}
+
 const SKivGlyph* KivFont::glyph(uint32_t code) const
 {
     const auto at = std::lower_bound(m_glyphs.begin(), m_glyphs.end(), code,

@@ -17,7 +17,12 @@ struct SKivGlyph
     int left = 0, top = 0, advance = 0;
 };
 
-//! The pages' bitmap font ("font": a glyph table and a PNG atlas, see
+//! The sizes in points of the pages' bold font, one packaged file
+//! "font<points>" each; the body text's size is 14.
+constexpr int kKivFontSizes[] = {12, 14, 15, 16, 18, 20, 22};
+constexpr int kKivBodyFontSize = 14;
+
+//! One size of the pages' bitmap font (a glyph table and a PNG atlas, see
 //! tools/promo/PromoFont.h), drawing UTF-8 text in the page's points.
 class KivFont
 {
@@ -29,6 +34,8 @@ public:
 
     //! Parses and uploads the atlas (main thread).
     bool load(const uint8_t* data, size_t size);
+    //! Reads the packaged file of that size, "font<points>", and loads it.
+    bool loadSize(int points);
     bool loaded() const { return m_atlas && m_atlas->isValid(); }
     int lineHeight() const { return m_lineHeight; }
     //! The text's width at its own size; characters the font lacks count 0.

@@ -11,9 +11,10 @@
 #include "online/game/CVantorTouchpad.h"
 #include "online/game/VantorState.h"
 #include "online/game/states/VantorStateChat.h"
+#include "online/game/states/VantorStateChatInvitation.h"
 #include "online/game/states/VantorStateDisconnect.h"
-#include "online/game/states/VantorStateFriends.h"
 #include "online/game/states/VantorStateEdit.h"
+#include "online/game/states/VantorStateFriends.h"
 #include "online/game/states/VantorStateLogin.h"
 #include "online/game/states/VantorViewController.h"
 #include "online/gles/CGLImage.h"
@@ -160,10 +161,13 @@ void CVantor::Initialize()
     delete strings;
 
     DisplayIndicator(m_pWindow, false);
-    // A lost connection leads back to the login screen; the invitation popup
-    // is not made yet, so routed invitations are only logged.
+    // A lost connection leads back to the login screen; invitations show in
+    // the popup over the screen on top.
     VantorState::s_makeDisconnectState = [](VantorStateHandler* handler, VantorState* top) {
         return static_cast<VantorState*>(new VantorStateDisconnect(handler, top));
+    };
+    VantorState::s_makeInvitationState = [](VantorStateHandler* handler, VantorState* top) {
+        return static_cast<VantorState*>(new VantorStateChatInvitation(handler, top));
     };
     // The chat screen's invitations pick a friend from the friends screen
     // (unless a maker is set already).
@@ -195,9 +199,14 @@ bool CVantor::Update()
         return m_bTerminate;
     }
     VantorState* top = m_pStates[m_iTop];
+    // A popup waiting to show paints over the screen it will be pushed on;
+    // one already on the stack keeps the screen beneath it.
+    if (m_pInvitationState && !IsOnStack(m_pInvitationState))
+        if (auto* popup = dynamic_cast<VantorStateChatInvitation*>(m_pInvitationState))
+            popup->SetLastState(top);
     // The popup stays queued while it shows; covered, it is not pushed twice.
     if (m_pInvitationState && top->State() != 10 && !top->IsProcess() &&
-        !onStack(m_pInvitationState)) {
+        !IsOnStack(m_pInvitationState)) {
         VantorState* popup = m_pInvitationState;
         if (PushVantorState(popup)) {
             popup->CancelRequest();
@@ -239,7 +248,7 @@ bool CVantor::handleKey(const viz::SEvent& event)
     return top && top->State() == 7 && static_cast<VantorStateEdit*>(top)->HandleKeyEvent(event);
 }
 
-bool CVantor::onStack(const VantorState* state) const
+bool CVantor::IsOnStack(const VantorState* state) const
 {
     for (int slot = 1; slot <= m_iTop; ++slot) {
         if (m_pStates[slot] == state)

@@ -69,6 +69,8 @@ public:
     void DrawButton(const vantor::_TouchRect& rect) override;
     void DrawImage(const vantor::CVantorImage* image, int x, int y, int anchor) override;
 
+    //! True while the screen is on the stack (popped ones are not).
+    bool IsOnStack(const VantorState* state) const;
     //! The first screen on the stack whose State is 6 (the chat room).
     VantorState* GetChatState();
     //! The cached picture of that name, or null.
@@ -142,7 +144,6 @@ private:
     void Paint();
     //! Deletes the screens popped or refused since the last frame.
     void deleteDropped();
-    bool onStack(const VantorState* state) const;
 
     //! Screens refused by a full stack, or popped and then overwritten by a
     //! push, waiting for the next frame to be deleted.

@@ -231,7 +231,7 @@ void VantorState::OnChatDisconnect(int)
 }
 
 void VantorState::OnChatRoomInvitation(const char* room, const char* inviter, const char* reason,
-                                       const char* password, const char* inviterName)
+                                       const char* /*password*/, const char* inviterName)
 {
     std::string name = inviterName ? inviterName : "";
     if (name.empty() && inviter)
@@ -244,16 +244,21 @@ void VantorState::OnChatRoomInvitation(const char* room, const char* inviter, co
     VantorState* top = m_pHandler ? m_pHandler->GetCurState() : nullptr;
     if (!m_pHandler || (top && top->State() == 4))
         return;
-    if (top && top->State() == 7)
+    if (top && top->State() == 7) {
         m_pHandler->PopVantorState(false);
+        top = m_pHandler->GetCurState();
+    }
     if (!g_pVantorInstance)
         return;
     if (!g_pVantorInstance->m_pInvitationState && s_makeInvitationState) {
-        g_pVantorInstance->m_pInvitationState = s_makeInvitationState(m_pHandler, this);
-        RegisterOnlineObject();
+        // The popup hears the components once it shows; until then the
+        // screen on top does (never a popped text-entry screen).
+        g_pVantorInstance->m_pInvitationState = s_makeInvitationState(m_pHandler, top);
+        if (top)
+            top->RegisterOnlineObject();
     }
     if (VantorState* popup = g_pVantorInstance->m_pInvitationState)
-        popup->PushInvitation(room, name.c_str(), reason, password);
+        popup->PushInvitation(room, name.c_str(), reason, inviter ? inviter : "");
 }
 
 void VantorState::OnChatRoomMessage(const char* room, const char* sender, const char* text)
@@ -303,6 +308,20 @@ void VantorState::PaintLoading()
         sprite->PaintFrame(graphics, 196 + (n + i) % 12, 0, 0, 0);
     }
     graphics->m_bModulate = false;
+}
+
+void VantorState::PaintDimmed()
+{
+    vantor::CVantorGraphics* graphics = m_pHandler ? m_pHandler->GetGraphics() : nullptr;
+    CVantorASprite* sprite = m_pHandler ? m_pHandler->GetASprite(0) : nullptr;
+    if (!graphics || !sprite)
+        return;
+    const uint32_t color = graphics->m_color;
+    graphics->m_bModulate = true;
+    graphics->m_color = 0x80000000;
+    sprite->PaintFrame(graphics, 0, 0, 0, 0);
+    graphics->m_bModulate = false;
+    graphics->m_color = color;
 }
 
 void VantorState::PaintAvatar(const vantor::CGLImage* image, int x, int y, int width, int height)

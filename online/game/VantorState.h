@@ -77,6 +77,8 @@ public:
     virtual bool IsProcess() = 0;
     //! The 12-step spinner with its fading trail over a backdrop.
     virtual void PaintLoading();
+    //! Darkens everything painted so far to half (the screen below a popup).
+    void PaintDimmed();
     //! A 64 × 64 avatar scaled into a width × height box at (x, y) when both
     //! are above 0: no image, the waiting animation; an empty image, the
     //! default avatar.
@@ -86,10 +88,13 @@ public:
     virtual void CancelRequest();
 
     //! The invitation popup takes an invitation to show (the inviter's name,
-    //! or the user part of its address); others ignore it.
-    virtual void PushInvitation(const char* room, const char* inviter, const char* reason,
-                                const char* password)
-    {}
+    //! or the user part of its address, and the address itself); others
+    //! ignore it and answer false.
+    virtual bool PushInvitation(const char* room, const char* inviterName, const char* reason,
+                                const char* inviterAddress)
+    {
+        return false;
+    }
 
     //! Makes this screen the components' observer.
     void RegisterOnlineObject();

@@ -1,7 +1,8 @@
 // The promotion's packaged and downloaded files through their readers: the
 // first byte picks the format (configuration, "kivdata", "demodata",
 // "strings.bar", "textures" with its pack entries and screenshots, "window"
-// blobs, picture records, the pages' font), the rest is the file.
+// blobs, picture records, the pages' font, a free edition's check text), the
+// rest is the file.
 #include "tests/fuzz/FuzzTarget.h"
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "promo/KivFont.h"
 #include "promo/KivGame.h"
 #include "promo/KivPictureRecord.h"
+#include "promo/KivUpdater.h"
 #include "promo/KivcStr.h"
 #include "tests/support/ByteWriter.h"
 #include "tests/support/PromoFiles.h"
@@ -37,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t* body = data + 1;
     const size_t length = size - 1;
     const test::Bytes bytes(body, body + length);
-    switch (data[0] % 7) {
+    switch (data[0] % 8) {
     case 0: {
         std::vector<SKivConfigGame> games;
         parseKivConfig(body, length, games);
@@ -95,6 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         KivFont::parse(body, length, glyphs, line, atlas);
         break;
     }
+    case 7:
+        KivUpdater::demoCheckAccepts(std::string(body, body + length), "en", length * 7);
+        break;
     default: {
         viz::video::CByteCursor in(body, length);
         const uint8_t* picture;
@@ -140,5 +145,6 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         tagged(4, test::texturesOf({{"GAME_en.KIV", test::packEntryOf(cover, u"Game")}})),
         tagged(5, test::packEntryOf(cover, u"Game")),
         tagged(6, fontSeed()),
+        tagged(7, {'e', 'n', ':', '3', '5'}),
     };
 }

@@ -23,6 +23,8 @@ protected:
     void SetUp() override
     {
         Folders.documents("dateI", {'d'});
+        // The session's count of updated games starts afresh for each test.
+        KivUpdater::s_gamesUpdatedInThisSession = 0;
         Kiv.reset(new KIV(0));
         std::strcpy(KIV::s_kivDataLang, "en");
         std::strcpy(KIV::s_kivDataLocale, "US");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "promo/KIV.h"
 #include "promo/KivConfigFile.h"
@@ -23,16 +25,38 @@ protected:
 
 TEST_F(PromoContent, EveryPackagedFileReads)
 {
-    {
-        // The pages' font holds the strings' characters.
+    // Every size of the pages' font holds every character of the strings,
+    // Japanese included.
+    std::set<uint32_t> characters;
+    for (int language = 0; language < 6; ++language) {
+        ASSERT_TRUE(KivcStr::LoadTexts(language)) << language;
+        for (int id = 0; id <= 50; ++id) {
+            const std::string text = KivcStr::GetNSString(id);
+            for (size_t at = 0; at < text.size();) {
+                const uint8_t lead = uint8_t(text[at]);
+                const int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+                uint32_t code = lead & (0xFFu >> (extra + (extra > 0)));
+                for (int k = 1; k <= extra && at + k < text.size(); ++k)
+                    code = (code << 6) | (uint8_t(text[at + k]) & 0x3Fu);
+                characters.insert(code);
+                at += size_t(extra) + 1;
+            }
+        }
+    }
+    KivcStr::Free();
+    EXPECT_TRUE(characters.count(0x30D9)) << "the Japanese strings are in Japanese";
+    for (int points : kKivFontSizes) {
         std::vector<uint8_t> font;
         std::vector<SKivGlyph> glyphs;
         int line = 0;
         SKivPicture atlas;
-        ASSERT_TRUE(readKivFile("font", font, kKivBufferSize));
-        ASSERT_TRUE(KivFont::parse(font.data(), font.size(), glyphs, line, atlas));
-        EXPECT_GT(glyphs.size(), 95u);
-        EXPECT_GT(line, 10);
+        ASSERT_TRUE(readKivFile(("font" + std::to_string(points)).c_str(), font, kKivBufferSize));
+        ASSERT_TRUE(KivFont::parse(font.data(), font.size(), glyphs, line, atlas)) << points;
+        EXPECT_GE(line, points);
+        std::set<uint32_t> missing = characters;
+        for (const SKivGlyph& g : glyphs)
+            missing.erase(g.code);
+        EXPECT_TRUE(missing.empty()) << points << " points lack U+" << std::hex << *missing.begin();
     }
     std::vector<uint8_t> bytes;
     SKivData data;

@@ -129,6 +129,23 @@ void OnlineScreenTest::tap(int x, int y)
         Main->Update();
 }
 
+std::string OnlineScreenTest::avatarAnswer()
+{
+    SPngSpec png;
+    png.Width = png.Height = 64;
+    png.Rows.assign(64 * (1 + 64 * 3), 0);
+    for (size_t row = 0; row < 64; ++row)
+        for (size_t x = 0; x < 64; ++x)
+            png.Rows[row * (1 + 64 * 3) + 1 + x * 3] = 200;
+    const Bytes bytes = makePng(png);
+    char* text = nullptr;
+    int length = 0;
+    base64_encode(bytes.data(), int(bytes.size()), text, length);
+    const std::string answer = std::string("X") + text;
+    delete[] text;
+    return answer;
+}
+
 std::vector<int> OnlineScreenTest::functions() const
 {
     std::vector<int> ids;

@@ -52,6 +52,9 @@ protected:
     //! A tap at a point of the landscape screen: pressed for two frames, then
     //! released, and frames until the menu's deferred click has run.
     void tap(int x, int y);
+    //! An avatar download's answer text: one character, then a 64 × 64 PNG
+    //! of red 200 in base64.
+    static std::string avatarAnswer();
     //! Function ids of the requests so far, without keep-alives.
     std::vector<int> functions() const;
     //! The first request of a function, or "".

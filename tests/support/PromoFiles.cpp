@@ -13,13 +13,13 @@
 namespace test
 {
 
-Bytes fontOf(const std::vector<SGlyphSpec>& glyphs, size_t cut)
+Bytes fontOf(const std::vector<SGlyphSpec>& glyphs, size_t cut, uint16_t lineHeight, int atlasSide)
 {
     ByteWriter w;
-    w.text("KVF1").u16(12).u16(9).u32(uint32_t(glyphs.size()));
+    w.text("KVF1").u16(lineHeight).u16(9).u32(uint32_t(glyphs.size()));
     for (const SGlyphSpec& g : glyphs)
         w.u32(g.code).u16(g.x).u16(g.y).u8(g.width).u8(g.height).u8(0).u8(2).u8(g.advance);
-    const Bytes png = rgbaPng(8, 8, 255, 255, 255, 255);
+    const Bytes png = rgbaPng(atlasSide, atlasSide, 255, 255, 255, 255);
     w.u32(uint32_t(png.size())).bytes(png);
     Bytes bytes = w.take();
     bytes.resize(bytes.size() - cut);

@@ -17,9 +17,10 @@ struct SGlyphSpec
     uint16_t x, y;
     uint8_t width, height, advance;
 };
-//! A promotion font (line height 12) of solid glyphs cut from a white 8 × 8
-//! atlas, less the last cut bytes.
-Bytes fontOf(const std::vector<SGlyphSpec>& glyphs, size_t cut = 0);
+//! A promotion font of solid glyphs cut from a white square atlas, less the
+//! last cut bytes.
+Bytes fontOf(const std::vector<SGlyphSpec>& glyphs, size_t cut = 0, uint16_t lineHeight = 12,
+             int atlasSide = 8);
 
 //! "kivdata" with a game code, a version and language codes.
 Bytes kivDataOf(const std::string& game, const std::string& version,

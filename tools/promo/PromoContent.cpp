@@ -2,6 +2,7 @@
 
 #include "tools/promo/PromoFont.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "tools/content/ContentBuilder.h"
@@ -429,20 +430,28 @@ bool PromoContent::build(const std::string& sources, const std::string& output, 
         error = (in / "window.txt").string() + ": needs 27 pictures and two per language";
         return false;
     }
-    // The pages' font: the characters of the strings, the games' names and
-    // prices, and printable ASCII.
-    Bytes font;
+    // The pages' font, one file per size: the characters of the strings, the
+    // games' names and prices, and printable ASCII.
     if (std::filesystem::exists(in / "font.txt")) {
         std::vector<std::string> fonts;
-        long pixelSize = 0;
+        std::vector<long> sizes;
         if (!readFile(in / "font.txt", text, error) ||
             !ManifestReader::read(
                 text, (in / "font.txt").string(),
                 [&](const std::vector<std::string>& w, std::string& e) {
-                    if (w.size() < 3 || w[0] != "font" ||
-                        !ManifestReader::number(w[1], 6, 64, pixelSize)) {
-                        e = "font <pixel size> <font file>...";
+                    e = "font <pixel size>[,<pixel size>...] <font file>...";
+                    if (w.size() < 3 || w[0] != "font" || !sizes.empty())
                         return false;
+                    for (size_t at = 0; at <= w[1].size();) {
+                        size_t comma = w[1].find(',', at);
+                        if (comma == std::string::npos)
+                            comma = w[1].size();
+                        long size = 0;
+                        if (!ManifestReader::number(w[1].substr(at, comma - at), 6, 64, size) ||
+                            std::find(sizes.begin(), sizes.end(), size) != sizes.end())
+                            return false;
+                        sizes.push_back(size);
+                        at = comma + 1;
                     }
                     fonts.assign(w.begin() + 2, w.end());
                     return true;
@@ -461,11 +470,13 @@ bool PromoContent::build(const std::string& sources, const std::string& output, 
             for (const std::string& block : game.blocks)
                 PromoFont::codePoints(block, codes);
         }
-        if (!PromoFont::build(codes, fonts, int(pixelSize), font, error))
-            return false;
+        for (long size : sizes) {
+            Bytes font;
+            if (!PromoFont::build(codes, fonts, int(size), font, error) ||
+                !writeFile(out / ("font" + std::to_string(size)), font, error))
+                return false;
+        }
     }
-    if (!font.empty() && !writeFile(out / "font", font, error))
-        return false;
     return writeFile(out / "kivdata", kivdata, error) &&
            writeFile(out / "KivConfig", config, error) &&
            writeFile(out / "textures", textures, error) &&

@@ -2,9 +2,11 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
 
 #include <algorithm>
 #include <set>
+#include <string>
 
 #include "tools/online/OnlineContent.h"
 
@@ -56,9 +58,12 @@ bool PromoFont::build(const std::vector<uint32_t>& codes, const std::vector<std:
     std::vector<FT_Face> faces;
     for (const std::string& path : fonts) {
         FT_Face face = nullptr;
-        if (FT_New_Face(library, path.c_str(), 0, &face) == 0 &&
-            FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelSize)) == 0)
-            faces.push_back(face);
+        if (FT_New_Face(library, path.c_str(), 0, &face) == 0) {
+            if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelSize)) == 0)
+                faces.push_back(face);
+            else
+                FT_Done_Face(face);
+        }
     }
     if (faces.empty()) {
         FT_Done_FreeType(library);
@@ -67,14 +72,16 @@ bool PromoFont::build(const std::vector<uint32_t>& codes, const std::vector<std:
     }
     const int ascent = int(faces[0]->size->metrics.ascender >> 6);
     const int lineHeight = int(faces[0]->size->metrics.height >> 6);
-    std::vector<uint8_t> rgba(size_t(kAtlasSide) * kAtlasSide * 4, 0);
-    for (size_t i = 0; i < rgba.size(); i += 4)
-        rgba[i] = rgba[i + 1] = rgba[i + 2] = 255;
-    std::vector<uint8_t> glyphs;
-    uint32_t count = 0;
-    int penX = 1, penY = 1, rowHeight = 0;
+
+    // Every glyph rendered once, then packed into the smallest atlas.
+    struct SGlyph
+    {
+        uint32_t code;
+        int width, height, left, top, advance;
+        std::vector<uint8_t> cover;
+    };
+    std::vector<SGlyph> rendered;
     const std::set<uint32_t> unique(codes.begin(), codes.end());
-    bool full = false;
     for (uint32_t code : unique) {
         if (code < 32)
             continue;
@@ -85,55 +92,94 @@ bool PromoFont::build(const std::vector<uint32_t>& codes, const std::vector<std:
                 break;
             }
         }
-        if (!face || FT_Load_Char(face, code, FT_LOAD_RENDER))
+        if (!face || FT_Load_Char(face, code, FT_LOAD_DEFAULT))
             continue;
         const FT_GlyphSlot slot = face->glyph;
+        // The pages' text is bold: a regular face (the Japanese one) is
+        // thickened to match.
+        if (!(face->style_flags & FT_STYLE_FLAG_BOLD))
+            FT_GlyphSlot_Embolden(slot);
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL))
+            continue;
         const int w = int(slot->bitmap.width), h = int(slot->bitmap.rows);
         if (w > 255 || h > 255)
             continue;
-        if (penX + w + 1 > kAtlasSide) {
-            penX = 1;
-            penY += rowHeight + 1;
-            rowHeight = 0;
-        }
-        if (penY + h + 1 > kAtlasSide) {
-            full = true;
-            break;
-        }
+        SGlyph g{code,
+                 w,
+                 h,
+                 std::clamp(slot->bitmap_left, -128, 127),
+                 std::clamp(ascent - slot->bitmap_top, -128, 127),
+                 std::clamp(int(slot->advance.x >> 6), 0, 255),
+                 {}};
+        g.cover.resize(size_t(w) * size_t(h));
         for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                const uint8_t cover = slot->bitmap.buffer[y * slot->bitmap.pitch + x];
-                rgba[(size_t(penY + y) * kAtlasSide + size_t(penX + x)) * 4 + 3] = cover;
-            }
+            for (int x = 0; x < w; ++x)
+                g.cover[size_t(y) * size_t(w) + size_t(x)] =
+                    slot->bitmap.buffer[y * slot->bitmap.pitch + x];
         }
-        u32(glyphs, code);
-        u16(glyphs, unsigned(penX));
-        u16(glyphs, unsigned(penY));
-        glyphs.push_back(uint8_t(w));
-        glyphs.push_back(uint8_t(h));
-        glyphs.push_back(uint8_t(int8_t(std::clamp(slot->bitmap_left, -128, 127))));
-        glyphs.push_back(uint8_t(int8_t(std::clamp(ascent - slot->bitmap_top, -128, 127))));
-        glyphs.push_back(uint8_t(std::clamp(int(slot->advance.x >> 6), 0, 255)));
-        ++count;
-        penX += w + 1;
-        rowHeight = std::max(rowHeight, h);
+        rendered.push_back(std::move(g));
     }
     for (FT_Face face : faces)
         FT_Done_Face(face);
     FT_Done_FreeType(library);
-    if (full) {
-        error = "font: the characters do not fit the atlas";
-        return false;
+
+    // Shelf packing with a pixel of space around each glyph.
+    int side = kMinAtlasSide;
+    std::vector<std::pair<int, int>> places;
+    for (;; side *= 2) {
+        if (side > kMaxAtlasSide) {
+            error = "font: the characters do not fit the atlas";
+            return false;
+        }
+        places.clear();
+        int penX = 1, penY = 1, rowHeight = 0;
+        for (const SGlyph& g : rendered) {
+            if (penX + g.width + 1 > side) {
+                penX = 1;
+                penY += rowHeight + 1;
+                rowHeight = 0;
+            }
+            if (penY + g.height + 1 > side)
+                break;
+            places.emplace_back(penX, penY);
+            penX += g.width + 1;
+            rowHeight = std::max(rowHeight, g.height);
+        }
+        if (places.size() == rendered.size())
+            break;
     }
+    std::vector<uint8_t> rgba(size_t(side) * size_t(side) * 4, 0);
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        rgba[i] = rgba[i + 1] = rgba[i + 2] = 255;
     out.assign({'K', 'V', 'F', '1'});
     u16(out, unsigned(lineHeight));
     u16(out, unsigned(ascent));
-    u32(out, count);
-    out.insert(out.end(), glyphs.begin(), glyphs.end());
-    const std::vector<uint8_t> png =
-        tools::online::OnlineContent::encodePNG(kAtlasSide, kAtlasSide, rgba);
+    u32(out, uint32_t(rendered.size()));
+    for (size_t i = 0; i < rendered.size(); ++i) {
+        const SGlyph& g = rendered[i];
+        const auto [x0, y0] = places[i];
+        for (int y = 0; y < g.height; ++y) {
+            for (int x = 0; x < g.width; ++x)
+                rgba[(size_t(y0 + y) * size_t(side) + size_t(x0 + x)) * 4 + 3] =
+                    g.cover[size_t(y) * size_t(g.width) + size_t(x)];
+        }
+        u32(out, g.code);
+        u16(out, unsigned(x0));
+        u16(out, unsigned(y0));
+        out.push_back(uint8_t(g.width));
+        out.push_back(uint8_t(g.height));
+        out.push_back(uint8_t(int8_t(g.left)));
+        out.push_back(uint8_t(int8_t(g.top)));
+        out.push_back(uint8_t(g.advance));
+    }
+    const std::vector<uint8_t> png = tools::online::OnlineContent::encodePNG(side, side, rgba);
     u32(out, uint32_t(png.size()));
     out.insert(out.end(), png.begin(), png.end());
+    if (out.size() > kMaxFileSize) {
+        error = "font: the file is past " + std::to_string(kMaxFileSize) + " bytes";
+        out.clear();
+        return false;
+    }
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -7,9 +8,10 @@
 namespace tools::promo
 {
 
-//! The promotion's bitmap font "font": the given characters rendered with
-//! FreeType from the first font file that has each (anti-aliased), packed
-//! into one square atlas.
+//! One size of the promotion's bitmap font ("font<pixel size>"): the given
+//! characters rendered with FreeType from the first font file that has each
+//! (anti-aliased; emboldened when the file is not a bold face), packed into
+//! one square atlas of the smallest side from 128 to 1024 that holds them.
 //!
 //!   "KVF1", u16 line height, u16 ascent, u32 glyph count, then per glyph
 //!   (ascending codes): u32 code, u16 x, u16 y, u8 width, u8 height,
@@ -18,10 +20,14 @@ namespace tools::promo
 class PromoFont
 {
 public:
-    static constexpr int kAtlasSide = 512;
+    static constexpr int kMinAtlasSide = 128;
+    static constexpr int kMaxAtlasSide = 1024;
+    //! The largest file the promotion reads.
+    static constexpr size_t kMaxFileSize = 524288;
 
-    //! False with a message when no font file opens or the atlas is full;
-    //! characters no font has are left out.
+    //! False with a message when no font file opens, the largest atlas is
+    //! full or the file would be too large to read; characters no font has
+    //! are left out.
     static bool build(const std::vector<uint32_t>& codes, const std::vector<std::string>& fonts,
                       int pixelSize, std::vector<uint8_t>& out, std::string& error);
     //! The code points of UTF-8 text.

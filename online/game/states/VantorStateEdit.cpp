@@ -96,14 +96,7 @@ void VantorStateEdit::Paint()
             font->DrawString(graphics, m_szTitle, 95, 60, 20);
     } else {
         m_pReturnState->Paint();
-        if (sprite && graphics) {
-            const uint32_t color = graphics->m_color;
-            graphics->m_bModulate = true;
-            graphics->m_color = 0x80000000;
-            sprite->PaintFrame(graphics, 0, 0, 0, 0);
-            graphics->m_bModulate = false;
-            graphics->m_color = color;
-        }
+        PaintDimmed();
     }
     VantorState::Paint();
 }

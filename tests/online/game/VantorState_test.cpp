@@ -235,11 +235,12 @@ public:
     void SwitchState() override {}
     int State() override { return Id; }
     bool IsProcess() override { return false; }
-    void PushInvitation(const char* room, const char* inviter, const char* reason,
-                        const char* password) override
+    bool PushInvitation(const char* room, const char* inviterName, const char* reason,
+                        const char* inviterAddress) override
     {
-        Heard.push_back(std::string("invite ") + room + " " + inviter + " " + reason + " " +
-                        password);
+        Heard.push_back(std::string("invite ") + room + " " + inviterName + " " + reason + " " +
+                        inviterAddress);
+        return true;
     }
     void OnChatRoomMessage(const char* room, const char* sender, const char* text) override
     {
@@ -267,9 +268,10 @@ VantorState* makeLost(VantorStateHandler* handler, VantorState* top)
     return new CRoutedScreen(handler, 11);
 }
 
-VantorState* makePopup(VantorStateHandler* handler, VantorState*)
+VantorState* makePopup(VantorStateHandler* handler, VantorState* top)
 {
     ++s_made;
+    s_over = top;
     return new CRoutedScreen(handler, 10);
 }
 
@@ -377,11 +379,12 @@ TEST_F(VantorStateRouting, InvitationsGoToOnePopupUnlessTheLoginScreenShows)
     friends->OnChatRoomInvitation("r@c", "ann@d/x", "why", "pw", "Ann");
     friends->OnChatRoomInvitation("s@c", "bob@d/x", "", "", "");
     EXPECT_EQ(s_made, 1);
+    EXPECT_EQ(s_over, friends); // not the text-entry screen popped for it
     EXPECT_EQ(Main->GetCurState(), friends);
     auto* popup = static_cast<CRoutedScreen*>(Main->m_pInvitationState);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->Heard,
-              (std::vector<std::string>{"invite r@c Ann why pw", "invite s@c bob  "}));
+              (std::vector<std::string>{"invite r@c Ann why ann@d/x", "invite s@c bob  bob@d/x"}));
     // The screen stays the components' observer while the popup waits.
     EXPECT_EQ(VantorState::m_gl_chat->m_observer, friends);
 }

@@ -17,7 +17,6 @@
 #include "online/service/CorvixMessage.h"
 #include "online/service/CorvixUser.h"
 #include "online/service/CorvixUserFriend.h"
-#include "tests/support/ImageBuilder.h"
 #include "tests/support/OnlineScreenTest.h"
 
 using test::screenPixel;
@@ -35,23 +34,6 @@ protected:
         std::strcpy(login->FieldBuffer(item), text);
     }
 };
-
-std::string avatarAnswer()
-{
-    test::SPngSpec png;
-    png.Width = png.Height = 64;
-    png.Rows.assign(64 * (1 + 64 * 3), 0);
-    for (size_t row = 0; row < 64; ++row)
-        for (size_t x = 0; x < 64; ++x)
-            png.Rows[row * (1 + 64 * 3) + 1 + x * 3] = 200;
-    const test::Bytes bytes = test::makePng(png);
-    char* text = nullptr;
-    int length = 0;
-    base64_encode(bytes.data(), int(bytes.size()), text, length);
-    const std::string answer = std::string("X") + text;
-    delete[] text;
-    return answer;
-}
 
 //! The sample pixels of a text row below the field's middle.
 std::vector<SPixel> fieldRow(int y)
