@@ -224,14 +224,20 @@ unsigned char* decodePictureAnswer(const char* data, int length, int& size)
     return bytes;
 }
 
-vantor::CGLImage* pictureFromAnswer(const char* data, int length, const char* cacheName)
+vantor::CGLImage* decodePicture(const char* text, int length, const char* cacheName)
 {
-    if (!data || length <= 1)
-        return new vantor::CGLImage;
+    unsigned char* bytes = nullptr;
     int size = 0;
-    unsigned char* bytes = decodePictureAnswer(data, length, size);
+    base64_decode(text, length, bytes, size);
     vantor::CGLImage* picture = new vantor::CGLImage(bytes, size);
     VantorState::SavePicToLocal(cacheName, bytes, size);
     delete[] bytes;
     return picture;
+}
+
+vantor::CGLImage* pictureFromAnswer(const char* data, int length, const char* cacheName)
+{
+    if (!data || length <= 1)
+        return new vantor::CGLImage;
+    return decodePicture(data + 1, length - 1, cacheName);
 }

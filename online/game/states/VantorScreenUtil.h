@@ -62,6 +62,8 @@ void decodeMessageTitles(CorvixMessage& messages, bool all);
 //! base64-decoded into a new[] buffer of size bytes; null (size 0) for an
 //! empty answer.
 unsigned char* decodePictureAnswer(const char* data, int length, int& size);
+//! A base64 picture, kept in the cache as "<name>.png".
+vantor::CGLImage* decodePicture(const char* text, int length, const char* cacheName);
 //! The picture of an answer 101, kept in the cache under the name; an answer
 //! of one character or none gives an empty picture.
 vantor::CGLImage* pictureFromAnswer(const char* data, int length, const char* cacheName);
