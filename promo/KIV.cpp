@@ -304,6 +304,7 @@ void KIV::update()
                 if (points != kKivBodyFontSize && !m_sizedFonts[points].loadSize(points))
                     m_sizedFonts.erase(points);
             }
+            m_font.setSizes(&m_sizedFonts, kKivBodyFontSize);
             m_tabBar.setIcons(m_tabIcons);
             m_tabsBuilt = true;
             buildGui();
@@ -1428,13 +1429,5 @@ void KIV::Pop_OpenGL_Game_Vars()
 
 const KivFont& KIV::font(int points) const
 {
-    const KivFont* best = &m_font;
-    int distance = m_font.loaded() ? std::abs(points - kKivBodyFontSize) : INT_MAX;
-    for (const auto& [size, sized] : m_sizedFonts) {
-        if (sized.loaded() && std::abs(points - size) < distance) {
-            best = &sized;
-            distance = std::abs(points - size);
-        }
-    }
-    return *best;
+    return m_font.sized(points);
 }

@@ -77,7 +77,7 @@ void KivCatalog::paintPage(KivTexture* const* images, const KivFont& font) const
         selection->draw(76, 41, 204, 33, 1, !m_leftSelected);
     if (KivTexture* line = images[KIV::EKW_LINE])
         line->draw(0, 78, 320, 2);
-    font.drawIn(KivcStr::GetNSString(13), 85, 9, 230, 25, Light);
+    font.sized(22).drawIn(KivcStr::GetNSString(13), 85, 9, 230, 25, Light);
     font.drawIn(KivcStr::GetNSString(49), 86, 49, 80, 20, m_leftSelected ? White : Red);
     font.drawIn(KivcStr::GetNSString(50), 184, 49, 80, 20, m_leftSelected ? Red : White);
 }

@@ -1,6 +1,8 @@
 #include "promo/KivFont.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 
 #include "engine/video/CByteCursor.h"
 #include "game/core/GameLog.h"
@@ -108,6 +110,40 @@ bool KivFont::loadSize(int points)
     const std::string name = "font" + std::to_string(points);
     std::vector<uint8_t> bytes;
     return readKivFile(name.c_str(), bytes, kKivBufferSize) && load(bytes.data(), bytes.size());
+}
+
+void KivFont::setSizes(const std::map<int, KivFont>* sizes, int points)
+{
+    m_sizes = sizes;
+    m_points = points;
+}
+
+const KivFont& KivFont::sized(int points) const
+{
+    const KivFont* best = this;
+    int distance = loaded() ? std::abs(points - m_points) : INT_MAX;
+    if (m_sizes) {
+        for (const auto& [size, font] : *m_sizes) {
+            if (font.loaded() && std::abs(points - size) < distance) {
+                best = &font;
+                distance = std::abs(points - size);
+            }
+        }
+    }
+    return *best;
+}
+
+size_t KivFont::characters(const std::string& utf8)
+{
+    size_t count = 0;
+    for (unsigned char c : utf8)
+        count += (c & 0xC0) != 0x80;
+    return count;
+}
+
+const KivFont& KivFont::title(const std::string& utf8) const
+{
+    return sized(characters(utf8) > 18 ? 20 : 22);
 }
 
 const SKivGlyph* KivFont::glyph(uint32_t code) const

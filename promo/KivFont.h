@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,17 @@ public:
     void drawIn(const std::string& utf8, float x, float y, float w, float h, const uint8_t rgb[3],
                 bool centred = true) const;
 
+    //! This font's other sizes, by points (kept, not owned); this font's own
+    //! size is points.
+    void setSizes(const std::map<int, KivFont>* sizes, int points);
+    //! The loaded size nearest the points among this font and its other
+    //! sizes (a tie keeps this one); this font when it has none.
+    const KivFont& sized(int points) const;
+    //! The characters of a UTF-8 text.
+    static size_t characters(const std::string& utf8);
+    //! Titles: bold 22, or 20 when longer than 18 characters.
+    const KivFont& title(const std::string& utf8) const;
+
 private:
     const SKivGlyph* glyph(uint32_t code) const;
 
@@ -59,4 +71,6 @@ private:
     int m_lineHeight = 0;
     int m_atlasSide = 1;
     std::unique_ptr<KivTexture> m_atlas;
+    const std::map<int, KivFont>* m_sizes = nullptr;
+    int m_points = kKivBodyFontSize;
 };

@@ -141,7 +141,7 @@ void KivGameInfo::paint(KivTexture* const* images, const KivFont& font) const
         background->draw(0, 0);
     drawIn(images[KIV::EKW_HEADER], {0, 6, 320, 43});
     drawIn(images[KIV::EKW_BACK_BUTTON], BackButton);
-    font.drawIn(KivcStr::GetNSString(16), 85, 9, 230, 25, Light);
+    font.title(KivcStr::GetNSString(16)).drawIn(KivcStr::GetNSString(16), 85, 9, 230, 25, Light);
     if (m_icon) {
         drawIn(m_icon, IconBox);
         paintReflection();
@@ -161,8 +161,8 @@ void KivGameInfo::paint(KivTexture* const* images, const KivFont& font) const
     }
     drawIn(images[KIV::EKW_VIDEO_BUTTON], VideoButton);
     drawIn(images[KIV::EKW_BUY_BUTTON], BuyButton);
-    font.drawIn(m_buyText, BuyButton.x + 43, BuyButton.y + BuyButton.h / 2 - 26, BuyButton.w - 51,
-                60, Red);
+    font.sized(15).drawIn(m_buyText, BuyButton.x + 43, BuyButton.y + BuyButton.h / 2 - 26,
+                          BuyButton.w - 51, 60, Red);
 
     // The scroll view: the description, then the screenshot under it
     // (GL's window y runs upward).

@@ -265,11 +265,12 @@ void KivReviewPage::paint(KivTexture* const* images, const KivFont& font,
     // The game button is a plain rounded button; its arrow sits at its right.
     fillRect(GameButton.x, GameButton.y, GameButton.w, GameButton.h, 0.95f, 0.95f, 0.95f);
     drawIn(images[KIV::EKW_ARROW_UP], {GameButton.x + GameButton.w - 44, GameButton.y + 6, 20, 20});
-    font.drawIn(m_gameChosen ? m_gameName : KivcStr::GetNSString(45), GameButton.x + 10,
-                GameButton.y, GameButton.w - 70, GameButton.h, Red, false);
-    font.drawIn(KivcStr::GetNSString(15), 85, 9, 230, 25, Light);
+    const std::string game = m_gameChosen ? m_gameName : KivcStr::GetNSString(45);
+    font.sized(KivFont::characters(game) > 10 ? 18 : 20)
+        .drawIn(game, GameButton.x + 10, GameButton.y, GameButton.w - 70, GameButton.h, Red, false);
+    font.title(KivcStr::GetNSString(15)).drawIn(KivcStr::GetNSString(15), 85, 9, 230, 25, Light);
     drawIn(images[KIV::EKW_SEND_BUTTON], SendButton);
-    font.drawIn(KivcStr::GetNSString(17), 238, 102, 60, 54, Red);
+    font.sized(18).drawIn(KivcStr::GetNSString(17), 238, 102, 60, 54, Red);
     drawIn(images[KIV::EKW_OK_BUTTON], OkButton, m_okShown ? 1 : 0);
     if (m_okShown)
         font.drawIn(KivcStr::GetNSString(19), 18, 102, 57, 54, Red);

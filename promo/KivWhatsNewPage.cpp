@@ -115,11 +115,11 @@ void KivWhatsNewPage::paint(KivTexture* const* images, int viewId, const KivFont
     static const uint8_t Red[3] = {135, 0, 0}, White[3] = {255, 255, 255},
                          Light[3] = {240, 240, 240};
     if (m_buttonsOpacity > 0)
-        font.drawIn(m_texts.price, BuyButton.x + 44, BuyButton.y + BuyButton.h / 2 - 26,
-                    BuyButton.w - 52, 60, Red);
+        font.sized(15).drawIn(m_texts.price, BuyButton.x + 44, BuyButton.y + BuyButton.h / 2 - 26,
+                              BuyButton.w - 52, 60, Red);
     drawIn(images[KIV::EKW_VIDEO_BUTTON], VideoButton, m_buttonsOpacity);
-    font.drawIn(m_texts.gameTitle, 10, 242, 300, 26, White);
-    font.drawIn(m_texts.title, 85, 9, 230, 25, Light);
+    font.sized(18).drawIn(m_texts.gameTitle, 10, 242, 300, 26, White);
+    font.sized(22).drawIn(m_texts.title, 85, 9, 230, 25, Light);
     if (m_decorShown && viewId == 0 && starShowed)
         font.drawIn(std::to_string(m_texts.rank), 55, 339, 35, 40, White);
 }

@@ -143,8 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         delete[] terms;
         delete[] stamp;
         int length = -1;
-        unsigned char* avatar =
-            VantorStateLogin::DecodeAvatar(bytes.data(), int(bytes.size()), length);
+        unsigned char* avatar = decodePictureAnswer(bytes.data(), int(bytes.size()), length);
         if (length < 0 || (bytes.empty() ? avatar != nullptr || length != 0
                                          : !avatar || length > (int(bytes.size()) - 1) * 3 / 4))
             std::abort();

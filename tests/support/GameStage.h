@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 
@@ -110,5 +111,20 @@ private:
     viz::scene::ICameraSceneNode* m_Camera = nullptr;
     unsigned m_Tick = 1000;
 };
+
+//! One stage of a kind for the whole process: made on first use with the
+//! arguments given then, deleted at exit.
+template <class Stage, class... Args> Stage& sharedStage(Args... args)
+{
+    static Stage* s_stage = nullptr;
+    if (!s_stage) {
+        s_stage = new Stage(args...);
+        std::atexit([] {
+            delete s_stage;
+            s_stage = nullptr;
+        });
+    }
+    return *s_stage;
+}
 
 } // namespace test

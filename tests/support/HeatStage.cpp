@@ -37,14 +37,6 @@ const char* configOf(const std::string& game)
                               : BoilingConfig;
 }
 
-HeatStage* s_Shared = nullptr;
-
-void endShared()
-{
-    delete s_Shared;
-    s_Shared = nullptr;
-}
-
 } // namespace
 
 HeatStage::HeatStage(bool gl) : GameStage("viz_heat", gl)
@@ -67,11 +59,7 @@ HeatStage::HeatStage(bool gl) : GameStage("viz_heat", gl)
 
 HeatStage& HeatStage::shared(bool gl)
 {
-    if (!s_Shared) {
-        s_Shared = new HeatStage(gl);
-        std::atexit(endShared);
-    }
-    return *s_Shared;
+    return sharedStage<HeatStage>(gl);
 }
 
 bool HeatStage::start(const char* game, const std::string& text)

@@ -18,19 +18,6 @@
 namespace test
 {
 
-namespace
-{
-
-PanStage* s_Shared = nullptr;
-
-void endShared()
-{
-    delete s_Shared;
-    s_Shared = nullptr;
-}
-
-} // namespace
-
 PanStage::PanStage(bool gl) : GameStage("viz_pan", gl)
 {
     writeSource(m_Dir + "kitchen/scene.bdae", "node WorkTop\n");
@@ -40,11 +27,7 @@ PanStage::PanStage(bool gl) : GameStage("viz_pan", gl)
 
 PanStage& PanStage::shared(bool gl)
 {
-    if (!s_Shared) {
-        s_Shared = new PanStage(gl);
-        std::atexit(endShared);
-    }
-    return *s_Shared;
+    return sharedStage<PanStage>(gl);
 }
 
 PanStage::~PanStage()

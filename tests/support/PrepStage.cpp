@@ -113,14 +113,6 @@ std::string fileOf(const std::string& name)
     return name.find(".bdae") != std::string::npos ? name : name + ".bdae";
 }
 
-PrepStage* s_Shared = nullptr;
-
-void endShared()
-{
-    delete s_Shared;
-    s_Shared = nullptr;
-}
-
 } // namespace
 
 const char* PrepStage::gameName(int game)
@@ -218,11 +210,7 @@ PrepStage::PrepStage() : GameStage("viz_prep")
 
 PrepStage& PrepStage::shared()
 {
-    if (!s_Shared) {
-        s_Shared = new PrepStage();
-        std::atexit(endShared);
-    }
-    return *s_Shared;
+    return sharedStage<PrepStage>();
 }
 
 PrepStage::~PrepStage()

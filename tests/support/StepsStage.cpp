@@ -30,14 +30,6 @@ void writeScene(const std::string& path, const tools::bdae::SScene& scene)
         std::abort();
 }
 
-StepsStage* s_Shared = nullptr;
-
-void endShared()
-{
-    delete s_Shared;
-    s_Shared = nullptr;
-}
-
 } // namespace
 
 StepsStage::StepsStage() : GameStage("viz_steps")
@@ -61,11 +53,7 @@ StepsStage::StepsStage() : GameStage("viz_steps")
 
 StepsStage& StepsStage::shared()
 {
-    if (!s_Shared) {
-        s_Shared = new StepsStage();
-        std::atexit(endShared);
-    }
-    return *s_Shared;
+    return sharedStage<StepsStage>();
 }
 
 void StepsStage::addGame(const char* game, Minigame* (*factory)(),

@@ -28,18 +28,6 @@ std::string iconName(const char* kind, int id)
     return std::string(kind) + "-" + std::to_string(id);
 }
 
-//! Decodes base64 into a picture and keeps it under the name.
-vantor::CGLImage* decodeIcon(const char* text, int length, const std::string& name)
-{
-    unsigned char* bytes = nullptr;
-    int size = 0;
-    base64_decode(text, length, bytes, size);
-    vantor::CGLImage* image = new vantor::CGLImage(bytes, size);
-    VantorState::SavePicToLocal(name.c_str(), bytes, size);
-    delete[] bytes;
-    return image;
-}
-
 //! A picture scaled into a size × size box, or the sprite's frame when none.
 void paintIcon(VantorStateHandler* handler, const vantor::CGLImage* icon, int x, int y, int size,
                int frame, float frameScale)
@@ -233,7 +221,8 @@ bool VantorFriendsCompare::OnRequestSuccess(int functionId, const char* data, in
             VantorStateTrophy::GameIconSpan(text.c_str(), int(text.size()), start, count)) {
             VantorGameInfo& game = m_pCommon[m_iGameIcon];
             delete game.icon;
-            game.icon = decodeIcon(text.c_str() + start, count, iconName("Game", game.id));
+            game.icon =
+                decodePicture(text.c_str() + start, count, iconName("Game", game.id).c_str());
         }
         ++m_iGameIcon;
         LoadGameIcon();
@@ -244,7 +233,8 @@ bool VantorFriendsCompare::OnRequestSuccess(int functionId, const char* data, in
         if (index >= 0 && !text.empty()) {
             TrophyInfo& trophy = m_pCommon[m_screen.SelectedGame()].trophies[index];
             delete trophy.icon;
-            trophy.icon = decodeIcon(text.c_str(), int(text.size()), iconName("Trophy", trophy.id));
+            trophy.icon = decodePicture(text.c_str(), int(text.size()),
+                                        iconName("Trophy", trophy.id).c_str());
         }
         ++m_iTrophyIcon;
         LoadTrophyIcon();

@@ -5,6 +5,7 @@
 
 #include "online/game/VantorState.h"
 #include "online/game/VantorStateHandler.h"
+#include "online/gles/CGLImage.h"
 #include "online/gles/CVantorGraphics.h"
 #include "online/service/CorvixMessage.h"
 #include "online/sprite/CVantorASprite.h"
@@ -211,4 +212,32 @@ void paintVoteCounts(VantorStateHandler* handler, int good, int bad)
     font->DrawString(handler->GetGraphics(), line, 182, 220, 3);
     std::snprintf(line, sizeof(line), "%d %s", bad, vantor::GetString(bad == 1 ? 170 : 171, -1));
     font->DrawString(handler->GetGraphics(), line, 298, 220, 3);
+}
+
+unsigned char* decodePictureAnswer(const char* data, int length, int& size)
+{
+    size = 0;
+    if (!data || length <= 0)
+        return nullptr;
+    unsigned char* bytes = nullptr;
+    base64_decode(data + 1, length - 1, bytes, size);
+    return bytes;
+}
+
+vantor::CGLImage* decodePicture(const char* text, int length, const char* cacheName)
+{
+    unsigned char* bytes = nullptr;
+    int size = 0;
+    base64_decode(text, length, bytes, size);
+    vantor::CGLImage* picture = new vantor::CGLImage(bytes, size);
+    VantorState::SavePicToLocal(cacheName, bytes, size);
+    delete[] bytes;
+    return picture;
+}
+
+vantor::CGLImage* pictureFromAnswer(const char* data, int length, const char* cacheName)
+{
+    if (!data || length <= 1)
+        return new vantor::CGLImage;
+    return decodePicture(data + 1, length - 1, cacheName);
 }

@@ -6,6 +6,11 @@
 class CorvixMessage;
 class VantorStateHandler;
 
+namespace vantor
+{
+class CGLImage;
+}
+
 // Helpers every online screen shares: the language tables, base64 of
 // pictures and texts in service answers, names cut to fixed buffers, and
 // texts of the string tables used as formats.
@@ -53,6 +58,15 @@ std::string decodeBase64Text(const char* text);
 //! of user messages (type 2), or all of them (the sent box).
 void decodeMessageTitles(CorvixMessage& messages, bool all);
 
+//! A picture answer (101): the text after its first character
+//! base64-decoded into a new[] buffer of size bytes; null (size 0) for an
+//! empty answer.
+unsigned char* decodePictureAnswer(const char* data, int length, int& size);
+//! A base64 picture, kept in the cache as "<name>.png".
+vantor::CGLImage* decodePicture(const char* text, int length, const char* cacheName);
+//! The picture of an answer 101, kept in the cache under the name; an answer
+//! of one character or none gives an empty picture.
+vantor::CGLImage* pictureFromAnswer(const char* data, int length, const char* cacheName);
+
 //! The reputation panel's good and bad vote counts ("3 votes") in font 6.
 void paintVoteCounts(VantorStateHandler* handler, int good, int bad);
-

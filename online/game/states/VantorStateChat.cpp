@@ -452,17 +452,7 @@ void VantorStateChat::OnRequestSuccess(int functionId, const char* data, int len
     case 101: {
         ChatRoomInfo* target = infoOf(m_pictureTarget.c_str());
         if (target) {
-            vantor::CGLImage* picture = nullptr;
-            if (!data || length <= 1) {
-                picture = new vantor::CGLImage;
-            } else {
-                unsigned char* bytes = nullptr;
-                int size = 0;
-                base64_decode(data + 1, length - 1, bytes, size);
-                picture = new vantor::CGLImage(bytes, size);
-                SavePicToLocal(m_pictureAvatarId.c_str(), bytes, size);
-                delete[] bytes;
-            }
+            vantor::CGLImage* picture = pictureFromAnswer(data, length, m_pictureAvatarId.c_str());
             delete target->talkerPicture;
             target->talkerPicture = picture;
         }

@@ -280,17 +280,12 @@ void VantorStateChatInvitation::OnRequestSuccess(int functionId, const char* dat
     case 101: {
         if (!m_bPictureRequested)
             break;
-        vantor::CGLImage* picture = nullptr;
-        if (data && length > 1) {
-            unsigned char* bytes = nullptr;
-            int size = 0;
-            base64_decode(data + 1, length - 1, bytes, size);
-            SavePicToLocal(m_gl_user->getOtherUserAvatar(), bytes, size);
-            if (!m_bPictureStale)
-                picture = new vantor::CGLImage(bytes, size);
-            delete[] bytes;
-        } else if (!m_bPictureStale) {
-            picture = new vantor::CGLImage;
+        // A stale answer is kept in the cache but not shown.
+        vantor::CGLImage* picture =
+            pictureFromAnswer(data, length, m_gl_user->getOtherUserAvatar());
+        if (m_bPictureStale) {
+            delete picture;
+            picture = nullptr;
         }
         if (m_bPictureStale)
             m_bPictureRequested = m_bPictureStale = false;

@@ -791,16 +791,6 @@ void VantorStateLogin::ParseTerms(const char* data, size_t length, char*& terms,
     replaceText(stamp, field, 128);
 }
 
-unsigned char* VantorStateLogin::DecodeAvatar(const char* data, int length, int& size)
-{
-    size = 0;
-    if (!data || length <= 0)
-        return nullptr;
-    unsigned char* bytes = nullptr;
-    base64_decode(data + 1, length - 1, bytes, size);
-    return bytes;
-}
-
 void VantorStateLogin::avatarStep()
 {
     delete g_pAvatarImage;
@@ -818,7 +808,7 @@ void VantorStateLogin::avatarDownloaded(const char* data, int length)
     delete g_pAvatarImage;
     g_pAvatarImage = nullptr;
     int size = 0;
-    if (unsigned char* bytes = DecodeAvatar(data, length, size)) {
+    if (unsigned char* bytes = decodePictureAnswer(data, length, size)) {
         g_pAvatarImage = new vantor::CGLImage(bytes, size);
         SavePicToLocal(m_gl_user->getAvatarId(), bytes, size);
         delete[] bytes;

@@ -62,10 +62,6 @@ public:
     //! answer, field 3 (the stamp) into a new one of 128 bytes, each
     //! replacing the buffer given.
     static void ParseTerms(const char* data, size_t length, char*& terms, char*& stamp);
-    //! The avatar answer's picture: the text after its first character
-    //! base64-decoded into a new[] buffer of size bytes; null (size 0) for an
-    //! empty answer.
-    static unsigned char* DecodeAvatar(const char* data, int length, int& size);
 
     //! The buffer a field item types into, or null.
     char* FieldBuffer(int item);

@@ -700,17 +700,7 @@ void VantorStateProfile::downloadAnswer(const char* data, int length)
     m_iDownloading = -1;
     if (i < 0 || i >= AvatarCount())
         return;
-    vantor::CGLImage* image = nullptr;
-    if (data && length > 1) {
-        unsigned char* bytes = nullptr;
-        int size = 0;
-        base64_decode(data + 1, length - 1, bytes, size);
-        image = new vantor::CGLImage(bytes, size);
-        SavePicToLocal(m_gl_user->getUserAvatarId(i), bytes, size);
-        delete[] bytes;
-    } else {
-        image = new vantor::CGLImage;
-    }
+    vantor::CGLImage* image = pictureFromAnswer(data, length, m_gl_user->getUserAvatarId(i));
     delete m_avatars[size_t(i)];
     m_avatars[size_t(i)] = image;
     CheckAvatarList();

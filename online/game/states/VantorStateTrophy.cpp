@@ -42,18 +42,6 @@ vantor::CGLImage* fromCache(const std::string& name)
     return image;
 }
 
-//! Decodes base64 into a picture kept under the name.
-vantor::CGLImage* decodeAndCache(const char* text, int length, const std::string& name)
-{
-    unsigned char* bytes = nullptr;
-    int size = 0;
-    base64_decode(text, length, bytes, size);
-    vantor::CGLImage* image = new vantor::CGLImage(bytes, size);
-    VantorState::SaveFileToLocal(name.c_str(), bytes, size);
-    delete[] bytes;
-    return image;
-}
-
 } // namespace
 
 VantorStateTrophy::VantorStateTrophy(VantorStateHandler* handler) : VantorState(handler, true)
@@ -182,7 +170,7 @@ void VantorStateTrophy::OnRequestSuccess(int functionId, const char* data, int l
             VantorGameInfo& game = m_pOwn[m_iIcon];
             delete game.icon;
             game.icon =
-                decodeAndCache(text.c_str() + start, count, cacheName("Game-%d.png", game.id));
+                decodePicture(text.c_str() + start, count, cacheName("Game-%d", game.id).c_str());
         }
         ++m_iIcon;
         LoadGameIcon();
@@ -217,8 +205,8 @@ void VantorStateTrophy::OnRequestSuccess(int functionId, const char* data, int l
         if (m_iIcon < m_iGames && m_iTrophy < m_pOwn[m_iIcon].trophyCount && !text.empty()) {
             TrophyInfo& trophy = m_pOwn[m_iIcon].trophies[m_iTrophy];
             delete trophy.icon;
-            trophy.icon = decodeAndCache(text.c_str(), int(text.size()),
-                                         cacheName("Trophy-%d.png", trophy.id));
+            trophy.icon = decodePicture(text.c_str(), int(text.size()),
+                                        cacheName("Trophy-%d", trophy.id).c_str());
         }
         nextTrophyIcon();
         return;

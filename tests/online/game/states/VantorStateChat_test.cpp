@@ -454,20 +454,25 @@ TEST_F(ChatScreen, APictureAskedForALeftRoomIsForgotten)
         ASSERT_TRUE(
             pump([&] { return carol->heard("chat room presence " + address + " carol 1"); }));
     }
-    // The first room's picture is asked for; its room is left before the answer.
+    // One room's picture is asked for (whichever presence came first); that
+    // room is left before the answer.
     ASSERT_TRUE(pump([&] { return chat()->PictureRequestPending(); }));
-    ASSERT_EQ(chat()->PictureTarget(), k_room1);
-    chat()->HandleEvent({true, 1, 150, 35});
-    chat()->HandleEvent({false, 2, 150, 35});
-    ASSERT_EQ(current(), k_room1);
+    const std::string asked = chat()->PictureTarget();
+    ASSERT_TRUE(asked == k_room1 || asked == room2) << asked;
+    const std::string other = asked == k_room1 ? room2 : k_room1;
+    if (asked == k_room1) {
+        chat()->HandleEvent({true, 1, 150, 35});
+        chat()->HandleEvent({false, 2, 150, 35});
+    }
+    ASSERT_EQ(current(), asked);
     leaveCurrent();
     EXPECT_FALSE(chat()->PictureRequestPending());
-    EXPECT_EQ(current(), room2);
-    // The other room's picture still comes.
-    // (The first room's request may be cancelled before it reaches the
-    // service, so only the picture itself is checked.)
-    ASSERT_TRUE(pump([&] { return info(room2)->talkerPicture != nullptr; }));
-    EXPECT_FALSE(info(room2)->talkerPicture->IsNull());
+    EXPECT_EQ(current(), other);
+    // The other room's picture still comes. (The left room's request may be
+    // cancelled before it reaches the service, so only the picture itself is
+    // checked.)
+    ASSERT_TRUE(pump([&] { return info(other)->talkerPicture != nullptr; }));
+    EXPECT_FALSE(info(other)->talkerPicture->IsNull());
 }
 
 TEST_F(ChatScreen, AChatPageWithBothBubblesAndAColouredLine)
