@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include <gloox/disco.h>
 #include <gloox/message.h>
@@ -28,29 +29,38 @@ constexpr int KeepAliveMs = 180000;
 constexpr size_t MaxName = 63;
 const char* const SystemCABundle = "/etc/ssl/certs/ca-certificates.crt";
 
+bool fileExists(const char* path)
+{
+    const int handle = path[0] ? QV_API_FILE_OPEN(path, "r") : 0;
+    if (handle)
+        QV_API_FILE_CLOSE(handle);
+    return handle != 0;
+}
+
+//! "oconf.bar" in the save folder or the shipped one.
 bool configFileExists()
 {
     char path[1024] = "";
-    for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 0 && g_vtrSavePath[0])
-            VTRGetSaveFilePath(path, sizeof(path), "oconf.bar");
-        else if (pass == 1)
-            VTRGetConfigFilePath(path, sizeof(path), "oconf.bar");
-        else
-            continue;
-        const int handle = path[0] ? QV_API_FILE_OPEN(path, "r") : 0;
-        if (handle) {
-            QV_API_FILE_CLOSE(handle);
+    if (g_vtrSavePath[0]) {
+        VTRGetSaveFilePath(path, sizeof(path), "oconf.bar");
+        if (fileExists(path))
             return true;
-        }
     }
-    return false;
+    VTRGetConfigFilePath(path, sizeof(path), "oconf.bar");
+    return fileExists(path);
 }
 
 void replace(char*& member, const char* value)
 {
     delete[] member;
     member = value ? QV_API_STRNEW(value) : nullptr;
+}
+
+//! The room's name: its address up to the '@', or all of it.
+std::string roomName(const char* address)
+{
+    const char* at = std::strchr(address, '@');
+    return at ? std::string(address, size_t(at - address)) : std::string(address);
 }
 
 } // namespace
@@ -296,9 +306,7 @@ CorvixChatRoom* CorvixChat::AcceptRoomInvitation(const char* room, const char* n
     }
     char lower[MaxName + 1];
     ToLower(room, lower);
-    const char* at = std::strchr(lower, '@');
-    const std::string name = at ? std::string(lower, size_t(at - lower)) : std::string(lower);
-    CorvixChatRoom* joined = new CorvixChatRoom(this, lower, name.c_str(), nick);
+    CorvixChatRoom* joined = new CorvixChatRoom(this, lower, roomName(lower).c_str(), nick);
     joined->Join();
     return joined;
 }
@@ -314,10 +322,7 @@ int CorvixChat::RejectRoomInvitation(const char* room, const char* inviter, cons
     char lowerInviter[MaxName + 1];
     ToLower(room, lowerRoom);
     ToLower(inviter, lowerInviter);
-    const char* at = std::strchr(lowerRoom, '@');
-    const std::string name =
-        at ? std::string(lowerRoom, size_t(at - lowerRoom)) : std::string(lowerRoom);
-    CorvixChatRoom temporary(this, lowerRoom, name.c_str(), nick);
+    CorvixChatRoom temporary(this, lowerRoom, roomName(lowerRoom).c_str(), nick);
     temporary.Decline(lowerRoom, lowerInviter, nick);
     return 1;
 }
