@@ -148,7 +148,7 @@ void CorvixChatTls::Verify()
     else
         result = gnutls_certificate_verify_peers3(s, m_server.c_str(), &status);
     int flags = 0;
-    if (result < 0 || (status & GNUTLS_CERT_INVALID))
+    if (status & GNUTLS_CERT_INVALID)
         flags |= gloox::CertInvalid;
     if (status & GNUTLS_CERT_SIGNER_NOT_FOUND)
         flags |= gloox::CertSignerUnknown;
