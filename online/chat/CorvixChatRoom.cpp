@@ -1,5 +1,6 @@
 #include "online/chat/CorvixChatRoom.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -120,15 +121,13 @@ _CorvixChatRoomParticipant* CorvixChatRoom::FindParticipant(const char* nick)
 
 int CorvixChatRoom::RemoveParticipant(const char* nick)
 {
-    for (auto it = m_participants.begin(); it != m_participants.end(); ++it) {
-        if (nick && QV_API_STRCMP((*it)->name, nick) == 0) {
-            delete[](*it)->name;
-            delete *it;
-            m_participants.erase(it);
-            return 1;
-        }
-    }
-    return 0;
+    _CorvixChatRoomParticipant* participant = FindParticipant(nick);
+    if (!participant)
+        return 0;
+    m_participants.erase(std::find(m_participants.begin(), m_participants.end(), participant));
+    delete[] participant->name;
+    delete participant;
+    return 1;
 }
 
 int CorvixChatRoom::GetParticipantCount() const
