@@ -10,7 +10,6 @@
 #include "promo/KivPoints.h"
 #include "promo/KivTexture.h"
 #include "promo/KivcStr.h"
-#include "swf/base/utf8.h"
 
 namespace
 {
@@ -44,15 +43,6 @@ viz::core::rect<viz::s32> boxOf(const SBox& box)
 {
     return viz::core::rect<viz::s32>(viz::s32(box.x + 4), viz::s32(box.y + 2),
                                      viz::s32(box.x + box.w - 4), viz::s32(box.y + box.h - 2));
-}
-
-std::wstring wide(const std::string& utf8)
-{
-    std::wstring out;
-    const char* at = utf8.c_str();
-    while (const uint32_t code = swfplayer::decode_next_unicode_character(&at))
-        out += wchar_t(code);
-    return out;
 }
 
 std::string narrow(const wchar_t* text)
@@ -122,7 +112,7 @@ void KivReviewPage::pushInputs()
     const std::string* texts[3] = {&m_nickname, &m_email, &m_text};
     for (int i = 0; i < 3; ++i) {
         if (narrow(m_inputs[i]->getText()) != *texts[i])
-            m_inputs[i]->setText(wide(*texts[i]).c_str());
+            m_inputs[i]->setText(kivWide(texts[i]->c_str()).c_str());
     }
     // While the review text is raised the fields stand hidden and disabled;
     // while a review is sent nothing takes keys.
