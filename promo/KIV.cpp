@@ -1051,8 +1051,7 @@ bool KIV::pageTouch(KivPageElement::E_PAGE page, const SKivTouch& touch)
         return m_tabBar.handleTouch(touch);
     if (m_state != 6 && m_state != 7)
         return false;
-    const bool back =
-        touch.phase == 3 && touch.x >= 10 && touch.x < 72 && touch.y >= 5 && touch.y < 66;
+    const bool back = touch.phase == 3 && kKivBackButton.contains(touch.x, touch.y);
     switch (page) {
     case KivPageElement::EP_GAME_INFO:
         switch (m_gameInfo.handleTouch(touch)) {
