@@ -65,6 +65,12 @@ int tabOfView(int viewId)
     return viewId >= 0 && viewId < 5 ? Tabs[viewId] : 0;
 }
 
+//! The links' category of a carousel page's view id; null for the others.
+const char* categoryOfView(int viewId)
+{
+    return viewId == 1 ? "WN" : viewId == 0 ? "BS" : viewId == 4 ? "FY" : nullptr;
+}
+
 // The game's capabilities saved around the promotion, and which extension
 // (if any) each needs; client-side arrays are the ones glEnableClientState sets.
 struct SCapability
@@ -1051,8 +1057,7 @@ bool KIV::pageTouch(KivPageElement::E_PAGE page, const SKivTouch& touch)
         return m_tabBar.handleTouch(touch);
     if (m_state != 6 && m_state != 7)
         return false;
-    const bool back =
-        touch.phase == 3 && touch.x >= 10 && touch.x < 72 && touch.y >= 5 && touch.y < 66;
+    const bool back = touch.phase == 3 && kKivBackButton.contains(touch.x, touch.y);
     switch (page) {
     case KivPageElement::EP_GAME_INFO:
         switch (m_gameInfo.handleTouch(touch)) {
@@ -1181,13 +1186,10 @@ void KIV::pushGameInfo(int index)
 
 void KIV::pushGameInfoFromPage(KivGame* game)
 {
-    const char* from = m_currentTabId == 1   ? "WN&ctg=INFO"
-                       : m_currentTabId == 0 ? "BS&ctg=INFO"
-                       : m_currentTabId == 4 ? "FY&ctg=INFO"
-                                             : "";
     if (!game)
         return;
-    m_gameInfo.setFrom(from);
+    const char* category = categoryOfView(m_currentTabId);
+    m_gameInfo.setFrom(category ? (std::string(category) + "&ctg=INFO").c_str() : "");
     game->LoadScreenshots();
     m_gameInfo.setGame(game, m_currentTabId, game->m_newPrice, true, m_font);
     m_gameInfo.push();
@@ -1235,10 +1237,7 @@ bool KIV::touchPage(const SKivTouch& touch)
         pushGameInfoFromPage(game);
         return true;
     }
-    const char* category = m_currentTabId == 1   ? "WN"
-                           : m_currentTabId == 0 ? "BS"
-                           : m_currentTabId == 4 ? "FY"
-                                                 : nullptr;
+    const char* category = categoryOfView(m_currentTabId);
     // Buttons do nothing while the screenshots load or without a game.
     if (m_page.isLoading() || !game || !category)
         return true;

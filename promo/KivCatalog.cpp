@@ -7,6 +7,7 @@
 #include "promo/KIV.h"
 #include "promo/KivFont.h"
 #include "promo/KivGame.h"
+#include "promo/KivPoints.h"
 #include "promo/KivTexture.h"
 #include "promo/KivcStr.h"
 
@@ -67,24 +68,21 @@ int KivCatalog::rating(const KivGame& game) const
 
 void KivCatalog::paintPage(KivTexture* const* images, const KivFont& font) const
 {
-    static const uint8_t Red[3] = {135, 0, 0}, White[3] = {255, 255, 255},
-                         Light[3] = {240, 240, 240};
     if (KivTexture* background = images[KIV::EKW_BACKGROUND])
         background->draw(0, 0);
     if (KivTexture* header = images[KIV::EKW_HEADER])
-        header->draw(0, 6, 320, 43);
+        header->draw(kKivHeader.x, kKivHeader.y, kKivHeader.w, kKivHeader.h);
     if (KivTexture* selection = images[KIV::EKW_SELECTION])
         selection->draw(76, 41, 204, 33, 1, !m_leftSelected);
     if (KivTexture* line = images[KIV::EKW_LINE])
         line->draw(0, 78, 320, 2);
-    font.sized(22).drawIn(KivcStr::GetNSString(13), 85, 9, 230, 25, Light);
-    font.drawIn(KivcStr::GetNSString(49), 86, 49, 80, 20, m_leftSelected ? White : Red);
-    font.drawIn(KivcStr::GetNSString(50), 184, 49, 80, 20, m_leftSelected ? Red : White);
+    font.sized(22).drawIn(KivcStr::GetNSString(13), kKivTitle, kKivLight);
+    font.drawIn(KivcStr::GetNSString(49), 86, 49, 80, 20, m_leftSelected ? kKivWhite : kKivRed);
+    font.drawIn(KivcStr::GetNSString(50), 184, 49, 80, 20, m_leftSelected ? kKivRed : kKivWhite);
 }
 
 void KivCatalog::paintTable(KivTexture* const* images, const KivFont& font) const
 {
-    static const uint8_t Red[3] = {135, 0, 0};
     // The rows are clipped to the table (GL's window y runs upward).
     gl.glEnable(GL_SCISSOR_TEST);
     gl.glScissor(0, 480 - kTableTop - kTableHeight, 320, kTableHeight);
@@ -103,14 +101,14 @@ void KivCatalog::paintTable(KivTexture* const* images, const KivFont& font) cons
             images[KIV::EKW_NEW_ICON]->draw(42, top, 43, 23);
         const std::string& name = m_leftSelected ? game.GetName() : game.m_freeName;
         const std::string& price = m_leftSelected ? game.GetPrice() : game.m_freePrice;
-        font.drawIn(std::to_string(row + 1) + ". " + name, 73, top + 23, 170, 20, Red, false);
-        font.drawIn(price.empty() ? KivcStr::GetNSString(14) : price, 245, top + 23, 50, 20, Red,
-                    false);
+        font.drawIn(std::to_string(row + 1) + ". " + name, 73, top + 23, 170, 20, kKivRed, false);
+        font.drawIn(price.empty() ? KivcStr::GetNSString(14) : price, 245, top + 23, 50, 20,
+                    kKivRed, false);
         if (game.m_noRating)
             continue;
         const int reviews = m_leftSelected ? game.m_reviewCount : game.m_freeReviewCount;
         font.drawIn(std::to_string(reviews) + " " + KivcStr::GetNSString(reviewWord(reviews)), 170,
-                    top + 46, 100, 20, Red, false);
+                    top + 46, 100, 20, kKivRed, false);
         for (int k = 1; k <= 5; ++k) {
             KivTexture* star = images[KIV::EKW_RATING_FULL + starImage(rating(game), k)];
             if (star)

@@ -10,6 +10,7 @@
 
 #include "game/core/GameLog.h"
 #include "game/core/PlatformServices.h"
+#include "swf/base/utf8.h"
 
 namespace
 {
@@ -257,6 +258,16 @@ bool spc_email_isvalid(const char* address)
         }
     }
     return dots > 0;
+}
+
+std::wstring kivWide(const char* utf8)
+{
+    std::wstring out;
+    if (!utf8)
+        return out;
+    while (const uint32_t code = swfplayer::decode_next_unicode_character(&utf8))
+        out += wchar_t(code);
+    return out;
 }
 
 void kivAppendUtf8(std::string& out, unsigned code)

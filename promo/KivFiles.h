@@ -54,5 +54,7 @@ bool spc_email_isvalid(const char* address);
 
 //! Appends the code point as UTF-8.
 void kivAppendUtf8(std::string& out, unsigned code);
+//! UTF-8 as wide characters; null gives "".
+std::wstring kivWide(const char* utf8);
 //! Little-endian UTF-16 bytes as UTF-8 (pairs joined, odd bytes dropped).
 std::string kivUtf16Text(const uint8_t* data, size_t size);

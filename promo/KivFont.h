@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "promo/KivPoints.h"
 #include "promo/KivTexture.h"
 
 //! One glyph of the pages' font: its cell in the atlas and how it sits on
@@ -22,6 +23,11 @@ struct SKivGlyph
 //! "font<points>" each; the body text's size is 14.
 constexpr int kKivFontSizes[] = {12, 14, 15, 16, 18, 20, 22};
 constexpr int kKivBodyFontSize = 14;
+
+//! The pages' text colours: the buttons' red, the titles' light grey, white.
+constexpr uint8_t kKivRed[3] = {135, 0, 0};
+constexpr uint8_t kKivLight[3] = {240, 240, 240};
+constexpr uint8_t kKivWhite[3] = {255, 255, 255};
 
 //! One size of the pages' bitmap font (a glyph table and a PNG atlas, see
 //! tools/promo/PromoFont.h), drawing UTF-8 text in the page's points.
@@ -52,6 +58,12 @@ public:
     //! aligned, shrunk to fit the box's width.
     void drawIn(const std::string& utf8, float x, float y, float w, float h, const uint8_t rgb[3],
                 bool centred = true) const;
+    //! The same in the box.
+    void drawIn(const std::string& utf8, const SKivBox& box, const uint8_t rgb[3],
+                bool centred = true) const
+    {
+        drawIn(utf8, box.x, box.y, box.w, box.h, rgb, centred);
+    }
 
     //! This font's other sizes, by points (kept, not owned); this font's own
     //! size is points.

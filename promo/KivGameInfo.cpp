@@ -136,12 +136,12 @@ void KivGameInfo::paintReflection() const
 
 void KivGameInfo::paint(KivTexture* const* images, const KivFont& font) const
 {
-    static const uint8_t Red[3] = {135, 0, 0}, Black[3] = {0, 0, 0}, Light[3] = {240, 240, 240};
+    static const uint8_t Black[3] = {0, 0, 0};
     if (KivTexture* background = images[KIV::EKW_BACKGROUND])
         background->draw(0, 0);
-    drawIn(images[KIV::EKW_HEADER], {0, 6, 320, 43});
+    drawIn(images[KIV::EKW_HEADER], kKivHeader);
     drawIn(images[KIV::EKW_BACK_BUTTON], BackButton);
-    font.title(KivcStr::GetNSString(16)).drawIn(KivcStr::GetNSString(16), 85, 9, 230, 25, Light);
+    font.title(KivcStr::GetNSString(16)).drawIn(KivcStr::GetNSString(16), kKivTitle, kKivLight);
     if (m_icon) {
         drawIn(m_icon, IconBox);
         paintReflection();
@@ -157,12 +157,12 @@ void KivGameInfo::paint(KivTexture* const* images, const KivFont& font) const
                     images[KIV::EKW_RATING_FULL + KivCatalog::starImage(m_rating, k)])
                 star->draw(float(92 + 18 * (k - 1)), 90, 15, 14);
         }
-        font.drawIn(m_reviewText, ReviewBox.x, ReviewBox.y, ReviewBox.w, ReviewBox.h, Red, false);
+        font.drawIn(m_reviewText, ReviewBox, kKivRed, false);
     }
     drawIn(images[KIV::EKW_VIDEO_BUTTON], VideoButton);
     drawIn(images[KIV::EKW_BUY_BUTTON], BuyButton);
     font.sized(15).drawIn(m_buyText, BuyButton.x + 43, BuyButton.y + BuyButton.h / 2 - 26,
-                          BuyButton.w - 51, 60, Red);
+                          BuyButton.w - 51, 60, kKivRed);
 
     // The scroll view: the description, then the screenshot under it
     // (GL's window y runs upward).

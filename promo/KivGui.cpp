@@ -8,7 +8,7 @@
 #include "game/core/EAGLView.h"
 #include "game/core/GameLog.h"
 #include "game/core/ShellServices.h"
-#include "swf/base/utf8.h"
+#include "promo/KivFiles.h"
 
 using namespace viz;
 
@@ -22,16 +22,6 @@ gui::IGUIEnvironment* viewEnvironment()
 }
 
 KivGui::EnvironmentSource s_source = viewEnvironment;
-
-std::wstring wide(const char* utf8)
-{
-    std::wstring out;
-    if (!utf8)
-        return out;
-    while (const uint32_t code = swfplayer::decode_next_unicode_character(&utf8))
-        out += wchar_t(code);
-    return out;
-}
 
 //! The promotion's root: it takes nothing itself, so what its pages leave
 //! goes on to the carousel.
@@ -151,7 +141,7 @@ void KivGui::alert(const char* title, const char* message, const char* button)
     showAlert(title, message, button);
     if (!m_root)
         return;
-    const std::wstring caption = wide(title), text = wide(message);
+    const std::wstring caption = kivWide(title), text = kivWide(message);
     m_environment->addMessageBox(caption.c_str(), text.c_str(), true, gui::EMBF_OK, m_root);
 }
 

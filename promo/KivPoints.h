@@ -17,6 +17,9 @@ struct SKivBox
 
 //! The pages' back button, top left.
 constexpr SKivBox kKivBackButton = {10, 5, 62, 61};
+//! The pages' header strip and the title over it.
+constexpr SKivBox kKivHeader = {0, 6, 320, 43};
+constexpr SKivBox kKivTitle = {85, 9, 230, 25};
 
 //! Sets a flat projection over the page and the model-view to identity.
 void beginPoints();

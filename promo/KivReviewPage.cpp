@@ -10,7 +10,6 @@
 #include "promo/KivPoints.h"
 #include "promo/KivTexture.h"
 #include "promo/KivcStr.h"
-#include "swf/base/utf8.h"
 
 namespace
 {
@@ -44,15 +43,6 @@ viz::core::rect<viz::s32> boxOf(const SBox& box)
 {
     return viz::core::rect<viz::s32>(viz::s32(box.x + 4), viz::s32(box.y + 2),
                                      viz::s32(box.x + box.w - 4), viz::s32(box.y + box.h - 2));
-}
-
-std::wstring wide(const std::string& utf8)
-{
-    std::wstring out;
-    const char* at = utf8.c_str();
-    while (const uint32_t code = swfplayer::decode_next_unicode_character(&at))
-        out += wchar_t(code);
-    return out;
 }
 
 std::string narrow(const wchar_t* text)
@@ -122,7 +112,7 @@ void KivReviewPage::pushInputs()
     const std::string* texts[3] = {&m_nickname, &m_email, &m_text};
     for (int i = 0; i < 3; ++i) {
         if (narrow(m_inputs[i]->getText()) != *texts[i])
-            m_inputs[i]->setText(wide(*texts[i]).c_str());
+            m_inputs[i]->setText(kivWide(texts[i]->c_str()).c_str());
     }
     // While the review text is raised the fields stand hidden and disabled;
     // while a review is sent nothing takes keys.
@@ -256,24 +246,24 @@ void KivReviewPage::paint(KivTexture* const* images, const KivFont& font,
 {
     // The edit boxes draw the inputs' texts when the form has them.
     const bool ownTexts = !m_inputs[0];
-    static const uint8_t Red[3] = {135, 0, 0}, Light[3] = {240, 240, 240},
-                         Caption[3] = {234, 94, 14}, Entry[3] = {145, 98, 71};
+    static const uint8_t Caption[3] = {234, 94, 14}, Entry[3] = {145, 98, 71};
     if (KivTexture* background = images[KIV::EKW_BACKGROUND])
         background->draw(0, 0);
-    drawIn(images[KIV::EKW_HEADER], {0, 6, 320, 43});
+    drawIn(images[KIV::EKW_HEADER], kKivHeader);
     drawIn(images[KIV::EKW_BACK_BUTTON], BackButton);
     // The game button is a plain rounded button; its arrow sits at its right.
     fillRect(GameButton.x, GameButton.y, GameButton.w, GameButton.h, 0.95f, 0.95f, 0.95f);
     drawIn(images[KIV::EKW_ARROW_UP], {GameButton.x + GameButton.w - 44, GameButton.y + 6, 20, 20});
     const std::string game = m_gameChosen ? m_gameName : KivcStr::GetNSString(45);
     font.sized(KivFont::characters(game) > 10 ? 18 : 20)
-        .drawIn(game, GameButton.x + 10, GameButton.y, GameButton.w - 70, GameButton.h, Red, false);
-    font.title(KivcStr::GetNSString(15)).drawIn(KivcStr::GetNSString(15), 85, 9, 230, 25, Light);
+        .drawIn(game, GameButton.x + 10, GameButton.y, GameButton.w - 70, GameButton.h, kKivRed,
+                false);
+    font.title(KivcStr::GetNSString(15)).drawIn(KivcStr::GetNSString(15), kKivTitle, kKivLight);
     drawIn(images[KIV::EKW_SEND_BUTTON], SendButton);
-    font.sized(18).drawIn(KivcStr::GetNSString(17), 238, 102, 60, 54, Red);
+    font.sized(18).drawIn(KivcStr::GetNSString(17), 238, 102, 60, 54, kKivRed);
     drawIn(images[KIV::EKW_OK_BUTTON], OkButton, m_okShown ? 1 : 0);
     if (m_okShown)
-        font.drawIn(KivcStr::GetNSString(19), 18, 102, 57, 54, Red);
+        font.drawIn(KivcStr::GetNSString(19), 18, 102, 57, 54, kKivRed);
     drawIn(images[KIV::EKW_LINE], {0, 163, 320, 2});
     drawIn(images[KIV::EKW_BIG_BOX], {17, 171, 291, 224});
     if (!m_raised)

@@ -48,14 +48,6 @@ bool KivTabBar::handleTouch(const SKivTouch& touch)
     return true;
 }
 
-void KivTabBar::paint(int badge) const
-{
-    paintBar();
-    for (int i = 0; i < kTabs; ++i)
-        paintIcon(i);
-    paintBadge(badge);
-}
-
 void KivTabBar::paintBar() const
 {
     beginPoints();

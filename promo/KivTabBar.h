@@ -25,9 +25,8 @@ public:
     //! A touch inside the bar is the bar's: a release on an enabled tab
     //! selects it. False for touches above the bar.
     bool handleTouch(const SKivTouch& touch);
-    //! Draws the bar over the page: its background, then each tab's icon,
-    //! then the badge, which shows the count when above 0.
-    void paint(int badge) const;
+    //! The bar over the page, in three layers: its background, a tab's
+    //! icon, then the badge, which shows the count when above 0.
     void paintBar() const;
     void paintIcon(int index) const;
     void paintBadge(int badge) const;

@@ -18,7 +18,6 @@ const SBox LandscapeShot = {32, 58, 256, 170};
 const SBox PortraitShot = {93, 58, 130, 170};
 const SBox BuyButton = {211, 46, 103, 51};
 const SBox VideoButton = {211, 186, 103, 51};
-const SBox Header = {0, 6, 320, 43};
 const SBox Line1 = {0, 240, 320, 2};
 const SBox Line2 = {0, 268, 320, 2};
 const SBox Star = {11, 303, 116, 111};
@@ -107,21 +106,19 @@ void KivWhatsNewPage::paint(KivTexture* const* images, int viewId, const KivFont
     if (m_decorShown) {
         drawIn(images[KIV::EKW_LINE], Line1, 1);
         drawIn(images[KIV::EKW_LINE], Line2, 1);
-        drawIn(images[KIV::EKW_HEADER], Header, 1);
+        drawIn(images[KIV::EKW_HEADER], kKivHeader, 1);
         if (viewId == 0 && starShowed)
             drawIn(images[KIV::EKW_STAR], Star, 1);
     }
     drawIn(images[KIV::EKW_BUY_BUTTON], BuyButton, m_buttonsOpacity);
-    static const uint8_t Red[3] = {135, 0, 0}, White[3] = {255, 255, 255},
-                         Light[3] = {240, 240, 240};
     if (m_buttonsOpacity > 0)
         font.sized(15).drawIn(m_texts.price, BuyButton.x + 44, BuyButton.y + BuyButton.h / 2 - 26,
-                              BuyButton.w - 52, 60, Red);
+                              BuyButton.w - 52, 60, kKivRed);
     drawIn(images[KIV::EKW_VIDEO_BUTTON], VideoButton, m_buttonsOpacity);
-    font.sized(18).drawIn(m_texts.gameTitle, 10, 242, 300, 26, White);
-    font.sized(22).drawIn(m_texts.title, 85, 9, 230, 25, Light);
+    font.sized(18).drawIn(m_texts.gameTitle, 10, 242, 300, 26, kKivWhite);
+    font.sized(22).drawIn(m_texts.title, kKivTitle, kKivLight);
     if (m_decorShown && viewId == 0 && starShowed)
-        font.drawIn(std::to_string(m_texts.rank), 55, 339, 35, 40, White);
+        font.drawIn(std::to_string(m_texts.rank), 55, 339, 35, 40, kKivWhite);
 }
 
 KivWhatsNewPage::E_ACTION KivWhatsNewPage::hit(const SKivTouch& touch) const

@@ -5,7 +5,6 @@
 // content's colours, the score screen's rank and the career's stored rank
 // and high score.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -31,46 +30,15 @@ protected:
     {
         return run(COOKGAME_EXE, script, frames);
     }
-    //! The recipe's stored career rank and high score; -1, -1 without a row.
-    std::pair<int, int> stored(const char* recipe) const
-    {
-        std::pair<int, int> result(-1, -1);
-        sqlite3* db = nullptr;
-        const std::string path = Dir + "/cookgame/record.db";
-        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* row = nullptr;
-            if (sqlite3_prepare_v2(db,
-                                   "SELECT rankCookTour, highscoreCookTour FROM recipe_BETA "
-                                   "WHERE name = ?",
-                                   -1, &row, nullptr) == SQLITE_OK &&
-                sqlite3_bind_text(row, 1, recipe, -1, SQLITE_TRANSIENT) == SQLITE_OK &&
-                sqlite3_step(row) == SQLITE_ROW)
-                result = {sqlite3_column_int(row, 0), sqlite3_column_int(row, 1)};
-            sqlite3_finalize(row);
-        }
-        sqlite3_close(db);
-        return result;
-    }
 };
 
 //! A point of the station "WorkTop" (y up, in cm) seen by
 //! "C_WorkTopNear-camera" once the intro has brought it in.
 SProjection projectNear(double x, double y, double z)
 {
-    const double station[3] = {-30.0, 92.0, -62.0};
-    const double eye[3] = {-30.0, 140.0, -20.0};
-    const double p[3] = {station[0] + x, station[1] + y, station[2] + z};
-    const double d[3] = {p[0] - eye[0], p[1] - eye[1], p[2] - eye[2]};
-    // Looking along (0, -48, -42): right is +x.
-    const double lf = std::sqrt(48.0 * 48.0 + 42.0 * 42.0);
-    const double f[3] = {0.0, -48.0 / lf, -42.0 / lf};
-    const double u[3] = {0.0, -f[2], f[1]};
-    const double xc = d[0];
-    const double yc = d[1] * u[1] + d[2] * u[2];
-    const double zc = d[1] * f[1] + d[2] * f[2];
-    const double halfHeight = std::tan(30.0 * M_PI / 180.0) / (4.0 / 3.0);
-    return {static_cast<int>(std::lround((xc / zc / (halfHeight * 1.5) + 1.0) * 240.0)),
-            static_cast<int>(std::lround((1.0 - yc / zc / halfHeight) * 160.0))};
+    static const test::SStationView view{
+        {-30.0, 92.0, -62.0}, {-30.0, 140.0, -20.0}, {-30.0, 92.0, -62.0}, 60.0};
+    return test::projectOnStation(view, x, -z, y);
 }
 
 // content/scenes/EggBreak/Egg.scene: the small bowl, the big bowl and the
@@ -129,7 +97,7 @@ TEST_F(CookgamePrep2, EggsOpenedAtTheFirstContactRankThree)
     EXPECT_TRUE(near(image, projectNear(-14, 1.5, 7.5), SmallBowl)); // its front, below the glow
     EXPECT_TRUE(near(image, projectNear(-1, 5, -6), BigBowl));
     EXPECT_TRUE(near(shot("score"), RankBox, Rank3));
-    EXPECT_EQ(stored("Meringue"), std::make_pair(3, 250));
+    EXPECT_EQ(storedCareer("Meringue"), std::make_pair(3, 250));
 }
 
 // Meringue swung from far back (1.20 rad, force 1.98, over "Strong"): each
@@ -144,7 +112,7 @@ TEST_F(CookgamePrep2, EggsSwungTooHardSmashAndRankZero)
     ASSERT_TRUE(play(s, frame + 110));
 
     EXPECT_TRUE(near(shot("score"), RankBox, Rank0));
-    EXPECT_EQ(stored("Meringue"), std::make_pair(0, 50));
+    EXPECT_EQ(storedCareer("Meringue"), std::make_pair(0, 50));
 }
 
 namespace
@@ -199,7 +167,7 @@ TEST_F(CookgamePrep2, MixingPulsedInTheBandRanksThree)
     EXPECT_TRUE(near(image, Ring, HintRing));
     EXPECT_FALSE(near(shot("spinning"), Ring, HintRing));
     EXPECT_TRUE(near(shot("score"), RankBox, Rank3));
-    EXPECT_EQ(stored("Smoothie"), std::make_pair(3, 150));
+    EXPECT_EQ(storedCareer("Smoothie"), std::make_pair(3, 150));
 }
 
 // Held down from the start: past the start clip the motor runs in the red
@@ -215,7 +183,7 @@ TEST_F(CookgamePrep2, MixingHeldInTheRedZoneRanksZero)
     ASSERT_TRUE(play(s, end + 10));
 
     EXPECT_TRUE(near(shot("score"), RankBox, Rank0));
-    EXPECT_EQ(stored("Smoothie"), std::make_pair(0, 10));
+    EXPECT_EQ(storedCareer("Smoothie"), std::make_pair(0, 10));
 }
 
 namespace
@@ -257,7 +225,7 @@ TEST_F(CookgamePrep2, StirringInTheBandRanksThree)
 
     EXPECT_TRUE(near(shot("bowl"), test::projectOnWorkTopZ(0, -9, 2), StirBowl));
     EXPECT_TRUE(near(shot("score"), RankBox, Rank3));
-    EXPECT_EQ(stored("Risotto").first, 3);
+    EXPECT_EQ(storedCareer("Risotto").first, 3);
 }
 
 // 720 degrees a second: over the band, a BAD every second and nothing
@@ -269,7 +237,7 @@ TEST_F(CookgamePrep2, StirringTooFastRanksZero)
     ASSERT_TRUE(play(s, 5510));
 
     EXPECT_TRUE(near(shot("score"), RankBox, Rank0));
-    EXPECT_EQ(stored("Risotto").first, 0);
+    EXPECT_EQ(storedCareer("Risotto").first, 0);
 }
 
 namespace
@@ -311,7 +279,7 @@ TEST_F(CookgamePrep2, SeasoningShakenOverMatchingFruitIsGood)
     EXPECT_TRUE(near(image, {130, 80}, TartBoard));
     EXPECT_TRUE(near(image, {290, 150}, TargetStrawberry));
     EXPECT_TRUE(near(shot("score"), RankBox, Rank0));
-    EXPECT_EQ(stored("FruitTart"), std::make_pair(0, 150));
+    EXPECT_EQ(storedCareer("FruitTart"), std::make_pair(0, 150));
 }
 
 // Shaken while the other kind passes: five BADs.
@@ -320,7 +288,7 @@ TEST_F(CookgamePrep2, SeasoningShakenOverTheOtherFruitIsBad)
     ASSERT_TRUE(play(shaken({2030, 2135, 2345, 2450, 2555}), 5410));
 
     EXPECT_TRUE(near(shot("score"), RankBox, Rank0));
-    EXPECT_EQ(stored("FruitTart"), std::make_pair(0, 50));
+    EXPECT_EQ(storedCareer("FruitTart"), std::make_pair(0, 50));
 }
 
 namespace
@@ -414,5 +382,5 @@ TEST_F(CookgamePrep2, GlazingNeverDippedRanksZero)
     EXPECT_TRUE(near(image, onCake(-5, 4), CakeFace));
     EXPECT_TRUE(near(image, {296, 140}, {120, 70, 30})); // the brush's handle
     EXPECT_TRUE(near(shot("score"), RankBox, Rank0));
-    EXPECT_EQ(stored("HoneyCake"), std::make_pair(0, 0));
+    EXPECT_EQ(storedCareer("HoneyCake"), std::make_pair(0, 0));
 }

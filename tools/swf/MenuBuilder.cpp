@@ -72,6 +72,14 @@ void copyName(ActionAssembler& a, const std::string& pattern, const ActionAssemb
     }
 }
 
+//! The name of slot n of the pattern: n in place of its "%".
+std::string slotName(const std::string& pattern, int n)
+{
+    const size_t mark = pattern.find('%');
+    return pattern.substr(0, mark) + std::to_string(n) +
+           (mark == std::string::npos ? std::string() : pattern.substr(mark + 1));
+}
+
 //! Where a child of the clip at path is reached: the clip itself for "".
 std::string childPath(const std::string& clip, const std::string& name)
 {
@@ -513,12 +521,8 @@ void MenuBuilder::defineFunction(ActionAssembler& functions, const Function& f) 
             const size_t dot = target.rfind('.');
             const std::string owner = dot == std::string::npos ? "" : target.substr(0, dot);
             const std::string prefix = dot == std::string::npos ? target : target.substr(dot + 1);
-            if (f.Action == EAction::Choose) {
-                for (const std::string& child : childrenOf(owner, prefix)) {
-                    pushPath(body, childPath(owner, child));
-                    body.push({"_visible", false}).setMember();
-                }
-            }
+            if (f.Action == EAction::Choose)
+                hideChildren(body, owner, prefix);
             pushPath(body, owner);
             copyName(body, prefix + "%", argument("a"));
             body.getMember().push("_visible");
@@ -560,13 +564,7 @@ void MenuBuilder::defineFunction(ActionAssembler& functions, const Function& f) 
             body.push("_y").getVariable("b").setMember();
             if (f.Extra.empty())
                 break;
-            for (const std::string& child : childrenOf(clip, f.Extra)) {
-                pushPath(body, childPath(clip, child));
-                body.push({"_visible", false}).setMember();
-            }
-            pushPath(body, clip);
-            copyName(body, f.Extra + "%", argument("c"));
-            body.getMember().push({"_visible", true}).setMember();
+            showChildAlone(body, clip, f.Extra, argument("c"));
             break;
         }
         case EAction::Front: {
@@ -642,14 +640,7 @@ void MenuBuilder::defineFunction(ActionAssembler& functions, const Function& f) 
                     continue;
                 body.getVariable("this").push({countOf(next.Name), 0}).setMember();
                 for (int n = 1; n <= std::stoi(next.Extra); ++n) {
-                    const std::string& pattern = next.Targets[0];
-                    const std::string slot = pattern.substr(0, pattern.find('%')) +
-                                             std::to_string(n) +
-                                             pattern.substr(pattern.find('%') + 1);
-                    for (const std::string& child : childrenOf(slot, next.Targets[1])) {
-                        pushPath(body, childPath(slot, child));
-                        body.push({"_visible", false}).setMember();
-                    }
+                    hideChildren(body, slotName(next.Targets[0], n), next.Targets[1]);
                 }
             }
             const List* list = nullptr;
@@ -681,7 +672,6 @@ void MenuBuilder::defineFunction(ActionAssembler& functions, const Function& f) 
 
 void MenuBuilder::defineConveyor(ActionAssembler& functions, const Conveyor& c) const
 {
-    const size_t mark = c.Slots.find('%');
     struct SSlot
     {
         std::string Clip, Member;
@@ -690,8 +680,7 @@ void MenuBuilder::defineConveyor(ActionAssembler& functions, const Conveyor& c) 
     std::vector<SSlot> slots;
     for (int n = 1; n <= c.Count; ++n) {
         SSlot slot;
-        slot.Clip = c.Slots.substr(0, mark) + std::to_string(n) +
-                    (mark == std::string::npos ? std::string() : c.Slots.substr(mark + 1));
+        slot.Clip = slotName(c.Slots, n);
         slot.Member = c.Add + std::to_string(n);
         for (const auto& clip : Clips) {
             if (clip.first == slot.Clip)
@@ -729,13 +718,8 @@ void MenuBuilder::defineConveyor(ActionAssembler& functions, const Conveyor& c) 
             set(body, slot.Member + "Come", value(false));
             set(body, slot.Member + "Kind", [](ActionAssembler& a) { a.getVariable("a"); });
             set(body, slot.Member + "Length", [](ActionAssembler& a) { a.getVariable("b"); });
-            for (const std::string& child : childrenOf(slot.Clip, c.Prefix)) {
-                pushPath(body, childPath(slot.Clip, child));
-                body.push({"_visible", false}).setMember();
-            }
-            pushPath(body, slot.Clip);
-            copyName(body, c.Prefix + "%", [](ActionAssembler& a) { a.getVariable("a"); });
-            body.getMember().push({"_visible", true}).setMember();
+            showChildAlone(body, slot.Clip, c.Prefix,
+                           [](ActionAssembler& a) { a.getVariable("a"); });
             pushPath(body, slot.Clip);
             body.push({"_x", slot.X}).setMember();
             pushPath(body, slot.Clip);
@@ -786,6 +770,24 @@ void MenuBuilder::defineConveyor(ActionAssembler& functions, const Conveyor& c) 
         for (const SSlot& slot : slots)
             hide(body, slot);
     });
+}
+
+void MenuBuilder::hideChildren(ActionAssembler& body, const std::string& clip,
+                               const std::string& prefix) const
+{
+    for (const std::string& child : childrenOf(clip, prefix)) {
+        pushPath(body, childPath(clip, child));
+        body.push({"_visible", false}).setMember();
+    }
+}
+
+void MenuBuilder::showChildAlone(ActionAssembler& body, const std::string& clip,
+                                 const std::string& prefix, const ActionAssembler::Body& n) const
+{
+    hideChildren(body, clip, prefix);
+    pushPath(body, clip);
+    copyName(body, prefix + "%", n);
+    body.getMember().push({"_visible", true}).setMember();
 }
 
 std::vector<std::string> MenuBuilder::childrenOf(const std::string& clip,

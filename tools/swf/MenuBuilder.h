@@ -205,6 +205,12 @@ private:
     void defineConveyor(ActionAssembler& functions, const Conveyor& c) const;
     //! The buttons of the clip whose names start with the prefix.
     std::vector<std::string> childrenOf(const std::string& clip, const std::string& prefix) const;
+    //! Hides the children of the clip whose names start with the prefix.
+    void hideChildren(ActionAssembler& body, const std::string& clip,
+                      const std::string& prefix) const;
+    //! Hides them, then shows the child <prefix><n>, n pushed by the body.
+    void showChildAlone(ActionAssembler& body, const std::string& clip, const std::string& prefix,
+                        const ActionAssembler::Body& n) const;
 
     //! Pictures, buttons and fields are drawn in the order they were added.
     enum EKind
