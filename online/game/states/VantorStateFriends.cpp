@@ -894,13 +894,7 @@ void VantorStateFriends::paintDim()
     vantor::CVantorGraphics* g = m_pHandler->GetGraphics();
     g->EndDraw2D();
     g->BeginDraw2D(320, 480);
-    g->m_bModulate = true;
-    const uint32_t color = g->m_color;
-    g->m_color = 0x80000000;
-    if (CVantorASprite* sprite = m_pHandler->GetASprite(0))
-        sprite->PaintFrame(g, 0, 0, 0, 0);
-    g->m_color = color;
-    g->m_bModulate = false;
+    PaintDimmed();
 }
 
 void VantorStateFriends::paintEvaluation()
