@@ -6,10 +6,8 @@
 #include <vector>
 
 #include "game/core/ShellServices.h"
-#include "online/game/states/VantorScreenUtil.h"
 #include "online/game/states/VantorStateFriends.h"
 #include "online/game/states/VantorStateMenu.h"
-#include "tests/support/ImageBuilder.h"
 #include "tests/support/OnlineScreenTest.h"
 
 namespace test
@@ -28,9 +26,6 @@ struct SFriendSpec
     std::string Avatar; // none: the default picture, nothing downloaded
     std::string Game = "Cookgame";
 };
-
-//! A 4 × 4 PNG picture in base64.
-std::string iconText();
 
 //! The service's answer text of a friend list.
 std::string friendList(const std::vector<SFriendSpec>& friends);
@@ -61,21 +56,6 @@ protected:
 
 // Kept in the header: the online test programs alone use it.
 
-inline std::string iconText()
-{
-    SPngSpec png;
-    png.Width = png.Height = 4;
-    png.Rows.assign(4 * (1 + 4 * 3), 90);
-    for (size_t row = 0; row < 4; ++row)
-        png.Rows[row * 13] = 0;
-    const Bytes bytes = makePng(png);
-    char* text = nullptr;
-    int length = 0;
-    base64_encode(bytes.data(), int(bytes.size()), text, length);
-    const std::string out(text);
-    delete[] text;
-    return out;
-}
 inline std::string friendList(const std::vector<SFriendSpec>& friends)
 {
     // count, then records: id^name^country^reputation,bad,good^score^state^

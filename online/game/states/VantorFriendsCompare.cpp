@@ -100,6 +100,14 @@ VantorGameInfo* VantorFriendsCompare::buildGameList(int& count)
     return list;
 }
 
+bool VantorFriendsCompare::heldByEither(int i, int id) const
+{
+    const VantorGameInfo* own = record(true, i);
+    const VantorGameInfo* other = record(false, i);
+    return (own && HasTheTrophy(own->trophies, own->trophyCount, id)) ||
+           (other && HasTheTrophy(other->trophies, other->trophyCount, id));
+}
+
 VantorGameInfo* VantorFriendsCompare::record(bool own, int i) const
 {
     if (i < 0 || i >= m_iCommonCount || !m_pCommonIds)
@@ -263,17 +271,12 @@ bool VantorFriendsCompare::OnRequestFailure(int functionId)
 void VantorFriendsCompare::SortCommonGameList()
 {
     for (int i = 0; m_pCommon && i < m_iCommonCount; ++i) {
-        VantorGameInfo* own = record(true, i);
-        const VantorGameInfo* other = record(false, i);
-        if (own)
+        if (const VantorGameInfo* own = record(true, i))
             m_pCommon[i].SetName(own->name);
         int shared = 0;
-        for (int t = 0; t < m_pCommon[i].trophyCount; ++t) {
-            const int id = m_pCommon[i].trophies[t].id;
-            if ((own && HasTheTrophy(own->trophies, own->trophyCount, id)) ||
-                (other && HasTheTrophy(other->trophies, other->trophyCount, id)))
+        for (int t = 0; t < m_pCommon[i].trophyCount; ++t)
+            if (heldByEither(i, m_pCommon[i].trophies[t].id))
                 ++shared;
-        }
         m_pShared[i] = shared;
     }
 }
@@ -291,16 +294,10 @@ int VantorFriendsCompare::SharedTrophy(int n) const
     const int game = m_screen.SelectedGame();
     if (!m_pCommon || game < 0 || game >= m_iCommonCount || n < 0)
         return -1;
-    const VantorGameInfo* own = record(true, game);
-    const VantorGameInfo* other = record(false, game);
     const VantorGameInfo& full = m_pCommon[game];
-    for (int t = 0; t < full.trophyCount; ++t) {
-        const int id = full.trophies[t].id;
-        if (((own && HasTheTrophy(own->trophies, own->trophyCount, id)) ||
-             (other && HasTheTrophy(other->trophies, other->trophyCount, id))) &&
-            n-- == 0)
+    for (int t = 0; t < full.trophyCount; ++t)
+        if (heldByEither(game, full.trophies[t].id) && n-- == 0)
             return t;
-    }
     return -1;
 }
 
@@ -422,23 +419,22 @@ void VantorFriendsCompare::PaintCompareDetail()
     const VantorStateFriends::FriendScroll& list = m_screen.List(2);
     g->SetClip(0, 138, 480, 144);
     CVantorFont* font = handler->GetFont(3);
-    for (int row = 0;; ++row) {
-        const int index = SharedTrophy(row);
-        if (index < 0)
-            break;
+    for (int t = 0, row = -1; t < full.trophyCount; ++t) {
+        const TrophyInfo& trophy = full.trophies[t];
+        const bool mine = own && HasTheTrophy(own->trophies, own->trophyCount, trophy.id);
+        const bool theirs = other && HasTheTrophy(other->trophies, other->trophyCount, trophy.id);
+        if (!mine && !theirs)
+            continue;
+        ++row;
         const int y = 138 + 48 * row - list.offset;
         if (y + 48 < 138 || y > 282)
             continue;
-        const TrophyInfo& trophy = full.trophies[index];
         if (row % 2 == 0 && sprite)
             sprite->PaintFrame(g, 291, 0, y, 0);
         paintIcon(handler, trophy.icon, 70, y + 1, 32, 224, 0.625f);
         if (font)
             font->DrawString(g, trophy.name ? trophy.name : "", 110, y + 15, 20, 160);
         if (sprite) {
-            const bool mine = own && HasTheTrophy(own->trophies, own->trophyCount, trophy.id);
-            const bool theirs =
-                other && HasTheTrophy(other->trophies, other->trophyCount, trophy.id);
             sprite->PaintFrame(g, mine ? 193 : 194, 275, y + 5, 0);
             sprite->PaintFrame(g, theirs ? 193 : 194, 370, y + 5, 0);
         }

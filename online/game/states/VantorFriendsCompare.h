@@ -55,6 +55,8 @@ private:
     void requestTrophies(bool own);
     void paintPlayers(int nameWidth);
     void paintHeld(int held, int total, int x, int y);
+    //! True when either player holds the trophy of the common game i.
+    bool heldByEither(int i, int id) const;
     //! The own (or friend's) record of the common game i, or null.
     VantorGameInfo* record(bool own, int i) const;
 

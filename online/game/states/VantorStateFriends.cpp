@@ -230,17 +230,7 @@ void VantorStateFriends::avatarAnswer(const char* text, int length)
     if (i < 0 || i >= m_iAvatarCount)
         return;
     delete m_pAvatars[i];
-    m_pAvatars[i] = nullptr;
-    if (text && length > 1) {
-        unsigned char* bytes = nullptr;
-        int size = 0;
-        base64_decode(text + 1, length - 1, bytes, size);
-        m_pAvatars[i] = new vantor::CGLImage(bytes, size);
-        SavePicToLocal(m_gl_userFriend->GetAvatarId(i), bytes, size);
-        delete[] bytes;
-    } else {
-        m_pAvatars[i] = new vantor::CGLImage;
-    }
+    m_pAvatars[i] = pictureFromAnswer(text, length, m_gl_userFriend->GetAvatarId(i));
 }
 
 void VantorStateFriends::nextAvatar()
@@ -904,13 +894,7 @@ void VantorStateFriends::paintDim()
     vantor::CVantorGraphics* g = m_pHandler->GetGraphics();
     g->EndDraw2D();
     g->BeginDraw2D(320, 480);
-    g->m_bModulate = true;
-    const uint32_t color = g->m_color;
-    g->m_color = 0x80000000;
-    if (CVantorASprite* sprite = m_pHandler->GetASprite(0))
-        sprite->PaintFrame(g, 0, 0, 0, 0);
-    g->m_color = color;
-    g->m_bModulate = false;
+    PaintDimmed();
 }
 
 void VantorStateFriends::paintEvaluation()

@@ -62,7 +62,7 @@ constexpr float kAvatarPreviewScale = 0.828125f;
 
 bool inside(int x, int y, const vantor::_TouchRect& r)
 {
-    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+    return r.Contain(vantor::_TouchPoint{x, y});
 }
 
 int language()

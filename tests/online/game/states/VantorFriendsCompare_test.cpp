@@ -109,7 +109,7 @@ TEST_F(FriendsCompare, CachedIconsAreShownWithoutRequestsAndUnheldTrophiesSkippe
 {
     VantorStateFriends* screen = afterFirstComparison("1^A^30|3^C^7");
     ASSERT_NE(screen, nullptr);
-    const std::string icon = test::iconText();
+    const std::string icon = test::smallPngBase64();
     ASSERT_TRUE(VantorState::SaveFileToLocal("Game-1.png", "x", 1));
     ASSERT_TRUE(VantorState::SaveFileToLocal("Trophy-11.png", "x", 1));
     size_t from = functions().size();

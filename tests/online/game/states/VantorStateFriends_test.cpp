@@ -17,9 +17,9 @@
 #include "online/text/StringManager.h"
 #include "tests/support/FriendsScreenTest.h"
 
-using test::iconText;
 using test::screenPixel;
 using test::SFriendSpec;
+using test::smallPngBase64;
 using test::SPixel;
 
 namespace
@@ -300,7 +300,8 @@ TEST_F(FriendsScreen, PicturesComeOneAtATimeAndFromTheCacheAfter)
     std::vector<SFriendSpec> friends = {{"ann"}, {"cyd"}};
     friends[0].Avatar = "a1";
     friends[1].Avatar = "a2";
-    VantorStateFriends* screen = openFriends(friends, "1^A^30", {answer(101, "0" + iconText())});
+    VantorStateFriends* screen =
+        openFriends(friends, "1^A^30", {answer(101, "0" + smallPngBase64())});
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(runUntil([&] { return screen->Avatar(1) != nullptr; }));
     EXPECT_EQ(since(functions().size() - 4), (std::vector<int>{63, 61, 101, 101}));
