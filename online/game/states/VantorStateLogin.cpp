@@ -50,8 +50,6 @@ const char* deviceId()
     return g_pVantorInstance ? g_pVantorInstance->m_szUDID : "";
 }
 
-//! The file of the terms stamp last accepted by a user; empty for a name
-//! that may not name a file.
 VantorMenuItem* addItem(VantorMenu* menu, CorvixObserver* observer, int id, int text,
                         const vantor::_TouchRect& rect, int font)
 {

@@ -769,7 +769,7 @@ void VantorStateMessage::paintText(const char* text, int lines)
     CVantorFont* font = m_pHandler->GetFont(6);
     if (!font)
         return;
-    font->InitPage(text, 265);
+    // The caller has laid the text out in font 6 to count its lines.
     font->DrawPage(graphics, text, 105, lines < 8 ? 115 : 115 - m_iOffset, 20, 0);
 }
 
@@ -814,9 +814,8 @@ void VantorStateMessage::paintRead()
     if (m_iLinkStart >= 0) {
         const uint32_t color = graphics->m_color;
         graphics->m_color = 0xFF000000;
-        CVantorFont* f6 = m_pHandler->GetFont(6);
-        const int lh = f6->GetLineHeight();
-        const int dy = lh - f6->GetLineSpacing();
+        const int lh = font->GetLineHeight();
+        const int dy = lh - font->GetLineSpacing();
         const int x0 = m_linkRect[0], y0 = m_linkRect[1], x1 = m_linkRect[2], y1 = m_linkRect[3];
         if (y1 - y0 < lh) {
             graphics->DrawLine(x0, y0 + dy, x1, y0 + dy);

@@ -30,18 +30,6 @@ std::string cacheName(const char* format, int id)
     return name;
 }
 
-//! The cached picture of that name, or null.
-vantor::CGLImage* fromCache(const std::string& name)
-{
-    unsigned char* bytes = nullptr;
-    int length = 0;
-    if (!VantorState::LoadFileFromLocal(name.c_str(), &bytes, &length))
-        return nullptr;
-    vantor::CGLImage* image = new vantor::CGLImage(bytes, length);
-    delete[] bytes;
-    return image;
-}
-
 } // namespace
 
 VantorStateTrophy::VantorStateTrophy(VantorStateHandler* handler) : VantorState(handler, true)
@@ -118,7 +106,7 @@ void VantorStateTrophy::LoadGameIcon()
 {
     for (; m_iIcon < m_iGames; ++m_iIcon) {
         VantorGameInfo& game = m_pOwn[m_iIcon];
-        if (vantor::CGLImage* icon = fromCache(cacheName("Game-%d.png", game.id))) {
+        if (vantor::CGLImage* icon = LoadPicFromLocal(cacheName("Game-%d", game.id).c_str())) {
             delete game.icon;
             game.icon = icon;
             continue;
@@ -142,7 +130,7 @@ void VantorStateTrophy::LoadCurTrophyIcon()
             continue;
         }
         TrophyInfo& trophy = game.trophies[m_iTrophy];
-        if (vantor::CGLImage* icon = fromCache(cacheName("Trophy-%d.png", trophy.id))) {
+        if (vantor::CGLImage* icon = LoadPicFromLocal(cacheName("Trophy-%d", trophy.id).c_str())) {
             delete trophy.icon;
             trophy.icon = icon;
             ++m_iTrophy;
