@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "online/game/CVantor.h"
 #include "online/game/VantorState.h"
 #include "online/game/VantorStateHandler.h"
 #include "online/gles/CGLImage.h"
@@ -240,4 +241,9 @@ vantor::CGLImage* pictureFromAnswer(const char* data, int length, const char* ca
     if (!data || length <= 1)
         return new vantor::CGLImage;
     return decodePicture(data + 1, length - 1, cacheName);
+}
+
+int sectionLanguage()
+{
+    return g_pVantorInstance ? g_pVantorInstance->m_iLanguage : 0;
 }

@@ -20,6 +20,9 @@ extern const int ZEZ_LANG_MAP[6];
 //! The language code requests carry, by language index.
 extern const char* const LANG_FOR_SERVER[6];
 
+//! The open section's language index (0 without a section).
+int sectionLanguage();
+
 //! The first language index whose code equals the text (case-sensitive);
 //! 0 for any other code or none.
 int getLangIndexFromServer(const char* code);

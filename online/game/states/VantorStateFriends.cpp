@@ -57,14 +57,9 @@ const SItem k_detail[] = {{1536, {400, 20, 69, 71}, 77, 78, 0, 0, 219, 3, 34, 71
 const SItem k_game[] = {{1541, {78, 187, 158, 37}, 273, 274, 0, 0, 194, 5, 79, 18, 3},
                         {1542, {244, 187, 158, 37}, 275, 276, 0, 0, 195, 5, 79, 18, 3}};
 
-int language()
-{
-    return g_pVantorInstance ? g_pVantorInstance->m_iLanguage : 0;
-}
-
 int pictureSet()
 {
-    const int lang = language();
+    const int lang = sectionLanguage();
     return ZEZ_LANG_MAP[lang >= 0 && lang < 6 ? lang : 0];
 }
 

@@ -35,11 +35,6 @@ namespace
 //! The trophy marks of "trophy.sav".
 constexpr int kTrophyMarks = 1005;
 
-int language()
-{
-    return g_pVantorInstance ? g_pVantorInstance->m_iLanguage : 0;
-}
-
 const char* deviceText()
 {
     return g_pVantorInstance ? g_pVantorInstance->m_szText : nullptr;
@@ -251,7 +246,7 @@ void VantorStateLogin::SetSubState(OnlineSubState state)
         m_bAgree = false;
         setTick(m_pTermsMenu, 518, false);
         if (VantorMenuItem* accept = m_pTermsMenu ? m_pTermsMenu->GetItemById(519) : nullptr) {
-            accept->SetPic(0, 211 + 3 * ZEZ_LANG_MAP[language()], 0, 0);
+            accept->SetPic(0, 211 + 3 * ZEZ_LANG_MAP[sectionLanguage()], 0, 0);
             accept->SetEnable(false);
         }
         m_iContentHeight = 0;
@@ -331,7 +326,7 @@ void VantorStateLogin::startRequest()
 void VantorStateLogin::sendLogin()
 {
     m_gl_login->SendLogin(m_szUserName, m_szPassword, m_iLoginNumber, 1, false, deviceText(),
-                          LANG_FOR_SERVER[language()], deviceId());
+                          LANG_FOR_SERVER[sectionLanguage()], deviceId());
     startRequest();
 }
 
@@ -340,7 +335,7 @@ void VantorStateLogin::SendCreate()
     if (!vtr_country[0])
         std::strcpy(vtr_country, "US");
     m_gl_user->sendRegister(m_szUserName, m_szPassword, m_szEmail, vtr_country, m_bEmailFlag,
-                            deviceText(), LANG_FOR_SERVER[language()], deviceId());
+                            deviceText(), LANG_FOR_SERVER[sectionLanguage()], deviceId());
     startRequest();
     SetSubState(WAITING);
     m_iPrevSubState = REGISTER;
@@ -377,7 +372,7 @@ void VantorStateLogin::OnMenuItemClicked(int id)
         SetSubState(RETRIEVAL);
         return;
     case 258:
-        m_gl_user->sendGetGeneralCondition(LANG_FOR_SERVER[language()]);
+        m_gl_user->sendGetGeneralCondition(LANG_FOR_SERVER[sectionLanguage()]);
         startRequest();
         m_iSubState = WAITING;
         m_iPrevSubState = LOGIN;
@@ -432,8 +427,8 @@ void VantorStateLogin::OnMenuItemClicked(int id)
         m_bAgree = !m_bAgree;
         setTick(m_pTermsMenu, 518, m_bAgree);
         if (VantorMenuItem* accept = m_pTermsMenu->GetItemById(519)) {
-            accept->SetPic(0, (m_bAgree ? 209 : 211) + 3 * ZEZ_LANG_MAP[language()], 0, 0);
-            accept->SetSelPic(0, 210 + 3 * ZEZ_LANG_MAP[language()], 0, 0);
+            accept->SetPic(0, (m_bAgree ? 209 : 211) + 3 * ZEZ_LANG_MAP[sectionLanguage()], 0, 0);
+            accept->SetSelPic(0, 210 + 3 * ZEZ_LANG_MAP[sectionLanguage()], 0, 0);
             accept->SetEnable(m_bAgree);
         }
         return;
@@ -704,7 +699,7 @@ void VantorStateLogin::signInChain(const char* data, int length)
     delete[] bytes;
     if (saved != (m_szTermsStamp ? m_szTermsStamp : "")) {
         m_bReaccept = true;
-        m_gl_user->sendGetGeneralCondition(LANG_FOR_SERVER[language()]);
+        m_gl_user->sendGetGeneralCondition(LANG_FOR_SERVER[sectionLanguage()]);
         return;
     }
     m_bTermsAccepted = true;

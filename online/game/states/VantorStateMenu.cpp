@@ -35,11 +35,6 @@ using vantor::QV_DEBUG_OUT;
 namespace
 {
 
-int language()
-{
-    return g_pVantorInstance ? g_pVantorInstance->m_iLanguage : 0;
-}
-
 struct SItem
 {
     int Id;
@@ -366,7 +361,7 @@ void VantorStateMenu::PaintAvatar(const vantor::CGLImage* image, int x, int y, i
         return;
     if (image && image->IsNull()) {
         if (sprite)
-            sprite->PaintFrame(g, 225 + ZEZ_LANG_MAP[language()], x, y, 0);
+            sprite->PaintFrame(g, 225 + ZEZ_LANG_MAP[sectionLanguage()], x, y, 0);
         return;
     }
     const bool scaled = width > 0 && height > 0;

@@ -74,11 +74,6 @@ void show(VantorMenu* menu, int id, bool visible)
         item->SetVisible(visible);
 }
 
-int language()
-{
-    return g_pVantorInstance ? g_pVantorInstance->m_iLanguage : 0;
-}
-
 } // namespace
 
 VantorStateMessage::VantorStateMessage(VantorStateHandler* handler, const char* recipient)
@@ -119,7 +114,7 @@ void VantorStateMessage::GetDateTimeStrByLang(const char* date, char* out, int s
     if (!date || !*date || !out || size <= 0)
         return;
     if (language == -1)
-        language = ::language();
+        language = ::sectionLanguage();
     if (language < 0 || language > 5)
         return;
     int16_t numbers[6] = {};

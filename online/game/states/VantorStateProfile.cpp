@@ -65,11 +65,6 @@ bool inside(int x, int y, const vantor::_TouchRect& r)
     return r.Contain(vantor::_TouchPoint{x, y});
 }
 
-int language()
-{
-    return g_pVantorInstance ? g_pVantorInstance->m_iLanguage : 0;
-}
-
 bool sameId(const char* a, const char* b)
 {
     return strcasecmp(a ? a : "", b ? b : "") == 0;
@@ -144,7 +139,7 @@ VantorStateProfile::VantorStateProfile(VantorStateHandler* handler) : VantorStat
         if (VantorMenuItem* item = m_pMenu ? m_pMenu->GetItemById(id) : nullptr)
             item->SetTitle("");
 
-    const int set = ZEZ_LANG_MAP[language()];
+    const int set = ZEZ_LANG_MAP[sectionLanguage()];
     m_pMainMenu = new VantorMenu(0, 0);
     for (const SItem& item : k_mainItems) {
         m_pMainMenu->AddMenuItem(this, item.Id, "", item.Rect);
