@@ -501,12 +501,6 @@ void VantorStateChat::UpdateMobileHeight()
         m_iScroll = m_iScrollRange;
 }
 
-int VantorStateChat::lineHeight() const
-{
-    CVantorFont* font = m_pHandler ? m_pHandler->GetFont(9) : nullptr;
-    return font ? font->GetLineHeight() : 0;
-}
-
 int VantorStateChat::lineSpan(const MsgRecord& record) const
 {
     CVantorFont* font = m_pHandler ? m_pHandler->GetFont(9) : nullptr;
