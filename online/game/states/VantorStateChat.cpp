@@ -110,15 +110,7 @@ VantorStateChat::VantorStateChat(VantorStateHandler* handler, vantor::CorvixChat
     }
     m_pConfirmMenu = CVantorMessageBox::GenerateConfirmMenu(this);
     m_pRoomList = new vantor::CorvixChatRoomList;
-    if (room) {
-        ChatRoomInfo& info = m_rooms[room->m_roomJid];
-        addSystemLine(info, vantor::GetString(204, -1));
-        info.state = 2;
-        info.joinStamp = vantor::QV_API_GET_TIME();
-        m_pRoomList->Add(room->m_roomJid, room);
-        m_pCurrentRoom = room;
-        m_pCurrentInfo = &info;
-    }
+    AddChatRoom(room);
     m_iSubState = WAITING;
     m_iScroll = 0;
     UpdateMobileHeight();
