@@ -1024,7 +1024,6 @@ void VantorStateChat::PaintChat()
                 }
                 const int colour = record.colour >= 0 && record.colour < 8 ? record.colour : 0;
                 font->SetFontColor(g_chatColor[colour]);
-                font->InitPage(record.text.c_str(), kLineWidth);
                 font->DrawPage(g, record.text.c_str(), 85, y + h / 2, 6, 0);
                 font->SetFontColor(0xFFFFFFFF);
             }
