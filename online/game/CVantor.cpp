@@ -200,15 +200,13 @@ bool CVantor::Update()
     }
     VantorState* top = m_pStates[m_iTop];
     // A popup waiting to show paints over the screen it will be pushed on;
-    // one already on the stack keeps the screen beneath it.
-    if (m_pInvitationState && !IsOnStack(m_pInvitationState))
-        if (auto* popup = dynamic_cast<VantorStateChatInvitation*>(m_pInvitationState))
-            popup->SetLastState(top);
-    // The popup stays queued while it shows; covered, it is not pushed twice.
-    if (m_pInvitationState && top->State() != 10 && !top->IsProcess() &&
-        !IsOnStack(m_pInvitationState)) {
+    // one already on the stack keeps the screen beneath it. The popup stays
+    // queued while it shows; covered, it is not pushed twice.
+    if (m_pInvitationState && !IsOnStack(m_pInvitationState)) {
         VantorState* popup = m_pInvitationState;
-        if (PushVantorState(popup)) {
+        if (auto* invitation = dynamic_cast<VantorStateChatInvitation*>(popup))
+            invitation->SetLastState(top);
+        if (top->State() != 10 && !top->IsProcess() && PushVantorState(popup)) {
             popup->CancelRequest();
             popup->RegisterOnlineObject();
         }

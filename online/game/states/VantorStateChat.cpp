@@ -110,15 +110,7 @@ VantorStateChat::VantorStateChat(VantorStateHandler* handler, vantor::CorvixChat
     }
     m_pConfirmMenu = CVantorMessageBox::GenerateConfirmMenu(this);
     m_pRoomList = new vantor::CorvixChatRoomList;
-    if (room) {
-        ChatRoomInfo& info = m_rooms[room->m_roomJid];
-        addSystemLine(info, vantor::GetString(204, -1));
-        info.state = 2;
-        info.joinStamp = vantor::QV_API_GET_TIME();
-        m_pRoomList->Add(room->m_roomJid, room);
-        m_pCurrentRoom = room;
-        m_pCurrentInfo = &info;
-    }
+    AddChatRoom(room);
     m_iSubState = WAITING;
     m_iScroll = 0;
     UpdateMobileHeight();
@@ -499,12 +491,6 @@ void VantorStateChat::UpdateMobileHeight()
     m_iScrollRange = total - 191 > 0 ? total - 191 : 0;
     if (m_iScroll > m_iScrollRange)
         m_iScroll = m_iScrollRange;
-}
-
-int VantorStateChat::lineHeight() const
-{
-    CVantorFont* font = m_pHandler ? m_pHandler->GetFont(9) : nullptr;
-    return font ? font->GetLineHeight() : 0;
 }
 
 int VantorStateChat::lineSpan(const MsgRecord& record) const
@@ -1038,7 +1024,6 @@ void VantorStateChat::PaintChat()
                 }
                 const int colour = record.colour >= 0 && record.colour < 8 ? record.colour : 0;
                 font->SetFontColor(g_chatColor[colour]);
-                font->InitPage(record.text.c_str(), kLineWidth);
                 font->DrawPage(g, record.text.c_str(), 85, y + h / 2, 6, 0);
                 font->SetFontColor(0xFFFFFFFF);
             }

@@ -155,7 +155,6 @@ private:
     void HandleEventChat(const vantor::_event& event);
     void HandleEventSetColor(const vantor::_event& event);
     const char* GetPosTalker(int y) const;
-    int lineHeight() const;
     int lineSpan(const MsgRecord& record) const;
     int tabAt(int x) const;
     void PaintChat();

@@ -285,12 +285,10 @@ void VantorStateChatInvitation::OnRequestSuccess(int functionId, const char* dat
             pictureFromAnswer(data, length, m_gl_user->getOtherUserAvatar());
         if (m_bPictureStale) {
             delete picture;
-            picture = nullptr;
-        }
-        if (m_bPictureStale)
             m_bPictureRequested = m_bPictureStale = false;
-        else
+        } else {
             takePicture(picture);
+        }
         break;
     }
     default:
