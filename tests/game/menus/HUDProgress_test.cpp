@@ -9,9 +9,44 @@
 #include "game/menus/MenuHUDWidgets.h"
 #include "game/minigame/Minigame.h"
 #include "tests/support/MenuCareerTest.h"
+#include "tests/support/MenuTest.h"
+#include "tools/swf/MenuBuilder.h"
 
 namespace
 {
+
+//! The prompts' movie as four fields written by setPrompt, in the order of
+//! its arguments.
+class FeedbackArgumentsTest : public test::MenuTest
+{
+};
+
+TEST_F(FeedbackArgumentsTest, APromptWithoutTextPassesNullBetweenTheKindAndThePlace)
+{
+    tools::swf::MenuBuilder builder("GameScore");
+    const char* const fields[] = {"Kind", "Text", "X", "Y"};
+    for (int i = 0; i < 4; ++i)
+        builder.addField({"", "", px(0, 20 * i, 100, 20 * i + 20), "", 240, fields[i]});
+    builder.addFunction({"setPrompt", tools::swf::MenuBuilder::EAction::SetText,
+                         std::vector<std::string>(fields, fields + 4)});
+    std::shared_ptr<DavevuVA> movie = loadMovie("gfx/2d/InGameMenu/GameScore2.S", builder.bytes());
+    movie->Update(34, false); // the first frame defines the function
+    HUDVisualFeedback feedback(movie);
+    const auto written = [&movie, &fields] {
+        std::string all;
+        for (const char* field : fields) {
+            swfplayer::as_value text;
+            if (swfplayer::character* found = movie->Find(field))
+                found->get_member("text", &text);
+            all += std::string(text.to_string()) + " ";
+        }
+        return all;
+    };
+    feedback.great({240, 160});
+    EXPECT_EQ(written(), "GREAT null 240 160 ");
+    feedback.prompt("Hot!", {10, 20}, "OTHER");
+    EXPECT_EQ(written(), "OTHER Hot! 10 20 ");
+}
 
 #ifdef COOKGAME_EXE
 //! The HUD's common widgets over the sample movies.
@@ -89,7 +124,7 @@ TEST_F(SampleHUDTest, FeedbackPassesKindTextAndPlaceAndPreloadsItsPrompts)
     ASSERT_NE(movie, nullptr);
     feedback.great({240, 160});
     EXPECT_EQ(movieText(movie, "Prompt.Kind"), "GREAT");
-    EXPECT_EQ(movieText(movie, "Prompt.Text"), "undefined") << "a null text is no string";
+    EXPECT_EQ(movieText(movie, "Prompt.Text"), "null") << "no text is the null value";
     EXPECT_EQ(movieText(movie, "Prompt.X"), "240");
     EXPECT_EQ(movieText(movie, "Prompt.Y"), "160");
     feedback.prompt("Hot!", {10, 20}, "OTHER");
