@@ -1,15 +1,37 @@
 #include "game/core/GSLoading.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/core/Application.h"
 #include "game/core/Loader.h"
 #include "game/core/LoadingFX.h"
 #include "game/menus/MenuManager.h"
 #include "game/text/Localisation.h"
 #include "platform/IInputSource.h"
+#include "swf/script/as_value.h"
 
 int loadingTime = 3000;
 int curTime = 0;
 LoadingFX loadingFX;
+
+namespace
+{
+
+//! Fills the movie's bar as far as the loader's steps have come, but no
+//! further than the shortest stay has passed, so that it is full as the
+//! state leaves.
+void showProgress(const Loader* loader)
+{
+    const float steps = loader ? loader->stepFraction() : 1.0f;
+    const float waited =
+        loadingTime > 0 ? static_cast<float>(curTime) / static_cast<float>(loadingTime) : 1.0f;
+    const float done = std::max(0.0f, std::min({steps, waited, 1.0f}));
+    const swfplayer::as_value percent(std::floor(done * 100.0f));
+    loadingFX.InvokeASCallback("Loading", "setProgress", &percent, 1);
+}
+
+} // namespace
 
 void GSLoading::ctor(const StateMachine*)
 {
@@ -41,8 +63,12 @@ void GSLoading::update(StateMachine* machine, int frameTime)
         loadingFX.Update(frameTime, false);
     if (m_Loader && m_Loader->hasNext()) {
         m_Loader->advance();
+        if (m_ShowMovie)
+            showProgress(m_Loader);
         return;
     }
+    if (m_ShowMovie)
+        showProgress(m_Loader);
     if (curTime < loadingTime)
         return;
     // The end step, as a rule a menu change, runs once, in the frame the

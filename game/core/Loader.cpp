@@ -34,6 +34,19 @@ bool Loader::hasNext() const
     return m_next < m_steps.size() && m_steps[m_next].first != "endstep";
 }
 
+float Loader::stepFraction() const
+{
+    size_t ordinary = 0, done = 0;
+    for (size_t i = 0; i < m_steps.size(); ++i) {
+        if (m_steps[i].first == "endstep")
+            continue;
+        ++ordinary;
+        if (i < m_next)
+            ++done;
+    }
+    return ordinary == 0 ? 1.0f : static_cast<float>(done) / static_cast<float>(ordinary);
+}
+
 bool Loader::hasEndStep() const
 {
     return m_next < m_steps.size() && m_steps[m_next].first == "endstep";

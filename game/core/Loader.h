@@ -25,6 +25,9 @@ public:
     void advance();
 
     size_t stepCount() const { return m_steps.size(); }
+    //! The part of the steps before the end step performed so far, 0 to 1;
+    //! 1 when there are none.
+    float stepFraction() const;
     //! The steps as (kind, name), in order.
     const std::vector<std::pair<std::string, std::string>>& steps() const { return m_steps; }
 

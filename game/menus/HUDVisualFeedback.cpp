@@ -27,8 +27,10 @@ void HUDVisualFeedback::setBadPrompt(const char* text)
 void HUDVisualFeedback::prompt(const char* text, const viz::core::position2d<viz::s32>& position,
                                const char* kind)
 {
+    // No text is the ActionScript null: the movie shows the kind's own.
+    const swfplayer::as_value noText(static_cast<swfplayer::as_object*>(nullptr));
     const swfplayer::as_value arguments[4] = {
-        swfplayer::as_value(kind), text ? swfplayer::as_value(text) : swfplayer::as_value(),
+        swfplayer::as_value(kind), text ? swfplayer::as_value(text) : noText,
         swfplayer::as_value(position.X), swfplayer::as_value(position.Y)};
     invoke("GameScore", "setPrompt", arguments, 4);
 }

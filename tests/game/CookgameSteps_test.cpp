@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "tests/support/CookgameRun.h"
@@ -366,6 +367,24 @@ TEST_F(CookgameSteps, LemonadePouredToTheLineInThreeGlassesRanksThree)
     EXPECT_TRUE(near(image, project(0, -3, 2), Lemon));
     EXPECT_TRUE(near(image, project(0, -3, 4), Lemon));
     EXPECT_TRUE(near(image, project(0, -3, 7.5), GlassBody));
+    // The swipe hint: a small orange arrow lying on the board before the
+    // full glass (content/scenes/Interface_item_3D/Arrows/Arr_r_to_l), the
+    // glasses behind clear of it.
+    const test::SScreenPoint from = project(-10, -10, 3), to = project(12, -10, 3);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 320; ++y) {
+        for (int x = 0; x < 480; ++x) {
+            const SRgb p = pixel(image, x, y);
+            if (!(p.R > 200 && p.G > 50 && p.G < 130 && p.B < 90))
+                continue;
+            const bool before = x >= from.X - 6 && x <= to.X + 6 && std::abs(y - from.Y) <= 12;
+            ++(before ? inside : outside);
+        }
+    }
+    EXPECT_GT(inside, 40);
+    EXPECT_LT(inside, 1200) << "small";
+    EXPECT_EQ(outside, 0);
+    EXPECT_TRUE(near(image, project(-16, 14, 4), GlassBody));
     EXPECT_TRUE(near(shot("score"), RankBox, Rank3));
     EXPECT_EQ(storedRank("Lemonade"), 3);
 }

@@ -240,8 +240,12 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
         }
         if (what == "clip") {
             long x, y;
-            if (!wordCount(w, 4, 4, message) || !plain(w[1], message) || !room(out.Clips, message))
+            if (!wordCount(w, 4, 5, message) || !plain(w[1], message) || !room(out.Clips, message))
                 return false;
+            if (w.size() > 4 && w[4] != "hidden") {
+                message = "a clip's last word is \"hidden\" or none";
+                return false;
+            }
             if (w[1].find('.') != std::string::npos) {
                 message = "a clip lies in the top clip: \"" + w[1] + "\" holds a dot";
                 return false;
@@ -252,6 +256,8 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
                 return false;
             }
             out.Clips.push_back({w[1], {static_cast<int32_t>(x), static_cast<int32_t>(y)}});
+            if (w.size() > 4)
+                out.HiddenClips.push_back(w[1]);
             return true;
         }
         if (what == "list") {
@@ -319,7 +325,8 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
             out.Conveyors.push_back(c);
             return true;
         }
-        if (what == "focus" || what == "also" || what == "press" || what == "method") {
+        if (what == "focus" || what == "also" || what == "press" || what == "method" ||
+            what == "call") {
             if (!wordCount(w, 3, what == "also" ? 4 : 3, message))
                 return false;
             for (swf::MenuBuilder::List& list : out.Lists) {
@@ -341,6 +348,8 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
                     b.PressCommand = w[2];
                 else if (what == "method")
                     b.Methods.push_back(w[2]);
+                else if (what == "call")
+                    b.Calls.push_back(w[2]);
                 else
                     b.More.emplace_back(w[2], w.size() > 3 ? w[3] : std::string());
                 return true;
@@ -359,7 +368,8 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
                        {"relay", EAction::Relay, 3, 3},     {"toggle", EAction::Toggle, 4, 4},
                        {"clear", EAction::Clear, 3, 3},     {"next", EAction::Next, 5, 5},
                        {"turn", EAction::Turn, 3, 5},       {"place", EAction::Place, 3, 4},
-                       {"front", EAction::Front, 5, 5}};
+                       {"front", EAction::Front, 5, 5},     {"clock", EAction::Clock, 3, 3},
+                       {"badge", EAction::Badge, 4, 16}};
         for (const auto& action : actions) {
             if (what != action.Directive)
                 continue;
@@ -367,8 +377,8 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
             if (!wordCount(w, action.Low, action.High, message) || !room(out.Functions, message))
                 return false;
             for (size_t i = 1; i < w.size(); ++i) {
-                if (action.Action == EAction::Turn && i == 2)
-                    continue; // the step, read below
+                if ((action.Action == EAction::Turn || action.Action == EAction::Badge) && i == 2)
+                    continue; // the step or the frames, read below
                 const bool slotPattern = action.Action == EAction::Next && i == 2;
                 if (!(slotPattern ? pattern(w[i], message) : plain(w[i], message)))
                     return false;
@@ -376,13 +386,34 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
             f.Name = w[1];
             f.Action = action.Action;
             if (action.Action == EAction::SetText || action.Action == EAction::Choose ||
-                action.Action == EAction::Visible)
+                action.Action == EAction::Visible || action.Action == EAction::Clock)
                 f.Targets.assign(w.begin() + 2, w.end());
+            if (action.Action == EAction::Badge) {
+                // badge <function> <frames> <clip>.<field> [<kind> <clip>] ...
+                long frames = 0;
+                std::string clip, field;
+                if (!ManifestReader::number(w[2], 1, 3600, frames)) {
+                    message = "badge takes 1 to 3600 frames";
+                    return false;
+                }
+                if (!clipChild(out, w[3], clip, field, message))
+                    return false;
+                if (clip.empty() || w.size() % 2 != 0) {
+                    message = "badge takes <clip>.<field>, then kinds and their clips";
+                    return false;
+                }
+                for (size_t i = 5; i < w.size(); i += 2) {
+                    if (!knownClip(out, w[i], message))
+                        return false;
+                }
+                f.Extra = std::to_string(frames);
+                f.Targets.assign(w.begin() + 3, w.end());
+            }
             if (action.Action == EAction::Move) {
                 if (!knownClip(out, w[2], message))
                     return false;
-                if (w[3] != "x" && w[3] != "y") {
-                    message = "move takes x or y";
+                if (w[3] != "x" && w[3] != "y" && w[3] != "xscale") {
+                    message = "move takes x, y or xscale";
                     return false;
                 }
                 f.Targets = {w[2]};
@@ -523,7 +554,9 @@ swf::MenuBuilder SMovieDescription::builder() const
     for (const auto& command : AttachCommands)
         menu.attachCommand(command.first, command.second);
     for (const auto& clip : Clips)
-        menu.addClip(clip.first, clip.second.first * Twips, clip.second.second * Twips);
+        menu.addClip(clip.first, clip.second.first * Twips, clip.second.second * Twips,
+                     std::find(HiddenClips.begin(), HiddenClips.end(), clip.first) !=
+                         HiddenClips.end());
     for (const swf::MenuBuilder::List& list : Lists)
         menu.addList(list);
     for (const swf::MenuBuilder::Function& function : Functions)

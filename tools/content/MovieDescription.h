@@ -55,6 +55,8 @@ struct SMovieDescription
     std::vector<swf::MenuBuilder::Function> Functions;
     //! Sub-clips with their origin in pixels.
     std::vector<std::pair<std::string, std::pair<int32_t, int32_t>>> Clips;
+    //! Sub-clips hidden from the first frame on.
+    std::vector<std::string> HiddenClips;
     std::vector<swf::MenuBuilder::List> Lists;
     std::vector<swf::MenuBuilder::Conveyor> Conveyors;
     //! Pictures (0), buttons and rectangles (1) and fields (2) in the order

@@ -151,9 +151,11 @@ MenuBuilder& MenuBuilder::addFunction(const Function& f)
     return *this;
 }
 
-MenuBuilder& MenuBuilder::addClip(const std::string& name, int32_t x, int32_t y)
+MenuBuilder& MenuBuilder::addClip(const std::string& name, int32_t x, int32_t y, bool hidden)
 {
     Clips.push_back({name, {x, y}});
+    if (hidden)
+        HiddenClips.push_back(name);
     return *this;
 }
 
@@ -216,9 +218,10 @@ struct SButtonActions
     std::vector<std::pair<std::string, ActionAssembler::Body>> Release;
     std::vector<std::pair<std::string, ActionAssembler::Body>> Focus;
     std::vector<std::pair<std::string, ActionAssembler::Body>> Press;
-    //! Functions of the top clip offered on the button, and the path from
-    //! the button up to the top clip.
+    //! Functions of the top clip offered on the button, those it calls
+    //! when released, and the path from the button up to the top clip.
     std::vector<std::string> Methods;
+    std::vector<std::string> Calls;
     std::string TopClip = "_parent";
 };
 
@@ -269,13 +272,21 @@ uint16_t defineButton(MovieWriter& movie, const Rect& local, const Rgba& color, 
         sprite.frameLabel(label).replace(
             movie.defineShape(Shape::filledRect(local, MenuBuilder::labelColor(label, color))), 1,
             {});
-        const auto* sent = label == "released" || label == "clicked" ? &actions.Release
-                           : label == "focus_in"                     ? &actions.Focus
-                                                                     : nullptr;
-        if (sent && !sent->empty()) {
+        const bool release = label == "released" || label == "clicked";
+        const auto* sent = release               ? &actions.Release
+                           : label == "focus_in" ? &actions.Focus
+                                                 : nullptr;
+        const std::vector<std::string> none;
+        const std::vector<std::string>& calls = release ? actions.Calls : none;
+        if (sent && (!sent->empty() || !calls.empty())) {
             ActionAssembler commands;
             for (const auto& command : *sent)
                 fsCommandWith(commands, command.first, command.second);
+            for (const std::string& call : calls) {
+                commands.push(0);
+                pushPath(commands, actions.TopClip);
+                commands.push(call).callMethod().pop();
+            }
             sprite.doAction(commands);
         }
         sprite.showFrame();
@@ -333,6 +344,7 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
         if (!b.PressCommand.empty())
             actions.Press.emplace_back(b.PressCommand, text(b.Name));
         actions.Methods = b.Methods;
+        actions.Calls = b.Calls;
         if (!b.Clip.empty())
             actions.TopClip = "_parent._parent";
         const uint16_t id = defineButton(movie, local, b.Color, b.Labelled, actions);
@@ -394,6 +406,11 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
         if (function.Action == EAction::Turn && function.Extra == "=")
             functions.getVariable("this").push({"page", 0}).setMember();
     }
+    for (const std::string& hidden : HiddenClips) {
+        pushPath(functions, hidden);
+        functions.push({"_visible", false}).setMember();
+    }
+    defineBadgeTimer(functions);
     functions.defineFunction("onAttach", {}, [this](ActionAssembler& body) {
         setOwnMember(body, "attached");
         for (const auto& command : AttachCommands)
@@ -511,8 +528,74 @@ void MenuBuilder::defineFunction(ActionAssembler& functions, const Function& f) 
         }
         case EAction::Move:
             pushPath(body, f.Targets.empty() ? std::string() : f.Targets[0]);
-            body.push(f.Extra == "y" ? "_y" : "_x").getVariable("a").setMember();
+            body.push(f.Extra == "y" ? "_y" : f.Extra == "xscale" ? "_xscale" : "_x");
+            body.getVariable("a").setMember();
             break;
+        case EAction::Clock: {
+            // b := minutes, c := seconds, d := the text; a below 0 reads 0.
+            const std::string at = f.Name + "Clock";
+            const auto setLocal = [&body](const char* name, const ActionAssembler::Body& value) {
+                body.push(name);
+                value(body);
+                body.setVariable();
+            };
+            const auto whole = [](int32_t divisor, int32_t modulus) {
+                return [=](ActionAssembler& a) {
+                    a.getVariable("a").push(divisor).divide().op(swfplayer::ACTION_TO_INTEGER);
+                    if (modulus > 0)
+                        a.push(modulus).modulo();
+                };
+            };
+            body.getVariable("a").push(0).less2().logicalNot().branchIfTrue(at + "Positive");
+            setLocal("a", [](ActionAssembler& a) { a.push(0); });
+            body.label(at + "Positive");
+            setLocal("b", whole(60000, 0));
+            setLocal("c", whole(1000, 60));
+            setLocal("d", [](ActionAssembler& a) { a.push(""); });
+            for (const char* part : {"b", "c"}) {
+                const std::string padded = at + part;
+                body.getVariable(part).push(10).less2().logicalNot().branchIfTrue(padded);
+                setLocal("d", [](ActionAssembler& a) { a.getVariable("d").push("0").add2(); });
+                body.label(padded);
+                setLocal("d", [part](ActionAssembler& a) {
+                    a.getVariable("d").getVariable(part).add2();
+                });
+                if (std::string(part) == "b")
+                    setLocal("d", [](ActionAssembler& a) { a.getVariable("d").push(":").add2(); });
+            }
+            pushPath(body, f.Targets.empty() ? std::string() : f.Targets[0]);
+            body.push("text").getVariable("d").setMember();
+            break;
+        }
+        case EAction::Badge: {
+            const std::string at = f.Name + "Badge";
+            const std::string field = f.Targets.empty() ? std::string() : f.Targets[0];
+            const std::string textClip = field.substr(0, field.rfind('.'));
+            const auto show = [&body](const std::string& clip) {
+                pushPath(body, clip);
+                body.push({"_visible", true}).setMember();
+            };
+            hideBadge(body, f);
+            // A text is a string; null and undefined are none.
+            body.getVariable("b").op(swfplayer::ACTION_TYPE_OF).push("string").equals2();
+            body.logicalNot().branchIfTrue(at + "Kind");
+            pushPath(body, field);
+            body.push("text").getVariable("b").setMember();
+            show(textClip);
+            body.jump(at + "Shown");
+            body.label(at + "Kind");
+            for (size_t i = 1; i + 1 < f.Targets.size(); i += 2) {
+                body.getVariable("a").push(f.Targets[i]).equals2().logicalNot();
+                body.branchIfTrue(at + std::to_string(i));
+                show(f.Targets[i + 1]);
+                body.jump(at + "Shown");
+                body.label(at + std::to_string(i));
+            }
+            show(textClip);
+            body.label(at + "Shown");
+            body.getVariable("this").push({f.Name + "Left", std::stoi(f.Extra)}).setMember();
+            break;
+        }
         case EAction::Choose:
         case EAction::Visible: {
             // Target "clip.prefix" or "prefix"; the children are the items
@@ -798,7 +881,59 @@ std::vector<std::string> MenuBuilder::childrenOf(const std::string& clip,
         if (b.Clip == clip && b.Name.compare(0, prefix.size(), prefix) == 0)
             names.push_back(b.Name);
     }
+    for (const auto& sub : Clips) {
+        if (clip.empty() && sub.first.compare(0, prefix.size(), prefix) == 0)
+            names.push_back(sub.first);
+    }
     return names;
+}
+
+std::vector<std::string> MenuBuilder::badgeClips(const Function& f)
+{
+    std::vector<std::string> clips;
+    if (!f.Targets.empty())
+        clips.push_back(f.Targets[0].substr(0, f.Targets[0].rfind('.')));
+    for (size_t i = 2; i < f.Targets.size(); i += 2)
+        clips.push_back(f.Targets[i]);
+    return clips;
+}
+
+void MenuBuilder::hideBadge(ActionAssembler& body, const Function& f)
+{
+    for (const std::string& clip : badgeClips(f)) {
+        pushPath(body, clip);
+        body.push({"_visible", false}).setMember();
+    }
+}
+
+void MenuBuilder::defineBadgeTimer(ActionAssembler& functions) const
+{
+    std::vector<const Function*> badges;
+    for (const Function& f : Functions) {
+        if (f.Action == EAction::Badge)
+            badges.push_back(&f);
+    }
+    if (badges.empty())
+        return;
+    for (const Function* f : badges) {
+        functions.getVariable("this").push({f->Name + "Left", 0}).setMember();
+        hideBadge(functions, *f);
+    }
+    // Each frame: a badge with frames left counts one down and hides at 0.
+    functions.getVariable("this").push("onEnterFrame");
+    functions.defineFunction("", {}, [&](ActionAssembler& body) {
+        for (const Function* f : badges) {
+            const std::string left = f->Name + "Left", done = f->Name + "Counted";
+            body.getVariable("this").getMember(left).push(0).greater().logicalNot();
+            body.branchIfTrue(done);
+            body.getVariable("this").push(left).getVariable("this").getMember(left);
+            body.decrement().setMember();
+            body.getVariable("this").getMember(left).push(0).greater().branchIfTrue(done);
+            hideBadge(body, *f);
+            body.label(done);
+        }
+    });
+    functions.setMember();
 }
 
 } // namespace tools::swf

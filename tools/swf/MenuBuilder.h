@@ -50,6 +50,9 @@ public:
         //! Functions of the top clip the button offers as its own: called
         //! on the button, each calls the top clip's with its arguments.
         std::vector<std::string> Methods = {};
+        //! Functions of the top clip the button calls, without arguments,
+        //! after its release commands.
+        std::vector<std::string> Calls = {};
     };
     struct Field
     {
@@ -112,7 +115,8 @@ public:
         //! Writes its arguments, in order, into the text fields named (four
         //! at most).
         SetText,
-        //! Sets the target clip's _x (Axis "x") or _y to a.
+        //! Sets the target clip's _x (Extra "x"), _y ("y") or _xscale
+        //! ("xscale", its width in percent) to a.
         Move,
         //! Shows the child <target><a>, hiding the target's other children.
         Choose,
@@ -142,6 +146,16 @@ public:
         //! function Targets[0] nearest the x Extra of the stage (within the
         //! list), when it differs from the place last sent.
         Front,
+        //! Writes a, a time in ms, as minutes and seconds ("01:05") into the
+        //! text field Targets[0]; below 0 it writes "00:00".
+        Clock,
+        //! A badge of one clip shown for Extra frames, then hidden: with a
+        //! text b (a string; not null or undefined) the clip of the text field
+        //! Targets[0] ("Prompt.Text") shows b; without one the clip paired
+        //! with the kind a in Targets[1..] (kind, clip, kind, clip ...), or
+        //! for another kind the text field's clip with its last text. The
+        //! badge's clips start hidden and hide whenever another shows.
+        Badge,
     };
     struct Function
     {
@@ -176,8 +190,9 @@ public:
     MenuBuilder& addFunction(const std::string& name, const std::vector<std::string>& hides = {});
     //! A function of the top clip doing the action; it sets <name>Called too.
     MenuBuilder& addFunction(const Function& f);
-    //! A sub-clip of the top clip with its origin at (x, y) twips.
-    MenuBuilder& addClip(const std::string& name, int32_t x, int32_t y);
+    //! A sub-clip of the top clip with its origin at (x, y) twips, hidden
+    //! from the first frame on when asked.
+    MenuBuilder& addClip(const std::string& name, int32_t x, int32_t y, bool hidden = false);
     //! A function that adds a copy of a button per call.
     MenuBuilder& addList(const List& list);
     //! The functions of a conveyor; its slot clips are added before.
@@ -203,7 +218,14 @@ private:
     void defineListFunction(ActionAssembler& functions, const List& list) const;
     void defineFunction(ActionAssembler& functions, const Function& f) const;
     void defineConveyor(ActionAssembler& functions, const Conveyor& c) const;
-    //! The buttons of the clip whose names start with the prefix.
+    //! The clips a badge function shows, its text field's clip first.
+    static std::vector<std::string> badgeClips(const Function& f);
+    //! Hides every clip of the badge.
+    static void hideBadge(ActionAssembler& body, const Function& f);
+    //! Counts the badges' frames down, hiding each whose time is up.
+    void defineBadgeTimer(ActionAssembler& functions) const;
+    //! The buttons of the clip whose names start with the prefix, and for
+    //! the top clip its sub-clips too.
     std::vector<std::string> childrenOf(const std::string& clip, const std::string& prefix) const;
     //! Hides the children of the clip whose names start with the prefix.
     void hideChildren(ActionAssembler& body, const std::string& clip,
@@ -239,6 +261,7 @@ private:
     std::vector<Image> Images;
     std::vector<Function> Functions;
     std::vector<std::pair<std::string, std::pair<int32_t, int32_t>>> Clips;
+    std::vector<std::string> HiddenClips;
     std::vector<List> Lists;
     std::vector<Conveyor> Conveyors;
     int EndFrames = 0;

@@ -568,9 +568,9 @@ protected:
         GLDrawTest::TearDown();
     }
 
-    DavevuVA& load(const std::string& name)
+    DavevuVA& load(const std::string& name, const std::string& folder = "Menu")
     {
-        const std::string path = "gfx/2d/Menu/" + name;
+        const std::string path = "gfx/2d/" + folder + "/" + name;
         Files->add(path, readContent("data2/" + path));
         Menu = std::make_unique<DavevuVA>();
         Menu->SetEventListener(&Listener);
@@ -592,6 +592,30 @@ protected:
         }
         for (int i = 0; i < 2 * tools::swf::MenuBuilder::s_sectionFrames; ++i)
             Menu->Update(34, false);
+    }
+
+    //! Draws Menu alone, turned a quarter as the game shows it, and gives
+    //! the 480 x 320 points of the picture that are not black.
+    std::set<std::pair<int, int>> drawnAlone()
+    {
+        Driver->setOrthoOrientation(viz::video::EOO_270);
+        Menu->SetViewport(0, 0, 320, 480);
+        platform::gl.glClearColor(0, 0, 0, 1);
+        platform::gl.glClear(GL_COLOR_BUFFER_BIT);
+        Menu->Render();
+        std::vector<uint8_t> all(size_t(Width) * Height * 4);
+        platform::gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        platform::gl.glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, all.data());
+        std::set<std::pair<int, int>> lit;
+        // Movie (x, y) is screen (320 - y, x), read bottom row first.
+        for (int y = 0; y < 320; ++y) {
+            for (int x = 0; x < 480; ++x) {
+                const uint8_t* p = &all[(size_t(Height - 1 - x) * Width + size_t(319 - y)) * 4];
+                if (p[0] | p[1] | p[2])
+                    lit.insert({x, y});
+            }
+        }
+        return lit;
     }
 
     std::optional<test::MovieFiles> Files;
@@ -741,4 +765,109 @@ TEST_F(SampleMoviesTest, TheMainMenuShowsItsButtonsInPlace)
                   {154, 252, {60, 120, 140, 255}}, {10, 300, {0, 0, 0, 255}}};
     for (const auto& p : points)
         EXPECT_EQ(readPixel(320 - p.Y, p.X), p.Color) << p.X << ", " << p.Y;
+}
+
+TEST_F(SampleMoviesTest, TheHudMoviesOfOnePlayLeaveEachOtherUncovered)
+{
+    // The widgets the oven, the pouring and the mixing games show at once,
+    // the badge given, the fires on the bar.
+    const struct
+    {
+        const char* Game;
+        std::vector<const char*> Movies;
+    } plays[] = {
+        {"Baking",
+         {"Clock.S", "Progress.S", "IGM_ICON.S", "GameScore2.S", "fireBar.S", "BakingProg.S",
+          "Knob.S"}},
+        {"Pouring", {"Clock.S", "Progress.S", "IGM_ICON.S", "GameScore2.S", "pourHint.S"}},
+        {"Mixing",
+         {"Clock.S", "Progress.S", "IGM_ICON.S", "GameScore2.S", "SpeedBar.S", "MixingButton.S"}},
+    };
+    for (const auto& play : plays) {
+        std::map<std::pair<int, int>, std::string> owner;
+        for (const char* name : play.Movies) {
+            const bool inGame = fs::exists(contentDir() + "data2/gfx/2d/InGameMenu/" + name);
+            DavevuVA& movie = load(name, inGame ? "InGameMenu" : "Menu");
+            ASSERT_NE(movie.GetRoot(), nullptr) << name;
+            const swfplayer::as_value null(static_cast<swfplayer::as_object*>(nullptr));
+            const swfplayer::as_value great[] = {swfplayer::as_value("GREAT"), null};
+            movie.InvokeASCallback("GameScore", "setPrompt", great, 2);
+            const swfplayer::as_value fire[] = {swfplayer::as_value("large"),
+                                                swfplayer::as_value(1000)};
+            movie.InvokeASCallback("fireBar", "generateFire", fire, 2);
+            const swfplayer::as_value half(200.0);
+            movie.InvokeASCallback("fireBar", "setSpeed", &half, 1);
+            const swfplayer::as_value second(1000.0);
+            movie.InvokeASCallback("fireBar", "updateMove", &second, 1);
+            const std::set<std::pair<int, int>> lit = drawnAlone();
+            EXPECT_FALSE(lit.empty()) << name;
+            std::map<std::string, int> covered;
+            for (const auto& point : lit) {
+                auto [at, added] = owner.emplace(point, name);
+                if (!added)
+                    ++covered[at->second];
+            }
+            for (const auto& c : covered)
+                ADD_FAILURE() << play.Game << ": " << name << " covers " << c.second
+                              << " pixels of " << c.first;
+        }
+    }
+}
+
+TEST_F(SampleMoviesTest, TheDeepFryingCardShowsTheRecipesTitleStepsAndPictures)
+{
+    DavevuVA& card = load("Cook.S", "InGameMenu");
+    const struct
+    {
+        int Level;
+        const char* Title;
+        const char* Shown;
+    } levels[] = {{1, "card1.LC_GAME_MG_DEEPFRY_TITLE", "card1"},
+                  {2, "card2.LC_GAME_TEMPURA_TITLE", "card2"},
+                  {3, "card3.LC_GAME_FRIES_TITLE", "card3"}};
+    for (const auto& level : levels) {
+        const swfplayer::as_value n(level.Level);
+        ASSERT_TRUE(card.InvokeASCallback("Cook", "gotoRecipe", &n, 1));
+        for (const char* clip : {"card1", "card2", "card3"}) {
+            const swfplayer::character* found = card.Find((std::string("Cook.") + clip).c_str());
+            ASSERT_NE(found, nullptr) << clip;
+            EXPECT_EQ(found->get_visible(), std::string(clip) == level.Shown) << level.Level;
+        }
+        swfplayer::character* title = card.Find((std::string("Cook.") + level.Title).c_str());
+        ASSERT_NE(title, nullptr) << level.Title;
+        swfplayer::as_value text;
+        title->get_member("text", &text);
+        EXPECT_STRNE(text.to_string(), "") << level.Title;
+    }
+    for (const char* step : {"LC_GAME_DEEPFRY_CARD_DROP", "LC_GAME_DEEPFRY_CARD_RISE",
+                             "LC_GAME_DEEPFRY_CARD_LIFT", "LC_GAME_DEEPFRY_CARD_START"})
+        EXPECT_NE(card.Find((std::string("Cook.") + step).c_str()), nullptr) << step;
+
+    // Tempura's card: the panel holds its title's glyphs, the pictures of
+    // the piece in the oil and on the plate, and the steps' lines.
+    const swfplayer::as_value tempura(2);
+    card.InvokeASCallback("Cook", "gotoRecipe", &tempura, 1);
+    const std::set<std::pair<int, int>> lit = drawnAlone();
+    const auto litIn = [&lit](int x0, int y0, int x1, int y1) {
+        int count = 0;
+        for (const auto& p : lit)
+            count += p.first >= x0 && p.first < x1 && p.second >= y0 && p.second < y1;
+        return count;
+    };
+    EXPECT_EQ(litIn(50, 50, 430, 270), 380 * 220) << "the whole panel is drawn";
+    Driver->setOrthoOrientation(viz::video::EOO_270);
+    const auto at = [&](int x, int y) { return readPixel(320 - y, x); };
+    const test::SPixel panel = at(420, 60), raw = at(84, 104), fried = at(84, 154);
+    EXPECT_NE(raw, panel);
+    EXPECT_NE(fried, panel);
+    EXPECT_NE(raw, fried);
+    // Each text's row holds glyphs: pixels brighter than the panel.
+    for (int row : {64, 108, 152, 196, 240}) {
+        int bright = 0;
+        for (int x = 114; x < 414; ++x) {
+            const test::SPixel p = at(x, row + 8);
+            bright += p.R > 200 && p.G > 200 && p.B > 200;
+        }
+        EXPECT_GT(bright, 3) << "row " << row;
+    }
 }

@@ -197,3 +197,50 @@ TEST_F(LoadingMovieTest, AMissingMovieLeavesNothingToDrawAndStillLoads)
     EXPECT_EQ(loadingFX.getContext(), nullptr);
     EXPECT_FALSE(Menus.m_suspended);
 }
+
+TEST_F(LoadingMovieTest, TheBarFollowsTheStepsAndIsFullWhenTheStateLeaves)
+{
+    // setProgress writes its percentage into a field of the clip "Loading".
+    tools::swf::MenuBuilder movie("Loading");
+    movie.addField({"", "", {0, 200 * 20, 0, 20 * 20}, "", 240, "Percent"});
+    movie.addFunction({"setProgress", tools::swf::MenuBuilder::EAction::SetText, {"Percent"}});
+    Files->add("gfx/2d/Menu/loading.S", movie.bytes());
+    const auto shown = [] {
+        swfplayer::as_value text;
+        if (swfplayer::character* field = loadingFX.Find("Loading.Percent"))
+            field->get_member("text", &text);
+        return std::string(text.to_string());
+    };
+    struct Case
+    {
+        int Steps;
+        int FrameTime;
+        //! The bar after each frame, the last one the frame that leaves.
+        std::vector<std::string> Bar;
+    } cases[] = {
+        // Slow steps: the bar follows them.
+        {4, 1000, {"25", "50", "75", "100", "100"}},
+        // Quick steps: no further than the shortest stay has passed.
+        {2, 750, {"25", "50", "75", "100"}},
+        // Nothing to load: the stay alone.
+        {0, 1500, {"50", "100"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Steps);
+        Frames frames;
+        Shared.initLoader();
+        for (int i = 0; i < c.Steps; ++i)
+            Shared.addExternal("step", step, &frames);
+        Shared.addEndStep("end", endStep, &frames);
+        StateMachine machine;
+        machine.pushState(new GSLoading(&Shared, true), true);
+        std::vector<std::string> bar;
+        while (bar.size() < c.Bar.size()) {
+            machine.update(c.FrameTime);
+            bar.push_back(shown());
+        }
+        EXPECT_EQ(bar, c.Bar);
+        EXPECT_EQ(frames.endStepCalls, 1) << "the last frame left";
+        machine.update(0);
+    }
+}

@@ -3,15 +3,54 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "game/core/Application.h"
 #include "game/menus/MenuHUDWidgets.h"
 #include "game/minigame/Minigame.h"
+#include "game/text/StringManager.h"
+#include "swf/text/edit_text_character.h"
 #include "tests/support/MenuCareerTest.h"
+#include "tests/support/MenuTest.h"
+#include "tools/swf/MenuBuilder.h"
 
 namespace
 {
+
+//! The prompts' movie as four fields written by setPrompt, in the order of
+//! its arguments.
+class FeedbackArgumentsTest : public test::MenuTest
+{
+};
+
+TEST_F(FeedbackArgumentsTest, APromptWithoutTextPassesNullBetweenTheKindAndThePlace)
+{
+    tools::swf::MenuBuilder builder("GameScore");
+    const char* const fields[] = {"Kind", "Text", "X", "Y"};
+    for (int i = 0; i < 4; ++i)
+        builder.addField({"", "", px(0, 20 * i, 100, 20 * i + 20), "", 240, fields[i]});
+    builder.addFunction({"setPrompt", tools::swf::MenuBuilder::EAction::SetText,
+                         std::vector<std::string>(fields, fields + 4)});
+    std::shared_ptr<DavevuVA> movie = loadMovie("gfx/2d/InGameMenu/GameScore2.S", builder.bytes());
+    movie->Update(34, false); // the first frame defines the function
+    HUDVisualFeedback feedback(movie);
+    const auto written = [&movie, &fields] {
+        std::string all;
+        for (const char* field : fields) {
+            swfplayer::as_value text;
+            if (swfplayer::character* found = movie->Find(field))
+                found->get_member("text", &text);
+            all += std::string(text.to_string()) + " ";
+        }
+        return all;
+    };
+    feedback.great({240, 160});
+    EXPECT_EQ(written(), "GREAT null 240 160 ");
+    feedback.prompt("Hot!", {10, 20}, "OTHER");
+    EXPECT_EQ(written(), "OTHER Hot! 10 20 ");
+}
 
 #ifdef COOKGAME_EXE
 //! The HUD's common widgets over the sample movies.
@@ -39,6 +78,39 @@ protected:
         }
         return shown;
     }
+    //! The pixels of the landscape rectangle [x0, x1) x [y0, y1) that are
+    //! not black; the stage lies turned on the portrait surface, its x
+    //! running down it and its y from the right to the left.
+    static int litPixels(int x0, int y0, int x1, int y1)
+    {
+        std::vector<uint8_t> all(size_t(Width) * Height * 4);
+        platform::gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        platform::gl.glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, all.data());
+        int lit = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const size_t row = size_t(Height - 1 - x);
+                const uint8_t* p = &all[(row * Width + size_t(Width - 1 - y)) * 4];
+                lit += (p[0] | p[1] | p[2]) != 0;
+            }
+        }
+        return lit;
+    }
+    //! The lines the text of the movie's field is laid out on.
+    static int lineCount(DavevuVA* movie, const char* path)
+    {
+        swfplayer::character* found = movie ? movie->Find(path) : nullptr;
+        if (!found || !found->is(swfplayer::AS_EDIT_TEXT))
+            return 0;
+        std::set<float> baselines;
+        for (const swfplayer::text_glyph_record& run :
+             static_cast<swfplayer::edit_text_character*>(found)->get_records()) {
+            if (run.m_glyphs.size() > 0)
+                baselines.insert(run.m_y_offset);
+        }
+        return static_cast<int>(baselines.size());
+    }
+
     Minigame Game;
     MenuHUDWidgets Hud;
 };
@@ -82,21 +154,42 @@ TEST_F(SampleHUDTest, ProgressGlidesFromTheOldTargetOverHalfASecond)
     meter.setDavevuVA(first);
 }
 
-TEST_F(SampleHUDTest, FeedbackPassesKindTextAndPlaceAndPreloadsItsPrompts)
+TEST_F(SampleHUDTest, FeedbackShowsTheKindsOwnTextAloneWhileGivenAndPreloadsItsPrompts)
 {
     HUDVisualFeedback& feedback = *MenuHUDWidgets::s_feedback;
     DavevuVA* movie = feedback.getDavevuVA().get();
     ASSERT_NE(movie, nullptr);
+    Hud.useCommonHUD(MenuHUDWidgets::s_feedback, nullptr);
+    feedback.setGreatPrompt("Great!");
+    feedback.setBadPrompt("Oops");
+    const auto shown = [movie] {
+        std::string clips;
+        for (const char* clip : {"Great", "Good", "Bad", "Prompt"}) {
+            const swfplayer::character* found =
+                movie->Find((std::string("GameScore.") + clip).c_str());
+            if (found && found->get_visible())
+                clips += clips.empty() ? clip : std::string(" ") + clip;
+        }
+        return clips;
+    };
+    EXPECT_EQ(shown(), "") << "nothing shows before a prompt";
     feedback.great({240, 160});
-    EXPECT_EQ(movieText(movie, "Prompt.Kind"), "GREAT");
-    EXPECT_EQ(movieText(movie, "Prompt.Text"), "undefined") << "a null text is no string";
-    EXPECT_EQ(movieText(movie, "Prompt.X"), "240");
-    EXPECT_EQ(movieText(movie, "Prompt.Y"), "160");
-    feedback.prompt("Hot!", {10, 20}, "OTHER");
-    EXPECT_EQ(movieText(movie, "Prompt.Kind"), "OTHER");
-    EXPECT_EQ(movieText(movie, "Prompt.Text"), "Hot!");
+    EXPECT_EQ(shown(), "Great");
+    EXPECT_EQ(movieText(movie, "Great.Text"), "Great!");
     feedback.setBadPrompt("Burnt");
+    feedback.bad({10, 20});
+    EXPECT_EQ(shown(), "Bad");
     EXPECT_EQ(movieText(movie, "Bad.Text"), "Burnt");
+    feedback.prompt("Hot!", {10, 20}, "OTHER");
+    EXPECT_EQ(shown(), "Prompt");
+    EXPECT_EQ(movieText(movie, "Prompt.Text"), "Hot!");
+    // A second later (30 frames of the movie) the badge is gone.
+    for (int i = 0; i < 20; ++i)
+        Hud.update(34);
+    EXPECT_EQ(shown(), "Prompt");
+    for (int i = 0; i < 12; ++i)
+        Hud.update(34);
+    EXPECT_EQ(shown(), "");
 
     // The gathered texts went to the glyph caches: a fresh gathering holds
     // the localised prompts by field.
@@ -107,15 +200,76 @@ TEST_F(SampleHUDTest, FeedbackPassesKindTextAndPlaceAndPreloadsItsPrompts)
     EXPECT_TRUE(fresh.m_TextPreloader.empty()) << "without a movie the list is still emptied";
 }
 
-TEST_F(SampleHUDTest, StopwatchAndCountdownDriveTheirMovies)
+TEST_F(SampleHUDTest, TheBadgeIsDrawnOnlyWhileGivenAndOnlyInTheBottomStrip)
 {
-    MenuHUDWidgets::s_stopwatch->setTime(12000);
-    EXPECT_EQ(movieText(MenuHUDWidgets::s_stopwatch->getDavevuVA().get(), "Time"), "12000");
+    Hud.useCommonHUD(MenuHUDWidgets::s_feedback, nullptr);
+    HUDVisualFeedback& feedback = *MenuHUDWidgets::s_feedback;
+    feedback.setGreatPrompt("Great!");
+    feedback.setGoodPrompt("Good");
+    feedback.setBadPrompt("Oops");
+    const auto draw = [&] {
+        Hud.update(16);
+        clearScreen();
+        Hud.draw();
+    };
+    draw();
+    EXPECT_EQ(litPixels(0, 0, 480, 320), 0) << "no prompt given";
+    feedback.great({240, 160});
+    draw();
+    EXPECT_EQ(litPixels(0, 0, 480, 270), 0) << "nothing over the play area";
+    EXPECT_GT(litPixels(110, 276, 330, 316), 220 * 40 / 2) << "the badge in the strip";
+    for (int i = 0; i < 70; ++i)
+        Hud.update(16);
+    draw();
+    EXPECT_EQ(litPixels(0, 0, 480, 320), 0) << "gone once shown";
+}
+
+TEST_F(SampleHUDTest, EveryPromptFitsItsBadgeOnOneLineInEveryLanguage)
+{
+    HUDVisualFeedback& feedback = *MenuHUDWidgets::s_feedback;
+    DavevuVA* movie = feedback.getDavevuVA().get();
+    StringManager* strings = Application::GetInstance()->m_Strings;
+    ASSERT_NE(strings, nullptr);
+    const char* const keys[] = {
+        "LC_GAME_INFO_GREAT",           "LC_GAME_INFO_GOOD",     "LC_GAME_INFO_OOPS",
+        "LC_GAME_INFO_NOT_HARD_ENOUGH", "LC_GAME_INFO_TOO_SLOW", "LC_GAME_INFO_BURNT",
+        "LC_GAME_INFO_WRONG_ORDER",     "LC_GAME_INFO_TOO_HOT",  "LC_GAME_INFO_TOO_COOL",
+        "LC_GAME_INFO_MISSED",          "LC_GAME_INFO_TOO_FAST"};
+    for (int pack = StringManager::EN; pack <= StringManager::SP; ++pack) {
+        ASSERT_TRUE(strings->switchPack(static_cast<StringManager::LanguagePack>(pack)));
+        for (const char* key : keys) {
+            const char* text = strings->getStringURI(key);
+            ASSERT_NE(text, nullptr) << key;
+            feedback.prompt(text, {240, 160}, "OTHER");
+            EXPECT_EQ(lineCount(movie, "Prompt.Text"), 1) << pack << " " << text;
+        }
+    }
+    strings->switchPack(StringManager::EN);
+}
+
+TEST_F(SampleHUDTest, TheStopwatchShowsMinutesAndSecondsAndTheCountdownKeepsEachWordWhole)
+{
+    DavevuVA* clock = MenuHUDWidgets::s_stopwatch->getDavevuVA().get();
+    const struct
+    {
+        long Ms;
+        const char* Shown;
+    } times[] = {{28667, "00:28"}, {60000, "01:00"}, {12000, "00:12"}, {0, "00:00"}};
+    for (const auto& t : times) {
+        MenuHUDWidgets::s_stopwatch->setTime(t.Ms);
+        EXPECT_EQ(movieText(clock, "Time"), t.Shown) << t.Ms;
+        EXPECT_EQ(lineCount(clock, "Time"), 1) << t.Ms;
+    }
+
     HUDCountDown& countdown = *MenuHUDWidgets::s_countdown;
-    EXPECT_EQ(movieMember(countdown.getDavevuVA().get(), "count", "setGoCalled"), 1);
+    DavevuVA* count = countdown.getDavevuVA().get();
+    EXPECT_EQ(movieMember(count, "count", "setGoCalled"), 1);
     countdown.setTimeSheet(Minigame::timeSheet);
-    countdown.incTime(16);
-    EXPECT_EQ(movieText(countdown.getDavevuVA().get(), "Count.Text"), "Three");
+    for (const char* word : {"Three", "Two", "One", "Go"}) {
+        countdown.incTime(750);
+        EXPECT_EQ(movieText(count, "Count.Text"), word);
+        EXPECT_EQ(lineCount(count, "Count.Text"), 1) << word;
+    }
 }
 
 TEST_F(SampleHUDTest, TheGamesWidgetsDrawAtTheirPlacesInTheirColours)

@@ -17,6 +17,7 @@
 #include "game/minigame/MinigameManager.h"
 #include "game/render/RenderPasses.h"
 #include "game/save/GameSetting.h"
+#include "swf/base/rect.h"
 #include "tests/support/MenuCareerTest.h"
 
 namespace
@@ -101,8 +102,8 @@ TEST_F(MenuIGMTest, OpeningPutsTheGameToSleepUnderTheVeilAndClosingRestoresTheHu
     EXPECT_EQ(RenderPasses::darker().m_Target, 0.7f);
     EXPECT_FALSE(statusBarHidden);
     EXPECT_EQ(text("MusicValue") + "/" + text("SoundValue"), "60/50") << "setVolumes";
-    EXPECT_EQ(menu->m_musicRect[0], 140.f);
-    EXPECT_EQ(menu->m_musicRect[1], 340.f);
+    EXPECT_EQ(menu->m_musicRect[0], 110.f);
+    EXPECT_EQ(menu->m_musicRect[1], 310.f);
 
     menu->OnFSCommand("closeIGM", "");
     frame();
@@ -119,23 +120,25 @@ TEST_F(MenuIGMTest, SlidersMoveOnlyOnTheOptionsPageAndCommitOnRelease)
     MenuIGM* menu = open();
     ASSERT_NE(menu, nullptr);
     Sounds->Calls.clear();
-    slide({{140, 258}, {340, 258}});
+    slide({{112, 122}, {136, 122}}); // on the slider's place, off the buttons
     EXPECT_EQ(menu->m_musicVolume, 60) << "options page closed";
     EXPECT_TRUE(volumeCalls().empty());
 
-    menu->OnFSCommand("IGM_option", "");
+    tap(240, 240); // Options
+    for (int i = 0; i < 8; ++i)
+        frame();
     struct Case
     {
         std::vector<std::pair<int, int>> points;
         std::vector<std::string> committed;
     } cases[] = {
-        {{{140, 258}}, {"effects 50", "music 0"}},
-        {{{340, 258}}, {"effects 50", "music 100"}},
-        {{{148, 258}}, {"effects 50", "music 0"}}, // 4 is silence
-        {{{150, 258}}, {"effects 50", "music 5"}},
+        {{{110, 122}}, {"effects 50", "music 0"}},
+        {{{310, 122}}, {"effects 50", "music 100"}},
+        {{{118, 122}}, {"effects 50", "music 0"}}, // 4 is silence
+        {{{120, 122}}, {"effects 50", "music 5"}},
         // From music into sound: only the music moves.
-        {{{240, 258}, {240, 282}, {340, 282}}, {"effects 50", "music 50"}},
-        {{{340, 282}}, {"effects 100", "music 50"}},
+        {{{210, 122}, {210, 186}, {310, 186}}, {"effects 50", "music 50"}},
+        {{{310, 186}}, {"effects 100", "music 50"}},
         {{{20, 20}}, {}}, // outside both: nothing committed
     };
     for (const Case& c : cases) {
@@ -147,6 +150,65 @@ TEST_F(MenuIGMTest, SlidersMoveOnlyOnTheOptionsPageAndCommitOnRelease)
     }
     EXPECT_EQ(Hub->m_Settings->musicVolume, 50);
     EXPECT_EQ(Hub->m_Settings->soundVolume, 100);
+}
+
+TEST_F(MenuIGMTest, OptionsTurnsToTheSlidersPageAndItsBackTurnsBackWithNothingOverlapping)
+{
+    MenuIGM* menu = open();
+    ASSERT_NE(menu, nullptr);
+    DavevuVA* fx = menu->getFx().get();
+    const auto box = [fx](const char* name) {
+        swfplayer::rect r;
+        if (swfplayer::character* found = fx->Find(name))
+            found->get_bound(&r);
+        r.twips_to_pixels();
+        return r;
+    };
+    const auto visible = [fx](const char* path) {
+        swfplayer::character* found = fx->Find(path);
+        for (swfplayer::character* c = found; c; c = c->get_parent()) {
+            if (!c->get_visible())
+                return false;
+        }
+        return found != nullptr;
+    };
+    // The sliders shown that lie on a button shown.
+    const auto covered = [&] {
+        std::vector<std::string> pairs;
+        for (const char* slider : {"MusicRect", "SoundRect"}) {
+            const swfplayer::rect s = box(slider);
+            for (const char* button :
+                 {"btnResume", "btnRestart", "btnQuit", "btnTuto", "btnOptions", "btnBack"}) {
+                const swfplayer::rect b = box(button);
+                if (visible(slider) && visible(button) && s.x_max > b.x_min && b.x_max > s.x_min &&
+                    s.y_max > b.y_min && b.y_max > s.y_min)
+                    pairs.push_back(std::string(slider) + " on " + button);
+            }
+        }
+        return pairs;
+    };
+    EXPECT_TRUE(covered().empty()) << covered()[0];
+    EXPECT_TRUE(visible("IGM.Main"));
+    EXPECT_FALSE(visible("IGM.Options"));
+
+    tap(240, 240); // Options
+    for (int i = 0; i < 8; ++i)
+        frame();
+    EXPECT_TRUE(menu->m_optionPage);
+    EXPECT_FALSE(visible("IGM.Main"));
+    EXPECT_TRUE(visible("IGM.Options"));
+    EXPECT_TRUE(visible("MusicRect") && visible("SoundRect"));
+    EXPECT_TRUE(covered().empty()) << covered()[0];
+    Sounds->Calls.clear();
+    slide({{310, 122}});
+    EXPECT_EQ(volumeCalls(), (std::vector<std::string>{"effects 50", "music 100"}));
+
+    tap(240, 240); // Back
+    for (int i = 0; i < 8; ++i)
+        frame();
+    EXPECT_FALSE(menu->m_optionPage);
+    EXPECT_TRUE(visible("IGM.Main"));
+    EXPECT_FALSE(visible("IGM.Options"));
 }
 
 TEST_F(MenuIGMTest, ConfirmationsRestartQuitOrGoBack)

@@ -255,7 +255,16 @@ TEST(MovieDescription, RefusesMalformedDescriptionsNamingTheLine)
          "m.menu:2: \"btn_\" is not a name with one %"},
         {"menu M\nlist add Q btn_% 0 0 10 10 0 0 0 1 0 Go\n", "m.menu:2: no clip \"Q\" before"},
         {"menu M\nfocus btnA GetTitle\n", "m.menu:2: no button or list \"btnA\" before"},
-        {"menu M\nclip I 0 0\nmove setX I z\n", "m.menu:3: move takes x or y"},
+        {"menu M\nclip I 0 0\nmove setX I z\n", "m.menu:3: move takes x, y or xscale"},
+        {"menu M\nclip I 0 0 shown\n", "m.menu:2: a clip's last word is \"hidden\" or none"},
+        {"menu M\ncall btnA show\n", "m.menu:2: no button or list \"btnA\" before"},
+        {"menu M\nclock setTime\n", "m.menu:2: \"clock\" takes 2 words"},
+        {"menu M\nclip P 0 0\nbadge b 0 P.T\n", "m.menu:3: badge takes 1 to 3600 frames"},
+        {"menu M\nbadge b 30 T\n",
+         "m.menu:2: badge takes <clip>.<field>, then kinds and their clips"},
+        {"menu M\nclip P 0 0\nbadge b 30 P.T GREAT\n",
+         "m.menu:3: badge takes <clip>.<field>, then kinds and their clips"},
+        {"menu M\nclip P 0 0\nbadge b 30 P.T GREAT G\n", "m.menu:3: no clip \"G\" before"},
         {"menu M\nplace setBar Bar bar\n", "m.menu:2: no clip \"Bar\" before"},
         {"menu M\nfront f add 200 go\n", "m.menu:2: no list \"add\" before"},
         {"menu M\nclip I 0 0\nlist add I b% 0 0 9 9 0 0 0 9 0 Go\nfront f add 480 go\n",
@@ -367,4 +376,112 @@ TEST(MovieDescription, ConveyorSlotsRideTheTrackAndReportArrivalAndDeparture)
     EXPECT_EQ(member("F2._visible"), "false");
     EXPECT_EQ(s_sent.size(), 2u);
     swfplayer::register_fscommand_callback(nullptr);
+}
+
+TEST(MovieDescription, ClocksBadgesPagesAndChoicesAmongClipsPlayAsDescribed)
+{
+    const std::string text = "menu hud\n"
+                             "textfield Time 0 0 80 20 12\n"
+                             "clock setTime Time\n"
+                             "clip Great 0 40\n"
+                             "rect Great.back 0 0 10 10 0 255 0\n"
+                             "clip Prompt 0 40\n"
+                             "textfield Prompt.Text 0 0 80 20 12\n"
+                             "badge setPrompt 3 Prompt.Text GREAT Great\n"
+                             "clip Page 0 0 hidden\n"
+                             "button btnOpen 100 0 20 20 1 2 3 opened\n"
+                             "call btnOpen openPage\n"
+                             "function openPage +Page\n"
+                             "clip card1 0 100\n"
+                             "clip card2 0 100\n"
+                             "choose gotoCard card\n"
+                             "clip Bar 0 200\n"
+                             "move setProgress Bar xscale\n";
+    SMovieDescription movie;
+    std::string error;
+    ASSERT_TRUE(SMovieDescription::parse(text, "hud.menu", movie, error)) << error;
+    EXPECT_EQ(movie.HiddenClips, std::vector<std::string>{"Page"});
+    ASSERT_EQ(movie.Buttons.size(), 2u);
+    EXPECT_EQ(movie.Buttons[1].Calls, std::vector<std::string>{"openPage"});
+    test::MovieRunner runner;
+    runner.play(movie.builder().bytes());
+    runner.step();
+    auto* root = static_cast<swfplayer::sprite_instance*>(runner.Movie->get_root_movie());
+    swfplayer::as_value value;
+    ASSERT_TRUE(root->get_member("hud", &value));
+    auto* hud = dynamic_cast<swfplayer::sprite_instance*>(value.to_object());
+    ASSERT_NE(hud, nullptr);
+    const auto member = [hud](const std::string& path) {
+        swfplayer::as_value v;
+        swfplayer::as_object* object = hud;
+        size_t at = 0;
+        while (object) {
+            const size_t dot = path.find('.', at);
+            if (!object->get_member(path.substr(at, dot - at).c_str(), &v))
+                return std::string("none");
+            if (dot == std::string::npos)
+                return std::string(v.to_string());
+            object = v.to_object();
+            at = dot + 1;
+        }
+        return std::string("none");
+    };
+    const auto call = [hud](const char* name, std::vector<swfplayer::as_value> args) {
+        hud->call_method(name, args.data(), static_cast<int>(args.size()));
+    };
+
+    // The clock writes whole minutes and seconds, cut down, never below 0.
+    const struct
+    {
+        double Ms;
+        const char* Shown;
+    } times[] = {{28667, "00:28"},  {60000, "01:00"},   {0, "00:00"},
+                 {605999, "10:05"}, {5999000, "99:59"}, {-1500, "00:00"}};
+    for (const auto& t : times) {
+        call("setTime", {swfplayer::as_value(t.Ms)});
+        EXPECT_EQ(member("Time.text"), t.Shown) << t.Ms;
+    }
+
+    // The badge: nothing before a prompt; a kind without a text shows its
+    // clip, a text shows the text's clip, each alone, for three frames.
+    const auto shown = [&member] {
+        return member("Great._visible") + " " + member("Prompt._visible");
+    };
+    EXPECT_EQ(shown(), "false false");
+    const swfplayer::as_value null(static_cast<swfplayer::as_object*>(nullptr));
+    call("setPrompt", {swfplayer::as_value("GREAT"), null});
+    EXPECT_EQ(shown(), "true false");
+    call("setPrompt", {swfplayer::as_value("GREAT"), swfplayer::as_value("Hot!")});
+    EXPECT_EQ(shown(), "false true");
+    EXPECT_EQ(member("Prompt.Text.text"), "Hot!");
+    call("setPrompt", {swfplayer::as_value("OTHER")}); // no text: its last one
+    EXPECT_EQ(shown(), "false true");
+    EXPECT_EQ(member("Prompt.Text.text"), "Hot!");
+    runner.step();
+    runner.step();
+    EXPECT_EQ(shown(), "false true");
+    runner.step();
+    EXPECT_EQ(shown(), "false false");
+
+    // A hidden clip shows when a button calls the function that shows it.
+    EXPECT_EQ(member("Page._visible"), "false");
+    s_sent.clear();
+    swfplayer::register_fscommand_callback(recordCommand);
+    auto* open = dynamic_cast<swfplayer::sprite_instance*>([&] {
+        swfplayer::as_value v;
+        hud->get_member("btnOpen", &v);
+        return v.to_object();
+    }());
+    ASSERT_NE(open, nullptr);
+    open->goto_labeled_frame("released");
+    runner.step();
+    EXPECT_EQ(s_sent, std::vector<std::string>{"opened()"});
+    EXPECT_EQ(member("Page._visible"), "true");
+    swfplayer::register_fscommand_callback(nullptr);
+
+    // A choice among clips hides the other clips of the prefix.
+    call("gotoCard", {swfplayer::as_value(2)});
+    EXPECT_EQ(member("card1._visible") + " " + member("card2._visible"), "false true");
+    call("setProgress", {swfplayer::as_value(25)});
+    EXPECT_EQ(member("Bar._xscale"), "25");
 }
