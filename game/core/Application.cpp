@@ -19,8 +19,10 @@ extern "C" {
 #include "game/career/RecipeManager.h"
 #include "game/core/CameraManip.h"
 #include "game/core/ContentPath.h"
+#include "game/core/GSLoading.h"
 #include "game/core/GameLog.h"
 #include "game/core/Loader.h"
+#include "game/core/LoadingFX.h"
 #include "game/core/Paths.h"
 #include "game/core/PlatformServices.h"
 #include "game/core/ShellServices.h"
@@ -430,12 +432,15 @@ void Application::deleteManagers()
         m_StateMachine->__clear();
     destroy(m_Minigames);
     destroy(m_HUD);
+    // The common widgets hold movies and scene objects: gone with the driver.
+    MenuHUDWidgets::resetStatics();
     destroy(m_Menus);
     // A quit during loading still holds the logo, which the player's
     // set-up must outlive.
     if (m_LoadingStep <= 10)
         m_Logo.Unload();
     if (m_MenuLayerUp) {
+        loadingFX.Unload();
         DavevuVA::Finalize();
         setSwfTextureDriver(nullptr);
         m_MenuLayerUp = false;

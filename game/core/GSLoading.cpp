@@ -9,7 +9,7 @@
 
 int loadingTime = 3000;
 int curTime = 0;
-LoadingFX loadingFX;
+LoadingFX& loadingFX = *new LoadingFX();
 
 void GSLoading::ctor(const StateMachine*)
 {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "game/menus/MenuManager.h"
 #include "swf/menufx/DavevuVA.h"
 #include "tests/support/MenuTest.h"
+#include "tests/support/RecordingVideoDriver.h"
 #include "tools/swf/MenuBuilder.h"
 
 namespace
@@ -196,4 +198,22 @@ TEST_F(LoadingMovieTest, AMissingMovieLeavesNothingToDrawAndStillLoads)
     EXPECT_EQ(machine.top(), nullptr);
     EXPECT_EQ(loadingFX.getContext(), nullptr);
     EXPECT_FALSE(Menus.m_suspended);
+}
+
+TEST(LoadingMovieExit, TheExitHandlersReachNothingThroughTheMovie)
+{
+    // A process of its own: the menu layer set up once, over a driver made
+    // after the movie, so the exit handlers end the driver first, as a
+    // benchmark's static driver ends.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static test::RecordingVideoDriver driver;
+            DavevuVA::InitializationParameters params;
+            params.videoDriver = &driver;
+            DavevuVA::Initialize(params);
+            loadingFX.Load(nullptr, nullptr);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
