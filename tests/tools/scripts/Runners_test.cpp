@@ -59,9 +59,9 @@ protected:
 
 TEST_F(RunnersTest, BenchmarksAllRunAndAFailureIsNamedAtTheEnd)
 {
-    program(Dir / "bench/a_bench", "echo a >> ../ran\n");
-    program(Dir / "bench/b_bench", "echo b >> ../ran\nexit 3\n");
-    program(Dir / "bench/c_bench", "echo c >> ../ran\n");
+    program(Dir / "bench/a_bench", "echo a >> ran\n");
+    program(Dir / "bench/b_bench", "echo b >> ran\nexit 3\n");
+    program(Dir / "bench/c_bench", "echo c >> ran\n");
     EXPECT_NE(run(Scripts + "run-benchmarks bench"), 0);
     EXPECT_EQ(read(Dir / "ran"), "a\nb\nc\n") << "a failure stops no later program";
     const std::string out = read(Dir / "out");
@@ -70,7 +70,7 @@ TEST_F(RunnersTest, BenchmarksAllRunAndAFailureIsNamedAtTheEnd)
     EXPECT_EQ(last.find("a_bench"), std::string::npos) << out;
 
     fs::remove(Dir / "ran");
-    program(Dir / "bench/b_bench", "echo b >> ../ran\n");
+    program(Dir / "bench/b_bench", "echo b >> ran\n");
     EXPECT_EQ(run(Scripts + "run-benchmarks bench"), 0) << read(Dir / "out");
 }
 
