@@ -439,8 +439,10 @@ void Application::deleteManagers()
     // set-up must outlive.
     if (m_LoadingStep <= 10)
         m_Logo.Unload();
-    if (m_MenuLayerUp) {
+    // So does the loading movie, which is never destroyed.
+    if (loadingFX.getContext() || loadingFX.GetRoot())
         loadingFX.Unload();
+    if (m_MenuLayerUp) {
         DavevuVA::Finalize();
         setSwfTextureDriver(nullptr);
         m_MenuLayerUp = false;
