@@ -85,7 +85,7 @@ TEST_P(CookgameLogLevel, DevelopersLinesShowOnlyAtTheDebugLevel)
     const std::string out = output();
     for (const char* line :
          {"--------------get > 0 rank recipes count", "---------------------startGame!",
-          "Create Cut object!!!!", "onTouchEvent ID", "event absorbed"})
+          "Create Cut object!!!!", "onTouchEvent ID", "focus_in"})
         EXPECT_EQ(linesWith(out, line) > 0, GetParam().Debug) << line << "\n" << out;
 }
 
