@@ -106,7 +106,7 @@ ChatServer::ChatServer() : Folder(makeFolder("chat-server"))
     }
     Pid = spawnQuiet({"prosody", "--config", Config, "-F"});
     // A bound on the server's start, not a measure of anything.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (Pid > 0 && !accepts(Port)) {
         int status = 0;
         if (waitpid(Pid, &status, WNOHANG) == Pid) {

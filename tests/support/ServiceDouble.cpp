@@ -115,14 +115,17 @@ ServiceDouble::ServiceDouble(const SCertificate* tls)
     posix_spawn_file_actions_addopen(&actions, 2, (Folder + "/errors.log").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    if (posix_spawnp(&Pid, "python3", &actions, nullptr, argv.data(), environ) != 0)
+    // The system's interpreter when there is one: a version manager's shim in front of it on
+    // PATH costs seconds a start on a loaded machine.
+    const char* python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+    if (posix_spawnp(&Pid, python, &actions, nullptr, argv.data(), environ) != 0)
         Pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     // The double prints its port once it listens; a bounded wait for it.
     std::string line;
     pollfd wait = {out[0], POLLIN, 0};
-    while (Pid > 0 && line.find('\n') == std::string::npos && poll(&wait, 1, 15000) > 0) {
+    while (Pid > 0 && line.find('\n') == std::string::npos && poll(&wait, 1, 60000) > 0) {
         char buffer[64];
         const ssize_t n = read(out[0], buffer, sizeof(buffer));
         if (n <= 0)
