@@ -92,12 +92,13 @@ size_t CScriptedInput::parse(const char* text, size_t size)
         const char* why = nullptr;
         SLine line{};
         std::string shot;
+        bool isShot = false;
         if (static_cast<size_t>(lineEnd - at) > kMaxLineLength) {
             why = "too long";
-        } else if (parseLine(at, lineEnd, line, why, shot)) {
+        } else if (parseLine(at, lineEnd, line, why, shot, isShot)) {
             if (Lines.size() + Screenshots.size() >= kMaxEvents)
                 why = "too many events";
-            else if (!shot.empty())
+            else if (isShot)
                 Screenshots.push_back({line.InFrames, line.When, shot});
             else
                 Lines.push_back(line);
@@ -135,7 +136,7 @@ bool CScriptedInput::load(const std::string& path)
 // False with `why` set for a malformed line; false with `why` null for a
 // blank line or a comment.
 bool CScriptedInput::parseLine(const char* begin, const char* end, SLine& line, const char*& why,
-                               std::string& shot) const
+                               std::string& shot, bool& isShot) const
 {
     SToken tokens[7];
     size_t count = 0;
@@ -211,11 +212,13 @@ bool CScriptedInput::parseLine(const char* begin, const char* end, SLine& line, 
         return true;
     }
     if (name.is("screenshot")) {
-        if (arguments != 1) {
-            why = "screenshot needs a file";
+        if (arguments > 1) {
+            why = "screenshot takes one file at most";
             return false;
         }
-        shot.assign(tokens[2].Begin, tokens[2].End);
+        isShot = true;
+        if (arguments == 1)
+            shot.assign(tokens[2].Begin, tokens[2].End);
         return true;
     }
     if (name.is("tilt")) {

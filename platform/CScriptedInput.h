@@ -18,6 +18,7 @@ namespace platform
 //!     1s    tilt 0 -1 0               x, y, z in g, device frame
 //!     2s    resign                    resign, become, terminate, memory
 //!     300f  screenshot level.png      the picture once that frame is drawn
+//!     400f  screenshot                the same, in a file the runner numbers
 //!
 //! A time is milliseconds ("500ms"), seconds ("2s") or a frame number
 //! ("30f"). Touch positions are in the 480 × 320 landscape picture as a window
@@ -41,8 +42,8 @@ public:
     void poll(uint32_t nowMs, uint64_t frame, std::vector<SInputEvent>& out) override;
 
     //! Appends the files of the screenshots due by `nowMs` or `frame`, in
-    //! the order of their lines; the runner writes them once the frame is
-    //! drawn.
+    //! the order of their lines, an empty one for a line that names none;
+    //! the runner names those and writes them once the frame is drawn.
     void dueScreenshots(uint32_t nowMs, uint64_t frame, std::vector<std::string>& out);
 
     //! Events not yet given out.
@@ -63,9 +64,10 @@ private:
         std::string File;
     };
 
-    //! line.Event is left alone for a screenshot line, whose file goes to shot.
+    //! line.Event is left alone for a screenshot line, which sets isShot
+    //! and puts its file, if it names one, in shot.
     bool parseLine(const char* begin, const char* end, SLine& line, const char*& why,
-                   std::string& shot) const;
+                   std::string& shot, bool& isShot) const;
 
     std::vector<SLine> Lines;
     size_t Next = 0;

@@ -19,8 +19,10 @@ extern "C" {
 #include "game/career/RecipeManager.h"
 #include "game/core/CameraManip.h"
 #include "game/core/ContentPath.h"
+#include "game/core/GSLoading.h"
 #include "game/core/GameLog.h"
 #include "game/core/Loader.h"
+#include "game/core/LoadingFX.h"
 #include "game/core/Paths.h"
 #include "game/core/PlatformServices.h"
 #include "game/core/ShellServices.h"
@@ -430,11 +432,16 @@ void Application::deleteManagers()
         m_StateMachine->__clear();
     destroy(m_Minigames);
     destroy(m_HUD);
+    // The common widgets hold movies and scene objects: gone with the driver.
+    MenuHUDWidgets::resetStatics();
     destroy(m_Menus);
     // A quit during loading still holds the logo, which the player's
     // set-up must outlive.
     if (m_LoadingStep <= 10)
         m_Logo.Unload();
+    // So does the loading movie, which is never destroyed.
+    if (loadingFX.getContext() || loadingFX.GetRoot())
+        loadingFX.Unload();
     if (m_MenuLayerUp) {
         DavevuVA::Finalize();
         setSwfTextureDriver(nullptr);

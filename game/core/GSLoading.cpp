@@ -13,7 +13,7 @@
 
 int loadingTime = 3000;
 int curTime = 0;
-LoadingFX loadingFX;
+LoadingFX& loadingFX = *new LoadingFX();
 
 namespace
 {

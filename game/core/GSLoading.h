@@ -28,5 +28,6 @@ private:
 extern int loadingTime;
 //! The ms the current loading state has been on top.
 extern int curTime;
-//! The one loading movie.
-extern LoadingFX loadingFX;
+//! The one loading movie. It is never destroyed, so no exit handler reaches
+//! the player through it; the hub unloads it when it shuts down.
+extern LoadingFX& loadingFX;

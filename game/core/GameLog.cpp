@@ -8,20 +8,46 @@ namespace
 
 GameLogSink Sink = nullptr;
 void* SinkUser = nullptr;
+GameLogLevel Level = GameLogLevel::Default;
+
+void print(const char* format, va_list args)
+{
+    char text[2048];
+    std::vsnprintf(text, sizeof(text), format, args);
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+    if (Sink)
+        Sink(text, SinkUser);
+}
 
 } // namespace
 
 void gameLog(const char* format, ...)
 {
-    char text[2048];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof(text), format, args);
+    print(format, args);
     va_end(args);
-    std::fputs(text, stdout);
-    std::fflush(stdout);
-    if (Sink)
-        Sink(text, SinkUser);
+}
+
+void gameDebug(const char* format, ...)
+{
+    if (Level != GameLogLevel::Debug)
+        return;
+    va_list args;
+    va_start(args, format);
+    print(format, args);
+    va_end(args);
+}
+
+void setGameLogLevel(GameLogLevel level)
+{
+    Level = level;
+}
+
+GameLogLevel gameLogLevel()
+{
+    return Level;
 }
 
 void setGameLogSink(GameLogSink sink, void* user)

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/VizMemory.h"
@@ -15,6 +16,7 @@
 #include "engine/video/IVideoDriver.h"
 #include "engine/viz.h"
 #include "game/core/EAGLView.h"
+#include "game/core/GameLog.h"
 #include "game/core/GameNameHereAppDelegate.h"
 #include "game/core/ShellServices.h"
 #include "game/music/FolderMusicLibrary.h"
@@ -108,6 +110,18 @@ void GameRunner::interrupt()
     Interrupted = 1;
 }
 
+std::string GameRunner::numberedScreenshot(const std::string& last, int n)
+{
+    const std::string base = last.empty() ? "shot.png" : last;
+    const size_t slash = base.rfind('/');
+    const size_t name = slash == std::string::npos ? 0 : slash + 1;
+    size_t dot = base.rfind('.');
+    if (dot == std::string::npos || dot <= name)
+        dot = base.size();
+    const std::string extension = dot < base.size() ? base.substr(dot) : ".png";
+    return base.substr(0, dot) + "-" + std::to_string(n) + extension;
+}
+
 // The driver's screenshot is a portrait R8G8B8 image with its top row first;
 // the game's picture is written turned to landscape, the promotion's upright.
 bool GameRunner::writeScreenshot(viz::video::IVideoDriver* driver, const std::string& path)
@@ -136,6 +150,9 @@ bool GameRunner::writeScreenshot(viz::video::IVideoDriver* driver, const std::st
 
 int GameRunner::run(const SOptions& options)
 {
+    if (const char* level = std::getenv("COOKGAME_LOG"))
+        setGameLogLevel(std::strcmp(level, "debug") == 0 ? GameLogLevel::Debug
+                                                         : GameLogLevel::Default);
     std::unique_ptr<platform::IGLView> view = openView(options.Headless);
     if (!view || !view->makeCurrent()) {
         std::fprintf(stderr, "cookgame: cannot create an OpenGL ES 1.1 view\n");
@@ -189,6 +206,7 @@ int GameRunner::run(const SOptions& options)
 
     std::vector<platform::SInputEvent> events;
     std::vector<std::string> shots;
+    int numbered = 0;
     int status = 0;
     while (!delegate.terminated &&
            (options.Frames == 0 || clock.frameCount() < uint64_t(options.Frames))) {
@@ -213,7 +231,9 @@ int GameRunner::run(const SOptions& options)
         shots.clear();
         if (input == &script)
             script.dueScreenshots(clock.milliseconds(), clock.frameCount(), shots);
-        for (const std::string& shot : shots) {
+        for (std::string& shot : shots) {
+            if (shot.empty())
+                shot = numberedScreenshot(options.Screenshot, ++numbered);
             if (!writeScreenshot(glView.device()->getVideoDriver(), shot)) {
                 std::fprintf(stderr, "cookgame: cannot write %s\n", shot.c_str());
                 status = 1;

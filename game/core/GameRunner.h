@@ -45,6 +45,11 @@ public:
     //! Set from a signal handler to end the frame loop.
     static void interrupt();
 
+    //! The file of the n-th screenshot line that names none: beside the
+    //! last frame's picture and numbered ("out/shot.png" gives
+    //! "out/shot-1.png"), or "shot-1.png" when no last picture is asked for.
+    static std::string numberedScreenshot(const std::string& last, int n);
+
     //! Writes the driver's screenshot as a PNG, turned the way a person
     //! holding the phone in landscape sees it; false when it cannot.
     static bool writeScreenshot(viz::video::IVideoDriver* driver, const std::string& path);

@@ -66,7 +66,7 @@ void showStatusBar(bool show)
 void DisplayIndicator(bool show)
 {
     showIndicator = show;
-    gameLog("activity indicator %s\n", show ? "shown" : "hidden");
+    gameDebug("activity indicator %s\n", show ? "shown" : "hidden");
 }
 
 void NotifyTrophy(int trophy)

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/core/Application.h"
+#include "game/core/GameLog.h"
 #include "swf/menufx/DavevuVA.h"
 
 namespace
@@ -128,7 +129,7 @@ void TouchScreenBase::postEvent(const TouchInfo& touch)
         if (!listener || !listener->acceptable())
             continue;
         if (listener->onTouchEvent(touch, m_touches)) {
-            std::printf("event absorbed\n");
+            gameDebug("event absorbed\n");
             return;
         }
     }

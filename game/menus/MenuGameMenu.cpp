@@ -186,9 +186,9 @@ void MenuGameMenu::readyToGo()
 
 void MenuGameMenu::startGame()
 {
-    std::printf("--------------------------------------------------\n");
-    std::printf("---------------------startGame!-------------------\n");
-    std::printf("--------------------------------------------------\n");
+    gameDebug("--------------------------------------------------\n");
+    gameDebug("---------------------startGame!-------------------\n");
+    gameDebug("--------------------------------------------------\n");
     Application* hub = Application::GetInstance();
     if (!hub->m_StateMachine)
         return;

@@ -4,6 +4,7 @@
 
 #include "engine/video/IVideoDriver.h"
 #include "game/core/ContentPath.h"
+#include "game/core/GameLog.h"
 #include "swf/menufx/DavevuVA.h"
 
 namespace
@@ -45,6 +46,7 @@ viz::video::ITexture* SwfTextureLoader(const char* name, int width, int height, 
 void initializeMenuLayer(viz::video::IVideoDriver* driver)
 {
     setSwfTextureDriver(driver);
+    DavevuVA::SetDebugOutput([](const char* line) { gameDebug("%s", line); });
     DavevuVA::InitializationParameters params;
     params.videoDriver = driver;
     params.textureLoader = SwfTextureLoader;

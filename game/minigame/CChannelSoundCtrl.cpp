@@ -1,8 +1,7 @@
 #include "game/minigame/CChannelSoundCtrl.h"
 
-#include <cstdio>
-
 #include "game/core/Application.h"
+#include "game/core/GameLog.h"
 #include "game/sound/SoundPlayer.h"
 
 CChannelSoundCtrl::CChannelSoundCtrl(SoundPlayer* player) : m_player(player)
@@ -14,7 +13,7 @@ CChannelSoundCtrl::~CChannelSoundCtrl()
     for (unsigned long id : current) {
         if (id == 0)
             continue;
-        std::printf("stop by clear  = %ld\n", static_cast<long>(id));
+        gameDebug("stop by clear  = %ld\n", static_cast<long>(id));
         if (sound)
             sound->Stop(static_cast<int>(id));
     }
@@ -39,7 +38,7 @@ void CChannelSoundCtrl::playlSoundInChannel(long channel, unsigned long id)
     for (size_t attempt = 0; attempt < stopping.size() && stopping[c] != 0; ++attempt) {
         const int old = static_cast<int>(stopping[c]);
         if (sound && sound->IsPlaying(old, false)) {
-            std::printf("stop  = %ld\n", static_cast<long>(stopping[c]));
+            gameDebug("stop  = %ld\n", static_cast<long>(stopping[c]));
             sound->Stop(old);
         } else {
             stopping[c] = 0;
@@ -54,7 +53,7 @@ void CChannelSoundCtrl::playlSoundInChannel(long channel, unsigned long id)
     }
     current[c] = id;
     if (id != 0) {
-        std::printf("play sound = %ld\n", static_cast<long>(id));
+        gameDebug("play sound = %ld\n", static_cast<long>(id));
         if (sound)
             sound->Play(static_cast<int>(id), 1, 1.0f, 0);
     }

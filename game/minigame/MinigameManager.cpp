@@ -410,7 +410,7 @@ void MinigameManager::init()
         return;
     }
     effects::normalRender();
-    gameLog("--------------MinigameManager::init() : %s\n", m_Current.name.c_str());
+    gameDebug("--------------MinigameManager::init() : %s\n", m_Current.name.c_str());
     m_IGMTutorial = false;
 }
 

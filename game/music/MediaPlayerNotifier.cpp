@@ -15,12 +15,12 @@ void MediaPlayerNotifier::handle_PlaybackStateChanged(IMusicPlayer* player)
         else
             sound->PlayByMediaPlayer();
     }
-    gameLog("========handle_PlaybackStateChanged %d\n", state);
+    gameDebug("========handle_PlaybackStateChanged %d\n", state);
 }
 
 void MediaPlayerNotifier::handle_NowPlayingItemChanged(IMusicPlayer*)
 {
-    gameLog("========handle_NowPlayingItemChanged\n");
+    gameDebug("========handle_NowPlayingItemChanged\n");
     // A song list on screen redraws and fetches the new now-playing text.
     if (slist) {
         slist->m_refreshCount = 2;

@@ -365,7 +365,7 @@ bool GameSetting::isPrevLevelFinish(const char* level) const
             return false;
         const int count = query.getIntField(0, 0);
         const int stars = query.getIntField(1, 0);
-        gameLog("--------------get > 0 rank recipes count %d, all star = %d\n", count, stars);
+        gameDebug("--------------get > 0 rank recipes count %d, all star = %d\n", count, stars);
         const bool finished = count == 5 && stars > 7;
         query.finalize();
         if (finished)

@@ -90,15 +90,13 @@ void MP3SoundPlayer::Init()
     if (m_Initialized)
         return;
     m_Initialized = true;
-    // A machine without an output device plays silently rather than waiting.
-    int status = -1;
-    for (int attempt = 0; attempt < InitAttempts && status != 0; ++attempt) {
-        sched_yield();
-        status = SoundEngine_Initialize(44100);
-    }
-    m_Silent = status != 0;
+    // One quiet probe: a machine without an output device plays silently,
+    // and one line says so and why.
+    sched_yield();
+    const char* why = nullptr;
+    m_Silent = SoundEngine_Probe(44100, &why) != 0;
     if (m_Silent) {
-        gameLog("no sound output: playing silently\n");
+        gameLog("no sound output: playing silently (%s)\n", why ? why : "no engine");
         return;
     }
     SoundEngine_SetEffectsVolume(m_EffectVolume / 100.0f);

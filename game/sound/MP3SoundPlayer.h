@@ -38,9 +38,6 @@ public:
     //! The player's globals back to their start (tests).
     static void resetGlobals();
 
-    //! Attempts Init makes before it plays silently.
-    static constexpr int InitAttempts = 3;
-
 private:
     struct SEffectSlot
     {

@@ -2,8 +2,11 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <fcntl.h>
 #include <sndfile.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -186,13 +189,52 @@ std::unique_ptr<SOpenALObject> sOpenALObject;
 std::unique_ptr<BackgroundTrackMgr> sBackgroundTrackMgr;
 int g_iIsOtherAudioPlaying = 0;
 
-int createOpenAL(float mixerOutputRate)
+//! While it lives, what the process writes to standard error is dropped:
+//! the audio libraries print their own errors there.
+class QuietStandardError
+{
+public:
+    QuietStandardError()
+    {
+        std::fflush(stderr);
+        m_Saved = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (m_Saved >= 0 && null >= 0)
+            dup2(null, STDERR_FILENO);
+        if (null >= 0)
+            close(null);
+    }
+    ~QuietStandardError()
+    {
+        std::fflush(stderr);
+        if (m_Saved >= 0) {
+            dup2(m_Saved, STDERR_FILENO);
+            close(m_Saved);
+        }
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int m_Saved = -1;
+};
+
+//! The failure's line logged, or kept in why when one is given.
+void failed(const char* line, const char** why)
+{
+    if (why)
+        *why = line;
+    else
+        gameLog("%s\n", line);
+}
+
+int createOpenAL(float mixerOutputRate, const char** why = nullptr)
 {
     sOpenALObject.reset(new SOpenALObject);
     sOpenALObject->MixerOutputRate = mixerOutputRate;
     ALCdevice* device = DeviceOpener ? DeviceOpener() : alcOpenDevice(nullptr);
     if (!device) {
-        gameLog("Error opening output device\n");
+        failed("Error opening output device", why);
         sOpenALObject.reset();
         return 5;
     }
@@ -206,14 +248,14 @@ int createOpenAL(float mixerOutputRate)
     attributes.push_back(0);
     ALCcontext* context = alcCreateContext(device, attributes.data());
     if (!context) {
-        gameLog("Error creating OpenAL context\n");
+        failed("Error creating OpenAL context", why);
         const int error = alcGetError(device);
         sOpenALObject.reset();
         return error ? error : -1;
     }
     sOpenALObject->Context = context;
     if (!alcMakeContextCurrent(context)) {
-        gameLog("Error setting current OpenAL context\n");
+        failed("Error setting current OpenAL context", why);
         const int error = alcGetError(device);
         sOpenALObject.reset();
         return error ? error : -1;
@@ -433,13 +475,36 @@ bool SoundEngine_IsInitialized()
     return sOpenALObject != nullptr;
 }
 
-int SoundEngine_Initialize(float mixerOutputRate)
+namespace
+{
+
+int initialize(float mixerOutputRate, const char** why)
 {
     destroyMusic();
     sOpenALObject.reset();
-    const int status = createOpenAL(mixerOutputRate);
+    const int status = createOpenAL(mixerOutputRate, why);
     if (status == 0)
         sBackgroundTrackMgr.reset(new BackgroundTrackMgr);
+    return status;
+}
+
+} // namespace
+
+int SoundEngine_Initialize(float mixerOutputRate)
+{
+    return initialize(mixerOutputRate, nullptr);
+}
+
+int SoundEngine_Probe(float mixerOutputRate, const char** why)
+{
+    const char* line = nullptr;
+    int status;
+    {
+        const QuietStandardError quiet;
+        status = initialize(mixerOutputRate, &line);
+    }
+    if (why)
+        *why = line;
     return status;
 }
 
@@ -613,7 +678,7 @@ int SoundEngine_LoadBackgroundMusicTrack(const char* path, bool addToQueue, bool
     } else {
         mgr.Tracks.back()->close();
     }
-    gameLog("play music: %s\n", path);
+    gameDebug("play music: %s\n", path);
     return 0;
 }
 

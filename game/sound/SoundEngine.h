@@ -20,6 +20,10 @@ typedef ALCdevice_struct* (*SoundDeviceOpener)();
 void SoundEngine_SetDeviceOpener(SoundDeviceOpener opener, const int* contextAttributes);
 
 int SoundEngine_Initialize(float mixerOutputRate);
+//! SoundEngine_Initialize with nothing printed: the audio libraries' own
+//! error printing is held back while the device opens, and the failure's
+//! line goes to why (null on success; why may be null).
+int SoundEngine_Probe(float mixerOutputRate, const char** why);
 int SoundEngine_Teardown();
 int SoundEngine_InitAudioSession(AudioSession::InterruptionListener listener, void* client);
 //! Whether other audio was heard within the last 30 calls.

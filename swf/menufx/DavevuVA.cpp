@@ -46,6 +46,7 @@ namespace
 {
 
 swfplayer::texture_loader_callback s_texture_loader_callback = nullptr;
+DavevuVA::DebugOutput s_debug_output = nullptr;
 char buf[swfplayer::texture_path_size];
 char s_stringBuffer[DavevuVA::s_stringBufferSize];
 
@@ -183,6 +184,11 @@ void DavevuVA::Finalize()
     swfplayer::clear_standard_fnames();
     swfplayer::clear_standard_method_map();
     swfplayer::clear_standard_property_map();
+}
+
+void DavevuVA::SetDebugOutput(DebugOutput output)
+{
+    s_debug_output = output;
 }
 
 void DavevuVA::ClearGlyphTextureCaches(swfplayer::player_context* context)
@@ -897,8 +903,8 @@ void DavevuVA::SetFocus(character* ch, int index, bool silent)
     smart_ptr<character> hold = ch;
     smart_ptr<character> old = s.focus;
     if (is_sprite(old.get_ptr()) && as_sprite(old.get_ptr())->is_enabled_flag()) {
-        std::printf("focus_out\n");
-        std::fflush(stdout);
+        if (s_debug_output)
+            s_debug_output("focus_out\n");
         if (!silent)
             PlayLabel(old.get_ptr(), "focus_out");
         Event out = MakeEvent(old.get_ptr(), EET_FOCUS_OUT, 0, 0, 0, index);
@@ -909,8 +915,8 @@ void DavevuVA::SetFocus(character* ch, int index, bool silent)
         return;
     Event in = MakeEvent(ch, EET_FOCUS_IN, 0, 0, 0, index);
     if (m_eventListener && m_eventListener->CanHandleEvent(in)) {
-        std::printf("focus_in\n");
-        std::fflush(stdout);
+        if (s_debug_output)
+            s_debug_output("focus_in\n");
         PlayLabel(ch, "focus_in");
         SendEvent(in);
     } else if (s.focus == hold) {

@@ -126,6 +126,10 @@ public:
     static void ClearFontEntities(swfplayer::player_context* context);
     static void ClearFonts(swfplayer::player_context* context);
     static swfplayer::player_context* GetDefaultContext() { return s_default_context; }
+    //! Where the layer's lines for developers (the focus moving) go; none,
+    //! as at start, drops them.
+    typedef void (*DebugOutput)(const char* line);
+    static void SetDebugOutput(DebugOutput output);
 
     DavevuVA();
     virtual ~DavevuVA();

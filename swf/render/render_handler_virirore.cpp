@@ -35,7 +35,9 @@ const int MASK_RUN = 255;
 const int MAX_LINE_PIECE = BufferedRenderer::MAX_BATCH_VERTICES;
 const float MASK_DEPTH_STEP = 0.001f;
 
-video::SMaterial s_material;
+// Never destroyed: a texture it still holds at exit belongs to a driver that
+// may be gone by then; the handler lets go of it when it is deleted.
+video::SMaterial& s_material = *new video::SMaterial();
 
 const unsigned char WHITE[4] = {255, 255, 255, 255};
 

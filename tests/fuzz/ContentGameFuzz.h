@@ -110,6 +110,7 @@ inline int playContentGame(const SContentGames& games, const uint8_t* data, size
 {
     if (size == 0)
         return 0;
+    const test::KeepWorkingDirectory kept;
     test::StepsStage& run = contentStage(games);
     run.enter();
     const test::SContentGame& game = games.Games[data[0] % games.Games.size()];
@@ -133,7 +134,6 @@ inline int playContentGame(const SContentGames& games, const uint8_t* data, size
             },
             [] {});
     run.end();
-    run.leave();
     return 0;
 }
 

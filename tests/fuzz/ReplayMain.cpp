@@ -1,5 +1,6 @@
 // Runs a fuzz target, named first, over its seeds and over any files named
-// after it; with --write-seeds DIR it writes the seeds there as a corpus
+// after it, and fails when an input leaves another working directory than it
+// found; with --write-seeds DIR it writes the seeds there as a corpus
 // instead. Every target is linked into this one program (see the registry
 // the build writes next to it).
 #include "tests/fuzz/FuzzTarget.h"
@@ -10,8 +11,16 @@
 #include <iterator>
 #include <string>
 
+#include <unistd.h>
+
 namespace
 {
+
+std::string workingDirectory()
+{
+    char path[4096];
+    return getcwd(path, sizeof(path)) ? path : "(gone)";
+}
 
 int writeSeeds(const std::vector<std::vector<uint8_t>>& seeds, const char* dir)
 {
@@ -40,16 +49,32 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "\n");
         return 2;
     }
+    const std::string working = workingDirectory();
+    auto stayed = [&](const std::string& what) {
+        const std::string now = workingDirectory();
+        if (now == working)
+            return true;
+        std::fprintf(stderr, "%s: %s left the working directory %s for %s\n", target->Name,
+                     what.c_str(), working.c_str(), now.c_str());
+        return false;
+    };
     const std::vector<std::vector<uint8_t>> seeds = target->Seeds();
+    if (!stayed("making the seeds"))
+        return 1;
     if (argc == 4 && std::strcmp(argv[2], "--write-seeds") == 0)
         return writeSeeds(seeds, argv[3]);
-    for (const auto& seed : seeds)
-        target->Run(seed.data(), seed.size());
+    for (size_t i = 0; i < seeds.size(); ++i) {
+        target->Run(seeds[i].data(), seeds[i].size());
+        if (!stayed("seed " + std::to_string(i)))
+            return 1;
+    }
     for (int i = 2; i < argc; ++i) {
         std::ifstream in(argv[i], std::ios::binary);
         const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                          std::istreambuf_iterator<char>());
         target->Run(bytes.data(), bytes.size());
+        if (!stayed(argv[i]))
+            return 1;
     }
     std::printf("%s: %zu seeds, %d files: no finding\n", target->Name, seeds.size(), argc - 2);
     return 0;

@@ -50,6 +50,7 @@ using Seed = fuzz::StageSeed;
 
 std::vector<std::vector<uint8_t>> fuzzSeeds()
 {
+    const test::KeepWorkingDirectory kept;
     fuzz::contentStage(played());
     std::vector<std::vector<uint8_t>> seeds;
     // The knob turned clockwise round (400, 242), the oven on, the fire bar
@@ -136,6 +137,5 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
                                 "Game.Config.Type = 'noodle' Game.Config.Noodle = 'Pot'\n")
                         .bytes);
     seeds.push_back(Seed(3, "while true do end").bytes);
-    test::StepsStage::shared().leave();
     return seeds;
 }

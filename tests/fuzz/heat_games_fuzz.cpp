@@ -46,7 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
+    const test::KeepWorkingDirectory kept;
     test::PanStage& run = stage();
+    run.enter();
     const auto game = static_cast<test::PanStage::Game>(data[0] % 3);
     size_t end = 1;
     while (end < size && data[end] != 0)

@@ -70,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
+    const test::KeepWorkingDirectory kept;
     test::StepsStage& run = stage();
     run.enter();
     const char* game = GameNames[data[0] % 4];
@@ -83,7 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         run, data, size, end + 1, Frames, Budget, 1, 5, [](int, uint8_t, uint8_t) {},
         [&run] { checkMeasures(*run.Manager); });
     run.end();
-    run.leave();
     return 0;
 }
 
@@ -134,6 +134,7 @@ struct Seed
 
 std::vector<std::vector<uint8_t>> fuzzSeeds()
 {
+    const test::KeepWorkingDirectory kept;
     // The camera the stage sets up for a game, for the seeds' touch points.
     stage().enter();
     stage().start("Memorize", std::string(test::MemorizeConfig));
@@ -206,6 +207,5 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
                                 "Game.Config.Container_Glass1.LiquidLine = 0/0\n")
                         .bytes);
     stage().end();
-    stage().leave();
     return seeds;
 }

@@ -33,6 +33,7 @@ using Seed = fuzz::StageSeed;
 
 std::vector<std::vector<uint8_t>> fuzzSeeds()
 {
+    const test::KeepWorkingDirectory kept;
     fuzz::contentStage(played());
     std::vector<std::vector<uint8_t>> seeds;
     for (int g = 0; g < static_cast<int>(test::panGames().size()); ++g) {
@@ -76,6 +77,5 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
                         .bytes);
     seeds.push_back(Seed(3, fuzz::contentText(played(), 3) + "Game.PanTraceRadius = 4000\n").bytes);
     seeds.push_back(Seed(3, "while true do end").bytes);
-    test::StepsStage::shared().leave();
     return seeds;
 }

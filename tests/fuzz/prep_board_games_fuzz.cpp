@@ -57,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
+    const test::KeepWorkingDirectory kept;
     test::StepsStage& run = stage();
     run.enter();
     const test::SPrepGame& game = test::prepGames()[data[0] % test::prepGames().size()];
@@ -101,7 +102,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     run.lift();
     run.end();
-    run.leave();
     return 0;
 }
 
@@ -151,6 +151,7 @@ std::string sampleText(size_t game)
 
 std::vector<std::vector<uint8_t>> fuzzSeeds()
 {
+    const test::KeepWorkingDirectory kept;
     stage();
     std::vector<std::vector<uint8_t>> seeds;
     for (size_t g = 0; g < test::prepGames().size(); ++g) {
@@ -183,6 +184,5 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
                         .bytes);
     seeds.push_back(Seed(3, sampleText(3) + "Game.RollingDistMax = 0\n").bytes);
     seeds.push_back(Seed(3, "while true do end").bytes);
-    stage().leave();
     return seeds;
 }

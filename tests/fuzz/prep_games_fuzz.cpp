@@ -51,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
+    const test::KeepWorkingDirectory kept;
     test::PrepStage& run = stage();
     run.enter();
     size_t end = 1;
@@ -100,7 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     run.lift();
     run.end();
-    run.leave();
     return 0;
 }
 

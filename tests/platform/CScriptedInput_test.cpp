@@ -98,13 +98,15 @@ TEST(ScriptedInput, ScreenshotsFallDueInLineOrderBesideTheEvents)
     parse(input, "300f screenshot level.png\n"
                  "300f touch 1 began 10 20\n"
                  "2s screenshot later.png\n"
+                 "2s screenshot\n"
                  "1s screenshot waits.png\n");
     EXPECT_EQ(1u, input.pending());
     std::vector<std::string> files;
     input.dueScreenshots(5000, 299, files);
     EXPECT_TRUE(files.empty());
     input.dueScreenshots(5000, 300, files);
-    EXPECT_EQ(files, (std::vector<std::string>{"level.png", "later.png", "waits.png"}));
+    // The runner names the line that names no file.
+    EXPECT_EQ(files, (std::vector<std::string>{"level.png", "later.png", "", "waits.png"}));
     files.clear();
     input.dueScreenshots(9000, 900, files);
     EXPECT_TRUE(files.empty());
@@ -141,7 +143,6 @@ TEST(ScriptedInput, MalformedLinesAreRejectedWithALogLine)
         "10ms tilt 17 0 0",
         "10ms tilt 0.1234567891 0 0",
         "10ms tilt 1 2 3 4 5 6",
-        "10ms screenshot",
         "10ms screenshot a.png b.png",
         std::string("10ms resign\0", 12),
         longLine,

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include <sqlite3.h>
 
@@ -64,17 +65,24 @@ void CookgameRun::SetUp()
 
 void CookgameRun::TearDown()
 {
-    std::system(("rm -rf " + Dir + " " + Dir + ".txt").c_str());
+    std::system(("rm -rf " + Dir + " " + Dir + ".txt " + Dir + ".out").c_str());
 }
 
 bool CookgameRun::run(const std::string& program, const InputScriptWriter& script, long frames,
-                      const std::string& options)
+                      const std::string& options, const std::string& environment)
 {
     std::ofstream(Dir + ".txt") << script.Text.str();
     const std::string command = "cd " + Dir + " && XDG_DATA_HOME=" + Dir + " LANGUAGE=xx " +
-                                program + " --headless --frames " + std::to_string(frames) +
-                                " --input " + Dir + ".txt " + options + " >/dev/null 2>&1";
+                                environment + " " + program + " --headless --frames " +
+                                std::to_string(frames) + " --input " + Dir + ".txt " + options +
+                                " >" + Dir + ".out 2>&1";
     return std::system(command.c_str()) == 0;
+}
+
+std::string CookgameRun::output() const
+{
+    std::ifstream in(Dir + ".out");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 PngImage CookgameRun::shot(const std::string& name)

@@ -72,9 +72,12 @@ protected:
     void TearDown() override;
 
     //! The program run for the frames on the script, with further options
-    //! ("--seed 7"); false when it failed.
+    //! ("--seed 7") and environment ("COOKGAME_LOG=debug"); false when it
+    //! failed. What it printed is kept (output).
     bool run(const std::string& program, const InputScriptWriter& script, long frames,
-             const std::string& options = {});
+             const std::string& options = {}, const std::string& environment = {});
+    //! What the last run printed, standard output and error together.
+    std::string output() const;
     //! The screenshot of that name (without ".png").
     PngImage shot(const std::string& name);
     static SRgb pixel(const PngImage& image, int x, int y);

@@ -58,6 +58,7 @@ void resetServices()
     setSystemVersion("3.0");
     resetShellState();
     canAutorotate = true;
+    setGameLogLevel(GameLogLevel::Default);
     OrientationTimer = 0;
     viz::os::Timer::setRealTimeSource(nullptr);
     viz::os::Timer::reset();

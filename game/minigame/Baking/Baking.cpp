@@ -86,7 +86,7 @@ bool Baking::slice(std::vector<float>& out, float total, int count, float minimu
         out[i] += 1000.f;
     }
     for (size_t i = first; i < out.size(); ++i)
-        std::printf("vec[%d] is %f\n", static_cast<int>(i - first), static_cast<double>(out[i]));
+        gameDebug("vec[%d] is %f\n", static_cast<int>(i - first), static_cast<double>(out[i]));
     return true;
 }
 
@@ -317,7 +317,7 @@ void Baking::startGame()
 bool Baking::update(long dt)
 {
     if (dt > 100) {
-        std::printf("lag dt = %d !!!!!!!!!!!!!!!!! let dt small\n", static_cast<int>(dt));
+        gameDebug("lag dt = %d !!!!!!!!!!!!!!!!! let dt small\n", static_cast<int>(dt));
         dt = 100;
     }
     if (dt < 0)

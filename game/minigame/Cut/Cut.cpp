@@ -100,13 +100,13 @@ Minigame* Cut::create()
 
 Cut::Cut() : m_nBornTick(Application::getRealTick())
 {
-    std::printf("\nCreate Cut object!!!!\n");
+    gameDebug("\nCreate Cut object!!!!\n");
 }
 
 Cut::~Cut()
 {
-    std::printf("\ndel Cut object!!!!\n");
-    std::printf("func end %ldms:\n", static_cast<long>(Application::getRealTick() - m_nBornTick));
+    gameDebug("\ndel Cut object!!!!\n");
+    gameDebug("func end %ldms:\n", static_cast<long>(Application::getRealTick() - m_nBornTick));
 }
 
 int Cut::init()
@@ -364,7 +364,7 @@ bool Cut::update(long dt)
 
 void Cut::timeOver()
 {
-    std::printf("time over!!\n");
+    gameDebug("time over!!\n");
     m_nState = 8;
     m_bFinished = true;
     minigame::stopArrow(ARROW_VER);
@@ -431,8 +431,8 @@ bool Cut::onTouchEvent(const TouchScreenBase::TouchInfo& touch,
 {
     const int x = touch.x;
     const int y = touch.y;
-    std::printf("onTouchEvent ID = %ld, type = %ld, [%ld, %ld]\n", static_cast<long>(touch.touchId),
-                static_cast<long>(touch.phase), static_cast<long>(x), static_cast<long>(y));
+    gameDebug("onTouchEvent ID = %ld, type = %ld, [%ld, %ld]\n", static_cast<long>(touch.touchId),
+              static_cast<long>(touch.phase), static_cast<long>(x), static_cast<long>(y));
     if (m_nState == 8)
         return false;
     if (touches.size() > 1) {

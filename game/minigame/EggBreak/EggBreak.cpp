@@ -550,7 +550,7 @@ void EggBreak::onEggFinish()
 bool EggBreak::onTouchEvent(const TouchScreenBase::TouchInfo& touch,
                             const TouchScreenBase::TouchMap& all)
 {
-    std::printf("touch size = %ld\n", static_cast<long>(all.size()));
+    gameDebug("touch size = %ld\n", static_cast<long>(all.size()));
     if (touch.x > (IsFW2() ? 420 : 377) && touch.y <= 47)
         return false;
     auto tracked = std::find_if(touches.begin(), touches.end(),

@@ -1,7 +1,6 @@
 #include "game/minigame/Flambe/Flambe.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -542,7 +541,7 @@ void Flambe::carry(int x, int y)
 
 void Flambe::callback(const char* text)
 {
-    std::printf("---------------------------anim event : %s\n", text ? text : "");
+    gameDebug("---------------------------anim event : %s\n", text ? text : "");
     if (!text)
         return;
     if (std::strcmp(text, "pour") == 0) {

@@ -252,7 +252,7 @@ void KneadingAndRollingDough::startGame()
 
 void KneadingAndRollingDough::callback(const char* text)
 {
-    std::printf("---------------------------anim event : %s\n", text ? text : "");
+    gameDebug("---------------------------anim event : %s\n", text ? text : "");
     if (text && std::string(text) == "cut")
         MenuBase::playSound(SND::getSoundId("SFX_DOUGH_ROUND_CUT"));
 }

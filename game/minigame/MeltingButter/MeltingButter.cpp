@@ -348,7 +348,7 @@ void MeltingButter::SetSubState(EMeltingButterState state)
         m_measureTime = 0.f;
         break;
     case EMBS_DONE:
-        std::printf("---Gain Star=%d---\n", m_stars);
+        gameDebug("---Gain Star=%d---\n", m_stars);
         if (m_pan) {
             m_pan->setPosition(vector3df(0.f, 0.f, 0.f));
             m_pan->setRotation(quaternion());

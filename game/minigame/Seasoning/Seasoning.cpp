@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "engine/ViriroreDevice.h"
 #include "engine/collada/EColladaNodeTypes.h"
@@ -279,7 +278,7 @@ void Seasoning::checkIsShaked(long dt)
     }
     if (y > -0.3)
         return;
-    std::printf("\nAnimation Done...");
+    gameDebug("\nAnimation Done...");
     condiments[0].shaken = true;
     condiments[0].appliedAnimation = "idle";
     currentTime = 0;

@@ -384,7 +384,7 @@ bool Stirring::update(long dt)
     }
     const viz::u32 took = Application::getRealTick() - started;
     if (took > 19)
-        std::printf("func end %ldms:\n", static_cast<long>(took));
+        gameDebug("func end %ldms:\n", static_cast<long>(took));
     return over;
 }
 

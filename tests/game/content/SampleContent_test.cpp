@@ -516,6 +516,16 @@ TEST_F(SampleContentTest, SoundFilesOpenThroughTheSoundFileReader)
     }
 }
 
+TEST_F(SampleContentTest, EverySoundOfTheTableHasItsFile)
+{
+    // A missing one costs an error line every time the game plays it.
+    for (int id = 0; id < SND::Count; ++id) {
+        const std::string path = g_SourcePath + std::string(SND::getSoundString(id));
+        SSoundData data;
+        EXPECT_EQ(SoundFile::decode(path.c_str(), data), 0) << path;
+    }
+}
+
 namespace
 {
 

@@ -15,12 +15,16 @@
 #include "game/career/Levels.h"
 #include "game/career/RecipeManager.h"
 #include "game/core/CameraManip.h"
+#include "game/core/GSLoading.h"
+#include "game/core/LoadingFX.h"
 #include "game/core/PlatformServices.h"
 #include "game/core/StateMachine.h"
 #include "game/input/AccelerometerBase.h"
 #include "game/input/TouchGesture.h"
 #include "game/input/TouchScreenBase.h"
 #include "game/lua/luna.h"
+#include "game/menus/HUDCountDown.h"
+#include "game/menus/HUDIGM.h"
 #include "game/menus/MenuBase.h"
 #include "game/menus/MenuHUDWidgets.h"
 #include "game/menus/MenuManager.h"
@@ -633,4 +637,18 @@ TEST_F(HubStartUp, InterruptionsDuringTheFirstStepsPauseAndResumeCleanly)
     hub->Update();
     EXPECT_EQ(hub->m_LoadingStep, 4);
     EXPECT_EQ(hub->m_Logo.GetRoot(), nullptr);
+}
+
+TEST_F(HubStartUp, QuitLeavesNoMovieToTheExitHandlers)
+{
+    startUp("en");
+    // A quit while the loading movie shows, the common widgets held.
+    loadingFX.Load(nullptr, nullptr);
+    ASSERT_NE(loadingFX.getContext(), nullptr);
+    MenuHUDWidgets::s_igm = std::make_shared<HUDIGM>(std::make_shared<DavevuVA>());
+    MenuHUDWidgets::s_countdown = std::make_shared<HUDCountDown>();
+    hub->Quit();
+    EXPECT_EQ(loadingFX.getContext(), nullptr);
+    EXPECT_EQ(MenuHUDWidgets::s_igm, nullptr);
+    EXPECT_EQ(MenuHUDWidgets::s_countdown, nullptr);
 }

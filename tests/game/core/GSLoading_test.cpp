@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "game/menus/MenuManager.h"
 #include "swf/menufx/DavevuVA.h"
 #include "tests/support/MenuTest.h"
+#include "tests/support/RecordingVideoDriver.h"
 #include "tools/swf/MenuBuilder.h"
 
 namespace
@@ -243,4 +245,22 @@ TEST_F(LoadingMovieTest, TheBarFollowsTheStepsAndIsFullWhenTheStateLeaves)
         EXPECT_EQ(frames.endStepCalls, 1) << "the last frame left";
         machine.update(0);
     }
+}
+
+TEST(LoadingMovieExit, TheExitHandlersReachNothingThroughTheMovie)
+{
+    // A process of its own: the menu layer set up once, over a driver made
+    // after the movie, so the exit handlers end the driver first, as a
+    // benchmark's static driver ends.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static test::RecordingVideoDriver driver;
+            DavevuVA::InitializationParameters params;
+            params.videoDriver = &driver;
+            DavevuVA::Initialize(params);
+            loadingFX.Load(nullptr, nullptr);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/os.h"
+#include "game/core/GameLog.h"
 #include "swf/menufx/DavevuVA.h"
 
 namespace
@@ -182,8 +183,12 @@ TEST_F(TouchScreenBaseTest, ListenersAreAskedByPriorityThenRegistrationUntilOneA
     oneA.Absorbs = true;
     testing::internal::CaptureStdout();
     send(5, 2, 11, 20, 1);
+    // A developer's line: printed at the log's debug level alone.
+    setGameLogLevel(GameLogLevel::Debug);
+    send(5, 2, 12, 20, 1);
+    setGameLogLevel(GameLogLevel::Default);
     EXPECT_EQ("event absorbed\n", testing::internal::GetCapturedStdout());
-    EXPECT_EQ((Names{"oneA", "consumer"}), who());
+    EXPECT_EQ((Names{"oneA", "consumer", "oneA", "consumer"}), who());
 
     log.clear();
     oneA.Absorbs = false;

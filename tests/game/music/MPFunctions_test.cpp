@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/core/GameLog.h"
 #include "game/core/PlatformServices.h"
 #include "game/music/cMediaPlayer.h"
 #include "tests/support/FakeMusicLibrary.h"
@@ -204,6 +205,7 @@ TEST_F(MPFunctionsTest, OnVersionTwoSystemsThereIsNoLibrary)
 
 TEST_F(MPFunctionsTest, ReleasingThePlayerEndsItsNotifications)
 {
+    setGameLogLevel(GameLogLevel::Debug);
     const int handle = MP_CreateMusicPlayerController(2);
     test::FakeMusicPlayer* fake = Library.LastPlayer;
     EXPECT_NE(fake->Notifier, nullptr);

@@ -12,6 +12,7 @@
 
 #include "game/career/Levels.h"
 #include "game/core/Application.h"
+#include "game/core/GameLog.h"
 #include "game/core/PlatformServices.h"
 #include "game/save/DBObject.h"
 #include "game/text/StringManager.h"
@@ -239,6 +240,7 @@ TEST_F(GameSettingTest, APreviousLevelOpensTheNextWithFiveRankedRecipesAndEightS
         {{1, 1, 1, 1, 3}, false},
         {{3, 3, 3, 3, 3}, true},
     };
+    setGameLogLevel(GameLogLevel::Debug);
     for (const Case& c : cases) {
         ASSERT_TRUE(store.createRecipeTableAndDeletePrev());
         exec("delete from record_BETA;");
@@ -249,6 +251,11 @@ TEST_F(GameSettingTest, APreviousLevelOpensTheNextWithFiveRankedRecipesAndEightS
                   c.Finished ? "1" : "");
     }
     EXPECT_TRUE(logged("--------------get > 0 rank recipes count 5, all star = 15"));
+    // A developer's line: not at the log's default level.
+    Log.clear();
+    setGameLogLevel(GameLogLevel::Default);
+    EXPECT_TRUE(store.isPrevLevelFinish("Level_2"));
+    EXPECT_FALSE(logged("get > 0 rank"));
     EXPECT_FALSE(store.isPrevLevelFinish("Level_1"));
     EXPECT_FALSE(store.isPrevLevelFinish("Nowhere"));
     // A previous level of fewer than five recipes cannot meet the rule.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/os.h"
 #include "game/core/Application.h"
@@ -247,16 +248,18 @@ TEST_F(MP3SoundPlayerTest, WithoutAnOutputDeviceThePlayerStaysSilent)
         nullptr);
     MP3SoundPlayer* silent = new MP3SoundPlayer;
     Application::GetInstance()->m_SoundPlayer = silent;
+    Log.clear();
     silent->Init();
-    EXPECT_EQ(opened, MP3SoundPlayer::InitAttempts);
+    EXPECT_EQ(opened, 1) << "one probe";
     EXPECT_TRUE(silent->isSilent());
     silent->SetSoundEffectVolume(100);
     sound("SFX_EGG_BREAK", 0.3, 800);
     silent->Play(EggBreak, 0, 1.0f, 0);
     silent->Play(Title, -1, 1.0f, 0);
     EXPECT_FALSE(silent->IsPlaying(EggBreak, true));
-    EXPECT_EQ(opened, MP3SoundPlayer::InitAttempts);
-    EXPECT_TRUE(logged("no sound output: playing silently"));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(Log, std::vector<std::string>{
+                       "no sound output: playing silently (Error opening output device)\n"});
 }
 
 TEST_F(MP3SoundPlayerTest, IdsOutsideTheTableAreIgnored)

@@ -4,8 +4,10 @@
 
 #include <AL/al.h>
 
+#include <cstdio>
 #include <string>
 
+#include "game/core/GameLog.h"
 #include "game/sound/SoundFile.h"
 #include "tests/support/GameTest.h"
 #include "tests/support/LoopbackAudio.h"
@@ -170,6 +172,7 @@ TEST_F(SoundEngineTest, UnknownIdsAndAMissingEngineAnswerTheirCodes)
 
 TEST_F(SoundEngineTest, MusicLoopsOrEndsAtItsLastBuffer)
 {
+    setGameLogLevel(GameLogLevel::Debug);
     struct Case
     {
         double Seconds; // 0.2 s is held in one buffer, 2 s is streamed
@@ -240,6 +243,26 @@ TEST_F(SoundEngineTest, NoDeviceIsStatusFive)
     EXPECT_EQ(SoundEngine_Initialize(44100), 5);
     EXPECT_FALSE(SoundEngine_IsInitialized());
     EXPECT_TRUE(logged("Error opening output device"));
+}
+
+TEST_F(SoundEngineTest, AProbeKeepsTheLibrariesQuietAndHandsBackWhyItFailed)
+{
+    // The opener prints as the audio libraries do when no device opens.
+    SoundEngine_SetDeviceOpener(
+        []() -> ALCdevice_struct* {
+            std::fputs("ALSA lib pcm.c: Unknown PCM default\n", stderr);
+            return nullptr;
+        },
+        nullptr);
+    Log.clear();
+    const char* why = nullptr;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(SoundEngine_Probe(44100, &why), 5);
+    std::fputs("after\n", stderr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "after\n");
+    EXPECT_STREQ(why, "Error opening output device");
+    EXPECT_TRUE(Log.empty());
+    EXPECT_FALSE(SoundEngine_IsInitialized());
 }
 
 TEST_F(SoundEngineTest, OtherAudioCountsAsHeardForThirtyCalls)

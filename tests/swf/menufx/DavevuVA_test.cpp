@@ -477,6 +477,24 @@ TEST_F(DavevuVATest, CursorSequencesGiveEventsAndLabelsInOrder)
     }
 }
 
+TEST_F(DavevuVATest, FocusLinesGoToTheDebugOutputAlone)
+{
+    static std::string lines;
+    lines.clear();
+    load(sampleMenu());
+    testing::internal::CaptureStdout();
+    cursor(CentreA, false);
+    cursor(CentreB, false);
+    DavevuVA::SetDebugOutput([](const char* line) { lines += line; });
+    cursor(CentreA, false);
+    DavevuVA::SetDebugOutput(nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(lines, "focus_out\nfocus_in\n");
+    EXPECT_EQ(Listener.Events,
+              (std::vector<std::string>{"focus_in btnA", "focus_out btnA", "focus_in btnB_e_focus",
+                                        "focus_out btnB_e_focus", "focus_in btnA"}));
+}
+
 TEST_F(DavevuVATest, TheListenerDecidesOnRollsFocusAndActionScript)
 {
     // Roll events only when CanHandleEvent agrees.

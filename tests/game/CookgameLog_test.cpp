@@ -1,0 +1,97 @@
+// What a headless cookgame run prints and writes besides the game: its log
+// at the default and the debug level, the one line of a machine without
+// sound output, and the screenshots of script lines that name no file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/support/CookgameRun.h"
+
+namespace
+{
+
+//! The lines of the text that hold the part.
+size_t linesWith(const std::string& text, const std::string& part)
+{
+    std::istringstream in(text);
+    size_t count = 0;
+    for (std::string line; std::getline(in, line);)
+        count += line.find(part) != std::string::npos;
+    return count;
+}
+
+class CookgameOutput : public test::CookgameRun
+{
+};
+
+struct SLevel
+{
+    const char* Name;
+    const char* Environment;
+    bool Debug;
+};
+
+class CookgameLogLevel : public test::CookgameRun, public ::testing::WithParamInterface<SLevel>
+{
+};
+
+} // namespace
+
+TEST_F(CookgameOutput, WithoutSoundOutputOneLineSaysSoAndTheLibrariesStayQuiet)
+{
+    // ALSA's own printing, on a device no machine has.
+    const std::string conf = Dir + "/alsoft.conf";
+    std::ofstream(conf) << "[alsa]\ndevice = no-such-device\n";
+    test::InputScriptWriter s;
+    ASSERT_TRUE(run(COOKGAME_EXE, s, 60, {}, "ALSOFT_DRIVERS=alsa ALSOFT_CONF=" + conf));
+    const std::string out = output();
+    EXPECT_EQ(linesWith(out, "sound output"), 1u) << out;
+    EXPECT_EQ(linesWith(out, "no sound output: playing silently (Error opening output device)"), 1u)
+        << out;
+    EXPECT_EQ(linesWith(out, "ALSA lib"), 0u) << out;
+    EXPECT_EQ(linesWith(out, "AL lib"), 0u) << out;
+}
+
+TEST_F(CookgameOutput, ScreenshotLinesWithoutAFileAreNumberedBesideTheLastPicture)
+{
+    test::InputScriptWriter s;
+    s.line(20, "screenshot");
+    s.line(30, "screenshot named.png");
+    s.line(40, "screenshot");
+    ASSERT_TRUE(run(COOKGAME_EXE, s, 50, "--screenshot " + Dir + "/last.png"));
+    for (const char* name : {"last-1", "named", "last-2", "last"}) {
+        const test::PngImage picture = shot(name);
+        EXPECT_EQ(picture.Width, 480u) << name;
+        EXPECT_EQ(picture.Height, 320u) << name;
+    }
+    EXPECT_EQ(linesWith(output(), "rejected"), 0u) << output();
+}
+
+TEST_P(CookgameLogLevel, DevelopersLinesShowOnlyAtTheDebugLevel)
+{
+    // The level menu, then the cutting game with the knife taken up and
+    // three strokes over the board.
+    test::RoadScript s;
+    s.road(1, 1);
+    s.tap(1800, test::projectOnWorkTopZ(-2, 1, 4));
+    for (long frame = 1840; frame < 1960; frame += 40) {
+        s.touch(frame, "began", test::projectOnWorkTopZ(3, 0, 10));
+        s.touch(frame + 3, "moved", test::projectOnWorkTopZ(3, 0, 6));
+        s.touch(frame + 6, "ended", test::projectOnWorkTopZ(3, 0, 2));
+    }
+    ASSERT_TRUE(run(COOKGAME_EXE, s, 1970, {}, GetParam().Environment));
+    const std::string out = output();
+    for (const char* line :
+         {"--------------get > 0 rank recipes count", "---------------------startGame!",
+          "Create Cut object!!!!", "onTouchEvent ID", "focus_in"})
+        EXPECT_EQ(linesWith(out, line) > 0, GetParam().Debug) << line << "\n" << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, CookgameLogLevel,
+                         ::testing::Values(SLevel{"Default", "", false},
+                                           SLevel{"Debug", "COOKGAME_LOG=debug", true}),
+                         [](const ::testing::TestParamInfo<SLevel>& info) {
+                             return std::string(info.param.Name);
+                         });
