@@ -118,6 +118,8 @@ void VantorStateMenu::OnMenuItemClicked(int id)
         m_iMode = WAITING;
         m_bReturnToLogin = id == 1027;
         m_gl_login->SendLogout();
+        if (m_gl_chat)
+            m_gl_chat->Logout();
         m_bSignOutSent = true;
         return;
     case 1030:

@@ -204,6 +204,28 @@ TEST_F(MenuScreen, SignOutLeaderboardAndLeaving)
     EXPECT_EQ(s_leaderboards, 1);
 }
 
+TEST_F(MenuScreen, SigningOutAndLeavingSignChatOutToo)
+{
+    const struct
+    {
+        const char* Name;
+        int Item;
+        bool ChatOut;
+    } cases[] = {{"sign out", 1027, true}, {"back", 0, true}, {"leaderboard", 1030, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(signIn());
+        vantor::CorvixChat* chat = VantorState::m_gl_chat;
+        ASSERT_NE(chat->m_client, nullptr);
+        menu()->OnMenuItemClicked(c.Item);
+        EXPECT_EQ(chat->m_client == nullptr, c.ChatOut);
+        EXPECT_EQ(chat->m_connected, !c.ChatOut);
+        EXPECT_TRUE(runUntil([&] { return functions().back() == 17; })) << "the sign-out";
+    }
+}
+
 TEST_F(MenuScreen, ALostConnectionEndsOnTheLoginScreen)
 {
     ASSERT_TRUE(signIn());
