@@ -308,6 +308,7 @@ TEST_F(CookgamePrep, KneadingEveryDirectionThenCuttingAllRoundIsGreat)
     s.road(2, 4);
     s.tap(PlayFrame, 400, 160, 4);
     long frame = PlayFrame + 20;
+    s.shot(frame + 19, "rolling"); // the first stroke's pin at the end of its roll
     for (int round = 0; round < 3; ++round) {
         for (int d = 0; d < 8; ++d) {
             const double a = d * M_PI / 4.0;
@@ -335,6 +336,10 @@ TEST_F(CookgamePrep, KneadingEveryDirectionThenCuttingAllRoundIsGreat)
     s.shot(frame + 400, "score");
     ASSERT_TRUE(play(s, frame + 410));
 
+    // The first stroke went right: the pin has rolled 8 that way over the
+    // dough's edge, playing the clips the game asks for.
+    EXPECT_TRUE(near(shot("rolling"), projectOnWorkTopZ(8, -3, 1), Pin));
+    EXPECT_EQ(output().find("has no clip"), std::string::npos);
     // Rolled out: the dough reaches three times as far as it lay, the pin
     // put away for the knife.
     const test::PngImage image = shot("rolled");
