@@ -339,7 +339,7 @@ TEST_F(CookgamePrep, KneadingEveryDirectionThenCuttingAllRoundIsGreat)
     // The first stroke went right: the pin has rolled 8 that way over the
     // dough's edge, playing the clips the game asks for.
     EXPECT_TRUE(near(shot("rolling"), projectOnWorkTopZ(8, -3, 1), Pin));
-    EXPECT_EQ(output().find("has no clip"), std::string::npos);
+    EXPECT_EQ(outputLine("has no clip"), "");
     // Rolled out: the dough reaches twice as far as it lay, past the ring
     // the knife cuts (8), and stays on the board (50 by 30) all round; the
     // pin is put away for the knife.
