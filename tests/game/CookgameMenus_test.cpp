@@ -276,7 +276,7 @@ TEST_F(CookgameMenus, TheRoadFromTheLanguageMenuToTheGameMenu)
     ASSERT_FALSE(games.empty());
     image = shot("game");
     EXPECT_TRUE(near(image, 5, 300, idle(game.Buttons.front())));
-    EXPECT_TRUE(near(image, 400, 20, painted("scene1.tga", 70, 15)));
+    EXPECT_TRUE(near(image, 416, 20, painted("scene1.tga", 80, 17)));
     size_t slots = 0;
     while (slots < 8 && near(image, 50 + 76 * static_cast<int>(slots), 160, {210, 180, 90}))
         ++slots;
