@@ -10,12 +10,12 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <stdlib.h>
 
+#include "tests/support/CookgameRun.h"
 #include "tests/support/InputScriptWriter.h"
 #include "tests/support/PngImage.h"
 #include "tools/content/MovieDescription.h"
@@ -47,22 +47,11 @@ struct SColor
     int R, G, B;
 };
 
-//! The colours textures.txt gives a texture of data3.
-SColor textureColor(const std::string& file)
+//! A pixel of a picture painted by content/pictures.txt.
+SColor painted(const std::string& picture, int x, int y)
 {
-    std::istringstream lines(readText(VIZ_SOURCE_DIR "/content/textures.txt"));
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string archive, path;
-        int w, h;
-        SColor c{};
-        if (words >> archive >> path >> w >> h >> c.R >> c.G >> c.B &&
-            path == "data3/gfx/2d/Shared/Textures/" + file)
-            return c;
-    }
-    ADD_FAILURE() << "no texture " << file;
-    return {};
+    const test::SRgb c = test::paintedPixel(picture, x, y);
+    return {c.R, c.G, c.B};
 }
 
 //! The names of a Lua list "<table> = { ... }" in a script of the content
@@ -237,6 +226,8 @@ TEST_F(CookgameMenus, TheRoadFromTheLanguageMenuToTheGameMenu)
                          idle(button(main, name))))
             << name;
     EXPECT_TRUE(glyphs(before, 50, 90, 210, 118));
+    // The game's name on the title bar.
+    EXPECT_TRUE(glyphs(before, 170, 17, 324, 53));
     EXPECT_TRUE(near(shot("kiv-press"), cx(button(main, "btnKIV")), cy(button(main, "btnKIV")) + 18,
                      pressed()));
     // The promotion's portrait page: the best sellers' first cover (the sample
@@ -252,26 +243,29 @@ TEST_F(CookgameMenus, TheRoadFromTheLanguageMenuToTheGameMenu)
     EXPECT_TRUE(near(shot("career-press"), cx(button(main, "btnCareer")),
                      cy(button(main, "btnCareer")) + 18, pressed()));
 
-    // The level strip: Level_1 open in the middle, Level_5 locked.
+    // The level strip: Level_1 open in the middle, Level_5 locked, each
+    // showing its picture (160 x 120 from (160, 52)) in its icon's frame.
     const auto& bg = level.Buttons.front();
     image = shot("level");
     EXPECT_TRUE(near(image, 5, 5, idle(bg)));
-    EXPECT_TRUE(near(image, 240, 70, {200, 150, 60}));
+    EXPECT_TRUE(near(image, 240, 70, painted("scene1.tga", 80, 18)));
+    EXPECT_TRUE(near(image, 240, 48, {200, 150, 60}));
     EXPECT_TRUE(glyphs(image, 40, 196, 440, 228));
     image = shot("level5");
     EXPECT_TRUE(near(image, 240, 110, idle(button(level, "lock4"))));
-    EXPECT_TRUE(near(image, 240, 70, {200, 150, 60}));
+    EXPECT_TRUE(near(image, 240, 70, painted("scene5.tga", 80, 18)));
     EXPECT_TRUE(glyphs(image, 40, 196, 440, 228));
-    EXPECT_TRUE(near(shot("icon-press"), 240, 70, pressed()));
+    EXPECT_TRUE(near(shot("icon-press"), 240, 48, pressed()));
 
-    // The recipe menu of Level_1, its picture and the first recipe's title.
+    // The recipe menu of Level_1, its picture (three quarters of its size
+    // from (352, 14)) and the first recipe's title.
     image = shot("recipe");
     EXPECT_TRUE(near(image, 5, 300, idle(recipe.Buttons.front())));
-    EXPECT_TRUE(near(image, 330, 9, textureColor("scene1.tga")));
+    EXPECT_TRUE(near(image, 412, 26, painted("scene1.tga", 80, 16)));
     // The first recipe has the focus; the second shows the list's colour.
     EXPECT_TRUE(near(image, 190, 36, {255, 255, 255}));
     EXPECT_TRUE(near(image, 190, 84, {180, 120, 60}));
-    EXPECT_TRUE(glyphs(image, 300, 112, 470, 144));
+    EXPECT_TRUE(glyphs(image, 244, 110, 472, 158));
     EXPECT_TRUE(near(shot("recipe-press"), 190, 36, pressed()));
 
     // The game menu: one slot per mini-game of the first recipe of Level_1.
@@ -282,7 +276,7 @@ TEST_F(CookgameMenus, TheRoadFromTheLanguageMenuToTheGameMenu)
     ASSERT_FALSE(games.empty());
     image = shot("game");
     EXPECT_TRUE(near(image, 5, 300, idle(game.Buttons.front())));
-    EXPECT_TRUE(near(image, 354, 9, textureColor("scene1.tga")));
+    EXPECT_TRUE(near(image, 416, 20, painted("scene1.tga", 80, 17)));
     size_t slots = 0;
     while (slots < 8 && near(image, 50 + 76 * static_cast<int>(slots), 160, {210, 180, 90}))
         ++slots;

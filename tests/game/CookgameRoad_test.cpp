@@ -165,8 +165,8 @@ TEST_F(CookgameRoad, ApplePieAtRankThreeCompletesLevel4AndOpensLevel5)
     const test::PngImage levels = shot("levels");
     const test::PngImage level = shot("level");
     EXPECT_TRUE(near(level, {20, 300}, {100, 100, 110}));
-    EXPECT_TRUE(near(level, {240, 70}, {200, 150, 60}, 20));
-    EXPECT_TRUE(near(level, {240, 110}, {200, 150, 60}, 20));
+    EXPECT_TRUE(near(level, {240, 70}, test::paintedPixel("scene5.tga", 80, 18), 20));
+    EXPECT_TRUE(near(level, {243, 110}, test::paintedPixel("scene5.tga", 83, 58), 20));
     EXPECT_TRUE(near(level, {455, 120}, {240, 240, 240}));
     EXPECT_FALSE(near(levels, {455, 120}, {240, 240, 240}));
     EXPECT_TRUE(glyphs(level, 40, 196, 440, 228));

@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include "tools/content/PictureSource.h"
+
 namespace test
 {
 
@@ -42,6 +44,22 @@ SScreenPoint projectOnStation(const SStationView& view, double x, double y, doub
     const double yn = yc / zc / halfHeight;
     return {static_cast<int>(std::lround((xn + 1.0) * 240.0)),
             static_cast<int>(std::lround((1.0 - yn) * 160.0))};
+}
+
+SRgb paintedPixel(const std::string& picture, int x, int y)
+{
+    std::ifstream in(VIZ_SOURCE_DIR "/content/pictures.txt", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    tools::content::PictureSource::Pictures pictures;
+    std::string error;
+    EXPECT_TRUE(tools::content::PictureSource::parse(text, "pictures.txt", pictures, error))
+        << error;
+    const auto found = pictures.find(picture);
+    if (found == pictures.end() || x < 0 || y < 0 || x >= found->second.Width ||
+        y >= found->second.Height)
+        return {0, 0, 0};
+    const tools::swf::Rgba& p = found->second.Pixels[size_t(y) * found->second.Width + size_t(x)];
+    return {p.R, p.G, p.B};
 }
 
 void RoadScript::road(int level, int recipe)

@@ -22,6 +22,10 @@ struct SScreenPoint
     int X, Y;
 };
 
+//! The colour of a pixel of a picture painted by content/pictures.txt
+//! (black when there is no such picture or pixel).
+SRgb paintedPixel(const std::string& picture, int x, int y);
+
 //! The rank shown on the score screen (content/movies/Score_done2.menu).
 const SRgb Rank0{90, 90, 90}, Rank3{250, 230, 90};
 const SScreenPoint RankBox{80, 200};

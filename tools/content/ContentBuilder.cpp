@@ -11,6 +11,7 @@
 #include "tools/bdae/CSceneWriter.h"
 #include "tools/content/ManifestReader.h"
 #include "tools/content/MovieDescription.h"
+#include "tools/content/PictureSource.h"
 #include "tools/online/OnlineContent.h"
 #include "tools/promo/PromoContent.h"
 #include "tools/scene/SceneAssembler.h"
@@ -110,8 +111,30 @@ bool writeStrings(const fs::path& sources, const fs::path& output, std::string& 
     return true;
 }
 
-bool writeMovies(const fs::path& sources, const fs::path& output, Archives& archives,
-                 std::string& error)
+//! The painted pictures of pictures.txt, when there is one, each packed
+//! into data3.pak where the menus' texture loader finds it.
+bool paintPictures(const fs::path& sources, PictureSource::Pictures& pictures, Archives& archives,
+                   std::string& error)
+{
+    const fs::path list = sources / "pictures.txt";
+    std::error_code code;
+    if (!fs::exists(list, code))
+        return true;
+    std::string text;
+    if (!readFile(list, text, error) || !PictureSource::parse(text, list.string(), pictures, error))
+        return false;
+    for (const auto& picture : pictures) {
+        archives["data3.pak"].emplace_back(ContentBuilder::TexturePath + picture.first,
+                                           ContentBuilder::targa(picture.second.Width,
+                                                                 picture.second.Height,
+                                                                 picture.second.Pixels),
+                                           8);
+    }
+    return true;
+}
+
+bool writeMovies(const fs::path& sources, const fs::path& output,
+                 const PictureSource::Pictures& pictures, Archives& archives, std::string& error)
 {
     std::error_code code;
     for (fs::directory_iterator it(sources / "movies", code), end; !code && it != end;
@@ -126,9 +149,17 @@ bool writeMovies(const fs::path& sources, const fs::path& output, Archives& arch
             return false;
         const fs::path file =
             output / "data2" / "gfx" / "2d" / movie.Folder / (path.stem().string() + ".S");
-        if (!writeFile(file, movie.builder().bytes(), error))
+        if (!writeFile(file, movie.builder(pictures).bytes(), error))
             return false;
-        for (const SMovieImage& image : movie.Images) {
+        // Pictures that are not painted are packed as the movie shows them.
+        std::vector<SMovieImage> images = movie.Images;
+        for (const SMovieDescription::SListPictures& list : movie.ListPictures) {
+            const std::vector<SMovieImage> copies = movie.listImages(list);
+            images.insert(images.end(), copies.begin(), copies.end());
+        }
+        for (const SMovieImage& image : images) {
+            if (pictures.count(image.Name))
+                continue;
             archives["data3.pak"].emplace_back(
                 ContentBuilder::TexturePath + image.Name,
                 ContentBuilder::targa(image.Width, image.Height, image.pixels()), 8);
@@ -283,10 +314,13 @@ bool ContentBuilder::build(const std::string& sources, const std::string& output
                            std::string& error)
 {
     Archives archives;
+    PictureSource::Pictures pictures;
     return copyScripts(sources, output, error) && writeStrings(sources, output, error) &&
-           writeMovies(sources, output, archives, error) && writeSounds(sources, output, error) &&
-           copyFonts(sources, output, error) && listTextures(sources, archives, error) &&
-           writeScenes(sources, archives, error) && writeArchives(output, archives, error) &&
+           paintPictures(sources, pictures, archives, error) &&
+           writeMovies(sources, output, pictures, archives, error) &&
+           writeSounds(sources, output, error) && copyFonts(sources, output, error) &&
+           listTextures(sources, archives, error) && writeScenes(sources, archives, error) &&
+           writeArchives(output, archives, error) &&
            online::OnlineContent::build(sources, output, error) &&
            promo::PromoContent::build(sources, output, error);
 }

@@ -19,8 +19,9 @@ namespace tools::content
 //!   fonts/<n>.ttf             fonts copied as fonts.txt lists them, where the
 //!                             font hook's "./fonts/<n>.ttf" leads from the
 //!                             application directory
-//!   data.pak, data3.pak       archives of the textures in textures.txt and
-//!                             of every movie image (data3.pak, under
+//!   data.pak, data3.pak       archives of the textures in textures.txt, of
+//!                             the pictures painted by pictures.txt and of
+//!                             every other movie image (data3.pak, under
 //!                             "data3/gfx/2d/Shared/Textures/"); data.pak
 //!                             also holds the scenes/<path>.scene sources
 //!                             written as "data/gfx/3d/<path>.bdae"

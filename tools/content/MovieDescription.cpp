@@ -193,10 +193,13 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
         if (what == "image") {
             SMovieImage image;
             swf::Rect r;
-            if (!wordCount(w, 9, 9, message) || !plain(w[1], message) || !area(w, 2, r, message) ||
-                !color(w, 6, image.Color, message) || !room(out.Images, message))
+            if (!wordCount(w, 9, 10, message) || !plain(w[1], message) ||
+                (w.size() > 9 && !knownClip(out, w[9], message)) ||
+                !area(w, 2, r, message, w.size() > 9) || !color(w, 6, image.Color, message) ||
+                !room(out.Images, message))
                 return false;
             image.Name = w[1];
+            image.Clip = w.size() > 9 ? w[9] : std::string();
             image.X = r.XMin / Twips;
             image.Y = r.YMin / Twips;
             image.Width = static_cast<uint16_t>((r.XMax - r.XMin) / Twips);
@@ -322,6 +325,84 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
             out.Lists.push_back(list);
             return true;
         }
+        if (what == "pictures") {
+            // pictures <list function> <file with %> <count> <x> <y> <w> <h>
+            SListPictures pictures;
+            long count;
+            if (!wordCount(w, 8, 8, message) || !pattern(w[2], message) ||
+                !room(out.ListPictures, message))
+                return false;
+            if (!ManifestReader::number(w[3], 1, 64, count)) {
+                message = "pictures takes a count of 1 to 64";
+                return false;
+            }
+            const swf::MenuBuilder::List* list = nullptr;
+            for (const swf::MenuBuilder::List& l : out.Lists)
+                list = l.Function == w[1] ? &l : list;
+            if (!list) {
+                message = "no list \"" + w[1] + "\" before";
+                return false;
+            }
+            if (!area(w, 4, pictures.Area, message, true))
+                return false;
+            if (pictures.Area.XMax > list->Area.XMax - list->Area.XMin ||
+                pictures.Area.YMax > list->Area.YMax - list->Area.YMin || pictures.Area.XMin < 0 ||
+                pictures.Area.YMin < 0) {
+                message = "pictures lie outside the copy";
+                return false;
+            }
+            pictures.Function = w[1];
+            pictures.Pattern = w[2];
+            pictures.Count = static_cast<int>(count);
+            out.ListPictures.push_back(pictures);
+            return true;
+        }
+        if (what == "added") {
+            // added <list function> <command> <text with %>
+            if (!wordCount(w, 4, 4, message) || !plain(w[2], message) || !pattern(w[3], message))
+                return false;
+            for (swf::MenuBuilder::List& list : out.Lists) {
+                if (list.Function == w[1]) {
+                    list.AddedCommand = w[2];
+                    list.AddedText = w[3];
+                    return true;
+                }
+            }
+            message = "no list \"" + w[1] + "\" before";
+            return false;
+        }
+        if (what == "select") {
+            // select <function> <list function> <= or step> <clip or -> <command> ...
+            swf::MenuBuilder::Function f;
+            long step = 0;
+            if (!wordCount(w, 6, ManifestReader::MaxWords, message) ||
+                !room(out.Functions, message) || !plain(w[1], message))
+                return false;
+            const bool listed =
+                std::any_of(out.Lists.begin(), out.Lists.end(),
+                            [&](const swf::MenuBuilder::List& l) { return l.Function == w[2]; });
+            if (!listed) {
+                message = "no list \"" + w[2] + "\" before";
+                return false;
+            }
+            if (w[3] != "=" && !ManifestReader::number(w[3], -9, 9, step)) {
+                message = "select takes = or a step of -9 to 9";
+                return false;
+            }
+            if (w[4] != "-" && !knownClip(out, w[4], message))
+                return false;
+            for (size_t i = 5; i < w.size(); ++i) {
+                if (!plain(w[i], message))
+                    return false;
+            }
+            f.Name = w[1];
+            f.Action = swf::MenuBuilder::EAction::Select;
+            f.Extra = w[3] == "=" ? w[3] : std::to_string(step);
+            f.Targets = {w[2], w[4] == "-" ? std::string() : w[4]};
+            f.Targets.insert(f.Targets.end(), w.begin() + 5, w.end());
+            out.Functions.push_back(f);
+            return true;
+        }
         if (what == "conveyor") {
             // conveyor <add> <step> <speed> <clear> <slot clip with %> <count>
             //          <prefix> <track pixels> <arrive command> <leave command>
@@ -366,12 +447,24 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
             if (!wordCount(w, 3, what == "also" ? 4 : 3, message))
                 return false;
             for (swf::MenuBuilder::List& list : out.Lists) {
-                if (what == "focus" && list.Function == w[1]) {
+                if (list.Function != w[1])
+                    continue;
+                if (what == "focus") {
                     // "<command>#": each copy sends its place on the list.
                     if (w[2].size() > 1 && w[2].back() == '#')
                         list.IndexFocusCommand = w[2].substr(0, w[2].size() - 1);
                     else
                         list.NameFocusCommand = w[2];
+                    return true;
+                }
+                if (what == "press") {
+                    list.NamePressCommand = w[2];
+                    return true;
+                }
+                if ((what == "also" && w.size() == 3) || what == "call") {
+                    // A copy's further commands carry the function's argument,
+                    // its calls its place on the list.
+                    (what == "also" ? list.More : list.Calls).push_back(w[2]);
                     return true;
                 }
             }
@@ -401,7 +494,7 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
             size_t Low, High;
         } actions[] = {{"settext", EAction::SetText, 3, 6}, {"move", EAction::Move, 4, 4},
                        {"choose", EAction::Choose, 3, 3},   {"visible", EAction::Visible, 3, 3},
-                       {"relay", EAction::Relay, 3, 3},     {"toggle", EAction::Toggle, 4, 4},
+                       {"relay", EAction::Relay, 3, 8},     {"toggle", EAction::Toggle, 4, 4},
                        {"clear", EAction::Clear, 3, 3},     {"next", EAction::Next, 5, 5},
                        {"turn", EAction::Turn, 3, 5},       {"place", EAction::Place, 3, 4},
                        {"front", EAction::Front, 5, 5},     {"clock", EAction::Clock, 3, 3},
@@ -492,6 +585,8 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
             }
             if (action.Action == EAction::Relay || action.Action == EAction::Toggle)
                 f.Extra = w[2];
+            if (action.Action == EAction::Relay)
+                f.Targets.assign(w.begin() + 2, w.end());
             if (action.Action == EAction::Toggle)
                 f.Extra2 = w[3];
             if (action.Action == EAction::Clear) {
@@ -570,19 +665,44 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
     return true;
 }
 
-swf::MenuBuilder SMovieDescription::builder() const
+std::vector<SMovieImage> SMovieDescription::listImages(const SListPictures& pictures) const
 {
+    std::vector<SMovieImage> images;
+    const size_t mark = pictures.Pattern.find('%');
+    for (int n = 1; n <= pictures.Count; ++n) {
+        SMovieImage image;
+        image.Name = pictures.Pattern.substr(0, mark) + std::to_string(n) +
+                     pictures.Pattern.substr(mark + 1);
+        image.Width = static_cast<uint16_t>((pictures.Area.XMax - pictures.Area.XMin) / Twips);
+        image.Height = static_cast<uint16_t>((pictures.Area.YMax - pictures.Area.YMin) / Twips);
+        for (const swf::MenuBuilder::List& list : Lists)
+            image.Color = list.Function == pictures.Function ? list.Color : image.Color;
+        images.push_back(image);
+    }
+    return images;
+}
+
+swf::MenuBuilder SMovieDescription::builder(const PictureSource::Pictures& pictures) const
+{
+    // A painted picture of the name, or the colour fading over the size.
+    const auto bitmap = [&pictures](const SMovieImage& image) {
+        const auto painted = pictures.find(image.Name);
+        if (painted == pictures.end())
+            return swf::LosslessBitmap::pixels(image.Width, image.Height, image.pixels(), false);
+        const SPicture& p = painted->second;
+        return swf::LosslessBitmap::pixels(p.Width, p.Height, p.Pixels, true);
+    };
     swf::MenuBuilder menu(Clip);
     menu.setFontName(Font);
     for (const auto& item : Order) {
         if (item.first == 0) {
             const SMovieImage& image = Images[item.second];
-            const bool area = image.AreaWidth != 0;
-            menu.addImage(
-                image.Name,
-                swf::LosslessBitmap::pixels(image.Width, image.Height, image.pixels(), false),
-                area ? image.AreaWidth : image.Width, area ? image.AreaHeight : image.Height,
-                image.X * Twips, image.Y * Twips, image.fill());
+            if (image.AreaWidth != 0)
+                menu.addImage(image.Name, bitmap(image), image.AreaWidth, image.AreaHeight,
+                              image.X * Twips, image.Y * Twips, image.fill());
+            else
+                menu.addImage(image.Name, bitmap(image), image.Width, image.Height,
+                              image.X * Twips, image.Y * Twips, image.Clip);
         } else if (item.first == 1) {
             menu.addButton(Buttons[item.second]);
         } else {
@@ -595,8 +715,16 @@ swf::MenuBuilder SMovieDescription::builder() const
         menu.addClip(clip.first, clip.second.first * Twips, clip.second.second * Twips,
                      std::find(HiddenClips.begin(), HiddenClips.end(), clip.first) !=
                          HiddenClips.end());
-    for (const swf::MenuBuilder::List& list : Lists)
+    for (swf::MenuBuilder::List list : Lists) {
+        for (const SListPictures& p : ListPictures) {
+            if (p.Function != list.Function)
+                continue;
+            list.PictureArea = p.Area;
+            for (const SMovieImage& image : listImages(p))
+                list.Pictures.emplace_back(image.Name, bitmap(image));
+        }
         menu.addList(list);
+    }
     for (const swf::MenuBuilder::Function& function : Functions)
         menu.addFunction(function);
     for (const swf::MenuBuilder::Conveyor& conveyor : Conveyors)

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/content/PictureSource.h"
 #include "tools/swf/MenuBuilder.h"
 
 namespace tools::content
@@ -23,9 +24,12 @@ struct SMovieImage
     int32_t Y = 0;
     //! For the picture a capture of the 3-D view replaces, the area it
     //! fills in pixels (Width and Height are then the capture's); 0 for a
-    //! picture shown unscaled.
+    //! picture stretched over its own size.
     uint16_t AreaWidth = 0;
     uint16_t AreaHeight = 0;
+    //! The sub-clip holding it, its place then counted from the clip's
+    //! origin; empty for the top clip.
+    std::string Clip;
 
     //! The picture's pixels, row by row: the colour fading to half towards
     //! the bottom, so that it shows which way up it is drawn.
@@ -75,6 +79,19 @@ struct SMovieDescription
     //! Sub-clips hidden from the first frame on.
     std::vector<std::string> HiddenClips;
     std::vector<swf::MenuBuilder::List> Lists;
+    //! Pictures a list's copies show: copy n the file of Pattern with n in
+    //! place of its "%", for n up to Count, over Area (pixels of the copy).
+    struct SListPictures
+    {
+        std::string Function;
+        std::string Pattern;
+        int Count = 0;
+        swf::Rect Area;
+    };
+    std::vector<SListPictures> ListPictures;
+    //! The pictures of a list's copies as images of the copy, in the list's
+    //! colour, in copy order.
+    std::vector<SMovieImage> listImages(const SListPictures& pictures) const;
     std::vector<swf::MenuBuilder::Conveyor> Conveyors;
     //! Pictures (0), buttons and rectangles (1) and fields (2) in the order
     //! of their lines, the order they are drawn in.
@@ -91,7 +108,9 @@ struct SMovieDescription
     static bool parse(const std::string& text, const std::string& name, SMovieDescription& out,
                       std::string& error);
 
-    swf::MenuBuilder builder() const;
+    //! The movie; a picture (an image or a list's) named among the painted
+    //! pictures shows their pixels, any other one the image's colour fading.
+    swf::MenuBuilder builder(const PictureSource::Pictures& pictures = {}) const;
 };
 
 } // namespace tools::content

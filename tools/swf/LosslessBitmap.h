@@ -39,6 +39,8 @@ public:
 
     //! 20 or 36.
     uint16_t tagType() const { return Alpha ? 36 : 20; }
+    uint16_t width() const { return Width; }
+    uint16_t height() const { return Height; }
     //! The tag body after the character id.
     void write(BitWriter& out) const;
 

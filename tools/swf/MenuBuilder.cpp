@@ -59,6 +59,12 @@ std::string frontOf(const std::string& function)
     return function + "Front";
 }
 
+//! The member holding the place of a list's copy selected last, -1 for none.
+std::string selectedOf(const std::string& function)
+{
+    return function + "Selected";
+}
+
 //! Pushes the name of copy n of the list (n pushed by the caller first).
 void copyName(ActionAssembler& a, const std::string& pattern, const ActionAssembler::Body& n)
 {
@@ -145,6 +151,7 @@ MenuBuilder& MenuBuilder::addImage(const std::string& exportName, const Lossless
 {
     addImage(exportName, bitmap, width, height, x, y);
     Images.back().Fill = fill;
+    Images.back().OwnFill = true;
     return *this;
 }
 
@@ -231,6 +238,8 @@ struct SButtonActions
     //! when released, and the path from the button up to the top clip.
     std::vector<std::string> Methods;
     std::vector<std::string> Calls;
+    //! What the calls pass, when set (one argument).
+    ActionAssembler::Body CallArgument;
     std::string TopClip = "_parent";
 };
 
@@ -244,10 +253,22 @@ ActionAssembler::Body ownMember(const std::string& member)
     return [member](ActionAssembler& a) { a.getVariable("this").getMember(member); };
 }
 
+//! A shape of the area filled with the whole bitmap.
+Shape stretchedBitmap(uint16_t bitmapId, const LosslessBitmap& bitmap, const Rect& area)
+{
+    // Bitmap fills map one bitmap pixel to one twip.
+    const double sx = bitmap.width() ? double(area.XMax - area.XMin) / bitmap.width() : 20;
+    const double sy = bitmap.height() ? double(area.YMax - area.YMin) / bitmap.height() : 20;
+    Shape shape;
+    shape.setFill0(shape.bitmapFill(bitmapId, Matrix::scale(sx, sy, area.XMin, area.YMin)))
+        .rectangle(area);
+    return shape;
+}
+
 //! A button: a sprite of one coloured frame and, when labelled, the seven
 //! labelled sections in their colours.
 uint16_t defineButton(MovieWriter& movie, const Rect& local, const Rgba& color, bool labelled,
-                      const SButtonActions& actions)
+                      const SButtonActions& actions, uint16_t overlay = 0)
 {
     Timeline sprite(movie.version());
     ActionAssembler handlers;
@@ -274,9 +295,11 @@ uint16_t defineButton(MovieWriter& movie, const Rect& local, const Rgba& color, 
         });
     }
     handlers.stop();
-    sprite.place(movie.defineShape(Shape::filledRect(local, color)), 1)
-        .doAction(handlers)
-        .showFrame();
+    sprite.place(movie.defineShape(Shape::filledRect(local, color)), 1);
+    // Above the colour, which the labelled frames replace, so it stays.
+    if (overlay != 0)
+        sprite.place(overlay, 2);
+    sprite.doAction(handlers).showFrame();
     for (const std::string& label : labelled ? MenuBuilder::labels() : std::vector<std::string>()) {
         sprite.frameLabel(label).replace(
             movie.defineShape(Shape::filledRect(local, MenuBuilder::labelColor(label, color))), 1,
@@ -292,7 +315,12 @@ uint16_t defineButton(MovieWriter& movie, const Rect& local, const Rgba& color, 
             for (const auto& command : *sent)
                 fsCommandWith(commands, command.first, command.second);
             for (const std::string& call : calls) {
-                commands.push(0);
+                if (actions.CallArgument) {
+                    actions.CallArgument(commands);
+                    commands.push(1);
+                } else {
+                    commands.push(0);
+                }
                 pushPath(commands, actions.TopClip);
                 commands.push(call).callMethod().pop();
             }
@@ -335,7 +363,10 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
         exports.emplace_back(bitmapId, image.ExportName);
         const Rect area{0, image.Width * 20, 0, image.Height * 20};
         Shape shape;
-        shape.setFill0(shape.bitmapFill(bitmapId, image.Fill)).rectangle(area);
+        if (image.OwnFill)
+            shape.setFill0(shape.bitmapFill(bitmapId, image.Fill)).rectangle(area);
+        else
+            shape = stretchedBitmap(bitmapId, image.Bitmap, area);
         const auto at = place(image.Clip, EK_IMAGE, i);
         at.first->place(movie.defineShape(shape), at.second, Matrix::translate(image.X, image.Y));
     }
@@ -389,6 +420,14 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
         SButtonActions actions;
         if (!list.Command.empty())
             actions.Release.emplace_back(list.Command, ownMember("arg"));
+        for (const std::string& more : list.More)
+            actions.Release.emplace_back(more, ownMember("arg"));
+        if (!list.NamePressCommand.empty())
+            actions.Press.emplace_back(list.NamePressCommand, ownMember("_name"));
+        actions.Calls = list.Calls;
+        actions.CallArgument = ownMember("index");
+        if (!list.Clip.empty())
+            actions.TopClip = "_parent._parent";
         if (!list.FocusCommand.empty())
             actions.Focus.emplace_back(list.FocusCommand, ownMember("arg"));
         if (!list.NameFocusCommand.empty())
@@ -397,6 +436,16 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
             actions.Focus.emplace_back(list.IndexFocusCommand, ownMember("index"));
         exports.emplace_back(defineButton(movie, local, list.Color, true, actions),
                              "copy_" + list.Function);
+        // A template of its own for each copy with a picture.
+        for (size_t n = 0; n < list.Pictures.size(); ++n) {
+            const auto& picture = list.Pictures[n];
+            const uint16_t bitmapId = movie.defineBitmap(picture.second);
+            exports.emplace_back(bitmapId, picture.first);
+            const uint16_t shape =
+                movie.defineShape(stretchedBitmap(bitmapId, picture.second, list.PictureArea));
+            exports.emplace_back(defineButton(movie, local, list.Color, true, actions, shape),
+                                 "copy_" + list.Function + std::to_string(n + 1));
+        }
     }
     for (size_t i = 0; i < Clips.size(); ++i) {
         subs[i].showFrame();
@@ -406,8 +455,10 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
     }
 
     ActionAssembler functions;
-    for (const List& list : Lists)
+    for (const List& list : Lists) {
         functions.getVariable("this").push({countOf(list.Function), 0}).setMember();
+        functions.getVariable("this").push({selectedOf(list.Function), -1}).setMember();
+    }
     for (const Function& function : Functions) {
         if (function.Action == EAction::Next)
             functions.getVariable("this").push({countOf(function.Name), 0}).setMember();
@@ -424,8 +475,38 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
         for (const auto& command : AttachCommands)
             body.fsCommand(command.first, command.second);
     });
-    functions.defineFunction("onResume", {},
-                             [](ActionAssembler& body) { setOwnMember(body, "resumed"); });
+    // Coming back, the buttons lose the look of the tap that left the menu.
+    functions.defineFunction("onResume", {}, [this](ActionAssembler& body) {
+        setOwnMember(body, "resumed");
+        const auto rewindButton = [&body](const ActionAssembler::Body& button) {
+            body.push({1, 1});
+            button(body);
+            body.push("gotoAndStop").callMethod().pop();
+        };
+        for (const Button& b : Buttons) {
+            if (b.Labelled)
+                rewindButton([&](ActionAssembler& a) { pushPath(a, childPath(b.Clip, b.Name)); });
+        }
+        for (const List& list : Lists) {
+            const std::string each = list.Function + "Each";
+            const auto pushEach = [each](ActionAssembler& a) {
+                a.getVariable("this").getMember(each);
+            };
+            body.getVariable("this").push(each).getVariable("this").getMember(
+                countOf(list.Function));
+            body.setMember().label(each + "Loop");
+            pushEach(body);
+            body.push(0).greater().logicalNot().branchIfTrue(each + "Done");
+            rewindButton([&](ActionAssembler& a) {
+                pushPath(a, list.Clip);
+                copyName(a, list.Pattern, pushEach);
+                a.getMember();
+            });
+            body.getVariable("this").push(each);
+            pushEach(body);
+            body.decrement().setMember().jump(each + "Loop").label(each + "Done");
+        }
+    });
     for (const List& list : Lists)
         defineListFunction(functions, list);
     for (const Function& function : Functions)
@@ -472,7 +553,18 @@ void MenuBuilder::defineListFunction(ActionAssembler& functions, const List& lis
         pushCount(body);
         body.add2();
         copyName(body, list.Pattern, pushCount);
-        body.push({"copy_" + list.Function, 3});
+        const std::string plain = list.Function + "PlainTemplate";
+        const std::string chosen = list.Function + "Template";
+        if (!list.Pictures.empty()) {
+            // Copies up to the pictures' count take the template with theirs.
+            pushCount(body);
+            body.push(static_cast<int32_t>(list.Pictures.size())).greater().branchIfTrue(plain);
+            body.push("copy_" + list.Function);
+            pushCount(body);
+            body.add2().jump(chosen);
+        }
+        body.label(plain).push("copy_" + list.Function).label(chosen);
+        body.push(3);
         pushPath(body, list.Clip);
         body.push("attachMovie").callMethod();
         const auto setOnCopy = [&body](const char* member, const ActionAssembler::Body& value) {
@@ -494,6 +586,18 @@ void MenuBuilder::defineListFunction(ActionAssembler& functions, const List& lis
             a.decrement();
         });
         body.pop();
+        if (!list.AddedCommand.empty()) {
+            const size_t mark = list.AddedText.find('%');
+            fsCommandWith(body, list.AddedCommand, [&](ActionAssembler& a) {
+                a.push(list.AddedText.substr(0, mark));
+                if (mark != std::string::npos) {
+                    pushCount(a);
+                    a.add2().push(list.AddedText.substr(mark + 1));
+                    a.add2();
+                }
+                a.push(",").add2().getVariable("a").add2();
+            });
+        }
         if (!list.FocusCommand.empty()) {
             // The first copy starts with the focus.
             pushCount(body);
@@ -625,7 +729,9 @@ void MenuBuilder::defineFunction(ActionAssembler& functions, const Function& f) 
             break;
         }
         case EAction::Relay:
-            fsCommandWith(body, f.Extra, argument("a"));
+            for (const std::string& command :
+                 f.Targets.empty() ? std::vector<std::string>{f.Extra} : f.Targets)
+                fsCommandWith(body, command, argument("a"));
             break;
         case EAction::Turn: {
             const auto pushPage = [](ActionAssembler& a) {
@@ -696,6 +802,74 @@ void MenuBuilder::defineFunction(ActionAssembler& functions, const Function& f) 
             body.setMember();
             fsCommandWith(body, f.Extra2, member(place));
             body.label("same");
+            break;
+        }
+        case EAction::Select: {
+            const List* list = nullptr;
+            for (const List& l : Lists)
+                list = l.Function == (f.Targets.empty() ? "" : f.Targets[0]) ? &l : list;
+            if (!list)
+                break;
+            const std::string selected = selectedOf(list->Function);
+            const std::string count = countOf(list->Function);
+            const auto member = [](const std::string& name) {
+                return [name](ActionAssembler& a) { a.getVariable("this").getMember(name); };
+            };
+            const auto setSelected = [&](const ActionAssembler::Body& value) {
+                body.getVariable("this").push(selected);
+                value(body);
+                body.setMember();
+            };
+            const std::string at = f.Name + "Select";
+            member(count)(body);
+            body.push(1).less2().branchIfTrue(at + "Done");
+            setSelected([&](ActionAssembler& a) {
+                if (f.Extra == "=") {
+                    a.getVariable("a");
+                } else {
+                    member(selected)(a);
+                    a.push(std::stoi(f.Extra)).add2();
+                }
+                a.op(swfplayer::ACTION_TO_INTEGER);
+            });
+            // Past either end the selection wraps round.
+            member(selected)(body);
+            body.push(0).less2().logicalNot().branchIfTrue(at + "NotBelow");
+            setSelected([&](ActionAssembler& a) {
+                member(count)(a);
+                a.decrement();
+            });
+            body.label(at + "NotBelow");
+            member(selected)(body);
+            member(count)(body);
+            body.less2().branchIfTrue(at + "Within");
+            setSelected([](ActionAssembler& a) { a.push(0); });
+            body.label(at + "Within");
+            const std::string marker = f.Targets.size() > 1 ? f.Targets[1] : std::string();
+            for (const auto& clip : Clips) {
+                if (marker.empty() || clip.first != marker)
+                    continue;
+                const std::pair<const char*, int32_t> axes[] = {{"_x", list->StepX},
+                                                                {"_y", list->StepY}};
+                const int32_t origins[] = {clip.second.first / 20, clip.second.second / 20};
+                for (int i = 0; i < 2; ++i) {
+                    pushPath(body, marker);
+                    body.push(axes[i].first);
+                    member(selected)(body);
+                    body.push(axes[i].second).multiply().push(origins[i]).add2().setMember();
+                }
+            }
+            const auto copyArgument = [&](ActionAssembler& a) {
+                pushPath(a, list->Clip);
+                copyName(a, list->Pattern, [&](ActionAssembler& n) {
+                    member(selected)(n);
+                    n.increment();
+                });
+                a.getMember().getMember("arg");
+            };
+            for (size_t i = 2; i < f.Targets.size(); ++i)
+                fsCommandWith(body, f.Targets[i], copyArgument);
+            body.label(at + "Done");
             break;
         }
         case EAction::Toggle: {

@@ -89,6 +89,24 @@ public:
         //! An FS command sent with the copy's place on the list, from 0,
         //! when it takes the focus; the first copy sends it when added.
         std::string IndexFocusCommand = {};
+        //! Copy n shows the n-th picture (exported under its name) over its
+        //! colour, stretched over PictureArea (twips of the copy); further
+        //! copies show none.
+        std::vector<std::pair<std::string, LosslessBitmap>> Pictures = {};
+        Rect PictureArea = {};
+        //! Sent with the copy's name when it is pressed.
+        std::string NamePressCommand = {};
+        //! Further FS commands each copy sends with the function's argument
+        //! after Command, in order.
+        std::vector<std::string> More = {};
+        //! Functions of the top clip each copy calls with its place on the
+        //! list (from 0) after its commands when released.
+        std::vector<std::string> Calls = {};
+        //! An FS command each copy sends as it is added, its argument
+        //! AddedText with the copy's number in place of its "%", a comma
+        //! and the function's argument ("RecipeIcon_icon2.tga,Soup").
+        std::string AddedCommand = {};
+        std::string AddedText = {};
     };
     //! Slot clips riding a horizontal track, four functions of the top
     //! clip: Add(a, b) sends the first free slot (named Slots with 1 to
@@ -122,7 +140,7 @@ public:
         Choose,
         //! Shows the child <target><a> when b is true, hides it otherwise.
         Visible,
-        //! Sends the FS command Extra with a.
+        //! Sends the FS commands Targets (Extra without them) with a.
         Relay,
         //! Sends Extra (the first call) and Extra2 in turn.
         Toggle,
@@ -156,6 +174,12 @@ public:
         //! for another kind the text field's clip with its last text. The
         //! badge's clips start hidden and hide whenever another shows.
         Badge,
+        //! Selects a copy of the list function Targets[0]: the copy at place
+        //! a (from 0; Extra "=") or at the place selected before moved by
+        //! Extra, wrapping round the list's ends. The clip Targets[1] (unless
+        //! empty) moves to the copy's offset from the first copy; then the
+        //! FS commands Targets[2..] are sent with the copy's argument.
+        Select,
     };
     struct Function
     {
@@ -179,7 +203,7 @@ public:
     MenuBuilder& addButton(const Button& b);
     MenuBuilder& addField(const Field& f);
     MenuBuilder& addBitmap(const std::string& exportName, const LosslessBitmap& bitmap);
-    //! An exported bitmap of width by height pixels shown unscaled with its
+    //! An exported bitmap stretched over width by height pixels with its
     //! top left corner at (x, y) twips, behind the buttons and fields.
     MenuBuilder& addImage(const std::string& exportName, const LosslessBitmap& bitmap,
                           uint16_t width, uint16_t height, int32_t x, int32_t y,
@@ -263,9 +287,10 @@ private:
         int32_t X = 0;
         int32_t Y = 0;
         std::string Clip;
-        //! Bitmap fills map one bitmap pixel to one twip: this scales it to
-        //! one pixel of the area.
-        Matrix Fill = Matrix::scale(20, 20);
+        //! The fill matrix (bitmap pixels to twips of the area) when OwnFill;
+        //! otherwise the bitmap is stretched over the area.
+        Matrix Fill;
+        bool OwnFill = false;
     };
     std::vector<Image> Images;
     std::vector<Function> Functions;

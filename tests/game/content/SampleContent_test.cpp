@@ -39,6 +39,7 @@
 #include "swf/script/as_value.h"
 #include "swf/text/glyph_provider.h"
 #include "tests/game/content/ContentDir.h"
+#include "tests/support/CookgameRun.h"
 #include "tests/support/GLDrawTest.h"
 #include "tests/support/GameTest.h"
 #include "tests/support/MovieFiles.h"
@@ -409,9 +410,8 @@ TEST_F(SampleContentTest, BothArchivesMountAndHoldReadableTextures)
          {"data/gfx/3d/Kitchen/Kitchen_1/floor.tga", "data/gfx/3d/Kitchen/Kitchen_1/wall.tga",
           "data/gfx/3d/Kitchen/BBQ_1/grill.tga"}},
         {"data3.pak",
-         {"data3/gfx/2d/Shared/Textures/logo.tga", "data3/gfx/2d/Shared/Textures/mm_title.tga",
-          "data3/gfx/2d/Shared/Textures/sp_title.tga", "data3/gfx/2d/Shared/Textures/scene1.tga",
-          "data3/gfx/2d/Shared/Textures/Recipe_Omelette.tga"}},
+         {"data3/gfx/2d/Shared/Textures/logo.tga", "data3/gfx/2d/Shared/Textures/sp_title.tga",
+          "data3/gfx/2d/Shared/Textures/Game_Cut.tga"}},
     };
     viz::video::CImageLoaderTGA targa;
     for (const Case& c : cases) {
@@ -438,6 +438,34 @@ TEST_F(SampleContentTest, BothArchivesMountAndHoldReadableTextures)
                 << name;
             image->drop();
         }
+    }
+
+    // The painted pictures as pictures.txt paints them, top row first.
+    viz::io::CFileSystem files;
+    ASSERT_TRUE(files.addZipFileArchive((contentDir() + "data3.pak").c_str(), true, false));
+    const struct
+    {
+        const char* Name;
+        int X, Y;
+    } points[] = {{"mm_title.tga", 22, 24},      {"mm_title.tga", 230, 4},
+                  {"scene1.tga", 30, 20},        {"scene1.tga", 80, 110},
+                  {"Recipe_Omelette.tga", 0, 0}, {"Recipe_Omelette.tga", 32, 40}};
+    for (const auto& p : points) {
+        viz::io::IReadFile* file = files.createAndOpenFile(
+            (std::string("data3/gfx/2d/Shared/Textures/") + p.Name).c_str());
+        ASSERT_NE(file, nullptr) << p.Name;
+        viz::video::IImage* image = targa.loadImage(file);
+        file->drop();
+        ASSERT_NE(image, nullptr) << p.Name;
+        const viz::video::SColor c =
+            image->getPixel(static_cast<viz::u32>(p.X), static_cast<viz::u32>(p.Y));
+        const test::SRgb painted = test::paintedPixel(p.Name, p.X, p.Y);
+        EXPECT_EQ(std::to_string(c.getRed()) + " " + std::to_string(c.getGreen()) + " " +
+                      std::to_string(c.getBlue()),
+                  std::to_string(painted.R) + " " + std::to_string(painted.G) + " " +
+                      std::to_string(painted.B))
+            << p.Name << " at " << p.X << ", " << p.Y;
+        image->drop();
     }
 }
 
@@ -775,6 +803,15 @@ TEST_F(SampleMoviesTest, TheMainMenuShowsItsButtonsInPlace)
                   {154, 252, {60, 120, 140, 255}}, {10, 300, {0, 0, 0, 255}}};
     for (const auto& p : points)
         EXPECT_EQ(readPixel(320 - p.Y, p.X), p.Color) << p.X << ", " << p.Y;
+    // The game's name in white letters on the title bar, between its plates.
+    int lettered = 0;
+    for (int y = 17; y < 53; ++y) {
+        for (int x = 170; x < 324; ++x) {
+            const test::SPixel p = readPixel(320 - y, x);
+            lettered += p.R > 230 && p.G > 230 && p.B > 230;
+        }
+    }
+    EXPECT_GT(lettered, 100);
 }
 
 TEST_F(SampleMoviesTest, TheHudMoviesOfOnePlayLeaveEachOtherUncovered)

@@ -54,9 +54,11 @@ TEST_F(MenuGameMenuTest, AttachListsOneSlotPerMiniGameWithTheTitles)
     EXPECT_EQ(member("addGameCount"), 3);
     EXPECT_TRUE(enabled("btnGame_3"));
     EXPECT_EQ(text("Recipe.Title"), "Title_Omelette");
-    // The first slot takes the focus as it is added; setupTitles then shows
-    // the level's title.
-    EXPECT_EQ(text("RecipeTitle.Title"), "T_Level_1");
+    // setupTitles shows the level's title, then the movie selects the first
+    // slot: its title shows instead and Go would start it.
+    EXPECT_EQ(text("RecipeTitle.Title"), "TG_Cut");
+    EXPECT_EQ(text("RecipeDesc.Desc"), "DG_Cut");
+    EXPECT_EQ(menu->m_pendingGame, "Cut@Omelette");
     menu->OnFSCommand("GetTitle", "Saute@Omelette");
     EXPECT_EQ(text("RecipeTitle.Title"), "TG_Saute");
     EXPECT_EQ(text("RecipeDesc.Desc"), "DG_Saute");
@@ -108,6 +110,8 @@ TEST_F(MenuGameMenuTest, ReadyToGoFillsTheLoaderOnceAndPushesTheStates)
 {
     MenuGameMenu* menu = open();
     ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->m_pendingGame, "Cut@Omelette");
+    menu->m_pendingGame.clear();
     menu->OnFSCommand("ReadyToGo", "");
     Application* hub = Application::GetInstance();
     EXPECT_EQ(hub->m_Loader->stepCount(), 0u);
@@ -151,6 +155,40 @@ TEST_F(MenuGameMenuTest, TheLoaderStepPausesTheMenuAndResumingMovesOn)
     EXPECT_EQ(top<MenuGameMenu>(), menu);
     EXPECT_EQ(member("nextGameCalled"), 1);
     EXPECT_EQ(member("resumed"), 1);
+    // The movie moves on to the next game: its title, its slot framed, and
+    // Go starting it; after the last it comes round to the first (a retry).
+    const struct
+    {
+        const char* Title;
+        const char* Pending;
+        double MarkerX;
+    } games[] = {{"TG_Saute", "Saute@Omelette", 92},
+                 {"TG_Grill", "Grill@Omelette", 168},
+                 {"TG_Cut", "Cut@Omelette", 16}};
+    for (const auto& game : games) {
+        if (std::string(game.Pending) != "Saute@Omelette") {
+            Menus->pushEmptyMenu();
+            frame();
+            Menus->rollbackTo("GameMenu");
+            frame();
+        }
+        EXPECT_EQ(text("RecipeTitle.Title"), game.Title);
+        EXPECT_EQ(menu->m_pendingGame, game.Pending);
+        EXPECT_EQ(movieMember(menu->getFx().get(), "GameMenu.Marker", "_x"), game.MarkerX);
+    }
+}
+
+TEST_F(MenuGameMenuTest, ATappedSlotIsTheGameChosen)
+{
+    MenuGameMenu* menu = open();
+    ASSERT_NE(menu, nullptr);
+    // The third slot's middle: 60 pixels wide from 20, 76 apart, 116 down.
+    tap(20 + 2 * 76 + 30, 146);
+    for (int i = 0; i < 6; ++i)
+        frame();
+    EXPECT_EQ(menu->m_pendingGame, "Grill@Omelette");
+    EXPECT_EQ(text("RecipeTitle.Title"), "TG_Grill");
+    EXPECT_EQ(movieMember(menu->getFx().get(), "GameMenu.Marker", "_x"), 168);
 }
 
 TEST_F(MenuGameMenuTest, TheCheatMarksEveryAttachAndTheHiddenTaps)

@@ -1,7 +1,10 @@
 #include "game/menus/MenuLevel.h"
 
 #include <cmath>
+#include <string>
 
+#include "engine/video/IImage.h"
+#include "engine/video/IVideoDriver.h"
 #include "game/career/Levels.h"
 #include "game/core/Application.h"
 #include "game/menus/MenuManager.h"
@@ -169,6 +172,27 @@ TEST_F(MenuLevelTest, LockFreezesTheStripAndResumingWithOneShowsTheNextLevel)
     frame();
     EXPECT_FLOAT_EQ(menu->m_currentX, -960.0f);
     EXPECT_TRUE(visible("arrow1"));
+}
+
+TEST_F(MenuLevelTest, EachLevelShowsItsOwnPictureOnTheStrip)
+{
+    // Solid pictures by the names the strip's copies show: level n's is
+    // "scene<n>.tga", 160 x 120 over its icon from 10, 8.
+    const test::SPixel colors[] = {{200, 40, 40, 255}, {40, 200, 60, 255}};
+    for (int n = 0; n < 2; ++n) {
+        viz::video::IImage* image = Driver->createImage(viz::video::ECF_A8R8G8B8,
+                                                        viz::core::dimension2d<viz::s32>(160, 120));
+        image->fill(viz::video::SColor(255, colors[n].R, colors[n].G, colors[n].B));
+        Driver->addTexture(("scene" + std::to_string(n + 1) + ".tga").c_str(), image);
+        image->drop();
+    }
+    ASSERT_NE(open(), nullptr);
+    clearScreen();
+    frame();
+    // Turned a quarter: movie (x, y) is screen (320 - y, x). The first
+    // level's icon lies in the middle, the second's begins at the right edge.
+    EXPECT_EQ(readPixel(320 - 110, 240), colors[0]);
+    EXPECT_EQ(readPixel(320 - 160, 475), colors[1]);
 }
 
 TEST_F(MenuLevelTest, TitlesTexturesAndTheWayOut)

@@ -1,5 +1,7 @@
 #include "game/menus/MenuRecipeMenu.h"
 
+#include "engine/video/IImage.h"
+#include "engine/video/IVideoDriver.h"
 #include "game/career/Levels.h"
 #include "game/career/RecipeManager.h"
 #include "game/core/Application.h"
@@ -75,6 +77,53 @@ TEST_F(MenuRecipeMenuTest, ResumingChoosesAndFocusesWhatWasLastUsed)
     EXPECT_EQ(text("Title.Content"), "Title_Soup");
     EXPECT_EQ(current()->getFx()->GetCursorState(0).focus.get_ptr(),
               current()->getFx()->Find("btn_3_pressed_sound"));
+}
+
+TEST_F(MenuRecipeMenuTest, ARecipeTappedIsChosenAndFocusedAgainAfterItsGames)
+{
+    MenuRecipeMenu* menu = open();
+    ASSERT_NE(menu, nullptr);
+    // The third button's middle: rows 48 apart from 14, 44 high, from x 84.
+    tap(190, 14 + 2 * 48 + 22);
+    for (int i = 0; i < 6; ++i)
+        frame();
+    ASSERT_TRUE(Menus->isCurrentMenu("GameMenu"));
+    EXPECT_EQ(Application::GetInstance()->m_Recipes->getCurrentRecipe().name, "Soup");
+    Menus->popMenu();
+    frame();
+    EXPECT_EQ(menu->m_chosenRecipe, "Soup");
+    EXPECT_EQ(menu->m_lastFocus, "btn_3_pressed_sound");
+    EXPECT_EQ(text("Title.Content"), "Title_Soup");
+    EXPECT_EQ(current()->getFx()->GetCursorState(0).focus.get_ptr(),
+              current()->getFx()->Find("btn_3_pressed_sound"));
+}
+
+TEST_F(MenuRecipeMenuTest, EveryRecipeButtonShowsItsRecipesIcon)
+{
+    // Solid icons by the names the recipe scripts give ("Icon_<recipe>").
+    const struct
+    {
+        const char* Icon;
+        test::SPixel Color;
+    } icons[] = {{"Icon_Omelette", {230, 40, 40, 255}},
+                 {"Icon_Pancakes", {40, 200, 60, 255}},
+                 {"Icon_Soup", {50, 60, 220, 255}}};
+    for (const auto& icon : icons) {
+        viz::video::IImage* image =
+            Driver->createImage(viz::video::ECF_A8R8G8B8, viz::core::dimension2d<viz::s32>(64, 64));
+        image->fill(viz::video::SColor(255, icon.Color.R, icon.Color.G, icon.Color.B));
+        Driver->addTexture(icon.Icon, image);
+        image->drop();
+    }
+    ASSERT_NE(open(), nullptr);
+    clearScreen();
+    frame();
+    // Turned a quarter: movie (x, y) is screen (320 - y, x). Each button's
+    // icon is 40 pixels square, 50 from its left and 2 from its top; the
+    // chosen recipe's is 72 square at (256, 18).
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(readPixel(320 - (14 + 48 * row + 22), 84 + 50 + 20), icons[row].Color) << row;
+    EXPECT_EQ(readPixel(320 - 54, 292), icons[0].Color);
 }
 
 TEST_F(MenuRecipeMenuTest, ALevelWithoutRecipesChoosesNothingAndBackPops)

@@ -67,6 +67,7 @@ TEST_F(ContentBuilderTest, WritesEveryKindOfContentIntoTheApplicationDirectory)
     write("scenes/Kitchen/K/scene.scene", "include Parts/floor.part\n");
     write("scenes/Parts/floor.part",
           "texture floor floor.tga\nnode F\nplane F 10 10 texture floor\n");
+    write("pictures.txt", "picture plate.tga 4 4\nellipse 2 2 2 2 255 255 255\n");
     std::string error;
     ASSERT_TRUE(build(error)) << error;
     EXPECT_EQ(read("data2/config/config.L"), "function SetPlatform(name) end\n");
@@ -85,6 +86,7 @@ TEST_F(ContentBuilderTest, WritesEveryKindOfContentIntoTheApplicationDirectory)
     EXPECT_NE(data.find("data/gfx/3d/Kitchen/K/scene.bdae"), std::string::npos);
     EXPECT_EQ(data.find("floor.part"), std::string::npos);
     EXPECT_NE(data3.find("data3/gfx/2d/Shared/Textures/pic.tga"), std::string::npos);
+    EXPECT_NE(data3.find("data3/gfx/2d/Shared/Textures/plate.tga"), std::string::npos);
 }
 
 TEST_F(ContentBuilderTest, AMissingOrMalformedSourceFailsNamingIt)
@@ -100,6 +102,7 @@ TEST_F(ContentBuilderTest, AMissingOrMalformedSourceFailsNamingIt)
         {"fonts.txt", "Sans /no/such/font.ttf\n", "fonts.txt:1: cannot read /no/such/font.ttf"},
         {"textures.txt", "data.pak ../up.tga 2 2 0 0 0\n", "textures.txt:1: expected: data.pak"},
         {"textures.txt", "other.pak a.tga 2 2 0 0 0\n", "textures.txt:1: expected: data.pak"},
+        {"pictures.txt", "rect 0 0 1 1 0 0 0\n", "pictures.txt:1: \"rect\" before any \"picture\""},
         {"strings/menu.txt", "PLAY\tPlay\n", "menu.txt: line 1"},
         {"scenes/Kitchen/K/scene.scene", "node A\nbox A 1 1 1 colour rust\n",
          "scenes/Kitchen/K/scene.scene:2: unknown colour \"rust\""},

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "swf/movie/movie_def_impl.h"
 #include "swf/movie/player.h"
 #include "swf/movie/sprite_instance.h"
 #include "swf/script/as_value.h"
@@ -291,6 +292,20 @@ TEST(MovieDescription, RefusesMalformedDescriptionsNamingTheLine)
          "m.menu:3: track outside 1-4096 pixels"},
         {"menu M\nclip F1 0 0\nconveyor add step speed clear F% 1 f 480 Come\n",
          "m.menu:3: \"conveyor\" takes 10 words"},
+        {"menu M\nimage a.tga 0 0 1 1 0 0 0 Strip\n", "m.menu:2: no clip \"Strip\" before"},
+        {"menu M\npictures add p%.tga 1 0 0 9 9\n", "m.menu:2: no list \"add\" before"},
+        {"menu M\nlist add - b% 0 0 9 9 0 0 0 9 0 Go\npictures add p%.tga 1 0 0 10 9\n",
+         "m.menu:3: pictures lie outside the copy"},
+        {"menu M\nlist add - b% 0 0 9 9 0 0 0 9 0 Go\npictures add p.tga 1 0 0 9 9\n",
+         "m.menu:3: \"p.tga\" is not a name with one %"},
+        {"menu M\nadded add ChangeIcon p%.tga\n", "m.menu:2: no list \"add\" before"},
+        {"menu M\nselect pick add = - Go\n", "m.menu:2: no list \"add\" before"},
+        {"menu M\nlist add - b% 0 0 9 9 0 0 0 9 0 Go\nselect pick add 10 - Go\n",
+         "m.menu:3: select takes = or a step of -9 to 9"},
+        {"menu M\nlist add - b% 0 0 9 9 0 0 0 9 0 Go\nselect pick add = Marker Go\n",
+         "m.menu:3: no clip \"Marker\" before"},
+        {"menu M\nlist add - b% 0 0 9 9 0 0 0 9 0 Go\nselect pick add =\n",
+         "m.menu:3: \"select\" takes 5 to 15 words"},
     };
     for (const Case& c : cases) {
         SMovieDescription movie;
@@ -491,4 +506,136 @@ TEST(MovieDescription, ClocksBadgesPagesAndChoicesAmongClipsPlayAsDescribed)
     EXPECT_EQ(member("card1._visible") + " " + member("card2._visible"), "false true");
     call("setProgress", {swfplayer::as_value(25)});
     EXPECT_EQ(member("Bar._xscale"), "25");
+}
+
+TEST(MovieDescription, ListCopiesShowTheirPicturesTellTheirAddingAndASelectionGoesRound)
+{
+    const std::string text = "menu Games\n"
+                             "clip Marker 16 112\n"
+                             "rect Marker.frame 0 0 68 68 255 225 120\n"
+                             "clip Strip 0 0\n"
+                             "image under.tga 2 3 40 30 1 2 3 Strip\n"
+                             "list addGame - btnGame_% 20 116 60 60 210 180 90 76 0 Go GetTitle\n"
+                             "pictures addGame icon%.tga 2 4 4 52 52\n"
+                             "added addGame ChangeIconFor icon%.tga\n"
+                             "also addGame Also\n"
+                             "press addGame Pressed\n"
+                             "call addGame activeGame\n"
+                             "relay choose GetTitle ChangeIcon\n"
+                             "select activeGame addGame = Marker GetTitle StartToLoad\n"
+                             "select nextGame addGame 1 - StartToLoad\n"
+                             "button btnGo 370 270 100 40 90 170 90 ReadyToGo\n";
+    SMovieDescription movie;
+    std::string error;
+    ASSERT_TRUE(SMovieDescription::parse(text, "g.menu", movie, error)) << error;
+    ASSERT_EQ(movie.Images.size(), 1u);
+    EXPECT_EQ(movie.Images[0].Clip, "Strip");
+    ASSERT_EQ(movie.ListPictures.size(), 1u);
+    EXPECT_EQ(movie.listImages(movie.ListPictures[0]).back().Name, "icon2.tga");
+    ASSERT_EQ(movie.Lists.size(), 1u);
+    EXPECT_EQ(movie.Lists[0].More, std::vector<std::string>{"Also"});
+    EXPECT_EQ(movie.Lists[0].Calls, std::vector<std::string>{"activeGame"});
+    EXPECT_EQ(movie.Lists[0].NamePressCommand, "Pressed");
+
+    // The first picture painted, the second the list's colour fading.
+    tools::content::PictureSource::Pictures painted;
+    painted["icon1.tga"] = {1, 1, {{9, 8, 7, 255}}};
+    test::MovieRunner runner;
+    runner.play(movie.builder(painted).bytes());
+    runner.step();
+    for (const char* name : {"under.tga", "icon1.tga", "icon2.tga"})
+        EXPECT_NE(runner.Movie->get_movie_definition()->get_exported_resource(name), nullptr)
+            << name;
+    auto* root = static_cast<swfplayer::sprite_instance*>(runner.Movie->get_root_movie());
+    swfplayer::as_value value;
+    ASSERT_TRUE(root->get_member("Games", &value));
+    auto* games = dynamic_cast<swfplayer::sprite_instance*>(value.to_object());
+    ASSERT_NE(games, nullptr);
+    const auto member = [games](const std::string& clip, const char* name) {
+        swfplayer::as_value v;
+        if (!games->get_member(clip.c_str(), &v) || !v.to_object() ||
+            !v.to_object()->get_member(name, &v))
+            return std::string("none");
+        return std::string(v.to_string());
+    };
+    const auto call = [&](const char* name, std::vector<swfplayer::as_value> args) {
+        s_sent.clear();
+        games->call_method(name, args.data(), static_cast<int>(args.size()));
+        return s_sent;
+    };
+    swfplayer::register_fscommand_callback(recordCommand);
+    using Sent = std::vector<std::string>;
+
+    // Each copy tells its picture's name with its argument as it is added;
+    // copies past the pictures' count have none.
+    EXPECT_EQ(call("addGame", {swfplayer::as_value("a")}),
+              (Sent{"ChangeIconFor(icon1.tga,a)", "GetTitle(a)"}));
+    EXPECT_EQ(call("addGame", {swfplayer::as_value("b")}), Sent{"ChangeIconFor(icon2.tga,b)"});
+    EXPECT_EQ(call("addGame", {swfplayer::as_value("c")}), Sent{"ChangeIconFor(icon3.tga,c)"});
+    const auto children = [&](const char* copy) {
+        swfplayer::as_value v;
+        games->get_member(copy, &v);
+        auto* sprite = dynamic_cast<swfplayer::sprite_instance*>(v.to_object());
+        return sprite ? sprite->get_display_list().size() : -1;
+    };
+    EXPECT_EQ(children("btnGame_1"), 2);
+    EXPECT_EQ(children("btnGame_2"), 2);
+    EXPECT_EQ(children("btnGame_3"), 1);
+    EXPECT_EQ(call("choose", {swfplayer::as_value("b")}), (Sent{"GetTitle(b)", "ChangeIcon(b)"}));
+
+    // Selecting by place moves the marker by the copy's offset; stepping on
+    // from the last comes round to the first.
+    const struct
+    {
+        const char* Function;
+        double Place;
+        Sent Commands;
+        const char* MarkerX;
+    } selections[] = {
+        {"nextGame", 0, {"StartToLoad(a)"}, "16"},
+        {"activeGame", 2, {"GetTitle(c)", "StartToLoad(c)"}, "168"},
+        {"nextGame", 0, {"StartToLoad(a)"}, "168"},
+        {"nextGame", 0, {"StartToLoad(b)"}, "168"},
+        {"activeGame", 5, {"GetTitle(a)", "StartToLoad(a)"}, "16"},
+        {"activeGame", -1, {"GetTitle(c)", "StartToLoad(c)"}, "168"},
+    };
+    for (const auto& s : selections) {
+        const std::vector<swfplayer::as_value> args =
+            std::string(s.Function) == "activeGame" ? std::vector<swfplayer::as_value>{s.Place}
+                                                    : std::vector<swfplayer::as_value>{};
+        EXPECT_EQ(call(s.Function, args), s.Commands) << s.Function << " " << s.Place;
+        EXPECT_EQ(member("Marker", "_x"), s.MarkerX) << s.Function << " " << s.Place;
+    }
+    EXPECT_EQ(member("Marker", "_y"), "112");
+
+    // A copy pressed sends its name; released, its commands with its
+    // argument, then it calls the function with its place.
+    auto* second = dynamic_cast<swfplayer::sprite_instance*>([&] {
+        swfplayer::as_value v;
+        games->get_member("btnGame_2", &v);
+        return v.to_object();
+    }());
+    ASSERT_NE(second, nullptr);
+    s_sent.clear();
+    second->call_method("onPress", nullptr, 0);
+    EXPECT_EQ(s_sent, Sent{"Pressed(btnGame_2)"});
+    s_sent.clear();
+    second->goto_labeled_frame("released");
+    runner.step();
+    EXPECT_EQ(s_sent, (Sent{"Go(b)", "Also(b)", "GetTitle(b)", "StartToLoad(b)"}));
+    EXPECT_EQ(member("Marker", "_x"), "92");
+    // Resumed, the movie shows its buttons and copies at rest again.
+    auto* go = dynamic_cast<swfplayer::sprite_instance*>([&] {
+        swfplayer::as_value v;
+        games->get_member("btnGo", &v);
+        return v.to_object();
+    }());
+    ASSERT_NE(go, nullptr);
+    go->goto_labeled_frame("released");
+    EXPECT_NE(second->get_current_frame(), 0);
+    EXPECT_NE(go->get_current_frame(), 0);
+    call("onResume", {});
+    EXPECT_EQ(second->get_current_frame(), 0);
+    EXPECT_EQ(go->get_current_frame(), 0);
+    swfplayer::register_fscommand_callback(nullptr);
 }
