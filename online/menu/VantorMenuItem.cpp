@@ -14,11 +14,12 @@ char* copyOf(const char* text)
     return text ? vantor::QV_API_STRNEW(text) : nullptr;
 }
 
-void paintPicture(VantorStateHandler* handler, const VantorMenuItem::SPicture& picture, int x,
-                  int y)
+//! The picture's place is its own: the frames carry their position on the
+//! screen, and an item that shares a frame with others names where it goes.
+void paintPicture(VantorStateHandler* handler, const VantorMenuItem::SPicture& picture)
 {
     if (CVantorASprite* sprite = handler->GetASprite(picture.sprite))
-        sprite->PaintFrame(handler->GetGraphics(), picture.frame, x + picture.x, y + picture.y, 0);
+        sprite->PaintFrame(handler->GetGraphics(), picture.frame, picture.x, picture.y, 0);
 }
 
 bool drawable(const VantorMenuItem::SPicture* picture)
@@ -103,9 +104,9 @@ void VantorMenuItem::Repaint(VantorStateHandler* handler)
     if (!m_bVisible || !handler)
         return;
     if (m_bHighlight && drawable(m_pSelPic))
-        paintPicture(handler, *m_pSelPic, m_rect.x, m_rect.y);
+        paintPicture(handler, *m_pSelPic);
     else if (drawable(m_pPic))
-        paintPicture(handler, *m_pPic, m_rect.x, m_rect.y);
+        paintPicture(handler, *m_pPic);
     CVantorFont* font = m_szTitle ? handler->GetFont(m_iFont) : nullptr;
     if (!font)
         return;

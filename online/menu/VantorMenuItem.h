@@ -10,7 +10,8 @@ class VantorStateHandler;
 class VantorMenuItem
 {
 public:
-    //! A sprite frame drawn at an offset from the item's rectangle.
+    //! A sprite frame painted at (x, y) of the screen, whatever the item's
+    //! rectangle.
     struct SPicture
     {
         int sprite;

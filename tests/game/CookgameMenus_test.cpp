@@ -302,12 +302,18 @@ TEST_F(CookgameMenus, TheOnlineSectionOpensOverTheMainMenuAndCloses)
     s.shot(600, "main-back");
     ASSERT_TRUE(run(s.Text.str(), 610));
 
-    // The section's first screen, the login page: its back button and its
-    // sign-in button on the backdrop.
+    // The section's first screen, the login page: its back button brighter
+    // than the backdrop, the backdrop (blue in the sample) over the game's
+    // menu, and its sign-in button (green).
     const test::PngImage section = shot("online");
-    EXPECT_TRUE(near(section, 14, 253, {70, 110, 180}, 0));
-    EXPECT_TRUE(near(section, 100, 100, {255, 255, 255}, 0));
-    EXPECT_TRUE(near(section, 176, 287, {96, 96, 96}, 8));
+    const auto channel = [&](int x, int y, int c) { return int(section.at(x, y, c)); };
+    const auto brightness = [&](int x, int y) {
+        return channel(x, y, 0) + channel(x, y, 1) + channel(x, y, 2);
+    };
+    EXPECT_GT(brightness(50, 268), brightness(50, 305) + 60);
+    EXPECT_GT(channel(100, 100, 2), channel(100, 100, 0) + 30);
+    EXPECT_GT(channel(200, 300, 1), channel(200, 300, 0) + 25);
+    EXPECT_GT(channel(200, 300, 1), channel(200, 300, 2) + 25);
     // Closed: the main menu as before.
     const test::PngImage before = shot("main");
     EXPECT_TRUE(near(before, cx(button(main, "btnZorvet")), cy(button(main, "btnZorvet")) + 18,

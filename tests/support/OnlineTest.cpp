@@ -140,6 +140,51 @@ void OnlineDrawTest::TearDown()
     GLTest::TearDown();
 }
 
+bool golden(const SPixel& p)
+{
+    return p.R > 200 && p.G > 140 && p.B < 130 && p.R > p.B + 100;
+}
+
+bool slate(const SPixel& p)
+{
+    return p.B > p.R && p.B < 140 && p.R > 40 && p.G > 50;
+}
+
+bool greenish(const SPixel& p)
+{
+    return p.G > p.R + 25 && p.G > p.B + 25;
+}
+
+bool reddish(const SPixel& p)
+{
+    return p.R > p.G + 50 && p.R > p.B + 50;
+}
+
+bool bluish(const SPixel& p)
+{
+    return p.B > p.R + 60 && p.B > 150;
+}
+
+bool violet(const SPixel& p)
+{
+    return p.R > p.G + 10 && p.B > p.G + 30;
+}
+
+bool lightGreen(const SPixel& p)
+{
+    return p.G > 200 && p.G > p.R + 8 && p.G > p.B + 10;
+}
+
+bool lightYellow(const SPixel& p)
+{
+    return p.R > 235 && p.G > 215 && p.R > p.B + 25 && p.G > p.B + 15;
+}
+
+bool white(const SPixel& p)
+{
+    return p.R > 200 && p.G > 200 && p.B > 200;
+}
+
 SPixel screenPixel(int x, int y)
 {
     // Landscape (x, y) lies at portrait (319 - y, x), rows counted from the top.

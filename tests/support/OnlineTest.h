@@ -33,6 +33,20 @@ std::unique_ptr<vantor::CGLImage> imageOf(Bytes gtx, bool flip = false);
 //! 320 landscape screen, which the 2-D pass turns onto the portrait surface.
 SPixel screenPixel(int x, int y);
 
+//! The colours of the sample pictures by role, for tests that look at them:
+//! a lit star, a cup or the not-a-friend mark is golden, an unlit star slate, a button that says
+//! yes green, one that says no red, a change button blue, a trophy card
+//! violet; own chat bubbles light green, others' light yellow; text white.
+bool golden(const SPixel& p);
+bool slate(const SPixel& p);
+bool greenish(const SPixel& p);
+bool reddish(const SPixel& p);
+bool bluish(const SPixel& p);
+bool violet(const SPixel& p);
+bool lightGreen(const SPixel& p);
+bool lightYellow(const SPixel& p);
+bool white(const SPixel& p);
+
 //! A secret store in memory that can be told to be missing.
 class FakeSecretStore : public vantor::ISecretStore
 {

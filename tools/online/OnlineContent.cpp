@@ -3,13 +3,16 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <map>
+#include <memory>
 
 #include "tools/content/ContentBuilder.h"
 #include "tools/content/ManifestReader.h"
 #include "tools/online/BspriteWriter.h"
 #include "tools/online/GtxWriter.h"
+#include "tools/online/PicturePainter.h"
 #include "tools/online/SpriteSheet.h"
 #include "tools/strings/StringTableWriter.h"
 #include "tools/swf/BitWriter.h"
@@ -89,10 +92,12 @@ bool OnlineContent::fonts(const std::string& text, const std::string& name,
     const bool read = ManifestReader::read(
         text, name,
         [&](const std::vector<std::string>& w, std::string& message) {
-            long index = 0, pixels = 0;
-            if (w.size() != 3 || !ManifestReader::number(w[0], 1, Fonts, index) ||
-                !ManifestReader::number(w[1], 6, 48, pixels) || seen[size_t(index)]) {
-                message = "expected: <font 1-14, once each> <pixel size 6-48> <font file>";
+            long index = 0, pixels = 0, pad = 0;
+            if (w.size() < 3 || w.size() > 4 || !ManifestReader::number(w[0], 1, Fonts, index) ||
+                !ManifestReader::number(w[1], 6, 48, pixels) || seen[size_t(index)] ||
+                (w.size() == 4 && !ManifestReader::number(w[3], 0, 8, pad))) {
+                message = "expected: <font 1-14, once each> <pixel size 6-48> <font file> "
+                          "[<pad 0-8>]";
                 return false;
             }
             seen[size_t(index)] = true;
@@ -108,15 +113,17 @@ bool OnlineContent::fonts(const std::string& text, const std::string& name,
                 const uint32_t character = code < 0xA0 ? uint32_t(code) : glyphCharacter(code);
                 if (!face.render(character, glyph) && !face.render('?', glyph))
                     return false;
-                const int width = std::max(1, glyph.advance);
+                // A padded cell makes up for the negative spacing the
+                // section gives some fonts.
+                const int width = std::max(1, glyph.advance) + int(pad);
                 int x = 0, y = 0;
                 if (!sheet.place(width, height, x, y))
                     return false;
                 // Glyph cells are white on transparent: the font's colour
                 // tints them.
                 sheet.fill(x, y, width, height, 255, 255, 255, 0);
-                sheet.draw(glyph, x + glyph.left, y + face.ascender() - glyph.top, 255, 255, 255, x,
-                           y, width, height);
+                sheet.draw(glyph, x + int(pad) / 2 + glyph.left, y + face.ascender() - glyph.top,
+                           255, 255, 255, x, y, width, height);
                 moduleOf[code] = uint16_t(sprite.Modules.size());
                 sprite.Modules.push_back(
                     {uint16_t(x), uint16_t(y), uint16_t(width), uint16_t(height)});
@@ -156,93 +163,245 @@ bool OnlineContent::fonts(const std::string& text, const std::string& name,
     return true;
 }
 
+namespace
+{
+
+//! One piece of a frame of the menu sprite: a picture painted by role,
+//! placed at (x, y) of its frame.
+struct SPiece
+{
+    std::string Role;
+    int X = 0, Y = 0, Width = 0, Height = 0;
+    PicturePainter::Options Options;
+    std::string Label;
+    int Index = 0;
+
+    //! What makes two pieces the same picture.
+    std::string look() const
+    {
+        std::string key = Role + ":" + std::to_string(Width) + "x" + std::to_string(Height) + ":" +
+                          Label + ":" + std::to_string(Index);
+        for (const auto& [k, v] : Options)
+            key += ":" + k + "=" + v;
+        return key;
+    }
+};
+
+//! The strings column of each picture set (English, German, French,
+//! Spanish, Italian).
+const int k_setColumns[5] = {0, 2, 3, 5, 4};
+
+} // namespace
+
 bool OnlineContent::menu(const std::string& text, const std::string& name,
+                         const strings::SStringTable* texts,
                          std::vector<PakWriter::Record>& records, std::string& error)
 {
-    std::vector<SCell> cells(MenuFrames);
-    std::string labelFont;
-    long labelPixels = 10;
+    std::vector<std::vector<SPiece>> frames(MenuFrames);
+    std::vector<std::array<int, 4>> rects(MenuFrames, {0, 0, -1, -1});
+    std::string labelFont, symbolFont;
     const bool read = ManifestReader::read(
         text, name,
         [&](const std::vector<std::string>& w, std::string& message) {
             if (w.size() == 3 && w[0] == "font") {
                 labelFont = w[1];
-                return ManifestReader::number(w[2], 6, 48, labelPixels) ||
-                       (message = "expected: font <file> <pixel size 6-48>", false);
+                symbolFont = w[2];
+                return true;
             }
-            long first = 0, last = 0, size[2] = {}, offset[2] = {};
+            long value[5] = {};
+            if (!w.empty() && w[0] == "rect") {
+                const bool ok = w.size() == 6 &&
+                                ManifestReader::number(w[1], 0, MenuFrames - 1, value[0]) &&
+                                ManifestReader::number(w[2], -480, 480, value[1]) &&
+                                ManifestReader::number(w[3], -320, 320, value[2]) &&
+                                ManifestReader::number(w[4], 0, 480, value[3]) &&
+                                ManifestReader::number(w[5], 0, 320, value[4]);
+                if (!ok) {
+                    message = "expected: rect <frame> <x> <y> <width> <height>";
+                    return false;
+                }
+                rects[size_t(value[0])] = {int(value[1]), int(value[2]), int(value[3]),
+                                           int(value[4])};
+                return true;
+            }
+            long first = 0, last = 0;
             const size_t dash = w.empty() ? std::string::npos : w[0].find('-');
-            SCell cell;
+            SPiece piece;
             bool ok =
-                w.size() >= 8 && w.size() <= 9 &&
+                w.size() >= 6 &&
                 ManifestReader::number(w[0].substr(0, dash), 0, MenuFrames - 1, first) &&
                 (dash == std::string::npos ? (last = first, true)
                                            : ManifestReader::number(w[0].substr(dash + 1), first,
                                                                     MenuFrames - 1, last)) &&
-                ManifestReader::number(w[1], 1, 480, size[0]) &&
-                ManifestReader::number(w[2], 1, 320, size[1]) && colour(w, 3, cell.rgb) &&
-                ManifestReader::number(w[6], -480, 480, offset[0]) &&
-                ManifestReader::number(w[7], -320, 320, offset[1]);
+                PicturePainter::knownRole(w[1]) &&
+                ManifestReader::number(w[2], -480, 480, value[0]) &&
+                ManifestReader::number(w[3], -320, 480, value[1]) &&
+                ManifestReader::number(w[4], 1, 480, value[2]) &&
+                ManifestReader::number(w[5], 1, 320, value[3]);
+            long sets = 0;
+            for (size_t i = 6; ok && i < w.size(); ++i) {
+                const size_t equals = w[i].find('=');
+                ok = equals != std::string::npos && equals > 0;
+                if (!ok)
+                    break;
+                const std::string key = w[i].substr(0, equals), v = w[i].substr(equals + 1);
+                if (key == "sets")
+                    ok = ManifestReader::number(v, 1, MenuFrames, sets);
+                else if (key == "label")
+                    piece.Label = v;
+                else
+                    piece.Options[key] = v;
+            }
             if (!ok) {
-                message = "expected: <frame>[-<last frame>] <width> <height> <r> <g> <b> <x> <y> "
-                          "[<label>] (frames 0-293)";
+                message = "expected: <frame>[-<last frame>] <role> <x> <y> <width> <height> "
+                          "[<option>=<value>...] (frames 0-293, a known role)";
                 return false;
             }
-            cell.width = int(size[0]);
-            cell.height = int(size[1]);
-            cell.x = int(offset[0]);
-            cell.y = int(offset[1]);
-            cell.label = w.size() == 9 ? w[8] : std::string();
-            for (long frame = first; frame <= last; ++frame) {
-                cells[size_t(frame)] = cell;
-                if (cell.label == "#")
-                    cells[size_t(frame)].label = std::to_string(frame);
+            piece.Role = w[1];
+            piece.X = int(value[0]);
+            piece.Y = int(value[1]);
+            piece.Width = int(value[2]);
+            piece.Height = int(value[3]);
+            // A label "@<id>" is that string, in the language of each
+            // picture set the line makes.
+            const int setCount = sets ? 5 : 1;
+            for (int set = 0; set < setCount; ++set) {
+                SPiece made = piece;
+                if (!piece.Label.empty() && piece.Label[0] == '@') {
+                    long id = 0;
+                    if (!texts || !ManifestReader::number(piece.Label.substr(1), 0,
+                                                          long(texts->Texts.size()) - 1, id)) {
+                        message = "label " + piece.Label + " names no string";
+                        return false;
+                    }
+                    made.Label = texts->Texts[size_t(id)][size_t(k_setColumns[set])];
+                }
+                for (long frame = first; frame <= last; ++frame) {
+                    const long at = frame + sets * set;
+                    if (at >= MenuFrames) {
+                        message = "the picture sets run past frame 293";
+                        return false;
+                    }
+                    made.Index = int(frame - first);
+                    frames[size_t(at)].push_back(made);
+                }
             }
             return true;
         },
         error);
     if (!read)
         return false;
-    GlyphFace face;
-    if (labelFont.empty() || !face.open(labelFont, error) || !face.setPixelSize(int(labelPixels))) {
+    GlyphFace labels, symbols;
+    if (labelFont.empty() || !labels.open(labelFont, error) || !symbols.open(symbolFont, error)) {
         error = name + ": " + (labelFont.empty() ? "no label font" : error);
         return false;
     }
-    // Cells of the same look share one module; the tallest are packed first.
-    auto keyOf = [](const SCell& cell) {
-        return std::to_string(cell.width) + "x" + std::to_string(cell.height) + ":" +
-               std::to_string(cell.rgb[0]) + "," + std::to_string(cell.rgb[1]) + "," +
-               std::to_string(cell.rgb[2]) + ":" + cell.label;
+    PicturePainter painter(labels, symbols);
+    // Pieces of the same look share their modules. A wide piece whose columns
+    // repeat between its ends (a box without label or pictogram) keeps its
+    // ends and one strip of its middle, drawn as often as it takes.
+    struct SColumn
+    {
+        int From, Width;     // of the painted piece
+        std::vector<int> At; // where the module goes in the piece
+        uint16_t Module = 0;
     };
-    std::map<std::string, uint16_t> shared;
-    std::vector<const SCell*> looks;
-    for (const SCell& cell : cells) {
-        if (shared.emplace(keyOf(cell), 0).second)
-            looks.push_back(&cell);
+    struct SLook
+    {
+        const SPiece* Piece;
+        std::unique_ptr<SPicture> Picture;
+        std::vector<SColumn> Columns;
+    };
+    std::map<std::string, size_t> lookOf;
+    std::vector<SLook> looks;
+    for (const auto& pieces : frames)
+        for (const SPiece& piece : pieces)
+            if (lookOf.emplace(piece.look(), looks.size()).second)
+                looks.push_back({&piece, nullptr, {}});
+    const int End = 24, Strip = 32;
+    for (SLook& look : looks) {
+        const SPiece& piece = *look.Piece;
+        look.Picture = std::make_unique<SPicture>(piece.Width, piece.Height);
+        std::string message;
+        if (!painter.paint(piece.Role, piece.Options, piece.Label, piece.Index, *look.Picture,
+                           message)) {
+            error = name + ": " + piece.Role + " " + piece.look() + ": " + message;
+            return false;
+        }
+        if (PicturePainter::repeatsAcross(piece.Role, piece.Options, piece.Label) &&
+            piece.Width >= 4 * End) {
+            const int middle = piece.Width - 2 * End;
+            SColumn strip{End, Strip, {}};
+            for (int x = End; x + Strip <= End + middle; x += Strip)
+                strip.At.push_back(x);
+            look.Columns.push_back({0, End, {0}});
+            look.Columns.push_back(strip);
+            if (middle % Strip)
+                look.Columns.push_back({End, middle % Strip, {End + middle - middle % Strip}});
+            look.Columns.push_back({piece.Width - End, End, {piece.Width - End}});
+        } else {
+            look.Columns.push_back({0, piece.Width, {0}});
+        }
     }
-    std::stable_sort(looks.begin(), looks.end(),
-                     [](const SCell* a, const SCell* b) { return a->height > b->height; });
+    // The tallest modules are packed first.
+    std::vector<std::pair<SLook*, SColumn*>> parts;
+    for (SLook& look : looks)
+        for (SColumn& column : look.Columns)
+            parts.push_back({&look, &column});
+    std::stable_sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) {
+        return a.first->Piece->Height > b.first->Piece->Height;
+    });
     SpriteSheet sheet;
     BspriteWriter sprite;
-    for (const SCell* cell : looks) {
+    for (auto& [look, column] : parts) {
+        const int height = look->Piece->Height;
         int x = 0, y = 0;
-        if (!sheet.place(cell->width, cell->height, x, y) || sprite.Modules.size() >= 1024) {
+        if (!sheet.place(column->Width, height, x, y) || sprite.Modules.size() >= 1024) {
             error = name + ": the frames do not fit one picture";
             return false;
         }
-        sheet.fill(x, y, cell->width, cell->height, cell->rgb[0], cell->rgb[1], cell->rgb[2]);
-        if (!cell->label.empty())
-            sheet.label(face, cell->label, x, y, cell->width, cell->height, light(cell->rgb));
-        shared[keyOf(*cell)] = uint16_t(sprite.Modules.size());
+        std::vector<uint8_t> pixels(size_t(column->Width) * height * 4);
+        for (int row = 0; row < height; ++row)
+            std::copy_n(look->Picture->Pixels.begin() +
+                            (size_t(row) * look->Picture->Width + column->From) * 4,
+                        size_t(column->Width) * 4,
+                        pixels.begin() + size_t(row) * column->Width * 4);
+        sheet.put(x, y, column->Width, height, pixels);
+        column->Module = uint16_t(sprite.Modules.size());
         sprite.Modules.push_back(
-            {uint16_t(x), uint16_t(y), uint16_t(cell->width), uint16_t(cell->height)});
+            {uint16_t(x), uint16_t(y), uint16_t(column->Width), uint16_t(height)});
     }
-    for (const SCell& cell : cells) {
-        sprite.Frames.push_back({{{shared[keyOf(cell)], int16_t(cell.x), int16_t(cell.y), 0}},
-                                 int16_t(cell.x),
-                                 int16_t(cell.y),
-                                 int16_t(cell.width),
-                                 int16_t(cell.height)});
+    for (size_t f = 0; f < frames.size(); ++f) {
+        BspriteWriter::SFrame frame{{}, 0, 0, 0, 0};
+        int left = 0, top = 0, right = 0, bottom = 0;
+        for (const SPiece& piece : frames[f]) {
+            const bool first = frame.modules.empty();
+            for (const SColumn& column : looks[lookOf[piece.look()]].Columns)
+                for (int at : column.At)
+                    frame.modules.push_back(
+                        {column.Module, int16_t(piece.X + at), int16_t(piece.Y), 0});
+            if (frame.modules.size() > 255) {
+                error = name + ": frame " + std::to_string(f) + " has more than 255 modules";
+                return false;
+            }
+            if (first) {
+                left = piece.X, top = piece.Y;
+                right = piece.X + piece.Width, bottom = piece.Y + piece.Height;
+            }
+            left = std::min(left, piece.X);
+            top = std::min(top, piece.Y);
+            right = std::max(right, piece.X + piece.Width);
+            bottom = std::max(bottom, piece.Y + piece.Height);
+        }
+        // The frame's rectangle bounds its pieces unless a line sets it.
+        const std::array<int, 4>& set = rects[f];
+        if (set[2] >= 0)
+            left = set[0], top = set[1], right = set[0] + set[2], bottom = set[1] + set[3];
+        frame.x = int16_t(left);
+        frame.y = int16_t(top);
+        frame.width = int16_t(right - left);
+        frame.height = int16_t(bottom - top);
+        sprite.Frames.push_back(frame);
     }
     records.emplace_back("menu.bsprite", sprite.build());
     records.emplace_back(
@@ -414,6 +573,17 @@ bool OnlineContent::build(const std::string& sources, const std::string& output,
     const SArchive archives[] = {{"vtr_font.pak", 1, {"fonts.txt"}},
                                  {"vtr_res.pak", 1, {"menu.txt", "flags.txt"}},
                                  {"vtr_str.pak", 0, {"strings.txt"}}};
+    // The menu's pictures are labelled with the section's own texts.
+    strings::SStringTable texts;
+    {
+        std::string text, message;
+        if (!content::readFile(in / "strings.txt", text, error))
+            return false;
+        if (!strings::StringTableWriter::parse(text, texts, message)) {
+            error = (in / "strings.txt").string() + ": " + message;
+            return false;
+        }
+    }
     for (const SArchive& archive : archives) {
         std::vector<PakWriter::Record> records;
         for (const char* list : archive.lists) {
@@ -424,7 +594,7 @@ bool OnlineContent::build(const std::string& sources, const std::string& output,
             const std::string where = path.string();
             const std::string kind = list;
             const bool ok = kind == "fonts.txt"   ? fonts(text, where, records, error)
-                            : kind == "menu.txt"  ? menu(text, where, records, error)
+                            : kind == "menu.txt"  ? menu(text, where, &texts, records, error)
                             : kind == "flags.txt" ? flags(text, where, records, error)
                                                   : strings(text, where, records, error);
             if (!ok)

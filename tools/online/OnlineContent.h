@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tools/online/PakWriter.h"
+#include "tools/strings/StringTableWriter.h"
 
 namespace tools::online
 {
@@ -27,8 +28,10 @@ public:
     //! The records of each archive from the text of its source.
     static bool fonts(const std::string& text, const std::string& name,
                       std::vector<PakWriter::Record>& records, std::string& error);
+    //! Labels "@<id>" name strings of the texts.
     static bool menu(const std::string& text, const std::string& name,
-                     std::vector<PakWriter::Record>& records, std::string& error);
+                     const strings::SStringTable* texts, std::vector<PakWriter::Record>& records,
+                     std::string& error);
     static bool flags(const std::string& text, const std::string& name,
                       std::vector<PakWriter::Record>& records, std::string& error);
     static bool strings(const std::string& text, const std::string& name,

@@ -108,6 +108,16 @@ void SpriteSheet::fill(int x, int y, int width, int height, uint8_t r, uint8_t g
     }
 }
 
+void SpriteSheet::put(int x, int y, int width, int height, const std::vector<uint8_t>& rgba)
+{
+    for (int row = 0; row < height; ++row) {
+        const size_t at = (size_t(y + row) * Width + x) * 4;
+        const size_t from = size_t(row) * width * 4;
+        if (at + size_t(width) * 4 <= m_pixels.size() && from + size_t(width) * 4 <= rgba.size())
+            std::copy_n(rgba.begin() + from, size_t(width) * 4, m_pixels.begin() + at);
+    }
+}
+
 void SpriteSheet::draw(const GlyphFace::SGlyph& glyph, int x, int y, uint8_t r, uint8_t g,
                        uint8_t b, int cx, int cy, int cw, int ch)
 {

@@ -50,6 +50,8 @@ public:
     bool place(int width, int height, int& x, int& y);
     void fill(int x, int y, int width, int height, uint8_t r, uint8_t g, uint8_t b,
               uint8_t a = 255);
+    //! Copies RGBA pixels (rows top first, width × height) into a cell.
+    void put(int x, int y, int width, int height, const std::vector<uint8_t>& rgba);
     //! Blends a glyph's coverage in a colour with its top-left at (x, y),
     //! clipped to the cell (cx, cy, cw, ch).
     void draw(const GlyphFace::SGlyph& glyph, int x, int y, uint8_t r, uint8_t g, uint8_t b, int cx,

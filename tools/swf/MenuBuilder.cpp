@@ -141,7 +141,15 @@ MenuBuilder& MenuBuilder::addImage(const std::string& exportName, const Lossless
                                    const std::string& clip)
 {
     Order.emplace_back(EK_IMAGE, Images.size());
-    Images.push_back({exportName, bitmap, width, height, x, y, clip});
+    Image image;
+    image.ExportName = exportName;
+    image.Bitmap = bitmap;
+    image.Width = width;
+    image.Height = height;
+    image.X = x;
+    image.Y = y;
+    image.Clip = clip;
+    Images.push_back(std::move(image));
     return *this;
 }
 

@@ -136,8 +136,11 @@ VantorStateFriends::VantorStateFriends(VantorStateHandler* handler, char* picked
     if (g_pVantorInstance && !g_pVantorInstance->m_bInviteToPlay) {
         if (VantorMenuItem* game = m_pDetailMenu->GetItemById(1537))
             game->SetVisible(false);
-        if (VantorMenuItem* chat = m_pDetailMenu->GetItemById(1538))
+        if (VantorMenuItem* chat = m_pDetailMenu->GetItemById(1538)) {
             chat->m_rect.x = 191;
+            chat->SetPic(0, 38 + step, -86, 0);
+            chat->SetSelPic(0, 42 + step, -86, 0);
+        }
     }
     if (!m_pMessageBox)
         m_pMessageBox = new CVantorMessageBox("", "");

@@ -90,6 +90,8 @@ public:
     int EvaluationType() const { return m_iEvaluationType; }
     bool IsPicker() const { return m_pPicked != nullptr; }
     int InvitationGame() const { return m_iInvitationGame; }
+    VantorMenu* DetailMenu() const { return m_pDetailMenu; }
+    VantorMenu* GameMenu() const { return m_pGameMenu; }
     const FriendScroll& List(int list) const { return m_lists[list]; }
     FriendScroll& List(int list) { return m_lists[list]; }
     char* AddFriendName() { return m_szAddName; }

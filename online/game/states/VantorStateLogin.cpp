@@ -63,12 +63,14 @@ void addField(VantorMenu* menu, CorvixObserver* observer, int id, int text,
         item->SetTitlePos(8, 5, 20, 0);
 }
 
+//! A check box: its box at the item's corner, the pressed picture 5 pixels
+//! up and left of it.
 void addCheckBox(VantorMenu* menu, CorvixObserver* observer, int id, int text,
                  const vantor::_TouchRect& rect, bool ticked)
 {
     if (VantorMenuItem* item = addItem(menu, observer, id, text, rect, 3)) {
-        item->SetPic(0, ticked ? 16 : 17, 0, 0);
-        item->SetSelPic(0, 18, -5, -5);
+        item->SetPic(0, ticked ? 16 : 17, rect.x, rect.y);
+        item->SetSelPic(0, 18, rect.x - 5, rect.y - 5);
         item->SetTitlePos(30, rect.height / 2, 6, 0);
     }
 }
@@ -76,7 +78,7 @@ void addCheckBox(VantorMenu* menu, CorvixObserver* observer, int id, int text,
 void setTick(VantorMenu* menu, int id, bool ticked)
 {
     if (VantorMenuItem* item = menu ? menu->GetItemById(id) : nullptr)
-        item->SetPic(0, ticked ? 16 : 17, 0, 0);
+        item->SetPic(0, ticked ? 16 : 17, item->GetRect().x, item->GetRect().y);
 }
 
 //! The fields the player types into: item, title text, password mode and
@@ -157,12 +159,10 @@ void VantorStateLogin::buildLoginMenu()
     if (VantorMenuItem* item = addItem(m, this, 258, 15, {341, 249, 62, 65}, 3)) {
         item->SetPic(0, 27, -65, 0);
         item->SetSelPic(0, 28, -65, 0);
-        item->SetTitlePos(31, 65, 33, 0);
     }
     if (VantorMenuItem* item = addItem(m, this, 257, 7, {406, 249, 62, 65}, 3)) {
         item->SetPic(0, 29, 0, 0);
         item->SetSelPic(0, 30, 0, 0);
-        item->SetTitlePos(31, 65, 33, 0);
     }
     addCheckBox(m, this, 261, 46, {58, 210, 210, 25}, m_bAutoLogin);
     addField(m, this, 259, 4, {58, 92, 366, 53});
@@ -178,7 +178,6 @@ void VantorStateLogin::buildRegisterMenu()
     if (VantorMenuItem* item = addItem(m, this, 512, 15, {406, 249, 62, 65}, 3)) {
         item->SetPic(0, 27, 0, 0);
         item->SetSelPic(0, 28, 0, 0);
-        item->SetTitlePos(31, 65, 33, 0);
     }
     addField(m, this, 513, 10, {36, 98, 200, 48});
     addField(m, this, 514, 11, {243, 98, 200, 48});

@@ -75,6 +75,15 @@ public:
     int ScrollOffset() const { return m_iOffset; }
     int ContentHeight() const { return m_iContentHeight; }
     int ThumbLength() const { return m_iThumbLength; }
+    //! The menu of a form or of the terms page, or null before it is built.
+    VantorMenu* SubStateMenu(int subState) const
+    {
+        return subState == LOGIN       ? m_pLoginMenu
+               : subState == REGISTER  ? m_pRegisterMenu
+               : subState == RETRIEVAL ? m_pRetrievalMenu
+               : subState == TERMS     ? m_pTermsMenu
+                                       : nullptr;
+    }
 
 private:
     void buildLoginMenu();

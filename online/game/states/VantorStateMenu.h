@@ -42,6 +42,7 @@ public:
     static int GetNewMsgCount();
     int GetMode() const { return m_iMode; }
     bool Refreshing() const { return m_bRefresh; }
+    VantorMenu* MainMenu() const { return m_pMainMenu; }
 
 private:
     void startRefresh();

@@ -57,6 +57,7 @@ public:
     int SubState() const { return m_iSubState; }
     int PrevSubState() const { return m_iPrevSubState; }
     int Selected() const { return m_iSelected; }
+    VantorMenu* ListMenu() const { return m_pListMenu; }
     int Offset() const { return m_iOffset; }
     const char* Recipient() const { return m_szRecipient; }
     char* WrittenBody() { return m_szBody; }

@@ -145,15 +145,15 @@ VantorStateProfile::VantorStateProfile(VantorStateHandler* handler) : VantorStat
         m_pMainMenu->AddMenuItem(this, item.Id, "", item.Rect);
         if (VantorMenuItem* added = m_pMainMenu->GetItemById(item.Id)) {
             added->SetFont(5, -1);
-            added->SetPic(0, 137 + set, 0, 0);
-            added->SetSelPic(0, 142 + set, -7, -7);
+            added->SetPic(0, 137 + set, item.Rect.x, item.Rect.y);
+            added->SetSelPic(0, 142 + set, item.Rect.x - 7, item.Rect.y - 7);
         }
     }
     m_pMainMenu->AddMenuItem(this, 2565, vantor::GetString(14, -1), {120, 250, 280, 32});
     if (VantorMenuItem* flag = m_pMainMenu->GetItemById(2565)) {
         flag->SetFont(3, -1);
-        flag->SetPic(0, 17, 0, 0);
-        flag->SetSelPic(0, 18, -5, -5);
+        flag->SetPic(0, 17, 120, 250);
+        flag->SetSelPic(0, 18, 115, 245);
         flag->SetTitlePos(30, 13, 6, 0);
     }
 
@@ -162,7 +162,7 @@ VantorStateProfile::VantorStateProfile(VantorStateHandler* handler) : VantorStat
         m_pPasswordMenu->AddMenuItem(this, item.Id, vantor::GetString(item.Title, -1), item.Rect);
         if (VantorMenuItem* added = m_pPasswordMenu->GetItemById(item.Id)) {
             added->SetFont(6, -1);
-            added->SetPic(0, 83, 0, 22);
+            added->SetPic(0, 83, item.Rect.x, item.Rect.y + 22);
             added->SetTitlePos(8, 5, 20, 0);
         }
     }
@@ -195,7 +195,7 @@ void VantorStateProfile::SetEmailFlag(bool flag)
     if (flag == m_bEmailFlag)
         return;
     if (VantorMenuItem* item = m_pMainMenu ? m_pMainMenu->GetItemById(2565) : nullptr)
-        item->SetPic(0, flag ? 16 : 17, 0, 0);
+        item->SetPic(0, flag ? 16 : 17, 120, 250);
     m_bEmailFlag = flag;
 }
 

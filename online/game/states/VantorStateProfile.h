@@ -111,6 +111,8 @@ public:
     char* NewPassword() { return m_szNewPassword; }
     char* ConfirmPassword() { return m_szConfirmPassword; }
     bool EmailFlag() const { return m_bEmailFlag; }
+    VantorMenu* MainMenu() const { return m_pMainMenu; }
+    VantorMenu* PasswordMenu() const { return m_pPasswordMenu; }
     int Country() const { return m_iCountry; }
     int SelectedAvatar() const { return m_iSelAvatar; }
     const char* AvatarId() const { return m_szAvatarId; }

@@ -72,6 +72,11 @@ bool near(const SPixel& p, int r, int g, int b)
     return std::abs(p.R - r) <= 8 && std::abs(p.G - g) <= 8 && std::abs(p.B - b) <= 8;
 }
 
+int brightness(const SPixel& p)
+{
+    return p.R + p.G + p.B;
+}
+
 //! A main object over the sample content, started by its first frame.
 class MainObject : public test::OnlineTest
 {
@@ -109,9 +114,10 @@ TEST_F(MainObject, FirstFramePushesAndPaintsTheFirstScreen)
     VantorState* first = Main->GetCurState();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->State(), 4);
-    // The back button of the menu sprite, on the login page's backdrop.
-    EXPECT_TRUE(near(screenPixel(14, 253), 70, 110, 180)) << screenPixel(14, 253);
-    EXPECT_EQ(screenPixel(470, 10), (SPixel{255, 255, 255, 255}));
+    // The back button of the menu sprite, brighter than the login page's
+    // backdrop, which covers the screen.
+    EXPECT_GT(brightness(screenPixel(50, 268)), brightness(screenPixel(50, 305)) + 60);
+    EXPECT_GT(brightness(screenPixel(470, 10)), 60);
     EXPECT_STREQ(vantor::GetString(0, -1), "Back");
     // The fourteen fonts draw from one cached picture, read once.
     vantor::CGLImage* picture = Main->GetImageByName("font.gtx");
@@ -304,12 +310,16 @@ TEST_F(MainObject, TwoButtonBoxDimsTheMenuBelow)
         }
     };
     Main->Update();
-    EXPECT_TRUE(near(screenPixel(14, 253), 70, 110, 180)) << screenPixel(14, 253);
+    const SPixel back = screenPixel(50, 268);
+    EXPECT_GT(brightness(back), 150);
     boxShown = true;
     Main->Update();
-    EXPECT_TRUE(near(screenPixel(14, 253), 35, 55, 90)) << screenPixel(14, 253);
-    EXPECT_TRUE(near(screenPixel(100, 77), 40, 45, 60)) << screenPixel(100, 77);
-    EXPECT_TRUE(near(screenPixel(278, 184), 60, 150, 90)) << screenPixel(278, 184);
-    EXPECT_TRUE(near(screenPixel(143, 184), 170, 60, 60)) << screenPixel(143, 184);
+    // The back button at half its brightness, the box over the black
+    // screen, its yes button green and its no button red.
+    const SPixel dimmed = screenPixel(50, 268);
+    EXPECT_TRUE(near(dimmed, back.R / 2, back.G / 2, back.B / 2)) << dimmed;
+    EXPECT_GT(brightness(screenPixel(240, 160)), 60);
+    EXPECT_TRUE(test::greenish(screenPixel(288, 215))) << screenPixel(288, 215);
+    EXPECT_TRUE(test::reddish(screenPixel(153, 215))) << screenPixel(153, 215);
     delete confirm;
 }

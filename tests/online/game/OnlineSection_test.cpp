@@ -81,9 +81,11 @@ TEST_F(OnlineSection, OpensOverTheMainMenuAndGoesBackToIt)
     Application::GetInstance()->m_Menus->pushEmptyMenu();
     ASSERT_NE(g_vantor, nullptr);
     Game->ticks(2);
-    // Its first screen, the login page: the back button on the backdrop.
-    EXPECT_EQ(test::screenPixel(14, 253).B, 180);
-    EXPECT_EQ(test::screenPixel(100, 100), (test::SPixel{255, 255, 255, 255}));
+    // Its first screen, the login page: the back button, brighter than the
+    // backdrop, which covers the game's menu.
+    const auto brightness = [](const test::SPixel& p) { return p.R + p.G + p.B; };
+    EXPECT_GT(brightness(test::screenPixel(50, 268)), brightness(test::screenPixel(50, 305)) + 60);
+    EXPECT_NE(test::screenPixel(100, 100), career);
 
     // Back: the menus reload behind the loading screen, which then pops the
     // empty menu.

@@ -5,8 +5,13 @@
 #include <vector>
 
 #include "online/game/VantorState.h"
+#include "online/game/VantorStateHandler.h"
+#include "online/gles/CGLImage.h"
 #include "online/menu/CVantorMessageBox.h"
 #include "online/menu/VantorMenuItem.h"
+#include "online/sprite/CVantorASprite.h"
+#include "tests/support/OnlineTest.h"
+#include "tools/online/BspriteWriter.h"
 
 using vantor::_event;
 
@@ -44,6 +49,36 @@ protected:
 
     ClickLog Log;
     VantorMenu Menu;
+};
+
+//! A handler with one sprite, over an empty picture, whose frame 0 places a
+//! 10 × 10 module at (3, 4); it draws into recording graphics.
+class PaintHandler : public VantorStateHandler
+{
+public:
+    PaintHandler()
+    {
+        tools::online::BspriteWriter writer;
+        writer.Modules = {{0, 0, 10, 10}};
+        writer.Frames.push_back({{{0, 3, 4, 0}}, 3, 4, 10, 10});
+        const std::vector<uint8_t> bytes = writer.build();
+        Sprite.Load(bytes.data(), int(bytes.size()), 0);
+        Sprite.m_pImage = &Picture;
+    }
+    bool PushVantorState(VantorState*) override { return false; }
+    bool PopVantorState(bool) override { return false; }
+    VantorState* GetCurState() override { return nullptr; }
+    void TerminateGame() override {}
+    void ClearScreen() override {}
+    CVantorFont* GetFont(int) override { return nullptr; }
+    vantor::CVantorGraphics* GetGraphics() override { return &Graphics; }
+    CVantorASprite* GetASprite(int index) override { return index == 0 ? &Sprite : nullptr; }
+    void DrawButton(const vantor::_TouchRect&) override {}
+    void DrawImage(const vantor::CVantorImage*, int, int, int) override {}
+
+    vantor::CGLImage Picture;
+    CVantorASprite Sprite;
+    test::RecordingGraphics Graphics;
 };
 
 } // namespace
@@ -154,4 +189,25 @@ TEST(MessageBox, LayoutsAndTheConfirmMenu)
     EXPECT_EQ(confirm->GetItem(1)->GetRect().x, 276);
     EXPECT_EQ(confirm->GetItem(0)->m_pSelPic->frame, 136);
     delete confirm;
+}
+
+TEST_F(TouchMenu, PicturesArePaintedAtTheirOwnPlace)
+{
+    // A picture's (x, y) is where its frame is painted on the screen, not an
+    // offset from the item: the frame carries its own place.
+    PaintHandler handler;
+    VantorMenuItem* a = Menu.GetItem(0);
+    a->SetTitle("");
+    a->SetPic(0, 0, 0, 0);
+    a->SetSelPic(0, 0, 65, 20);
+    Menu.Repaint(&handler);
+    ASSERT_EQ(handler.Graphics.Calls.size(), 1u);
+    EXPECT_EQ(handler.Graphics.Calls[0].x, 3);
+    EXPECT_EQ(handler.Graphics.Calls[0].y, 4);
+    a->m_bHighlight = true;
+    handler.Graphics.Calls.clear();
+    Menu.Repaint(&handler);
+    ASSERT_EQ(handler.Graphics.Calls.size(), 1u);
+    EXPECT_EQ(handler.Graphics.Calls[0].x, 68);
+    EXPECT_EQ(handler.Graphics.Calls[0].y, 24);
 }

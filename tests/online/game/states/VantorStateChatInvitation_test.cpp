@@ -368,6 +368,7 @@ TEST_F(InvitationPopup, PaintsTheCounterOverTheDimmedScreen)
     begin();
     Main->Update();
     const SPixel under = screenPixel(20, 300);
+    const SPixel panelUnder = screenPixel(110, 200);
     VantorState* menu = Main->GetCurState();
     for (const char* reason : {"one", "two", "three"})
         menu->OnChatRoomInvitation("p@conference.localhost", "carol@localhost/x", reason, "",
@@ -386,7 +387,9 @@ TEST_F(InvitationPopup, PaintsTheCounterOverTheDimmedScreen)
     const SPixel dimmed = screenPixel(20, 300);
     for (auto [a, b] : {std::pair{under.R, dimmed.R}, {under.G, dimmed.G}, {under.B, dimmed.B}})
         EXPECT_NEAR(int(b), int(a) / 2, 2);
-    EXPECT_EQ(screenPixel(110, 200), (SPixel{40, 45, 60, 255})); // the panel
+    // The panel, not the dimmed screen, at its left edge.
+    const SPixel panel = screenPixel(110, 200);
+    EXPECT_GT(std::abs(int(panel.B) - int(panelUnder.B) / 2), 8) << panel;
     const std::vector<SPixel> three = region(200, 84, 380, 108);
     const std::vector<SPixel> label = region(166, 118, 200, 140);
     popup()->OnMenuItemClicked(Popup::kRefuse);

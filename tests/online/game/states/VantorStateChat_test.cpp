@@ -337,8 +337,9 @@ TEST_F(ChatScreen, TheJoinTimeOutLineComesOnceForEveryRoom)
 TEST_F(ChatScreen, TwoPersonModeShowsTheTalkerUntilAStrangerOrAThirdPerson)
 {
     const std::vector<std::string> friends = {friendRecord("carol", 2, "DE")};
-    ASSERT_TRUE(openChat(friends, {{"70", R"({"body": "f|70|r|s|n|carol|x|av7|y|"})"},
-                                   {"101", "{\"body\": \"f|101|r|s|" + avatarAnswer(2, 220) + "\"}"}}));
+    ASSERT_TRUE(
+        openChat(friends, {{"70", R"({"body": "f|70|r|s|n|carol|x|av7|y|"})"},
+                           {"101", "{\"body\": \"f|101|r|s|" + avatarAnswer(2, 220) + "\"}"}}));
     SPlayer* carol = player("carol", "pw2");
     join(carol, k_room1, "carol");
     EXPECT_STREQ(chat()->TalkerName(chat()->CurrentRoom()), "carol");
@@ -443,8 +444,9 @@ TEST_F(ChatScreen, InvitingOnlineAndOfflineFriends)
 TEST_F(ChatScreen, APictureAskedForALeftRoomIsForgotten)
 {
     const std::vector<std::string> friends = {friendRecord("carol", 2, "EN")};
-    ASSERT_TRUE(openChat(friends, {{"70", R"({"body": "f|70|r|s|n|carol|x|av8|y|"})"},
-                                   {"101", "{\"body\": \"f|101|r|s|" + avatarAnswer(2, 220) + "\"}"}}));
+    ASSERT_TRUE(
+        openChat(friends, {{"70", R"({"body": "f|70|r|s|n|carol|x|av8|y|"})"},
+                           {"101", "{\"body\": \"f|101|r|s|" + avatarAnswer(2, 220) + "\"}"}}));
     newRoom();
     const std::string room2 = current();
     SPlayer* carol = player("carol", "pw2");
@@ -477,8 +479,8 @@ TEST_F(ChatScreen, APictureAskedForALeftRoomIsForgotten)
 
 TEST_F(ChatScreen, AChatPageWithBothBubblesAndAColouredLine)
 {
-    ASSERT_TRUE(
-        openChat({friendRecord("carol", 2, "EN")}, {{"70", R"({"body": "f|70|r|s|n|carol|x||y|"})"}}));
+    ASSERT_TRUE(openChat({friendRecord("carol", 2, "EN")},
+                         {{"70", R"({"body": "f|70|r|s|n|carol|x||y|"})"}}));
     SPlayer* carol = player("carol", "pw2");
     join(carol, k_room1, "carol");
     // Bob's typed line goes out when the screen is on top again.
@@ -512,8 +514,8 @@ TEST_F(ChatScreen, AChatPageWithBothBubblesAndAColouredLine)
     bool ownBubble = false, otherBubble = false, colour3 = false, colour0 = false;
     for (int y = 72; y < 268; ++y) {
         const SPixel edge = screenPixel(372, y);
-        ownBubble |= edge == SPixel{180, 230, 180, 255};
-        otherBubble |= edge == SPixel{250, 240, 190, 255};
+        ownBubble |= test::lightGreen(edge);
+        otherBubble |= test::lightYellow(edge);
         for (int x = 85; x < 368; ++x) {
             const SPixel p = screenPixel(x, y);
             colour3 |= p.G > 60 && p.R < 40 && p.B < 60 && p.G > p.B + 40;
@@ -526,7 +528,7 @@ TEST_F(ChatScreen, AChatPageWithBothBubblesAndAColouredLine)
     EXPECT_TRUE(colour0);
     // The talker's default avatar at the top right, no not-a-friend mark.
     EXPECT_NE(screenPixel(440, 100), screenPixel(400, 74));
-    EXPECT_NE(screenPixel(400, 74), (SPixel{220, 40, 40, 255}));
+    EXPECT_FALSE(test::golden(screenPixel(398, 76)));
 }
 
 TEST_F(ChatScreen, ALostConnectionOverTheChatOverTheMenuEndsOnTheLoginScreen)

@@ -14,6 +14,8 @@
 #include "online/game/states/VantorStateMessage.h"
 #include "online/gles/CGLImage.h"
 #include "online/menu/CVantorMessageBox.h"
+#include "online/menu/VantorMenu.h"
+#include "online/menu/VantorMenuItem.h"
 #include "online/text/StringManager.h"
 #include "tests/support/FriendsScreenTest.h"
 
@@ -182,12 +184,12 @@ TEST_F(FriendsScreen, HalfAStarShowsFilledInTheListAndEmptyOnThePage)
     ASSERT_NE(screen, nullptr);
     Main->Update();
     for (int j = 0; j < 5; ++j)
-        EXPECT_EQ(screenPixel(11 + 15 * j, 58 + 41) == (SPixel{240, 200, 40, 255}), j < 3) << j;
+        EXPECT_EQ(test::golden(screenPixel(11 + 15 * j, 58 + 41)), j < 3) << j;
     drag(screen, 200, 78, {});
     ASSERT_EQ(screen->SubScreen(), VantorStateFriends::DETAIL);
     Main->Update();
     for (int j = 0; j < 5; ++j)
-        EXPECT_EQ(screenPixel(144 + 21 * j, 55) == (SPixel{240, 200, 40, 255}), j < 2) << j;
+        EXPECT_EQ(test::golden(screenPixel(144 + 21 * j, 55)), j < 2) << j;
 }
 
 TEST_F(FriendsScreen, ARowShowsItsFlagAtHalfScale)
@@ -323,4 +325,19 @@ TEST_F(FriendsScreen, PicturesComeOneAtATimeAndFromTheCacheAfter)
     EXPECT_EQ(since(refresh), (std::vector<int>{59, 61, 101}));
     EXPECT_TRUE(screen->Avatar(2)->IsNull());
     EXPECT_EQ(screen->SubScreen(), VantorStateFriends::MESSAGE);
+}
+
+TEST_F(FriendsScreen, WithoutGameInvitationsTheChatButtonMovesWithItsPicture)
+{
+    Main->SetInviteToPlay(false);
+    VantorStateFriends* screen = openFriends({{"ann"}});
+    ASSERT_NE(screen, nullptr);
+    drag(screen, 200, 78, {});
+    ASSERT_EQ(screen->SubScreen(), VantorStateFriends::DETAIL);
+    Main->Update();
+    // The chat button (green in the sample) in the middle of its row, where
+    // its item now is; nothing of it at its usual place on the right.
+    EXPECT_TRUE(test::greenish(screenPixel(200, 200))) << screenPixel(200, 200);
+    EXPECT_FALSE(test::greenish(screenPixel(436, 200))) << screenPixel(436, 200);
+    EXPECT_FALSE(screen->DetailMenu()->GetItemById(1537)->m_bVisible);
 }

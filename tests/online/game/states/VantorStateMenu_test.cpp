@@ -4,6 +4,7 @@
 #include <poll.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -66,13 +67,13 @@ protected:
 
 int s_leaderboards = 0;
 
-//! The rows of a count's text: its top is higher for a taller font.
+//! The first row of a count's white text on its badge: higher for a
+//! taller font.
 int textTop(int x, int bottom)
 {
-    const SPixel background = screenPixel(x, bottom - 24);
     for (int y = bottom - 24; y <= bottom; ++y)
-        for (int dx = -12; dx <= 12; ++dx)
-            if (screenPixel(x + dx, y) != background)
+        for (int dx = -8; dx <= 8; ++dx)
+            if (test::white(screenPixel(x + dx, y)))
                 return y;
     return bottom + 1;
 }
@@ -86,10 +87,8 @@ TEST_F(MenuScreen, StarsForReputationAndCountsInTheirFonts)
     Main->Update();
     for (int i = 0; i < 5; ++i) {
         const SPixel star = screenPixel(136 + 21 * i + 10, 70);
-        if (i < 3)
-            EXPECT_EQ(star, (SPixel{240, 200, 40, 255})) << i;
-        else
-            EXPECT_EQ(star, (SPixel{70, 70, 70, 255})) << i;
+        EXPECT_EQ(test::golden(star), i < 3) << i << star;
+        EXPECT_EQ(test::slate(star), i >= 3) << i << star;
     }
     const int tall = textTop(383, 164);
     TearDown();

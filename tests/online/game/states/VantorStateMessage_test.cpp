@@ -311,18 +311,21 @@ TEST_F(MessageScreen, TheInboxShowsReadAndUnreadIcons)
         VantorStateMessage* inbox = openInbox(headers);
         EXPECT_NE(inbox, nullptr);
         Main->Update();
-        // The middle of each row's icon: unread at y + 62, read at y + 57.
-        return std::vector<SPixel>{screenPixel(35, 50 + 12), screenPixel(35, 50 + 46 + 12)};
+        // The lower left of each row's letter, unread at y + 62 or read at
+        // y + 57.
+        return std::vector<SPixel>{screenPixel(24, 76), screenPixel(24, 46 + 76)};
     };
     const std::vector<SPixel> a = icons(twoHeaders(0, 1));
     TearDown();
     SetUp();
     const std::vector<SPixel> b = icons(twoHeaders(1, 0));
-    const SPixel unread{240, 140, 20, 255}, read{70, 90, 200, 255};
-    EXPECT_EQ(a[0], unread);
-    EXPECT_EQ(a[1], read);
-    EXPECT_EQ(b[0], read);
-    EXPECT_EQ(b[1], unread);
+    // An unread letter is light, a read one grey.
+    const auto unread = [](const SPixel& p) { return p.R > 200 && p.G > 200; };
+    const auto read = [](const SPixel& p) { return p.R > 100 && p.R < 190 && p.B > p.R; };
+    EXPECT_TRUE(unread(a[0])) << a[0];
+    EXPECT_TRUE(read(a[1])) << a[1];
+    EXPECT_TRUE(read(b[0])) << b[0];
+    EXPECT_TRUE(unread(b[1])) << b[1];
 }
 
 TEST_F(MessageScreen, ARefreshShowsTheNewDates)

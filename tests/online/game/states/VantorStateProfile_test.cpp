@@ -516,29 +516,38 @@ TEST_F(ProfileScreen, ThePageShowsTheFlagTheButtonsAndTheMaskedPassword)
     VantorStateProfile* screen = openProfile();
     ASSERT_NE(screen, nullptr);
     Main->Update();
-    const SPixel page{40, 50, 70, 255};
-    EXPECT_EQ(screenPixel(470, 130), page);
+    // The page's backdrop, row by row, right of the change buttons.
+    const auto page = [&](int y) { return screenPixel(474, y); };
     // The change buttons, the flag's two stripes at half scale, the e-mail
     // flag off and the default avatar scaled to 92.
-    EXPECT_EQ(screenPixel(384, 82), (SPixel{200, 120, 40, 255}));
-    EXPECT_EQ(screenPixel(384, 141), (SPixel{200, 120, 40, 255}));
+    EXPECT_TRUE(test::bluish(screenPixel(386, 93))) << screenPixel(386, 93);
+    EXPECT_TRUE(test::bluish(screenPixel(386, 152))) << screenPixel(386, 152);
     // Flags go through an 8-bit palette.
     const auto near = [](SPixel a, SPixel b) {
         return std::abs(a.R - b.R) <= 10 && std::abs(a.G - b.G) <= 10 && std::abs(a.B - b.B) <= 10;
     };
     EXPECT_TRUE(near(screenPixel(323, 83), SPixel{30, 60, 160, 255}));
     EXPECT_TRUE(near(screenPixel(356, 101), SPixel{200, 30, 40, 255}));
-    EXPECT_EQ(screenPixel(362, 83), page);
-    EXPECT_EQ(screenPixel(323, 109), page);
-    EXPECT_EQ(screenPixel(122, 252), (SPixel{160, 60, 60, 255}));
-    EXPECT_EQ(screenPixel(26, 31), (SPixel{150, 150, 160, 255}));
-    EXPECT_EQ(screenPixel(110, 115), (SPixel{150, 150, 160, 255}));
+    EXPECT_EQ(screenPixel(362, 83), page(83));
+    EXPECT_EQ(screenPixel(323, 109), page(109));
+    const auto ticks = [&] {
+        int count = 0;
+        for (int y = 250; y < 275; ++y)
+            for (int x = 120; x < 145; ++x)
+                count += test::greenish(screenPixel(x, y));
+        return count;
+    };
+    EXPECT_EQ(ticks(), 0);
+    // The default avatar's head, light, on its card.
+    const SPixel head = screenPixel(69, 67);
+    EXPECT_TRUE(head.R > 140 && head.B > 180) << head;
+    EXPECT_NE(screenPixel(30, 100), page(100));
     // The name and three stars for "pw1" in white, nothing past them.
     const auto inked = [&](int x0, int x1, int y0, int y1) {
         int count = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
-                count += screenPixel(x, y) != page;
+                count += screenPixel(x, y) != page(y);
         return count;
     };
     EXPECT_GT(inked(120, 170, 140, 170), 0);
@@ -547,7 +556,7 @@ TEST_F(ProfileScreen, ThePageShowsTheFlagTheButtonsAndTheMaskedPassword)
     // The e-mail flag turns on.
     tap(120 + 10, 250 + 10);
     Main->Update();
-    EXPECT_EQ(screenPixel(122, 252), (SPixel{60, 160, 60, 255}));
+    EXPECT_GT(ticks(), 10);
 }
 
 TEST_F(ProfileScreen, DeleteModeDeletesOnlyUploadedPicturesOtherThanTheCurrent)

@@ -181,7 +181,7 @@ TEST_F(TrophyScreen, TheCentreCardAndASideCardInPixels)
         last = -1;
         for (int y = 0; y < 320; y += 4)
             for (int x = 0; x < 480; x += 2)
-                if (screenPixel(x, y) == (test::SPixel{200, 80, 80, 255})) {
+                if (test::violet(screenPixel(x, y))) {
                     first = std::min(first, x);
                     last = std::max(last, x);
                 }
