@@ -69,7 +69,7 @@ quaternion turnZ(float angle)
 }
 
 //! How a disc stands before the swirl: its own rotation and the blender's
-//! vertical axis seen from the disc's parent, whatever poses lie between.
+//! unit height seen from the disc's parent, whatever poses lie between.
 Mixing::SwirlPose swirlPose(viz::scene::ISceneNode* node, viz::scene::ISceneNode* blender)
 {
     Mixing::SwirlPose pose;
@@ -80,15 +80,23 @@ Mixing::SwirlPose swirlPose(viz::scene::ISceneNode* node, viz::scene::ISceneNode
     if (node->getParent() && node->getParent()->getAbsoluteTransformation().getInverse(fromWorld))
         fromWorld.rotateVect(up);
     if (up.getLength() > 0.f)
-        pose.axis = up.normalize();
+        pose.up = up;
     return pose;
+}
+
+//! The disc raised by height along the blender's axis from start.
+void lift(viz::scene::ISceneNode* node, const Mixing::SwirlPose& pose, const vector3df& start,
+          float height)
+{
+    node->setPosition(start + pose.up * height);
 }
 
 //! The disc turned by angle about the blender's axis from its pose.
 void swirl(viz::scene::ISceneNode* node, const Mixing::SwirlPose& pose, float angle)
 {
+    vector3df axis = pose.up;
     quaternion turn;
-    turn.fromAngleAxis(angle, pose.axis);
+    turn.fromAngleAxis(angle, axis.normalize());
     turn.normalize();
     node->setRotation(turn * pose.rotation);
 }
@@ -467,8 +475,7 @@ bool Mixing::update(long dt)
         blade->setRotation(turnZ(swirlAngle));
     updateWater(dt);
     updateBubble(dt);
-    sediment->getRootNode()->setPosition(sedimentStart +
-                                         vector3df(0.f, 0.f, sedimentRise * completion));
+    lift(sediment->getRootNode(), sedimentPose, sedimentStart, sedimentRise * completion);
     if (mixerState > Dropping) {
         rotateFood(dt);
         liftFood(dt);
@@ -620,8 +627,7 @@ void Mixing::updateMixer(long dt)
 
 void Mixing::updateWater(long dt)
 {
-    waterMesh->setPosition(waterStart +
-                           vector3df(0.f, 0.f, span * completion * settings.FullHeight));
+    lift(waterMesh, waterPose, waterStart, span * completion * settings.FullHeight);
     swirlAngle -= 2.f * static_cast<float>(dt) * settings.RotateSpeed;
     swirl(waterMesh, waterPose, swirlAngle);
     swirl(sediment->getRootNode(), sedimentPose, swirlAngle);

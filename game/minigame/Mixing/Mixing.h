@@ -58,12 +58,12 @@ public:
         int level = 0;
     };
 
-    //! A disc's rotation as loaded and the blender's vertical axis in its
+    //! A disc's rotation as loaded and the blender's unit height in its
     //! parent's frame.
     struct SwirlPose
     {
         viz::core::quaternion rotation;
-        viz::core::vector3df axis{0.f, 0.f, 1.f};
+        viz::core::vector3df up{0.f, 0.f, 1.f};
     };
 
     enum State
@@ -165,8 +165,8 @@ public:
     viz::core::vector3df sedimentStart;
     float sedimentRise = 0.f;
     viz::core::vector3df waterStart;
-    //! The liquid's and the sediment's poses as loaded; the swirl turns them
-    //! from there about the blender's axis.
+    //! The liquid's and the sediment's poses as loaded; they rise along the
+    //! blender's axis and swirl about it from there.
     SwirlPose waterPose;
     SwirlPose sedimentPose;
     std::string sedimentTexture;

@@ -383,34 +383,46 @@ TEST_F(MixingGame, TheEndSoundPlaysOnceWhenTheBlenderRunsDown)
     EXPECT_EQ(Sounds.Played.back(), 16) << "no end sound";
 }
 
-TEST_F(MixingGame, TheSwirlTurnsTheDiscsFlatAboutTheJarsAxis)
+TEST_F(MixingGame, TheDiscsRiseAlongTheJarsAxisAndSwirlFlatAboutIt)
 {
     ASSERT_EQ(Game->init(), 0);
     // The cylinders' own axis (their y) stands along the jar's z; the
-    // swirl keeps it there and turns their x about it. The liquid's mesh
-    // lies under the turned node "Water", the sediment is that node.
+    // liquid's mesh lies under the turned node "Water", the sediment is
+    // that node. Seen from the jar, each disc rises straight up with the
+    // completion and its x turns about the upright axis.
     viz::scene::ISceneNode* blender = Game->mixer->getRootNode();
-    const auto turned = [blender](viz::scene::ISceneNode* node, vector3df v) {
+    viz::core::matrix4 toBlender;
+    const auto seen = [blender, &toBlender](viz::scene::ISceneNode* node, vector3df v, bool point) {
         blender->updateAbsolutePosition(true);
-        viz::core::matrix4 toBlender;
         blender->getAbsoluteTransformation().getInverse(toBlender);
-        node->getAbsoluteTransformation().rotateVect(v);
-        toBlender.rotateVect(v);
+        if (point) {
+            v = node->getAbsolutePosition();
+            toBlender.transformVect(v);
+        } else {
+            node->getAbsoluteTransformation().rotateVect(v);
+            toBlender.rotateVect(v);
+        }
         return v;
     };
     viz::scene::ISceneNode* discs[] = {Game->waterMesh, Game->sediment->getRootNode()};
-    vector3df side[2];
+    vector3df side[2], centre[2];
     for (int i = 0; i < 2; ++i) {
-        EXPECT_NEAR(std::fabs(turned(discs[i], vector3df(0.f, 1.f, 0.f)).Z), 1.f, 1e-5f);
-        side[i] = turned(discs[i], vector3df(1.f, 0.f, 0.f));
+        EXPECT_NEAR(std::fabs(seen(discs[i], vector3df(0.f, 1.f, 0.f), false).Z), 1.f, 1e-5f);
+        side[i] = seen(discs[i], vector3df(1.f, 0.f, 0.f), false);
+        centre[i] = seen(discs[i], vector3df(), true);
     }
     Game->settings.RotateSpeed = 0.002f;
-    Game->updateWater(200);
+    Game->completion = 0.5f;
+    Game->update(200);
     ASSERT_NEAR(Game->swirlAngle, -0.8f, 1e-6f);
+    // Risen by span x completion x FullHeight, and by the sediment's rise.
+    const float rise[2] = {8.f, 2.5f};
     for (int i = 0; i < 2; ++i) {
-        const vector3df axis = turned(discs[i], vector3df(0.f, 1.f, 0.f));
+        const vector3df moved = seen(discs[i], vector3df(), true) - centre[i];
+        EXPECT_NEAR(moved.getDistanceFrom(vector3df(0.f, 0.f, rise[i])), 0.f, 1e-4f) << i;
+        const vector3df axis = seen(discs[i], vector3df(0.f, 1.f, 0.f), false);
         EXPECT_NEAR(std::fabs(axis.Z), 1.f, 1e-5f) << "disc " << i << " stays flat";
-        const vector3df x = turned(discs[i], vector3df(1.f, 0.f, 0.f));
+        const vector3df x = seen(discs[i], vector3df(1.f, 0.f, 0.f), false);
         EXPECT_NEAR(x.Z, 0.f, 1e-5f) << i;
         EXPECT_NEAR(std::fabs(x.dotProduct(side[i])), std::cos(0.8f), 1e-5f) << i;
     }
