@@ -224,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P(Tempura, CookgameDeepFry,
 // back flat (the screenshot: the trace from the centre to the butter on the
 // left, none on the right or at the front), then circled, the tilt turning
 // round every 200 frames: the pan covered within half the time, rank 3.
-// Played badly: held flat till time-out, the trace no more than the start.
+// Played badly: held flat till time-out, the trace no more than the start,
+// whose first footprint is no speed: no prompt, no points.
 const SRgb Trace{45, 79, 100}, BarePan{45, 45, 50}, Butter{250, 225, 110};
 
 class CookgameMeltingButter : public CookgamePan, public ::testing::WithParamInterface<SRun>
@@ -273,8 +274,8 @@ TEST_P(CookgameMeltingButter, CircledOverThePanIsGreatAndHeldStillTimesOut)
 }
 
 INSTANTIATE_TEST_SUITE_P(ButterSauce, CookgameMeltingButter,
-                         ::testing::Values(SRun{"Well", true, 3, 200, test::Rank3},
-                                           SRun{"HeldStill", false, 0, 50, test::Rank0}),
+                         ::testing::Values(SRun{"Well", true, 3, 150, test::Rank3},
+                                           SRun{"HeldStill", false, 0, 0, test::Rank0}),
                          runName);
 
 } // namespace cookgame_pan

@@ -195,7 +195,7 @@ namespace
 // circles there, 6 cm round the bowl's middle height, `step` degrees a
 // frame. The contents turn by 40 times the degrees of 350 ms over 350, at
 // most 20: in the band from 6 to 17.
-const SRgb StirBowl{70, 150, 90};
+const SRgb StirBowl{70, 150, 90}, WhiskHandle{150, 90, 40};
 
 test::RoadScript stirred(double step, int frames)
 {
@@ -209,6 +209,7 @@ test::RoadScript stirred(double step, int frames)
         at = test::projectOnWorkTopZ(6 * std::cos(a), -9, 3 + 6 * std::sin(a));
         s.touch(1980 + i, i == 0 ? "began" : "moved", at);
     }
+    s.shot(2080, "stirring");
     s.touch(1980 + frames, "ended", at);
     return s;
 }
@@ -224,6 +225,11 @@ TEST_F(CookgamePrep2, StirringInTheBandRanksThree)
     ASSERT_TRUE(play(s, 3050));
 
     EXPECT_TRUE(near(shot("bowl"), test::projectOnWorkTopZ(0, -9, 2), StirBowl));
+    // A hundred frames in, the finger points over the bowl's front: the
+    // whisk is held there, in the bowl, its handle rising from the rice
+    // just above the fingertip.
+    const SProjection finger = test::projectOnWorkTopZ(0, -9, 9);
+    EXPECT_TRUE(near(shot("stirring"), {finger.X, finger.Y - 35}, WhiskHandle));
     EXPECT_TRUE(near(shot("score"), RankBox, Rank3));
     EXPECT_EQ(storedCareer("Risotto").first, 3);
 }

@@ -346,6 +346,7 @@ void MeltingButter::SetSubState(EMeltingButterState state)
         m_stars = 0;
         m_lastMeasuredCover = 0.f;
         m_measureTime = 0.f;
+        m_footprintDown = false;
         break;
     case EMBS_DONE:
         gameDebug("---Gain Star=%d---\n", m_stars);
@@ -531,6 +532,13 @@ bool MeltingButter::update_MeltingButter(long dt)
     show(m_steam, false);
 
     score(static_cast<float>(getCostTime()) / 1000.f);
+    if (!m_footprintDown && m_cover > 0.f) {
+        // The first footprint covers the spot the butter started on, which
+        // it did not spread: the speed is measured from it on.
+        m_footprintDown = true;
+        m_lastMeasuredCover = m_cover;
+        m_measureTime = 0.f;
+    }
     if (m_measureTime > m_measureDT) {
         const float rate = (m_cover - m_lastMeasuredCover) / m_measureTime;
         if (rate >= m_highSpeedCover)

@@ -145,6 +145,8 @@ public:
     float m_measureDT = 1.f;
     float m_lastMeasuredCover = 0.f;
     float m_measureTime = 0.f;
+    //! The butter's first footprint has been counted in the cover.
+    bool m_footprintDown = false;
     phys2d::b2World* m_world = nullptr;
     phys2d::b2Body* m_butterBody = nullptr;
     phys2d::b2Shape* m_butterShape = nullptr;

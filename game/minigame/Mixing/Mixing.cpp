@@ -68,6 +68,39 @@ quaternion turnZ(float angle)
     return q;
 }
 
+//! How a disc stands before the swirl: its own rotation and the blender's
+//! unit height seen from the disc's parent, whatever poses lie between.
+Mixing::SwirlPose swirlPose(viz::scene::ISceneNode* node, viz::scene::ISceneNode* blender)
+{
+    Mixing::SwirlPose pose;
+    pose.rotation = node->getRotation();
+    vector3df up(0.f, 0.f, 1.f);
+    blender->getAbsoluteTransformation().rotateVect(up);
+    viz::core::matrix4 fromWorld;
+    if (node->getParent() && node->getParent()->getAbsoluteTransformation().getInverse(fromWorld))
+        fromWorld.rotateVect(up);
+    if (up.getLength() > 0.f)
+        pose.up = up;
+    return pose;
+}
+
+//! The disc raised by height along the blender's axis from start.
+void lift(viz::scene::ISceneNode* node, const Mixing::SwirlPose& pose, const vector3df& start,
+          float height)
+{
+    node->setPosition(start + pose.up * height);
+}
+
+//! The disc turned by angle about the blender's axis from its pose.
+void swirl(viz::scene::ISceneNode* node, const Mixing::SwirlPose& pose, float angle)
+{
+    vector3df axis = pose.up;
+    quaternion turn;
+    turn.fromAngleAxis(angle, axis.normalize());
+    turn.normalize();
+    node->setRotation(turn * pose.rotation);
+}
+
 void putTexture(viz::scene::ISceneNode* node, const std::string& name)
 {
     if (!name.empty())
@@ -321,6 +354,7 @@ bool Mixing::initMixer()
     bottomMesh->setVisible(false);
     topMesh->setVisible(false);
     waterStart = waterMesh->getPosition();
+    waterPose = swirlPose(waterMesh, mixer->getRootNode());
     if (!waterTexture.empty())
         if (GameObjectHandle part = mixer->getSubObject("water-mesh-morpher"))
             putTexture(firstMesh(part->getRootNode()), waterTexture);
@@ -368,6 +402,7 @@ void Mixing::initFood()
 void Mixing::initSediment()
 {
     sedimentStart = sediment->getRootNode()->getPosition();
+    sedimentPose = swirlPose(sediment->getRootNode(), mixer->getRootNode());
     sedimentRise = span * 0.25f;
     viz::scene::ISceneNode* morph =
         sediment->getRootNode()->getSceneNodeFromUID("Sediment-mesh-morpher");
@@ -440,8 +475,7 @@ bool Mixing::update(long dt)
         blade->setRotation(turnZ(swirlAngle));
     updateWater(dt);
     updateBubble(dt);
-    sediment->getRootNode()->setPosition(sedimentStart +
-                                         vector3df(0.f, 0.f, sedimentRise * completion));
+    lift(sediment->getRootNode(), sedimentPose, sedimentStart, sedimentRise * completion);
     if (mixerState > Dropping) {
         rotateFood(dt);
         liftFood(dt);
@@ -593,11 +627,10 @@ void Mixing::updateMixer(long dt)
 
 void Mixing::updateWater(long dt)
 {
-    waterMesh->setPosition(waterStart +
-                           vector3df(0.f, 0.f, span * completion * settings.FullHeight));
+    lift(waterMesh, waterPose, waterStart, span * completion * settings.FullHeight);
     swirlAngle -= 2.f * static_cast<float>(dt) * settings.RotateSpeed;
-    waterMesh->setRotation(turnZ(swirlAngle));
-    sediment->getRootNode()->setRotation(turnZ(swirlAngle));
+    swirl(waterMesh, waterPose, swirlAngle);
+    swirl(sediment->getRootNode(), sedimentPose, swirlAngle);
 }
 
 void Mixing::updateBubble(long)
@@ -726,7 +759,8 @@ void Mixing::updateSpeedBar()
         speed = settings.SpeedFast * static_cast<float>(std::pow(static_cast<double>(power), 1.3));
     speed = std::min(speed, 100.f);
     if (speedBarMovie) {
-        const swfplayer::as_value argument(static_cast<double>(speed));
+        // The bar reads whole percents.
+        const swfplayer::as_value argument(std::round(static_cast<double>(speed)));
         speedBarMovie->InvokeASCallback("SLIDEBAR_SPEED", "setPercent", &argument, 1);
     }
 }

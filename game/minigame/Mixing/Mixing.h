@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/quaternion.h"
 #include "engine/core/vector3d.h"
 #include "game/minigame/Minigame.h"
 #include "game/minigame/Mixing/HUDMixingButton.h"
@@ -55,6 +56,14 @@ public:
         float curveA = 0.f;
         float curveB = 0.f;
         int level = 0;
+    };
+
+    //! A disc's rotation as loaded and the blender's unit height in its
+    //! parent's frame.
+    struct SwirlPose
+    {
+        viz::core::quaternion rotation;
+        viz::core::vector3df up{0.f, 0.f, 1.f};
     };
 
     enum State
@@ -156,6 +165,10 @@ public:
     viz::core::vector3df sedimentStart;
     float sedimentRise = 0.f;
     viz::core::vector3df waterStart;
+    //! The liquid's and the sediment's poses as loaded; they rise along the
+    //! blender's axis and swirl about it from there.
+    SwirlPose waterPose;
+    SwirlPose sedimentPose;
     std::string sedimentTexture;
 
 private:

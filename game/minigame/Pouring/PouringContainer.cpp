@@ -1,8 +1,7 @@
 #include "game/minigame/Pouring/PouringContainer.h"
 
-#include "engine/scene/ISceneManager.h"
+#include "engine/scene/CSceneNodeAnimatorFlyStraight.h"
 #include "engine/scene/ISceneNode.h"
-#include "engine/scene/ISceneNodeAnimator.h"
 #include "game/core/Application.h"
 #include "game/minigame/MinigameHelpers.h"
 #include "game/minigame/OrderedSteps.h"
@@ -24,14 +23,12 @@ void fly(PouringContainer* container, const vector3df& from, const vector3df& to
 {
     container->flying = true;
     container->flightStart = minigame::sceneClock();
-    viz::scene::ISceneManager* smgr = Application::GetInstance()->sceneManager();
     viz::scene::ISceneNode* node = container->object ? container->object->getRootNode() : nullptr;
-    if (!smgr || !node)
+    if (!node)
         return;
-    viz::scene::ISceneNodeAnimator* flight =
-        smgr->createFlyStraightAnimator(from, to, FlightTime, false);
-    if (!flight)
-        return;
+    // The flight runs on the scene clock, so it starts at the scene's time.
+    auto* flight = new viz::scene::CSceneNodeAnimatorFlyStraight(from, to, FlightTime, false,
+                                                                 container->flightStart);
     node->addAnimator(flight);
     flight->drop();
 }

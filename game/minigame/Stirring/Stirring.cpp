@@ -204,7 +204,8 @@ bool Stirring::loadResources()
     bowlCentreY = (bowlBoxMin.Y + bowlBoxMax.Y) * 0.5f;
     bowlRadius = radiusModifier + 0.5f * (bowlBoxMax.X - bowlBoxMin.X);
 
-    contentsObject->setRotationEular(0.f, 0.f, 0.f);
+    // The contents turn about the bowl's axis from the pose they are laid in.
+    contentsPose = contentsObject->getRootNode()->getRotation();
     contentsAngle = 0.f;
     speed = 0.f;
     firstSample = true;
@@ -390,7 +391,8 @@ bool Stirring::update(long dt)
 
 void Stirring::turnContents()
 {
-    contentsObject->setRotationEular(0.f, 0.f, contentsAngle * Pi / 180.f);
+    contentsObject->setRotation(viz::core::quaternion(0.f, 0.f, contentsAngle * Pi / 180.f) *
+                                contentsPose);
 }
 
 void Stirring::placeWhisk()

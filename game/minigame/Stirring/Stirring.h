@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/quaternion.h"
 #include "engine/core/vector3d.h"
 #include "game/minigame/CChannelSoundCtrl.h"
 #include "game/minigame/Minigame.h"
@@ -86,6 +87,8 @@ public:
     int toolState = 0;
     GameObjectHandle bowlObject;
     GameObjectHandle contentsObject;
+    //! The contents' rotation as loaded, which their turn starts from.
+    viz::core::quaternion contentsPose;
     GameObjectHandle cinematicObject;
     GameObjectHandle blinkObject;
     viz::scene::ISceneNode* dummyNode = nullptr;

@@ -244,3 +244,26 @@ TEST_F(MeltingButterGame, TiltingSlidesTheButterAndItsTraceCoversThePan)
     EXPECT_FALSE(Game->CanProduceBobleHere(-Game->m_butterPos.X, 0.f));
     EXPECT_FALSE(Game->m_tracePieces.empty());
 }
+
+TEST_F(MeltingButterGame, TheFirstFootprintIsNoSpeed)
+{
+    script("Game.ButterSize = 4; Game.TraceTextureSize = 128; Game.PanTraceRadius = 64");
+    ASSERT_EQ(Game->init(), 0);
+    Game->startGame();
+    EXPECT_FALSE(Game->update(16));
+    // Flat, 22 degrees off the rest: the pan tips and the butter slides.
+    AccelerometerBase tilt;
+    tilt.m_Z = -1.f;
+    Application::GetInstance()->m_Accelerometer = &tilt;
+    for (int i = 0; i < 90; ++i) {
+        Game->m_CostTime += 16;
+        EXPECT_FALSE(Game->update(16));
+        Game->preDraw();
+    }
+    Application::GetInstance()->m_Accelerometer = nullptr;
+    // Its first footprint, down once it has slid a quarter of its side,
+    // covers a fifth of the pan where it stood: no speed.
+    EXPECT_GT(Game->m_butterBody->GetPosition().y, 2.f);
+    EXPECT_GT(Game->m_cover, 0.15f);
+    EXPECT_EQ(Game->m_Score.m_Great + Game->m_Score.m_Good, 0);
+}

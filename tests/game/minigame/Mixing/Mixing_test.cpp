@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -10,6 +11,9 @@
 #include "engine/scene/ISceneNode.h"
 #include "game/core/Application.h"
 #include "game/objects/GameObjectManager.h"
+#include "swf/menufx/DavevuVA.h"
+#include "swf/text/edit_text_character.h"
+#include "tests/support/MenuCareerTest.h"
 #include "tests/support/MinigameStage.h"
 #include "tests/support/RecordingSoundPlayer.h"
 
@@ -42,10 +46,10 @@ std::string blenderScene()
                     "node TopAnchor parent Blender at 0 0 20\n"
                     "node Bottom parent Blender\ncylinder Bottom 5 1\n"
                     "node Top parent Blender at 0 0 20\ncylinder Top 8 1\n"
-                    "node Water parent Blender\ncylinder Water 6 1\n"
+                    "node Water parent Blender turn -90 0 0\ncylinder Water 6 1\n"
                     "node Blade parent Blender\nbox Blade 4 1 1\n"
                     "node Lid parent Blender at 0 0 21\nbox Lid 8 1 8\n"
-                    "node Sediment parent Blender\nbox Sediment 6 1 6\n"
+                    "node Sediment parent Blender turn -90 0 0\ncylinder Sediment 6 1\n"
                     "clip food_idle 0 100\nclip drop 100 200\nclip start 200 500\n"
                     "clip run 500 600\nclip stop 600 900\nclip fail 900 1000\n"
                     "key Blade 0 at 0 0 0\nkey Blade 1000 at 0 0 0\n";
@@ -378,3 +382,80 @@ TEST_F(MixingGame, TheEndSoundPlaysOnceWhenTheBlenderRunsDown)
     EXPECT_EQ(Sounds.Playing.count(16) + Sounds.Playing.count(17), 0u);
     EXPECT_EQ(Sounds.Played.back(), 16) << "no end sound";
 }
+
+TEST_F(MixingGame, TheDiscsRiseAlongTheJarsAxisAndSwirlFlatAboutIt)
+{
+    ASSERT_EQ(Game->init(), 0);
+    // The cylinders' own axis (their y) stands along the jar's z; the
+    // liquid's mesh lies under the turned node "Water", the sediment is
+    // that node. Seen from the jar, each disc rises straight up with the
+    // completion and its x turns about the upright axis.
+    viz::scene::ISceneNode* blender = Game->mixer->getRootNode();
+    viz::core::matrix4 toBlender;
+    const auto seen = [blender, &toBlender](viz::scene::ISceneNode* node, vector3df v, bool point) {
+        blender->updateAbsolutePosition(true);
+        blender->getAbsoluteTransformation().getInverse(toBlender);
+        if (point) {
+            v = node->getAbsolutePosition();
+            toBlender.transformVect(v);
+        } else {
+            node->getAbsoluteTransformation().rotateVect(v);
+            toBlender.rotateVect(v);
+        }
+        return v;
+    };
+    viz::scene::ISceneNode* discs[] = {Game->waterMesh, Game->sediment->getRootNode()};
+    vector3df side[2], centre[2];
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_NEAR(std::fabs(seen(discs[i], vector3df(0.f, 1.f, 0.f), false).Z), 1.f, 1e-5f);
+        side[i] = seen(discs[i], vector3df(1.f, 0.f, 0.f), false);
+        centre[i] = seen(discs[i], vector3df(), true);
+    }
+    Game->settings.RotateSpeed = 0.002f;
+    Game->completion = 0.5f;
+    Game->update(200);
+    ASSERT_NEAR(Game->swirlAngle, -0.8f, 1e-6f);
+    // Risen by span x completion x FullHeight, and by the sediment's rise.
+    const float rise[2] = {8.f, 2.5f};
+    for (int i = 0; i < 2; ++i) {
+        const vector3df moved = seen(discs[i], vector3df(), true) - centre[i];
+        EXPECT_NEAR(moved.getDistanceFrom(vector3df(0.f, 0.f, rise[i])), 0.f, 1e-4f) << i;
+        const vector3df axis = seen(discs[i], vector3df(0.f, 1.f, 0.f), false);
+        EXPECT_NEAR(std::fabs(axis.Z), 1.f, 1e-5f) << "disc " << i << " stays flat";
+        const vector3df x = seen(discs[i], vector3df(1.f, 0.f, 0.f), false);
+        EXPECT_NEAR(x.Z, 0.f, 1e-5f) << i;
+        EXPECT_NEAR(std::fabs(x.dotProduct(side[i])), std::cos(0.8f), 1e-5f) << i;
+    }
+}
+
+#ifdef COOKGAME_EXE
+namespace
+{
+
+class MixingSpeedBar : public test::SampleMenusTest
+{
+};
+
+} // namespace
+
+TEST_F(MixingSpeedBar, TheSpeedReadsInWholePercentsOnOneLine)
+{
+    auto movie = std::make_shared<DavevuVA>();
+    ASSERT_TRUE(movie->Load("gfx/2d/InGameMenu/SpeedBar.S", nullptr));
+    movie->Update(0, false);
+    Mixing game;
+    game.settings.SpeedFast = 70.f;
+    game.speedBarMovie = movie;
+    game.power = 0.5f; // 70 x 0.5^1.3 = 28.43
+    game.updateSpeedBar();
+    EXPECT_EQ(movieText(movie.get(), "Value"), "28");
+    swfplayer::character* field = movie->Find("Value");
+    ASSERT_TRUE(field && field->is(swfplayer::AS_EDIT_TEXT));
+    std::set<float> lines;
+    for (const swfplayer::text_glyph_record& run :
+         static_cast<swfplayer::edit_text_character*>(field)->get_records())
+        if (run.m_glyphs.size() > 0)
+            lines.insert(run.m_y_offset);
+    EXPECT_EQ(lines.size(), 1u);
+}
+#endif

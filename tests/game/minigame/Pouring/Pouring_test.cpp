@@ -10,6 +10,7 @@
 #include "engine/collada/CColladaMorphingMesh.h"
 #include "engine/scene/ISceneNode.h"
 #include "game/core/Application.h"
+#include "game/minigame/MinigameHelpers.h"
 #include "game/minigame/Pouring/PouringCondiment.h"
 #include "game/minigame/Pouring/PouringContainer.h"
 #include "game/minigame/Pouring/PouringListener.h"
@@ -267,6 +268,13 @@ TEST_F(PouringGameTest, TiltingBackEndsThePourAndTheSwipeSendsTheGlassAway)
     // 1000 ms, and the glass sent away vanishes.
     swipeLeft();
     EXPECT_EQ(Game->judgedCount, 1);
+    // Half-way through its second on the scene clock it is half-way in.
+    while (minigame::sceneClock() - second->flightStart < 500)
+        step();
+    const float along = static_cast<float>(minigame::sceneClock() - second->flightStart) / 1000.f;
+    EXPECT_LT(along, 0.6f);
+    EXPECT_NEAR(second->object->getPosition().getDistanceFrom(second->position * (1.f - along)),
+                0.f, 1e-3f);
     ASSERT_TRUE(until([second] { return !second->flying; }, 60));
     EXPECT_NEAR(second->object->getPosition().getLength(), 0.f, 1e-3f);
     EXPECT_FALSE(visible(first->object));

@@ -36,7 +36,7 @@ protected:
         if (HasFatalFailure())
             return;
         stage({{"Bowl", "node Bowl\nnode t_6_bowl parent Bowl\nbox t_6_bowl 10 10 2\n"
-                        "node rice06 parent Bowl\nbox rice06 8 8 1\n"
+                        "node rice06 parent Bowl turn -90 0 0\ncylinder rice06 4 1\n"
                         "node water parent Bowl\nbox water 8 8 1\n"
                         "node water_PIVOT parent Bowl\nbox water_PIVOT 1 1 1\n"
                         "clip idle 0 100\nclip move 100 600\nclip start_idle 600 700\n"
@@ -241,6 +241,32 @@ TEST_F(StirringGame, TheSpeedIsTheTurnOverTheRecentWindow)
     lift(16);
     EXPECT_GT(Game->contentsAngle, turned);
     EXPECT_EQ(Game->speed, 0.f);
+}
+
+TEST_F(StirringGame, TheContentsTurnFlatAboutTheBowlsAxis)
+{
+    ASSERT_EQ(Game->init(), 0);
+    lookDown();
+    Game->toolState = 1;
+    // The disc's own axis (the cylinder's y) stands along the bowl's z; the
+    // stroke keeps it there and turns the disc's x about it.
+    viz::scene::ISceneNode* disc = Game->contentsObject->getRootNode();
+    const auto turned = [disc](vector3df v) {
+        disc->getRelativeTransformation().rotateVect(v);
+        return v;
+    };
+    EXPECT_NEAR(std::fabs(turned(vector3df(0.f, 1.f, 0.f)).Z), 1.f, 1e-5f);
+    const vector3df side = turned(vector3df(1.f, 0.f, 0.f));
+    stir(0.f, 16);
+    Now += 400;
+    stir(90.f, 16);
+    lift(16);
+    const float angle = Game->contentsAngle * 3.14159265f / 180.f;
+    ASSERT_GT(angle, 0.5f);
+    EXPECT_NEAR(std::fabs(turned(vector3df(0.f, 1.f, 0.f)).Z), 1.f, 1e-5f) << "still flat";
+    const vector3df x = turned(vector3df(1.f, 0.f, 0.f));
+    EXPECT_NEAR(x.Z, 0.f, 1e-5f);
+    EXPECT_NEAR(x.dotProduct(side), std::cos(angle), 1e-4f);
 }
 
 TEST_F(StirringGame, StirringInTheBandCountsByTheFrameTime)
