@@ -293,6 +293,11 @@ TEST_F(SampleContentTest, TheMinigameManagerPreparesEveryMinigameOfEveryRecipe)
                 EXPECT_EQ(steps[steps.size() - 2].second, "InitializeGame");
                 EXPECT_EQ(steps.back().second, "OptimizeScene");
                 EXPECT_STREQ(lunaGetString(hub->m_Script, "Game.Name"), game.c_str());
+                // Egg breaking refuses to start without the recipe's egg.
+                if (game == "EggBreak") {
+                    EXPECT_NE(lunaGetString(hub->m_Script, "Game.Resources.Egg.Name"), nullptr)
+                        << recipe;
+                }
                 ++prepared;
             }
         }
