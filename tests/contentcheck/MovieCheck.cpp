@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -183,7 +184,7 @@ public:
             word.clear();
             wordWidth = 0;
         };
-        const std::string text = plain(field->get_text().c_str(), def->m_html);
+        const std::string text = plain(field->get_text().c_str());
         const char* p = text.c_str();
         for (;;) {
             const char* at = p;
@@ -230,19 +231,20 @@ public:
     }
 
 private:
-    //! The text without its HTML tags, non-breaking spaces as code 160.
-    static std::string plain(const char* text, bool html)
+    //! The text without HTML tags, non-breaking spaces as code 160: the
+    //! menus give fields their localised texts as HTML.
+    static std::string plain(const char* text)
     {
         std::string out;
         for (const char* p = text; *p; ++p) {
-            if (html && *p == '<') {
+            if (*p == '<') {
                 while (*p && *p != '>')
                     ++p;
                 if (!*p)
                     break;
                 continue;
             }
-            if (html && std::string(p).compare(0, 6, "&nbsp;") == 0) {
+            if (std::strncmp(p, "&nbsp;", 6) == 0) {
                 out += "\xc2\xa0";
                 p += 5;
                 continue;
@@ -331,7 +333,8 @@ public:
                 checkTexts(movie, pack);
         }
         hub.m_Settings->language = language;
-        hub.m_Strings->switchPack(StringManager::EN);
+        hub.m_Strings->switchPack(static_cast<StringManager::LanguagePack>(
+            language >= StringManager::EN && language <= StringManager::SP ? language : 0));
         DavevuVA::ClearFonts(nullptr);
         for (const std::string& movie : movies)
             checkButtons(movie);

@@ -44,7 +44,7 @@ public:
 
     //! Needs the game's services over the directory as the content check
     //! sets them up (string tables, settings, the menu layer and its movie
-    //! opener); leaves the language at English.
+    //! opener); puts the language back.
     static void run(const std::string& applicationDirectory, const SCareerTexts& texts,
                     const Fault& fault);
 };
