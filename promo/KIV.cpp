@@ -945,7 +945,7 @@ void KIV::buildGui()
                                        KivCatalog::kTableTop + KivCatalog::kTableHeight)))
         ->drop();
     if (m_reviewPage)
-        m_reviewPage->attachInputs(m_stacks[4].front());
+        m_reviewPage->attachInputs(m_stacks[4].front(), m_font);
     m_gameInfoElement = new KivPageElement(this, KivPageElement::EP_GAME_INFO, root, page);
     m_gameInfoElement->drop();
     m_gameInfoElement->setVisible(false);

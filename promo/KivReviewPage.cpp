@@ -1,5 +1,8 @@
 #include "promo/KivReviewPage.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/gui/IGUIEditBox.h"
 #include "engine/gui/IGUIEnvironment.h"
 #include "game/core/ShellServices.h"
@@ -34,10 +37,21 @@ bool blank(const std::string& text)
     return text.empty() || text == " " || text == KivcStr::GetNSString(29);
 }
 
-// The edit boxes: where each input's text stands, and its colour.
-const viz::core::rect<viz::s32> NicknameBox(30, 178, 290, 203);
-const viz::core::rect<viz::s32> EmailBox(30, 197, 290, 222);
+// The edit boxes' colour.
 const viz::video::SColor EntryColour(255, 145, 98, 71);
+
+// A field begins right of its caption: its text width in the body font, + 35.
+float fieldLeft(const KivFont& font, int caption)
+{
+    return font.sized(kKivBodyFontSize).width(KivcStr::GetNSString(caption)) + 35;
+}
+
+// The nickname (caption 6) and e-mail (caption 40) fields, ending at x 290.
+viz::core::rect<viz::s32> fieldBox(const KivFont& font, int caption, int y)
+{
+    const viz::s32 left = viz::s32(std::ceil(fieldLeft(font, caption)));
+    return viz::core::rect<viz::s32>(left, y, std::max(left, viz::s32(290)), y + 25);
+}
 
 viz::core::rect<viz::s32> boxOf(const SBox& box)
 {
@@ -62,12 +76,13 @@ KivReviewPage::KivReviewPage()
       m_text(KivcStr::GetNSString(29))
 {}
 
-void KivReviewPage::attachInputs(viz::gui::IGUIElement* form)
+void KivReviewPage::attachInputs(viz::gui::IGUIElement* form, const KivFont& font)
 {
     viz::gui::IGUIEnvironment* environment = form ? form->getEnvironment() : nullptr;
     if (!environment || m_inputs[0])
         return;
-    const viz::core::rect<viz::s32> boxes[3] = {NicknameBox, EmailBox, boxOf(ReviewText)};
+    const viz::core::rect<viz::s32> boxes[3] = {fieldBox(font, 6, 178), fieldBox(font, 40, 197),
+                                                boxOf(ReviewText)};
     for (int i = 0; i < 3; ++i) {
         viz::gui::IGUIEditBox* box = environment->addEditBox(L"", boxes[i], false, form);
         box->setOverrideColor(EntryColour);
@@ -271,8 +286,8 @@ void KivReviewPage::paint(KivTexture* const* images, const KivFont& font,
                CheckBox);
     if (!m_raised) {
         // The captions measure where their fields begin.
-        const float nicknameAt = font.width(KivcStr::GetNSString(6)) + 35;
-        const float emailAt = font.width(KivcStr::GetNSString(40)) + 35;
+        const float nicknameAt = fieldLeft(font, 6);
+        const float emailAt = fieldLeft(font, 40);
         font.drawIn(KivcStr::GetNSString(6), 30, 178, 260, 25, Caption, false);
         if (ownTexts)
             font.drawIn(m_nickname, nicknameAt, 178, 290 - nicknameAt, 25, Entry, false);

@@ -37,8 +37,10 @@ public:
     KivReviewPage();
 
     //! Makes the three inputs GUI edit boxes under the form's element: they
-    //! take the focus (and the keys) while edited and draw their texts.
-    void attachInputs(viz::gui::IGUIElement* form);
+    //! take the focus (and the keys) while edited and draw their texts. The
+    //! nickname and e-mail fields begin right of their captions, measured in
+    //! the font's body size.
+    void attachInputs(viz::gui::IGUIElement* form, const KivFont& font);
     //! An input took the focus: editing begins there. True when it is one
     //! of the form's.
     bool inputFocused(const viz::gui::IGUIElement* element);

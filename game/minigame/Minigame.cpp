@@ -49,7 +49,7 @@ void hideAllWidgets()
 template <class T> T* widget(const std::shared_ptr<T>& held, const char* what)
 {
     if (!held)
-        gameLog("Minigame: no %s widget\n", what);
+        gameDebug("Minigame: no %s widget\n", what);
     return held.get();
 }
 

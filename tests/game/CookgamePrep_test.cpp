@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(GardenSalad, CookgameCut,
 // (x 370 to 425) starts rolling. Without strokes, time runs out: the
 // peeling counts nothing, the kneading a bad for every second judged.
 const test::SRgb Potato{190, 150, 90}, Peeler{200, 210, 220}, Dough{240, 225, 190},
-    Pin{180, 120, 60}, ShadedRind{65, 43, 24};
+    Pin{180, 120, 60}, ShadedRind{65, 43, 24}, BoardTop{225, 190, 140};
 
 test::SScreenPoint onYUpBoard(double x, double y, double z)
 {
@@ -308,6 +308,7 @@ TEST_F(CookgamePrep, KneadingEveryDirectionThenCuttingAllRoundIsGreat)
     s.road(2, 4);
     s.tap(PlayFrame, 400, 160, 4);
     long frame = PlayFrame + 20;
+    s.shot(frame + 19, "rolling"); // the first stroke's pin at the end of its roll
     for (int round = 0; round < 3; ++round) {
         for (int d = 0; d < 8; ++d) {
             const double a = d * M_PI / 4.0;
@@ -335,11 +336,23 @@ TEST_F(CookgamePrep, KneadingEveryDirectionThenCuttingAllRoundIsGreat)
     s.shot(frame + 400, "score");
     ASSERT_TRUE(play(s, frame + 410));
 
-    // Rolled out: the dough reaches three times as far as it lay, the pin
-    // put away for the knife.
+    // The first stroke went right: the pin has rolled 8 that way over the
+    // dough's edge, playing the clips the game asks for.
+    EXPECT_TRUE(near(shot("rolling"), projectOnWorkTopZ(8, -3, 1), Pin));
+    EXPECT_EQ(outputLine("has no clip"), "");
+    // Rolled out: the dough reaches twice as far as it lay, past the ring
+    // the knife cuts (8), and stays on the board (50 by 30) all round; the
+    // pin is put away for the knife.
     const test::PngImage image = shot("rolled");
-    EXPECT_TRUE(near(image, projectOnWorkTopZ(15, 0, 1), Dough));
-    EXPECT_TRUE(near(image, projectOnWorkTopZ(0, -12, 1), Dough));
+    const struct
+    {
+        double X, Y;
+    } doughAt[] = {{9, 0}, {-9, 0}, {0, -9}, {0, 9}},
+      boardAt[] = {{20, 5}, {-20, 5}, {0, -13}, {12, -12}};
+    for (const auto& at : doughAt)
+        EXPECT_TRUE(near(image, projectOnWorkTopZ(at.X, at.Y, 1), Dough)) << at.X << "," << at.Y;
+    for (const auto& at : boardAt)
+        EXPECT_TRUE(near(image, projectOnWorkTopZ(at.X, at.Y, 0), BoardTop)) << at.X << "," << at.Y;
     EXPECT_FALSE(near(image, projectOnWorkTopZ(0, -3, 1), Pin));
     EXPECT_TRUE(near(shot("score"), test::RankBox, test::Rank3));
     // 50 points a great: two greats.

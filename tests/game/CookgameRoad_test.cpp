@@ -15,7 +15,6 @@
 namespace road
 {
 
-using test::SRgb;
 using test::SScreenPoint;
 
 class CookgameRoad : public test::CookgameRun
@@ -71,14 +70,9 @@ long carrySlice(test::RoadScript& s, long frame, double x, double y)
     return frame + 120;
 }
 
-//! The kitchen's counter and wall as the screenshot camera sees them.
-const SRgb Counter{60, 60, 64}, Wall{220, 225, 230};
-
 } // namespace road
 
 using road::CookgameRoad;
-using road::Counter;
-using road::Wall;
 
 TEST_F(CookgameRoad, ApplePieAtRankThreeCompletesLevel4AndOpensLevel5)
 {
@@ -110,6 +104,7 @@ TEST_F(CookgameRoad, ApplePieAtRankThreeCompletesLevel4AndOpensLevel5)
         frame = road::carrySlice(s, frame, spot.first, spot.second);
     s.shot(2700, "score");
     s.tap(2720, 240, 262); // OK
+    s.shot(2960, "ending");
     s.shot(2980, "result");
     s.tap(3000, 395, 282); // OK
     s.shot(3080, "unlock");
@@ -153,8 +148,15 @@ TEST_F(CookgameRoad, ApplePieAtRankThreeCompletesLevel4AndOpensLevel5)
     EXPECT_TRUE(near(shot("score"), test::RankBox, test::Rank3));
     const test::PngImage result = shot("result");
     EXPECT_TRUE(near(result, {240, 80}, test::Rank3));
-    EXPECT_TRUE(near(result, {100, 150}, Counter));
-    EXPECT_TRUE(near(result, {150, 55}, Wall));
+    // The dish as the ending shot framed it, upright at 210 x 140 from
+    // (16, 16): the plate below the apple, the wall behind, the worktop
+    // round the plate and the side wall on the left.
+    const test::PngImage ending = shot("ending");
+    for (const test::SScreenPoint at : {test::SScreenPoint{240, 185}, test::SScreenPoint{240, 20},
+                                        test::SScreenPoint{400, 250}, test::SScreenPoint{60, 40}})
+        EXPECT_TRUE(
+            near(result, {16 + at.X * 210 / 480, 16 + at.Y * 140 / 320}, pixel(ending, at.X, at.Y)))
+            << at.X << "," << at.Y;
     EXPECT_TRUE(near(shot("unlock"), {20, 300}, {60, 50, 30}));
     EXPECT_TRUE(near(shot("unlock"), {395, 290}, {80, 120, 170}));
 

@@ -223,6 +223,9 @@ TEST_P(CookgameStack, LayersLieOnTheBunInTheOrderDropped)
         EXPECT_TRUE(near(image, project(0, -4.5, 5 + 2 * i), run_.Layers[i])) << "layer " << i;
     EXPECT_TRUE(near(shot("score"), RankBox, run_.Rank));
     EXPECT_EQ(storedRank("Burger"), run_.StoredRank);
+    // The kitchen has every clip the game plays ("move" after the
+    // demonstration).
+    EXPECT_EQ(outputLine("has no clip"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Burger, CookgameStack,

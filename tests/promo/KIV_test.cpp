@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "engine/Keycodes.h"
 #include "engine/gui/IGUIElement.h"
 #include "game/core/ShellServices.h"
 #include "platform/UprightView.h"
+#include "platform/gl/GLDispatch.h"
 #include "promo/KIV.h"
 #include "promo/KivGame.h"
 #include "promo/KivMath.h"
@@ -452,6 +455,95 @@ TEST_F(KIVTest, ReviewFormRisesForEditingItsText)
     EXPECT_EQ(readPixel(100, 200), white) << "raised under the nickname";
     EXPECT_EQ(readPixel(100, 380), page);
     EXPECT_EQ(readPixel(39, 238), white) << "the check box hides under the text";
+}
+
+//! A file of the sample content built next to the game.
+test::Bytes contentFile(const std::string& name)
+{
+    std::ifstream in(std::string(PROMO_CONTENT_DIR) + "/" + name, std::ios::binary);
+    return test::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+//! The framebuffer's RGBA rows from the top, at page positions.
+std::vector<test::SPixel> readRows(int top, int rows)
+{
+    std::vector<test::SPixel> pixels(size_t(test::GLTest::Width * rows));
+    platform::gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    platform::gl.glReadPixels(0, test::GLTest::Height - top - rows, test::GLTest::Width, rows,
+                              GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL counts rows from the bottom.
+    std::vector<test::SPixel> flipped(pixels.size());
+    for (int y = 0; y < rows; ++y)
+        std::copy_n(pixels.begin() + (rows - 1 - y) * test::GLTest::Width, test::GLTest::Width,
+                    flipped.begin() + y * test::GLTest::Width);
+    return flipped;
+}
+
+TEST_F(KIVTest, ReviewCaptionsStandWholeLeftOfTheirFields)
+{
+    writeGames({1});
+    const test::SPixel page{30, 60, 30, 255};
+    Folders.bundle("window",
+                   test::windowOf(test::solidPng(320, 480, 20, 20, 30), 1,
+                                  {{KIV::EKW_BACKGROUND, test::solidPng(320, 480, 30, 60, 30)}}));
+    // The real strings and the real body font measure the captions.
+    for (const char* name : {"strings.bar", "font14"}) {
+        const test::Bytes bytes = contentFile(name);
+        ASSERT_FALSE(bytes.empty()) << name;
+        Folders.bundle(name, bytes);
+    }
+    KIV kiv(0);
+    ASSERT_TRUE(runTo(kiv, 6));
+    kiv.handleTouch({3, 280, 460, 280, 460, 1});
+    kiv.PaintKiv();
+    ASSERT_EQ(kiv.m_tabBar.viewId(), 3);
+    std::vector<viz::gui::IGUIElement*> fields;
+    const viz::core::array<viz::gui::IGUIElement*>& children =
+        kiv.m_stacks[4].front()->getChildren();
+    for (viz::u32 i = 0; i < children.size(); ++i)
+        if (children[i]->getType() == viz::gui::EGUIET_EDIT_BOX)
+            fields.push_back(children[i]);
+    ASSERT_EQ(fields.size(), 3u);
+
+    // The captions alone, then with the fields showing their placeholders.
+    const int top = 178, rows = 44;
+    for (int i = 0; i < 2; ++i)
+        fields[size_t(i)]->setVisible(false);
+    kiv.PaintKiv();
+    const std::vector<test::SPixel> captions = readRows(top, rows);
+    for (int i = 0; i < 2; ++i)
+        fields[size_t(i)]->setVisible(true);
+    kiv.PaintKiv();
+    const std::vector<test::SPixel> both = readRows(top, rows);
+
+    // Each caption's right edge, in rows only its own ink reaches.
+    const struct
+    {
+        const char* Name;
+        int Field;
+        int From, To; // rows of the page
+    } labels[] = {{"nickname", 0, 178, 193}, {"e-mail", 1, 203, 222}};
+    for (const auto& label : labels) {
+        SCOPED_TRACE(label.Name);
+        int right = -1;
+        for (int y = label.From; y < label.To; ++y)
+            for (int x = 0; x < test::GLTest::Width; ++x)
+                if (captions[size_t((y - top) * test::GLTest::Width + x)] != page)
+                    right = std::max(right, x);
+        ASSERT_GT(right, 60) << "the caption is drawn";
+        const int left = fields[size_t(label.Field)]->getAbsoluteRect().UpperLeftCorner.X;
+        EXPECT_GT(left, right) << "the field begins right of its caption";
+    }
+    // Not one pixel of either caption's ink changes under the fields.
+    int covered = 0, ink = 0, placeholders = 0;
+    for (size_t i = 0; i < captions.size(); ++i) {
+        ink += captions[i] != page;
+        covered += captions[i] != page && both[i] != captions[i];
+        placeholders += both[i] != captions[i];
+    }
+    EXPECT_GT(ink, 100);
+    EXPECT_GT(placeholders, 50) << "the fields show their placeholders";
+    EXPECT_EQ(covered, 0);
 }
 
 TEST_F(KIVTest, ScreenshotWorkersOutliveAClosedPromotion)

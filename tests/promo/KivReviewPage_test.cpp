@@ -6,6 +6,7 @@
 
 #include "game/core/ShellServices.h"
 #include "promo/KIV.h"
+#include "promo/KivFont.h"
 #include "promo/KivGame.h"
 #include "promo/KivcStr.h"
 #include "tests/support/FakeHttp.h"
@@ -34,7 +35,7 @@ protected:
         std::strcpy(KIV::s_kivDataGame, "COOK");
         Game.SetCode("BAKE");
         Page.reset(new KivReviewPage);
-        Page->attachInputs(element(viz::core::rect<viz::s32>(0, 0, 320, 431)));
+        Page->attachInputs(element(viz::core::rect<viz::s32>(0, 0, 320, 431)), Font);
     }
     void TearDown() override
     {
@@ -68,6 +69,7 @@ protected:
 
     test::PromoFolders Folders;
     test::FakeHttp Http;
+    KivFont Font; // none loaded: the fields begin at 35
     KivGame Game;
     KivGame* List[1] = {&Game};
     std::unique_ptr<KivReviewPage> Page;

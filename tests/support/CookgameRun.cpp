@@ -85,6 +85,17 @@ std::string CookgameRun::output() const
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string CookgameRun::outputLine(const std::string& text) const
+{
+    const std::string out = output();
+    const size_t at = out.find(text);
+    if (at == std::string::npos)
+        return {};
+    const size_t begin = out.rfind('\n', at);
+    const size_t start = begin == std::string::npos ? 0 : begin + 1;
+    return out.substr(start, out.find('\n', at) - start);
+}
+
 PngImage CookgameRun::shot(const std::string& name)
 {
     PngImage image;

@@ -78,6 +78,8 @@ protected:
              const std::string& options = {}, const std::string& environment = {});
     //! What the last run printed, standard output and error together.
     std::string output() const;
+    //! The first line of that holding the text; empty without one.
+    std::string outputLine(const std::string& text) const;
     //! The screenshot of that name (without ".png").
     PngImage shot(const std::string& name);
     static SRgb pixel(const PngImage& image, int x, int y);

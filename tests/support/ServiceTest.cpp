@@ -46,6 +46,11 @@ void ServiceTest::advance(int ms)
     s_micros += uint64_t(ms) * 1000;
 }
 
+void ServiceTest::advanceTo(int ms)
+{
+    advance(VTRElapsedMS(VTRGetMSTime(), ms));
+}
+
 bool ServiceTest::finish(CorvixWebComponent& component)
 {
     // A bound on the real server's answer, not a measure of anything.

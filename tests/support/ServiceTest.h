@@ -102,6 +102,9 @@ protected:
     bool finish(CorvixWebComponent& component);
     //! Moves the injected clock.
     static void advance(int ms);
+    //! Moves the injected clock on until the section's clock (which starts
+    //! again every 65 536 s) reads ms.
+    static void advanceTo(int ms);
     //! The decoded requests without the version suffix.
     std::vector<std::string> sent() const;
 

@@ -1,6 +1,7 @@
 #include "tools/content/MovieDescription.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "tools/content/ManifestReader.h"
 #include "tools/swf/LosslessBitmap.h"
@@ -135,6 +136,24 @@ std::vector<swf::Rgba> SMovieImage::pixels() const
     return out;
 }
 
+swf::Matrix SMovieImage::fill() const
+{
+    if (AreaWidth == 0 || AreaHeight == 0)
+        return swf::Matrix::scale(Twips, Twips);
+    // The view's point (x, y) of the landscape 480 x 320 lies at the bitmap's
+    // (CaptureWidth - y, CaptureTop + x); the area shows the whole view.
+    const double kx = double(AreaWidth) * Twips / swf::MenuBuilder::s_width;
+    const double ky = double(AreaHeight) * Twips / swf::MenuBuilder::s_height;
+    swf::Matrix m;
+    m.ScaleX = 0;
+    m.ScaleY = 0;
+    m.Skew1 = kx;
+    m.Skew0 = -ky;
+    m.TranslateX = static_cast<int32_t>(std::lround(-CaptureTop * kx));
+    m.TranslateY = static_cast<int32_t>(std::lround(CaptureWidth * ky));
+    return m;
+}
+
 bool SMovieDescription::parse(const std::string& text, const std::string& name,
                               SMovieDescription& out, std::string& error)
 {
@@ -182,6 +201,23 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
             image.Y = r.YMin / Twips;
             image.Width = static_cast<uint16_t>((r.XMax - r.XMin) / Twips);
             image.Height = static_cast<uint16_t>((r.YMax - r.YMin) / Twips);
+            out.Order.emplace_back(0, out.Images.size());
+            out.Images.push_back(image);
+            return true;
+        }
+        if (what == "capture") {
+            SMovieImage image;
+            swf::Rect r;
+            if (!wordCount(w, 9, 9, message) || !plain(w[1], message) || !area(w, 2, r, message) ||
+                !color(w, 6, image.Color, message) || !room(out.Images, message))
+                return false;
+            image.Name = w[1];
+            image.X = r.XMin / Twips;
+            image.Y = r.YMin / Twips;
+            image.AreaWidth = static_cast<uint16_t>((r.XMax - r.XMin) / Twips);
+            image.AreaHeight = static_cast<uint16_t>((r.YMax - r.YMin) / Twips);
+            image.Width = SMovieImage::CaptureSize;
+            image.Height = SMovieImage::CaptureSize;
             out.Order.emplace_back(0, out.Images.size());
             out.Images.push_back(image);
             return true;
@@ -541,10 +577,12 @@ swf::MenuBuilder SMovieDescription::builder() const
     for (const auto& item : Order) {
         if (item.first == 0) {
             const SMovieImage& image = Images[item.second];
+            const bool area = image.AreaWidth != 0;
             menu.addImage(
                 image.Name,
                 swf::LosslessBitmap::pixels(image.Width, image.Height, image.pixels(), false),
-                image.Width, image.Height, image.X * Twips, image.Y * Twips);
+                area ? image.AreaWidth : image.Width, area ? image.AreaHeight : image.Height,
+                image.X * Twips, image.Y * Twips, image.fill());
         } else if (item.first == 1) {
             menu.addButton(Buttons[item.second]);
         } else {

@@ -21,10 +21,27 @@ struct SMovieImage
     //! Top left corner in pixels.
     int32_t X = 0;
     int32_t Y = 0;
+    //! For the picture a capture of the 3-D view replaces, the area it
+    //! fills in pixels (Width and Height are then the capture's); 0 for a
+    //! picture shown unscaled.
+    uint16_t AreaWidth = 0;
+    uint16_t AreaHeight = 0;
 
     //! The picture's pixels, row by row: the colour fading to half towards
     //! the bottom, so that it shows which way up it is drawn.
     std::vector<swf::Rgba> pixels() const;
+    //! How the bitmap fills its area: unscaled, or for a capture the
+    //! landscape view turned upright again and scaled to the area.
+    swf::Matrix fill() const;
+
+    //! The game's capture of the 3-D view: a texture of this size a side
+    //! holding the portrait picture (the landscape view turned a quarter)
+    //! from its left edge, below the first CaptureTop rows as a bitmap reads
+    //! it.
+    static const uint16_t CaptureSize = 512;
+    static const int CaptureWidth = 320;
+    static const int CaptureHeight = 480;
+    static const int CaptureTop = CaptureSize - CaptureHeight;
 };
 
 //! A menu movie described in text, one directive a line (see

@@ -139,6 +139,15 @@ MenuBuilder& MenuBuilder::addImage(const std::string& exportName, const Lossless
     return *this;
 }
 
+MenuBuilder& MenuBuilder::addImage(const std::string& exportName, const LosslessBitmap& bitmap,
+                                   uint16_t width, uint16_t height, int32_t x, int32_t y,
+                                   const Matrix& fill)
+{
+    addImage(exportName, bitmap, width, height, x, y);
+    Images.back().Fill = fill;
+    return *this;
+}
+
 MenuBuilder& MenuBuilder::addFunction(const std::string& name,
                                       const std::vector<std::string>& hides)
 {
@@ -326,8 +335,7 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
         exports.emplace_back(bitmapId, image.ExportName);
         const Rect area{0, image.Width * 20, 0, image.Height * 20};
         Shape shape;
-        // Bitmap fills map one bitmap pixel to one twip: scale them to pixels.
-        shape.setFill0(shape.bitmapFill(bitmapId, Matrix::scale(20, 20))).rectangle(area);
+        shape.setFill0(shape.bitmapFill(bitmapId, image.Fill)).rectangle(area);
         const auto at = place(image.Clip, EK_IMAGE, i);
         at.first->place(movie.defineShape(shape), at.second, Matrix::translate(image.X, image.Y));
     }

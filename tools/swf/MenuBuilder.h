@@ -184,6 +184,12 @@ public:
     MenuBuilder& addImage(const std::string& exportName, const LosslessBitmap& bitmap,
                           uint16_t width, uint16_t height, int32_t x, int32_t y,
                           const std::string& clip = {});
+    //! An exported bitmap filling an area of width by height pixels with its
+    //! top left corner at (x, y) twips, through the fill matrix (bitmap
+    //! pixels to twips of the area).
+    MenuBuilder& addImage(const std::string& exportName, const LosslessBitmap& bitmap,
+                          uint16_t width, uint16_t height, int32_t x, int32_t y,
+                          const Matrix& fill);
     //! A function of the top clip the game may call ("setLang"); running it
     //! sets the clip's member <name>Called and hides the named children
     //! (shows those written "+name").
@@ -257,6 +263,9 @@ private:
         int32_t X = 0;
         int32_t Y = 0;
         std::string Clip;
+        //! Bitmap fills map one bitmap pixel to one twip: this scales it to
+        //! one pixel of the area.
+        Matrix Fill = Matrix::scale(20, 20);
     };
     std::vector<Image> Images;
     std::vector<Function> Functions;

@@ -17,6 +17,7 @@
 #include "online/menu/CVantorMessageBox.h"
 #include "online/menu/VantorMenu.h"
 #include "online/menu/VantorMenuItem.h"
+#include "online/platform/VantorPlatform.h"
 #include "online/portable/VantorPortable.h"
 #include "online/service/CorvixMessage.h"
 #include "online/service/CorvixUser.h"
@@ -693,7 +694,7 @@ void VantorStateChat::UpdateAnimation()
     const int now = vantor::QV_API_GET_TIME();
     for (auto& entry : m_rooms) {
         ChatRoomInfo& info = entry.second;
-        if (info.joinStamp != -1 && now - info.joinStamp > kJoinTimeout) {
+        if (info.joinStamp != -1 && VTRElapsedMS(info.joinStamp, now) > kJoinTimeout) {
             info.state = 1;
             info.joinStamp = -1;
             addSystemLine(info, vantor::GetString(208, -1));

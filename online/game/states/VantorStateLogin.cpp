@@ -572,7 +572,8 @@ void VantorStateLogin::UpdateAnimation()
         }
         m_pTermsMenu->Update();
     }
-    if (m_iRequestTime != -1 && vantor::QV_API_GET_TIME() - m_iRequestTime > kRequestLimitMS) {
+    if (m_iRequestTime != -1 &&
+        VTRElapsedMS(m_iRequestTime, vantor::QV_API_GET_TIME()) > kRequestLimitMS) {
         m_iRequestTime = -1;
         if (m_gl_login) {
             OnRequestTimeout(0);

@@ -118,6 +118,8 @@ void VantorStateMenu::OnMenuItemClicked(int id)
         m_iMode = WAITING;
         m_bReturnToLogin = id == 1027;
         m_gl_login->SendLogout();
+        if (m_gl_chat)
+            m_gl_chat->Logout();
         m_bSignOutSent = true;
         return;
     case 1030:
@@ -344,7 +346,7 @@ void VantorStateMenu::UpdateAnimation()
     if (m_iMode == TROPHY_ACCOUNT) {
         m_pConfirmMenu->Update();
     } else if (!m_pMainMenu->Update()) {
-        if (!m_bRefresh && vantor::QV_API_GET_TIME() - m_iRefreshTime > kRefreshMS)
+        if (!m_bRefresh && VTRElapsedMS(m_iRefreshTime, vantor::QV_API_GET_TIME()) > kRefreshMS)
             startRefresh();
     }
     VantorState::UpdateAnimation();

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "engine/scene/CSceneManager.h"
+#include "engine/scene/ICameraSceneNode.h"
 #include "engine/video/IImage.h"
 #include "engine/video/ITexture.h"
 #include "engine/video/IVideoDriver.h"
@@ -16,10 +19,13 @@
 #include "game/menus/MenuManager.h"
 #include "game/menus/MenuUnlock.h"
 #include "game/minigame/MinigameManager.h"
+#include "game/render/RT.h"
+#include "game/render/RenderPasses.h"
 #include "game/save/GameSetting.h"
 #include "game/sound/SND.h"
 #include "swf/base/array.h"
 #include "tests/support/MenuCareerTest.h"
+#include "tests/support/TestSceneNode.h"
 
 namespace
 {
@@ -200,5 +206,74 @@ TEST_F(MenuResultTest, AFailedRecipeOffersTheRetry)
     result->OnFSCommand("tryagain", "");
     frame();
     EXPECT_TRUE(Menus->popups().empty()) << "ranked: no retry";
+}
+
+TEST_F(MenuResultTest, TheCapturedDishShowsUprightAsTheEndingFramedIt)
+{
+    using namespace viz;
+    // The ending's view: the plate (the sample dishes' 250, 250, 250) in the
+    // middle of four quarters of their own colours, so that a turn, a
+    // mirror or a crop shows.
+    struct SQuad
+    {
+        float X0, Y0, X1, Y1;
+        video::SColor Color;
+    };
+    const video::SColor plate(255, 250, 250, 250);
+    const std::vector<SQuad> quads = {{-4, 0, 0, 4, video::SColor(255, 230, 40, 40)},
+                                      {0, 0, 4, 4, video::SColor(255, 40, 200, 40)},
+                                      {-4, -4, 0, 0, video::SColor(255, 40, 40, 230)},
+                                      {0, -4, 4, 0, video::SColor(255, 230, 220, 40)},
+                                      {-0.5f, -0.5f, 0.5f, 0.5f, plate}};
+    scene::ISceneManager* manager =
+        new scene::CSceneManager(Driver, nullptr, nullptr, nullptr, nullptr);
+    manager->addCameraSceneNode(nullptr, core::vector3df(0.f, 0.f, -3.f),
+                                core::vector3df(0.f, 0.f, 0.f));
+    auto* node = new test::TestSceneNode("ending");
+    node->registersFor(scene::ESNRP_SOLID);
+    node->OnRender = [this, &quads](test::TestSceneNode*, void*) {
+        Driver->setTransform(video::ETS_WORLD, core::matrix4());
+        for (const SQuad& q : quads) {
+            const video::S3DVertex v[4] = {
+                video::S3DVertex(q.X0, q.Y0, 0.f, 0.f, 0.f, 1.f, q.Color, 0.f, 1.f),
+                video::S3DVertex(q.X1, q.Y0, 0.f, 0.f, 0.f, 1.f, q.Color, 1.f, 1.f),
+                video::S3DVertex(q.X1, q.Y1, 0.f, 0.f, 0.f, 1.f, q.Color, 1.f, 0.f),
+                video::S3DVertex(q.X0, q.Y1, 0.f, 0.f, 0.f, 1.f, q.Color, 0.f, 0.f)};
+            const u16 indices[6] = {0, 1, 2, 0, 2, 3};
+            Driver->setMaterial(flatMaterial());
+            Driver->drawVertexPrimitiveList(v, indices, 0, 4, 2, video::EVT_STANDARD,
+                                            scene::EPT_TRIANGLES, video::EIT_16BIT, nullptr);
+        }
+    };
+    manager->getRootSceneNode()->addChild(node);
+    node->drop();
+    RenderPasses::initialize(Driver, manager);
+
+    // The landscape picture's point (x, y) on the turned framebuffer.
+    const auto at = [](int x, int y) { return readPixel(Width - 1 - y, x); };
+    const struct
+    {
+        int X, Y;
+    } points[] = {{240, 160}, {120, 80}, {360, 80}, {120, 240}, {360, 240}};
+    clearScreen();
+    manager->drawAll(nullptr);
+    Driver->flush();
+    std::vector<test::SPixel> ending;
+    for (const auto& p : points)
+        ending.push_back(at(p.X, p.Y));
+    EXPECT_EQ(ending[0], (test::SPixel{250, 250, 250, 255})) << ending[0];
+
+    // The final result's picture (content/movies/FinalResult2.menu) shows
+    // the whole view at 210 x 140 from (16, 16).
+    open("Level_1", {2, 2, 2, 1, 1}, 2, 1, RT::captureScene("FinalScreen"));
+    ASSERT_NE(top<MenuResult>(), nullptr);
+    for (size_t i = 0; i < ending.size(); ++i) {
+        const test::SPixel shown = at(16 + points[i].X * 210 / 480, 16 + points[i].Y * 140 / 320);
+        EXPECT_TRUE(std::abs(shown.R - ending[i].R) <= 6 && std::abs(shown.G - ending[i].G) <= 6 &&
+                    std::abs(shown.B - ending[i].B) <= 6)
+            << points[i].X << "," << points[i].Y << ": " << shown << " not " << ending[i];
+    }
+    RenderPasses::reset();
+    manager->drop();
 }
 #endif

@@ -83,6 +83,7 @@ TEST(MovieDescription, ReadsEveryDirectiveInPixels)
     const std::string text = "menu MainMenu\n"
                              "font DejaVuSans-Bold\n"
                              "image title.tga 10 20 30 40 1 2 3\n"
+                             "capture shot.tga 16 16 210 140 128 128 128\n"
                              "button btnCareer 40 80 180 44 200 90 50 CareerMode\n"
                              "button btnEN 0 0 480 320 0 0 0 ChangeLang EN\n"
                              "rect bar 1 2 3 4 5 6 7\n"
@@ -100,10 +101,16 @@ TEST(MovieDescription, ReadsEveryDirectiveInPixels)
     EXPECT_EQ(movie.Folder, "InGameMenu");
     ASSERT_TRUE(SMovieDescription::parse(text, "MM2.menu", movie, error)) << error;
     EXPECT_EQ(movie.Font, "DejaVuSans-Bold");
-    ASSERT_EQ(movie.Images.size(), 1u);
+    ASSERT_EQ(movie.Images.size(), 2u);
     EXPECT_EQ(movie.Images[0].Name, "title.tga");
     EXPECT_EQ(movie.Images[0].X, 10);
     EXPECT_EQ(movie.Images[0].Height, 40);
+    EXPECT_EQ(movie.Images[0].AreaWidth, 0);
+    // A capture's picture is the game's 512 x 512 capture filling the area.
+    EXPECT_EQ(movie.Images[1].Width, 512);
+    EXPECT_EQ(movie.Images[1].Height, 512);
+    EXPECT_EQ(movie.Images[1].AreaWidth, 210);
+    EXPECT_EQ(movie.Images[1].AreaHeight, 140);
     ASSERT_EQ(movie.Buttons.size(), 3u);
     const auto& career = movie.Buttons[0];
     EXPECT_EQ(career.Area.XMin, 800);

@@ -1,6 +1,10 @@
 #include "online/game/states/VantorStateLogin.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +17,7 @@
 #include "online/game/states/VantorScreenUtil.h"
 #include "online/gles/CGLImage.h"
 #include "online/net/CorvixSocket.h"
+#include "online/platform/VantorPlatform.h"
 #include "online/service/CorvixLogin.h"
 #include "online/service/CorvixMessage.h"
 #include "online/service/CorvixUser.h"
@@ -44,6 +49,31 @@ std::vector<SPixel> fieldRow(int y)
             row.push_back(screenPixel(x, y + dy));
     return row;
 }
+
+//! A loopback chat server that takes connections and never says a word: a
+//! chat sign-in to it waits for ever.
+struct SSilentChat
+{
+    SSilentChat()
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        auto* any = reinterpret_cast<sockaddr*>(&address);
+        Listener = socket(AF_INET, SOCK_STREAM, 0);
+        if (Listener >= 0 && bind(Listener, any, length) == 0 && listen(Listener, 4) == 0 &&
+            getsockname(Listener, any, &length) == 0)
+            Port = ntohs(address.sin_port);
+    }
+    ~SSilentChat()
+    {
+        if (Listener >= 0)
+            close(Listener);
+    }
+    int Listener = -1;
+    int Port = 0;
+};
 
 } // namespace
 
@@ -247,6 +277,50 @@ TEST_F(LoginScreen, TheGuardOfNinetySecondsCoversTheWholeChain)
     EXPECT_STREQ(login->UserName(), "bob");
     login->OnRequestSuccess(99, "", 0);
     EXPECT_EQ(functions().size(), 2u);
+}
+
+TEST_F(LoginScreen, TheGuardCountsAcrossTheClocksRestart)
+{
+    // The chain waits on a chat server that never answers: only the guard
+    // can end the wait.
+    struct SCase
+    {
+        int Before;  // ms before the section's clock starts again
+        int Elapsed; // ms after the sign-in went out
+        bool TimedOut;
+    };
+    const SCase cases[] = {
+        {1000, VantorStateLogin::kRequestLimitMS, false},
+        {1000, VantorStateLogin::kRequestLimitMS + 1, true},
+        {200000, VantorStateLogin::kRequestLimitMS + 1, true}, // no restart on the way
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Before) + " before, " + std::to_string(c.Elapsed));
+        TearDown();
+        SetUp();
+        SSilentChat chat;
+        ASSERT_NE(chat.Port, 0);
+        configure(Double->url(), "AllowPlainHttp:1\nChatServer: 127.0.0.1:" +
+                                     std::to_string(chat.Port) + "\nChatDomian: localhost\n");
+        ASSERT_TRUE(VantorState::SaveFileToLocal("gcTime_bob", "s1", 2));
+        Double->script({{"15", R"({"body": "f|15|r|s|u|77|t|10|gct|s1|un|5|"})"},
+                        {"81", R"({"body": "f|81|r|s|un|5|name|bob|av||rp|3"})"}});
+        advanceTo(kVTRClockPeriod - c.Before);
+        VantorStateLogin* login = open();
+        type(login, 259, "bob");
+        type(login, 260, "pw1");
+        login->OnMenuItemClicked(256);
+        ASSERT_TRUE(runUntil([&] { return VantorState::m_gl_chat->m_client != nullptr; }));
+        ASSERT_EQ(login->SubState(), VantorStateLogin::WAITING);
+        advance(c.Elapsed);
+        Main->Update();
+        if (c.TimedOut) {
+            EXPECT_EQ(login->SubState(), VantorStateLogin::MESSAGE);
+            EXPECT_EQ(login->ErrorCode(), 41);
+        } else {
+            EXPECT_EQ(login->SubState(), VantorStateLogin::WAITING);
+        }
+    }
 }
 
 TEST_F(LoginScreen, RememberMeSignsInAtOnceOrShowsTheName)

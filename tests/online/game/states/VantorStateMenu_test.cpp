@@ -1,15 +1,20 @@
 #include "online/game/states/VantorStateMenu.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "game/core/ShellServices.h"
 #include "online/chat/CorvixChat.h"
+#include "online/chat/CorvixChatRoom.h"
 #include "online/game/CVantor.h"
+#include "online/game/states/VantorStateChat.h"
 #include "online/game/states/VantorStateDisconnect.h"
 #include "online/game/states/VantorStateLogin.h"
+#include "online/platform/VantorPlatform.h"
 #include "online/service/CorvixLogin.h"
 #include "online/sprite/CVantorFont.h"
 #include "tests/support/OnlineScreenTest.h"
@@ -43,6 +48,20 @@ protected:
         });
     }
     size_t sentCount() { return functions().size(); }
+    //! Runs until the chat screen has joined its room and knows the friends;
+    //! a bound on the servers' answers, not a measure of anything.
+    bool joined(VantorStateChat*& chat)
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (std::chrono::steady_clock::now() < limit) {
+            Main->Update();
+            chat = static_cast<VantorStateChat*>(Main->GetChatState());
+            if (chat && chat->SubState() == VantorStateChat::CHATTING && chat->FriendsKnown())
+                return true;
+            poll(nullptr, 0, 2);
+        }
+        return false;
+    }
 };
 
 int s_leaderboards = 0;
@@ -202,6 +221,69 @@ TEST_F(MenuScreen, SignOutLeaderboardAndLeaving)
     ASSERT_TRUE(runUntil([&] { return ended = Main->Update(); }));
     EXPECT_TRUE(ended);
     EXPECT_EQ(s_leaderboards, 1);
+}
+
+TEST_F(MenuScreen, SigningOutAndLeavingSignChatOutToo)
+{
+    const struct
+    {
+        const char* Name;
+        int Item;
+        bool ChatOut;
+    } cases[] = {{"sign out", 1027, true}, {"back", 0, true}, {"leaderboard", 1030, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(signIn());
+        vantor::CorvixChat* chat = VantorState::m_gl_chat;
+        ASSERT_NE(chat->m_client, nullptr);
+        menu()->OnMenuItemClicked(c.Item);
+        EXPECT_EQ(chat->m_client == nullptr, c.ChatOut);
+        EXPECT_EQ(chat->m_connected, !c.ChatOut);
+        EXPECT_TRUE(runUntil([&] { return functions().back() == 17; })) << "the sign-out";
+    }
+}
+
+TEST_F(MenuScreen, RefreshAndRoomJoinTimesCountAcrossTheClocksRestart)
+{
+    struct SCase
+    {
+        const char* Name;
+        bool Room;   // a room's join time-out, else the periodic refresh
+        int Before;  // ms before the section's clock starts again
+        int Elapsed; // ms after the start
+        bool Fires;
+    };
+    const int refresh = VantorStateMenu::kRefreshMS, join = VantorStateChat::kJoinTimeout;
+    const std::vector<SCase> cases = {
+        {"refresh on the minute", false, 1000, refresh, false},
+        {"refresh past the minute", false, 1, refresh + 1, true},
+        {"join on the limit", true, 1000, join, false},
+        {"join past the limit", true, 1000, join + 1, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TearDown();
+        SetUp();
+        advanceTo(kVTRClockPeriod - c.Before);
+        ASSERT_TRUE(signIn());
+        VantorStateChat* chat = nullptr;
+        if (c.Room) {
+            menu()->OnMenuItemClicked(1025);
+            ASSERT_TRUE(joined(chat));
+            // A room whose presence never comes, joined at the start.
+            chat->AddChatRoom(
+                new vantor::CorvixChatRoom(nullptr, "quiet@conference.localhost", "quiet", "bob"));
+            ASSERT_EQ(chat->SubState(), VantorStateChat::WAITING);
+        }
+        advance(c.Elapsed);
+        Main->Update();
+        if (c.Room)
+            EXPECT_EQ(chat->SubState() == VantorStateChat::CHATTING, c.Fires);
+        else
+            EXPECT_EQ(menu()->Refreshing(), c.Fires);
+    }
 }
 
 TEST_F(MenuScreen, ALostConnectionEndsOnTheLoginScreen)

@@ -462,7 +462,11 @@ TEST_F(ProfileScreen, ChoosingAnAvatarFliesToThePreviewAndGoSavesIt)
     const size_t before = functions().size();
     tap(406 + 10, 251 + 10); // Go on the main page
     ASSERT_TRUE(runUntil([&] { return Main->GetCurState()->State() == 3; }));
-    EXPECT_EQ(since(before), (std::vector<int>{71, 81}));
+    std::vector<int> sent = since(before);
+    // Back on the menu, its refresh may already have asked for the reputation.
+    if (!sent.empty() && sent.back() == 67)
+        sent.pop_back();
+    EXPECT_EQ(sent, (std::vector<int>{71, 81}));
     EXPECT_NE(request(71).find("|d|s1"), std::string::npos) << request(71);
 }
 
