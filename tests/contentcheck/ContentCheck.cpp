@@ -41,6 +41,7 @@
 #include "swf/base/file_hooks.h"
 #include "swf/menufx/DavevuVA.h"
 #include "swf/movie/player.h"
+#include "tests/contentcheck/MovieCheck.h"
 
 namespace fs = std::filesystem;
 
@@ -57,6 +58,8 @@ const char* const GameScripts = "data2/RecipeAndMinigameScripts/minigames/";
 const char* const Kitchens = "data/gfx/3d/Kitchen/";
 const char* const Icons = "data3/gfx/2d/Shared/Textures/";
 const int MinIntro = 2000;
+//! The mini-games that rank nothing; every other can reach rank 3.
+const char* const Unranked[] = {"Seasoning"};
 
 Minigame* standIn()
 {
@@ -193,7 +196,10 @@ public:
                   std::to_string(levels.size()) + " levels, not " + std::to_string(LevelCount));
         for (size_t i = 0; i < levels.size(); ++i)
             checkLevel(levels[i], i + 1);
-        checkAlone();
+        checkFirst();
+        MovieCheck::run(S.Dir, Texts,
+                        [this](const std::string& movie, const std::string& item,
+                               const std::string& what) { fault(movie, item, what); });
         return lines();
     }
 
@@ -332,6 +338,8 @@ private:
             fault(init, index + ".Name", quoted(level.name) + ", not " + quoted(expected));
         text(init, index + ".Title", level.title);
         text(init, index + ".Description", level.description);
+        Texts.LevelTitles.push_back(level.title);
+        Texts.LevelDescriptions.push_back(level.description);
         tune(init, index + ".Music", level.music);
         tune(init, index + ".MusicShort", level.musicShort);
         checkScene(level, "Level.Scene", level.scene);
@@ -362,6 +370,9 @@ private:
         text(script, "Recipe.IngredientContent", recipe.ingredientContent);
         text(script, "Recipe.IngredientDirection", recipe.ingredientDirection);
         Recipes[recipe.name] = recipe.minigames;
+        Texts.RecipeTitles.push_back(recipe.title);
+        Texts.RecipeDescriptions.push_back(recipe.description);
+        Texts.RecipeIngredients.push_back(recipe.ingredientContent);
 
         Hub.m_GameObjects->removeAll();
         GameObjectHandle dish = Hub.m_GameObjects->loadObject("endscene", recipe.endScene.c_str());
@@ -375,6 +386,7 @@ private:
         MinigameManager& games = *Hub.m_Minigames;
         games.clearMinigames();
         games.setupMinigames(recipe);
+        checkRank(recipe);
         for (const std::string& game : recipe.minigames)
             checkGame(recipe, game, level);
         games.clearMinigames();
@@ -510,6 +522,8 @@ private:
             icon(script, info.name + ".Icon", info.icon);
             text(script, info.name + ".Title", info.title);
             text(script, info.name + ".Description", info.description);
+            Texts.GameTitles.push_back(info.title);
+            Texts.GameDescriptions.push_back(info.description);
             if (info.script.empty() ||
                 !fs::is_regular_file(S.Dir + GameScripts + info.script + ".L"))
                 fault(script, info.name + ".Script", "no play script " + quoted(info.script));
@@ -525,19 +539,42 @@ private:
         }
     }
 
-    //! Each mini-game is the only game of some recipe, so that each plays
-    //! alone on a fresh save store.
-    void checkAlone()
+    //! The recipe's rank, the mean of its games' ranks rounded as the
+    //! mini-game manager rounds it, reaches 1 when each game ranks its best.
+    void checkRank(const RecipeInformation& recipe)
     {
-        std::set<std::string> alone;
+        MinigameManager& games = *Hub.m_Minigames;
+        std::vector<std::string> unranked;
+        for (const std::string& game : recipe.minigames) {
+            const bool none =
+                std::find(std::begin(Unranked), std::end(Unranked), game) != std::end(Unranked);
+            games.setRank(game.c_str(), none ? 0 : 3);
+            if (none)
+                unranked.push_back(game);
+        }
+        if (games.getAverageRank() >= 1)
+            return;
+        std::string names;
+        for (const std::string& game : unranked)
+            names += (names.empty() ? "" : ", ") + game;
+        fault(RecipeScripts + recipe.name + ".L", "Recipe.Minigames",
+              "rank 1 cannot be reached: " + (names.empty() ? "no game ranks" : names) +
+                  " ranks nothing");
+    }
+
+    //! Each mini-game is the first game of some recipe, so that each plays
+    //! first on a fresh save store.
+    void checkFirst()
+    {
+        std::set<std::string> first;
         for (const auto& recipe : Recipes) {
-            if (recipe.second.size() == 1)
-                alone.insert(recipe.second.front());
+            if (!recipe.second.empty())
+                first.insert(recipe.second.front());
         }
         for (const std::string& name : Factories) {
-            if (!alone.count(name))
+            if (!first.count(name))
                 fault(std::string(GameScripts) + "AllGames.L", "AllGames",
-                      quoted(name) + " is the only game of no recipe");
+                      quoted(name) + " is the first game of no recipe");
         }
     }
 
@@ -545,6 +582,7 @@ private:
     Application& Hub;
     const std::vector<std::string> Factories = MinigameManager::factoryNames();
     std::map<std::string, std::vector<std::string>> Recipes;
+    SCareerTexts Texts;
     std::vector<std::string> Order;
     std::map<std::string, std::vector<std::string>> Faults;
 };

@@ -10,17 +10,20 @@ namespace test
 //! game loads it, with the game's own readers and managers over a fresh
 //! save store and stand-in mini-game factories: the career (five levels of
 //! five recipes, the twenty mini-games each once in the catalogue and each
-//! the only game of some recipe), both scenes of every level, every
-//! recipe's mini-games prepared by the mini-game manager with each asset
-//! step of the loader bound to give its object, texture or movie, the
-//! kept scene holding what the play script names (station, cameras, clips
-//! spelled exactly) and what the ending needs, every end scene, icon, text
-//! in the six languages and tune.
+//! the first game of some recipe, every recipe able to reach rank 1), both
+//! scenes of every level, every recipe's mini-games prepared by the
+//! mini-game manager with each asset step of the loader bound to give its
+//! object, texture or movie, the kept scene holding what the play script
+//! names (station, cameras, clips spelled exactly) and what the ending
+//! needs, every end scene, icon, text in the six languages and tune, and
+//! the movies (MovieCheck: texts that fit their fields, buttons that do
+//! not overlap).
 class ContentCheck
 {
 public:
     //! The faults, one line each: "<script>: <key>: <what is missing>",
-    //! followed by the scenes it is missing from where it depends on them.
+    //! followed by the scenes it is missing from where it depends on them;
+    //! for a movie "<movie>: <field or buttons>: <what is wrong>".
     //! Empty when the content is sound. Needs a current OpenGL ES 1.1
     //! context, in which the game's textures are made; the hub and the
     //! global services are reset before and after.

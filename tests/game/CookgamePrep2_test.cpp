@@ -254,7 +254,9 @@ namespace
 // its right; strawberries (kind 1) and kiwis (kind 2) take turns under it,
 // each about 1.75 s, and the target asks for one kind or the other (the
 // game's random pick, the same on every run). A shake: the phone tipped to
-// x 0.5 g, then to y -0.5 g three frames on.
+// x 0.5 g, then to y -0.5 g three frames on. The recipe's glazing follows:
+// chosen in the game menu and left alone until its time is up, it adds no
+// points, and the recipe's score is the seasoning's.
 const SRgb Crust{220, 170, 90}, TartBoard{90, 70, 50}, TargetStrawberry{236, 113, 141};
 
 test::RoadScript shaken(const std::vector<long>& frames)
@@ -268,7 +270,11 @@ test::RoadScript shaken(const std::vector<long>& frames)
         s.line(frame + 3, "tilt 0 -0.5 -0.8");
         s.line(frame + 6, "tilt 0 0 -1");
     }
-    s.shot(5400, "score");
+    s.shot(5500, "score");
+    s.tap(5510, 240, 262); // OK
+    s.tap(5800, 126, 146); // the glazing's slot
+    s.tap(5820, 420, 290); // Go
+    s.shot(10200, "glazed");
     return s;
 }
 
@@ -278,20 +284,21 @@ test::RoadScript shaken(const std::vector<long>& frames)
 // game ranks nothing; the points count.
 TEST_F(CookgamePrep2, SeasoningShakenOverMatchingFruitIsGood)
 {
-    ASSERT_TRUE(play(shaken({1821, 1925, 2240, 2869, 2975}), 5410));
+    ASSERT_TRUE(play(shaken({1821, 1925, 2240, 2869, 2975}), 10210));
 
     const test::PngImage image = shot("tart");
     EXPECT_TRUE(near(image, {240, 160}, Crust));
     EXPECT_TRUE(near(image, {130, 80}, TartBoard));
     EXPECT_TRUE(near(image, {290, 150}, TargetStrawberry));
     EXPECT_TRUE(near(shot("score"), RankBox, Rank0));
+    EXPECT_TRUE(near(shot("glazed"), RankBox, Rank0));
     EXPECT_EQ(storedCareer("FruitTart"), std::make_pair(0, 150));
 }
 
 // Shaken while the other kind passes: five BADs.
 TEST_F(CookgamePrep2, SeasoningShakenOverTheOtherFruitIsBad)
 {
-    ASSERT_TRUE(play(shaken({2030, 2135, 2345, 2450, 2555}), 5410));
+    ASSERT_TRUE(play(shaken({2030, 2135, 2345, 2450, 2555}), 10210));
 
     EXPECT_TRUE(near(shot("score"), RankBox, Rank0));
     EXPECT_EQ(storedCareer("FruitTart"), std::make_pair(0, 50));

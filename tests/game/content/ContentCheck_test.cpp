@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,8 @@
 
 #include "tests/game/content/ContentDir.h"
 #include "tests/support/GLTest.h"
+#include "tools/content/MovieDescription.h"
+#include "tools/strings/StringTableWriter.h"
 
 namespace fs = std::filesystem;
 using test::ContentCheck;
@@ -28,16 +32,25 @@ protected:
     void SetUp() override
     {
         GLTest::SetUp();
-        std::string pattern = ::testing::TempDir() + "contentcheck_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        Copy = pattern + "/";
-        for (const char* part : {"data2", "fonts", "data.pak", "data3.pak"})
-            fs::copy(contentDir() + part, Copy + part, fs::copy_options::recursive);
+        copy();
     }
     void TearDown() override
     {
         std::error_code ignored;
         fs::remove_all(Copy, ignored);
+    }
+
+    //! A fresh copy in place of the last.
+    void copy()
+    {
+        std::error_code ignored;
+        if (!Copy.empty())
+            fs::remove_all(Copy, ignored);
+        std::string pattern = ::testing::TempDir() + "contentcheck_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        Copy = pattern + "/";
+        for (const char* part : {"data2", "fonts", "data.pak", "data3.pak"})
+            fs::copy(contentDir() + part, Copy + part, fs::copy_options::recursive);
     }
 
     //! Replaces the first occurrence of the text in the copy's file.
@@ -53,8 +66,63 @@ protected:
         std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
     }
 
+    static std::string source(const std::string& file)
+    {
+        std::ifstream in(std::string(VIZ_SOURCE_DIR) + "/content/" + file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    //! Writes the sheet into the copy with the key's text in the language
+    //! (0 English ... 5 Spanish) replaced.
+    void retext(const std::string& sheet, const std::string& key, int language,
+                const std::string& text)
+    {
+        tools::strings::SStringTable table;
+        std::string error;
+        ASSERT_TRUE(tools::strings::StringTableWriter::parse(source("strings/" + sheet + ".txt"),
+                                                             table, error))
+            << error;
+        const auto at = std::find(table.Keys.begin(), table.Keys.end(), key);
+        ASSERT_NE(at, table.Keys.end()) << key;
+        table.Texts[static_cast<size_t>(at - table.Keys.begin())][static_cast<size_t>(language)] =
+            text;
+        ASSERT_TRUE(
+            tools::strings::StringTableWriter::writeSheet(table, Copy + "data2/text", sheet, error))
+            << error;
+    }
+
+    //! Writes the movie into the copy from its description with a line
+    //! replaced.
+    void rebuild(const std::string& movie, const std::string& from, const std::string& to)
+    {
+        std::string text = source("movies/" + movie + ".menu");
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << movie << ": " << from;
+        text.replace(at, from.size(), to);
+        tools::content::SMovieDescription description;
+        std::string error;
+        ASSERT_TRUE(tools::content::SMovieDescription::parse(text, movie, description, error))
+            << error;
+        const std::vector<uint8_t> bytes = description.builder().bytes();
+        std::ofstream(Copy + "data2/gfx/2d/" + description.Folder + "/" + movie + ".S",
+                      std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+
     std::string Copy;
 };
+
+//! The lines that start with the text.
+std::vector<std::string> startingWith(const std::vector<std::string>& lines,
+                                      const std::string& start)
+{
+    std::vector<std::string> out;
+    for (const std::string& line : lines)
+        if (line.compare(0, start.size(), start) == 0)
+            out.push_back(line);
+    return out;
+}
 
 const char* const Recipes = "data2/RecipeAndMinigameScripts/recipes/";
 const char* const Games = "data2/RecipeAndMinigameScripts/minigames/";
@@ -107,4 +175,87 @@ TEST_F(ContentCheckTest, ImagesAndMoviesMustBeMadeByTheLoader)
                                          "gfx/2d/Menu/Gone.S",
                   std::string(Recipes) + "GardenSalad.L: Ingredient.Cut.NoPic: cannot load image "
                                          "data3/gfx/2d/Shared/Textures/None.tga"}));
+}
+
+// Texts too long for their fields in one language: a word wider than the
+// field's line, which the player breaks, or more lines than the field
+// holds; the field's own text or one the menus write into it.
+TEST_F(ContentCheckTest, ATextThatDoesNotFitItsFieldNamesMovieFieldAndLanguage)
+{
+    struct SCase
+    {
+        const char* Sheet;
+        const char* Key;
+        int Language;
+        const char* Text;
+        //! The start of the fault's line and what it says further on.
+        const char* Line;
+        const char* What;
+    } cases[] = {
+        {"menu", "RESET", 2, "Spielstandzurücksetzungsbestätigung",
+         "data2/gfx/2d/Menu/OPTIONS.S: LC_MENU_RESET: LC_MENU_RESET in German: ",
+         "the word \"Spielstandzurücksetzungsbestätigung\""},
+        {"menu", "MUSIC", 3, "La musique de la cuisine",
+         "data2/gfx/2d/Menu/OPTIONS.S: LC_MENU_MUSIC: LC_MENU_MUSIC in French: ",
+         "lines of 18 px run past the field's 28 px"},
+        {"menu", "YES", 1, "はいはいはいはいはいはいはいはいはいはいはいはいはい",
+         "data2/gfx/2d/Menu/PopupMenu2.S: LC_MENU_YES: LC_MENU_YES in Japanese: ", "lines of"},
+        {"game", "FRUITTART_TITLE", 5, "Tarta de frutas con crema pastelera y almendras",
+         "data2/gfx/2d/Menu/GameMenu2.S: Recipe.Title: LC_GAME_FRUITTART_TITLE in Spanish: ",
+         "lines of 22 px run past the field's 32 px"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.Line);
+        copy();
+        retext(c.Sheet, c.Key, c.Language, c.Text);
+        const std::vector<std::string> faults = ContentCheck::run(Copy);
+        size_t named = 0;
+        for (const std::string& line : startingWith(faults, c.Line))
+            named += line.find(c.What) != std::string::npos;
+        EXPECT_EQ(named, 1u) << ::testing::PrintToString(faults);
+        // Only the planted text is at fault.
+        for (const std::string& fault : faults)
+            EXPECT_NE(fault.find(c.Key), std::string::npos) << fault;
+    }
+}
+
+// Buttons, or a slider and a button, shown together on a page of the menu
+// that overlap; the pop-up's Yes and OK, which overlap but show by turns,
+// never fault.
+TEST_F(ContentCheckTest, OverlappingButtonsOfAPageAreNamed)
+{
+    struct SCase
+    {
+        const char* Movie;
+        const char* From;
+        const char* To;
+        const char* Line;
+    } cases[] = {
+        {"OPTIONS", "button btnLanguage 300 218", "button btnLanguage 260 218",
+         "data2/gfx/2d/Menu/OPTIONS.S: btnLanguage, btnReset: two buttons overlap"},
+        {"OPTIONS", "button btnTutorialOn 140 168", "button btnTutorialOn 140 40",
+         "data2/gfx/2d/Menu/OPTIONS.S: MusicVolumeRect, btnTutorialOn: a slider and a button "
+         "overlap"},
+        // On the options page, which a function of the menu turns to.
+        {"IGM_2", "button Options.btnBack 140 222", "button Options.btnBack 140 160",
+         "data2/gfx/2d/InGameMenu/IGM_2.S: Options.SoundRect, Options.btnBack: a slider and a "
+         "button overlap"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.Line);
+        copy();
+        rebuild(c.Movie, c.From, c.To);
+        EXPECT_EQ(ContentCheck::run(Copy), std::vector<std::string>{c.Line});
+    }
+}
+
+// Seasoning ranks nothing: a recipe of it alone can never be passed.
+TEST_F(ContentCheckTest, ARecipeThatCannotReachRankOneIsNamed)
+{
+    change(std::string(Recipes) + "FruitTart.L", "Minigames = { \"Seasoning\", \"Glaze\" }",
+           "Minigames = { \"Seasoning\" }");
+    EXPECT_EQ(ContentCheck::run(Copy),
+              (std::vector<std::string>{std::string(Recipes) +
+                                        "FruitTart.L: Recipe.Minigames: rank 1 cannot be reached: "
+                                        "Seasoning ranks nothing"}));
 }

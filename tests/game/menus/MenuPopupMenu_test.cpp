@@ -140,7 +140,7 @@ TEST_F(TrophyTest, TheListFollowsDragsInsideItsRectangleWithinItsLimits)
     } cases[] = {{240, 200, 100, -58, -58},
                  {240, 250, -900, -998, -998},
                  {240, 20, 250, 42, 42},
-                 {460, 200, 50, 42, 42},
+                 {60, 200, 50, 42, 42},
                  {240, 300, 100, 42, 42}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.y0 * 10000 + c.y1);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace test
+{
+
+//! The texts of the career the menus write into their fields at run time,
+//! as string keys.
+struct SCareerTexts
+{
+    std::vector<std::string> LevelTitles, LevelDescriptions;
+    std::vector<std::string> RecipeTitles, RecipeDescriptions, RecipeIngredients;
+    std::vector<std::string> GameTitles, GameDescriptions;
+};
+
+//! Checks the movies written below "data2/gfx/2d/" of an application
+//! directory with the game's menu layer and the fonts the movies name:
+//! every text fits its field in each of the six languages, and no two
+//! buttons, or a slider and a button, that show together overlap.
+//!
+//! A text fits when none of its words is wider than the line the player
+//! lays it out in (the word would be broken) and its lines, as the player
+//! lays them out, are no taller than the field. The texts are each field's
+//! own (localised for fields named with "LC_") and the career's texts the
+//! menus write into their fields.
+//!
+//! Buttons are the characters the menu layer and the menus take for
+//! buttons, named with "btn", enabled or not; sliders are the areas the
+//! options read a finger's place in. Two of them show together
+//! on the movie's first frame or after one of the top clip's functions
+//! (the pages the game turns to), unless some such function shows one of
+//! them without the other: the game then shows them by turns.
+class MovieCheck
+{
+public:
+    //! Told each fault: the movie's path in the directory, the field or the
+    //! pair of names, and what is wrong.
+    typedef std::function<void(const std::string& movie, const std::string& item,
+                               const std::string& what)>
+        Fault;
+
+    //! Needs the game's services over the directory as the content check
+    //! sets them up (string tables, settings, the menu layer and its movie
+    //! opener); puts the language back.
+    static void run(const std::string& applicationDirectory, const SCareerTexts& texts,
+                    const Fault& fault);
+};
+
+} // namespace test
