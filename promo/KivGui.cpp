@@ -5,6 +5,7 @@
 #include "engine/ViriroreDevice.h"
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/video/IVideoDriver.h"
+#include "engine/video/gles/CCommonGLDriver.h"
 #include "game/core/EAGLView.h"
 #include "game/core/GameLog.h"
 #include "game/core/ShellServices.h"
@@ -129,6 +130,10 @@ void KivGui::drawThroughDriver(gui::IGUIElement* element)
     video::IVideoDriver* driver = element->getEnvironment()->getVideoDriver();
     if (!driver)
         return;
+    // The pages draw in GL directly: GL gets back the state the driver
+    // believes it holds before the driver draws.
+    if (auto* glDriver = dynamic_cast<video::CCommonGLDriver*>(driver))
+        glDriver->restoreGLState();
     // The pages stand upright: 2-D in portrait points.
     driver->setOrthoOrientation(video::EOO_0);
     driver->beginScene2D();
