@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <thread>
 
 #include "engine/Keycodes.h"
@@ -14,10 +15,12 @@
 #include "platform/UprightView.h"
 #include "platform/gl/GLDispatch.h"
 #include "promo/KIV.h"
+#include "promo/KivFiles.h"
 #include "promo/KivGame.h"
 #include "promo/KivMath.h"
 #include "promo/KivReviewPage.h"
 #include "promo/KivTexture.h"
+#include "promo/KivcStr.h"
 #include "promo/PromotionSection.h"
 #include "tests/support/FakeHttp.h"
 #include "tests/support/GLTest.h"
@@ -929,6 +932,30 @@ TEST_F(KIVTest, AnAlertIsAMessageBoxOverThePages)
     EXPECT_FALSE(kiv.m_gui->alertShown());
     tap(kiv, 200, 460);
     EXPECT_EQ(kiv.m_tabBar.selected(), 3);
+}
+
+TEST_F(KIVTest, ReviewEntryErrorsAreAlertsOverThePage)
+{
+    writeGames({1});
+    Folders.bundle("strings.bar", contentFile("strings.bar"));
+    KIV kiv(0);
+    ASSERT_TRUE(runTo(kiv, 6));
+    tap(kiv, 280, 460);
+    kiv.PaintKiv();
+    ASSERT_EQ(kiv.m_tabBar.viewId(), 3);
+    tap(kiv, 240, 128); // send, the placeholders left in
+    ASSERT_TRUE(kiv.m_gui->alertShown());
+    std::vector<viz::gui::IGUIElement*> todo = {kiv.m_gui->root()->getChildren().getLast()};
+    std::wstring message;
+    while (!todo.empty()) {
+        viz::gui::IGUIElement* e = todo.back();
+        todo.pop_back();
+        if (e->getType() == viz::gui::EGUIET_STATIC_TEXT)
+            message = e->getText();
+        for (viz::u32 i = 0; i < e->getChildren().size(); ++i)
+            todo.push_back(e->getChildren()[i]);
+    }
+    EXPECT_EQ(message, kivWide(KivcStr::GetNSString(31).c_str())) << "the e-mail's message";
 }
 
 } // namespace
