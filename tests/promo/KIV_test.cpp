@@ -914,18 +914,27 @@ TEST_F(KIVTest, AnAlertIsAMessageBoxOverThePages)
     // The alert is modal: the tab bar waits.
     tap(kiv, 200, 460);
     EXPECT_EQ(kiv.m_tabBar.selected(), 0);
-    // Its OK button closes it.
+    // The box, its message and its button stand whole on the portrait page.
+    const viz::core::rect<viz::s32> screen(0, 0, test::GLTest::Width, test::GLTest::Height);
     viz::gui::IGUIElement* box = kiv.m_gui->root()->getChildren().getLast();
     std::vector<viz::gui::IGUIElement*> todo = {box};
     viz::gui::IGUIElement* ok = nullptr;
-    while (!todo.empty() && !ok) {
+    while (!todo.empty()) {
         viz::gui::IGUIElement* e = todo.back();
         todo.pop_back();
-        if (e->getType() == viz::gui::EGUIET_BUTTON)
+        const viz::core::rect<viz::s32> r = e->getAbsoluteRect();
+        EXPECT_TRUE(
+            screen.isPointInside(r.UpperLeftCorner) &&
+            screen.isPointInside(r.LowerRightCorner - viz::core::position2d<viz::s32>(1, 1)))
+            << "element of type " << e->getType() << " at " << r.UpperLeftCorner.X << ", "
+            << r.UpperLeftCorner.Y << " to " << r.LowerRightCorner.X << ", "
+            << r.LowerRightCorner.Y;
+        if (!ok && e->getType() == viz::gui::EGUIET_BUTTON)
             ok = e;
         for (viz::u32 i = 0; i < e->getChildren().size(); ++i)
             todo.push_back(e->getChildren()[i]);
     }
+    // Its OK button closes it.
     ASSERT_NE(ok, nullptr);
     const viz::core::position2d<viz::s32> at = ok->getAbsoluteRect().getCenter();
     tap(kiv, float(at.X), float(at.Y));
