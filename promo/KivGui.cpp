@@ -1,10 +1,13 @@
 #include "promo/KivGui.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/ViriroreDevice.h"
 #include "engine/gui/IGUIEnvironment.h"
+#include "engine/gui/IGUISkin.h"
 #include "engine/video/IVideoDriver.h"
+#include "engine/video/gles/CCommonGLDriver.h"
 #include "game/core/EAGLView.h"
 #include "game/core/GameLog.h"
 #include "game/core/ShellServices.h"
@@ -129,6 +132,10 @@ void KivGui::drawThroughDriver(gui::IGUIElement* element)
     video::IVideoDriver* driver = element->getEnvironment()->getVideoDriver();
     if (!driver)
         return;
+    // The pages draw in GL directly: GL gets back the state the driver
+    // believes it holds before the driver draws.
+    if (auto* glDriver = dynamic_cast<video::CCommonGLDriver*>(driver))
+        glDriver->restoreGLState();
     // The pages stand upright: 2-D in portrait points.
     driver->setOrthoOrientation(video::EOO_0);
     driver->beginScene2D();
@@ -142,7 +149,16 @@ void KivGui::alert(const char* title, const char* message, const char* button)
     if (!m_root)
         return;
     const std::wstring caption = kivWide(title), text = kivWide(message);
+    // The skin's boxes are sized for the landscape screen; on the portrait
+    // page a box stands 20 points in from either side.
+    gui::IGUISkin* skin = m_environment->getSkin();
+    const s32 width = skin ? skin->getSize(gui::EGDS_MESSAGE_BOX_WIDTH) : 0;
+    if (skin)
+        skin->setSize(gui::EGDS_MESSAGE_BOX_WIDTH,
+                      std::min(width, m_root->getRelativeRect().getWidth() - 40));
     m_environment->addMessageBox(caption.c_str(), text.c_str(), true, gui::EMBF_OK, m_root);
+    if (skin)
+        skin->setSize(gui::EGDS_MESSAGE_BOX_WIDTH, width);
 }
 
 bool KivGui::alertShown() const

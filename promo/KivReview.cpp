@@ -29,10 +29,15 @@ bool endsWith(std::string text, const char* tail)
            text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// Over the promotion's pages while it shows.
 void alert(int title, int message)
 {
-    showAlert(KivcStr::GetNSString(title).c_str(), KivcStr::GetNSString(message).c_str(),
-              KivcStr::GetNSString(19).c_str());
+    const std::string caption = KivcStr::GetNSString(title), text = KivcStr::GetNSString(message),
+                      button = KivcStr::GetNSString(19);
+    if (KIV::s_kivInstance)
+        KIV::s_kivInstance->alert(caption.c_str(), text.c_str(), button.c_str());
+    else
+        showAlert(caption.c_str(), text.c_str(), button.c_str());
 }
 
 } // namespace

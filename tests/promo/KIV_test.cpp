@@ -1,20 +1,26 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <thread>
 
 #include "engine/Keycodes.h"
 #include "engine/gui/IGUIElement.h"
+#include "engine/gui/IGUIEnvironment.h"
+#include "engine/gui/IGUISkin.h"
 #include "game/core/ShellServices.h"
 #include "platform/UprightView.h"
 #include "platform/gl/GLDispatch.h"
 #include "promo/KIV.h"
+#include "promo/KivFiles.h"
 #include "promo/KivGame.h"
 #include "promo/KivMath.h"
 #include "promo/KivReviewPage.h"
 #include "promo/KivTexture.h"
+#include "promo/KivcStr.h"
 #include "promo/PromotionSection.h"
 #include "tests/support/FakeHttp.h"
 #include "tests/support/GLTest.h"
@@ -546,6 +552,87 @@ TEST_F(KIVTest, ReviewCaptionsStandWholeLeftOfTheirFields)
     EXPECT_EQ(covered, 0);
 }
 
+TEST_F(KIVTest, ReviewInputsAndAlertsDrawTheirTextsAsGlyphsOverThePromotionsOwnDrawing)
+{
+    writeGames({1});
+    // The real window pictures, strings and fonts: the page draws its
+    // textures and texts in GL before the inputs draw through the driver.
+    for (const char* name : {"window", "strings.bar", "font12", "font14", "font15", "font16",
+                             "font18", "font20", "font22"}) {
+        const test::Bytes bytes = contentFile(name);
+        ASSERT_FALSE(bytes.empty()) << name;
+        Folders.bundle(name, bytes);
+    }
+    KIV kiv(0);
+    ASSERT_TRUE(runTo(kiv, 6));
+    kiv.handleTouch({3, 280, 460, 280, 460, 1});
+    kiv.PaintKiv();
+    ASSERT_EQ(kiv.m_tabBar.viewId(), 3);
+    std::vector<viz::gui::IGUIElement*> fields;
+    const viz::core::array<viz::gui::IGUIElement*>& children =
+        kiv.m_stacks[4].front()->getChildren();
+    for (viz::u32 i = 0; i < children.size(); ++i)
+        if (children[i]->getType() == viz::gui::EGUIET_EDIT_BOX)
+            fields.push_back(children[i]);
+    ASSERT_EQ(fields.size(), 3u);
+
+    // The page alone, then with its inputs over it.
+    for (viz::gui::IGUIElement* field : fields)
+        field->setVisible(false);
+    kiv.PaintKiv();
+    const std::vector<test::SPixel> page = readRows(0, test::GLTest::Height);
+    for (viz::gui::IGUIElement* field : fields)
+        field->setVisible(true);
+    kiv.PaintKiv();
+    const std::vector<test::SPixel> shown = readRows(0, test::GLTest::Height);
+
+    const auto brown = [](const test::SPixel& p) {
+        return std::abs(p.R - 145) <= 4 && std::abs(p.G - 98) <= 4 && std::abs(p.B - 71) <= 4;
+    };
+    const char* names[3] = {"nickname", "e-mail", "review text"};
+    for (size_t f = 0; f < fields.size(); ++f) {
+        SCOPED_TRACE(names[f]);
+        const viz::core::rect<viz::s32> box = fields[f]->getAbsoluteRect();
+        int inked = 0, changed = 0, whitened = 0, area = 0;
+        for (int y = box.UpperLeftCorner.Y; y < box.LowerRightCorner.Y; ++y)
+            for (int x = box.UpperLeftCorner.X; x < box.LowerRightCorner.X; ++x) {
+                const size_t at = size_t(y * test::GLTest::Width + x);
+                ++area;
+                inked += brown(shown[at]);
+                changed += shown[at] != page[at];
+                whitened += shown[at] != page[at] && shown[at] == test::SPixel{255, 255, 255, 255};
+            }
+        EXPECT_GT(inked, 20) << "the placeholder's glyphs in the inputs' brown";
+        // Glyphs cover a part of the box; the page shows between them.
+        EXPECT_LT(changed, area / 3);
+        EXPECT_EQ(whitened, 0) << "no untextured glyph quads";
+    }
+
+    // An alert over the page (the hidden test mode's, tapped in the lower
+    // corners) writes its message in glyphs on its pane.
+    for (char c : std::string("21222122"))
+        kiv.handleTouch(c == '1' ? SKivTouch{0, 10, 400, 10, 400, 1}
+                                 : SKivTouch{0, 300, 420, 300, 420, 1});
+    ASSERT_TRUE(kiv.m_gui->alertShown());
+    kiv.PaintKiv();
+    viz::gui::IGUIElement* alert = kiv.m_gui->root()->getChildren().getLast();
+    while (alert && alert->getType() != viz::gui::EGUIET_MESSAGE_BOX)
+        alert = alert->getChildren().empty() ? nullptr : alert->getChildren()[0];
+    ASSERT_NE(alert, nullptr);
+    viz::core::rect<viz::s32> pane = alert->getAbsoluteRect();
+    pane.clipAgainst(viz::core::rect<viz::s32>(0, 0, test::GLTest::Width, test::GLTest::Height));
+    const std::vector<test::SPixel> over = readRows(0, test::GLTest::Height);
+    const viz::video::SColor text =
+        kiv.m_gui->environment()->getSkin()->getColor(viz::gui::EGDC_BUTTON_TEXT);
+    const test::SPixel ink{uint8_t(text.getRed()), uint8_t(text.getGreen()),
+                           uint8_t(text.getBlue()), 255};
+    int inked = 0;
+    for (int y = pane.UpperLeftCorner.Y + 4; y < pane.LowerRightCorner.Y - 4; ++y)
+        for (int x = pane.UpperLeftCorner.X + 4; x < pane.LowerRightCorner.X - 4; ++x)
+            inked += over[size_t(y * test::GLTest::Width + x)] == ink;
+    EXPECT_GT(inked, 30) << "the message's glyphs in the skin's text colour";
+}
+
 TEST_F(KIVTest, ScreenshotWorkersOutliveAClosedPromotion)
 {
     writeGames({1, 2});
@@ -827,24 +914,57 @@ TEST_F(KIVTest, AnAlertIsAMessageBoxOverThePages)
     // The alert is modal: the tab bar waits.
     tap(kiv, 200, 460);
     EXPECT_EQ(kiv.m_tabBar.selected(), 0);
-    // Its OK button closes it.
+    // The box, its message and its button stand whole on the portrait page.
+    const viz::core::rect<viz::s32> screen(0, 0, test::GLTest::Width, test::GLTest::Height);
     viz::gui::IGUIElement* box = kiv.m_gui->root()->getChildren().getLast();
     std::vector<viz::gui::IGUIElement*> todo = {box};
     viz::gui::IGUIElement* ok = nullptr;
-    while (!todo.empty() && !ok) {
+    while (!todo.empty()) {
         viz::gui::IGUIElement* e = todo.back();
         todo.pop_back();
-        if (e->getType() == viz::gui::EGUIET_BUTTON)
+        const viz::core::rect<viz::s32> r = e->getAbsoluteRect();
+        EXPECT_TRUE(
+            screen.isPointInside(r.UpperLeftCorner) &&
+            screen.isPointInside(r.LowerRightCorner - viz::core::position2d<viz::s32>(1, 1)))
+            << "element of type " << e->getType() << " at " << r.UpperLeftCorner.X << ", "
+            << r.UpperLeftCorner.Y << " to " << r.LowerRightCorner.X << ", "
+            << r.LowerRightCorner.Y;
+        if (!ok && e->getType() == viz::gui::EGUIET_BUTTON)
             ok = e;
         for (viz::u32 i = 0; i < e->getChildren().size(); ++i)
             todo.push_back(e->getChildren()[i]);
     }
+    // Its OK button closes it.
     ASSERT_NE(ok, nullptr);
     const viz::core::position2d<viz::s32> at = ok->getAbsoluteRect().getCenter();
     tap(kiv, float(at.X), float(at.Y));
     EXPECT_FALSE(kiv.m_gui->alertShown());
     tap(kiv, 200, 460);
     EXPECT_EQ(kiv.m_tabBar.selected(), 3);
+}
+
+TEST_F(KIVTest, ReviewEntryErrorsAreAlertsOverThePage)
+{
+    writeGames({1});
+    Folders.bundle("strings.bar", contentFile("strings.bar"));
+    KIV kiv(0);
+    ASSERT_TRUE(runTo(kiv, 6));
+    tap(kiv, 280, 460);
+    kiv.PaintKiv();
+    ASSERT_EQ(kiv.m_tabBar.viewId(), 3);
+    tap(kiv, 240, 128); // send, the placeholders left in
+    ASSERT_TRUE(kiv.m_gui->alertShown());
+    std::vector<viz::gui::IGUIElement*> todo = {kiv.m_gui->root()->getChildren().getLast()};
+    std::wstring message;
+    while (!todo.empty()) {
+        viz::gui::IGUIElement* e = todo.back();
+        todo.pop_back();
+        if (e->getType() == viz::gui::EGUIET_STATIC_TEXT)
+            message = e->getText();
+        for (viz::u32 i = 0; i < e->getChildren().size(); ++i)
+            todo.push_back(e->getChildren()[i]);
+    }
+    EXPECT_EQ(message, kivWide(KivcStr::GetNSString(31).c_str())) << "the e-mail's message";
 }
 
 } // namespace

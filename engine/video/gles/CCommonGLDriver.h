@@ -150,6 +150,11 @@ public:
     void resetScissor() override;
     void setColorMask(bool red, bool green, bool blue, bool alpha) override;
     void setDepthRange(f32 zNear, f32 zFar) override;
+    //! For callers that draw with GL directly between the driver's draws:
+    //! sends GL again the state the driver shadows (texture stages and their
+    //! environments, client arrays, buffer bindings, colour material, depth
+    //! writes), and has the next draw re-apply its material and matrices.
+    void restoreGLState();
     void setFog(SColor color, bool linearFog, f32 start, f32 end, f32 density, bool pixelFog,
                 bool rangeFog) override;
     void setAmbientLight(const SColorf& color) override;

@@ -168,6 +168,63 @@ void CCommonGLDriver::setDepthRange(f32 zNear, f32 zFar)
     platform::gl.glDepthRangef(zNear, zFar);
 }
 
+// Foreign GL drawing ---------------------------------------------------------------
+
+void CCommonGLDriver::restoreGLState()
+{
+    flush();
+    const auto enableIf = [](GLenum cap, bool on) {
+        if (on)
+            platform::gl.glEnable(cap);
+        else
+            platform::gl.glDisable(cap);
+    };
+    const auto enableArrayIf = [](GLenum array, bool on) {
+        if (on)
+            platform::gl.glEnableClientState(array);
+        else
+            platform::gl.glDisableClientState(array);
+    };
+    static const GLenum intParameters[] = {
+        GL_TEXTURE_ENV_MODE, GL_COMBINE_RGB,  GL_COMBINE_ALPHA,  GL_SRC0_RGB,
+        GL_SRC0_ALPHA,       GL_OPERAND0_RGB, GL_OPERAND0_ALPHA, GL_SRC1_RGB,
+        GL_SRC1_ALPHA,       GL_OPERAND1_RGB, GL_OPERAND1_ALPHA, GL_SRC2_RGB,
+        GL_SRC2_ALPHA,       GL_OPERAND2_RGB, GL_OPERAND2_ALPHA};
+    const s32 units = core::min_(TextureUnitCount, static_cast<s32>(MATERIAL_MAX_TEXTURES));
+    for (s32 u = 0; u < units; ++u) {
+        const GLenum unit = GL_TEXTURE0 + static_cast<GLenum>(u);
+        if (MultiTextureExtension) {
+            platform::gl.glActiveTexture(unit);
+            platform::gl.glClientActiveTexture(unit);
+        }
+        // A stage is enabled exactly while a texture is bound to it.
+        const ITexture* texture = BoundTextures[u];
+        enableIf(GL_TEXTURE_2D, texture != nullptr);
+        platform::gl.glBindTexture(GL_TEXTURE_2D, texture ? getTextureGLName(texture) : 0);
+        STexEnvCache& env = TexEnvCache[u];
+        for (GLenum pname : intParameters)
+            platform::gl.glTexEnvi(GL_TEXTURE_ENV, pname, *env.intParameter(pname));
+        platform::gl.glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, env.RGBScale);
+        platform::gl.glTexEnvf(GL_TEXTURE_ENV, GL_ALPHA_SCALE, env.AlphaScale);
+        enableArrayIf(GL_TEXTURE_COORD_ARRAY, EnabledArrays & (EVCM_TCOORD0 << u));
+    }
+    if (MultiTextureExtension) {
+        platform::gl.glActiveTexture(ActiveTextureUnit);
+        platform::gl.glClientActiveTexture(ClientActiveTextureUnit);
+    }
+    platform::gl.glEnableClientState(GL_VERTEX_ARRAY);
+    enableArrayIf(GL_NORMAL_ARRAY, EnabledArrays & EVCM_NORMAL);
+    enableArrayIf(GL_COLOR_ARRAY, EnabledArrays & EVCM_COLOR);
+    platform::gl.glBindBuffer(GL_ARRAY_BUFFER, BoundArrayBuffer);
+    platform::gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, BoundElementArrayBuffer);
+    enableIf(GL_COLOR_MATERIAL, ColorMaterialEnabled);
+    platform::gl.glDepthMask(DepthMaskEnabled ? GL_TRUE : GL_FALSE);
+    // Matrices are loaded into the model-view stack unless told otherwise.
+    platform::gl.glMatrixMode(GL_MODELVIEW);
+    ForceStateReset = true;
+    TransformDirty |= ETD_PENDING;
+}
+
 // Fog and lights -----------------------------------------------------------------
 
 void CCommonGLDriver::setFog(SColor color, bool linearFog, f32 start, f32 end, f32 density,

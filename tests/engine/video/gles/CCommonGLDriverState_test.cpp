@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "engine/video/CImage.h"
 #include "engine/video/IImage.h"
 #include "engine/video/SLight.h"
 #include "tests/support/GLDriverTest.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Ref.h"
 
 using namespace viz;
 using namespace viz::video;
@@ -226,6 +228,41 @@ TEST_F(GLFrameState, ADestroyedTextureLeavesNoShadow)
     Driver->removeTextureFromShadows(&texture);
     EXPECT_EQ(Driver->getCurrentTexture(0), nullptr);
     EXPECT_EQ(Driver->getCurrentRenderTargetSize(), core::dimension2d<s32>(320, 480));
+}
+
+TEST_F(GLFrameState, RestoredStateLetsTheDriverDrawAfterForeignGLCalls)
+{
+    test::Ref<IImage> image(new (EMH_DEFAULT) CImage(ECF_A8R8G8B8, core::dimension2d<s32>(4, 4)));
+    image->fill(SColor(255, 0, 0, 255));
+    ITexture* texture = Driver->addTexture("blue", image.get());
+    ASSERT_NE(texture, nullptr);
+    const auto drawAt = [&](s32 x) {
+        Driver->beginScene2D();
+        Driver->draw2DImage(texture, core::rect<s32>(x, 0, x + 32, 32), core::rect<s32>(0, 0, 4, 4),
+                            nullptr, nullptr, false);
+        Driver->endScene2D();
+    };
+    const test::SPixel blue{0, 0, 255, 255};
+    drawAt(0);
+    ASSERT_EQ(readPixel(10, 10), blue);
+
+    // Drawing with GL directly changes what the driver shadows.
+    const auto& gl = platform::gl;
+    GLuint other = 0;
+    gl.glGenTextures(1, &other);
+    gl.glBindTexture(GL_TEXTURE_2D, other);
+    gl.glDisable(GL_TEXTURE_2D);
+    gl.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
+    gl.glDisableClientState(GL_COLOR_ARRAY);
+    gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    gl.glColor4f(1, 1, 1, 1);
+    gl.glMatrixMode(GL_PROJECTION);
+
+    Driver->restoreGLState();
+    drawAt(40);
+    EXPECT_EQ(readPixel(50, 10), blue);
+    EXPECT_EQ(getInteger(GL_MATRIX_MODE), GL_MODELVIEW);
+    gl.glDeleteTextures(1, &other);
 }
 
 TEST_F(GLFrameState, ScreenshotIsTopRowFirstWithTightRows)
