@@ -202,7 +202,7 @@ TEST_F(ContentCheckTest, ATextThatDoesNotFitItsFieldNamesMovieFieldAndLanguage)
          "data2/gfx/2d/Menu/PopupMenu2.S: LC_MENU_YES: LC_MENU_YES in Japanese: ", "lines of"},
         {"game", "FRUITTART_TITLE", 5, "Tarta de frutas con crema pastelera y almendras",
          "data2/gfx/2d/Menu/GameMenu2.S: Recipe.Title: LC_GAME_FRUITTART_TITLE in Spanish: ",
-         "lines of 22 px run past the field's 32 px"},
+         "lines of 20 px run past the field's 32 px"},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.Line);

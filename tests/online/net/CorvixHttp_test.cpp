@@ -12,6 +12,7 @@
 
 #include "game/core/Application.h"
 #include "online/net/CorvixHttpClient.h"
+#include "tests/support/LoopbackListener.h"
 #include "tests/support/ServiceTest.h"
 
 using test::ServiceTest;
@@ -42,28 +43,17 @@ struct SFullListener
 {
     SFullListener()
     {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        auto* any = reinterpret_cast<sockaddr*>(&address);
-        Listener = socket(AF_INET, SOCK_STREAM, 0);
-        if (Listener < 0 || bind(Listener, any, length) != 0 || listen(Listener, 0) != 0 ||
-            getsockname(Listener, any, &length) != 0)
-            return;
         // A queue of length 0 holds one connection, never accepted.
-        Filler = socket(AF_INET, SOCK_STREAM, 0);
-        if (Filler >= 0 && connect(Filler, any, length) == 0)
-            Port = ntohs(address.sin_port);
+        Filler = Full.Port ? socket(AF_INET, SOCK_STREAM, 0) : -1;
+        if (Filler >= 0 && connect(Filler, Full.any(), sizeof Full.Address) == 0)
+            Port = Full.Port;
     }
     ~SFullListener()
     {
         if (Filler >= 0)
             close(Filler);
-        if (Listener >= 0)
-            close(Listener);
     }
-    int Listener = -1;
+    test::SLoopbackListener Full{0};
     int Filler = -1;
     int Port = 0;
 };

@@ -22,6 +22,7 @@
 #include "online/service/CorvixMessage.h"
 #include "online/service/CorvixUser.h"
 #include "online/service/CorvixUserFriend.h"
+#include "tests/support/LoopbackListener.h"
 #include "tests/support/OnlineScreenTest.h"
 
 using test::screenPixel;
@@ -54,25 +55,8 @@ std::vector<SPixel> fieldRow(int y)
 //! chat sign-in to it waits for ever.
 struct SSilentChat
 {
-    SSilentChat()
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        auto* any = reinterpret_cast<sockaddr*>(&address);
-        Listener = socket(AF_INET, SOCK_STREAM, 0);
-        if (Listener >= 0 && bind(Listener, any, length) == 0 && listen(Listener, 4) == 0 &&
-            getsockname(Listener, any, &length) == 0)
-            Port = ntohs(address.sin_port);
-    }
-    ~SSilentChat()
-    {
-        if (Listener >= 0)
-            close(Listener);
-    }
-    int Listener = -1;
-    int Port = 0;
+    test::SLoopbackListener Server{4};
+    const int& Port = Server.Port;
 };
 
 } // namespace
