@@ -95,6 +95,21 @@ protected:
     }
 
     //! Runs frames until the state is reached (at most limit frames).
+    //! Taps the review tab and answers the page's edit boxes.
+    static std::vector<viz::gui::IGUIElement*> openReview(KIV& kiv)
+    {
+        kiv.handleTouch({3, 280, 460, 280, 460, 1});
+        kiv.PaintKiv();
+        std::vector<viz::gui::IGUIElement*> fields;
+        if (kiv.m_stacks[4].empty())
+            return fields;
+        const viz::core::array<viz::gui::IGUIElement*>& children =
+            kiv.m_stacks[4].front()->getChildren();
+        for (viz::u32 i = 0; i < children.size(); ++i)
+            if (children[i]->getType() == viz::gui::EGUIET_EDIT_BOX)
+                fields.push_back(children[i]);
+        return fields;
+    }
     bool runTo(KIV& kiv, int state, int limit = 20)
     {
         for (int i = 0; i < limit && kiv.state() != state; ++i)
@@ -500,15 +515,8 @@ TEST_F(KIVTest, ReviewCaptionsStandWholeLeftOfTheirFields)
     }
     KIV kiv(0);
     ASSERT_TRUE(runTo(kiv, 6));
-    kiv.handleTouch({3, 280, 460, 280, 460, 1});
-    kiv.PaintKiv();
+    const std::vector<viz::gui::IGUIElement*> fields = openReview(kiv);
     ASSERT_EQ(kiv.m_tabBar.viewId(), 3);
-    std::vector<viz::gui::IGUIElement*> fields;
-    const viz::core::array<viz::gui::IGUIElement*>& children =
-        kiv.m_stacks[4].front()->getChildren();
-    for (viz::u32 i = 0; i < children.size(); ++i)
-        if (children[i]->getType() == viz::gui::EGUIET_EDIT_BOX)
-            fields.push_back(children[i]);
     ASSERT_EQ(fields.size(), 3u);
 
     // The captions alone, then with the fields showing their placeholders.
@@ -565,15 +573,8 @@ TEST_F(KIVTest, ReviewInputsAndAlertsDrawTheirTextsAsGlyphsOverThePromotionsOwnD
     }
     KIV kiv(0);
     ASSERT_TRUE(runTo(kiv, 6));
-    kiv.handleTouch({3, 280, 460, 280, 460, 1});
-    kiv.PaintKiv();
+    const std::vector<viz::gui::IGUIElement*> fields = openReview(kiv);
     ASSERT_EQ(kiv.m_tabBar.viewId(), 3);
-    std::vector<viz::gui::IGUIElement*> fields;
-    const viz::core::array<viz::gui::IGUIElement*>& children =
-        kiv.m_stacks[4].front()->getChildren();
-    for (viz::u32 i = 0; i < children.size(); ++i)
-        if (children[i]->getType() == viz::gui::EGUIET_EDIT_BOX)
-            fields.push_back(children[i]);
     ASSERT_EQ(fields.size(), 3u);
 
     // The page alone, then with its inputs over it.
