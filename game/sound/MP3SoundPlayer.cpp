@@ -111,6 +111,9 @@ bool MP3SoundPlayer::loadEffect(int id)
 {
     if (m_Effects[id].Id)
         return true;
+    // Silent: no engine to load into, and no second try at the device.
+    if (m_Silent)
+        return false;
     char path[1024];
     soundFile(id, path);
     unsigned int effect = 0;

@@ -54,34 +54,6 @@ SColor painted(const std::string& picture, int x, int y)
     return {c.R, c.G, c.B};
 }
 
-//! The names of a Lua list "<table> = { ... }" in a script of the content
-//! written next to cookgame ("name = ..." entries or plain strings).
-std::vector<std::string> luaList(const std::string& script, const std::string& table)
-{
-    const std::string text = readText(script);
-    std::vector<std::string> names;
-    const size_t start = text.find(table);
-    if (start == std::string::npos)
-        return names;
-    size_t depth = 0, end = start;
-    for (size_t i = text.find('{', start); i < text.size(); ++i) {
-        depth += text[i] == '{';
-        if (text[i] == '}' && --depth == 0) {
-            end = i;
-            break;
-        }
-    }
-    // Every quoted text of the list.
-    for (size_t at = text.find('"', start); at < end; at = text.find('"', at + 1)) {
-        const size_t close = text.find('"', at + 1);
-        if (close >= end)
-            break;
-        names.push_back(text.substr(at + 1, close - at - 1));
-        at = close;
-    }
-    return names;
-}
-
 class CookgameMenus : public ::testing::Test
 {
 protected:
@@ -269,9 +241,10 @@ TEST_F(CookgameMenus, TheRoadFromTheLanguageMenuToTheGameMenu)
     EXPECT_TRUE(near(shot("recipe-press"), 190, 36, pressed()));
 
     // The game menu: one slot per mini-game of the first recipe of Level_1.
-    const std::vector<std::string> recipes = luaList(Content + "data2/Levels/Level_1.L", "Recipes");
+    const std::vector<std::string> recipes =
+        test::luaList(Content + "data2/Levels/Level_1.L", "Recipes");
     ASSERT_FALSE(recipes.empty());
-    const std::vector<std::string> games = luaList(
+    const std::vector<std::string> games = test::luaList(
         Content + "data2/RecipeAndMinigameScripts/recipes/" + recipes[0] + ".L", "Minigames");
     ASSERT_FALSE(games.empty());
     image = shot("game");

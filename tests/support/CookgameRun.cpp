@@ -46,6 +46,33 @@ SScreenPoint projectOnStation(const SStationView& view, double x, double y, doub
             static_cast<int>(std::lround((1.0 - yn) * 160.0))};
 }
 
+std::vector<std::string> luaList(const std::string& script, const std::string& table)
+{
+    std::ifstream in(script, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> names;
+    const size_t start = text.find(table);
+    if (start == std::string::npos)
+        return names;
+    size_t depth = 0, end = start;
+    for (size_t i = text.find('{', start); i < text.size(); ++i) {
+        depth += text[i] == '{';
+        if (text[i] == '}' && --depth == 0) {
+            end = i;
+            break;
+        }
+    }
+    // Every quoted text of the list.
+    for (size_t at = text.find('"', start); at < end; at = text.find('"', at + 1)) {
+        const size_t close = text.find('"', at + 1);
+        if (close >= end)
+            break;
+        names.push_back(text.substr(at + 1, close - at - 1));
+        at = close;
+    }
+    return names;
+}
+
 SRgb paintedPixel(const std::string& picture, int x, int y)
 {
     std::ifstream in(VIZ_SOURCE_DIR "/content/pictures.txt", std::ios::binary);

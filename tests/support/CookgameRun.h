@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,10 @@ struct SScreenPoint
 //! The colour of a pixel of a picture painted by content/pictures.txt
 //! (black when there is no such picture or pixel).
 SRgb paintedPixel(const std::string& picture, int x, int y);
+
+//! The names of a Lua list "<table> = { ... }" in a script ("name = ..."
+//! entries or plain strings); empty without the script or the list.
+std::vector<std::string> luaList(const std::string& script, const std::string& table);
 
 //! The rank shown on the score screen (content/movies/Score_done2.menu).
 const SRgb Rank0{90, 90, 90}, Rank3{250, 230, 90};

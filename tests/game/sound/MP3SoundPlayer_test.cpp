@@ -256,6 +256,7 @@ TEST_F(MP3SoundPlayerTest, WithoutAnOutputDeviceThePlayerStaysSilent)
     sound("SFX_EGG_BREAK", 0.3, 800);
     silent->Play(EggBreak, 0, 1.0f, 0);
     silent->Play(Title, -1, 1.0f, 0);
+    silent->LoadSFX(EggBreak); // a game's preload
     EXPECT_FALSE(silent->IsPlaying(EggBreak, true));
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(Log, std::vector<std::string>{
