@@ -234,11 +234,12 @@ TEST_F(CookgameMenus, TheRoadFromTheLanguageMenuToTheGameMenu)
     image = shot("recipe");
     EXPECT_TRUE(near(image, 5, 300, idle(recipe.Buttons.front())));
     EXPECT_TRUE(near(image, 412, 26, painted("scene1.tga", 80, 16)));
-    // The first recipe has the focus; the second shows the list's colour.
-    EXPECT_TRUE(near(image, 190, 36, {255, 255, 255}));
-    EXPECT_TRUE(near(image, 190, 84, {180, 120, 60}));
+    // The first recipe has the focus; the second shows the list's colour
+    // (left of its icon and its rank's slots).
+    EXPECT_TRUE(near(image, 110, 36, {255, 255, 255}));
+    EXPECT_TRUE(near(image, 110, 84, {180, 120, 60}));
     EXPECT_TRUE(glyphs(image, 244, 110, 472, 158));
-    EXPECT_TRUE(near(shot("recipe-press"), 190, 36, pressed()));
+    EXPECT_TRUE(near(shot("recipe-press"), 110, 36, pressed()));
 
     // The game menu: one slot per mini-game of the first recipe of Level_1.
     const std::vector<std::string> recipes =

@@ -357,6 +357,44 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
             out.ListPictures.push_back(pictures);
             return true;
         }
+        if (what == "mark") {
+            // mark <list function> <prefix> <value> <x> <y> <w> <h> <r> <g> <b>
+            swf::Rect r;
+            swf::Rgba c;
+            if (!wordCount(w, 11, 11, message) || !plain(w[2], message) || !plain(w[3], message) ||
+                !plain(w[2] + w[3], message))
+                return false;
+            swf::MenuBuilder::List* list = nullptr;
+            for (swf::MenuBuilder::List& l : out.Lists)
+                list = l.Function == w[1] ? &l : list;
+            if (!list) {
+                message = "no list \"" + w[1] + "\" before";
+                return false;
+            }
+            if (!area(w, 4, r, message, true) || !color(w, 8, c, message))
+                return false;
+            if (r.XMin < 0 || r.YMin < 0 || r.XMax > list->Area.XMax - list->Area.XMin ||
+                r.YMax > list->Area.YMax - list->Area.YMin) {
+                message = "mark lies outside the copy";
+                return false;
+            }
+            // The lines of one child add to it.
+            auto mark = std::find_if(
+                list->Marks.begin(), list->Marks.end(),
+                [&](const swf::MenuBuilder::List::Mark& m) { return m.Name == w[2] + w[3]; });
+            if (mark == list->Marks.end()) {
+                if (!room(list->Marks, message))
+                    return false;
+                mark = list->Marks.insert(list->Marks.end(), {w[2] + w[3], w[3]});
+            } else if (mark->Value != w[3]) {
+                message = "mark \"" + mark->Name + "\" has the value " + mark->Value;
+                return false;
+            }
+            if (!room(mark->Rects, message))
+                return false;
+            mark->Rects.emplace_back(r, c);
+            return true;
+        }
         if (what == "added") {
             // added <list function> <command> <text with %>
             if (!wordCount(w, 4, 4, message) || !plain(w[2], message) || !pattern(w[3], message))

@@ -273,10 +273,14 @@ Shape stretchedBitmap(uint16_t bitmapId, const LosslessBitmap& bitmap, const Rec
     return shape;
 }
 
+//! Sprites named as children of a button, placed above its colour.
+using Children = std::vector<std::pair<uint16_t, std::string>>;
+
 //! A button: a sprite of one coloured frame and, when labelled, the seven
 //! labelled sections in their colours.
 uint16_t defineButton(MovieWriter& movie, const Rect& local, const Rgba& color, bool labelled,
-                      const SButtonActions& actions, uint16_t overlay = 0)
+                      const SButtonActions& actions, uint16_t overlay = 0,
+                      const Children& children = {})
 {
     Timeline sprite(movie.version());
     ActionAssembler handlers;
@@ -307,6 +311,8 @@ uint16_t defineButton(MovieWriter& movie, const Rect& local, const Rgba& color, 
     // Above the colour, which the labelled frames replace, so it stays.
     if (overlay != 0)
         sprite.place(overlay, 2);
+    for (size_t i = 0; i < children.size(); ++i)
+        sprite.place(children[i].first, static_cast<uint16_t>(3 + i), {}, children[i].second);
     sprite.doAction(handlers).showFrame();
     for (const std::string& label : labelled ? MenuBuilder::labels() : std::vector<std::string>()) {
         sprite.frameLabel(label).replace(
@@ -442,7 +448,16 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
             actions.Focus.emplace_back(list.NameFocusCommand, ownMember("_name"));
         if (!list.IndexFocusCommand.empty())
             actions.Focus.emplace_back(list.IndexFocusCommand, ownMember("index"));
-        exports.emplace_back(defineButton(movie, local, list.Color, true, actions),
+        Children marks;
+        for (const List::Mark& mark : list.Marks) {
+            Timeline child(movie.version());
+            uint16_t depth = 1;
+            for (const auto& r : mark.Rects)
+                child.place(movie.defineShape(Shape::filledRect(r.first, r.second)), depth++);
+            child.showFrame();
+            marks.emplace_back(movie.defineSprite(child), mark.Name);
+        }
+        exports.emplace_back(defineButton(movie, local, list.Color, true, actions, 0, marks),
                              "copy_" + list.Function);
         // A template of its own for each copy with a picture.
         for (size_t n = 0; n < list.Pictures.size(); ++n) {
@@ -451,8 +466,9 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
             exports.emplace_back(bitmapId, picture.first);
             const uint16_t shape =
                 movie.defineShape(stretchedBitmap(bitmapId, picture.second, list.PictureArea));
-            exports.emplace_back(defineButton(movie, local, list.Color, true, actions, shape),
-                                 "copy_" + list.Function + std::to_string(n + 1));
+            exports.emplace_back(
+                defineButton(movie, local, list.Color, true, actions, shape, marks),
+                "copy_" + list.Function + std::to_string(n + 1));
         }
     }
     for (size_t i = 0; i < Clips.size(); ++i) {
@@ -549,7 +565,7 @@ void MenuBuilder::defineListFunction(ActionAssembler& functions, const List& lis
 {
     const std::string count = countOf(list.Function);
     const auto pushCount = [count](ActionAssembler& a) { a.getVariable("this").getMember(count); };
-    functions.defineFunction(list.Function, {"a"}, [&](ActionAssembler& body) {
+    functions.defineFunction(list.Function, {"a", "b"}, [&](ActionAssembler& body) {
         setOwnMember(body, list.Function + "Called");
         // count := count + 1
         body.getVariable("this").push(count);
@@ -593,6 +609,11 @@ void MenuBuilder::defineListFunction(ActionAssembler& functions, const List& lis
             pushCount(a);
             a.decrement();
         });
+        // The second argument shows the marks of its value alone.
+        for (const List::Mark& mark : list.Marks) {
+            body.op(swfplayer::ACTION_PUSH_DUPLICATE).push(mark.Name).getMember();
+            body.push("_visible").getVariable("b").push(mark.Value).equals2().setMember();
+        }
         body.pop();
         if (!list.AddedCommand.empty()) {
             const size_t mark = list.AddedText.find('%');

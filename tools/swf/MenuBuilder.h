@@ -107,6 +107,17 @@ public:
         //! and the function's argument ("RecipeIcon_icon2.tga,Soup").
         std::string AddedCommand = {};
         std::string AddedText = {};
+        //! A child of every copy named Name, its rectangles (twips of the
+        //! copy) drawn in order over the copy's colour and picture; the
+        //! function shows it when its second argument equals Value and
+        //! hides it otherwise ("rank3" for a rank of 3).
+        struct Mark
+        {
+            std::string Name;
+            std::string Value;
+            std::vector<std::pair<Rect, Rgba>> Rects = {};
+        };
+        std::vector<Mark> Marks = {};
     };
     //! Slot clips riding a horizontal track, four functions of the top
     //! clip: Add(a, b) sends the first free slot (named Slots with 1 to

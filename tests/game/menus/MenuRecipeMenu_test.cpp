@@ -126,6 +126,39 @@ TEST_F(MenuRecipeMenuTest, EveryRecipeButtonShowsItsRecipesIcon)
     EXPECT_EQ(readPixel(320 - 54, 292), icons[0].Color);
 }
 
+TEST_F(MenuRecipeMenuTest, EveryRecipeButtonShowsItsRankAgainAfterItsGames)
+{
+    Settings->setRecipeRankInCookTour("Pancakes", 3);
+    Settings->setRecipeRankInCookTour("Soup", 1);
+    ASSERT_NE(open(), nullptr);
+    // Three slots 12 pixels square, 14 apart from x 95 of a button, 16
+    // from its top: filled up to the rank in its colour, grey above it.
+    const test::SPixel grey{90, 90, 90, 255}, bronze{200, 120, 60, 255}, silver{200, 200, 60, 255},
+        gold{250, 230, 90, 255};
+    const auto slots = [&](int row) {
+        std::vector<test::SPixel> out;
+        for (int n = 0; n < 3; ++n)
+            out.push_back(readPixel(320 - (14 + 48 * row + 22), 84 + 101 + 14 * n));
+        return out;
+    };
+    using Slots = std::vector<test::SPixel>;
+    clearScreen();
+    frame();
+    EXPECT_EQ(slots(0), (Slots{grey, grey, grey}));
+    EXPECT_EQ(slots(1), (Slots{gold, gold, gold}));
+    EXPECT_EQ(slots(2), (Slots{bronze, grey, grey}));
+
+    // Omelette played to rank 2: the list filled again on resume shows it.
+    Menus->pushMenu("GameMenu");
+    frame();
+    Settings->setRecipeRankInCookTour("Omelette", 2);
+    Menus->popMenu();
+    clearScreen();
+    frame();
+    EXPECT_EQ(slots(0), (Slots{silver, silver, grey}));
+    EXPECT_EQ(slots(1), (Slots{gold, gold, gold}));
+}
+
 TEST_F(MenuRecipeMenuTest, ALevelWithoutRecipesChoosesNothingAndBackPops)
 {
     MenuRecipeMenu* menu = open("Level_2");

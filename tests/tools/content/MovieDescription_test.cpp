@@ -299,6 +299,20 @@ TEST(MovieDescription, RefusesMalformedDescriptionsNamingTheLine)
         {"menu M\nlist add - b% 0 0 9 9 0 0 0 9 0 Go\npictures add p.tga 1 0 0 9 9\n",
          "m.menu:3: \"p.tga\" is not a name with one %"},
         {"menu M\nadded add ChangeIcon p%.tga\n", "m.menu:2: no list \"add\" before"},
+        {"menu M\nmark add rank 3 0 0 9 9 0 0 0\n", "m.menu:2: no list \"add\" before"},
+        {"menu M\nlist add - b% 0 0 9 9 0 0 0 9 0 Go\nmark add rank 3 2 0 8 9 0 0 0\n",
+         "m.menu:3: mark lies outside the copy"},
+        {"menu M\nlist add - b% 0 0 9 9 0 0 0 9 0 Go\nmark add rank 3 0 -1 9 9 0 0 0\n",
+         "m.menu:3: mark lies outside the copy"},
+        {"menu M\nlist add - b% 0 0 9 9 0 0 0 9 0 Go\nmark add rank 3 0 0 9 9 0 0\n",
+         "m.menu:3: \"mark\" takes 10 words"},
+        {"menu M\nlist add - b% 0 0 9 9 0 0 0 9 0 Go\nmark add rank 3 0 0 9 9 0 0 256\n",
+         "m.menu:3: colour channel outside 0-255"},
+        {"menu M\nlist add - b% 0 0 9 9 0 0 0 9 0 Go\nmark add rank/ 3 0 0 9 9 0 0 0\n",
+         "m.menu:3: \"rank/\" is not a plain name"},
+        {"menu M\nlist add - b% 0 0 9 9 0 0 0 9 0 Go\nmark add rank 3 0 0 9 9 0 0 0\n"
+         "mark add ran k3 0 0 9 9 0 0 0\n",
+         "m.menu:4: mark \"rank3\" has the value 3"},
         {"menu M\nselect pick add = - Go\n", "m.menu:2: no list \"add\" before"},
         {"menu M\nlist add - b% 0 0 9 9 0 0 0 9 0 Go\nselect pick add 10 - Go\n",
          "m.menu:3: select takes = or a step of -9 to 9"},
@@ -638,4 +652,81 @@ TEST(MovieDescription, ListCopiesShowTheirPicturesTellTheirAddingAndASelectionGo
     EXPECT_EQ(second->get_current_frame(), 0);
     EXPECT_EQ(go->get_current_frame(), 0);
     swfplayer::register_fscommand_callback(nullptr);
+}
+
+TEST(MovieDescription, ListCopiesShowTheMarksOfTheirSecondArgument)
+{
+    // Two pips for rank 2, one grey slot for rank 0, over a copy 60 wide.
+    const std::string text = "menu Recipes\n"
+                             "list addRecipe - btn_% 20 16 60 40 180 120 60 0 48 Go\n"
+                             "pictures addRecipe icon%.tga 1 2 2 30 30\n"
+                             "mark addRecipe rank 0 40 10 16 8 90 90 90\n"
+                             "mark addRecipe rank 2 40 10 6 8 200 200 60\n"
+                             "mark addRecipe rank 2 50 10 6 8 200 200 60\n"
+                             "clear clearRecipes addRecipe\n";
+    SMovieDescription movie;
+    std::string error;
+    ASSERT_TRUE(SMovieDescription::parse(text, "r.menu", movie, error)) << error;
+    ASSERT_EQ(movie.Lists.size(), 1u);
+    const auto& marks = movie.Lists[0].Marks;
+    ASSERT_EQ(marks.size(), 2u);
+    EXPECT_EQ(marks[0].Name, "rank0");
+    EXPECT_EQ(marks[1].Name + " " + marks[1].Value, "rank2 2");
+    ASSERT_EQ(marks[1].Rects.size(), 2u);
+    EXPECT_EQ(marks[1].Rects[1].first.XMin, 50 * 20);
+
+    test::MovieRunner runner;
+    runner.play(movie.builder().bytes());
+    runner.step();
+    auto* root = static_cast<swfplayer::sprite_instance*>(runner.Movie->get_root_movie());
+    swfplayer::as_value value;
+    ASSERT_TRUE(root->get_member("Recipes", &value));
+    auto* recipes = dynamic_cast<swfplayer::sprite_instance*>(value.to_object());
+    ASSERT_NE(recipes, nullptr);
+    const auto copy = [recipes](const char* name) {
+        swfplayer::as_value v;
+        recipes->get_member(name, &v);
+        return dynamic_cast<swfplayer::sprite_instance*>(v.to_object());
+    };
+    const auto shown = [&](const char* name) {
+        std::string marks;
+        for (const char* mark : {"rank0", "rank2"}) {
+            swfplayer::as_value v;
+            swfplayer::sprite_instance* c = copy(name);
+            if (c && c->get_member(mark, &v) && v.to_object() &&
+                v.to_object()->get_member("_visible", &v) && v.to_bool())
+                marks += mark;
+        }
+        return marks;
+    };
+    // The first copy has the picture's template, the others the plain one;
+    // a value without a mark, or none, shows none.
+    const struct
+    {
+        const char* Copy;
+        std::vector<swfplayer::as_value> Args;
+        const char* Shown;
+    } cases[] = {
+        {"btn_1", {swfplayer::as_value("Soup"), swfplayer::as_value(2)}, "rank2"},
+        {"btn_2", {swfplayer::as_value("Cake"), swfplayer::as_value(0)}, "rank0"},
+        {"btn_3", {swfplayer::as_value("Tart"), swfplayer::as_value("2")}, "rank2"},
+        {"btn_4", {swfplayer::as_value("Stew"), swfplayer::as_value(1)}, ""},
+        {"btn_5", {swfplayer::as_value("Rice")}, ""},
+    };
+    for (const auto& c : cases) {
+        recipes->call_method("addRecipe", c.Args.data(), static_cast<int>(c.Args.size()));
+        EXPECT_EQ(shown(c.Copy), c.Shown) << c.Copy;
+    }
+    // Focused, pressed and rewound on resume, a copy keeps its mark.
+    copy("btn_1")->goto_labeled_frame("focus_in");
+    copy("btn_2")->goto_labeled_frame("pressed");
+    runner.step();
+    recipes->call_method("onResume", nullptr, 0);
+    EXPECT_EQ(copy("btn_1")->get_current_frame(), 0);
+    EXPECT_EQ(shown("btn_1") + " " + shown("btn_2"), "rank2 rank0");
+    // Filled again, the same place shows the new value's mark.
+    recipes->call_method("clearRecipes", nullptr, 0);
+    const swfplayer::as_value again[] = {swfplayer::as_value("Soup"), swfplayer::as_value(0)};
+    recipes->call_method("addRecipe", again, 2);
+    EXPECT_EQ(shown("btn_1"), "rank0");
 }
