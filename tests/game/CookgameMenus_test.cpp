@@ -175,7 +175,7 @@ TEST_F(CookgameMenus, TheRoadFromTheLanguageMenuToTheGameMenu)
     s.shot(1330, "recipe");
     s.tap(1340, 190, 36, "recipe-press");
     s.shot(1410, "game");
-    ASSERT_TRUE(run(s.Text.str(), 1420));
+    ASSERT_TRUE(run(s.script(), 1420));
 
     // The language menu, English pressed.
     test::PngImage image = shot("lang");
@@ -274,7 +274,7 @@ TEST_F(CookgameMenus, TheOnlineSectionOpensOverTheMainMenuAndCloses)
     s.tap(410, 40, 271, "online-back");
     // The menus reload behind a loading screen first.
     s.shot(600, "main-back");
-    ASSERT_TRUE(run(s.Text.str(), 610));
+    ASSERT_TRUE(run(s.script(), 610));
 
     // The section's first screen, the login page: its back button brighter
     // than the backdrop, the backdrop (blue in the sample) over the game's

@@ -23,20 +23,7 @@ using test::SScreenPoint;
 //! are behind; the "Go" is gone by 1800.
 const long PlayFrame = 1800;
 
-//! A point of the station "HobZ" (over the hob's front left burner: x
-//! right, y away from the camera, z up, in cm) on the picture, seen by
-//! "C_Hob-camera" once the intro has brought it in.
-SScreenPoint onHob(double x, double y, double z)
-{
-    static const test::SStationView view{
-        {22.0, 89.0, -58.0}, {40.0, 185.0, 40.0}, {40.0, 89.0, -70.0}, 55.0};
-    return test::projectOnStation(view, x, y, z);
-}
-
-struct SPoint
-{
-    double X, Y, Z;
-};
+using test::SPoint;
 
 class CookgamePan : public test::CookgameRun
 {
@@ -56,26 +43,6 @@ protected:
         return n;
     }
 };
-
-//! One finger down at the first point, through the others in three moves a
-//! frame apart each, held `hold` frames at the last and let go; the frame
-//! after.
-long path(test::RoadScript& s, long frame, const std::vector<SPoint>& points, long hold)
-{
-    s.touch(frame++, "began", onHob(points[0].X, points[0].Y, points[0].Z));
-    for (size_t i = 1; i < points.size(); ++i) {
-        const SPoint& a = points[i - 1];
-        const SPoint& b = points[i];
-        for (int k = 1; k <= 3; ++k)
-            s.touch(frame++, "moved",
-                    onHob(a.X + (b.X - a.X) * k / 3.0, a.Y + (b.Y - a.Y) * k / 3.0,
-                          a.Z + (b.Z - a.Z) * k / 3.0));
-    }
-    frame += hold;
-    const SPoint& last = points.back();
-    s.touch(frame, "ended", onHob(last.X, last.Y, last.Z));
-    return frame + 2;
-}
 
 struct SRun
 {
@@ -120,11 +87,11 @@ TEST_P(CookgameSaute, TossedEveryFourSecondsAndFinishedIsGreatAndBurntIsNothing)
     test::RoadScript s;
     s.road(3, 1);
     const SPoint bowl{27, 5, 2}, pan{0, 0, 5};
-    path(s, PlayFrame, {bowl, bowl, pan}, 40);
+    s.pathOnHob(PlayFrame, {bowl, bowl, pan}, 40);
     s.shot(PlayFrame + 60, "poured");
     long end = 0;
     if (c.Well) {
-        path(s, PlayFrame + 200, {bowl, bowl, pan}, 40);
+        s.pathOnHob(PlayFrame + 200, {bowl, bowl, pan}, 40);
         for (long t = PlayFrame + 280; t < PlayFrame + 800; t += 240) {
             s.line(t, "tilt 0 0 -2.5");
             s.line(t + 1, "tilt 0 0 -1");
@@ -140,7 +107,7 @@ TEST_P(CookgameSaute, TossedEveryFourSecondsAndFinishedIsGreatAndBurntIsNothing)
     ASSERT_TRUE(play(s, end + 10));
 
     // The pan's oil between its rim and the food's heap.
-    const SScreenPoint from = onHob(-10, -6, 6), to = onHob(10, 8, 6);
+    const SScreenPoint from = test::projectOnHobZ(-10, -6, 6), to = test::projectOnHobZ(10, 8, 6);
     const SScreenPoint box[2] = {{from.X, to.Y}, {to.X, from.Y}};
     EXPECT_GT(count(shot("poured"), box[0], box[1], pale), 20) << "raw chicken in the pan";
     if (c.Well) {
@@ -182,12 +149,12 @@ TEST_P(CookgameDeepFry, LiftedAtTheThirdSurfacingIsGreatAndNothingTimesOut)
     if (c.Well) {
         long frame = PlayFrame + 30;
         for (int i = 0; i < 4; ++i)
-            frame = path(s, frame, {plate, plate, drop}, 3) + 4;
+            frame = s.pathOnHob(frame, {plate, plate, drop}, 3) + 4;
         s.shot(PlayFrame + 100, "frying");
         s.shot(PlayFrame + 1600, "third");
         frame = PlayFrame + 1650;
         for (int i = 0; i < 4; ++i)
-            frame = path(s, frame, {surface, surface, onPlate}, 2) + 3;
+            frame = s.pathOnHob(frame, {surface, surface, onPlate}, 2) + 3;
         end = frame + 200;
     } else {
         s.shot(PlayFrame + 100, "frying");
@@ -197,17 +164,18 @@ TEST_P(CookgameDeepFry, LiftedAtTheThirdSurfacingIsGreatAndNothingTimesOut)
     ASSERT_TRUE(play(s, end + 10));
 
     const test::PngImage image = shot("frying");
-    EXPECT_TRUE(near(image, onHob(8, 0, 5), Oil, 20));
+    EXPECT_TRUE(near(image, test::projectOnHobZ(8, 0, 5), Oil, 20));
     if (c.Well) {
         // A fritter just let go floats over the oil's centre, pale.
-        EXPECT_TRUE(near(image, onHob(0, 0, 6), Batter, 20));
+        EXPECT_TRUE(near(image, test::projectOnHobZ(0, 0, 6), Batter, 20));
         // 25 s on: all in the oil, the one up browned by its third stage;
         // the plate bare.
         const test::PngImage third = shot("third");
-        EXPECT_TRUE(browned(pixel(third, onHob(0, 0, 6).X, onHob(0, 0, 6).Y)));
-        EXPECT_TRUE(near(third, onHob(20, 0, 2), Plate));
+        EXPECT_TRUE(
+            browned(pixel(third, test::projectOnHobZ(0, 0, 6).X, test::projectOnHobZ(0, 0, 6).Y)));
+        EXPECT_TRUE(near(third, test::projectOnHobZ(20, 0, 2), Plate));
     } else {
-        EXPECT_FALSE(near(image, onHob(0, 0, 6), Batter, 20)) << "nothing in the oil";
+        EXPECT_FALSE(near(image, test::projectOnHobZ(0, 0, 6), Batter, 20)) << "nothing in the oil";
     }
     EXPECT_TRUE(near(shot("score"), test::RankBox, c.RankColour));
     EXPECT_EQ(storedCareer("Tempura"), std::make_pair(c.Rank, c.Points));
@@ -260,14 +228,14 @@ TEST_P(CookgameMeltingButter, CircledOverThePanIsGreatAndHeldStillTimesOut)
     ASSERT_TRUE(play(s, end + 10));
 
     const test::PngImage image = shot("slid");
-    EXPECT_TRUE(near(image, onHob(0, 0, 5.6), Trace));
-    EXPECT_TRUE(near(image, onHob(8, 0, 5.6), BarePan));
-    EXPECT_TRUE(near(image, onHob(0, -8, 5.6), BarePan));
+    EXPECT_TRUE(near(image, test::projectOnHobZ(0, 0, 5.6), Trace));
+    EXPECT_TRUE(near(image, test::projectOnHobZ(8, 0, 5.6), BarePan));
+    EXPECT_TRUE(near(image, test::projectOnHobZ(0, -8, 5.6), BarePan));
     if (c.Well) {
-        EXPECT_TRUE(near(image, onHob(-8, 0, 5.6), Butter, 20)) << "slid to the left";
+        EXPECT_TRUE(near(image, test::projectOnHobZ(-8, 0, 5.6), Butter, 20)) << "slid to the left";
     } else {
-        EXPECT_TRUE(near(image, onHob(-8, 0, 5.6), BarePan)) << "still at the centre";
-        EXPECT_TRUE(near(image, onHob(0, 0, 8.6), Butter, 20));
+        EXPECT_TRUE(near(image, test::projectOnHobZ(-8, 0, 5.6), BarePan)) << "still at the centre";
+        EXPECT_TRUE(near(image, test::projectOnHobZ(0, 0, 8.6), Butter, 20));
     }
     EXPECT_TRUE(near(shot("score"), test::RankBox, c.RankColour));
     EXPECT_EQ(storedCareer("ButterSauce"), std::make_pair(c.Rank, c.Points));

@@ -32,53 +32,8 @@ protected:
     }
 };
 
-//! A point of the station "WorkTop" (y up, in cm) seen by
-//! "C_WorkTopNear-camera" once the intro has brought it in.
-SProjection projectNear(double x, double y, double z)
-{
-    static const test::SStationView view{
-        {-30.0, 92.0, -62.0}, {-30.0, 140.0, -20.0}, {-30.0, 92.0, -62.0}, 60.0};
-    return test::projectOnStation(view, x, -z, y);
-}
-
-// content/scenes/EggBreak/Egg.scene: the small bowl, the big bowl and the
-// swing circle (centre 6, -2 on the board, radius 10, the far half; the
-// rim at 2.41 rad, a full backswing 0.61 rad before it).
+// content/scenes/EggBreak/Egg.scene: the small bowl and the big bowl.
 const SRgb SmallBowl{60, 110, 200}, BigBowl{240, 150, 40};
-SProjection onSwingCircle(double angle)
-{
-    return projectNear(6.0 + 10.0 * std::cos(angle), 0.0, -2.0 - 10.0 * std::sin(angle));
-}
-
-//! Five eggs, each tapped out of the small bowl, held at the backswing
-//! `back` (rad) and struck at the big bowl's rim, then opened with two
-//! fingers spread. The frame after the last egg.
-long breakEggs(test::RoadScript& s, long frame, double back)
-{
-    for (int egg = 0; egg < 5; ++egg) {
-        s.tap(frame, projectNear(-14, 3, 2));
-        const SProjection from = onSwingCircle(back), rim = onSwingCircle(2.5);
-        s.touch(frame + 30, "began", from.X, from.Y);
-        for (int i = 1; i < 5; ++i)
-            s.touch(frame + 30 + i, "moved", from.X, from.Y);
-        s.touch(frame + 35, "moved", rim.X, rim.Y);
-        s.touch(frame + 37, "ended", rim.X, rim.Y);
-        const SProjection bowl = projectNear(-1, 5, -8);
-        const long open = frame + 70;
-        for (int i = 0; i <= 6; ++i) {
-            if (i == 5)
-                continue;
-            const char* phase = i == 0 ? "began" : i == 6 ? "ended" : "moved";
-            const int spread = i == 6 ? 30 : 10 + 5 * i;
-            s.line(open + i, std::string("touch 1 ") + phase + " " +
-                                 std::to_string(bowl.X - spread) + " " + std::to_string(bowl.Y));
-            s.line(open + i, std::string("touch 2 ") + phase + " " +
-                                 std::to_string(bowl.X + spread) + " " + std::to_string(bowl.Y));
-        }
-        frame += 130;
-    }
-    return frame;
-}
 
 } // namespace
 
@@ -89,13 +44,14 @@ TEST_F(CookgamePrep2, EggsOpenedAtTheFirstContactRankThree)
     test::RoadScript s;
     s.road(1, 3);
     s.shot(1718, "board");
-    const long frame = breakEggs(s, 1720, 1.80);
+    const long frame = s.breakEggs(1720, 1.80);
     s.shot(frame + 100, "score");
     ASSERT_TRUE(play(s, frame + 110));
 
     const test::PngImage image = shot("board");
-    EXPECT_TRUE(near(image, projectNear(-14, 1.5, 7.5), SmallBowl)); // its front, below the glow
-    EXPECT_TRUE(near(image, projectNear(-1, 5, -6), BigBowl));
+    EXPECT_TRUE(near(image, test::projectOnWorkTopNear(-14, 1.5, 7.5),
+                     SmallBowl)); // its front, below the glow
+    EXPECT_TRUE(near(image, test::projectOnWorkTopNear(-1, 5, -6), BigBowl));
     EXPECT_TRUE(near(shot("score"), RankBox, Rank3));
     EXPECT_EQ(storedCareer("Meringue"), std::make_pair(3, 250));
 }
@@ -107,7 +63,7 @@ TEST_F(CookgamePrep2, EggsSwungTooHardSmashAndRankZero)
 {
     test::RoadScript s;
     s.road(1, 3);
-    const long frame = breakEggs(s, 1720, 1.20);
+    const long frame = s.breakEggs(1720, 1.20);
     s.shot(frame + 100, "score");
     ASSERT_TRUE(play(s, frame + 110));
 
@@ -315,7 +271,7 @@ const SRgb CakeFace{175, 113, 52}, GlazedFace{194, 153, 32}, Board{225, 190, 140
 
 SProjection onCake(double x, double y)
 {
-    return projectNear(x, y, -1);
+    return test::projectOnWorkTopNear(x, y, -1);
 }
 
 //! Rows 1.2 apart across the face from the top down, the bristles a unit a

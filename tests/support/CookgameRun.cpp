@@ -73,6 +73,20 @@ std::vector<std::string> luaList(const std::string& script, const std::string& t
     return names;
 }
 
+SScreenPoint projectOnHobZ(double x, double y, double z)
+{
+    static const SStationView view{
+        {22.0, 89.0, -58.0}, {40.0, 185.0, 40.0}, {40.0, 89.0, -70.0}, 55.0};
+    return projectOnStation(view, x, y, z);
+}
+
+SScreenPoint projectOnWorkTopNear(double x, double y, double z)
+{
+    static const SStationView view{
+        {-30.0, 92.0, -62.0}, {-30.0, 140.0, -20.0}, {-30.0, 92.0, -62.0}, 60.0};
+    return projectOnStation(view, x, -z, y);
+}
+
 SRgb paintedPixel(const std::string& picture, int x, int y)
 {
     std::ifstream in(VIZ_SOURCE_DIR "/content/pictures.txt", std::ios::binary);
@@ -101,6 +115,56 @@ void RoadScript::road(int level, int recipe)
     tap(1180, 420, 290);                    // Go
 }
 
+long RoadScript::pathOnHob(long frame, const std::vector<SPoint>& points, long hold)
+{
+    touch(frame++, "began", projectOnHobZ(points[0].X, points[0].Y, points[0].Z));
+    for (size_t i = 1; i < points.size(); ++i) {
+        const SPoint& a = points[i - 1];
+        const SPoint& b = points[i];
+        for (int k = 1; k <= 3; ++k)
+            touch(frame++, "moved",
+                  projectOnHobZ(a.X + (b.X - a.X) * k / 3.0, a.Y + (b.Y - a.Y) * k / 3.0,
+                                a.Z + (b.Z - a.Z) * k / 3.0));
+    }
+    frame += hold;
+    const SPoint& last = points.back();
+    touch(frame, "ended", projectOnHobZ(last.X, last.Y, last.Z));
+    return frame + 2;
+}
+
+long RoadScript::breakEggs(long frame, double back, int eggs)
+{
+    // The swing circle: centre (6, -2) on the board, radius 10, its far half;
+    // the rim at 2.41 rad.
+    const auto onSwingCircle = [](double angle) {
+        return projectOnWorkTopNear(6.0 + 10.0 * std::cos(angle), 0.0,
+                                    -2.0 - 10.0 * std::sin(angle));
+    };
+    for (int egg = 0; egg < eggs; ++egg) {
+        tap(frame, projectOnWorkTopNear(-14, 3, 2));
+        const SScreenPoint from = onSwingCircle(back), rim = onSwingCircle(2.5);
+        touch(frame + 30, "began", from);
+        for (int i = 1; i < 5; ++i)
+            touch(frame + 30 + i, "moved", from);
+        touch(frame + 35, "moved", rim);
+        touch(frame + 37, "ended", rim);
+        const SScreenPoint bowl = projectOnWorkTopNear(-1, 5, -8);
+        const long open = frame + 70;
+        for (int i = 0; i <= 6; ++i) {
+            if (i == 5)
+                continue;
+            const char* phase = i == 0 ? "began" : i == 6 ? "ended" : "moved";
+            const int spread = i == 6 ? 30 : 10 + 5 * i;
+            line(open + i, std::string("touch 1 ") + phase + " " + std::to_string(bowl.X - spread) +
+                               " " + std::to_string(bowl.Y));
+            line(open + i, std::string("touch 2 ") + phase + " " + std::to_string(bowl.X + spread) +
+                               " " + std::to_string(bowl.Y));
+        }
+        frame += 130;
+    }
+    return frame;
+}
+
 void CookgameRun::SetUp()
 {
     // A folder of its own, as other test processes may run the same case.
@@ -116,7 +180,7 @@ void CookgameRun::TearDown()
 bool CookgameRun::run(const std::string& program, const InputScriptWriter& script, long frames,
                       const std::string& options, const std::string& environment)
 {
-    std::ofstream(Dir + ".txt") << script.Text.str();
+    std::ofstream(Dir + ".txt") << script.script();
     const std::string command = "cd " + Dir + " && XDG_DATA_HOME=" + Dir + " LANGUAGE=xx " +
                                 environment + " " + program + " --headless --frames " +
                                 std::to_string(frames) + " --input " + Dir + ".txt " + options +

@@ -52,8 +52,23 @@ struct SStationView
 //! the 480 x 320 picture.
 SScreenPoint projectOnStation(const SStationView& view, double x, double y, double z);
 
-//! The input script writer with points of the picture, and the menus' road
-//! to a recipe's mini-game.
+//! A point of the station "HobZ" (over the hob's front left burner: x
+//! right, y away from the camera, z up, in cm) seen by "C_Hob-camera" once
+//! the intro has brought it in.
+SScreenPoint projectOnHobZ(double x, double y, double z);
+
+//! A point of the station "WorkTop" (y up, in cm) seen by
+//! "C_WorkTopNear-camera" once the intro has brought it in.
+SScreenPoint projectOnWorkTopNear(double x, double y, double z);
+
+//! A point of a station, in cm.
+struct SPoint
+{
+    double X, Y, Z;
+};
+
+//! The input script writer with points of the picture, the menus' road to
+//! a recipe's mini-game and the moves of some games.
 struct RoadScript : InputScriptWriter
 {
     using InputScriptWriter::drag;
@@ -70,6 +85,15 @@ struct RoadScript : InputScriptWriter
     }
     //! From the language menu to Go in the game menu of the level's recipe.
     void road(int level, int recipe);
+    //! One finger down at the first point of "HobZ", through the others in
+    //! three moves a frame apart each, held `hold` frames at the last and let
+    //! go; the frame after.
+    long pathOnHob(long frame, const std::vector<SPoint>& points, long hold);
+    //! Egg breaking (content/scenes/EggBreak/Egg.scene): each egg tapped out
+    //! of the small bowl, held at the backswing `back` (rad) on the swing
+    //! circle and struck at the big bowl's rim, then opened with two fingers
+    //! spread. The frame after the last egg.
+    long breakEggs(long frame, double back, int eggs = 5);
 };
 
 //! cookgame run headless on a script in a save folder of its own, and its

@@ -1,23 +1,43 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace test
 {
 
 //! Writes a `cookgame --input` script: touches of finger 1, tilts and
-//! screenshots at given frames.
+//! screenshots at given frames, in any order.
 struct InputScriptWriter
 {
     std::ostringstream Text;
+
+    //! The script: its lines in frame order, those of one frame in the
+    //! order written.
+    std::string script() const
+    {
+        std::vector<std::pair<long, std::string>> lines;
+        std::istringstream in(Text.str());
+        for (std::string l; std::getline(in, l);)
+            lines.emplace_back(std::atol(l.c_str()), l);
+        std::stable_sort(lines.begin(), lines.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::string out;
+        for (const auto& l : lines)
+            out += l.second + "\n";
+        return out;
+    }
 
     void line(long frame, const std::string& what) { Text << frame << "f " << what << "\n"; }
     void shot(long frame, const std::string& name) { line(frame, "screenshot " + name + ".png"); }
     void touch(long frame, const char* phase, int x, int y)
     {
-        line(frame, std::string("touch 1 ") + phase + " " + std::to_string(x) + " " +
-                        std::to_string(y));
+        line(frame,
+             std::string("touch 1 ") + phase + " " + std::to_string(x) + " " + std::to_string(y));
     }
     //! Pressed at the frame, released `held` frames on.
     void tap(long frame, int x, int y, long held = 10)
