@@ -241,7 +241,8 @@ TEST_F(CookgameMenus, TheRoadFromTheLanguageMenuToTheGameMenu)
     EXPECT_TRUE(glyphs(image, 244, 110, 472, 158));
     EXPECT_TRUE(near(shot("recipe-press"), 110, 36, pressed()));
 
-    // The game menu: one slot per mini-game of the first recipe of Level_1.
+    // The game menu: one slot per mini-game of the first recipe of Level_1,
+    // its rim in the list's colour round its game's icon.
     const std::vector<std::string> recipes =
         test::luaList(Content + "data2/Levels/Level_1.L", "Recipes");
     ASSERT_FALSE(recipes.empty());
@@ -252,9 +253,10 @@ TEST_F(CookgameMenus, TheRoadFromTheLanguageMenuToTheGameMenu)
     EXPECT_TRUE(near(image, 5, 300, idle(game.Buttons.front())));
     EXPECT_TRUE(near(image, 416, 20, painted("scene1.tga", 80, 17)));
     size_t slots = 0;
-    while (slots < 8 && near(image, 50 + 76 * static_cast<int>(slots), 160, {210, 180, 90}))
+    while (slots < 8 && near(image, 22 + 76 * static_cast<int>(slots), 160, {210, 180, 90}))
         ++slots;
     EXPECT_EQ(slots, games.size());
+    EXPECT_TRUE(near(image, 50, 146, painted("Game_" + games[0] + ".tga", 32, 32), 20));
     EXPECT_TRUE(glyphs(image, 84, 24, 334, 56));
 }
 

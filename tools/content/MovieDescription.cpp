@@ -396,12 +396,16 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
             return true;
         }
         if (what == "added") {
-            // added <list function> <command> <text with %>
-            if (!wordCount(w, 4, 4, message) || !plain(w[2], message) || !pattern(w[3], message))
+            // added <list function> <command>[#] <text with %>
+            const bool place = w.size() > 2 && w[2].size() > 1 && w[2].back() == '#';
+            const std::string command = place ? w[2].substr(0, w[2].size() - 1) : w[2];
+            if (!wordCount(w, 4, 4, message) || !plain(command, message) ||
+                !pattern(w[3], message))
                 return false;
             for (swf::MenuBuilder::List& list : out.Lists) {
                 if (list.Function == w[1]) {
-                    list.AddedCommand = w[2];
+                    list.AddedCommand = command;
+                    list.AddedPlace = place;
                     list.AddedText = w[3];
                     return true;
                 }

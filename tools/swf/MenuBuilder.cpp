@@ -2,6 +2,7 @@
 
 #include "tools/swf/MovieWriter.h"
 
+#include <algorithm>
 #include <map>
 
 namespace tools::swf
@@ -533,8 +534,10 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
     });
     for (const List& list : Lists)
         defineListFunction(functions, list);
-    for (const Function& function : Functions)
-        defineFunction(functions, function);
+    for (const Function& function : Functions) {
+        if (function.Action != EAction::Hide || !sharedHide(function))
+            defineFunction(functions, function);
+    }
     for (const Conveyor& conveyor : Conveyors)
         defineConveyor(functions, conveyor);
     if (EndFrames == 0)
@@ -624,7 +627,14 @@ void MenuBuilder::defineListFunction(ActionAssembler& functions, const List& lis
                     a.add2().push(list.AddedText.substr(mark + 1));
                     a.add2();
                 }
-                a.push(",").add2().getVariable("a").add2();
+                a.push(",").add2();
+                if (list.AddedPlace) {
+                    pushCount(a);
+                    a.decrement();
+                } else {
+                    a.getVariable("a");
+                }
+                a.add2();
             });
         }
         if (!list.FocusCommand.empty()) {
@@ -644,20 +654,37 @@ void MenuBuilder::defineListFunction(ActionAssembler& functions, const List& lis
     });
 }
 
+bool MenuBuilder::sharedHide(const Function& f) const
+{
+    return std::any_of(Functions.begin(), Functions.end(), [&f](const Function& other) {
+        return other.Action != EAction::Hide && other.Name == f.Name;
+    });
+}
+
+void MenuBuilder::showOrHide(ActionAssembler& body, const std::vector<std::string>& targets)
+{
+    for (const std::string& target : targets) {
+        const bool show = !target.empty() && target[0] == '+';
+        pushPath(body, show ? target.substr(1) : target);
+        body.push({"_visible", show}).setMember();
+    }
+}
+
 void MenuBuilder::defineFunction(ActionAssembler& functions, const Function& f) const
 {
     functions.defineFunction(f.Name, {"a", "b", "c", "d"}, [&](ActionAssembler& body) {
         setOwnMember(body, f.Name + "Called");
+        // A hiding function of the same name does its work first.
+        for (const Function& hide : Functions) {
+            if (f.Action != EAction::Hide && hide.Action == EAction::Hide && hide.Name == f.Name)
+                showOrHide(body, hide.Targets);
+        }
         const auto argument = [](const char* name) {
             return [name](ActionAssembler& a) { a.getVariable(name); };
         };
         switch (f.Action) {
         case EAction::Hide:
-            for (const std::string& target : f.Targets) {
-                const bool show = !target.empty() && target[0] == '+';
-                pushPath(body, show ? target.substr(1) : target);
-                body.push({"_visible", show}).setMember();
-            }
+            showOrHide(body, f.Targets);
             break;
         case EAction::SetText: {
             const char* names[] = {"a", "b", "c", "d"};

@@ -104,9 +104,12 @@ public:
         std::vector<std::string> Calls = {};
         //! An FS command each copy sends as it is added, its argument
         //! AddedText with the copy's number in place of its "%", a comma
-        //! and the function's argument ("RecipeIcon_icon2.tga,Soup").
+        //! and the function's argument ("RecipeIcon_icon2.tga,Soup"), or
+        //! with AddedPlace the copy's place on the list, from 0
+        //! ("icon3.tga,2").
         std::string AddedCommand = {};
         std::string AddedText = {};
+        bool AddedPlace = false;
         //! A child of every copy named Name, its rectangles (twips of the
         //! copy) drawn in order over the copy's colour and picture; the
         //! function shows it when its second argument equals Value and
@@ -257,7 +260,13 @@ public:
 
 private:
     void defineListFunction(ActionAssembler& functions, const List& list) const;
+    //! Defines the function; a hiding function (EAction::Hide) of the same
+    //! name shows and hides its children first, in the same definition.
     void defineFunction(ActionAssembler& functions, const Function& f) const;
+    //! Whether the hiding function's name is also another action's.
+    bool sharedHide(const Function& f) const;
+    //! Hides the named children, or shows those written "+<name>".
+    static void showOrHide(ActionAssembler& body, const std::vector<std::string>& targets);
     void defineConveyor(ActionAssembler& functions, const Conveyor& c) const;
     //! The clips a badge function shows, its text field's clip first.
     static std::vector<std::string> badgeClips(const Function& f);

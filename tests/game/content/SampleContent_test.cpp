@@ -416,7 +416,7 @@ TEST_F(SampleContentTest, BothArchivesMountAndHoldReadableTextures)
           "data/gfx/3d/Kitchen/BBQ_1/grill.tga"}},
         {"data3.pak",
          {"data3/gfx/2d/Shared/Textures/logo.tga", "data3/gfx/2d/Shared/Textures/sp_title.tga",
-          "data3/gfx/2d/Shared/Textures/Game_Cut.tga"}},
+          "data3/gfx/2d/Shared/Textures/scene_icon_1.tga"}},
     };
     viz::video::CImageLoaderTGA targa;
     for (const Case& c : cases) {

@@ -432,11 +432,14 @@ TEST(MovieDescription, ClocksBadgesPagesAndChoicesAmongClipsPlayAsDescribed)
                              "clip card2 0 100\n"
                              "choose gotoCard card\n"
                              "clip Bar 0 200\n"
-                             "move setProgress Bar xscale\n";
+                             "move setProgress Bar xscale\n"
+                             "clip Trophy 200 0 hidden\n"
+                             "function addAchievement +Trophy card1\n"
+                             "relay addAchievement playAchievement\n";
     SMovieDescription movie;
     std::string error;
     ASSERT_TRUE(SMovieDescription::parse(text, "hud.menu", movie, error)) << error;
-    EXPECT_EQ(movie.HiddenClips, std::vector<std::string>{"Page"});
+    EXPECT_EQ(movie.HiddenClips, (std::vector<std::string>{"Page", "Trophy"}));
     ASSERT_EQ(movie.Buttons.size(), 2u);
     EXPECT_EQ(movie.Buttons[1].Calls, std::vector<std::string>{"openPage"});
     test::MovieRunner runner;
@@ -520,6 +523,16 @@ TEST(MovieDescription, ClocksBadgesPagesAndChoicesAmongClipsPlayAsDescribed)
     EXPECT_EQ(member("card1._visible") + " " + member("card2._visible"), "false true");
     call("setProgress", {swfplayer::as_value(25)});
     EXPECT_EQ(member("Bar._xscale"), "25");
+
+    // A name given to a hiding function and a relay does both, once.
+    EXPECT_EQ(member("Trophy._visible"), "false");
+    s_sent.clear();
+    swfplayer::register_fscommand_callback(recordCommand);
+    call("addAchievement", {swfplayer::as_value(6)});
+    EXPECT_EQ(s_sent, std::vector<std::string>{"playAchievement(6)"});
+    EXPECT_EQ(member("Trophy._visible") + " " + member("card2._visible"), "true true");
+    EXPECT_EQ(member("card1._visible"), "false");
+    swfplayer::register_fscommand_callback(nullptr);
 }
 
 TEST(MovieDescription, ListCopiesShowTheirPicturesTellTheirAddingAndASelectionGoesRound)
@@ -729,4 +742,33 @@ TEST(MovieDescription, ListCopiesShowTheMarksOfTheirSecondArgument)
     const swfplayer::as_value again[] = {swfplayer::as_value("Soup"), swfplayer::as_value(0)};
     recipes->call_method("addRecipe", again, 2);
     EXPECT_EQ(shown("btn_1"), "rank0");
+}
+
+// "added" with "#" after the command sends the copy's place on the list
+// (from 0) where the function's argument would go.
+TEST(MovieDescription, AddedCopiesCanTellTheirPlaceInstead)
+{
+    SMovieDescription movie;
+    std::string error;
+    ASSERT_TRUE(SMovieDescription::parse("menu Strip\n"
+                                         "list addRecipe - r_% 0 200 40 40 1 2 3 40 0 Go\n"
+                                         "added addRecipe ChangeIconFor# strip%.tga\n",
+                                         "s.menu", movie, error))
+        << error;
+    test::MovieRunner runner;
+    runner.play(movie.builder().bytes());
+    runner.step();
+    swfplayer::as_value value;
+    ASSERT_TRUE(runner.Movie->get_root_movie()->get_member("Strip", &value));
+    auto* strip = dynamic_cast<swfplayer::sprite_instance*>(value.to_object());
+    ASSERT_NE(strip, nullptr);
+    swfplayer::register_fscommand_callback(recordCommand);
+    s_sent.clear();
+    for (const char* name : {"Risotto", "Soup"}) {
+        swfplayer::as_value argument(name);
+        strip->call_method("addRecipe", &argument, 1);
+    }
+    swfplayer::register_fscommand_callback(nullptr);
+    EXPECT_EQ(s_sent, (std::vector<std::string>{"ChangeIconFor(strip1.tga,0)",
+                                                "ChangeIconFor(strip2.tga,1)"}));
 }
