@@ -273,14 +273,15 @@ TEST_F(KitchenScenes, AServedDishShowsItsOwnFoodWhereTheIngredientOnceLay)
         ASSERT_TRUE(dish->isAnimEnd("serve"));
         draw();
 
+        scene::ISceneNode* served = dish->getRootNode()->getSceneNodeFromName("Dish");
+        ASSERT_NE(served, nullptr);
         core::vector3df point = d.Point;
-        dish->getRootNode()->getSceneNodeFromName("Dish")->getAbsoluteTransformation().transformVect(
-            point);
+        served->getAbsoluteTransformation().transformVect(point);
         const tools::scene::SRgb food =
             sourceColour(std::string("Dishes/") + d.Recipe + ".scene", d.Colour);
         const test::SPixel pixel = at(point);
-        EXPECT_TRUE(near(pixel, food, 30)) << pixel << " wants " << int(food.R) << ", "
-                                           << int(food.G) << ", " << int(food.B);
+        EXPECT_TRUE(near(pixel, food, 30))
+            << pixel << " wants " << int(food.R) << ", " << int(food.G) << ", " << int(food.B);
 
         place->getRootNode()->removeChild(dish->getRootNode());
         dish = GameObjectHandle();
