@@ -1,5 +1,6 @@
 // The kitchens written into data.pak, loaded through the loader's "scene"
-// step and drawn by the OpenGL ES driver with a station camera.
+// step and drawn by the OpenGL ES driver with a station camera; the served
+// dishes on the kitchen's screenshot place, as a recipe's ending shows them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -33,8 +34,8 @@ using test::contentDir;
 namespace
 {
 
-//! The colour a kitchen's source gives the name, its own or a part's.
-tools::scene::SRgb paletteColour(const std::string& kitchen, const std::string& name)
+//! The colour a scene's source gives the name, its own or an included one's.
+tools::scene::SRgb sourceColour(const std::string& path, const std::string& name)
 {
     tools::scene::SceneSourceReader reader([](const std::string& path, std::string& text) {
         std::ifstream in(std::string(VIZ_SOURCE_DIR) + "/content/scenes/" + path, std::ios::binary);
@@ -43,10 +44,16 @@ tools::scene::SRgb paletteColour(const std::string& kitchen, const std::string& 
     });
     tools::scene::SSceneSource source;
     std::string error;
-    EXPECT_TRUE(reader.read("Kitchen/" + kitchen + "/scene.scene", source, error)) << error;
+    EXPECT_TRUE(reader.read(path, source, error)) << error;
     const tools::scene::SColourDef* colour = source.sceneColour(name);
-    EXPECT_NE(colour, nullptr) << kitchen << " " << name;
+    EXPECT_NE(colour, nullptr) << path << " " << name;
     return colour ? colour->Colour : tools::scene::SRgb();
+}
+
+//! The colour a kitchen's source gives the name, its own or a part's.
+tools::scene::SRgb paletteColour(const std::string& kitchen, const std::string& name)
+{
+    return sourceColour("Kitchen/" + kitchen + "/scene.scene", name);
 }
 
 class KitchenScenes : public test::GLFileDeviceTest
@@ -75,6 +82,13 @@ protected:
     //! active and "intro" played out; one frame drawn.
     void show(const std::string& kitchen, const char* camera)
     {
+        load(kitchen, camera);
+        if (!HasFatalFailure())
+            draw();
+    }
+
+    void load(const std::string& kitchen, const char* camera)
+    {
         Loader loader;
         loader.addAsset("scene", ("data/gfx/3d/Kitchen/" + kitchen).c_str());
         loader.advance();
@@ -88,6 +102,10 @@ protected:
         for (int step = 0; step < 6; ++step)
             Manager->update(step == 0 ? 0.f : 1000.f, false);
         ASSERT_TRUE(Scene->isAnimEnd("intro"));
+    }
+
+    void draw()
+    {
         video::IVideoDriver* driver = Device->getVideoDriver();
         driver->beginScene();
         driver->clearBuffers(3);
@@ -218,5 +236,56 @@ TEST_F(KitchenScenes, EveryLevelShowsItsOwnPalette)
                 }
             }
         }
+    }
+}
+
+TEST_F(KitchenScenes, AServedDishShowsItsOwnFoodWhereTheIngredientOnceLay)
+{
+    // A point on top of the food near the plate's centre, in the dish's
+    // frame, and the colour the dish's source gives the food there: lit by
+    // the dish's own lamp, the top shows within a tenth or so of it.
+    const struct
+    {
+        const char* Recipe;
+        core::vector3df Point;
+        const char* Colour;
+    } dishes[] = {{"Tempura", {0.5f, 4.4f, 0.f}, "batter"},
+                  {"ApplePie", {0.f, 4.2f, 0.f}, "lattice"},
+                  {"Smoothie", {0.f, 13.5f, 0.f}, "froth"},
+                  {"MashedPotatoes", {0.3f, 7.8f, 0.3f}, "butter"},
+                  {"Omelette", {0.f, 4.2f, 1.3f}, "egg"}};
+    for (const auto& d : dishes) {
+        SCOPED_TRACE(d.Recipe);
+        load("Kitchen_4", "C_Screenshot-camera");
+        if (HasFatalFailure())
+            return;
+        GameObjectHandle place = Scene->getSubObject("P_Screenshot");
+        ASSERT_TRUE(Loki::GetImpl(place));
+        const std::string path = std::string("data/gfx/3d/Dishes/") + d.Recipe + ".bdae";
+        GameObjectHandle dish =
+            Application::GetInstance()->m_GameObjects->loadObject("endscene", path.c_str());
+        ASSERT_TRUE(Loki::GetImpl(dish));
+        place->getRootNode()->addChild(dish->getRootNode());
+        ASSERT_GT(dish->getAnimLength("serve"), 0);
+        dish->playAnim("serve", false);
+        for (int step = 0; step < 3; ++step)
+            Manager->update(step == 0 ? 0.f : 1000.f, false);
+        ASSERT_TRUE(dish->isAnimEnd("serve"));
+        draw();
+
+        scene::ISceneNode* served = dish->getRootNode()->getSceneNodeFromName("Dish");
+        ASSERT_NE(served, nullptr);
+        core::vector3df point = d.Point;
+        served->getAbsoluteTransformation().transformVect(point);
+        const tools::scene::SRgb food =
+            sourceColour(std::string("Dishes/") + d.Recipe + ".scene", d.Colour);
+        const test::SPixel pixel = at(point);
+        EXPECT_TRUE(near(pixel, food, 30))
+            << pixel << " wants " << int(food.R) << ", " << int(food.G) << ", " << int(food.B);
+
+        place->getRootNode()->removeChild(dish->getRootNode());
+        dish = GameObjectHandle();
+        Scene = GameObjectHandle();
+        Application::GetInstance()->m_GameObjects->removeAll();
     }
 }
