@@ -161,8 +161,22 @@ TEST_P(CookgameDeepFry, LiftedAtTheThirdSurfacingIsGreatAndNothingTimesOut)
         end = PlayFrame + 2650; // 40 s and the 2 s after
     }
     s.shot(end, "score");
+    if (c.Well) {
+        // Level_3 to its end: the game menu, a GREAT in play, the final result.
+        s.shot(1170, "menu");
+        s.shot(PlayFrame + 1660, "badge");
+        s.tap(end + 20, 240, 262); // OK
+        s.shot(end + 290, "result");
+        end += 290;
+    }
     ASSERT_TRUE(play(s, end + 10));
 
+    if (c.Well) {
+        EXPECT_TRUE(near(shot("menu"), test::RecipeIconAt,
+                         test::paintedPixel("Recipe_Tempura.tga", 32, 32)));
+        EXPECT_TRUE(near(shot("badge"), test::BadgeStrip, test::GreatBadge));
+        EXPECT_TRUE(near(shot("result"), test::ResultRankBox, test::Rank3));
+    }
     const test::PngImage image = shot("frying");
     EXPECT_TRUE(near(image, test::projectOnHobZ(8, 0, 5), Oil, 20));
     if (c.Well) {

@@ -86,10 +86,7 @@ test::RoadScript smoothieWithTheFoodIn()
     test::RoadScript s;
     s.road(1, 4);
     s.shot(1716, "waiting");
-    s.touch(1720, "began", 240, 90);
-    for (int i = 1; i <= 6; ++i)
-        s.touch(1720 + i, "moved", 240, 90 + 25 * i);
-    s.touch(1727, "ended", 240, 240);
+    s.dropIntoBlender(1720);
     return s;
 }
 
@@ -102,18 +99,20 @@ TEST_F(CookgamePrep2, MixingPulsedInTheBandRanksThree)
 {
     test::RoadScript s = smoothieWithTheFoodIn();
     s.shot(1800, "dropped");
-    long frame = 1830;
-    s.touch(frame, "began", Switch);
-    s.shot(frame + 60, "spinning");
-    frame += 114;
-    s.touch(frame, "ended", Switch);
-    for (int i = 0; i < 14; ++i) {
-        s.touch(frame += 30, "began", Switch);
-        s.touch(frame += 45, "ended", Switch);
-    }
+    s.shot(1890, "spinning");
+    const long frame = s.pulseBlender(1830, 45);
     s.shot(frame + 200, "score");
-    ASSERT_TRUE(play(s, frame + 210));
+    // Level_1 to its end: the game menu, a GREAT in play, the final result.
+    s.shot(1170, "menu");
+    s.shot(2070, "badge");
+    s.tap(frame + 220, 240, 262); // OK
+    s.shot(frame + 490, "result");
+    ASSERT_TRUE(play(s, frame + 500));
 
+    EXPECT_TRUE(
+        near(shot("menu"), test::RecipeIconAt, test::paintedPixel("Recipe_Smoothie.tga", 32, 32)));
+    EXPECT_TRUE(near(shot("badge"), test::BadgeStrip, test::GreatBadge));
+    EXPECT_TRUE(near(shot("result"), test::ResultRankBox, Rank3));
     EXPECT_TRUE(near(shot("waiting"), test::projectOnWorkTopZ(0, -8, 3), BlenderBase));
     EXPECT_FALSE(near(shot("waiting"), test::projectOnWorkTopZ(0, 0, 27.5), Lid));
     test::PngImage image = shot("dropped");

@@ -102,6 +102,7 @@ TEST_F(CookgameRoad, ApplePieAtRankThreeCompletesLevel4AndOpensLevel5)
     long frame = 2140;
     for (const auto& spot : {std::pair<double, double>{-4, -4}, {4, -4}, {-4, 4}, {4, 4}})
         frame = road::carrySlice(s, frame, spot.first, spot.second);
+    s.shot(2260, "badge");
     s.shot(2700, "score");
     s.tap(2720, 240, 262); // OK
     s.shot(2960, "ending");
@@ -144,7 +145,9 @@ TEST_F(CookgameRoad, ApplePieAtRankThreeCompletesLevel4AndOpensLevel5)
     // The pause button is back at rest, not in the colour of its tap.
     EXPECT_TRUE(near(back, {448, 52}, {200, 60, 160}));
 
-    // The score, the captured dish on the final result, the unlock screen.
+    // A GREAT for each slice; the score, the captured dish on the final
+    // result, the unlock screen.
+    EXPECT_TRUE(near(shot("badge"), test::BadgeStrip, test::GreatBadge));
     EXPECT_TRUE(near(shot("score"), test::RankBox, test::Rank3));
     const test::PngImage result = shot("result");
     EXPECT_TRUE(near(result, {240, 80}, test::Rank3));
@@ -185,4 +188,75 @@ TEST_F(CookgameRoad, ApplePieAtRankThreeCompletesLevel4AndOpensLevel5)
     EXPECT_EQ(query("achievement",
                     "select achievement from {T} where unlocked != 0 order by achievement"),
               "3 5 6 8 9 10");
+}
+
+// Level_5, opened by the main menu's hidden corner taps: Omelette's three
+// games one after the other from its game menu, each ending on its score
+// screen and OK, back to the game menu with the next game chosen and Go:
+// five eggs opened at the first contact, the yolks mixed in the band, the
+// beaten egg poured, tossed every 4 s and finished. The final result shows
+// the recipe at rank 3.
+TEST_F(CookgameRoad, OmeletteOnLevel5PlaysItsThreeGamesToTheFinalResult)
+{
+    test::RoadScript s;
+    s.tap(50, 130, 86); // English
+    const int corner[] = {1, 2, 1, 1, 2, 1};
+    for (int i = 0; i < 6; ++i)
+        s.tap(400 + 20 * i, corner[i] == 1 ? SScreenPoint{20, 20} : SScreenPoint{460, 20});
+    s.tap(610, 130, 102); // Career
+    for (int i = 0; i < 4; ++i)
+        s.swipe(700 + 60 * i, 400, 185, -300);
+    s.tap(1000, 240, 110); // Level_5
+    s.tap(1080, 190, 36);  // Omelette
+    s.shot(1170, "menu");
+    s.tap(1180, 420, 290); // Go: egg breaking
+    s.breakEggs(1720, 1.80);
+    s.shot(2530, "eggs");
+    // OK until the score screen has gone (nothing lies there on the game menu).
+    for (long f = 2540; f < 2740; f += 40)
+        s.tap(f, 240, 262);
+    s.shot(2790, "menu2");
+    s.tap(2800, 420, 290); // Go: mixing
+    s.dropIntoBlender(3340);
+    s.pulseBlender(3450, 40);
+    s.shot(4000, "badge");
+    for (long f = 4300; f < 4540; f += 40)
+        s.tap(f, 240, 262);
+    s.shot(4690, "menu3");
+    s.tap(4700, 420, 290); // Go: sauteing
+    const long play = 5236;
+    const test::SPoint bowl{27, 5, 2}, pan{0, 0, 5};
+    s.pathOnHob(play, {bowl, bowl, pan}, 40);
+    for (long t = play + 200; t < play + 800; t += 240) {
+        s.line(t, "tilt 0 0 -2.5");
+        s.line(t + 1, "tilt 0 0 -1");
+    }
+    s.tap(play + 800, 422, 246, 4); // finished
+    s.shot(6280, "score");
+    s.tap(6300, 240, 262); // OK
+    s.shot(6500, "ending");
+    s.shot(6580, "result");
+    ASSERT_TRUE(run(COOKGAME_EXE, s, 6590));
+
+    // The game menu of Omelette with its three games, the first chosen; the
+    // next chosen after each game.
+    EXPECT_TRUE(
+        near(shot("menu"), test::RecipeIconAt, test::paintedPixel("Recipe_Omelette.tga", 32, 32)));
+    const test::SRgb marker{255, 225, 120};
+    for (const auto& [name, slot] :
+         {std::pair<const char*, int>{"menu", 0}, {"menu2", 1}, {"menu3", 2}})
+        EXPECT_TRUE(near(shot(name), {18 + 76 * slot, 146}, marker)) << name;
+    EXPECT_TRUE(near(shot("eggs"), test::RankBox, test::Rank3));
+    EXPECT_TRUE(near(shot("badge"), test::BadgeStrip, test::GreatBadge));
+    EXPECT_TRUE(near(shot("score"), test::RankBox, test::Rank3));
+    // The final result: the recipe's rank, and under the dish each game's
+    // icon over its rank's three gold slots.
+    const test::PngImage result = shot("result");
+    EXPECT_TRUE(near(result, test::ResultRankBox, test::Rank3));
+    for (int game = 0; game < 3; ++game) {
+        EXPECT_TRUE(near(result, {36 + 80 * game, 234}, test::Rank3)) << game;
+        EXPECT_TRUE(near(result, {68 + 80 * game, 234}, test::Rank3)) << game;
+    }
+    EXPECT_TRUE(near(result, {52, 196}, test::paintedPixel("Game_EggBreak.tga", 32, 32)));
+    EXPECT_EQ(query("recipe", "select rankCookTour from {T} where name = 'Omelette'"), "3");
 }

@@ -109,7 +109,16 @@ TEST_F(CookgameSteps, MemorizePlayedRightShowsTheStepsThenFillsThePot)
     s.tap(frame, project(18, -18, 1.5));
     s.swipe(frame + 50, 180, 250, 200);
     s.shot(frame + 200, "score");
-    ASSERT_TRUE(run(s, frame + 210));
+    // Level_2 to its end: the game menu, a GREAT in play, the final result.
+    s.shot(1170, "menu");
+    s.shot(1960, "badge");
+    s.tap(frame + 220, 240, 262); // OK
+    s.shot(frame + 490, "result");
+    ASSERT_TRUE(run(s, frame + 500));
+    EXPECT_TRUE(near(shot("menu"), test::RecipeIconAt,
+                     test::paintedPixel("Recipe_TomatoSoup.tga", 32, 32)));
+    EXPECT_TRUE(near(shot("badge"), test::BadgeStrip, test::GreatBadge));
+    EXPECT_TRUE(near(shot("result"), test::ResultRankBox, Rank3));
 
     // The task: a picture per step in the order of the flow, then empty slots.
     test::PngImage image = shot("task");

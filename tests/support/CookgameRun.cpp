@@ -165,6 +165,27 @@ long RoadScript::breakEggs(long frame, double back, int eggs)
     return frame;
 }
 
+void RoadScript::dropIntoBlender(long frame)
+{
+    touch(frame, "began", 240, 90);
+    for (int i = 1; i <= 6; ++i)
+        touch(frame + i, "moved", 240, 90 + 25 * i);
+    touch(frame + 7, "ended", 240, 240);
+}
+
+long RoadScript::pulseBlender(long frame, long on)
+{
+    const SScreenPoint blenderSwitch{422, 246};
+    touch(frame, "began", blenderSwitch);
+    frame += 114;
+    touch(frame, "ended", blenderSwitch);
+    for (int i = 0; i < 14; ++i) {
+        touch(frame += 30, "began", blenderSwitch);
+        touch(frame += on, "ended", blenderSwitch);
+    }
+    return frame;
+}
+
 void CookgameRun::SetUp()
 {
     // A folder of its own, as other test processes may run the same case.

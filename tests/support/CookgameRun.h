@@ -34,6 +34,14 @@ std::vector<std::string> luaList(const std::string& script, const std::string& t
 //! The rank shown on the score screen (content/movies/Score_done2.menu).
 const SRgb Rank0{90, 90, 90}, Rank3{250, 230, 90};
 const SScreenPoint RankBox{80, 200};
+//! The recipe's rank on the final result (content/movies/FinalResult2.menu).
+const SScreenPoint ResultRankBox{250, 80};
+//! The GREAT badge's strip in play (content/movies/GameScore2.menu).
+const SRgb GreatBadge{40, 150, 60};
+const SScreenPoint BadgeStrip{300, 296};
+//! The game menu's picture of the recipe (content/movies/GameMenu2.menu),
+//! 64 x 64 from (8, 8).
+const SScreenPoint RecipeIconAt{40, 40};
 
 //! A point of the board's z-up station "WorkTopZ" (x right, y away from the
 //! camera, z up, in cm) on the picture, seen by "C_WorkTopZ-camera" once the
@@ -94,6 +102,13 @@ struct RoadScript : InputScriptWriter
     //! circle and struck at the big bowl's rim, then opened with two fingers
     //! spread. The frame after the last egg.
     long breakEggs(long frame, double back, int eggs = 5);
+    //! Mixing (content/movies/MixingButton.menu): the food dropped by a
+    //! downward swipe over the blender.
+    void dropIntoBlender(long frame);
+    //! Mixing's switch held 1.9 s from the frame, over the motor's start
+    //! clip, then let go for 0.5 s and held `on` frames in turn, 14 times.
+    //! The frame of the last release.
+    long pulseBlender(long frame, long on);
 };
 
 //! cookgame run headless on a script in a save folder of its own, and its
