@@ -82,12 +82,8 @@ TEST_F(CookgameRoad, ApplePieAtRankThreeCompletesLevel4AndOpensLevel5)
     s.shot(690, "levels");
     for (int i = 0; i < 3; ++i)
         s.swipe(700 + 60 * i, 400, 185, -300);
-    s.tap(1000, 240, 110); // Level_4 in the middle
-    // The recipe menu's corners: left, right, left, left, right, left.
-    const int corner[] = {1, 2, 1, 1, 2, 1};
-    for (int i = 0; i < 6; ++i)
-        s.tap(1080 + 20 * i,
-              corner[i] == 1 ? test::SScreenPoint{20, 20} : test::SScreenPoint{460, 20});
+    s.tap(1000, 240, 110);         // Level_4 in the middle
+    s.cornerTaps(1080);            // the recipe menu's
     s.tap(1240, 190, 36 + 48 * 3); // Apple Pie
     s.shot(1310, "game");
     s.tap(1320, 50, 146);  // its mini-game
@@ -199,31 +195,23 @@ TEST_F(CookgameRoad, ApplePieAtRankThreeCompletesLevel4AndOpensLevel5)
 TEST_F(CookgameRoad, OmeletteOnLevel5PlaysItsThreeGamesToTheFinalResult)
 {
     test::RoadScript s;
-    s.tap(50, 130, 86); // English
-    const int corner[] = {1, 2, 1, 1, 2, 1};
-    for (int i = 0; i < 6; ++i)
-        s.tap(400 + 20 * i, corner[i] == 1 ? SScreenPoint{20, 20} : SScreenPoint{460, 20});
-    s.tap(610, 130, 102); // Career
-    for (int i = 0; i < 4; ++i)
-        s.swipe(700 + 60 * i, 400, 185, -300);
-    s.tap(1000, 240, 110); // Level_5
-    s.tap(1080, 190, 36);  // Omelette
+    s.road(5, 1, 1, true); // Omelette, Go on egg breaking
     s.shot(1170, "menu");
-    s.tap(1180, 420, 290); // Go: egg breaking
+    // OK on the score screen until it has gone (nothing lies there on the
+    // game menu), then Go on the game chosen next.
+    const auto next = [&s](long from, const char* menu) {
+        for (long f = from; f < from + 200; f += 40)
+            s.tap(f, 240, 262);
+        s.shot(from + 250, menu);
+        s.tap(from + 260, 420, 290);
+    };
     s.breakEggs(1720, 1.80);
     s.shot(2530, "eggs");
-    // OK until the score screen has gone (nothing lies there on the game menu).
-    for (long f = 2540; f < 2740; f += 40)
-        s.tap(f, 240, 262);
-    s.shot(2790, "menu2");
-    s.tap(2800, 420, 290); // Go: mixing
+    next(2540, "menu2"); // mixing
     s.dropIntoBlender(3340);
     s.pulseBlender(3450, 40);
     s.shot(4000, "badge");
-    for (long f = 4300; f < 4540; f += 40)
-        s.tap(f, 240, 262);
-    s.shot(4690, "menu3");
-    s.tap(4700, 420, 290); // Go: sauteing
+    next(4440, "menu3"); // sauteing
     const long play = 5236;
     const test::SPoint bowl{27, 5, 2}, pan{0, 0, 5};
     s.pathOnHob(play, {bowl, bowl, pan}, 40);

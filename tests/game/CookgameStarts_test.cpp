@@ -24,28 +24,6 @@ protected:
     }
 };
 
-//! The road of RoadScript::road, with the game's slot and the main menu's
-//! corner taps when every level is to be opened.
-test::RoadScript roadToGame(int level, int recipe, int game, bool openLevels)
-{
-    test::RoadScript s;
-    s.tap(50, 130, 86); // English
-    if (openLevels) {
-        const int corner[] = {1, 2, 1, 1, 2, 1};
-        for (int i = 0; i < 6; ++i)
-            s.tap(400 + 20 * i,
-                  corner[i] == 1 ? test::SScreenPoint{20, 20} : test::SScreenPoint{460, 20});
-    }
-    s.tap(610, 130, 102); // Career
-    for (int i = 0; i < level - 1; ++i)
-        s.swipe(700 + 60 * i, 400, 185, -300);
-    s.tap(1000, 240, 110);
-    s.tap(1080, {190, 36 + 48 * (recipe - 1)});
-    s.tap(1160, {50 + 76 * (game - 1), 146});
-    s.tap(1180, {420, 290}); // Go
-    return s;
-}
-
 } // namespace
 
 TEST_P(CookgameStarts, EveryGameOfTheLevelsRecipesStarts)
@@ -61,8 +39,8 @@ TEST_P(CookgameStarts, EveryGameOfTheLevelsRecipesStarts)
         for (size_t g = 0; g < games.size(); ++g) {
             // A first start every time: no language or career saved.
             std::system(("rm -rf " + Dir + "/cookgame").c_str());
-            const test::RoadScript s =
-                roadToGame(level, static_cast<int>(r) + 1, static_cast<int>(g) + 1, level == 5);
+            test::RoadScript s;
+            s.road(level, static_cast<int>(r) + 1, static_cast<int>(g) + 1, level == 5);
             ASSERT_TRUE(run(COOKGAME_EXE, s, 1260, {}, "COOKGAME_LOG=debug"));
             EXPECT_NE(output().find("MinigameManager::init() : " + games[g] + "\n"),
                       std::string::npos)

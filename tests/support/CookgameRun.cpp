@@ -103,16 +103,25 @@ SRgb paintedPixel(const std::string& picture, int x, int y)
     return {p.R, p.G, p.B};
 }
 
-void RoadScript::road(int level, int recipe)
+void RoadScript::road(int level, int recipe, int game, bool openLevels)
 {
-    tap(50, 130, 86);   // English
+    tap(50, 130, 86); // English
+    if (openLevels)
+        cornerTaps(400);
     tap(610, 130, 102); // Career
     for (int i = 0; i < level - 1; ++i)
         swipe(700 + 60 * i, 400, 185, -300);
     tap(1000, 240, 110);                    // the level in the middle
     tap(1080, 190, 36 + 48 * (recipe - 1)); // the recipe
-    tap(1160, 50, 146);                     // its mini-game
+    tap(1160, 50 + 76 * (game - 1), 146);   // its mini-game
     tap(1180, 420, 290);                    // Go
+}
+
+void RoadScript::cornerTaps(long frame)
+{
+    const bool left[] = {true, false, true, true, false, true};
+    for (int i = 0; i < 6; ++i)
+        tap(frame + 20 * i, left[i] ? SScreenPoint{20, 20} : SScreenPoint{460, 20});
 }
 
 long RoadScript::pathOnHob(long frame, const std::vector<SPoint>& points, long hold)

@@ -91,8 +91,13 @@ struct RoadScript : InputScriptWriter
     {
         InputScriptWriter::touch(frame, phase, at.X, at.Y);
     }
-    //! From the language menu to Go in the game menu of the level's recipe.
-    void road(int level, int recipe);
+    //! From the language menu to Go in the game menu of the level's recipe,
+    //! its game (from 1) chosen; with openLevels, the main menu's corner
+    //! taps open every level first.
+    void road(int level, int recipe, int game = 1, bool openLevels = false);
+    //! The hidden sequence: six taps in the top corners (left, right, left,
+    //! left, right, left), 20 frames apart.
+    void cornerTaps(long frame);
     //! One finger down at the first point of "HobZ", through the others in
     //! three moves a frame apart each, held `hold` frames at the last and let
     //! go; the frame after.
