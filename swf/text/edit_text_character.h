@@ -71,6 +71,11 @@ public:
     void append_image(const bq_string& name, int width, int height);
     //! The attributes of plain text, and of the bottom level of HTML.
     text_attributes base_attributes() const;
+    //! Twips a line of text in the attributes takes: the font's height at
+    //! the size, or the size when the font tells no height.
+    static float line_height(const text_attributes& attributes);
+    //! Twips added between two such lines: the field's leading and the font's.
+    float line_spacing(const text_attributes& attributes) const;
 
     const bq_string& get_text() const { return m_text; }
     edit_text_character_def* get_def() { return m_def.get_ptr(); }

@@ -37,6 +37,16 @@ float max0(float v)
     return v > 0 ? v : 0;
 }
 
+//! Font units to twips at the size: outlines of a font with alignment
+//! zones are drawn 20 times finer.
+float unit_scale(font* f, float size)
+{
+    float s = size / 1024;
+    if (f->m_zone_table.size() > 0)
+        s /= 20;
+    return s;
+}
+
 } // namespace
 
 void edit_text_character::reset_missing_glyph_count()
@@ -123,6 +133,25 @@ float edit_text_character::settle_baseline(float y)
     return y;
 }
 
+float edit_text_character::line_height(const text_attributes& attributes)
+{
+    font* f = attributes.m_font.get_ptr();
+    const float size = static_cast<float>(attributes.m_size);
+    if (!f)
+        return size;
+    const float units = f->get_units_per_em();
+    const float height = units != 0 ? size * f->get_height() / units : 0;
+    return height != 0 ? height : size;
+}
+
+float edit_text_character::line_spacing(const text_attributes& attributes) const
+{
+    font* f = attributes.m_font.get_ptr();
+    if (!f)
+        return m_leading;
+    return m_leading + unit_scale(f, static_cast<float>(attributes.m_size)) * f->m_leading;
+}
+
 text_glyph_record edit_text_character::start_run(const text_attributes& attributes, float x,
                                                  float y) const
 {
@@ -157,14 +186,9 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
     if (!f || !text)
         return;
     const float size = static_cast<float>(attributes.m_size);
-    float s = size / 1024;
-    if (f->m_zone_table.size() > 0)
-        s /= 20;
-    const float units = f->get_units_per_em();
-    float line_height = units != 0 ? size * f->get_height() / units : 0;
-    if (!(line_height != 0))
-        line_height = size;
-    const float spacing = m_leading + s * f->m_leading;
+    const float s = unit_scale(f, size);
+    const float height = line_height(attributes);
+    const float spacing = line_spacing(attributes);
     const rect& bounds = m_def->m_rect;
     const float limit = bounds.x_max - bounds.x_min - m_right_margin - s_right_allowance;
     const float line_x = max0(m_left_margin + m_indent);
@@ -200,7 +224,7 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
             close_run(run, pending);
             align_line(m_line_start_record, x);
             x = line_x;
-            y += line_height + spacing;
+            y += height + spacing;
             run = start_run(attributes, x, y);
             m_break_glyph = -1;
             m_break_record = m_line_start_record = m_text_glyph_records.size();
@@ -260,7 +284,7 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
                 // Wrap: close the line and carry its last word (or glyph) over.
                 close_run(run, pending);
                 const int closed = m_text_glyph_records.size() - 1;
-                y += line_height + spacing;
+                y += height + spacing;
                 float new_x = m_left_margin;
                 run = start_run(attributes, new_x, y);
                 array<glyph>& line = m_text_glyph_records[closed].m_glyphs;
@@ -307,7 +331,7 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
     }
 
     m_cursor_x += s * f->m_leading;
-    m_cursor_y -= line_height + (f->m_leading - f->m_descent) * s;
+    m_cursor_y -= height + (f->m_leading - f->m_descent) * s;
     close_run(run, pending);
     m_pen_x += x - x0;
     m_pen_y += y - start_y;

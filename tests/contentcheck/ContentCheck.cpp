@@ -23,7 +23,6 @@
 #include "game/career/Levels.h"
 #include "game/career/RecipeManager.h"
 #include "game/core/Application.h"
-#include "game/core/ContentPath.h"
 #include "game/core/Loader.h"
 #include "game/core/Paths.h"
 #include "game/core/PlatformServices.h"
@@ -41,6 +40,7 @@
 #include "swf/base/file_hooks.h"
 #include "swf/menufx/DavevuVA.h"
 #include "swf/movie/player.h"
+#include "swf/text/glyph_provider.h"
 #include "tests/contentcheck/MovieCheck.h"
 
 namespace fs = std::filesystem;
@@ -66,14 +66,11 @@ Minigame* standIn()
     return nullptr;
 }
 
-std::string s_MovieDir;
-
-//! The game opens its movies below the folder it runs from; the check
-//! reads them from the folder it checks.
-swfplayer::bq_file* openMovie(const char* path)
+//! The game's own file hook, over the application folder g_SourcePath
+//! (here the folder checked): movies below "data2/", fonts in "fonts/".
+swfplayer::bq_file* openFile(const char* path)
 {
-    std::FILE* file =
-        isSafeContentPath(path) ? std::fopen((s_MovieDir + path).c_str(), "rb") : nullptr;
+    void* file = fs_open_func(path, "rb");
     if (!file)
         return nullptr;
     return new swfplayer::bq_file(file, fs_read_func, fs_write_func, fs_seek_func,
@@ -144,8 +141,9 @@ public:
         hub->m_Recipes = new RecipeManager();
         hub->m_Minigames = new MinigameManager();
         initializeMenuLayer(Device->getVideoDriver());
-        s_MovieDir = Dir + "data2/";
-        swfplayer::register_file_opener_callback(openMovie);
+        // Movies and fonts are found as the game finds them.
+        swfplayer::register_file_opener_callback(openFile);
+        swfplayer::register_fontfile_callback(get_fontfile);
         hub->m_HUD = new MenuHUDWidgets();
     }
     ~CServices()
@@ -154,6 +152,7 @@ public:
         hub->reset();
         DavevuVA::Finalize();
         swfplayer::register_file_opener_callback(nullptr);
+        swfplayer::register_fontfile_callback(nullptr);
         setSwfTextureDriver(nullptr);
         MenuHUDWidgets::resetStatics();
         MinigameManager::resetFactories();

@@ -217,11 +217,8 @@ public:
             if (record.m_glyphs.size() > 0)
                 baselines.insert(record.m_y_offset);
         const int lines = static_cast<int>(baselines.size());
-        const float units = f->get_units_per_em();
-        float lineHeight = units != 0 ? size * f->get_height() / units : 0;
-        if (!(lineHeight != 0))
-            lineHeight = size;
-        const float spacing = def->m_leading + scale * f->m_leading;
+        const float lineHeight = edit_text_character::line_height(attributes);
+        const float spacing = field->line_spacing(attributes);
         const float needed = lines * lineHeight + (lines > 1 ? (lines - 1) * spacing : 0);
         if (lines > 0 && needed > height)
             Report(Movie, name,

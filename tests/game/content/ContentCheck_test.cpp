@@ -179,7 +179,8 @@ TEST_F(ContentCheckTest, ImagesAndMoviesMustBeMadeByTheLoader)
 
 // Texts too long for their fields in one language: a word wider than the
 // field's line, which the player breaks, or more lines than the field
-// holds; the field's own text or one the menus write into it.
+// holds at the font's line height; the field's own text or one the menus
+// write into it.
 TEST_F(ContentCheckTest, ATextThatDoesNotFitItsFieldNamesMovieFieldAndLanguage)
 {
     struct SCase
@@ -197,12 +198,17 @@ TEST_F(ContentCheckTest, ATextThatDoesNotFitItsFieldNamesMovieFieldAndLanguage)
          "the word \"Spielstandzurücksetzungsbestätigung\""},
         {"menu", "MUSIC", 3, "La musique de la cuisine",
          "data2/gfx/2d/Menu/OPTIONS.S: LC_MENU_MUSIC: LC_MENU_MUSIC in French: ",
-         "lines of 18 px run past the field's 28 px"},
+         "lines of 21 px run past the field's 28 px"},
         {"menu", "YES", 1, "はいはいはいはいはいはいはいはいはいはいはいはいはい",
          "data2/gfx/2d/Menu/PopupMenu2.S: LC_MENU_YES: LC_MENU_YES in Japanese: ", "lines of"},
         {"game", "FRUITTART_TITLE", 5, "Tarta de frutas con crema pastelera y almendras",
          "data2/gfx/2d/Menu/GameMenu2.S: Recipe.Title: LC_GAME_FRUITTART_TITLE in Spanish: ",
-         "lines of 20 px run past the field's 32 px"},
+         "lines of 23 px run past the field's 32 px"},
+        // Three 14 px lines take 42 px with lines as far apart as the
+        // size, but 49 px at the font's own line height, as the game draws them.
+        {"game", "MG_SAUTE_DESC", 2, "Eins\nZwei\nDrei",
+         "data2/gfx/2d/Menu/GameMenu2.S: RecipeDesc.Desc: LC_GAME_MG_SAUTE_DESC in German: ",
+         "3 lines of 16 px run past the field's 44 px"},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.Line);
