@@ -422,6 +422,9 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
             text.TextColor = Rgba{255, 255, 255, 255};
             text.ReadOnly = true;
             text.NoSelect = true;
+            // A field two lines tall or more lays its lines out from its top;
+            // a shorter one centres its line.
+            text.Multiline = text.WordWrap = f.Bounds.YMax - f.Bounds.YMin >= 2 * f.Height;
             const auto at = place(f.Clip, EK_FIELD, i);
             at.first->place(movie.defineEditText(text), at.second,
                             Matrix::translate(f.Bounds.XMin, f.Bounds.YMin),

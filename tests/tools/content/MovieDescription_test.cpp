@@ -772,3 +772,34 @@ TEST(MovieDescription, AddedCopiesCanTellTheirPlaceInstead)
     EXPECT_EQ(s_sent, (std::vector<std::string>{"ChangeIconFor(strip1.tga,0)",
                                                 "ChangeIconFor(strip2.tga,1)"}));
 }
+
+// A field two lines of its text tall or more is written multiline, laying
+// its lines from its top; a shorter one is not, and centres its line.
+TEST(MovieDescription, FieldsTwoLinesTallAreMultiline)
+{
+    SMovieDescription movie;
+    std::string error;
+    ASSERT_TRUE(SMovieDescription::parse("menu Page\n"
+                                         "textfield Desc 0 0 200 44 14 \"a\"\n"
+                                         "textfield Exact 0 60 200 28 14 \"b\"\n"
+                                         "textfield Title 0 100 200 24 18 \"c\"\n",
+                                         "p.menu", movie, error))
+        << error;
+    test::MovieRunner runner;
+    runner.play(movie.builder().bytes());
+    runner.step();
+    swfplayer::as_value value;
+    ASSERT_TRUE(runner.Movie->get_root_movie()->get_member("Page", &value));
+    auto* page = dynamic_cast<swfplayer::sprite_instance*>(value.to_object());
+    ASSERT_NE(page, nullptr);
+    for (const auto& [name, multiline] :
+         {std::pair<const char*, bool>{"Desc", true}, {"Exact", true}, {"Title", false}}) {
+        swfplayer::as_value field, flag, wrap;
+        ASSERT_TRUE(page->get_member(name, &field)) << name;
+        ASSERT_NE(field.to_object(), nullptr) << name;
+        ASSERT_TRUE(field.to_object()->get_member("multiline", &flag)) << name;
+        ASSERT_TRUE(field.to_object()->get_member("wordWrap", &wrap)) << name;
+        EXPECT_EQ(flag.to_bool(), multiline) << name;
+        EXPECT_EQ(wrap.to_bool(), multiline) << name;
+    }
+}
