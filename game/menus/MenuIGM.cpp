@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/core/Application.h"
+#include "game/core/GameLog.h"
 #include "game/core/PlatformServices.h"
 #include "game/core/ShellServices.h"
 #include "game/input/TouchScreenBase.h"
@@ -108,6 +109,12 @@ void MenuIGM::OnFSCommand(const char* command, const char* arguments)
         showStatusBar(true);
         m_optionPage = false;
     } else if (std::strcmp(command, "tuto") == 0) {
+        // A game without a tutorial movie has nothing to show: pushing the
+        // tutorial menu would leave the player under the veil for good.
+        if (!app->m_Minigames || app->m_Minigames->m_Current.tutorial.empty()) {
+            gameDebug("IGM: the game has no tutorial\n");
+            return;
+        }
         effects::darkerScene(0.7f, 0.02f, 0.8f, true, true, tutorialEndCallback0, this);
         if (app->m_Minigames)
             app->m_Minigames->m_IGMTutorial = true;

@@ -256,7 +256,7 @@ TEST_F(MenuIGMTest, TheTutorialLeavesTheVeilAndTheStatusBarAsTheyWere)
     frame();
     EXPECT_TRUE(Menus->isCurrentMenu("Tutorial"));
     ASSERT_EQ(MenuTutorial::s_cb, &MenuIGM::tutorialEndCallback1);
-    EXPECT_EQ(text("Title"), "How to cut") << "the sample tutorial";
+    EXPECT_EQ(text("LC_GAME_TUTORIAL_CUT_TITLE"), "How to cut") << "the sample tutorial";
     tap(362, 246); // its Skip button
     for (int i = 0; i < 8; ++i)
         frame();
@@ -268,6 +268,26 @@ TEST_F(MenuIGMTest, TheTutorialLeavesTheVeilAndTheStatusBarAsTheyWere)
     EXPECT_FALSE(statusBarHidden);
     EXPECT_LT(Menus->find("Tutorial"), 0);
     EXPECT_EQ(member("backToIGMCalled"), 1);
+}
+
+// The sample's games name no tutorial movie: "How to play" then leaves the
+// menu, the veil and the status bar as they are instead of darkening the
+// scene under a tutorial that never comes.
+TEST_F(MenuIGMTest, WithoutATutorialHowToPlayLeavesTheMenuAsItIs)
+{
+    MenuIGM* menu = open();
+    ASSERT_NE(menu, nullptr);
+    Hub->m_Minigames->m_Current.tutorial.clear();
+    Darker& veil = RenderPasses::darker();
+    const float target = veil.m_Target;
+    menu->OnFSCommand("tuto", "");
+    for (int i = 0; i < 8; ++i)
+        frame();
+    EXPECT_EQ(veil.m_Target, target);
+    EXPECT_FALSE(Hub->m_Minigames->m_IGMTutorial);
+    EXPECT_FALSE(statusBarHidden);
+    EXPECT_TRUE(Menus->isCurrentMenu("IGM"));
+    EXPECT_LT(Menus->find("Tutorial"), 0);
 }
 
 TEST_F(MenuIGMTest, AnApplicationResumeWhileThePauseButtonShowsOpensTheMenu)
