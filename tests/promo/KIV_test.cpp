@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -485,6 +486,16 @@ test::Bytes contentFile(const std::string& name)
     return test::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+//! Files of the sample content bundled in the promotion's folders.
+void bundleContent(test::PromoFolders& folders, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        const test::Bytes bytes = contentFile(name);
+        ASSERT_FALSE(bytes.empty()) << name;
+        folders.bundle(name, bytes);
+    }
+}
+
 //! The framebuffer's RGBA rows from the top, at page positions.
 std::vector<test::SPixel> readRows(int top, int rows)
 {
@@ -508,11 +519,7 @@ TEST_F(KIVTest, ReviewCaptionsStandWholeLeftOfTheirFields)
                    test::windowOf(test::solidPng(320, 480, 20, 20, 30), 1,
                                   {{KIV::EKW_BACKGROUND, test::solidPng(320, 480, 30, 60, 30)}}));
     // The real strings and the real body font measure the captions.
-    for (const char* name : {"strings.bar", "font14"}) {
-        const test::Bytes bytes = contentFile(name);
-        ASSERT_FALSE(bytes.empty()) << name;
-        Folders.bundle(name, bytes);
-    }
+    ASSERT_NO_FATAL_FAILURE(bundleContent(Folders, {"strings.bar", "font14"}));
     KIV kiv(0);
     ASSERT_TRUE(runTo(kiv, 6));
     const std::vector<viz::gui::IGUIElement*> fields = openReview(kiv);
@@ -565,12 +572,9 @@ TEST_F(KIVTest, ReviewInputsAndAlertsDrawTheirTextsAsGlyphsOverThePromotionsOwnD
     writeGames({1});
     // The real window pictures, strings and fonts: the page draws its
     // textures and texts in GL before the inputs draw through the driver.
-    for (const char* name : {"window", "strings.bar", "font12", "font14", "font15", "font16",
-                             "font18", "font20", "font22"}) {
-        const test::Bytes bytes = contentFile(name);
-        ASSERT_FALSE(bytes.empty()) << name;
-        Folders.bundle(name, bytes);
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        bundleContent(Folders, {"window", "strings.bar", "font12", "font14", "font15", "font16",
+                                "font18", "font20", "font22"}));
     KIV kiv(0);
     ASSERT_TRUE(runTo(kiv, 6));
     const std::vector<viz::gui::IGUIElement*> fields = openReview(kiv);
