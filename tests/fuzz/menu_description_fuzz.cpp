@@ -2,6 +2,10 @@
 // when it is accepted, writes the movie it describes.
 #include "tests/fuzz/FuzzTarget.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tools/content/MovieDescription.h"
@@ -37,5 +41,16 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
     std::vector<std::vector<uint8_t>> out;
     for (const std::string& s : seeds)
         out.emplace_back(s.begin(), s.end());
+    // The sample menus use every directive the content knows.
+    std::vector<std::filesystem::path> menus;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(VIZ_SOURCE_DIR) + "/content/movies"))
+        if (entry.path().extension() == ".menu")
+            menus.push_back(entry.path());
+    std::sort(menus.begin(), menus.end());
+    for (const auto& path : menus) {
+        std::ifstream in(path, std::ios::binary);
+        out.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     return out;
 }

@@ -397,10 +397,11 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
         }
         if (what == "added") {
             // added <list function> <command>[#] <text with %>
-            const bool place = w.size() > 2 && w[2].size() > 1 && w[2].back() == '#';
+            if (!wordCount(w, 4, 4, message))
+                return false;
+            const bool place = w[2].size() > 1 && w[2].back() == '#';
             const std::string command = place ? w[2].substr(0, w[2].size() - 1) : w[2];
-            if (!wordCount(w, 4, 4, message) || !plain(command, message) ||
-                !pattern(w[3], message))
+            if (!plain(command, message) || !pattern(w[3], message))
                 return false;
             for (swf::MenuBuilder::List& list : out.Lists) {
                 if (list.Function == w[1]) {

@@ -175,6 +175,7 @@ struct SPiece
     PicturePainter::Options Options;
     std::string Label;
     int Index = 0;
+    size_t Line = 0; // of the list, for messages
 
     //! What makes two pieces the same picture.
     std::string look() const
@@ -202,7 +203,7 @@ bool OnlineContent::menu(const std::string& text, const std::string& name,
     std::string labelFont, symbolFont;
     const bool read = ManifestReader::read(
         text, name,
-        [&](const std::vector<std::string>& w, std::string& message) {
+        [&](size_t line, const std::vector<std::string>& w, std::string& message) {
             if (w.size() == 3 && w[0] == "font") {
                 labelFont = w[1];
                 symbolFont = w[2];
@@ -258,6 +259,7 @@ bool OnlineContent::menu(const std::string& text, const std::string& name,
                 return false;
             }
             piece.Role = w[1];
+            piece.Line = line;
             piece.X = int(value[0]);
             piece.Y = int(value[1]);
             piece.Width = int(value[2]);
@@ -325,7 +327,8 @@ bool OnlineContent::menu(const std::string& text, const std::string& name,
         std::string message;
         if (!painter.paint(piece.Role, piece.Options, piece.Label, piece.Index, *look.Picture,
                            message)) {
-            error = name + ": " + piece.Role + " " + piece.look() + ": " + message;
+            error = name + ":" + std::to_string(piece.Line) + ": " + piece.Role + " " +
+                    piece.look() + ": " + message;
             return false;
         }
         if (PicturePainter::repeatsAcross(piece.Role, piece.Options, piece.Label) &&

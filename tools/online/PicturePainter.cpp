@@ -224,7 +224,8 @@ bool number(const PicturePainter::Options& options, const char* key, float low, 
         return true;
     char* end = nullptr;
     const float value = std::strtof(found->second.c_str(), &end);
-    if (found->second.empty() || *end || value < low || value > high) {
+    // Written so that "nan" fails too: it compares false with everything.
+    if (found->second.empty() || *end || !(value >= low && value <= high)) {
         error = std::string(key) + "=" + found->second + " is out of range";
         return false;
     }

@@ -299,6 +299,7 @@ TEST(MovieDescription, RefusesMalformedDescriptionsNamingTheLine)
         {"menu M\nlist add - b% 0 0 9 9 0 0 0 9 0 Go\npictures add p.tga 1 0 0 9 9\n",
          "m.menu:3: \"p.tga\" is not a name with one %"},
         {"menu M\nadded add ChangeIcon p%.tga\n", "m.menu:2: no list \"add\" before"},
+        {"menu M\nadded add\n", "m.menu:2: \"added\" takes 3 words"},
         {"menu M\nmark add rank 3 0 0 9 9 0 0 0\n", "m.menu:2: no list \"add\" before"},
         {"menu M\nlist add - b% 0 0 9 9 0 0 0 9 0 Go\nmark add rank 3 2 0 8 9 0 0 0\n",
          "m.menu:3: mark lies outside the copy"},

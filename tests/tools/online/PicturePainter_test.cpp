@@ -76,6 +76,7 @@ TEST_F(PicturePainting, RefusesWhatItCannotPaint)
         {"button", {{"shine", "1"}}, "", "unknown option"},
         {"button", {{"tint", "green"}}, "", "RRGGBB"},
         {"button", {{"radius", "-1"}}, "", "radius=-1"},
+        {"button", {{"radius", "nan"}}, "", "radius=nan"},
         {"button", {{"glyph", "zz"}}, "", "no hexadecimal"},
         {"button", {{"place", "left"}}, "OK", "place=left"},
         {"button", {}, "Antidisestablishmentarianism", "does not fit"},

@@ -166,11 +166,14 @@ TEST_F(ProfileScreen, SavingSendsOnlyWhatChanged)
         const size_t before = functions().size();
         tap(406 + 10, 251 + 10); // Go
         ASSERT_TRUE(runUntil([&] { return Main->GetCurState()->State() == 3; }));
-        // The menu's refresh (67) may follow.
+        // The menu asks for the reputation (67) as it opens; its other
+        // refreshes follow.
+        ASSERT_TRUE(runUntil([&] { return since(before).size() > c.Sent.size(); }));
+        std::vector<int> expected = c.Sent;
+        expected.push_back(67);
         std::vector<int> sent = since(before);
-        if (sent.size() > c.Sent.size() && sent[c.Sent.size()] == 67)
-            sent.resize(c.Sent.size());
-        EXPECT_EQ(sent, c.Sent);
+        sent.resize(expected.size());
+        EXPECT_EQ(sent, expected);
         EXPECT_NE(request(c.Sent.front()).find(c.Expect), std::string::npos)
             << request(c.Sent.front());
     }
@@ -178,10 +181,12 @@ TEST_F(ProfileScreen, SavingSendsOnlyWhatChanged)
     ASSERT_NE(openProfile(), nullptr);
     const size_t before = functions().size();
     tap(12 + 5, 251 + 5);
-    runUntil([&] { return Main->GetCurState()->State() == 3; });
+    ASSERT_TRUE(runUntil([&] { return Main->GetCurState()->State() == 3; }));
+    ASSERT_TRUE(runUntil([&] { return !since(before).empty(); }));
     for (int i = 0; i < 10; ++i)
         Main->Update();
-    // Only the menu's refresh follows.
+    // Only the menu's refresh follows, the reputation first.
+    EXPECT_EQ(since(before).front(), 67);
     for (int id : since(before))
         EXPECT_TRUE(id == 67 || id == 74 || id == 73) << id;
 }
@@ -462,11 +467,11 @@ TEST_F(ProfileScreen, ChoosingAnAvatarFliesToThePreviewAndGoSavesIt)
     const size_t before = functions().size();
     tap(406 + 10, 251 + 10); // Go on the main page
     ASSERT_TRUE(runUntil([&] { return Main->GetCurState()->State() == 3; }));
+    // Back on the menu, it asks for the reputation.
+    ASSERT_TRUE(runUntil([&] { return since(before).size() > 2; }));
     std::vector<int> sent = since(before);
-    // Back on the menu, its refresh may already have asked for the reputation.
-    if (!sent.empty() && sent.back() == 67)
-        sent.pop_back();
-    EXPECT_EQ(sent, (std::vector<int>{71, 81}));
+    sent.resize(3);
+    EXPECT_EQ(sent, (std::vector<int>{71, 81, 67}));
     EXPECT_NE(request(71).find("|d|s1"), std::string::npos) << request(71);
 }
 
