@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/CookgameRun.h"
@@ -14,7 +15,12 @@
 namespace
 {
 
-class CookgameStarts : public test::CookgameRun, public ::testing::WithParamInterface<int>
+//! A level and its recipe (from 1); the last recipe's case also takes any
+//! recipes after it, so that each case stays one recipe's few runs.
+constexpr int RecipesPerCase = 5;
+
+class CookgameStarts : public test::CookgameRun,
+                       public ::testing::WithParamInterface<std::tuple<int, int>>
 {
 protected:
     static std::string content(const std::string& path)
@@ -28,11 +34,13 @@ protected:
 
 TEST_P(CookgameStarts, EveryGameOfTheLevelsRecipesStarts)
 {
-    const int level = GetParam();
+    const int level = std::get<0>(GetParam());
+    const size_t first = size_t(std::get<1>(GetParam()) - 1);
     const std::vector<std::string> recipes =
         test::luaList(content("data2/Levels/Level_" + std::to_string(level) + ".L"), "Recipes");
     ASSERT_FALSE(recipes.empty());
-    for (size_t r = 0; r < recipes.size(); ++r) {
+    const size_t end = first + 1 == RecipesPerCase ? recipes.size() : first + 1;
+    for (size_t r = first; r < recipes.size() && r < end; ++r) {
         const std::vector<std::string> games = test::luaList(
             content("data2/RecipeAndMinigameScripts/recipes/" + recipes[r] + ".L"), "Minigames");
         ASSERT_FALSE(games.empty()) << recipes[r];
@@ -50,4 +58,6 @@ TEST_P(CookgameStarts, EveryGameOfTheLevelsRecipesStarts)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, CookgameStarts, ::testing::Range(1, 6));
+INSTANTIATE_TEST_SUITE_P(Levels, CookgameStarts,
+                         ::testing::Combine(::testing::Range(1, 6),
+                                            ::testing::Range(1, RecipesPerCase + 1)));

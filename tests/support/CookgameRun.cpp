@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include <sqlite3.h>
 
@@ -195,16 +196,74 @@ long RoadScript::pulseBlender(long frame, long on)
     return frame;
 }
 
+namespace
+{
+
+void removeRun(const std::string& dir)
+{
+    std::system(("rm -rf " + dir + " " + dir + ".txt " + dir + ".out").c_str());
+}
+
+//! A folder of its own, as other test processes may run the same case;
+//! empty when none can be made.
+std::string runFolder()
+{
+    std::string dir = ::testing::TempDir() + "cookgame-run-XXXXXX";
+    return mkdtemp(dir.data()) ? dir : std::string();
+}
+
+//! The shared runs of the process by name, removed when it ends.
+struct SSharedRuns
+{
+    struct SRun
+    {
+        std::string Dir;
+        bool Passed = false;
+    };
+    std::map<std::string, SRun> Runs;
+    ~SSharedRuns()
+    {
+        for (const auto& run : Runs)
+            removeRun(run.second.Dir);
+    }
+};
+
+SSharedRuns& sharedRuns()
+{
+    static SSharedRuns runs;
+    return runs;
+}
+
+} // namespace
+
 void CookgameRun::SetUp()
 {
-    // A folder of its own, as other test processes may run the same case.
-    Dir = ::testing::TempDir() + "cookgame-run-XXXXXX";
-    ASSERT_NE(mkdtemp(Dir.data()), nullptr);
+    Dir = OwnDir = runFolder();
+    ASSERT_FALSE(Dir.empty());
 }
 
 void CookgameRun::TearDown()
 {
-    std::system(("rm -rf " + Dir + " " + Dir + ".txt " + Dir + ".out").c_str());
+    removeRun(OwnDir);
+}
+
+bool CookgameRun::sharedRun(const std::string& name, const std::string& program,
+                            const InputScriptWriter& script, long frames,
+                            const std::string& options, const std::string& environment)
+{
+    std::map<std::string, SSharedRuns::SRun>& runs = sharedRuns().Runs;
+    const auto found = runs.find(name);
+    if (found != runs.end()) {
+        Dir = found->second.Dir;
+        return found->second.Passed;
+    }
+    Dir = runFolder();
+    if (Dir.empty())
+        return false;
+    SSharedRuns::SRun& shared = runs[name];
+    shared.Dir = Dir;
+    shared.Passed = run(program, script, frames, options, environment);
+    return shared.Passed;
 }
 
 bool CookgameRun::run(const std::string& program, const InputScriptWriter& script, long frames,

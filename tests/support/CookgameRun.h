@@ -129,6 +129,16 @@ protected:
     //! failed. What it printed is kept (output).
     bool run(const std::string& program, const InputScriptWriter& script, long frames,
              const std::string& options = {}, const std::string& environment = {});
+    //! The same run shared by the cases of the process: the first case
+    //! asking for the name runs it in a folder of its own, kept until the
+    //! process ends, and every case asking for it then reads that folder
+    //! (Dir, output, shot, storedCareer) and gets its result. Cases that
+    //! walk one road put their screenshots on one script and each checks
+    //! its own; keep them in one suite of a CTest group, or each shard
+    //! runs the road once.
+    bool sharedRun(const std::string& name, const std::string& program,
+                   const InputScriptWriter& script, long frames, const std::string& options = {},
+                   const std::string& environment = {});
     //! What the last run printed, standard output and error together.
     std::string output() const;
     //! The first line of that holding the text; empty without one.
@@ -141,6 +151,11 @@ protected:
 
     std::string Dir;
 
+private:
+    //! The folder SetUp made, removed by TearDown (Dir may name a shared one).
+    std::string OwnDir;
+
+protected:
     //! The recipe's stored career rank and high score; -1, -1 without a row.
     std::pair<int, int> storedCareer(const char* recipe) const;
 };
