@@ -159,6 +159,41 @@ void CSongListFont::layout(const std::u32string& text, int pixelSize, float x, f
     }
 }
 
+int CSongListFont::advance(char32_t code, int pixelSize)
+{
+    const SGlyph* g = glyph(code, pixelSize);
+    return g ? g->advance : 0;
+}
+
+std::u32string CSongListFont::fitted(const std::u32string& text, int pixelSize, int width)
+{
+    if (!m_Face || pixelSize < 1 || pixelSize > kAtlasSize / 4)
+        return text;
+    int total = 0;
+    for (char32_t code : text)
+        total += advance(code, pixelSize);
+    if (total <= width)
+        return text;
+    const char32_t ellipsis = U'\u2026';
+    const int room = width - advance(ellipsis, pixelSize);
+    // The longest prefix that fits with the ellipsis, and the longest one
+    // ending with a whole word.
+    size_t within = 0;
+    size_t wordEnd = 0;
+    int pen = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == U' ' && i > 0 && text[i - 1] != U' ')
+            wordEnd = i;
+        pen += advance(text[i], pixelSize);
+        if (pen > room)
+            break;
+        within = i + 1;
+    }
+    if (within < text.size() && text[within] == U' ' && within > 0 && text[within - 1] != U' ')
+        wordEnd = within;
+    return text.substr(0, wordEnd > 0 ? wordEnd : within) + ellipsis;
+}
+
 viz::video::ITexture* CSongListFont::texture(viz::video::IVideoDriver* driver)
 {
     if (!m_Face || !driver)

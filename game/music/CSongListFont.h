@@ -44,6 +44,11 @@ public:
     void layout(const std::u32string& text, int pixelSize, float x, float y, float boxHeight,
                 std::vector<SQuad>& quads);
 
+    //! The text as it fits a line of the width at pixel size: whole when it
+    //! fits, else cut after its last whole word that fits with "…" after it,
+    //! or within its first word when even that does not fit.
+    std::u32string fitted(const std::u32string& text, int pixelSize, int width);
+
     //! The atlas, with the glyphs laid out so far uploaded; null without a
     //! face or a texture.
     viz::video::ITexture* texture(viz::video::IVideoDriver* driver);
@@ -67,6 +72,7 @@ private:
     };
 
     const SGlyph* glyph(char32_t code, int pixelSize);
+    int advance(char32_t code, int pixelSize);
     void reset();
 
     FT_Library m_Library = nullptr;

@@ -344,8 +344,12 @@ void CSongListView::drawContainer(viz::video::IVideoDriver* driver, const SConta
             const SLabel& label = labels[i];
             if (!label.visible || label.text.empty())
                 continue;
+            if (label.shownOf != label.text || label.shown.empty()) {
+                label.shown = m_font->fitted(label.text, label.fontSize, label.width);
+                label.shownOf = label.text;
+            }
             const size_t before = space.quads.size();
-            m_font->layout(label.text, label.fontSize,
+            m_font->layout(label.shown, label.fontSize,
                            static_cast<float>(label.centreX - label.width / 2),
                            static_cast<float>(label.centreY - label.height / 2),
                            static_cast<float>(label.height), space.quads);

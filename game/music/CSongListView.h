@@ -35,6 +35,10 @@ public:
         int fontSize = 0;
         bool visible = false;
         viz::video::SColor colour = viz::video::SColor(255, 255, 255, 255);
+        //! The text as drawn, cut to the label's width, and the text it
+        //! was cut from.
+        mutable std::u32string shown;
+        mutable std::u32string shownOf;
     };
 
     //! A clipping container: a view of the landscape rectangle's size whose

@@ -344,7 +344,13 @@ uint16_t defineButton(MovieWriter& movie, const Rect& local, const Rgba& color, 
         sprite.showFrame();
         for (int i = 2; i < MenuBuilder::s_sectionFrames; ++i)
             sprite.showFrame();
-        sprite.doAction(ActionAssembler().stop()).showFrame();
+        // Once the look of a release has played, the button rests again: a
+        // release that leaves the menu where it is (a strip flung) does not
+        // leave it in that look.
+        ActionAssembler last;
+        if (release)
+            last.gotoFrame(0);
+        sprite.doAction(last.stop()).showFrame();
     }
     return movie.defineSprite(sprite);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "game/core/Application.h"
 #include "game/core/PlatformServices.h"
 #include "game/core/ShellServices.h"
+#include "game/music/CSongListFont.h"
 #include "game/music/MPFunctions.h"
 #include "game/music/cMediaPlayer.h"
 #include "platform/gl/GLDispatch.h"
@@ -277,7 +279,7 @@ protected:
         }
     };
 
-    SImage shoot(int side)
+    SImage shoot(int side, const std::u32string& playing = U"Artist 2 - Song 03")
     {
         screen_rotate = side;
         const viz::video::E_ORTHO_ORIENTATION turn =
@@ -290,7 +292,7 @@ protected:
         List->m_selectedRow = selected;
         List->m_scrollOffset = -14; // half of the first row and of the ninth show
         settle();
-        List->m_pMiniLabel.text = U"Artist 2 - Song 03";
+        List->m_pMiniLabel.text = playing;
         clearScreen();
         List->draw(Driver);
         std::vector<uint8_t> portrait(static_cast<size_t>(GLTest::Width) * GLTest::Height * 4);
@@ -382,4 +384,58 @@ TEST_F(SongListPixelsTest, RowsAreDarkRedTheSelectedOneWhiteUprightOnBothSidesAn
         }
         EXPECT_GT(titleWhite, 10) << "the playing song's label";
     }
+}
+
+TEST_F(SongListPixelsTest, ALongNameEndsWithAnEllipsisAfterItsLastWholeWordThatFits)
+{
+    const std::u32string longName = U"Artist 2 - A Song Whose Name Runs Far Past The Edge Of It";
+    CSongListFont font("DejaVuSans");
+    ASSERT_TRUE(font.isLoaded());
+    const auto drawnWidth = [&font](const std::u32string& text, int size) {
+        std::vector<CSongListFont::SQuad> quads;
+        font.layout(text, size, 0, 0, 24, quads);
+        float right = 0;
+        for (const CSongListFont::SQuad& q : quads)
+            right = std::max(right, q.x1);
+        return right;
+    };
+    const struct
+    {
+        std::u32string Text;
+        int Width;
+        bool WholeWords;
+    } cases[] = {{longName, TitleWidth, true},
+                 {U"Supercalifragilisticexpialidocious", 120, false},
+                 {U"Short Song", TitleWidth, true}};
+    for (const auto& c : cases) {
+        const std::u32string shown = font.fitted(c.Text, 17, c.Width);
+        const std::string name(c.Text.begin(), c.Text.end());
+        EXPECT_LE(drawnWidth(shown, 17), static_cast<float>(c.Width)) << name;
+        if (drawnWidth(c.Text, 17) <= static_cast<float>(c.Width)) {
+            EXPECT_EQ(shown, c.Text) << name;
+            continue;
+        }
+        ASSERT_FALSE(shown.empty());
+        ASSERT_EQ(shown.back(), U'\u2026') << name;
+        const std::u32string stem = shown.substr(0, shown.size() - 1);
+        ASSERT_GT(stem.size(), 3u) << name;
+        ASSERT_EQ(c.Text.compare(0, stem.size(), stem), 0) << name;
+        if (c.WholeWords) {
+            EXPECT_EQ(c.Text[stem.size()], U' ') << name;
+            EXPECT_NE(stem.back(), U' ') << name;
+        }
+    }
+
+    // The now-playing label drawn: its ink ends clear of the label's edge,
+    // where a name cut by the edge would run on.
+    const SImage image = shoot(270, longName);
+    int rightmost = -1;
+    for (int y = TitleY; y < TitleY + TitleHeight; ++y) {
+        for (int x = TitleX; x < TitleX + TitleWidth; ++x) {
+            if (ink(image.at(x, y)))
+                rightmost = std::max(rightmost, x);
+        }
+    }
+    EXPECT_GT(rightmost, TitleX + TitleWidth / 2);
+    EXPECT_LT(rightmost, TitleX + TitleWidth - 2);
 }

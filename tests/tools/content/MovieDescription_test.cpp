@@ -652,6 +652,12 @@ TEST(MovieDescription, ListCopiesShowTheirPicturesTellTheirAddingAndASelectionGo
     runner.step();
     EXPECT_EQ(s_sent, (Sent{"Go(b)", "Also(b)", "GetTitle(b)", "StartToLoad(b)"}));
     EXPECT_EQ(member("Marker", "_x"), "92");
+    // The look of the release plays, then the copy rests, sending nothing more.
+    for (int i = 0; i < tools::swf::MenuBuilder::s_sectionFrames; ++i)
+        runner.step();
+    EXPECT_EQ(second->get_current_frame(), 0);
+    EXPECT_EQ(second->get_play_state(), swfplayer::character::STOP);
+    EXPECT_EQ(s_sent.size(), 4u);
     // Resumed, the movie shows its buttons and copies at rest again.
     auto* go = dynamic_cast<swfplayer::sprite_instance*>([&] {
         swfplayer::as_value v;
