@@ -64,7 +64,19 @@ KivGui::KivGui()
         return;
     }
     m_environment->grab();
+    m_screenRect = m_environment->getRootGUIElement()->getRelativeRect();
+    spanPage();
     m_root = new KivRoot(m_environment);
+}
+
+void KivGui::spanPage()
+{
+    // The landscape screen (the online section's text entry draws the whole
+    // environment) leaves the root 480 x 320, which clips the page below 320.
+    const core::rect<s32> page(0, 0, 320, 480);
+    gui::IGUIElement* top = m_environment->getRootGUIElement();
+    if (top->getRelativeRect() != page)
+        top->setDesiredRect(page);
 }
 
 KivGui::~KivGui()
@@ -81,6 +93,7 @@ KivGui::~KivGui()
         }
         m_root->remove();
         m_root->drop();
+        m_environment->getRootGUIElement()->setDesiredRect(m_screenRect);
     }
     m_environment->drop();
 }
@@ -89,6 +102,7 @@ bool KivGui::postTouch(const SKivTouch& touch)
 {
     if (!m_root || touch.phase == 2 || touch.phase == 4)
         return false;
+    spanPage();
     SEvent event;
     event.EventType = EET_MOUSE_INPUT_EVENT;
     event.MouseInput.X = s32(touch.x);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/SEvent.h"
+#include "engine/core/rect.h"
 
 struct SKivTouch;
 namespace viz
@@ -49,6 +50,12 @@ public:
     static void drawThroughDriver(viz::gui::IGUIElement* element);
 
 private:
+    //! Makes the environment's root span the upright page, so that hit tests
+    //! reach its lower part.
+    void spanPage();
+
     viz::gui::IGUIEnvironment* m_environment = nullptr;
     viz::gui::IGUIElement* m_root = nullptr;
+    //! The environment root's rectangle as the landscape screen left it.
+    viz::core::rect<viz::s32> m_screenRect;
 };

@@ -1,3 +1,4 @@
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,12 +8,14 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/Keycodes.h"
 #include "engine/gui/IGUIElement.h"
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/gui/IGUISkin.h"
 #include "game/core/ShellServices.h"
+#include "platform/CSdlInput.h"
 #include "platform/UprightView.h"
 #include "platform/gl/GLDispatch.h"
 #include "promo/KIV.h"
@@ -837,6 +840,48 @@ void tap(KIV& kiv, float x, float y)
 {
     kiv.handleTouch({0, x, y, x, y, 1});
     kiv.handleTouch({3, x, y, x, y, 1});
+}
+
+TEST_F(KIVTest, TheWindowsMouseChoosesATabAfterTheLandscapeScreenDrewTheGui)
+{
+    writeGames({1, 2, 3});
+    // The online section's text entry drew the environment over the
+    // landscape screen, which sized its root 480 x 320.
+    viz::gui::IGUIElement* top = Gui->environment()->getRootGUIElement();
+    const viz::core::rect<viz::s32> landscape(0, 0, 480, 320);
+    top->setDesiredRect(landscape);
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
+    {
+        KIV kiv(0);
+        kiv.Push_OpenGL_Game_Vars();
+        kiv.Init_KIV_OpenGL_Vars();
+        ASSERT_TRUE(runTo(kiv, 6));
+        // Clicks on the fourth tab, then the third, of the upright window.
+        platform::CSdlInput input(320, 480);
+        for (const int x : {224, 160}) {
+            for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+                SDL_Event e{};
+                e.type = type;
+                e.button.button = SDL_BUTTON_LEFT;
+                e.button.x = x;
+                e.button.y = 460;
+                ASSERT_EQ(1, SDL_PushEvent(&e)) << SDL_GetError();
+            }
+            input.pumpSdlEvents();
+            std::vector<platform::SInputEvent> events;
+            input.poll(0, 0, events);
+            // As the view hands a finger's beginning and end to the promotion.
+            for (const platform::SInputEvent& event : events)
+                if (event.Kind == platform::EInputKind::Touch)
+                    kiv.handleTouch({event.Phase == platform::ETouchPhase::Began ? 0 : 3, event.X,
+                                     event.Y, event.X, event.Y, 1});
+            kiv.PaintKiv();
+            EXPECT_EQ(kiv.m_tabBar.viewId(), x == 224 ? 2 : 1) << "tab at x " << x;
+        }
+        kiv.Pop_OpenGL_Game_Vars();
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    EXPECT_EQ(top->getRelativeRect(), landscape) << "the landscape screen gets its root back";
 }
 
 TEST_F(KIVTest, ReviewTypedThroughTheWindowsKeysGoesOutEncodedAndUnreplaced)

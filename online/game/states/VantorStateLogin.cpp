@@ -237,7 +237,9 @@ void VantorStateLogin::SetSubState(OnlineSubState state)
             go->SetTitle(vantor::GetString(42, -1));
         }
         buildRetrievalMenu();
-        std::memset(m_szUserName, 0, sizeof(m_szUserName));
+        // Back from an error's message, the form keeps the name it was sent with.
+        if (m_iPrevSubState != MESSAGE)
+            std::memset(m_szUserName, 0, sizeof(m_szUserName));
         break;
     case WAITING:
         break;

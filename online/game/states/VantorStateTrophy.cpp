@@ -120,6 +120,14 @@ void VantorStateTrophy::LoadGameIcon()
                                          m_gl_user->getUserName());
 }
 
+void VantorStateTrophy::iconAnswered()
+{
+    // An icon that did not come leaves the empty picture: nothing is loading
+    // any more, so its place stops showing the waiting animation.
+    if (m_iIcon < m_iGames && !m_pOwn[m_iIcon].icon)
+        m_pOwn[m_iIcon].icon = new vantor::CGLImage;
+}
+
 void VantorStateTrophy::LoadCurTrophyIcon()
 {
     while (m_iIcon < m_iGames) {
@@ -160,6 +168,7 @@ void VantorStateTrophy::OnRequestSuccess(int functionId, const char* data, int l
             game.icon =
                 decodePicture(text.c_str() + start, count, cacheName("Game-%d", game.id).c_str());
         }
+        iconAnswered();
         ++m_iIcon;
         LoadGameIcon();
         return;
@@ -207,6 +216,7 @@ void VantorStateTrophy::OnRequestFailure(int functionId, int code)
 {
     switch (functionId) {
     case 90:
+        iconAnswered();
         ++m_iIcon;
         LoadGameIcon();
         return;
@@ -347,7 +357,7 @@ void VantorStateTrophy::paintCard(int slot, int r, int q)
         sprite->PaintFrame(g, 147, h, 20, 0);
     if (own.icon && !own.icon->IsNull()) {
         g->DrawRegion(own.icon, 0, 0, own.icon->m_iWidth, own.icon->m_iHeight, 0, h + 8, 30, 0);
-    } else if (sprite) {
+    } else if (!own.icon && sprite) {
         g->BeginScaleIn3D(0.890625f, 0.890625f, h + 8, 30);
         sprite->PaintFrame(g, 232 + frame % 8, h + 8, 30, 0);
         g->EndScaleIn3D();

@@ -48,6 +48,8 @@ public:
     const VantorGameInfo& Full(int game) const { return m_pFull[game]; }
 
 private:
+    //! The icon request of the game at the icon index is over.
+    void iconAnswered();
     void nextTrophyIcon();
     void paintCard(int slot, int remainder, int q);
     void clampGrid();

@@ -9,6 +9,8 @@
 #include "engine/gui/CGUIEditBox.h"
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/os.h"
+#include "engine/video/IVideoDriver.h"
+#include "engine/video/gles/CCommonGLDriver.h"
 #include "online/game/VantorStateHandler.h"
 #include "online/platform/VantorPlatform.h"
 #include "online/platform/VantorUtil.h"
@@ -131,6 +133,13 @@ void VantorViewController::myInit()
         m_pBox->setPasswordBox(true);
     }
     place();
+    // The caret waits after the text, so that typing goes on where it ended.
+    SEvent end{};
+    end.EventType = EET_KEY_INPUT_EVENT;
+    end.KeyInput.Key = KEY_END;
+    end.KeyInput.PressedDown = true;
+    end.KeyInput.Control = true;
+    m_pBox->processKey(end);
     m_pEnvironment->setFocus(m_pBox);
     // Editing begins at once: the control shows.
     m_pBox->setVisible(true);
@@ -291,6 +300,21 @@ void VantorViewController::takeText(const char* text, char* buffer, int maxLengt
 
 void VantorViewController::paintShown()
 {
-    if (s_shown && s_shown->m_pEnvironment)
-        s_shown->m_pEnvironment->drawAll();
+    if (!s_shown || !s_shown->m_pEnvironment)
+        return;
+    gui::IGUIEnvironment* environment = s_shown->m_pEnvironment;
+    video::IVideoDriver* driver = environment->getVideoDriver();
+    if (!driver) {
+        environment->drawAll();
+        return;
+    }
+    // The section's graphics drew with GL directly: GL gets back the state
+    // the driver believes it holds, and the control draws in a 2-D pass of
+    // its own over the landscape picture.
+    if (auto* glDriver = dynamic_cast<video::CCommonGLDriver*>(driver))
+        glDriver->restoreGLState();
+    driver->beginScene2D();
+    environment->drawAll();
+    driver->flush();
+    driver->endScene2D();
 }

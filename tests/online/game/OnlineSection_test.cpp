@@ -6,6 +6,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -177,6 +178,17 @@ TEST_F(OnlineSectionKeys, TheWindowsKeysAndTextReachTheTextEntry)
     pump();
     EXPECT_STREQ(screen->controller()->text(), "Bb\xc3\xa9\xe2\x82\xac");
     EXPECT_STREQ(name, "");
+    // The field shows over the screen, 280 x 30 about (240, 123), with the
+    // typed text in black at its left.
+    Game->ticks(1);
+    const auto brightness = [](const test::SPixel& p) { return p.R + p.G + p.B; };
+    EXPECT_GT(brightness(test::screenPixel(360, 123)),
+              brightness(test::screenPixel(360, 160)) + 60);
+    int darkest = 765;
+    for (int y = 110; y < 137; ++y)
+        for (int x = 102; x < 130; ++x)
+            darkest = std::min(darkest, brightness(test::screenPixel(x, y)));
+    EXPECT_LT(darkest, 120);
 
     // Return in a one-line entry: the text is taken and the screen goes.
     key(SDLK_RETURN);

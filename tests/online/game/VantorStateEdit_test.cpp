@@ -191,6 +191,20 @@ TEST_F(VantorStateEditTest, OkBackAndReturnWriteTheBufferAndPop)
     EXPECT_FALSE(screen.IsProcess());
 }
 
+TEST_F(VantorStateEditTest, AFieldOpensWithTheCaretAfterItsText)
+{
+    for (const bool multiLine : {false, true}) {
+        char buffer[128] = "Bob|is here";
+        if (multiLine)
+            buffer[3] = '\n';
+        VantorStateEdit screen(&Handler, "Name", buffer, false, 127, multiLine);
+        EXPECT_EQ(screen.controller()->control()->getCursorPosition(), 11) << multiLine;
+        key(screen, KEY_BACK);
+        type(screen, L"!");
+        EXPECT_EQ(shown(screen), std::string(buffer, 10) + "!") << multiLine;
+    }
+}
+
 TEST(VantorViewControllerText, LongTextsAreCutAtAWholeCharacter)
 {
     struct SCase

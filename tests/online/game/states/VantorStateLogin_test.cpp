@@ -367,6 +367,21 @@ TEST_F(LoginScreen, FormChecksShowTheirErrors)
     EXPECT_TRUE(functions().empty());
 }
 
+TEST_F(LoginScreen, ALostPasswordErrorKeepsTheTypedName)
+{
+    Double->script({{"52", R"({"status": 500, "mode": "early_close"})"}});
+    VantorStateLogin* login = open();
+    login->SetSubState(VantorStateLogin::RETRIEVAL);
+    type(login, 768, "bob");
+    login->OnMenuItemClicked(1); // Go
+    ASSERT_TRUE(runUntil([&] { return login->SubState() != VantorStateLogin::WAITING; }));
+    EXPECT_EQ(login->SubState(), VantorStateLogin::MESSAGE);
+    EXPECT_EQ(login->ErrorCode(), -2);
+    login->HandleEvent({false, 2, 10, 10});
+    EXPECT_EQ(login->SubState(), VantorStateLogin::RETRIEVAL);
+    EXPECT_STREQ(login->UserName(), "bob");
+}
+
 TEST_F(LoginScreen, TheEmailFlagNeedsAnEmail)
 {
     VantorStateLogin* login = open();

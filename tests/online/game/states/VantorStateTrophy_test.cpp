@@ -33,7 +33,8 @@ protected:
     //! Signs in, opens the trophies with two games and their answers, and
     //! runs until the last trophy icon was asked for.
     VantorStateTrophy* openTrophies(int fullCount,
-                                    const std::string& games = "1^Cookgame^30|2^Other^10")
+                                    const std::string& games = "1^Cookgame^30|2^Other^10",
+                                    bool gameIcons = true)
     {
         if (!signIn())
             return nullptr;
@@ -41,7 +42,7 @@ protected:
         const std::string icon = test::smallPngBase64();
         Double->script({
             {"63", "{\"body\": \"f|63|r|s|" + games + "\"}"},
-            {"90", "{\"body\": \"f|90|r|s|0|" + icon + "|a|7\"}"},
+            {"90", "{\"body\": \"f|90|r|s|" + (gameIcons ? "0|" + icon + "|a|7" : "") + "\"}"},
             {"87", "{\"body\": \"f|87|r|s|" + trophies(11, 2) + "\"}"},
             {"86", "{\"body\": \"f|86|r|s|" + trophies(11, fullCount) + "\"}"},
             {"84", "{\"body\": \"f|84|r|s|" + icon + "\"}"},
@@ -195,4 +196,27 @@ TEST_F(TrophyScreen, TheCentreCardAndASideCardInPixels)
     // Game 1 lies in the slot right of the centre.
     EXPECT_EQ(twoFirst, oneFirst);
     EXPECT_GT(twoLast, oneLast + 20);
+}
+
+TEST_F(TrophyScreen, AGameIconAnsweredWithoutAPictureStopsWaiting)
+{
+    // No trophies and no picture: once the answers are in, nothing turns.
+    VantorStateTrophy* screen = openTrophies(0, "1^Cookgame^30", false);
+    ASSERT_NE(screen, nullptr);
+    const size_t start = functions().size();
+    ASSERT_TRUE(runUntil([&] { return after(start).size() >= 3; }));
+    EXPECT_EQ(after(start), (std::vector<int>{90, 87, 86}));
+    auto picture = [] {
+        std::vector<test::SPixel> pixels;
+        for (int y = 0; y < 320; y += 2)
+            for (int x = 0; x < 480; x += 2)
+                pixels.push_back(screenPixel(x, y));
+        return pixels;
+    };
+    Main->Update();
+    const std::vector<test::SPixel> first = picture();
+    for (int frame = 0; frame < 3; ++frame) {
+        Main->Update();
+        EXPECT_EQ(picture(), first) << "frame " << frame;
+    }
 }
