@@ -1126,13 +1126,17 @@ TEST_F(KIVTest, ReviewCaptionStandsWholeAboveItsText)
     static const uint8_t Caption[3] = {234, 94, 14};
     kiv.font().drawIn(KivcStr::GetNSString(8), 30, 240, 260, 25, Caption, false);
     const std::vector<test::SPixel> alone = readRows(240, 39);
-    int inForm = 0, inAlone = 0;
+    int inForm = 0, inAlone = 0, lowest = -1;
     for (size_t i = 0; i < form.size(); ++i) {
         if (i % test::GLTest::Width >= 30 && i % test::GLTest::Width < 290) {
             inForm += orange(form[i]);
             inAlone += orange(alone[i]);
+            if (orange(form[i]))
+                lowest = 240 + int(i / test::GLTest::Width);
         }
     }
     EXPECT_GT(inAlone, 100);
     EXPECT_EQ(inForm, inAlone) << "no part of the caption is under the text";
+    // Its descenders stand clear of the text's box (from y 279).
+    EXPECT_LT(lowest, 279 - 2);
 }
