@@ -226,6 +226,7 @@ void KIV::setState(int state)
     if (state == 6) {
         m_tabBar.setEnabled(true);
         m_windowInteraction = true;
+        m_page.enableBackButton();
     }
     m_stateStartTime = now();
     m_step = 0;
@@ -312,6 +313,7 @@ void KIV::update()
             }
             m_font.setSizes(&m_sizedFonts, kKivBodyFontSize);
             m_tabBar.setIcons(m_tabIcons);
+            m_tabBar.setFont(&m_font);
             m_tabsBuilt = true;
             buildGui();
             m_page.hide();

@@ -74,6 +74,7 @@ void KivCatalog::paintPage(KivTexture* const* images, const KivFont& font) const
         header->draw(kKivHeader.x, kKivHeader.y, kKivHeader.w, kKivHeader.h);
     if (KivTexture* selection = images[KIV::EKW_SELECTION])
         selection->draw(76, 41, 204, 33, 1, !m_leftSelected);
+    drawIn(images[KIV::EKW_BACK_BUTTON], kKivBackButton);
     if (KivTexture* line = images[KIV::EKW_LINE])
         line->draw(0, 78, 320, 2);
     font.sized(22).drawIn(KivcStr::GetNSString(13), kKivTitle, kKivLight);

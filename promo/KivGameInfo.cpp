@@ -27,6 +27,7 @@ const SBox VideoButton = {85, 107, 103, 51};
 const SBox BuyButton = {198, 107, 103, 51};
 const SBox ReviewBox = {190, 88, 100, 20};
 const SBox ActivityBox = {144, 224, 32, 32};
+const float kDescriptionInset = 10;
 // The name wraps within this box; under 24 points high it is one line.
 const float NameWidth = 195, NameHeight = 50;
 
@@ -78,7 +79,8 @@ void KivGameInfo::setGame(KivGame* game, int gotHereFrom, bool newPrice, bool le
     m_screenshot = game->GetScreenshot(0);
     m_reflectionHeight = int(std::floor(0.4f * IconBox.h));
 
-    m_descriptionRows = font.wrap(m_description, 310, kDescriptionScale);
+    // The text keeps 10 points off either side of the screen.
+    m_descriptionRows = font.wrap(m_description, 320 - 2 * kDescriptionInset, kDescriptionScale);
     const float textWidth = [&] {
         float widest = 0;
         for (const std::string& row : m_descriptionRows)
@@ -176,7 +178,7 @@ void KivGameInfo::paint(KivTexture* const* images, const KivFont& font) const
             continue;
         if (y >= kViewHeight)
             break;
-        font.draw(m_descriptionRows[row], 5, y, Black, kDescriptionScale);
+        font.draw(m_descriptionRows[row], kDescriptionInset, y, Black, kDescriptionScale);
     }
     if (m_screenshot)
         m_screenshot->draw(m_screenshotBox.x, top + m_screenshotBox.y, m_screenshotBox.w,

@@ -129,14 +129,16 @@ void KivReviewPage::pushInputs()
         if (narrow(m_inputs[i]->getText()) != *texts[i])
             m_inputs[i]->setText(kivWide(texts[i]->c_str()).c_str());
     }
-    // While the review text is raised the fields stand hidden and disabled;
-    // while a review is sent nothing takes keys.
+    // While the review text is raised the fields stand hidden and disabled,
+    // under the open picker all three; while a review is sent nothing takes
+    // keys.
     const bool posting = m_sender.posting();
     for (int i = 0; i < 2; ++i) {
-        m_inputs[i]->setVisible(!m_raised);
-        m_inputs[i]->setEnabled(!m_raised && !posting);
+        m_inputs[i]->setVisible(!m_raised && !m_pickerShown);
+        m_inputs[i]->setEnabled(!m_raised && !m_pickerShown && !posting);
     }
-    m_inputs[2]->setEnabled(!posting);
+    m_inputs[2]->setVisible(!m_pickerShown);
+    m_inputs[2]->setEnabled(!m_pickerShown && !posting);
     const viz::core::rect<viz::s32> at = boxOf(m_raised ? RaisedReviewText : ReviewText);
     m_inputs[2]->move(at.UpperLeftCorner - m_inputs[2]->getRelativeRect().UpperLeftCorner);
     // The keyboard goes to the input being edited.
@@ -209,6 +211,7 @@ void KivReviewPage::getDownReviewTextForEdit()
 void KivReviewPage::chooseGame(int row, KivGame* const* reviewList, int reviewCount)
 {
     m_pickerShown = false;
+    pushInputs();
     if (row == 0) {
         m_currentGameCode = "ALLG";
         m_gameName = KivcStr::GetNSString(39);
@@ -288,6 +291,16 @@ void KivReviewPage::paint(KivTexture* const* images, const KivFont& font,
         // The captions measure where their fields begin.
         const float nicknameAt = fieldLeft(font, 6);
         const float emailAt = fieldLeft(font, 40);
+        // The fields' boxes, 18 high in the middle of their rows (the rows
+        // overlap by 6).
+        const float lefts[2] = {nicknameAt, emailAt}, tops[2] = {178, 197};
+        for (int i = 0; i < 2; ++i) {
+            const float x = std::ceil(lefts[i]), w = 290 - x;
+            if (w <= 2)
+                continue;
+            fillRect(x, tops[i] + 3.5f, w, 18, 0.78f, 0.71f, 0.58f);
+            fillRect(x + 1, tops[i] + 4.5f, w - 2, 16, 1, 1, 1);
+        }
         font.drawIn(KivcStr::GetNSString(6), 30, 178, 260, 25, Caption, false);
         if (ownTexts)
             font.drawIn(m_nickname, nicknameAt, 178, 290 - nicknameAt, 25, Entry, false);
@@ -298,7 +311,8 @@ void KivReviewPage::paint(KivTexture* const* images, const KivFont& font,
     }
     // The review text view keeps its white page, raised while edited.
     const SBox& review = m_raised ? RaisedReviewText : ReviewText;
-    font.drawIn(KivcStr::GetNSString(8), 30, review.y - 17, 260, 25, Caption, false);
+    // The caption stands in the 17 points above its text.
+    font.drawIn(KivcStr::GetNSString(8), 30, review.y - 17, 260, 17, Caption, false);
     fillRect(review.x, review.y, review.w, review.h, 1, 1, 1);
     if (ownTexts)
         font.drawIn(m_text, review.x + 4, review.y + 4, review.w - 8, 18, Entry, false);
@@ -341,6 +355,7 @@ bool KivReviewPage::handleTouch(const SKivTouch& touch, KivGame* const* reviewLi
             m_text = " ";
         endEditing();
         m_pickerShown = true;
+        pushInputs();
     } else if (m_okShown && OkButton.contains(x, y)) {
         cancelQWERTY();
     } else if (SendButton.contains(x, y)) {

@@ -4,8 +4,10 @@
 
 #include "game/core/ShellServices.h"
 #include "platform/gl/GLDispatch.h"
+#include "promo/KivFont.h"
 #include "promo/KivPoints.h"
 #include "promo/KivTexture.h"
+#include "promo/KivcStr.h"
 
 using platform::gl;
 
@@ -13,6 +15,8 @@ namespace
 {
 
 const int ViewIds[KivTabBar::kTabs] = {0, 4, 1, 2, 3};
+// The tabs' titles by string id.
+const int TitleIds[KivTabBar::kTabs] = {0, 1, 3, 2, 5};
 const int TabWidth = 64;
 const int Top = 480 - KivTabBar::kHeight;
 
@@ -57,11 +61,20 @@ void KivTabBar::paintBar() const
 
 void KivTabBar::paintIcon(int index) const
 {
-    if (index < 0 || index >= kTabs || !m_icons[index])
+    if (index < 0 || index >= kTabs)
         return;
+    beginPoints();
     const float dim = m_enabled ? 1.0f : 0.5f;
-    m_icons[index]->paint(float(index * TabWidth + TabWidth / 2), float(Top + 20), 610 - 1, 1, 0, 1,
-                          index == m_selected ? dim : dim * 0.6f, false);
+    const float x = float(index * TabWidth);
+    // The icon in the upper part of the tab, its title under it.
+    if (m_icons[index])
+        m_icons[index]->draw(x + (TabWidth - 28) / 2.0f, Top + 3, 28, 28,
+                             index == m_selected ? dim : dim * 0.6f);
+    if (m_font && m_font->loaded()) {
+        static const uint8_t Selected[3] = {255, 255, 255}, Other[3] = {150, 150, 160};
+        m_font->sized(12).drawIn(KivcStr::GetNSString(TitleIds[index]), x + 2, Top + 31,
+                                 TabWidth - 4, 16, index == m_selected ? Selected : Other);
+    }
 }
 
 void KivTabBar::paintBadge(int badge) const

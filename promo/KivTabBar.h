@@ -1,11 +1,13 @@
 #pragma once
 
 struct SKivTouch;
+class KivFont;
 class KivTexture;
 
 //! The promotion's tab bar: five tabs in the bottom 49 points of the
 //! portrait page (best sellers, for you, what's new, catalogue, review),
-//! each an icon of the "window" pack, the catalogue's with a badge.
+//! each an icon of the "window" pack over its title, the catalogue's with a
+//! badge.
 class KivTabBar
 {
 public:
@@ -14,6 +16,8 @@ public:
 
     //! The icons (not owned; null draws none), in tab order.
     void setIcons(KivTexture* const icons[kTabs]);
+    //! The font of the tabs' titles (not owned; null draws none).
+    void setFont(const KivFont* font) { m_font = font; }
     //! Tabs take touches only while enabled.
     void setEnabled(bool enabled) { m_enabled = enabled; }
     bool enabled() const { return m_enabled; }
@@ -26,13 +30,16 @@ public:
     //! selects it. False for touches above the bar.
     bool handleTouch(const SKivTouch& touch);
     //! The bar over the page, in three layers: its background, a tab's
-    //! icon, then the badge, which shows the count when above 0.
+    //! icon and title, then the badge, which shows the count when above 0.
+    //! Each layer sets the page's projection itself: the review form's
+    //! inputs draw through the engine's driver in between.
     void paintBar() const;
     void paintIcon(int index) const;
     void paintBadge(int badge) const;
 
 private:
     KivTexture* m_icons[kTabs] = {};
+    const KivFont* m_font = nullptr;
     bool m_enabled = false;
     int m_selected = 0;
 };

@@ -115,6 +115,8 @@ void KivWhatsNewPage::paint(KivTexture* const* images, int viewId, const KivFont
         font.sized(15).drawIn(m_texts.price, BuyButton.x + 44, BuyButton.y + BuyButton.h / 2 - 26,
                               BuyButton.w - 52, 60, kKivRed);
     drawIn(images[KIV::EKW_VIDEO_BUTTON], VideoButton, m_buttonsOpacity);
+    if (m_backShown)
+        drawIn(images[KIV::EKW_BACK_BUTTON], kKivBackButton, 1);
     font.sized(18).drawIn(m_texts.gameTitle, 10, 242, 300, 26, kKivWhite);
     font.sized(22).drawIn(m_texts.title, kKivTitle, kKivLight);
     if (m_decorShown && viewId == 0 && starShowed)

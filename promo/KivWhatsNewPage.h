@@ -41,6 +41,8 @@ public:
     void grayScreen();
     void show();
     void hide();
+    //! The back button shows from the browsing state on.
+    void enableBackButton() { m_backShown = true; }
     //! The rotation: every 4 s the next screenshot, fading in over the first
     //! second and out over the last.
     void changeScreen(double now);
@@ -77,6 +79,7 @@ private:
     bool starShowed = false;
     float m_buttonsOpacity = 0;
     bool m_decorShown = false;
+    bool m_backShown = false;
     SView m_landscape, m_portrait;
     SKivPageTexts m_texts;
 };

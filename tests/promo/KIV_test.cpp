@@ -20,8 +20,10 @@
 #include "platform/gl/GLDispatch.h"
 #include "promo/KIV.h"
 #include "promo/KivFiles.h"
+#include "promo/KivFont.h"
 #include "promo/KivGame.h"
 #include "promo/KivMath.h"
+#include "promo/KivPoints.h"
 #include "promo/KivReviewPage.h"
 #include "promo/KivTexture.h"
 #include "promo/KivcStr.h"
@@ -474,10 +476,11 @@ TEST_F(KIVTest, ReviewFormRisesForEditingItsText)
     const test::SPixel white{255, 255, 255, 255}, page{30, 60, 30, 255};
     EXPECT_EQ(readPixel(39, 238), (test::SPixel{0, 0, 250, 255})) << "the check box";
     EXPECT_EQ(readPixel(100, 380), white) << "the review text";
-    EXPECT_EQ(readPixel(100, 190), page);
+    EXPECT_EQ(readPixel(100, 260), page);
     kiv.handleTouch({3, 100, 300, 100, 300, 1});
     kiv.PaintKiv();
     EXPECT_EQ(readPixel(100, 200), white) << "raised under the nickname";
+    EXPECT_EQ(readPixel(100, 260), white);
     EXPECT_EQ(readPixel(100, 380), page);
     EXPECT_EQ(readPixel(39, 238), white) << "the check box hides under the text";
 }
@@ -517,7 +520,6 @@ std::vector<test::SPixel> readRows(int top, int rows)
 TEST_F(KIVTest, ReviewCaptionsStandWholeLeftOfTheirFields)
 {
     writeGames({1});
-    const test::SPixel page{30, 60, 30, 255};
     Folders.bundle("window",
                    test::windowOf(test::solidPng(320, 480, 20, 20, 30), 1,
                                   {{KIV::EKW_BACKGROUND, test::solidPng(320, 480, 30, 60, 30)}}));
@@ -540,7 +542,9 @@ TEST_F(KIVTest, ReviewCaptionsStandWholeLeftOfTheirFields)
     kiv.PaintKiv();
     const std::vector<test::SPixel> both = readRows(top, rows);
 
-    // Each caption's right edge, in rows only its own ink reaches.
+    // Each caption's right edge, in rows only its own ink reaches: the
+    // captions' orange, beside the fields' boxes.
+    const auto orange = [](const test::SPixel& p) { return p.R > p.G + 60 && p.R > p.B + 60; };
     const struct
     {
         const char* Name;
@@ -552,7 +556,7 @@ TEST_F(KIVTest, ReviewCaptionsStandWholeLeftOfTheirFields)
         int right = -1;
         for (int y = label.From; y < label.To; ++y)
             for (int x = 0; x < test::GLTest::Width; ++x)
-                if (captions[size_t((y - top) * test::GLTest::Width + x)] != page)
+                if (orange(captions[size_t((y - top) * test::GLTest::Width + x)]))
                     right = std::max(right, x);
         ASSERT_GT(right, 60) << "the caption is drawn";
         const int left = fields[size_t(label.Field)]->getAbsoluteRect().UpperLeftCorner.X;
@@ -561,8 +565,8 @@ TEST_F(KIVTest, ReviewCaptionsStandWholeLeftOfTheirFields)
     // Not one pixel of either caption's ink changes under the fields.
     int covered = 0, ink = 0, placeholders = 0;
     for (size_t i = 0; i < captions.size(); ++i) {
-        ink += captions[i] != page;
-        covered += captions[i] != page && both[i] != captions[i];
+        ink += orange(captions[i]);
+        covered += orange(captions[i]) && both[i] != captions[i];
         placeholders += both[i] != captions[i];
     }
     EXPECT_GT(ink, 100);
@@ -1018,3 +1022,166 @@ TEST_F(KIVTest, ReviewEntryErrorsAreAlertsOverThePage)
 }
 
 } // namespace
+
+TEST_F(KIVTest, CarouselAndCatalogueDrawTheBackButtonTopLeft)
+{
+    writeGames({1, 2});
+    const test::SPixel back{0, 200, 200, 255};
+    Folders.bundle("window",
+                   test::windowOf(test::solidPng(320, 480, 20, 20, 30), 1,
+                                  {{KIV::EKW_BACK_BUTTON, test::solidPng(4, 4, 0, 200, 200)}}));
+    KIV kiv(0);
+    ASSERT_TRUE(runTo(kiv, 6));
+    kiv.PaintKiv();
+    kiv.PaintKiv();
+    EXPECT_EQ(readPixel(40, 35), back) << "the best sellers' carousel";
+    kiv.handleTouch({3, 200, 460, 200, 460, 1});
+    kiv.PaintKiv();
+    ASSERT_EQ(kiv.m_tabBar.viewId(), 2);
+    EXPECT_EQ(readPixel(40, 35), back) << "the catalogue";
+}
+
+TEST_F(KIVTest, SampleTabBarDrawsPicturesAndTitlesAlsoAfterTheReviewInputs)
+{
+    writeGames({1});
+    ASSERT_NO_FATAL_FAILURE(
+        bundleContent(Folders, {"window", "strings.bar", "font12", "font14", "font15", "font16",
+                                "font18", "font20", "font22"}));
+    KIV kiv(0);
+    ASSERT_TRUE(runTo(kiv, 6));
+    kiv.PaintKiv();
+    const int top = 480 - 49;
+    // Each tab: a pictogram on the bar (not a square filling its place), and
+    // a title under it.
+    const auto look = [&](const char* page) {
+        SCOPED_TRACE(page);
+        const std::vector<test::SPixel> bar = readRows(top, 49);
+        for (int tab = 0; tab < 5; ++tab) {
+            SCOPED_TRACE(tab);
+            const test::SPixel ground = bar[size_t(1 * test::GLTest::Width + tab * 64 + 1)];
+            int plain = 0, picture = 0, title = 0;
+            for (int y = 3; y < 31; ++y)
+                for (int x = tab * 64 + 18; x < tab * 64 + 46; ++x)
+                    (bar[size_t(y * test::GLTest::Width + x)] == ground ? plain : picture)++;
+            for (int y = 32; y < 48; ++y)
+                for (int x = tab * 64 + 2; x < tab * 64 + 62; ++x) {
+                    const test::SPixel& p = bar[size_t(y * test::GLTest::Width + x)];
+                    title += p.R > ground.R + 60 && p.G > ground.G + 60;
+                }
+            EXPECT_GT(plain, 100) << "the bar shows around the pictogram";
+            EXPECT_GT(picture, 100) << "the pictogram";
+            EXPECT_GT(title, 15) << "the title";
+        }
+        return bar;
+    };
+    const std::vector<test::SPixel> carousel = look("carousel");
+    // The review form's inputs draw through the engine's driver before the
+    // bar: the bar looks the same, but for the selected tab.
+    ASSERT_EQ(openReview(kiv).size(), 3u);
+    kiv.PaintKiv();
+    const std::vector<test::SPixel> review = look("review");
+    for (int y = 0; y < 49; ++y)
+        for (int x = 64; x < 256; ++x)
+            ASSERT_EQ(review[size_t(y * test::GLTest::Width + x)],
+                      carousel[size_t(y * test::GLTest::Width + x)])
+                << x << ", " << y;
+}
+
+TEST_F(KIVTest, SampleRankingBadgeLeavesTheCoverAroundItsStar)
+{
+    writeGames({1, 2, 3});
+    ASSERT_NO_FATAL_FAILURE(bundleContent(Folders, {"window"}));
+    KIV kiv(0);
+    ASSERT_TRUE(runTo(kiv, 6));
+    kiv.PaintKiv();
+    kiv.PaintKiv();
+    ASSERT_EQ(kiv.m_tabBar.viewId(), 0);
+    // The covers come to rest.
+    for (int frame = 0; frame < 80; ++frame)
+        kiv.PaintKiv();
+    const std::vector<test::SPixel> with = readRows(303, 111);
+    KivTexture* star = kiv.m_windowImages[KIV::EKW_STAR];
+    kiv.m_windowImages[KIV::EKW_STAR] = nullptr;
+    kiv.PaintKiv();
+    const std::vector<test::SPixel> without = readRows(303, 111);
+    kiv.m_windowImages[KIV::EKW_STAR] = star;
+    // The badge's box (11, 303, 116 x 111): its corners show what lies under
+    // it, its middle is the star.
+    const auto at = [](const std::vector<test::SPixel>& rows, int x, int y) {
+        return rows[size_t((y - 303) * test::GLTest::Width + x)];
+    };
+    for (const auto& corner : {std::pair{14, 306}, {123, 306}, {14, 410}, {123, 410}})
+        EXPECT_EQ(at(with, corner.first, corner.second), at(without, corner.first, corner.second))
+            << corner.first << ", " << corner.second;
+    EXPECT_NE(at(with, 69, 330), at(without, 69, 330));
+}
+
+TEST_F(KIVTest, ReviewPickerHidesTheFormsInputs)
+{
+    writeGames({1});
+    ASSERT_NO_FATAL_FAILURE(bundleContent(Folders, {"strings.bar", "font14"}));
+    KIV kiv(0);
+    ASSERT_TRUE(runTo(kiv, 6));
+    const std::vector<viz::gui::IGUIElement*> fields = openReview(kiv);
+    ASSERT_EQ(fields.size(), 3u);
+    kiv.PaintKiv();
+    // The game button opens the picker over the form: the placeholders of
+    // the inputs do not show through its rows.
+    kiv.handleTouch({0, 100, 80, 100, 80, 1});
+    kiv.handleTouch({3, 100, 80, 100, 80, 1});
+    kiv.PaintKiv();
+    const std::vector<test::SPixel> page = readRows(0, test::GLTest::Height);
+    for (viz::gui::IGUIElement* field : fields) {
+        EXPECT_FALSE(field->isVisible());
+        const viz::core::rect<viz::s32> box = field->getAbsoluteRect();
+        int brown = 0;
+        for (int y = box.UpperLeftCorner.Y; y < box.LowerRightCorner.Y; ++y)
+            for (int x = box.UpperLeftCorner.X; x < box.LowerRightCorner.X; ++x) {
+                const test::SPixel& p = page[size_t(y * test::GLTest::Width + x)];
+                brown += p.R < 200 && p.R > p.B + 30;
+            }
+        EXPECT_EQ(brown, 0);
+    }
+    // Choosing a game closes the picker: the inputs come back.
+    kiv.handleTouch({0, 100, 100, 100, 100, 1});
+    kiv.handleTouch({3, 100, 100, 100, 100, 1});
+    for (viz::gui::IGUIElement* field : fields)
+        EXPECT_TRUE(field->isVisible());
+}
+
+TEST_F(KIVTest, ReviewCaptionStandsWholeAboveItsText)
+{
+    writeGames({1});
+    Folders.bundle("window",
+                   test::windowOf(test::solidPng(320, 480, 20, 20, 30), 1,
+                                  {{KIV::EKW_BACKGROUND, test::solidPng(320, 480, 30, 60, 30)}}));
+    ASSERT_NO_FATAL_FAILURE(bundleContent(Folders, {"strings.bar", "font14"}));
+    KIV kiv(0);
+    ASSERT_TRUE(runTo(kiv, 6));
+    ASSERT_EQ(openReview(kiv).size(), 3u);
+    kiv.PaintKiv();
+    // The use-mail caption above it is brown: the caption's orange ink alone
+    // counts.
+    const auto orange = [](const test::SPixel& p) { return p.R > p.G + 60 && p.R > p.B + 60; };
+    const std::vector<test::SPixel> form = readRows(240, 39);
+    // The caption "Your review:" drawn alone on a cleared page.
+    platform::gl.glClearColor(30 / 255.0f, 60 / 255.0f, 30 / 255.0f, 1);
+    platform::gl.glClear(GL_COLOR_BUFFER_BIT);
+    beginPoints();
+    static const uint8_t Caption[3] = {234, 94, 14};
+    kiv.font().drawIn(KivcStr::GetNSString(8), 30, 240, 260, 25, Caption, false);
+    const std::vector<test::SPixel> alone = readRows(240, 39);
+    int inForm = 0, inAlone = 0, lowest = -1;
+    for (size_t i = 0; i < form.size(); ++i) {
+        if (i % test::GLTest::Width >= 30 && i % test::GLTest::Width < 290) {
+            inForm += orange(form[i]);
+            inAlone += orange(alone[i]);
+            if (orange(form[i]))
+                lowest = 240 + int(i / test::GLTest::Width);
+        }
+    }
+    EXPECT_GT(inAlone, 100);
+    EXPECT_EQ(inForm, inAlone) << "no part of the caption is under the text";
+    // Its descenders stand clear of the text's box (from y 279).
+    EXPECT_LT(lowest, 279 - 2);
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -254,6 +255,30 @@ TEST_F(KivGameInfoTest, PaintsIconReflectionStarsAndTheClippedScreenshot)
     Page.setGame(&Game, 2, false, true, Font);
     paint(images);
     EXPECT_EQ(readPixel(99, 96), black);
+}
+
+TEST_F(KivGameInfoTest, DescriptionKeepsOffTheScreensSides)
+{
+    // A word wider than a line breaks where the line ends.
+    Game.m_description = std::string(80, 'a');
+    Page.setGame(&Game, 2, false, true, Font);
+    Page.push();
+    KivTexture* images[KIV::EKW_COUNT] = {};
+    platform::gl.glClearColor(1, 1, 1, 1);
+    platform::gl.glClear(GL_COLOR_BUFFER_BIT);
+    beginPoints();
+    Page.paint(images, Font);
+    // The black letters of the scroll view's first rows.
+    int left = 320, right = -1;
+    for (int y = 160; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            if (readPixel(x, y).R < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(right, 0);
+    EXPECT_GE(left, 10);
+    EXPECT_LT(right, 310);
 }
 
 } // namespace

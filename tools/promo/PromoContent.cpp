@@ -8,6 +8,8 @@
 #include "tools/content/ContentBuilder.h"
 #include "tools/content/ManifestReader.h"
 #include "tools/online/OnlineContent.h"
+#include "tools/online/PicturePainter.h"
+#include "tools/online/SpriteSheet.h"
 
 namespace tools::promo
 {
@@ -232,31 +234,148 @@ bool readStrings(const std::string& text, const std::string& where, size_t langu
         error);
 }
 
-bool readWindow(const std::string& text, const std::string& where, Bytes& out, size_t& count,
-                std::string& error)
+// One picture of the "window" pack: solid, a frame, or painted by role.
+struct SWindowPicture
 {
-    return ManifestReader::read(
-        text, where,
-        [&](const std::vector<std::string>& w, std::string& e) {
-            long width = 0, height = 0, border = 0;
-            uint8_t rgb[3];
-            if ((w.size() != 6 && w.size() != 7) || w[0] != "picture" ||
-                !ManifestReader::number(w[1], 1, 512, width) ||
-                !ManifestReader::number(w[2], 1, 512, height) || !colour(w, 3, rgb) ||
-                (w.size() == 7 && !ManifestReader::number(w[6], 1, 64, border))) {
-                e = "picture <width> <height> <r> <g> <b> [<frame border>]";
-                return false;
-            }
-            const Bytes png = solid(int(width), int(height), rgb, int(border));
-            u32(out, uint32_t(png.size()));
-            append(out, png);
-            ++count;
-            return true;
-        },
-        error);
+    struct SPiece
+    {
+        std::string Role, Label;
+        int X = 0, Y = 0, Width = 0, Height = 0;
+        tools::online::PicturePainter::Options Options;
+    };
+    int Width = 0, Height = 0;
+    uint8_t Rgb[3] = {};
+    int Border = 0;
+    bool Painted = false;
+    std::vector<SPiece> Pieces;
+};
+
+bool readWindowPicture(const std::vector<std::string>& w, std::vector<SWindowPicture>& pictures,
+                       std::string& labelFont, std::string& symbolFont, std::string& e)
+{
+    long value[4] = {};
+    if (w[0] == "font" && w.size() == 3) {
+        labelFont = w[1];
+        symbolFont = w[2];
+        return true;
+    }
+    if (w[0] == "painted") {
+        if (w.size() != 3 || !ManifestReader::number(w[1], 1, 512, value[0]) ||
+            !ManifestReader::number(w[2], 1, 512, value[1])) {
+            e = "painted <width> <height>";
+            return false;
+        }
+        SWindowPicture picture;
+        picture.Width = int(value[0]);
+        picture.Height = int(value[1]);
+        picture.Painted = true;
+        pictures.push_back(picture);
+        return true;
+    }
+    if (w[0] == "piece") {
+        SWindowPicture::SPiece piece;
+        bool ok = w.size() >= 6 && !pictures.empty() && pictures.back().Painted &&
+                  tools::online::PicturePainter::knownRole(w[1]) &&
+                  ManifestReader::number(w[2], -512, 512, value[0]) &&
+                  ManifestReader::number(w[3], -512, 512, value[1]) &&
+                  ManifestReader::number(w[4], 1, 512, value[2]) &&
+                  ManifestReader::number(w[5], 1, 512, value[3]);
+        for (size_t i = 6; ok && i < w.size(); ++i) {
+            const size_t equals = w[i].find('=');
+            ok = equals != std::string::npos && equals > 0;
+            if (!ok)
+                break;
+            const std::string key = w[i].substr(0, equals);
+            if (key == "label")
+                piece.Label = w[i].substr(equals + 1);
+            else
+                piece.Options[key] = w[i].substr(equals + 1);
+        }
+        if (!ok) {
+            e = "piece <role> <x> <y> <width> <height> [<option>=<value>...] after a painted "
+                "picture";
+            return false;
+        }
+        piece.Role = w[1];
+        piece.X = int(value[0]);
+        piece.Y = int(value[1]);
+        piece.Width = int(value[2]);
+        piece.Height = int(value[3]);
+        pictures.back().Pieces.push_back(piece);
+        return true;
+    }
+    SWindowPicture picture;
+    long border = 0;
+    if ((w.size() != 6 && w.size() != 7) || w[0] != "picture" ||
+        !ManifestReader::number(w[1], 1, 512, value[0]) ||
+        !ManifestReader::number(w[2], 1, 512, value[1]) || !colour(w, 3, picture.Rgb) ||
+        (w.size() == 7 && !ManifestReader::number(w[6], 1, 64, border))) {
+        e = "picture <width> <height> <r> <g> <b> [<frame border>], painted <width> <height>, "
+            "piece <role> ... or font <label font> <symbol font>";
+        return false;
+    }
+    picture.Width = int(value[0]);
+    picture.Height = int(value[1]);
+    picture.Border = int(border);
+    pictures.push_back(picture);
+    return true;
 }
 
 } // namespace
+
+bool PromoContent::window(const std::string& text, const std::string& where, Bytes& out,
+                          size_t& count, std::string& error)
+{
+    std::vector<SWindowPicture> pictures;
+    std::string labelFont, symbolFont;
+    if (!ManifestReader::read(
+            text, where,
+            [&](const std::vector<std::string>& w, std::string& e) {
+                return readWindowPicture(w, pictures, labelFont, symbolFont, e);
+            },
+            error))
+        return false;
+    // Painted pictures lay their pieces over a clear picture in order.
+    tools::online::GlyphFace labels, symbols;
+    bool facesOpen = false;
+    for (const SWindowPicture& picture : pictures) {
+        Bytes png;
+        if (!picture.Painted) {
+            png = solid(picture.Width, picture.Height, picture.Rgb, picture.Border);
+        } else {
+            if (!facesOpen) {
+                if (labelFont.empty() || !labels.open(labelFont, error) ||
+                    !symbols.open(symbolFont, error)) {
+                    error = where + ": " +
+                            (labelFont.empty() ? "painted pictures need a font line" : error);
+                    return false;
+                }
+                facesOpen = true;
+            }
+            tools::online::PicturePainter painter(labels, symbols);
+            tools::online::SPicture canvas(picture.Width, picture.Height);
+            for (const SWindowPicture::SPiece& piece : picture.Pieces) {
+                tools::online::SPicture painted(piece.Width, piece.Height);
+                std::string message;
+                if (!painter.paint(piece.Role, piece.Options, piece.Label, 0, painted, message)) {
+                    error = where + ": " + piece.Role + ": " + message;
+                    return false;
+                }
+                for (int y = 0; y < piece.Height; ++y)
+                    for (int x = 0; x < piece.Width; ++x)
+                        canvas.blend(
+                            piece.X + x, piece.Y + y,
+                            &painted.Pixels[(size_t(y) * size_t(piece.Width) + size_t(x)) * 4], 1);
+            }
+            png = tools::online::OnlineContent::encodePNG(picture.Width, picture.Height,
+                                                          canvas.Pixels);
+        }
+        u32(out, uint32_t(png.size()));
+        append(out, png);
+        ++count;
+    }
+    return true;
+}
 
 std::vector<uint8_t> PromoContent::utf16(const std::string& text)
 {
@@ -421,10 +540,10 @@ bool PromoContent::build(const std::string& sources, const std::string& output, 
         stringEntries.push_back(offsets);
     }
 
-    Bytes window;
+    Bytes windowPack;
     size_t pictures = 0;
     if (!readFile(in / "window.txt", text, error) ||
-        !readWindow(text, (in / "window.txt").string(), window, pictures, error))
+        !PromoContent::window(text, (in / "window.txt").string(), windowPack, pictures, error))
         return false;
     if (pictures != 27 + 2 * languages.size()) {
         error = (in / "window.txt").string() + ": needs 27 pictures and two per language";
@@ -482,7 +601,7 @@ bool PromoContent::build(const std::string& sources, const std::string& output, 
            writeFile(out / "textures", textures, error) &&
            writeFile(out / "demodata", demodata, error) &&
            writeFile(out / "strings.bar", indexedPack(stringEntries), error) &&
-           writeFile(out / "window", window, error);
+           writeFile(out / "window", windowPack, error);
 }
 
 } // namespace tools::promo

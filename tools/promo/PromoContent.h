@@ -18,6 +18,11 @@ public:
     //! without "promo/".
     static bool build(const std::string& sources, const std::string& output, std::string& error);
 
+    //! The pictures of the "window" pack from the text of "window.txt"
+    //! (see content/README.md), each as its length and PNG bytes; false
+    //! with a message naming the place.
+    static bool window(const std::string& text, const std::string& where,
+                       std::vector<uint8_t>& pack, size_t& count, std::string& error);
     //! UTF-8 text as little-endian UTF-16 bytes.
     static std::vector<uint8_t> utf16(const std::string& text);
     //! A cover placeholder: the colour with a lighter band and a darker foot.

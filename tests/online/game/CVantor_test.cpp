@@ -117,7 +117,7 @@ TEST_F(MainObject, FirstFramePushesAndPaintsTheFirstScreen)
     // The back button of the menu sprite, brighter than the login page's
     // backdrop, which covers the screen.
     EXPECT_GT(brightness(screenPixel(50, 268)), brightness(screenPixel(50, 305)) + 60);
-    EXPECT_GT(brightness(screenPixel(470, 10)), 60);
+    EXPECT_TRUE(near(screenPixel(470, 10), 37, 63, 108)) << "the backdrop's top";
     EXPECT_STREQ(vantor::GetString(0, -1), "Back");
     // The fourteen fonts draw from one cached picture, read once.
     vantor::CGLImage* picture = Main->GetImageByName("font.gtx");
@@ -318,7 +318,7 @@ TEST_F(MainObject, TwoButtonBoxDimsTheMenuBelow)
     // screen, its yes button green and its no button red.
     const SPixel dimmed = screenPixel(50, 268);
     EXPECT_TRUE(near(dimmed, back.R / 2, back.G / 2, back.B / 2)) << dimmed;
-    EXPECT_GT(brightness(screenPixel(240, 160)), 60);
+    EXPECT_TRUE(near(screenPixel(240, 160), 29, 51, 90)) << "the box's panel";
     EXPECT_TRUE(test::greenish(screenPixel(288, 215))) << screenPixel(288, 215);
     EXPECT_TRUE(test::reddish(screenPixel(153, 215))) << screenPixel(153, 215);
     delete confirm;

@@ -86,7 +86,10 @@ TEST_F(OnlineSection, OpensOverTheMainMenuAndGoesBackToIt)
     // backdrop, which covers the game's menu.
     const auto brightness = [](const test::SPixel& p) { return p.R + p.G + p.B; };
     EXPECT_GT(brightness(test::screenPixel(50, 268)), brightness(test::screenPixel(50, 305)) + 60);
-    EXPECT_NE(test::screenPixel(100, 100), career);
+    const test::SPixel page = test::screenPixel(100, 100);
+    EXPECT_NEAR(page.R, 27, 8);
+    EXPECT_NEAR(page.G, 46, 8);
+    EXPECT_NEAR(page.B, 83, 8);
 
     // Back: the menus reload behind the loading screen, which then pops the
     // empty menu.

@@ -386,7 +386,36 @@ TEST_F(OnlinePages, SignedInPagesDrawTheirLabelsInside)
     menu->OnMenuItemClicked(1026);
     ASSERT_TRUE(runUntil([&] { return Main->GetCurState()->State() == 8; }));
     auto* inbox = static_cast<VantorStateMessage*>(Main->GetCurState());
-    shoot("messages");
+    const SScreen messages = shoot("messages");
+    // The read message's date (the second row's, centred at 420, 120) in its
+    // faint brown stands on a light label.
+    int light = 0, ink = 0;
+    for (int y = 102; y < 137; ++y)
+        for (int x = 374; x < 466; ++x) {
+            const uint8_t* p = messages.at(x, y);
+            light += p[0] > 200 && p[1] > 200 && p[2] > 190;
+            ink += p[0] < 235 && p[0] > p[2] + 25;
+        }
+    EXPECT_GT(light, 92 * 35 / 2);
+    EXPECT_GT(ink, 20);
+    // The back item's title ends above its arrow.
+    VantorMenuItem* back = inbox->m_pMenu->GetItemById(0);
+    ASSERT_NE(back, nullptr);
+    back->SetTitle("");
+    const SScreen untitled = paint();
+    back->SetTitle(vantor::GetString(0, -1));
+    int titleEnd = -1, arrowTop = -1;
+    for (int y = 240; y < 290; ++y)
+        for (int x = 12; x < 90; ++x) {
+            const uint8_t* p = untitled.at(x, y);
+            if (!std::equal(p, p + 3, messages.at(x, y)))
+                titleEnd = y;
+            if (arrowTop < 0 && x < 40 && p[0] > 220 && p[1] > 220 && p[2] > 220)
+                arrowTop = y;
+        }
+    ASSERT_GT(titleEnd, 0);
+    ASSERT_GT(arrowTop, 0);
+    EXPECT_LT(titleEnd, arrowTop);
     expectTitlesInside("messages", titled({inbox->ListMenu()}));
     inbox->OnMenuItemClicked(0);
     ASSERT_TRUE(runUntil([&] { return Main->GetCurState() == menu && menu->GetMode() == 0; }));
@@ -396,7 +425,23 @@ TEST_F(OnlinePages, SignedInPagesDrawTheirLabelsInside)
     ASSERT_TRUE(runUntil([&] { return Main->GetCurState()->State() == 2; }));
     auto* friends = static_cast<VantorStateFriends*>(Main->GetCurState());
     ASSERT_TRUE(settle(friends));
-    shoot("friends");
+    const SScreen list = shoot("friends");
+    // The fourth row's stars (x 5 to 77) end clear above the back button (to
+    // x 88), each compared with the page beside them in its row.
+    const auto drawn = [&](int x, int y) {
+        return !std::equal(list.at(x, y), list.at(x, y) + 3, list.at(95, y));
+    };
+    int starsEnd = -1, backTop = -1;
+    for (int y = 236; y < 262; ++y) {
+        for (int x = 5; x < 12; ++x)
+            if (drawn(x, y))
+                starsEnd = y;
+        if (backTop < 0 && drawn(86, y))
+            backTop = y;
+    }
+    ASSERT_GT(starsEnd, 0);
+    ASSERT_GT(backTop, 0);
+    EXPECT_LT(starsEnd + 1, backTop);
     tap(200, 80);
     ASSERT_TRUE(runUntil([&] { return friends->SubScreen() == VantorStateFriends::DETAIL; }));
     shoot("friend");

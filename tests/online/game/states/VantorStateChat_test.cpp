@@ -1,10 +1,12 @@
 #include "online/game/states/VantorStateChat.h"
 
 #include <gtest/gtest.h>
+
 #include <poll.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -526,6 +528,46 @@ TEST_F(ChatScreen, AChatPageWithBothBubblesAndAColouredLine)
     EXPECT_TRUE(otherBubble);
     EXPECT_TRUE(colour3);
     EXPECT_TRUE(colour0);
+    // Down the middle of the list, each bubble begins with its outline
+    // (green for bob's, brown for carol's) and its text stands in its middle.
+    const auto near = [](const SPixel& p, int r, int g, int b) {
+        return std::abs(p.R - r) <= 12 && std::abs(p.G - g) <= 12 && std::abs(p.B - b) <= 12;
+    };
+    const auto bubble = [&](const SPixel& p) {
+        return test::lightGreen(p) || test::lightYellow(p) || near(p, 0x86, 0xB0, 0x70) ||
+               near(p, 0xC0, 0xA8, 0x60);
+    };
+    struct SBubble
+    {
+        int Top = -1, Bottom = -1, InkTop = -1, InkBottom = -1;
+        bool Outlined = false;
+    };
+    std::vector<SBubble> bubbles;
+    for (int y = 73; y < 268; ++y) {
+        const SPixel p = screenPixel(300, y);
+        if (!bubble(p))
+            continue;
+        if (!bubble(screenPixel(300, y - 1))) {
+            bubbles.push_back({y, y});
+            bubbles.back().Outlined = near(p, 0x86, 0xB0, 0x70) || near(p, 0xC0, 0xA8, 0x60);
+        }
+        bubbles.back().Bottom = y;
+    }
+    ASSERT_EQ(bubbles.size(), 2u);
+    for (SBubble& b : bubbles) {
+        for (int y = b.Top + 2; y < b.Bottom - 1; ++y)
+            for (int x = 85; x < 200; ++x) {
+                const SPixel p = screenPixel(x, y);
+                if (p.R + p.G + p.B < 400) {
+                    b.InkTop = b.InkTop < 0 ? y : b.InkTop;
+                    b.InkBottom = y;
+                }
+            }
+        SCOPED_TRACE(b.Top);
+        EXPECT_TRUE(b.Outlined) << screenPixel(300, b.Top);
+        ASSERT_GE(b.InkTop, 0);
+        EXPECT_NEAR(b.InkTop - b.Top, b.Bottom - b.InkBottom, 4);
+    }
     // The talker's default avatar at the top right, no not-a-friend mark.
     EXPECT_NE(screenPixel(440, 100), screenPixel(400, 74));
     EXPECT_FALSE(test::golden(screenPixel(398, 76)));

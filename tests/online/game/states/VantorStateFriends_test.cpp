@@ -183,8 +183,9 @@ TEST_F(FriendsScreen, HalfAStarShowsFilledInTheListAndEmptyOnThePage)
     VantorStateFriends* screen = openFriends(friends);
     ASSERT_NE(screen, nullptr);
     Main->Update();
+    // The list's stars stand 4 pixels above their place: their middle.
     for (int j = 0; j < 5; ++j)
-        EXPECT_EQ(test::golden(screenPixel(11 + 15 * j, 58 + 41)), j < 3) << j;
+        EXPECT_EQ(test::golden(screenPixel(11 + 15 * j, 58 + 37)), j < 3) << j;
     drag(screen, 200, 78, {});
     ASSERT_EQ(screen->SubScreen(), VantorStateFriends::DETAIL);
     Main->Update();

@@ -1,0 +1,99 @@
+#include "tools/promo/PromoContent.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/PngImage.h"
+
+using tools::promo::PromoContent;
+
+namespace
+{
+
+const std::string kFonts = "font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf "
+                           "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf\n";
+
+//! The pictures of a written "window" pack, decoded.
+std::vector<test::PngImage> picturesOf(const std::vector<uint8_t>& pack)
+{
+    std::vector<test::PngImage> pictures;
+    const std::string path = ::testing::TempDir() + "promo-window-picture.png";
+    for (size_t at = 0; at + 4 <= pack.size();) {
+        const size_t size = size_t(pack[at]) | size_t(pack[at + 1]) << 8 |
+                            size_t(pack[at + 2]) << 16 | size_t(pack[at + 3]) << 24;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(pack.data() + at + 4), std::streamsize(size));
+        pictures.emplace_back();
+        EXPECT_TRUE(pictures.back().read(path));
+        at += 4 + size;
+    }
+    std::remove(path.c_str());
+    return pictures;
+}
+
+} // namespace
+
+TEST(PromoWindow, PaintedPicturesLayTheirPiecesOverAClearPicture)
+{
+    std::vector<uint8_t> pack;
+    size_t count = 0;
+    std::string error;
+    ASSERT_TRUE(PromoContent::window(kFonts + "picture 4 3 10 20 30\n"
+                                              "painted 40 20\n"
+                                              "piece rect 0 0 20 20 fill=FF0000\n"
+                                              "piece text 20 0 20 20 glyph=25B6 glyphsize=16\n",
+                                     "window.txt", pack, count, error))
+        << error;
+    ASSERT_EQ(count, 2u);
+    const std::vector<test::PngImage> pictures = picturesOf(pack);
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures[0].at(3, 2, 2), 30);
+    const test::PngImage& painted = pictures[1];
+    ASSERT_EQ(painted.Width, 40u);
+    ASSERT_EQ(painted.Height, 20u);
+    EXPECT_EQ(painted.at(5, 5, 0), 255);
+    EXPECT_EQ(painted.at(5, 5, 3), 255);
+    // The pictogram is white on a clear ground.
+    EXPECT_EQ(painted.at(21, 1, 3), 0);
+    int ink = 0;
+    for (unsigned y = 0; y < 20; ++y)
+        for (unsigned x = 20; x < 40; ++x)
+            ink += painted.at(x, y, 3) == 255 && painted.at(x, y, 0) == 255;
+    EXPECT_GT(ink, 40);
+}
+
+TEST(PromoWindow, MalformedLinesAreRefusedWithTheirPlace)
+{
+    const struct
+    {
+        const char* Text;
+        const char* Says;
+    } cases[] = {
+        {"piece rect 0 0 4 4\n", "after a painted picture"},
+        {"picture 4 4 1 2 3\npiece rect 0 0 4 4\n", "after a painted picture"},
+        {"painted 4 4\npiece rect 0 0 4 4\n", "need a font"},
+        {"painted 4\n", "painted <width> <height>"},
+        {"painted 4 4\npiece blob 0 0 4 4\n", "piece <role>"},
+        {"painted 4 4\npiece rect 0 0 0 4\n", "piece <role>"},
+        {"painted 4 4\npiece rect 0 0 4 4 fill\n", "piece <role>"},
+        {"picture 4 4 1 2 300\n", "picture <width>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        std::vector<uint8_t> pack;
+        size_t count = 0;
+        std::string error;
+        EXPECT_FALSE(PromoContent::window(c.Text, "window.txt", pack, count, error));
+        EXPECT_NE(error.find("window.txt"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.Says), std::string::npos) << error;
+    }
+    std::vector<uint8_t> pack;
+    size_t count = 0;
+    std::string error;
+    EXPECT_FALSE(PromoContent::window(kFonts + "painted 4 4\npiece rect 0 0 4 4 fill=XYZ\n",
+                                      "window.txt", pack, count, error));
+}
