@@ -415,8 +415,8 @@ TEST_F(SampleContentTest, BothArchivesMountAndHoldReadableTextures)
          {"data/gfx/3d/Kitchen/Kitchen_1/floor.tga", "data/gfx/3d/Kitchen/Kitchen_1/wall.tga",
           "data/gfx/3d/Kitchen/BBQ_1/grill.tga"}},
         {"data3.pak",
-         {"data3/gfx/2d/Shared/Textures/logo.tga", "data3/gfx/2d/Shared/Textures/sp_title.tga",
-          "data3/gfx/2d/Shared/Textures/scene_icon_1.tga"}},
+         {"data3/gfx/2d/Shared/Textures/logo.tga", "data3/gfx/2d/Shared/Textures/Food_Cucumber.tga",
+          "data3/gfx/2d/Shared/Textures/Food_Carrot.tga"}},
     };
     viz::video::CImageLoaderTGA targa;
     for (const Case& c : cases) {

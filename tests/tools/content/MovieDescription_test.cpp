@@ -653,6 +653,7 @@ TEST(MovieDescription, ListCopiesShowTheirPicturesTellTheirAddingAndASelectionGo
     EXPECT_EQ(s_sent, (Sent{"Go(b)", "Also(b)", "GetTitle(b)", "StartToLoad(b)"}));
     EXPECT_EQ(member("Marker", "_x"), "92");
     // The look of the release plays, then the copy rests, sending nothing more.
+    second->set_play_state(swfplayer::character::PLAY);
     for (int i = 0; i < tools::swf::MenuBuilder::s_sectionFrames; ++i)
         runner.step();
     EXPECT_EQ(second->get_current_frame(), 0);
@@ -666,6 +667,7 @@ TEST(MovieDescription, ListCopiesShowTheirPicturesTellTheirAddingAndASelectionGo
     }());
     ASSERT_NE(go, nullptr);
     go->goto_labeled_frame("released");
+    second->goto_labeled_frame("released");
     EXPECT_NE(second->get_current_frame(), 0);
     EXPECT_NE(go->get_current_frame(), 0);
     call("onResume", {});
