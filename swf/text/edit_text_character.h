@@ -92,6 +92,16 @@ public:
     //! The count of "missing glyph" messages, logged ten times at most.
     static void reset_missing_glyph_count();
 
+    //! Japanese line breaking: a line may break between two characters when
+    //! either is an ideograph, kana or full-width form, unless the second
+    //! may not start a line (closing punctuation, small kana, prolonged
+    //! sound mark) or the first may not end one (opening brackets).
+    static bool breaks_between(uint32_t before, uint32_t after);
+    //! Whether the character may not start a line.
+    static bool keeps_with_previous(uint32_t code);
+    //! Whether the character may not end a line.
+    static bool keeps_with_next(uint32_t code);
+
 private:
     //! The object and variable name the bound variable lives in; false when
     //! the field is bound to nothing or the target is gone.
@@ -123,6 +133,8 @@ private:
     int m_line_start_record = 0;
     int m_break_record = 0;
     int m_break_glyph = -1;
+    //! The break glyph starts the next line instead of being dropped.
+    bool m_break_keeps_glyph = false;
     float m_text_bound_x_min = 0;
     float m_text_bound_x_max = 0;
     float m_text_bound_y_min = 0;

@@ -47,7 +47,48 @@ float unit_scale(font* f, float size)
     return s;
 }
 
+//! Ideographs, kana, CJK punctuation and full-width forms.
+bool is_cjk(uint32_t code)
+{
+    return (code >= 0x3000 && code <= 0x30ff) || (code >= 0x3400 && code <= 0x9fff) ||
+           (code >= 0xf900 && code <= 0xfaff) || (code >= 0xff00 && code <= 0xffef);
+}
+
+bool is_one_of(uint32_t code, const char16_t* list)
+{
+    for (const char16_t* c = list; *c; ++c)
+        if (*c == code)
+            return true;
+    return false;
+}
+
+//! Twips of the glyphs from index first on.
+float advance_from(const array<glyph>& glyphs, int first)
+{
+    float width = 0;
+    for (int i = first < 0 ? 0 : first; i < glyphs.size(); ++i)
+        width += glyphs[i].m_advance;
+    return width;
+}
+
 } // namespace
+
+bool edit_text_character::keeps_with_previous(uint32_t code)
+{
+    return is_one_of(code, u"、。，．・：；？！ー―〜）」』】〕〉》〙〗｝］｣"
+                           u"ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ々ゝゞヽヾ");
+}
+
+bool edit_text_character::keeps_with_next(uint32_t code)
+{
+    return is_one_of(code, u"（「『【〔〈《〘〖｛［｢");
+}
+
+bool edit_text_character::breaks_between(uint32_t before, uint32_t after)
+{
+    return (is_cjk(before) || is_cjk(after)) && !keeps_with_previous(after) &&
+           !keeps_with_next(before);
+}
 
 void edit_text_character::reset_missing_glyph_count()
 {
@@ -76,6 +117,7 @@ void edit_text_character::format_text(bool html)
     m_line_start_record = 0;
     m_break_record = 0;
     m_break_glyph = -1;
+    m_break_keeps_glyph = false;
     m_text_bound_x_min = m_text_bound_x_max = m_text_bound_y_min = m_text_bound_y_max = 0;
     if (!m_font)
         return;
@@ -205,6 +247,14 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
     array<glyph> pending;
     const int pixel_size = attributes.m_size / 20;
     int previous = -1;
+    const auto line_has_glyphs = [this](const array<glyph>& pending) {
+        if (pending.size() > 0)
+            return true;
+        for (int i = m_line_start_record; i < m_text_glyph_records.size(); ++i)
+            if (m_text_glyph_records[i].m_glyphs.size() > 0)
+                return true;
+        return false;
+    };
 
     const char* p = text;
     for (int count = 0;; ++count) {
@@ -214,6 +264,7 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
         if (code == CODE_BAR)
             code = CODE_BREAK;
         x += f->get_kerning_adjustment(previous, static_cast<int>(code)) * s;
+        const int before = previous;
         previous = static_cast<int>(code);
 
         uint32_t placed = 0;
@@ -242,6 +293,7 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
         case CODE_SPACE:
             m_break_glyph = pending.size();
             m_break_record = m_text_glyph_records.size();
+            m_break_keeps_glyph = false;
             placed = CODE_SPACE;
             break;
         case CODE_NBSP:
@@ -257,6 +309,14 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
             break;
         default:
             placed = code;
+            // A break before the character, which then starts the next line.
+            if (before >= 0 && before != static_cast<int>(CODE_SPACE) &&
+                before != static_cast<int>(CODE_BREAK) && breaks_between(static_cast<uint32_t>(before), code) &&
+                line_has_glyphs(pending)) {
+                m_break_glyph = pending.size();
+                m_break_record = m_text_glyph_records.size();
+                m_break_keeps_glyph = true;
+            }
             break;
         }
 
@@ -292,15 +352,26 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
                 const int b = m_break_record;
                 const int bg = m_break_glyph;
                 if (bg < 0 || b < 0 || b > closed || bg >= m_text_glyph_records[b].m_glyphs.size()) {
-                    if (line.size() > 0) {
-                        pending.push_back(line.back());
-                        line.pop_back();
-                        new_x += pending.back().m_advance;
-                        width = x - pending.back().m_advance;
+                    // The last glyph, with what may not be parted from it.
+                    int from = line.size() - 1;
+                    while (from > 0 && (keeps_with_previous(line[from].m_code) ||
+                                        keeps_with_next(line[from - 1].m_code)))
+                        --from;
+                    if (from == 0)
+                        from = line.size() - 1;
+                    if (from >= 0) {
+                        const float moved = advance_from(line, from);
+                        for (int i = from; i < line.size(); ++i)
+                            pending.push_back(line[i]);
+                        line.resize(from);
+                        new_x += moved;
+                        width = x - moved;
                     }
                 } else {
-                    width = x - m_text_glyph_records[b].m_glyphs[bg].m_advance;
-                    const int from = b == closed ? bg + 1 : 0;
+                    const bool keep = m_break_keeps_glyph;
+                    if (!keep)
+                        width = x - m_text_glyph_records[b].m_glyphs[bg].m_advance;
+                    const int from = b == closed ? (keep ? bg : bg + 1) : 0;
                     for (int i = from; i < line.size(); ++i) {
                         pending.push_back(line[i]);
                         new_x += line[i].m_advance;

@@ -94,12 +94,12 @@ bool isSprite(character* ch)
     return ch && ch->is(swfplayer::AS_SPRITE);
 }
 
-//! Code points at which a CJK text may break although the player only
-//! breaks at spaces: ideographs, kana and full-width forms.
-bool breaksAround(uint32_t code)
+std::string utf8(uint32_t code)
 {
-    return (code >= 0x3000 && code <= 0x30ff) || (code >= 0x3400 && code <= 0x9fff) ||
-           (code >= 0xf900 && code <= 0xfaff) || (code >= 0xff00 && code <= 0xffef);
+    char bytes[8];
+    int length = 0;
+    swfplayer::encode_unicode_character(bytes, &length, code);
+    return std::string(bytes, static_cast<size_t>(length));
 }
 
 //! A movie loaded by the menu layer as the menus load theirs, and its top
@@ -196,7 +196,8 @@ public:
                 previous = static_cast<int>(code);
                 continue;
             }
-            if (breaksAround(code))
+            if (previous >= 0 &&
+                edit_text_character::breaks_between(static_cast<uint32_t>(previous), code))
                 endWord();
             wordWidth += f->get_kerning_adjustment(previous, static_cast<int>(code)) * scale;
             previous = static_cast<int>(code);
@@ -206,17 +207,22 @@ public:
                 g.m_advance = 512;
             wordWidth += g.m_advance * scale;
             word.append(at, p);
-            if (breaksAround(code))
-                endWord();
         }
         endWord();
 
-        // The lines the player made, one baseline each.
-        std::set<float> baselines;
-        for (const swfplayer::text_glyph_record& record : field->get_records())
-            if (record.m_glyphs.size() > 0)
-                baselines.insert(record.m_y_offset);
-        const int lines = static_cast<int>(baselines.size());
+        // The lines the player made, one baseline each, and their characters.
+        std::map<float, std::vector<uint32_t>> byBaseline;
+        for (const swfplayer::text_glyph_record& record : field->get_records()) {
+            if (record.m_glyphs.size() == 0)
+                continue;
+            std::vector<uint32_t>& codes = byBaseline[record.m_y_offset];
+            for (const swfplayer::glyph& g : record.m_glyphs)
+                if (g.m_code != ' ')
+                    codes.push_back(g.m_code);
+        }
+        for (const auto& line : byBaseline)
+            punctuation(line.second, name, where);
+        const int lines = static_cast<int>(byBaseline.size());
         const float lineHeight = edit_text_character::line_height(attributes);
         const float spacing = field->line_spacing(attributes);
         const float needed = lines * lineHeight + (lines > 1 ? (lines - 1) * spacing : 0);
@@ -228,6 +234,25 @@ public:
     }
 
 private:
+    //! A line that starts with what keeps with the text before it, or ends
+    //! with what keeps with the text after it.
+    void punctuation(const std::vector<uint32_t>& line, const std::string& name,
+                     const std::string& where)
+    {
+        if (line.empty())
+            return;
+        if (std::all_of(line.begin(), line.end(), edit_text_character::keeps_with_previous)) {
+            std::string marks;
+            for (uint32_t code : line)
+                marks += utf8(code);
+            Report(Movie, name, where + ": \"" + marks + "\" stands alone on a line");
+        } else if (edit_text_character::keeps_with_previous(line.front())) {
+            Report(Movie, name, where + ": a line starts with \"" + utf8(line.front()) + "\"");
+        }
+        if (line.size() > 1 && edit_text_character::keeps_with_next(line.back()))
+            Report(Movie, name, where + ": a line ends with \"" + utf8(line.back()) + "\"");
+    }
+
     //! The text without HTML tags, non-breaking spaces as code 160: the
     //! menus give fields their localised texts as HTML.
     static std::string plain(const char* text)

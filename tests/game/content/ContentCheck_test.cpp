@@ -225,6 +225,22 @@ TEST_F(ContentCheckTest, ATextThatDoesNotFitItsFieldNamesMovieFieldAndLanguage)
     }
 }
 
+// Japanese lines the text itself breaks where they must not break.
+TEST_F(ContentCheckTest, BrokenJapaneseLinesAreNamed)
+{
+    retext("menu", "LOCK_MESSAGE", 1, "前のレベルをクリアすると\n、ロックが解除されます\n。");
+    const std::string lock = "data2/gfx/2d/Menu/LevelMenu2.S: Desc.Content: LC_MENU_LOCK_MESSAGE "
+                             "in Japanese: ";
+    const std::vector<std::string> faults = ContentCheck::run(Copy);
+    for (const std::string& expected :
+         {lock + "a line starts with \"、\"", lock + "\"。\" stands alone on a line"})
+        EXPECT_NE(std::find(faults.begin(), faults.end(), expected), faults.end())
+            << expected << "\n"
+            << ::testing::PrintToString(faults);
+    for (const std::string& fault : faults)
+        EXPECT_EQ(fault.compare(0, lock.size(), lock), 0) << fault;
+}
+
 // Buttons, or a slider and a button, shown together on a page of the menu
 // that overlap; the pop-up's Yes and OK, which overlap but show by turns,
 // never fault.

@@ -1,6 +1,8 @@
 // The content written next to cookgame loads through the game's own readers.
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <lua.h>
 
 #include <algorithm>
@@ -533,6 +535,34 @@ TEST_F(SampleContentTest, FontsLieWhereTheFontHookLeads)
                   (std::vector<uint8_t>{0, 1, 0, 0}))
             << name;
     }
+}
+
+// Numbers ("50", "00:30") in Japanese come in proportional digits as wide for
+// their size as the other languages' DejaVu ones, not in half-width forms.
+TEST_F(SampleContentTest, JapaneseDigitsAreAsWideForTheirSizeAsTheOtherLanguages)
+{
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    // The advance of a character at 100 pixels.
+    const auto advance = [&](const std::vector<uint8_t>& font, FT_ULong code) {
+        FT_Face face = nullptr;
+        long width = 0;
+        if (!FT_New_Memory_Face(library, font.data(), static_cast<FT_Long>(font.size()), 0,
+                                &face) &&
+            !FT_Set_Pixel_Sizes(face, 0, 100) && !FT_Load_Char(face, code, FT_LOAD_NO_BITMAP))
+            width = face->glyph->metrics.horiAdvance / 64;
+        if (face)
+            FT_Done_Face(face);
+        return width;
+    };
+    const std::vector<uint8_t> latin = readContent("fonts/DejaVuSans.ttf");
+    const std::vector<uint8_t> japanese = readContent("fonts/test_jap.ttf");
+    for (FT_ULong digit : {'0', '5'}) {
+        SCOPED_TRACE(static_cast<char>(digit));
+        const long own = advance(latin, digit);
+        EXPECT_NEAR(advance(japanese, digit), own, own / 10);
+    }
+    FT_Done_FreeType(library);
 }
 
 TEST_F(SampleContentTest, SoundFilesOpenThroughTheSoundFileReader)

@@ -35,15 +35,19 @@ using test::ScriptRunner;
 namespace
 {
 
-//! Every printable ASCII code and the no-break space, each 512 em units
-//! wide: 120 twips at the default 240-twip height.
+//! Every printable ASCII code and a few Japanese characters, each 512 em
+//! units wide: 120 twips at the default 240-twip height.
 smart_ptr<font> testFont(player* owner, const char* name = "Test")
 {
     smart_ptr<font> f = SWF_NEW font(owner);
     f->m_name = name;
     int index = 0;
-    for (int code = 32; code < 127; ++code, ++index) {
-        f->m_code_table.set(static_cast<uint16_t>(code), index);
+    std::u16string codes;
+    for (char16_t code = 32; code < 127; ++code)
+        codes += code;
+    codes += u"あ、。「」";
+    for (char16_t code : codes) {
+        f->m_code_table.set(static_cast<uint16_t>(code), index++);
         f->m_advance_table.push_back(512);
     }
     return f;
@@ -160,6 +164,42 @@ TEST_F(EditTextTest, LongLinesWrapAtTheLastSpaceOrBeforeTheGlyphThatReachesTheLi
             EXPECT_FLOAT_EQ(c.xs[i], records[i].m_x_offset);
             EXPECT_FLOAT_EQ(240.0f * (i + 1), records[i].m_y_offset);
         }
+    }
+}
+
+// Japanese breaks between any two characters, but closing punctuation stays
+// with the character before it and an opening bracket with the one after.
+TEST_F(EditTextTest, JapaneseWrapsKeepPunctuationWithItsText)
+{
+    const auto line = [](const text_glyph_record& r) {
+        std::u16string s;
+        for (const glyph& g : r.m_glyphs)
+            s += static_cast<char16_t>(g.m_code);
+        return s;
+    };
+    struct Case
+    {
+        const char* text;
+        std::vector<std::u16string> lines;
+    };
+    // Seven glyphs fit a line of 50 pixels.
+    const Case cases[] = {
+        {"あああああああ。", {u"ああああああ", u"あ。"}},
+        {"あああああああ、ああ", {u"ああああああ", u"あ、ああ"}},
+        {"ああああああ「あ」", {u"ああああああ", u"「あ」"}},
+        // A space earlier on the line is not the only place to break.
+        {"ab ああああああ", {u"ab ああああ", u"ああ"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        FieldSetup s;
+        s.Width = 50;
+        edit_text_character* f = field(s);
+        f->set_text(c.text, false);
+        auto& records = f->get_records();
+        ASSERT_EQ(c.lines.size(), static_cast<size_t>(records.size()));
+        for (int i = 0; i < records.size(); ++i)
+            EXPECT_TRUE(c.lines[i] == line(records[i])) << i;
     }
 }
 
