@@ -192,15 +192,15 @@ std::string traceText(int level, const char* message)
 
 void trace(int level, const char* format, ...)
 {
-    if (!(level & 0x1F1))
+    // The promotion's traces are developers' lines, as the game's debug log.
+    if (!(level & 0x1F1) || gameLogLevel() != GameLogLevel::Debug)
         return;
     char message[1024];
     va_list args;
     va_start(args, format);
     std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
-    std::fputs(traceText(level, message).c_str(), stdout);
-    std::fflush(stdout);
+    gameDebug("%s", traceText(level, message).c_str());
 }
 
 namespace

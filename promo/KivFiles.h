@@ -44,7 +44,8 @@ std::string md5Hex(const uint8_t* data, size_t size);
 //! Whether the file (bundle, then documents) has the digest.
 bool MD5Matches(const char* name, const char* digest);
 
-//! Prints "[Debug n]" and the message when the level is one that prints.
+//! Prints "[Debug n]" and the message through the game's debug log when the
+//! level is one that prints.
 void trace(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 //! The text trace would print for the level, or "" when it is silent.
 std::string traceText(int level, const char* message);

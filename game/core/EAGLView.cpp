@@ -182,7 +182,7 @@ void EAGLView::touchesEnded(const std::vector<STouchPoint>& touches)
 
 void EAGLView::touchesCancelled(const std::vector<STouchPoint>& touches)
 {
-    gameLog("[Interrupt]------touchesCancelled\n");
+    gameDebug("[Interrupt]------touchesCancelled\n");
     postTouches(1, touches, true);
 }
 

@@ -48,7 +48,7 @@ void GameNameHereAppDelegate::applicationDidFinishLaunching()
 
 void GameNameHereAppDelegate::applicationWillResignActive()
 {
-    gameLog("[Interrupt]------applicationWillResignActive\n");
+    gameDebug("[Interrupt]------applicationWillResignActive\n");
     glView->setAnimationInterval(0.2);
     Application* hub = Application::GetInstance();
     if (hub->m_TouchScreen)
@@ -62,7 +62,7 @@ void GameNameHereAppDelegate::applicationWillResignActive()
 
 void GameNameHereAppDelegate::applicationDidBecomeActive()
 {
-    gameLog("[Interrupt]------applicationDidBecomeActive\n");
+    gameDebug("[Interrupt]------applicationDidBecomeActive\n");
     glView->setAnimationInterval(1.0 / 60);
     if (!g_isInterrupted)
         return;

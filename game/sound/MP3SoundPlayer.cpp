@@ -28,6 +28,9 @@ const int VoiceInterval = 4000;
 // The last start of each feedback voice, in real milliseconds.
 int timeForVFX[3] = {0, 0, 0};
 bool voiceStarted[3] = {false, false, false};
+// The engine is probed again after each pause; the player hears of a
+// missing output once a run.
+bool saidSilent = false;
 
 bool validId(int id)
 {
@@ -62,6 +65,7 @@ void MP3SoundPlayer::resetGlobals()
         timeForVFX[i] = 0;
         voiceStarted[i] = false;
     }
+    saidSilent = false;
 }
 
 MP3SoundPlayer::MP3SoundPlayer()
@@ -96,7 +100,9 @@ void MP3SoundPlayer::Init()
     const char* why = nullptr;
     m_Silent = SoundEngine_Probe(44100, &why) != 0;
     if (m_Silent) {
-        gameLog("no sound output: playing silently (%s)\n", why ? why : "no engine");
+        if (!saidSilent)
+            gameLog("no sound output: playing silently (%s)\n", why ? why : "no engine");
+        saidSilent = true;
         return;
     }
     SoundEngine_SetEffectsVolume(m_EffectVolume / 100.0f);
@@ -370,7 +376,7 @@ void interruptionListener(void* client, unsigned long state)
 {
     MP3SoundPlayer* player = static_cast<MP3SoundPlayer*>(client);
     if (state == AudioSession::BeginInterruption) {
-        gameLog("[Interrupt]------interruptionListener kAudioSessionBeginInterruption\n");
+        gameDebug("[Interrupt]------interruptionListener kAudioSessionBeginInterruption\n");
         g_bIsInterrupt = true;
         if (player)
             player->PauseAll();
@@ -378,7 +384,7 @@ void interruptionListener(void* client, unsigned long state)
         if (status != 0)
             gameLog("Error setting audio session active! %d\n", status);
     } else if (state == AudioSession::EndInterruption) {
-        gameLog("[Interrupt]------interruptionListener kAudioSessionEndInterruption\n");
+        gameDebug("[Interrupt]------interruptionListener kAudioSessionEndInterruption\n");
         const int status = AudioSession::setActive(true);
         if (status != 0)
             gameLog("Error setting audio session active! %d\n", status);

@@ -41,12 +41,17 @@ class CookgameLogLevel : public test::CookgameRun, public ::testing::WithParamIn
 
 TEST_F(CookgameOutput, WithoutSoundOutputOneLineSaysSoAndTheLibrariesStayQuiet)
 {
-    // ALSA's own printing, on a device no machine has.
+    // ALSA's own printing, on a device no machine has; a resign and a
+    // become probe the sound again and print developers' lines.
     const std::string conf = Dir + "/alsoft.conf";
     std::ofstream(conf) << "[alsa]\ndevice = no-such-device\n";
     test::InputScriptWriter s;
+    s.line(20, "resign");
+    s.line(22, "become");
     ASSERT_TRUE(run(COOKGAME_EXE, s, 60, {}, "ALSOFT_DRIVERS=alsa ALSOFT_CONF=" + conf));
     const std::string out = output();
+    EXPECT_EQ(linesWith(out, "[Debug"), 0u) << out;
+    EXPECT_EQ(linesWith(out, "[Interrupt]"), 0u) << out;
     EXPECT_EQ(linesWith(out, "sound output"), 1u) << out;
     EXPECT_EQ(linesWith(out, "no sound output: playing silently (Error opening output device)"), 1u)
         << out;

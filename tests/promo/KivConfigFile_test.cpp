@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/core/GameLog.h"
 #include "promo/KivConfigFile.h"
 #include "promo/KivFiles.h"
 #include "tests/support/ByteWriter.h"
@@ -127,6 +128,21 @@ TEST(KivFiles, TraceLevelsAndSafeNames)
         EXPECT_TRUE(isSafeKivFileName(name)) << name;
     for (const char* name : {"", ".hidden", "../x", "a/b", "a b", "a%b"})
         EXPECT_FALSE(isSafeKivFileName(name)) << name;
+}
+
+TEST(KivFiles, TracesPrintOnlyAtTheGamesDebugLevel)
+{
+    std::string printed;
+    setGameLogSink([](const char* text, void* user) { *static_cast<std::string*>(user) += text; },
+                   &printed);
+    trace(1, "Launch report off\n");
+    EXPECT_EQ(printed, "");
+    setGameLogLevel(GameLogLevel::Debug);
+    trace(32, "MD5:%s\n", "AB");
+    trace(2, "silent\n");
+    setGameLogLevel(GameLogLevel::Default);
+    setGameLogSink(nullptr, nullptr);
+    EXPECT_EQ(printed, "[Debug 6]MD5:AB\n");
 }
 
 TEST(KivFiles, WritesThroughATemporaryNameAndChecksDigests)

@@ -696,6 +696,31 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
             out.EndArguments = w.size() > 3 ? w[3] : std::string();
             return true;
         }
+        if (what == "spread") {
+            // spread <turn function with a command>
+            if (!wordCount(w, 2, 2, message))
+                return false;
+            for (swf::MenuBuilder::Function& f : out.Functions) {
+                if (f.Name == w[1] && f.Action == swf::MenuBuilder::EAction::Turn &&
+                    !f.Targets.empty()) {
+                    f.Spread = true;
+                    return true;
+                }
+            }
+            message = "no turn \"" + w[1] + "\" with a command before";
+            return false;
+        }
+        if (what == "opened") {
+            if (!wordCount(w, 2, 3, message) || !plain(w[1], message))
+                return false;
+            if (out.EndFrames == 0) {
+                message = "\"opened\" needs an \"end\" line before";
+                return false;
+            }
+            out.OpenedCommand = w[1];
+            out.OpenedArguments = w.size() > 2 ? w[2] : std::string();
+            return true;
+        }
         message = "unknown directive \"" + what + "\"";
         return false;
     };
@@ -774,6 +799,8 @@ swf::MenuBuilder SMovieDescription::builder(const PictureSource::Pictures& pictu
         menu.addConveyor(conveyor);
     if (EndFrames > 0)
         menu.endCommand(EndFrames, EndCommand, EndArguments);
+    if (!OpenedCommand.empty())
+        menu.openedCommand(OpenedCommand, OpenedArguments);
     return menu;
 }
 

@@ -99,6 +99,9 @@ struct SMovieDescription
     int EndFrames = 0;
     std::string EndCommand;
     std::string EndArguments;
+    //! Sent after the end command when the opening's frames end.
+    std::string OpenedCommand;
+    std::string OpenedArguments;
 
     static const size_t MaxItems = 64;
 

@@ -213,6 +213,13 @@ MenuBuilder& MenuBuilder::endCommand(int frames, const std::string& command,
     return *this;
 }
 
+MenuBuilder& MenuBuilder::openedCommand(const std::string& command,
+                                       const std::string& arguments)
+{
+    OpenedCommand = {command, arguments};
+    return *this;
+}
+
 MenuBuilder& MenuBuilder::addExportedSprite(const std::string& exportName)
 {
     ExportedSprites.push_back(exportName);
@@ -506,6 +513,8 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
     defineBadgeTimer(functions);
     functions.defineFunction("onAttach", {}, [this](ActionAssembler& body) {
         setOwnMember(body, "attached");
+        if (!OpenedCommand.first.empty())
+            setOwnMember(body, "opening");
         for (const auto& command : AttachCommands)
             body.fsCommand(command.first, command.second);
     });
@@ -555,8 +564,14 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
     for (int frame = 2; frame < EndFrames; ++frame)
         clip.showFrame();
     if (EndFrames > 0) {
-        clip.doAction(ActionAssembler().fsCommand(EndCommand.first, EndCommand.second).stop())
-            .showFrame();
+        ActionAssembler last;
+        last.fsCommand(EndCommand.first, EndCommand.second);
+        if (!OpenedCommand.first.empty()) {
+            last.getVariable("this").getMember("opening").logicalNot().branchIfTrue("opened");
+            last.getVariable("this").push({"opening", false}).setMember();
+            last.fsCommand(OpenedCommand.first, OpenedCommand.second).label("opened");
+        }
+        clip.doAction(last.stop()).showFrame();
     }
 
     for (const auto& bitmap : Bitmaps)
@@ -810,6 +825,15 @@ void MenuBuilder::defineFunction(ActionAssembler& functions, const Function& f) 
                 body.push(std::stoi(f.Extra)).add2();
             }
             body.setMember();
+            if (f.Spread && !f.Targets.empty()) {
+                // page + 1 - 2 * (page % 2)
+                fsCommandWith(body, f.Targets[0], [&pushPage](ActionAssembler& a) {
+                    pushPage(a);
+                    a.push(1).add2();
+                    pushPage(a);
+                    a.push(2).modulo().push(2).multiply().subtract();
+                });
+            }
             if (!f.Targets.empty())
                 fsCommandWith(body, f.Targets[0], pushPage);
             if (f.Targets.size() > 1)

@@ -202,6 +202,9 @@ public:
         std::vector<std::string> Targets = {};
         std::string Extra = {};
         std::string Extra2 = {};
+        //! For a turn: the first command goes first with the facing page of
+        //! the two-page spread (1 for 0, 4 for 5), then with the page.
+        bool Spread = false;
     };
 
     //! The labels of a button's frames, in timeline order.
@@ -246,6 +249,9 @@ public:
     //! The top clip plays for that many frames (at least 2) instead of
     //! stopping at once, and its last frame sends the FS command and stops.
     MenuBuilder& endCommand(int frames, const std::string& command, const std::string& arguments);
+    //! An FS command the last frame sends after the end command the first
+    //! time the frames end after onAttach (the opening), not after a turn.
+    MenuBuilder& openedCommand(const std::string& command, const std::string& arguments);
     //! An exported sprite, which exported-bitmap operations must pass by.
     MenuBuilder& addExportedSprite(const std::string& exportName);
     //! FS commands sent by onAttach, in order ("unlock", menu commands).
@@ -320,6 +326,7 @@ private:
     std::vector<Conveyor> Conveyors;
     int EndFrames = 0;
     std::pair<std::string, std::string> EndCommand;
+    std::pair<std::string, std::string> OpenedCommand;
     std::vector<std::string> ExportedSprites;
     std::vector<std::pair<std::string, std::string>> AttachCommands;
 };

@@ -12,6 +12,7 @@
 #include "engine/video/IVideoDriver.h"
 #include "game/core/Application.h"
 #include "game/core/EAGLView.h"
+#include "game/core/GameLog.h"
 #include "game/core/Loader.h"
 #include "game/core/PlatformServices.h"
 #include "game/core/ShareLink.h"
@@ -210,6 +211,10 @@ TEST_F(Shell, CancelledTouchesArePostedAsReleasesMarkedAsCancellation)
     EXPECT_EQ(recorder.touches[1].phase, 1);
     EXPECT_EQ(recorder.cancelled, (std::vector<bool>{false, true}));
     EXPECT_FALSE(DavevuVA::m_inCancel);
+    EXPECT_FALSE(logged("[Interrupt]")) << "a developers' line";
+    setGameLogLevel(GameLogLevel::Debug);
+    view->touchesBegan({{3, 100.f, 200.f}});
+    view->touchesCancelled({{3, 100.f, 200.f}});
     EXPECT_TRUE(logged("[Interrupt]------touchesCancelled"));
 }
 
@@ -234,7 +239,6 @@ TEST_F(Shell, ResignAndBecomeActivePauseAndResumeTheHub)
     EXPECT_FALSE(view->isAnimating());
     EXPECT_DOUBLE_EQ(view->animationInterval(), 0.2);
     EXPECT_TRUE(hub->m_TouchScreen->touches().empty());
-    EXPECT_TRUE(logged("[Interrupt]------applicationWillResignActive"));
 
     s_delegateNow += 5000;
     delegate->applicationDidBecomeActive();
@@ -242,10 +246,12 @@ TEST_F(Shell, ResignAndBecomeActivePauseAndResumeTheHub)
     EXPECT_TRUE(view->isAnimating());
     EXPECT_DOUBLE_EQ(view->animationInterval(), 1.0 / 60);
     EXPECT_EQ(hub->m_PausedDuration, 5000);
+    EXPECT_FALSE(logged("[Interrupt]")) << "developers' lines";
 }
 
 TEST_F(Shell, BecomeActiveWithoutResignOnlyResetsTheInterval)
 {
+    setGameLogLevel(GameLogLevel::Debug);
     view->setAnimationInterval(0.5);
     delegate->applicationDidBecomeActive();
     EXPECT_DOUBLE_EQ(view->animationInterval(), 1.0 / 60);

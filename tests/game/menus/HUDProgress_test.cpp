@@ -261,15 +261,48 @@ TEST_F(SampleHUDTest, TheStopwatchShowsMinutesAndSecondsAndTheCountdownKeepsEach
         EXPECT_EQ(lineCount(clock, "Time"), 1) << t.Ms;
     }
 
-    HUDCountDown& countdown = *MenuHUDWidgets::s_countdown;
-    DavevuVA* count = countdown.getDavevuVA().get();
-    EXPECT_EQ(movieMember(count, "count", "setGoCalled"), 1);
-    countdown.setTimeSheet(Minigame::timeSheet);
-    for (const char* word : {"Three", "Two", "One", "Go"}) {
-        countdown.incTime(750);
-        EXPECT_EQ(movieText(count, "Count.Text"), word);
-        EXPECT_EQ(lineCount(count, "Count.Text"), 1) << word;
+    // Each word alone, in the language of the game: English, German, and
+    // the others as their string table has them.
+    StringManager* strings = Application::GetInstance()->m_Strings;
+    ASSERT_NE(strings, nullptr);
+    const struct
+    {
+        const char* Word;
+        const char* Field;
+        const char* Key;
+    } words[] = {{"Three", "WordThree.LC_GAME_COUNT_THREE", "LC_GAME_COUNT_THREE"},
+                 {"Two", "WordTwo.LC_GAME_COUNT_TWO", "LC_GAME_COUNT_TWO"},
+                 {"One", "WordOne.LC_GAME_COUNT_ONE", "LC_GAME_COUNT_ONE"},
+                 {"Go", "WordGo.LC_GAME_COUNT_GO", "LC_GAME_COUNT_GO"}};
+    for (int pack = StringManager::EN; pack <= StringManager::SP; ++pack) {
+        ASSERT_TRUE(strings->switchPack(static_cast<StringManager::LanguagePack>(pack)));
+        Hud.unloadAllHuds();
+        Hud.initializeWidgetsForGame(&Game);
+        HUDCountDown& countdown = *MenuHUDWidgets::s_countdown;
+        DavevuVA* count = countdown.getDavevuVA().get();
+        EXPECT_EQ(movieMember(count, "count", "setGoCalled"), 1);
+        countdown.setTimeSheet(Minigame::timeSheet);
+        std::string shown;
+        for (const auto& now : words) {
+            countdown.incTime(750);
+            for (const auto& word : words) {
+                swfplayer::character* field = count->Find(word.Field);
+                ASSERT_NE(field, nullptr) << word.Field;
+                EXPECT_EQ(field->get_parent()->get_visible(), &word == &now)
+                    << pack << " " << now.Word;
+            }
+            EXPECT_EQ(movieText(count, now.Field), strings->getStringURI(now.Key));
+            EXPECT_EQ(lineCount(count, now.Field), 1) << pack << " " << now.Word;
+            shown += movieText(count, now.Field) + " ";
+        }
+        if (pack == StringManager::EN) {
+            EXPECT_EQ(shown, "Three Two One Go ");
+        }
+        if (pack == StringManager::DE) {
+            EXPECT_EQ(shown, "Drei Zwei Eins Los ");
+        }
     }
+    strings->switchPack(StringManager::EN);
 }
 
 TEST_F(SampleHUDTest, TheGamesWidgetsDrawAtTheirPlacesInTheirColours)

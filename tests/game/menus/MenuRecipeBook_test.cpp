@@ -12,6 +12,7 @@
 #include "game/menus/MenuManager.h"
 #include "game/save/GameSetting.h"
 #include "game/sound/SND.h"
+#include "game/text/StringManager.h"
 #include "swf/movie/character.h"
 #include "tests/support/MenuCareerTest.h"
 
@@ -95,9 +96,11 @@ TEST_F(MenuRecipeBookTest, FourRecipesMakeEightPagesTurnedBySwipesOfMoreThan100P
     EXPECT_TRUE(book->m_pages[5].directions);
     EXPECT_EQ(book->m_curPage, 0);
     EXPECT_EQ(text("Title"), "Title_Omelette");
-    EXPECT_FALSE(enabled("btnStart")) << "the index is open";
-    EXPECT_TRUE(book->m_alphabetOpen);
     EXPECT_FALSE(book->m_firstFinish) << "the opening's turn was absorbed";
+    EXPECT_FALSE(book->m_alphabetOpen) << "the opening closes the index";
+    EXPECT_TRUE(enabled("btnStart"));
+    book->OnFSCommand("EnterAlphaBet", "");
+    EXPECT_FALSE(enabled("btnStart")) << "the index is open";
     book->OnFSCommand("LeaveAlphaBet", "");
     EXPECT_TRUE(enabled("btnStart"));
 
@@ -163,10 +166,44 @@ TEST_F(MenuRecipeBookTest, TheIndexJumpsToATitlePageThroughOneOrTwoTurns)
     EXPECT_TRUE(Services.logged("RecipeBook: no recipe 5 to turn to"));
 }
 
+TEST_F(MenuRecipeBookTest, ThePlayersIndexNumberOpensItsRecipeAndEverySpreadIsOneRecipes)
+{
+    MenuRecipeBook* book = open();
+    ASSERT_NE(book, nullptr);
+    StringManager* strings = Application::GetInstance()->m_Strings;
+    const auto directions = [strings](int number) {
+        const std::string key = "LC_GAME_RECIPE_DIRECTIONS_" + std::to_string(number);
+        return std::string(strings->getStringURI(key.c_str()));
+    };
+    tap(294, 284); // Close
+    tap(208, 284); // Index
+    tap(432, 149); // "3"
+    settle();
+    EXPECT_EQ(book->m_curPage, 4);
+    EXPECT_EQ(text("Title"), "Title_Soup");
+    EXPECT_EQ(text("Directions"), directions(3));
+    EXPECT_TRUE(enabled("btnBack"));
+
+    const char* const titles[] = {"Title_Omelette", "Title_Pancakes", "Title_Soup",
+                                  "Title_Stew"};
+    for (int dx : {-150, -150, -150, 150, 150, 150, 150}) {
+        swipe(dx < 0 ? 300 : 100, 150, dx, 10);
+        const int recipe = book->m_curPage / 2;
+        EXPECT_EQ(text("Title"), titles[recipe]) << book->m_curPage;
+        EXPECT_EQ(text("Directions"), directions(recipe + 1)) << book->m_curPage;
+    }
+    EXPECT_EQ(book->m_curPage, 3);
+
+    tap(56, 284); // Back
+    frame();
+    EXPECT_TRUE(Menus->isCurrentMenu("MainMenu"));
+}
+
 TEST_F(MenuRecipeBookTest, TheIndexStripStopsAtItsEndsAndItsIconsWaitForTheFinger)
 {
     MenuRecipeBook* book = open();
     ASSERT_NE(book, nullptr);
+    book->OnFSCommand("EnterAlphaBet", "");
     EXPECT_EQ(book->m_alphabetY, 19.f);
     const struct
     {

@@ -191,7 +191,7 @@ TEST_F(MP3SoundPlayerTest, AnInterruptionPausesAndItsEndResumes)
     EXPECT_TRUE(g_bIsInterrupt);
     EXPECT_GT(frames(4), 0.05);
     EXPECT_FALSE(g_bIsInterrupt);
-    EXPECT_TRUE(logged("[Interrupt]------interruptionListener kAudioSessionBeginInterruption"));
+    EXPECT_FALSE(logged("[Interrupt]")) << "developers' lines";
 }
 
 TEST_F(MP3SoundPlayerTest, TheInGameMenuStopsAndRestoresMusicAndLoops)
@@ -259,6 +259,12 @@ TEST_F(MP3SoundPlayerTest, WithoutAnOutputDeviceThePlayerStaysSilent)
     silent->LoadSFX(EggBreak); // a game's preload
     EXPECT_FALSE(silent->IsPlaying(EggBreak, true));
     EXPECT_EQ(opened, 1);
+    // Each resume probes again; the line is said once a run.
+    for (int i = 0; i < 2; ++i) {
+        silent->PauseAll();
+        silent->RealUnpauseALL();
+    }
+    EXPECT_EQ(opened, 3);
     EXPECT_EQ(Log, std::vector<std::string>{
                        "no sound output: playing silently (Error opening output device)\n"});
 }

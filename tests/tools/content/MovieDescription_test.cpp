@@ -196,7 +196,9 @@ TEST(MovieDescription, ReadsPageTurnsAndListsThatSendTheirPlaces)
                              "turn setPage =\n"
                              "turn nextPage 1 preparePage finishNextPageTitle\n"
                              "turn prevPage -1 preparePage\n"
-                             "end 12 finishPage\n";
+                             "spread nextPage\n"
+                             "end 12 finishPage\n"
+                             "opened LeaveAlphaBet\n";
     SMovieDescription movie;
     std::string error;
     ASSERT_TRUE(SMovieDescription::parse(text, "b.menu", movie, error)) << error;
@@ -213,10 +215,15 @@ TEST(MovieDescription, ReadsPageTurnsAndListsThatSendTheirPlaces)
     EXPECT_EQ(movie.Functions[3].Extra, "1");
     EXPECT_EQ(movie.Functions[3].Targets,
               (std::vector<std::string>{"preparePage", "finishNextPageTitle"}));
+    EXPECT_TRUE(movie.Functions[3].Spread);
     EXPECT_EQ(movie.Functions[4].Extra, "-1");
+    EXPECT_FALSE(movie.Functions[4].Spread);
+    EXPECT_EQ(movie.OpenedCommand, "LeaveAlphaBet");
     EXPECT_FALSE(movie.builder().bytes().empty());
 
-    for (const char* bad : {"turn t x\n", "turn t 10\n", "turn t 1 a b c\n", "turn t 1 ../a\n"}) {
+    for (const char* bad :
+         {"turn t x\n", "turn t 10\n", "turn t 1 a b c\n", "turn t 1 ../a\n",
+          "turn t =\nspread t\n", "spread t\n", "opened Leave\n", "end 2 e\nopened ../a\n"}) {
         SMovieDescription refused;
         EXPECT_FALSE(
             SMovieDescription::parse(std::string("menu M\n") + bad, "m.menu", refused, error))
