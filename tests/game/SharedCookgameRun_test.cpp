@@ -51,8 +51,9 @@ TEST_F(SharedCookgameRun, TheFirstCaseRunsTheProgram)
 TEST_F(SharedCookgameRun, LaterCasesReadItsFolderWithoutRunningAgain)
 {
     ASSERT_TRUE(sharedRun("road", counting("0"), script(), 20, "--seed 3"));
-    if (!First.empty())
+    if (!First.empty()) {
         EXPECT_EQ(Dir, First);
+    }
     EXPECT_EQ(runs(), "ran\n");
     // A name of its own is a run of its own, and a failed run fails every
     // case that shares it.
