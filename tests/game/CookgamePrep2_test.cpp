@@ -145,11 +145,10 @@ namespace
 {
 
 // Risotto (Level_1, content/scenes/Stirring): the bowl (radius 9, 6 high)
-// at the board's centre, the whisk right of it. The game reads the stir on
-// the upright plane through the bowl's front (y -9 on the board): the finger
-// circles there, 6 cm round the bowl's middle height, `step` degrees a
-// frame. The contents turn by 40 times the degrees of 350 ms over 350, at
-// most 20: in the band from 6 to 17.
+// at the board's centre, the whisk right of it. The finger circles over the
+// rice (6.6 up), 6 cm round the bowl's axis, `step` degrees a frame. The
+// contents turn by 40 times the degrees of 350 ms over 350, at most 20: in
+// the band from 6 to 17.
 const SRgb StirBowl{70, 150, 90}, WhiskHandle{150, 90, 40};
 
 test::RoadScript stirred(double step, int frames)
@@ -161,10 +160,10 @@ test::RoadScript stirred(double step, int frames)
     SProjection at{};
     for (int i = 0; i < frames; ++i) {
         const double a = step * i * M_PI / 180.0;
-        at = test::projectOnWorkTopZ(6 * std::cos(a), -9, 3 + 6 * std::sin(a));
+        at = test::projectOnWorkTopZ(6 * std::cos(a), 6 * std::sin(a), 6.6);
         s.touch(1980 + i, i == 0 ? "began" : "moved", at);
     }
-    s.shot(2080, "stirring");
+    s.shot(2040, "stirring");
     s.touch(1980 + frames, "ended", at);
     return s;
 }
@@ -180,11 +179,10 @@ TEST_F(CookgamePrep2, StirringInTheBandRanksThree)
     ASSERT_TRUE(play(s, 3050));
 
     EXPECT_TRUE(near(shot("bowl"), test::projectOnWorkTopZ(0, -9, 2), StirBowl));
-    // A hundred frames in, the finger points over the bowl's front: the
-    // whisk is held there, in the bowl, its handle rising from the rice
-    // just above the fingertip.
-    const SProjection finger = test::projectOnWorkTopZ(0, -9, 9);
-    EXPECT_TRUE(near(shot("stirring"), {finger.X, finger.Y - 35}, WhiskHandle));
+    // Sixty frames in, the finger points over the rice's front: the whisk
+    // is held in the bowl, its handle rising from the rice a little right
+    // of and behind the fingertip.
+    EXPECT_TRUE(near(shot("stirring"), test::projectOnWorkTopZ(3, -1.5, 11), WhiskHandle));
     EXPECT_TRUE(near(shot("score"), RankBox, Rank3));
     EXPECT_EQ(storedCareer("Risotto").first, 3);
 }

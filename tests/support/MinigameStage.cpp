@@ -30,9 +30,9 @@ tools::bdae::SScene assemble(const std::string& name, const std::string& text)
 } // namespace
 
 void MinigameStage::stage(const std::map<std::string, std::string>& objects,
-                          const std::string& text)
+                          const std::string& text, const std::string& kitchen)
 {
-    writeScene("kitchen/scene.bdae", assemble("kitchen", "node WorkTop\n"));
+    writeScene("kitchen/scene.bdae", assemble("kitchen", kitchen));
     Objects = new GameObjectManager(Smgr);
     Application* hub = Application::GetInstance();
     hub->m_GameObjects = Objects;

@@ -24,8 +24,10 @@ protected:
     void TearDown() override;
 
     //! Each object's scene source (the scene format of content/README.md)
-    //! written and loaded under its name; then the script run.
-    void stage(const std::map<std::string, std::string>& objects, const std::string& script);
+    //! written and loaded under its name into the kitchen, whose source must
+    //! hold the station "WorkTop"; then the script run.
+    void stage(const std::map<std::string, std::string>& objects, const std::string& script,
+               const std::string& kitchen = "node WorkTop\n");
     //! Runs more script text (to change the game's tables).
     void script(const std::string& text);
     //! A camera at the height above the origin looking down, active, its

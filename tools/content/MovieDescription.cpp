@@ -541,7 +541,7 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
                        {"clear", EAction::Clear, 3, 3},     {"next", EAction::Next, 5, 5},
                        {"turn", EAction::Turn, 3, 5},       {"place", EAction::Place, 3, 4},
                        {"front", EAction::Front, 5, 5},     {"clock", EAction::Clock, 3, 3},
-                       {"badge", EAction::Badge, 4, 16}};
+                       {"badge", EAction::Badge, 4, 16},    {"gauge", EAction::Gauge, 6, 8}};
         for (const auto& action : actions) {
             if (what != action.Directive)
                 continue;
@@ -551,6 +551,8 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
             for (size_t i = 1; i < w.size(); ++i) {
                 if ((action.Action == EAction::Turn || action.Action == EAction::Badge) && i == 2)
                     continue; // the step or the frames, read below
+                if (action.Action == EAction::Gauge && (i == 4 || i == 5 || i == 7))
+                    continue; // the ends and the unit, read below
                 const bool slotPattern = action.Action == EAction::Next && i == 2;
                 if (!(slotPattern ? pattern(w[i], message) : plain(w[i], message)))
                     return false;
@@ -590,6 +592,27 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
                 }
                 f.Targets = {w[2]};
                 f.Extra = w[3];
+            }
+            if (action.Action == EAction::Gauge) {
+                // gauge <function> <clip> <x, y, xscale or yscale> <at 0> <at 100>
+                //       [<field> [<unit>]]
+                long from = 0, to = 0;
+                if (!knownClip(out, w[2], message))
+                    return false;
+                if (w[3] != "x" && w[3] != "y" && w[3] != "xscale" && w[3] != "yscale") {
+                    message = "gauge takes x, y, xscale or yscale";
+                    return false;
+                }
+                if (!ManifestReader::number(w[4], -4096, 4096, from) ||
+                    !ManifestReader::number(w[5], -4096, 4096, to)) {
+                    message = "gauge ends outside -4096-4096";
+                    return false;
+                }
+                f.Targets = {w[2], w.size() > 6 ? w[6] : std::string()};
+                f.Extra = w[3];
+                f.Extra2 = w.size() > 7 ? w[7] : std::string();
+                f.From = static_cast<int32_t>(from);
+                f.To = static_cast<int32_t>(to);
             }
             if (action.Action == EAction::Turn) {
                 // turn <function> <=, or a step of -9 to 9> [<command> [<command>]]
@@ -769,8 +792,8 @@ swf::MenuBuilder SMovieDescription::builder(const PictureSource::Pictures& pictu
                 menu.addImage(image.Name, bitmap(image), image.AreaWidth, image.AreaHeight,
                               image.X * Twips, image.Y * Twips, image.fill());
             else
-                menu.addImage(image.Name, bitmap(image), image.Width, image.Height,
-                              image.X * Twips, image.Y * Twips, image.Clip);
+                menu.addImage(image.Name, bitmap(image), image.Width, image.Height, image.X * Twips,
+                              image.Y * Twips, image.Clip);
         } else if (item.first == 1) {
             menu.addButton(Buttons[item.second]);
         } else {

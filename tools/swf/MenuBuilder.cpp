@@ -723,6 +723,29 @@ void MenuBuilder::defineFunction(ActionAssembler& functions, const Function& f) 
             body.push(f.Extra == "y" ? "_y" : f.Extra == "xscale" ? "_xscale" : "_x");
             body.getVariable("a").setMember();
             break;
+        case EAction::Gauge: {
+            // b := a as a number held within 0 to 100; what is no number reads 0.
+            const std::string at = f.Name + "Gauge";
+            body.push("b").getVariable("a").op(swfplayer::ACTION_TO_NUMBER).setVariable();
+            body.getVariable("b").getVariable("b").equals2().branchIfTrue(at + "Number");
+            body.push({"b", 0}).setVariable();
+            body.label(at + "Number");
+            body.getVariable("b").push(0).less2().logicalNot().branchIfTrue(at + "Low");
+            body.push({"b", 0}).setVariable();
+            body.label(at + "Low");
+            body.push(100).getVariable("b").less2().logicalNot().branchIfTrue(at + "High");
+            body.push({"b", 100}).setVariable();
+            body.label(at + "High");
+            pushPath(body, f.Targets.empty() ? std::string() : f.Targets[0]);
+            body.push("_" + f.Extra);
+            body.getVariable("b").push(f.To - f.From).multiply().push(100).divide();
+            body.push(f.From).add2().setMember();
+            if (f.Targets.size() > 1 && !f.Targets[1].empty()) {
+                pushPath(body, f.Targets[1]);
+                body.push("text").getVariable("a").push(f.Extra2).add2().setMember();
+            }
+            break;
+        }
         case EAction::Clock: {
             // b := minutes, c := seconds, d := the text; a below 0 reads 0.
             const std::string at = f.Name + "Clock";

@@ -194,6 +194,11 @@ public:
         //! empty) moves to the copy's offset from the first copy; then the
         //! FS commands Targets[2..] are sent with the copy's argument.
         Select,
+        //! A gauge: the target clip's _x, _y, _xscale or _yscale (Extra)
+        //! goes from From at a = 0 to To at a = 100, a held within 0 to 100;
+        //! the text field Targets[1], when named, shows a followed by the
+        //! unit Extra2.
+        Gauge,
     };
     struct Function
     {
@@ -205,6 +210,8 @@ public:
         //! For a turn: the first command goes first with the facing page of
         //! the two-page spread (1 for 0, 4 for 5), then with the page.
         bool Spread = false;
+        int32_t From = 0;
+        int32_t To = 0;
     };
 
     //! The labels of a button's frames, in timeline order.

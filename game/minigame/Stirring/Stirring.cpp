@@ -197,7 +197,10 @@ bool Stirring::loadResources()
         return false;
     }
     bowlObject->getRootNode()->updateAbsolutePosition(true);
-    const viz::core::aabbox3df& box = bowlPart->getTransformedBoundingBox(false);
+    // The bowl is measured in the game's own frame, whose z is the bowl's
+    // axis however the station turns it in the kitchen.
+    viz::core::aabbox3df box = bowlPart->getTransformedBoundingBox(false);
+    m_InvWorldTransform.transformBox(box);
     bowlBoxMin = box.MinEdge;
     bowlBoxMax = box.MaxEdge;
     bowlCentreX = (bowlBoxMin.X + bowlBoxMax.X) * 0.5f;
@@ -397,11 +400,12 @@ void Stirring::turnContents()
 
 void Stirring::placeWhisk()
 {
-    viz::core::line3df ray = minigame::getActiveCameraLine(m_InvWorldTransform, cursorX, cursorY);
-    vector3df c = (bowlBoxMin + bowlBoxMax) * 0.5f - vector3df(3.0f, 3.5f, 2.0f);
-    m_InvWorldTransform.transformVect(c);
-    const vector3df hit =
-        minigame::onPlane(level(toolObject->getPosition().Z + c_vWiskHandle.Z), ray);
+    const viz::core::line3df ray =
+        minigame::getActiveCameraLine(m_InvWorldTransform, cursorX, cursorY);
+    const vector3df c = (bowlBoxMin + bowlBoxMax) * 0.5f - vector3df(3.0f, 3.5f, 2.0f);
+    // The whisk goes where the finger points over the contents, the level
+    // the stir is read at; lower down the finger's ray runs far behind it.
+    const vector3df hit = minigame::onPlane(level(bowlBoxMax.Z), ray);
     float dx = hit.X - c.X, dy = hit.Y - c.Y;
     const float length = std::sqrt(dx * dx + dy * dy);
     if (length > bowlRadius && length > 0.f) {
@@ -437,8 +441,9 @@ bool Stirring::stirStep(long dt)
             minigame::stopArrow(0);
         }
         if (contentIndex < contentCount - 1) {
-            const vector3df hit =
-                minigame::onPlane(level(bowlBoxMax.Z), minigame::cameraRay(cursorX, cursorY));
+            const vector3df hit = minigame::onPlane(
+                level(bowlBoxMax.Z),
+                minigame::getActiveCameraLine(m_InvWorldTransform, cursorX, cursorY));
             const float p[2] = {hit.X - bowlCentreX, hit.Y - bowlCentreY};
             if (firstSample) {
                 firstSample = false;
@@ -624,8 +629,7 @@ void Stirring::setShakeBowl(float x, float y)
         return;
     if (std::rand() % 100 > 9)
         return;
-    vector3df centre = (bowlBoxMin + bowlBoxMax) * 0.5f;
-    m_InvWorldTransform.transformVect(centre);
+    const vector3df centre = (bowlBoxMin + bowlBoxMax) * 0.5f;
     const int count = static_cast<int>(contentTextures.size());
     const int t = contentIndex + 1 < count ? contentIndex + 1 : contentIndex;
     chips.makeChips(

@@ -667,24 +667,39 @@ protected:
             Menu->Update(34, false);
     }
 
-    //! Draws Menu alone, turned a quarter as the game shows it, and gives
-    //! the 480 x 320 points of the picture that are not black.
-    std::set<std::pair<int, int>> drawnAlone()
+    //! Draws Menu alone over a grey ground (0 black, 1 white), turned a
+    //! quarter as the game shows it, and gives the 480 x 320 pixels of the
+    //! movie row by row.
+    std::vector<test::SPixel> drawnOver(float grey)
     {
         Driver->setOrthoOrientation(viz::video::EOO_270);
         Menu->SetViewport(0, 0, 320, 480);
-        platform::gl.glClearColor(0, 0, 0, 1);
+        platform::gl.glClearColor(grey, grey, grey, 1);
         platform::gl.glClear(GL_COLOR_BUFFER_BIT);
         Menu->Render();
         std::vector<uint8_t> all(size_t(Width) * Height * 4);
         platform::gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
         platform::gl.glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, all.data());
-        std::set<std::pair<int, int>> lit;
+        std::vector<test::SPixel> movie(480 * 320);
         // Movie (x, y) is screen (320 - y, x), read bottom row first.
         for (int y = 0; y < 320; ++y) {
             for (int x = 0; x < 480; ++x) {
                 const uint8_t* p = &all[(size_t(Height - 1 - x) * Width + size_t(319 - y)) * 4];
-                if (p[0] | p[1] | p[2])
+                movie[size_t(y) * 480 + size_t(x)] = {p[0], p[1], p[2], p[3]};
+            }
+        }
+        return movie;
+    }
+
+    //! The points of the movie drawn alone over black that are not black.
+    std::set<std::pair<int, int>> drawnAlone()
+    {
+        const std::vector<test::SPixel> movie = drawnOver(0.f);
+        std::set<std::pair<int, int>> lit;
+        for (int y = 0; y < 320; ++y) {
+            for (int x = 0; x < 480; ++x) {
+                const test::SPixel& p = movie[size_t(y) * 480 + size_t(x)];
+                if (p.R | p.G | p.B)
                     lit.insert({x, y});
             }
         }
@@ -864,6 +879,7 @@ TEST_F(SampleMoviesTest, TheHudMoviesOfOnePlayLeaveEachOtherUncovered)
         {"Pouring", {"Clock.S", "Progress.S", "IGM_ICON.S", "GameScore2.S", "pourHint.S"}},
         {"Mixing",
          {"Clock.S", "Progress.S", "IGM_ICON.S", "GameScore2.S", "SpeedBar.S", "MixingButton.S"}},
+        {"EggBreak", {"Clock.S", "IGM_ICON.S", "GameScore2.S", "PowerBar.S", "EggHint.S"}},
     };
     for (const auto& play : plays) {
         std::map<std::pair<int, int>, std::string> owner;
@@ -893,6 +909,65 @@ TEST_F(SampleMoviesTest, TheHudMoviesOfOnePlayLeaveEachOtherUncovered)
                 ADD_FAILURE() << play.Game << ": " << name << " covers " << c.second
                               << " pixels of " << c.first;
         }
+    }
+}
+
+TEST_F(SampleMoviesTest, TheGaugesShowTheirValueAndReadItOutOnTheirOwnGround)
+{
+    // The speed bar of mixing and stirring, boiling's thermometer and egg
+    // breaking's power bar: the scale and the read-out below it.
+    const struct
+    {
+        const char* File;
+        const char* Clip;
+        const char* Function;
+        int ScaleLeft, ScaleTop, ScaleRight, ScaleBottom;
+        int ReadLeft, ReadTop, ReadRight, ReadBottom;
+        const char* Unit;
+    } gauges[] = {
+        {"SpeedBar.S", "SLIDEBAR_SPEED", "setPercent", 14, 66, 58, 204, 10, 212, 62, 236, "%"},
+        {"Temp.S", "Temp", "setTemp", 440, 66, 456, 206, 424, 212, 472, 236, "\u00b0C"},
+        {"PowerBar.S", "SLIDEBAR_POWER", "setPercent", 14, 98, 58, 236, 10, 242, 62, 266, "%"},
+    };
+    for (const auto& g : gauges) {
+        const bool inGame = fs::exists(contentDir() + "data2/gfx/2d/InGameMenu/" + g.File);
+        DavevuVA& movie = load(g.File, inGame ? "InGameMenu" : "Menu");
+        std::vector<test::SPixel> shown[2];
+        const double values[2] = {30, 67};
+        for (int i = 0; i < 2; ++i) {
+            const swfplayer::as_value value(values[i]);
+            ASSERT_TRUE(movie.InvokeASCallback(g.Clip, g.Function, &value, 1)) << g.File;
+            movie.Update(0, false);
+            shown[i] = drawnOver(0.f);
+        }
+        swfplayer::as_value text;
+        swfplayer::character* field = movie.Find((std::string(g.Clip) + ".Value").c_str());
+        ASSERT_NE(field, nullptr) << g.File;
+        field->get_member("text", &text);
+        EXPECT_EQ(std::string(text.to_string()), std::string("67") + g.Unit) << g.File;
+        // The scale's marker or fill stands elsewhere at 30 and at 67.
+        int moved = 0;
+        for (int y = g.ScaleTop; y < g.ScaleBottom; ++y) {
+            for (int x = g.ScaleLeft; x < g.ScaleRight; ++x)
+                moved +=
+                    shown[0][size_t(y) * 480 + size_t(x)] != shown[1][size_t(y) * 480 + size_t(x)];
+        }
+        EXPECT_GT(moved, (g.ScaleRight - g.ScaleLeft) * 6) << g.File;
+        // The read-out lies on the gauge's own dark ground, the same over a
+        // white worktop as over a black one, its digits light on it.
+        const std::vector<test::SPixel> overWhite = drawnOver(1.f);
+        int light = 0, dark = 0, through = 0;
+        for (int y = g.ReadTop; y < g.ReadBottom; ++y) {
+            for (int x = g.ReadLeft; x < g.ReadRight; ++x) {
+                const test::SPixel& p = overWhite[size_t(y) * 480 + size_t(x)];
+                through += p != shown[1][size_t(y) * 480 + size_t(x)];
+                light += p.R > 200 && p.G > 200 && p.B > 200;
+                dark += p.R < 80 && p.G < 80 && p.B < 80;
+            }
+        }
+        EXPECT_EQ(through, 0) << g.File << ": the worktop shows through the read-out";
+        EXPECT_GT(light, 20) << g.File;
+        EXPECT_GT(dark, light) << g.File;
     }
 }
 

@@ -271,6 +271,8 @@ TEST(MovieDescription, RefusesMalformedDescriptionsNamingTheLine)
         {"menu M\nlist add Q btn_% 0 0 10 10 0 0 0 1 0 Go\n", "m.menu:2: no clip \"Q\" before"},
         {"menu M\nfocus btnA GetTitle\n", "m.menu:2: no button or list \"btnA\" before"},
         {"menu M\nclip I 0 0\nmove setX I z\n", "m.menu:3: move takes x, y or xscale"},
+        {"menu M\nclip I 0 0\ngauge g I z 0 100\n", "m.menu:3: gauge takes x, y, xscale or yscale"},
+        {"menu M\nclip I 0 0\ngauge g I y 0 5000\n", "m.menu:3: gauge ends outside -4096-4096"},
         {"menu M\nclip I 0 0 shown\n", "m.menu:2: a clip's last word is \"hidden\" or none"},
         {"menu M\ncall btnA show\n", "m.menu:2: no button or list \"btnA\" before"},
         {"menu M\nclock setTime\n", "m.menu:2: \"clock\" takes 2 words"},
@@ -441,6 +443,9 @@ TEST(MovieDescription, ClocksBadgesPagesAndChoicesAmongClipsPlayAsDescribed)
                              "choose gotoCard card\n"
                              "clip Bar 0 200\n"
                              "move setProgress Bar xscale\n"
+                             "clip Needle 10 200\n"
+                             "textfield Reading 100 260 80 20 12\n"
+                             "gauge setLevel Needle y 200 100 Reading %\n"
                              "clip Trophy 200 0 hidden\n"
                              "function addAchievement +Trophy card1\n"
                              "relay addAchievement playAchievement\n";
@@ -531,6 +536,19 @@ TEST(MovieDescription, ClocksBadgesPagesAndChoicesAmongClipsPlayAsDescribed)
     EXPECT_EQ(member("card1._visible") + " " + member("card2._visible"), "false true");
     call("setProgress", {swfplayer::as_value(25)});
     EXPECT_EQ(member("Bar._xscale"), "25");
+    // A gauge moves its clip in proportion, held at its ends, and reads out
+    // the value as given.
+    const struct
+    {
+        double Value;
+        const char* Y;
+        const char* Text;
+    } levels[] = {{25, "175", "25%"}, {150, "100", "150%"}, {-5, "200", "-5%"}};
+    for (const auto& l : levels) {
+        call("setLevel", {swfplayer::as_value(l.Value)});
+        EXPECT_EQ(member("Needle._y") + " " + member("Reading.text"),
+                  std::string(l.Y) + " " + l.Text);
+    }
 
     // A name given to a hiding function and a relay does both, once.
     EXPECT_EQ(member("Trophy._visible"), "false");

@@ -448,7 +448,7 @@ TEST_F(MixingSpeedBar, TheSpeedReadsInWholePercentsOnOneLine)
     game.speedBarMovie = movie;
     game.power = 0.5f; // 70 x 0.5^1.3 = 28.43
     game.updateSpeedBar();
-    EXPECT_EQ(movieText(movie.get(), "Value"), "28");
+    EXPECT_EQ(movieText(movie.get(), "Value"), "28%");
     swfplayer::character* field = movie->Find("Value");
     ASSERT_TRUE(field && field->is(swfplayer::AS_EDIT_TEXT));
     std::set<float> lines;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -365,4 +368,86 @@ TEST_F(StirringGame, ChipsComeTwoATriggerAtMostTenAndNeverFromTheLastTemplate)
     Stirring::CStirringChips none;
     none.makeChips(2, vector3df(), 1.f, "c2.tga");
     EXPECT_EQ(Objects->getObjects().size(), after + 2);
+}
+
+namespace
+{
+
+std::string sourceFile(const std::string& path)
+{
+    std::ifstream in(std::string(VIZ_SOURCE_DIR) + "/" + path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+// Risotto's bowl and whisk with their play script, at a station turned z up
+// in a y-up kitchen and seen as the kitchen's board camera sees it: a
+// finger circling over the rice stirs it, and the whisk's head keeps inside
+// the bowl's wall all the way round.
+TEST_F(StirringGame, CirclingOverTheContentsOfATurnedStationStirsThemWithTheWhiskInTheBowl)
+{
+    TearDown();
+    GameObjectTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    stage({{"Bowl", sourceFile("content/scenes/Stirring/Bowl.scene")},
+           {"Whisk", sourceFile("content/scenes/Stirring/Whisk.scene")},
+           {"Stage", "node Stage\nnode Spot parent Stage\n"}},
+          "Game = {}\nfunction AddAssetToGame() end\n" +
+              sourceFile("content/data2/RecipeAndMinigameScripts/minigames/Stirring_Play.L") +
+              "\nGame.bowl = 'Bowl'\nGame.tool = 'Whisk'\nGame.Dummy = 'Spot'\n"
+              "Game.Config = { bowl_contents = { 'c1.tga', 'c2.tga', 'c3.tga', 'c4.tga',\n"
+              "  'c5.tga' } }\n",
+          "node WorkTop at 0 0 0 turn 90 0 0\n");
+    Application::GetInstance()->m_SoundPlayer = &Sounds;
+    Application::GetInstance()->m_TouchScreen = &Touches;
+    Game = std::make_unique<Stirring>();
+    Game->m_Scene = Objects->getObject("Stage");
+    viz::scene::ISceneNode* world = Objects->getWorldNode();
+    ASSERT_NE(world, nullptr);
+    Game->m_WorldTransform = world->getAbsoluteTransformation();
+    Game->m_WorldTransform.getInverse(Game->m_InvWorldTransform);
+    ASSERT_EQ(Game->init(), 0);
+
+    // The board camera: 92 before the station and 58 above it.
+    viz::scene::ISceneManager* smgr = Device->getSceneManager();
+    viz::scene::ICameraSceneNode* camera =
+        smgr->addCameraSceneNode(nullptr, vector3df(0.f, 58.f, 92.f), vector3df(0.f, 0.f, 0.f));
+    camera->updateAbsolutePosition(false);
+    smgr->setActiveCamera(camera);
+    // Picked up: the whisk's node in the pose "idle_end" holds.
+    GameObjectHandle whisk = Game->toolObject->getSubObject("Whisk");
+    ASSERT_TRUE(Loki::GetImpl(whisk));
+    Game->toolObject->stopAnim();
+    whisk->getRootNode()->setPosition(vector3df(-5.f, -1.5f, 1.f));
+    smgr->drawAll();
+    Game->toolState = 1;
+
+    GameObjectHandle head = Game->toolObject->getSubObject("WhiskWire");
+    ASSERT_TRUE(Loki::GetImpl(head));
+    float worst = 0.f;
+    // 270 degrees a second, 6 from the axis over the rice's top (6.6 up).
+    for (int i = 0; i < 250; ++i) {
+        Now += 16;
+        viz::os::Timer::setTime(static_cast<viz::u32>(Now));
+        const float a = 4.32f * static_cast<float>(i) * 3.14159265f / 180.f;
+        vector3df p(6.f * std::cos(a), 6.f * std::sin(a), 6.6f);
+        Game->m_WorldTransform.transformVect(p);
+        const viz::core::position2d<viz::s32> s =
+            smgr->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(p, nullptr);
+        STTouch touch{1, Down ? 2 : 0, s.X, s.Y, Now};
+        Down = true;
+        Touches.consume(&touch, Now);
+        Game->stirStep(16);
+        Game->toolObject->getRootNode()->updateAbsolutePosition(true);
+        viz::core::aabbox3df box = head->getTransformedBoundingBox(false);
+        Game->m_InvWorldTransform.transformBox(box);
+        const vector3df centre = box.getCenter();
+        // The head's reach from the bowl's axis, and its foot above the floor.
+        worst = std::max(worst,
+                         std::hypot(centre.X, centre.Y) + 0.5f * (box.MaxEdge.X - box.MinEdge.X));
+        EXPECT_GE(box.MinEdge.Z, 0.f) << i;
+    }
+    EXPECT_LE(worst, 9.f) << "the bowl's wall is 9 from its axis";
+    EXPECT_GE(Game->evaluateProgress(), 40);
 }
