@@ -245,9 +245,8 @@ TEST_F(MenuIGMTest, ItsButtonsComeBackAtRestFromTheOptionsPageAndAQuestion)
     // The buttons not on their first frame, at rest.
     const auto lit = [fx] {
         std::string out;
-        for (const char* button :
-             {"Main.btnResume", "Main.btnRestart", "Main.btnQuit", "Main.btnTuto",
-              "Main.btnOptions", "Options.btnBack"}) {
+        for (const char* button : {"Main.btnResume", "Main.btnRestart", "Main.btnQuit",
+                                   "Main.btnTuto", "Main.btnOptions", "Options.btnBack"}) {
             if (movieMember(fx, button, "_currentframe") != 1)
                 out += std::string(out.empty() ? "" : " ") + button;
         }
