@@ -85,8 +85,10 @@ void MenuDoneAndScore::onAttach(const OP* op)
         games->setRank(m_game->m_Info.name.c_str(), rank);
     replaceTexture("icon1.tga", m_game->m_Info.icon);
     static const char* const banners[] = {"setDone", "setFailed", "setTimeup"};
-    if (m_game->m_EndState >= 0 && m_game->m_EndState <= 2)
-        invokeOnRoot(banners[m_game->m_EndState]);
+    // A game done without a rank failed to the player: it is never praised.
+    const int banner = m_game->m_EndState == 0 && rank == 0 ? 1 : m_game->m_EndState;
+    if (banner >= 0 && banner <= 2)
+        invokeOnRoot(banners[banner]);
     if (games)
         games->computeMinigameScore();
     if (isLastOfRecipe() && games && recipes) {

@@ -31,15 +31,26 @@ void MenuOptions::takeRect(const char* name, float rect[4], bool needsWidth)
     }
 }
 
+void MenuOptions::showValues()
+{
+    const GameSetting* settings = Application::GetInstance()->m_Settings;
+    invokeOnRoot("setupValues", {m_soundVolume, m_musicVolume, settings && settings->autoReorient,
+                                 settings && settings->tutorialChoice});
+}
+
+void MenuOptions::processLocalization(bool force)
+{
+    MenuBase::processLocalization(force);
+    if (force)
+        showValues();
+}
+
 void MenuOptions::onAttach(const OP*)
 {
-    GameSetting* settings = Application::GetInstance()->m_Settings;
-    const int sound = settings ? settings->soundVolume : 0;
-    const int music = settings ? settings->musicVolume : 0;
-    invokeOnRoot("setupValues", {sound, music, settings && settings->autoReorient,
-                                 settings && settings->tutorialChoice});
-    m_soundVolume = sound;
-    m_musicVolume = music;
+    const GameSetting* settings = Application::GetInstance()->m_Settings;
+    m_soundVolume = settings ? settings->soundVolume : 0;
+    m_musicVolume = settings ? settings->musicVolume : 0;
+    showValues();
     m_volumeChanged = false;
     takeRect("MusicVolumeRect", m_musicRect, true);
     takeRect("SoundVolumeRect", m_soundRect, true);

@@ -13,6 +13,8 @@ public:
     void OnFSCommand(const char* command, const char* arguments) override;
     void onAttach(const OP* op) override;
     void onUpdate(long frameTime) override;
+    //! A change of language empties every field: the values are written again.
+    void processLocalization(bool force) override;
 
     //! The reset confirmation's yes: levels, games and recipes start afresh.
     static void confirmYes(void* menu);
@@ -29,6 +31,8 @@ public:
     float m_reorientRect[4] = {};
 
 private:
+    //! Shows the working volumes and the stored switches.
+    void showValues();
     //! A slider's value under x, or -1 when it is inert.
     static int sliderValue(const float rect[4], int x);
     void takeRect(const char* name, float rect[4], bool needsWidth);

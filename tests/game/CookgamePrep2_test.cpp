@@ -58,7 +58,7 @@ TEST_F(CookgamePrep2, EggsOpenedAtTheFirstContactRankThree)
 
 // Meringue swung from far back (1.20 rad, force 1.98, over "Strong"): each
 // egg goes five crack levels at once and smashes: BAD, and rank 0 however
-// many eggs are used up.
+// many eggs are used up; the score screen's banner says it failed.
 TEST_F(CookgamePrep2, EggsSwungTooHardSmashAndRankZero)
 {
     test::RoadScript s;
@@ -68,6 +68,7 @@ TEST_F(CookgamePrep2, EggsSwungTooHardSmashAndRankZero)
     ASSERT_TRUE(play(s, frame + 110));
 
     EXPECT_TRUE(near(shot("score"), RankBox, Rank0));
+    EXPECT_TRUE(near(shot("score"), {400, 200}, {180, 60, 60})) << "the red banner";
     EXPECT_EQ(storedCareer("Meringue"), std::make_pair(0, 50));
 }
 

@@ -535,13 +535,14 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
             const char* Directive;
             EAction Action;
             size_t Low, High;
-        } actions[] = {{"settext", EAction::SetText, 3, 6}, {"move", EAction::Move, 4, 4},
-                       {"choose", EAction::Choose, 3, 3},   {"visible", EAction::Visible, 3, 3},
-                       {"relay", EAction::Relay, 3, 8},     {"toggle", EAction::Toggle, 4, 4},
-                       {"clear", EAction::Clear, 3, 3},     {"next", EAction::Next, 5, 5},
-                       {"turn", EAction::Turn, 3, 5},       {"place", EAction::Place, 3, 4},
-                       {"front", EAction::Front, 5, 5},     {"clock", EAction::Clock, 3, 3},
-                       {"badge", EAction::Badge, 4, 16},    {"gauge", EAction::Gauge, 6, 8}};
+        } actions[] = {{"settext", EAction::SetText, 3, 6}, {"move", EAction::Move, 4, 5},
+                       {"choose", EAction::Choose, 3, 4},   {"visible", EAction::Visible, 3, 3},
+                       {"relay", EAction::Relay, 3, 8},     {"toggle", EAction::Toggle, 4, 5},
+                       {"rest", EAction::Rest, 2, 2},       {"clear", EAction::Clear, 3, 3},
+                       {"next", EAction::Next, 5, 5},       {"turn", EAction::Turn, 3, 5},
+                       {"place", EAction::Place, 3, 4},     {"front", EAction::Front, 5, 5},
+                       {"clock", EAction::Clock, 3, 3},     {"badge", EAction::Badge, 4, 16},
+                       {"gauge", EAction::Gauge, 6, 8}};
         for (const auto& action : actions) {
             if (what != action.Directive)
                 continue;
@@ -559,9 +560,23 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
             }
             f.Name = w[1];
             f.Action = action.Action;
-            if (action.Action == EAction::SetText || action.Action == EAction::Choose ||
-                action.Action == EAction::Visible || action.Action == EAction::Clock)
+            if (action.Action == EAction::SetText || action.Action == EAction::Visible ||
+                action.Action == EAction::Clock)
                 f.Targets.assign(w.begin() + 2, w.end());
+            // move and choose may name the argument they take.
+            const size_t argumentAt = action.Action == EAction::Move     ? 4
+                                      : action.Action == EAction::Choose ? 3
+                                                                         : 0;
+            if (argumentAt != 0 && w.size() > argumentAt) {
+                if (w[argumentAt] != "a" && w[argumentAt] != "b" && w[argumentAt] != "c" &&
+                    w[argumentAt] != "d") {
+                    message = what + " takes the argument a, b, c or d";
+                    return false;
+                }
+                f.Extra2 = w[argumentAt];
+            }
+            if (action.Action == EAction::Choose)
+                f.Targets = {w[2]};
             if (action.Action == EAction::Badge) {
                 // badge <function> <frames> <clip>.<field> [<kind> <clip>] ...
                 long frames = 0;
@@ -653,8 +668,11 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
                 f.Extra = w[2];
             if (action.Action == EAction::Relay)
                 f.Targets.assign(w.begin() + 2, w.end());
-            if (action.Action == EAction::Toggle)
+            if (action.Action == EAction::Toggle) {
                 f.Extra2 = w[3];
+                if (w.size() > 4)
+                    f.Targets = {w[4]};
+            }
             if (action.Action == EAction::Clear) {
                 bool found = false;
                 for (const swf::MenuBuilder::List& list : out.Lists)

@@ -521,40 +521,16 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
     // Coming back, the buttons lose the look of the tap that left the menu.
     functions.defineFunction("onResume", {}, [this](ActionAssembler& body) {
         setOwnMember(body, "resumed");
-        const auto rewindButton = [&body](const ActionAssembler::Body& button) {
-            body.push({1, 1});
-            button(body);
-            body.push("gotoAndStop").callMethod().pop();
-        };
-        for (const Button& b : Buttons) {
-            if (b.Labelled)
-                rewindButton([&](ActionAssembler& a) { pushPath(a, childPath(b.Clip, b.Name)); });
-        }
-        for (const List& list : Lists) {
-            const std::string each = list.Function + "Each";
-            const auto pushEach = [each](ActionAssembler& a) {
-                a.getVariable("this").getMember(each);
-            };
-            body.getVariable("this").push(each).getVariable("this").getMember(
-                countOf(list.Function));
-            body.setMember().label(each + "Loop");
-            pushEach(body);
-            body.push(0).greater().logicalNot().branchIfTrue(each + "Done");
-            rewindButton([&](ActionAssembler& a) {
-                pushPath(a, list.Clip);
-                copyName(a, list.Pattern, pushEach);
-                a.getMember();
-            });
-            body.getVariable("this").push(each);
-            pushEach(body);
-            body.decrement().setMember().jump(each + "Loop").label(each + "Done");
-        }
+        restButtons(body, "onResume");
     });
     for (const List& list : Lists)
         defineListFunction(functions, list);
+    std::vector<std::string> defined;
     for (const Function& function : Functions) {
-        if (function.Action != EAction::Hide || !sharedHide(function))
-            defineFunction(functions, function);
+        if (std::find(defined.begin(), defined.end(), function.Name) != defined.end())
+            continue;
+        defined.push_back(function.Name);
+        defineFunction(functions, function.Name);
     }
     for (const Conveyor& conveyor : Conveyors)
         defineConveyor(functions, conveyor);
@@ -678,11 +654,34 @@ void MenuBuilder::defineListFunction(ActionAssembler& functions, const List& lis
     });
 }
 
-bool MenuBuilder::sharedHide(const Function& f) const
+void MenuBuilder::restButtons(ActionAssembler& body, const std::string& tag) const
 {
-    return std::any_of(Functions.begin(), Functions.end(), [&f](const Function& other) {
-        return other.Action != EAction::Hide && other.Name == f.Name;
-    });
+    const auto rewindButton = [&body](const ActionAssembler::Body& button) {
+        body.push({1, 1});
+        button(body);
+        body.push("gotoAndStop").callMethod().pop();
+    };
+    for (const Button& b : Buttons) {
+        if (b.Labelled)
+            rewindButton([&](ActionAssembler& a) { pushPath(a, childPath(b.Clip, b.Name)); });
+    }
+    for (const List& list : Lists) {
+        const std::string each = list.Function + "Each";
+        const std::string loop = tag + each;
+        const auto pushEach = [each](ActionAssembler& a) { a.getVariable("this").getMember(each); };
+        body.getVariable("this").push(each).getVariable("this").getMember(countOf(list.Function));
+        body.setMember().label(loop + "Loop");
+        pushEach(body);
+        body.push(0).greater().logicalNot().branchIfTrue(loop + "Done");
+        rewindButton([&](ActionAssembler& a) {
+            pushPath(a, list.Clip);
+            copyName(a, list.Pattern, pushEach);
+            a.getMember();
+        });
+        body.getVariable("this").push(each);
+        pushEach(body);
+        body.decrement().setMember().jump(loop + "Loop").label(loop + "Done");
+    }
 }
 
 void MenuBuilder::showOrHide(ActionAssembler& body, const std::vector<std::string>& targets)
@@ -694,357 +693,378 @@ void MenuBuilder::showOrHide(ActionAssembler& body, const std::vector<std::strin
     }
 }
 
-void MenuBuilder::defineFunction(ActionAssembler& functions, const Function& f) const
+void MenuBuilder::defineFunction(ActionAssembler& functions, const std::string& name) const
 {
-    functions.defineFunction(f.Name, {"a", "b", "c", "d"}, [&](ActionAssembler& body) {
-        setOwnMember(body, f.Name + "Called");
-        // A hiding function of the same name does its work first.
+    functions.defineFunction(name, {"a", "b", "c", "d"}, [&](ActionAssembler& body) {
+        setOwnMember(body, name + "Called");
+        // The showing and hiding come first.
         for (const Function& hide : Functions) {
-            if (f.Action != EAction::Hide && hide.Action == EAction::Hide && hide.Name == f.Name)
+            if (hide.Action == EAction::Hide && hide.Name == name)
                 showOrHide(body, hide.Targets);
         }
-        const auto argument = [](const char* name) {
-            return [name](ActionAssembler& a) { a.getVariable(name); };
-        };
-        switch (f.Action) {
-        case EAction::Hide:
-            showOrHide(body, f.Targets);
-            break;
-        case EAction::SetText: {
-            const char* names[] = {"a", "b", "c", "d"};
-            for (size_t i = 0; i < f.Targets.size() && i < 4; ++i) {
-                pushPath(body, f.Targets[i]);
-                body.push("text").getVariable(names[i]).setMember();
-            }
-            break;
-        }
-        case EAction::Move:
-            pushPath(body, f.Targets.empty() ? std::string() : f.Targets[0]);
-            body.push(f.Extra == "y" ? "_y" : f.Extra == "xscale" ? "_xscale" : "_x");
-            body.getVariable("a").setMember();
-            break;
-        case EAction::Gauge: {
-            // b := a as a number held within 0 to 100; what is no number reads 0.
-            const std::string at = f.Name + "Gauge";
-            body.push("b").getVariable("a").op(swfplayer::ACTION_TO_NUMBER).setVariable();
-            body.getVariable("b").getVariable("b").equals2().branchIfTrue(at + "Number");
-            body.push({"b", 0}).setVariable();
-            body.label(at + "Number");
-            body.getVariable("b").push(0).less2().logicalNot().branchIfTrue(at + "Low");
-            body.push({"b", 0}).setVariable();
-            body.label(at + "Low");
-            body.push(100).getVariable("b").less2().logicalNot().branchIfTrue(at + "High");
-            body.push({"b", 100}).setVariable();
-            body.label(at + "High");
-            pushPath(body, f.Targets.empty() ? std::string() : f.Targets[0]);
-            body.push("_" + f.Extra);
-            body.getVariable("b").push(f.To - f.From).multiply().push(100).divide();
-            body.push(f.From).add2().setMember();
-            if (f.Targets.size() > 1 && !f.Targets[1].empty()) {
-                pushPath(body, f.Targets[1]);
-                body.push("text").getVariable("a").push(f.Extra2).add2().setMember();
-            }
-            break;
-        }
-        case EAction::Clock: {
-            // b := minutes, c := seconds, d := the text; a below 0 reads 0.
-            const std::string at = f.Name + "Clock";
-            const auto setLocal = [&body](const char* name, const ActionAssembler::Body& value) {
-                body.push(name);
-                value(body);
-                body.setVariable();
-            };
-            const auto whole = [](int32_t divisor, int32_t modulus) {
-                return [=](ActionAssembler& a) {
-                    a.getVariable("a").push(divisor).divide().op(swfplayer::ACTION_TO_INTEGER);
-                    if (modulus > 0)
-                        a.push(modulus).modulo();
-                };
-            };
-            body.getVariable("a").push(0).less2().logicalNot().branchIfTrue(at + "Positive");
-            setLocal("a", [](ActionAssembler& a) { a.push(0); });
-            body.label(at + "Positive");
-            setLocal("b", whole(60000, 0));
-            setLocal("c", whole(1000, 60));
-            setLocal("d", [](ActionAssembler& a) { a.push(""); });
-            for (const char* part : {"b", "c"}) {
-                const std::string padded = at + part;
-                body.getVariable(part).push(10).less2().logicalNot().branchIfTrue(padded);
-                setLocal("d", [](ActionAssembler& a) { a.getVariable("d").push("0").add2(); });
-                body.label(padded);
-                setLocal("d", [part](ActionAssembler& a) {
-                    a.getVariable("d").getVariable(part).add2();
-                });
-                if (std::string(part) == "b")
-                    setLocal("d", [](ActionAssembler& a) { a.getVariable("d").push(":").add2(); });
-            }
-            pushPath(body, f.Targets.empty() ? std::string() : f.Targets[0]);
-            body.push("text").getVariable("d").setMember();
-            break;
-        }
-        case EAction::Badge: {
-            const std::string at = f.Name + "Badge";
-            const std::string field = f.Targets.empty() ? std::string() : f.Targets[0];
-            const std::string textClip = field.substr(0, field.rfind('.'));
-            const auto show = [&body](const std::string& clip) {
-                pushPath(body, clip);
-                body.push({"_visible", true}).setMember();
-            };
-            hideBadge(body, f);
-            // A text is a string; null and undefined are none.
-            body.getVariable("b").op(swfplayer::ACTION_TYPE_OF).push("string").equals2();
-            body.logicalNot().branchIfTrue(at + "Kind");
-            pushPath(body, field);
-            body.push("text").getVariable("b").setMember();
-            show(textClip);
-            body.jump(at + "Shown");
-            body.label(at + "Kind");
-            for (size_t i = 1; i + 1 < f.Targets.size(); i += 2) {
-                body.getVariable("a").push(f.Targets[i]).equals2().logicalNot();
-                body.branchIfTrue(at + std::to_string(i));
-                show(f.Targets[i + 1]);
-                body.jump(at + "Shown");
-                body.label(at + std::to_string(i));
-            }
-            show(textClip);
-            body.label(at + "Shown");
-            body.getVariable("this").push({f.Name + "Left", std::stoi(f.Extra)}).setMember();
-            break;
-        }
-        case EAction::Choose:
-        case EAction::Visible: {
-            // Target "clip.prefix" or "prefix"; the children are the items
-            // whose names start with the prefix.
-            const std::string& target = f.Targets.empty() ? std::string() : f.Targets[0];
-            const size_t dot = target.rfind('.');
-            const std::string owner = dot == std::string::npos ? "" : target.substr(0, dot);
-            const std::string prefix = dot == std::string::npos ? target : target.substr(dot + 1);
-            if (f.Action == EAction::Choose)
-                hideChildren(body, owner, prefix);
-            pushPath(body, owner);
-            copyName(body, prefix + "%", argument("a"));
-            body.getMember().push("_visible");
-            if (f.Action == EAction::Choose)
-                body.push(true);
-            else
-                body.getVariable("b");
-            body.setMember();
-            break;
-        }
-        case EAction::Relay:
-            for (const std::string& command :
-                 f.Targets.empty() ? std::vector<std::string>{f.Extra} : f.Targets)
-                fsCommandWith(body, command, argument("a"));
-            break;
-        case EAction::Turn: {
-            const auto pushPage = [](ActionAssembler& a) {
-                a.getVariable("this").getMember("page");
-            };
-            body.getVariable("this").push("page");
-            if (f.Extra == "=") {
-                body.getVariable("a");
-            } else {
-                pushPage(body);
-                body.push(std::stoi(f.Extra)).add2();
-            }
-            body.setMember();
-            if (f.Spread && !f.Targets.empty()) {
-                // page + 1 - 2 * (page % 2)
-                fsCommandWith(body, f.Targets[0], [&pushPage](ActionAssembler& a) {
-                    pushPage(a);
-                    a.push(1).add2();
-                    pushPage(a);
-                    a.push(2).modulo().push(2).multiply().subtract();
-                });
-            }
-            if (!f.Targets.empty())
-                fsCommandWith(body, f.Targets[0], pushPage);
-            if (f.Targets.size() > 1)
-                body.fsCommand(f.Targets[1], "");
-            if (f.Extra != "=" && EndFrames > 0)
-                body.gotoFrame(1).play();
-            break;
-        }
-        case EAction::Place: {
-            const std::string clip = f.Targets.empty() ? std::string() : f.Targets[0];
-            pushPath(body, clip);
-            body.push("_x").getVariable("a").setMember();
-            pushPath(body, clip);
-            body.push("_y").getVariable("b").setMember();
-            if (f.Extra.empty())
-                break;
-            showChildAlone(body, clip, f.Extra, argument("c"));
-            break;
-        }
-        case EAction::Front: {
-            const List* list = nullptr;
-            for (const List& l : Lists)
-                list = l.Function == (f.Targets.empty() ? "" : f.Targets[0]) ? &l : list;
-            if (!list || list->StepX == 0)
-                break;
-            const std::string place = f.Name + "Place", last = frontOf(list->Function);
-            const std::string count = countOf(list->Function);
-            const auto member = [](const std::string& name) {
-                return [name](ActionAssembler& a) { a.getVariable("this").getMember(name); };
-            };
-            // place = int((x - clip._x - origin) / step + 0.5), within the list
-            body.getVariable("this").push({place, std::stoi(f.Extra)});
-            pushPath(body, list->Clip);
-            body.push("_x").getMember().subtract().push(list->Area.XMin / 20).subtract();
-            body.push(list->StepX).divide().push(0.5).add2();
-            body.op(swfplayer::ACTION_TO_INTEGER).setMember();
-            member(place)(body);
-            body.push(0).less2().logicalNot().branchIfTrue("notBefore");
-            body.getVariable("this").push({place, 0}).setMember();
-            body.label("notBefore");
-            member(place)(body);
-            member(count)(body);
-            body.less2().branchIfTrue("within");
-            body.getVariable("this").push(place);
-            member(count)(body);
-            body.decrement().setMember();
-            body.label("within");
-            member(count)(body);
-            body.push(1).less2().branchIfTrue("same");
-            member(place)(body);
-            member(last)(body);
-            body.equals2().branchIfTrue("same");
-            body.getVariable("this").push(last);
-            member(place)(body);
-            body.setMember();
-            fsCommandWith(body, f.Extra2, member(place));
-            body.label("same");
-            break;
-        }
-        case EAction::Select: {
-            const List* list = nullptr;
-            for (const List& l : Lists)
-                list = l.Function == (f.Targets.empty() ? "" : f.Targets[0]) ? &l : list;
-            if (!list)
-                break;
-            const std::string selected = selectedOf(list->Function);
-            const std::string count = countOf(list->Function);
-            const auto member = [](const std::string& name) {
-                return [name](ActionAssembler& a) { a.getVariable("this").getMember(name); };
-            };
-            const auto setSelected = [&](const ActionAssembler::Body& value) {
-                body.getVariable("this").push(selected);
-                value(body);
-                body.setMember();
-            };
-            const std::string at = f.Name + "Select";
-            member(count)(body);
-            body.push(1).less2().branchIfTrue(at + "Done");
-            setSelected([&](ActionAssembler& a) {
-                if (f.Extra == "=") {
-                    a.getVariable("a");
-                } else {
-                    member(selected)(a);
-                    a.push(std::stoi(f.Extra)).add2();
-                }
-                a.op(swfplayer::ACTION_TO_INTEGER);
-            });
-            // Past either end the selection wraps round.
-            member(selected)(body);
-            body.push(0).less2().logicalNot().branchIfTrue(at + "NotBelow");
-            setSelected([&](ActionAssembler& a) {
-                member(count)(a);
-                a.decrement();
-            });
-            body.label(at + "NotBelow");
-            member(selected)(body);
-            member(count)(body);
-            body.less2().branchIfTrue(at + "Within");
-            setSelected([](ActionAssembler& a) { a.push(0); });
-            body.label(at + "Within");
-            const std::string marker = f.Targets.size() > 1 ? f.Targets[1] : std::string();
-            for (const auto& clip : Clips) {
-                if (marker.empty() || clip.first != marker)
-                    continue;
-                const std::pair<const char*, int32_t> axes[] = {{"_x", list->StepX},
-                                                                {"_y", list->StepY}};
-                const int32_t origins[] = {clip.second.first / 20, clip.second.second / 20};
-                for (int i = 0; i < 2; ++i) {
-                    pushPath(body, marker);
-                    body.push(axes[i].first);
-                    member(selected)(body);
-                    body.push(axes[i].second).multiply().push(origins[i]).add2().setMember();
-                }
-            }
-            const auto copyArgument = [&](ActionAssembler& a) {
-                pushPath(a, list->Clip);
-                copyName(a, list->Pattern, [&](ActionAssembler& n) {
-                    member(selected)(n);
-                    n.increment();
-                });
-                a.getMember().getMember("arg");
-            };
-            for (size_t i = 2; i < f.Targets.size(); ++i)
-                fsCommandWith(body, f.Targets[i], copyArgument);
-            body.label(at + "Done");
-            break;
-        }
-        case EAction::Toggle: {
-            const std::string state = f.Name + "Second";
-            body.getVariable("this").push(state).getVariable("this").getMember(state);
-            body.logicalNot().setMember();
-            body.getVariable("this").getMember(state).branchIfTrue("second");
-            body.fsCommand(f.Extra2, "").jump("done");
-            body.label("second").fsCommand(f.Extra, "").label("done");
-            break;
-        }
-        case EAction::Next: {
-            const std::string count = countOf(f.Name);
-            const auto pushCount = [count](ActionAssembler& a) {
-                a.getVariable("this").getMember(count);
-            };
-            body.getVariable("this").push(count);
-            pushCount(body);
-            body.increment().setMember();
-            pushCount(body);
-            body.push(std::stoi(f.Extra)).greater().branchIfTrue("full");
-            body.getVariable("this");
-            copyName(body, f.Targets[0], pushCount);
-            body.getMember();
-            copyName(body, f.Targets[1] + "%", argument("a"));
-            body.getMember().push({"_visible", true}).setMember();
-            body.label("full");
-            break;
-        }
-        case EAction::Clear: {
-            for (const Function& next : Functions) {
-                if (next.Action != EAction::Next || next.Name != f.Extra)
-                    continue;
-                body.getVariable("this").push({countOf(next.Name), 0}).setMember();
-                for (int n = 1; n <= std::stoi(next.Extra); ++n) {
-                    hideChildren(body, slotName(next.Targets[0], n), next.Targets[1]);
-                }
-            }
-            const List* list = nullptr;
-            for (const List& l : Lists) {
-                if (l.Function == f.Extra)
-                    list = &l;
-            }
-            if (!list)
-                break;
-            const std::string count = countOf(list->Function);
-            const auto pushCount = [count](ActionAssembler& a) {
-                a.getVariable("this").getMember(count);
-            };
-            body.label("loop");
-            pushCount(body);
-            body.push(0).greater().logicalNot().branchIfTrue("done");
-            body.push(0);
-            pushPath(body, list->Clip);
-            copyName(body, list->Pattern, pushCount);
-            body.getMember().push("removeMovieClip").callMethod().pop();
-            body.getVariable("this").push(count);
-            pushCount(body);
-            body.decrement().setMember().jump("loop").label("done");
-            break;
-        }
+        for (size_t i = 0; i < Functions.size(); ++i) {
+            if (Functions[i].Action != EAction::Hide && Functions[i].Name == name)
+                defineAction(body, Functions[i], name + "_" + std::to_string(i) + "_");
         }
     });
+}
+
+void MenuBuilder::defineAction(ActionAssembler& body, const Function& f,
+                               const std::string& tag) const
+{
+    const auto argument = [](const std::string& name) {
+        return [name](ActionAssembler& a) { a.getVariable(name); };
+    };
+    // The argument a move or a choice takes: the first unless named.
+    const std::string chosen = f.Extra2.empty() ? "a" : f.Extra2;
+    switch (f.Action) {
+    case EAction::Hide:
+        break;
+    case EAction::Rest:
+        restButtons(body, tag);
+        break;
+    case EAction::SetText: {
+        const char* names[] = {"a", "b", "c", "d"};
+        for (size_t i = 0; i < f.Targets.size() && i < 4; ++i) {
+            pushPath(body, f.Targets[i]);
+            body.push("text").getVariable(names[i]).setMember();
+        }
+        break;
+    }
+    case EAction::Move:
+        pushPath(body, f.Targets.empty() ? std::string() : f.Targets[0]);
+        body.push(f.Extra == "y" ? "_y" : f.Extra == "xscale" ? "_xscale" : "_x");
+        body.getVariable(chosen).setMember();
+        break;
+    case EAction::Gauge: {
+        // b := a as a number held within 0 to 100; what is no number reads 0.
+        const std::string at = tag + "Gauge";
+        body.push("b").getVariable("a").op(swfplayer::ACTION_TO_NUMBER).setVariable();
+        body.getVariable("b").getVariable("b").equals2().branchIfTrue(at + "Number");
+        body.push({"b", 0}).setVariable();
+        body.label(at + "Number");
+        body.getVariable("b").push(0).less2().logicalNot().branchIfTrue(at + "Low");
+        body.push({"b", 0}).setVariable();
+        body.label(at + "Low");
+        body.push(100).getVariable("b").less2().logicalNot().branchIfTrue(at + "High");
+        body.push({"b", 100}).setVariable();
+        body.label(at + "High");
+        pushPath(body, f.Targets.empty() ? std::string() : f.Targets[0]);
+        body.push("_" + f.Extra);
+        body.getVariable("b").push(f.To - f.From).multiply().push(100).divide();
+        body.push(f.From).add2().setMember();
+        if (f.Targets.size() > 1 && !f.Targets[1].empty()) {
+            pushPath(body, f.Targets[1]);
+            body.push("text").getVariable("a").push(f.Extra2).add2().setMember();
+        }
+        break;
+    }
+    case EAction::Clock: {
+        // b := minutes, c := seconds, d := the text; a below 0 reads 0.
+        const std::string at = tag + "Clock";
+        const auto setLocal = [&body](const char* name, const ActionAssembler::Body& value) {
+            body.push(name);
+            value(body);
+            body.setVariable();
+        };
+        const auto whole = [](int32_t divisor, int32_t modulus) {
+            return [=](ActionAssembler& a) {
+                a.getVariable("a").push(divisor).divide().op(swfplayer::ACTION_TO_INTEGER);
+                if (modulus > 0)
+                    a.push(modulus).modulo();
+            };
+        };
+        body.getVariable("a").push(0).less2().logicalNot().branchIfTrue(at + "Positive");
+        setLocal("a", [](ActionAssembler& a) { a.push(0); });
+        body.label(at + "Positive");
+        setLocal("b", whole(60000, 0));
+        setLocal("c", whole(1000, 60));
+        setLocal("d", [](ActionAssembler& a) { a.push(""); });
+        for (const char* part : {"b", "c"}) {
+            const std::string padded = at + part;
+            body.getVariable(part).push(10).less2().logicalNot().branchIfTrue(padded);
+            setLocal("d", [](ActionAssembler& a) { a.getVariable("d").push("0").add2(); });
+            body.label(padded);
+            setLocal("d",
+                     [part](ActionAssembler& a) { a.getVariable("d").getVariable(part).add2(); });
+            if (std::string(part) == "b")
+                setLocal("d", [](ActionAssembler& a) { a.getVariable("d").push(":").add2(); });
+        }
+        pushPath(body, f.Targets.empty() ? std::string() : f.Targets[0]);
+        body.push("text").getVariable("d").setMember();
+        break;
+    }
+    case EAction::Badge: {
+        const std::string at = tag + "Badge";
+        const std::string field = f.Targets.empty() ? std::string() : f.Targets[0];
+        const std::string textClip = field.substr(0, field.rfind('.'));
+        const auto show = [&body](const std::string& clip) {
+            pushPath(body, clip);
+            body.push({"_visible", true}).setMember();
+        };
+        hideBadge(body, f);
+        // A text is a string; null and undefined are none.
+        body.getVariable("b").op(swfplayer::ACTION_TYPE_OF).push("string").equals2();
+        body.logicalNot().branchIfTrue(at + "Kind");
+        pushPath(body, field);
+        body.push("text").getVariable("b").setMember();
+        show(textClip);
+        body.jump(at + "Shown");
+        body.label(at + "Kind");
+        for (size_t i = 1; i + 1 < f.Targets.size(); i += 2) {
+            body.getVariable("a").push(f.Targets[i]).equals2().logicalNot();
+            body.branchIfTrue(at + std::to_string(i));
+            show(f.Targets[i + 1]);
+            body.jump(at + "Shown");
+            body.label(at + std::to_string(i));
+        }
+        show(textClip);
+        body.label(at + "Shown");
+        body.getVariable("this").push({f.Name + "Left", std::stoi(f.Extra)}).setMember();
+        break;
+    }
+    case EAction::Choose:
+    case EAction::Visible: {
+        // Target "clip.prefix" or "prefix"; the children are the items
+        // whose names start with the prefix.
+        const std::string& target = f.Targets.empty() ? std::string() : f.Targets[0];
+        const size_t dot = target.rfind('.');
+        const std::string owner = dot == std::string::npos ? "" : target.substr(0, dot);
+        const std::string prefix = dot == std::string::npos ? target : target.substr(dot + 1);
+        if (f.Action == EAction::Choose)
+            hideChildren(body, owner, prefix);
+        pushPath(body, owner);
+        copyName(body, prefix + "%", argument(f.Action == EAction::Choose ? chosen : "a"));
+        body.getMember().push("_visible");
+        if (f.Action == EAction::Choose)
+            body.push(true);
+        else
+            body.getVariable("b");
+        body.setMember();
+        break;
+    }
+    case EAction::Relay:
+        for (const std::string& command :
+             f.Targets.empty() ? std::vector<std::string>{f.Extra} : f.Targets)
+            fsCommandWith(body, command, argument("a"));
+        break;
+    case EAction::Turn: {
+        const auto pushPage = [](ActionAssembler& a) { a.getVariable("this").getMember("page"); };
+        body.getVariable("this").push("page");
+        if (f.Extra == "=") {
+            body.getVariable("a");
+        } else {
+            pushPage(body);
+            body.push(std::stoi(f.Extra)).add2();
+        }
+        body.setMember();
+        if (f.Spread && !f.Targets.empty()) {
+            // page + 1 - 2 * (page % 2)
+            fsCommandWith(body, f.Targets[0], [&pushPage](ActionAssembler& a) {
+                pushPage(a);
+                a.push(1).add2();
+                pushPage(a);
+                a.push(2).modulo().push(2).multiply().subtract();
+            });
+        }
+        if (!f.Targets.empty())
+            fsCommandWith(body, f.Targets[0], pushPage);
+        if (f.Targets.size() > 1)
+            body.fsCommand(f.Targets[1], "");
+        if (f.Extra != "=" && EndFrames > 0)
+            body.gotoFrame(1).play();
+        break;
+    }
+    case EAction::Place: {
+        const std::string clip = f.Targets.empty() ? std::string() : f.Targets[0];
+        pushPath(body, clip);
+        body.push("_x").getVariable("a").setMember();
+        pushPath(body, clip);
+        body.push("_y").getVariable("b").setMember();
+        if (f.Extra.empty())
+            break;
+        showChildAlone(body, clip, f.Extra, argument("c"));
+        break;
+    }
+    case EAction::Front: {
+        const List* list = nullptr;
+        for (const List& l : Lists)
+            list = l.Function == (f.Targets.empty() ? "" : f.Targets[0]) ? &l : list;
+        if (!list || list->StepX == 0)
+            break;
+        const std::string place = f.Name + "Place", last = frontOf(list->Function);
+        const std::string count = countOf(list->Function);
+        const auto member = [](const std::string& name) {
+            return [name](ActionAssembler& a) { a.getVariable("this").getMember(name); };
+        };
+        // place = int((x - clip._x - origin) / step + 0.5), within the list
+        body.getVariable("this").push({place, std::stoi(f.Extra)});
+        pushPath(body, list->Clip);
+        body.push("_x").getMember().subtract().push(list->Area.XMin / 20).subtract();
+        body.push(list->StepX).divide().push(0.5).add2();
+        body.op(swfplayer::ACTION_TO_INTEGER).setMember();
+        member(place)(body);
+        body.push(0).less2().logicalNot().branchIfTrue(tag + "notBefore");
+        body.getVariable("this").push({place, 0}).setMember();
+        body.label(tag + "notBefore");
+        member(place)(body);
+        member(count)(body);
+        body.less2().branchIfTrue(tag + "within");
+        body.getVariable("this").push(place);
+        member(count)(body);
+        body.decrement().setMember();
+        body.label(tag + "within");
+        member(count)(body);
+        body.push(1).less2().branchIfTrue(tag + "same");
+        member(place)(body);
+        member(last)(body);
+        body.equals2().branchIfTrue(tag + "same");
+        body.getVariable("this").push(last);
+        member(place)(body);
+        body.setMember();
+        fsCommandWith(body, f.Extra2, member(place));
+        body.label(tag + "same");
+        break;
+    }
+    case EAction::Select: {
+        const List* list = nullptr;
+        for (const List& l : Lists)
+            list = l.Function == (f.Targets.empty() ? "" : f.Targets[0]) ? &l : list;
+        if (!list)
+            break;
+        const std::string selected = selectedOf(list->Function);
+        const std::string count = countOf(list->Function);
+        const auto member = [](const std::string& name) {
+            return [name](ActionAssembler& a) { a.getVariable("this").getMember(name); };
+        };
+        const auto setSelected = [&](const ActionAssembler::Body& value) {
+            body.getVariable("this").push(selected);
+            value(body);
+            body.setMember();
+        };
+        const std::string at = tag + "Select";
+        member(count)(body);
+        body.push(1).less2().branchIfTrue(at + "Done");
+        setSelected([&](ActionAssembler& a) {
+            if (f.Extra == "=") {
+                a.getVariable("a");
+            } else {
+                member(selected)(a);
+                a.push(std::stoi(f.Extra)).add2();
+            }
+            a.op(swfplayer::ACTION_TO_INTEGER);
+        });
+        // Past either end the selection wraps round.
+        member(selected)(body);
+        body.push(0).less2().logicalNot().branchIfTrue(at + "NotBelow");
+        setSelected([&](ActionAssembler& a) {
+            member(count)(a);
+            a.decrement();
+        });
+        body.label(at + "NotBelow");
+        member(selected)(body);
+        member(count)(body);
+        body.less2().branchIfTrue(at + "Within");
+        setSelected([](ActionAssembler& a) { a.push(0); });
+        body.label(at + "Within");
+        const std::string marker = f.Targets.size() > 1 ? f.Targets[1] : std::string();
+        for (const auto& clip : Clips) {
+            if (marker.empty() || clip.first != marker)
+                continue;
+            const std::pair<const char*, int32_t> axes[] = {{"_x", list->StepX},
+                                                            {"_y", list->StepY}};
+            const int32_t origins[] = {clip.second.first / 20, clip.second.second / 20};
+            for (int i = 0; i < 2; ++i) {
+                pushPath(body, marker);
+                body.push(axes[i].first);
+                member(selected)(body);
+                body.push(axes[i].second).multiply().push(origins[i]).add2().setMember();
+            }
+        }
+        const auto copyArgument = [&](ActionAssembler& a) {
+            pushPath(a, list->Clip);
+            copyName(a, list->Pattern, [&](ActionAssembler& n) {
+                member(selected)(n);
+                n.increment();
+            });
+            a.getMember().getMember("arg");
+        };
+        for (size_t i = 2; i < f.Targets.size(); ++i)
+            fsCommandWith(body, f.Targets[i], copyArgument);
+        body.label(at + "Done");
+        break;
+    }
+    case EAction::Toggle: {
+        if (!f.Targets.empty()) {
+            const std::string on = f.Targets[0] + "true", off = f.Targets[0] + "false";
+            pushPath(body, on);
+            body.getMember("_visible").branchIfTrue(tag + "on");
+            showOrHide(body, {"+" + on, off});
+            body.fsCommand(f.Extra2, "").jump(tag + "done");
+            body.label(tag + "on");
+            showOrHide(body, {on, "+" + off});
+            body.fsCommand(f.Extra, "").label(tag + "done");
+            break;
+        }
+        const std::string state = f.Name + "Second";
+        body.getVariable("this").push(state).getVariable("this").getMember(state);
+        body.logicalNot().setMember();
+        body.getVariable("this").getMember(state).branchIfTrue(tag + "second");
+        body.fsCommand(f.Extra2, "").jump(tag + "done");
+        body.label(tag + "second").fsCommand(f.Extra, "").label(tag + "done");
+        break;
+    }
+    case EAction::Next: {
+        const std::string count = countOf(f.Name);
+        const auto pushCount = [count](ActionAssembler& a) {
+            a.getVariable("this").getMember(count);
+        };
+        body.getVariable("this").push(count);
+        pushCount(body);
+        body.increment().setMember();
+        pushCount(body);
+        body.push(std::stoi(f.Extra)).greater().branchIfTrue(tag + "full");
+        body.getVariable("this");
+        copyName(body, f.Targets[0], pushCount);
+        body.getMember();
+        copyName(body, f.Targets[1] + "%", argument("a"));
+        body.getMember().push({"_visible", true}).setMember();
+        body.label(tag + "full");
+        break;
+    }
+    case EAction::Clear: {
+        for (const Function& next : Functions) {
+            if (next.Action != EAction::Next || next.Name != f.Extra)
+                continue;
+            body.getVariable("this").push({countOf(next.Name), 0}).setMember();
+            for (int n = 1; n <= std::stoi(next.Extra); ++n) {
+                hideChildren(body, slotName(next.Targets[0], n), next.Targets[1]);
+            }
+        }
+        const List* list = nullptr;
+        for (const List& l : Lists) {
+            if (l.Function == f.Extra)
+                list = &l;
+        }
+        if (!list)
+            break;
+        const std::string count = countOf(list->Function);
+        const auto pushCount = [count](ActionAssembler& a) {
+            a.getVariable("this").getMember(count);
+        };
+        body.label(tag + "loop");
+        pushCount(body);
+        body.push(0).greater().logicalNot().branchIfTrue(tag + "done");
+        body.push(0);
+        pushPath(body, list->Clip);
+        copyName(body, list->Pattern, pushCount);
+        body.getMember().push("removeMovieClip").callMethod().pop();
+        body.getVariable("this").push(count);
+        pushCount(body);
+        body.decrement().setMember().jump(tag + "loop").label(tag + "done");
+        break;
+    }
+    }
 }
 
 void MenuBuilder::defineConveyor(ActionAssembler& functions, const Conveyor& c) const

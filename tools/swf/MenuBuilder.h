@@ -148,15 +148,20 @@ public:
         //! at most).
         SetText,
         //! Sets the target clip's _x (Extra "x"), _y ("y") or _xscale
-        //! ("xscale", its width in percent) to a.
+        //! ("xscale", its width in percent) to a, or to the argument Extra2
+        //! names ("b").
         Move,
-        //! Shows the child <target><a>, hiding the target's other children.
+        //! Shows the child <target><a> (or the argument Extra2 names),
+        //! hiding the target's other children.
         Choose,
         //! Shows the child <target><a> when b is true, hides it otherwise.
         Visible,
         //! Sends the FS commands Targets (Extra without them) with a.
         Relay,
-        //! Sends Extra (the first call) and Extra2 in turn.
+        //! Sends Extra (the first call) and Extra2 in turn. With a prefix
+        //! (Targets[0]) the state is the child shown: while <prefix>true
+        //! shows, it shows <prefix>false instead and sends Extra; otherwise
+        //! it shows <prefix>true and sends Extra2.
         Toggle,
         //! Removes every copy of the list function Extra, or empties the
         //! slots of the next function Extra.
@@ -199,6 +204,9 @@ public:
         //! the text field Targets[1], when named, shows a followed by the
         //! unit Extra2.
         Gauge,
+        //! Puts every labelled button and list copy back at rest on its
+        //! first frame, as onResume does.
+        Rest,
     };
     struct Function
     {
@@ -243,6 +251,8 @@ public:
     //! (shows those written "+name").
     MenuBuilder& addFunction(const std::string& name, const std::vector<std::string>& hides = {});
     //! A function of the top clip doing the action; it sets <name>Called too.
+    //! Functions given one name make one: its hiding first, then the other
+    //! actions in the order they were added.
     MenuBuilder& addFunction(const Function& f);
     //! A sub-clip of the top clip with its origin at (x, y) twips, hidden
     //! from the first frame on when asked.
@@ -273,11 +283,13 @@ public:
 
 private:
     void defineListFunction(ActionAssembler& functions, const List& list) const;
-    //! Defines the function; a hiding function (EAction::Hide) of the same
-    //! name shows and hides its children first, in the same definition.
-    void defineFunction(ActionAssembler& functions, const Function& f) const;
-    //! Whether the hiding function's name is also another action's.
-    bool sharedHide(const Function& f) const;
+    //! Defines the function of the name from every action given it: the
+    //! hiding ones (EAction::Hide) first, then the others in order.
+    void defineFunction(ActionAssembler& functions, const std::string& name) const;
+    //! The code of one action; its labels start with the tag.
+    void defineAction(ActionAssembler& body, const Function& f, const std::string& tag) const;
+    //! Sends every labelled button and list copy to its first frame.
+    void restButtons(ActionAssembler& body, const std::string& tag) const;
     //! Hides the named children, or shows those written "+<name>".
     static void showOrHide(ActionAssembler& body, const std::vector<std::string>& targets);
     void defineConveyor(ActionAssembler& functions, const Conveyor& c) const;

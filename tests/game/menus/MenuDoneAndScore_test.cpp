@@ -172,6 +172,32 @@ TEST_F(MenuDoneAndScoreTest, ShowsTheGameAddsItsPointsAndLetsItEndWhenClosed)
     EXPECT_EQ(notified(5), 1) << "once";
 }
 
+TEST_F(MenuDoneAndScoreTest, AGameDoneWithoutARankIsNeverPraised)
+{
+    recipe("Omelette", 3);
+    const struct
+    {
+        int endState, rank;
+        const char* banner;
+    } cases[] = {{0, 0, "failed"}, {0, 1, "done"}, {1, 2, "failed"}, {2, 0, "timeup"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.banner + std::to_string(c.rank));
+        FinishedGame game;
+        game.m_EndState = c.endState;
+        game.Rank = c.rank;
+        MenuDoneAndScore* menu = show(game, 0);
+        ASSERT_NE(menu, nullptr);
+        std::string shown;
+        for (const char* clip : {"done", "failed", "timeup"}) {
+            if (movieMember(menu->getFx().get(), clip, "_visible") == 1)
+                shown += clip;
+        }
+        EXPECT_EQ(shown, c.banner);
+        menu->OnFSCommand("end", "");
+        frame();
+    }
+}
+
 TEST_F(MenuDoneAndScoreTest, TheLastGameStoresTheRoundedMeanRankByPlayMode)
 {
     const struct

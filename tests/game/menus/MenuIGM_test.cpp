@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -209,6 +210,68 @@ TEST_F(MenuIGMTest, OptionsTurnsToTheSlidersPageAndItsBackTurnsBackWithNothingOv
     EXPECT_FALSE(menu->m_optionPage);
     EXPECT_TRUE(visible("IGM.Main"));
     EXPECT_FALSE(visible("IGM.Options"));
+}
+
+TEST_F(MenuIGMTest, TheOptionsPageBarsShowTheVolumes)
+{
+    MenuIGM* menu = open();
+    ASSERT_NE(menu, nullptr);
+    DavevuVA* fx = menu->getFx().get();
+    // Music and sound bars in percent, and whether they show.
+    const auto bars = [fx] {
+        char out[48];
+        std::snprintf(out, sizeof(out), "%g %g %g", movieMember(fx, "MusicBar", "_xscale"),
+                      movieMember(fx, "SoundBar", "_xscale"),
+                      movieMember(fx, "MusicBar", "_visible"));
+        return std::string(out);
+    };
+    EXPECT_EQ(bars(), "60 50 0") << "hidden with the page";
+    tap(240, 240); // Options
+    for (int i = 0; i < 8; ++i)
+        frame();
+    slide({{210, 122}});
+    EXPECT_EQ(bars(), "50 50 1");
+    tap(240, 240); // Back
+    for (int i = 0; i < 8; ++i)
+        frame();
+    EXPECT_EQ(movieMember(fx, "MusicBar", "_visible"), 0);
+}
+
+TEST_F(MenuIGMTest, ItsButtonsComeBackAtRestFromTheOptionsPageAndAQuestion)
+{
+    MenuIGM* menu = open();
+    ASSERT_NE(menu, nullptr);
+    DavevuVA* fx = menu->getFx().get();
+    // The buttons not on their first frame, at rest.
+    const auto lit = [fx] {
+        std::string out;
+        for (const char* button : {"Main.btnResume", "Main.btnRestart", "Main.btnQuit",
+                                   "Main.btnTuto", "Main.btnOptions", "Options.btnBack"}) {
+            if (movieMember(fx, button, "_currentframe") != 1)
+                out += std::string(out.empty() ? "" : " ") + button;
+        }
+        return out;
+    };
+    tap(240, 240); // Options
+    for (int i = 0; i < 8; ++i)
+        frame();
+    tap(240, 240); // Back
+    for (int i = 0; i < 8; ++i)
+        frame();
+    ASSERT_TRUE(Menus->isCurrentMenu("IGM"));
+    EXPECT_EQ(lit(), "");
+
+    tap(240, 108); // Restart
+    for (int i = 0; i < 8; ++i)
+        frame();
+    ASSERT_NE(popup(), nullptr);
+    ASSERT_EQ(Menus->popups().size(), 1u);
+    tap(325, 222); // No
+    for (int i = 0; i < 8; ++i)
+        frame();
+    EXPECT_TRUE(Menus->popups().empty());
+    EXPECT_EQ(member("backToIGMCalled"), 1);
+    EXPECT_EQ(lit(), "");
 }
 
 TEST_F(MenuIGMTest, ConfirmationsRestartQuitOrGoBack)

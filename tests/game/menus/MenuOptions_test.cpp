@@ -114,6 +114,48 @@ TEST_F(SettingsMenusTest, TheRotationSwitchAnswersTapsNotDrags)
     EXPECT_FALSE(has(Sounds->Calls, "play 68 -1"));
 }
 
+TEST_F(SettingsMenusTest, BarsAndSwitchesShowTheirValuesAlsoAfterALanguageChange)
+{
+    Settings->setMusicVolume(30);
+    Settings->setSoundVolume(70);
+    Settings->setAutoReorient(false);
+    Settings->setTutorialChoice(true);
+    MenuOptions* menu = open<MenuOptions>("Options");
+    ASSERT_NE(menu, nullptr);
+    // Numbers, bars, then the rotation's and the tutorials' state.
+    const auto shown = [&] {
+        DavevuVA* fx = current()->getFx().get();
+        const auto onOff = [fx](const std::string& prefix) {
+            const double on = movieMember(fx, (prefix + "true").c_str(), "_visible");
+            const double off = movieMember(fx, (prefix + "false").c_str(), "_visible");
+            return on == 1 && off == 0 ? "on" : on == 0 && off == 1 ? "off" : "?";
+        };
+        char bars[32];
+        std::snprintf(bars, sizeof(bars), "%g/%g", movieMember(fx, "MusicBar", "_xscale"),
+                      movieMember(fx, "SoundBar", "_xscale"));
+        return text("MusicValue") + "/" + text("SoundValue") + " " + bars + " " +
+               onOff("reorient") + " " + onOff("tutorial");
+    };
+    EXPECT_EQ(shown(), "30/70 30/70 off on");
+    slide(240, 54);
+    EXPECT_EQ(shown(), "50/70 50/70 off on");
+    tap(180, 142);
+    EXPECT_TRUE(Settings->autoReorient) << "a switch shown off turns on";
+    frame(1000);
+    slide(285, 186); // Off
+    EXPECT_FALSE(Settings->tutorialChoice);
+    frame(1000);
+    EXPECT_EQ(shown(), "50/70 50/70 on off");
+
+    menu->OnFSCommand("Language", "");
+    frame();
+    current()->OnFSCommand("ChangeLang", "FR");
+    frame();
+    ASSERT_TRUE(Menus->isCurrentMenu("Options"));
+    EXPECT_EQ(shown(), "50/70 50/70 on off");
+    EXPECT_NE(text("reorienttrue.LC_MENU_ON").find("Oui"), std::string::npos);
+}
+
 TEST_F(SettingsMenusTest, AMovieWithoutTheControlsLeavesThemStill)
 {
     Files->add("gfx/2d/Menu/OPTIONS.S", tools::swf::MenuBuilder("Options").bytes());

@@ -273,6 +273,8 @@ TEST(MovieDescription, RefusesMalformedDescriptionsNamingTheLine)
         {"menu M\nclip I 0 0\nmove setX I z\n", "m.menu:3: move takes x, y or xscale"},
         {"menu M\nclip I 0 0\ngauge g I z 0 100\n", "m.menu:3: gauge takes x, y, xscale or yscale"},
         {"menu M\nclip I 0 0\ngauge g I y 0 5000\n", "m.menu:3: gauge ends outside -4096-4096"},
+        {"menu M\nclip I 0 0\nmove setX I x e\n", "m.menu:3: move takes the argument a, b, c or d"},
+        {"menu M\nchoose pick state 2\n", "m.menu:2: choose takes the argument a, b, c or d"},
         {"menu M\nclip I 0 0 shown\n", "m.menu:2: a clip's last word is \"hidden\" or none"},
         {"menu M\ncall btnA show\n", "m.menu:2: no button or list \"btnA\" before"},
         {"menu M\nclock setTime\n", "m.menu:2: \"clock\" takes 2 words"},
@@ -559,6 +561,74 @@ TEST(MovieDescription, ClocksBadgesPagesAndChoicesAmongClipsPlayAsDescribed)
     EXPECT_EQ(member("Trophy._visible") + " " + member("card2._visible"), "true true");
     EXPECT_EQ(member("card1._visible"), "false");
     swfplayer::register_fscommand_callback(nullptr);
+}
+
+TEST(MovieDescription, FunctionsOfOneNameDoEachAndASwitchKeepsTheStateItShows)
+{
+    const std::string text = "menu opts\n"
+                             "textfield Value 0 0 80 20 12\n"
+                             "clip Bar 0 40\n"
+                             "clip statetrue 0 80\n"
+                             "clip statefalse 0 80 hidden\n"
+                             "button btnA 100 0 20 20 1 2 3 go\n"
+                             "clip Page 0 200 hidden\n"
+                             "button Page.btnB 0 0 20 20 1 2 3 go\n"
+                             "settext setup Value\n"
+                             "move setup Bar xscale b\n"
+                             "choose setup state c\n"
+                             "toggle flip off on state\n"
+                             "function turnPage +Page\n"
+                             "rest turnPage\n";
+    SMovieDescription movie;
+    std::string error;
+    ASSERT_TRUE(SMovieDescription::parse(text, "opts.menu", movie, error)) << error;
+    test::MovieRunner runner;
+    runner.play(movie.builder().bytes());
+    runner.step();
+    auto* root = static_cast<swfplayer::sprite_instance*>(runner.Movie->get_root_movie());
+    swfplayer::as_value value;
+    ASSERT_TRUE(root->get_member("opts", &value));
+    auto* opts = dynamic_cast<swfplayer::sprite_instance*>(value.to_object());
+    ASSERT_NE(opts, nullptr);
+    const auto member = [opts](const char* clip, const char* name) {
+        swfplayer::as_value v;
+        if (!opts->get_member(clip, &v) || !v.to_object() || !v.to_object()->get_member(name, &v))
+            return std::string("none");
+        return std::string(v.to_string());
+    };
+    const auto call = [opts](const char* name, std::vector<swfplayer::as_value> args) {
+        opts->call_method(name, args.data(), static_cast<int>(args.size()));
+    };
+    const auto state = [&] {
+        return member("statetrue", "_visible") + " " + member("statefalse", "_visible");
+    };
+
+    call("setup", {swfplayer::as_value("7"), swfplayer::as_value(50), swfplayer::as_value(false)});
+    EXPECT_EQ(member("Value", "text") + " " + member("Bar", "_xscale"), "7 50");
+    EXPECT_EQ(state(), "false true");
+    // The switch turns from the state shown, sending the command of the new one.
+    s_sent.clear();
+    swfplayer::register_fscommand_callback(recordCommand);
+    call("flip", {});
+    EXPECT_EQ(state(), "true false");
+    call("flip", {});
+    EXPECT_EQ(state(), "false true");
+    EXPECT_EQ(s_sent, (std::vector<std::string>{"on()", "off()"}));
+    swfplayer::register_fscommand_callback(nullptr);
+
+    // Resting puts a button out of the look of its tap, hidden ones too.
+    auto* button = dynamic_cast<swfplayer::sprite_instance*>([&] {
+        swfplayer::as_value v;
+        opts->get_member("btnA", &v);
+        return v.to_object();
+    }());
+    ASSERT_NE(button, nullptr);
+    button->goto_labeled_frame("released");
+    runner.step();
+    EXPECT_NE(member("btnA", "_currentframe"), "1");
+    call("turnPage", {});
+    EXPECT_EQ(member("btnA", "_currentframe"), "1");
+    EXPECT_EQ(member("Page", "_visible"), "true");
 }
 
 TEST(MovieDescription, ListCopiesShowTheirPicturesTellTheirAddingAndASelectionGoesRound)
