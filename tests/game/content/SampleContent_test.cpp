@@ -41,6 +41,7 @@
 #include "swf/script/as_value.h"
 #include "swf/text/glyph_provider.h"
 #include "tests/game/content/ContentDir.h"
+#include "tests/game/content/SampleMovieTest.h"
 #include "tests/support/CookgameRun.h"
 #include "tests/support/GLDrawTest.h"
 #include "tests/support/GameTest.h"
@@ -49,16 +50,10 @@
 
 namespace fs = std::filesystem;
 using test::contentDir;
+using test::readContent;
 
 namespace
 {
-
-std::vector<uint8_t> readContent(const std::string& name)
-{
-    std::ifstream in(contentDir() + name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>());
-}
 
 const char* const TexturePath = "data3/gfx/2d/Shared/Textures/";
 
@@ -592,67 +587,9 @@ TEST_F(SampleContentTest, EverySoundOfTheTableHasItsFile)
 namespace
 {
 
-//! Hears the FS commands of a movie.
-class CommandListener : public DavevuVA::EventListener
-{
-public:
-    void OnEvent(DavevuVA::Event&) override {}
-    void OnFSCommand(const char* command, const char* arguments) override
-    {
-        Commands.push_back(std::string(command) + "(" + arguments + ")");
-    }
-    bool CanHandleEvent(DavevuVA::Event&) override { return true; }
-
-    std::vector<std::string> Commands;
-};
-
-std::vector<std::string> s_textures;
-
-//! Records the exported bitmaps a movie asks the game's texture loader for.
-viz::video::ITexture* recordTexture(const char* name, int, int, char*)
-{
-    s_textures.push_back(name);
-    return nullptr;
-}
-
-class SampleMoviesTest : public test::GLDrawTest
+class SampleMoviesTest : public test::SampleMovieTest
 {
 protected:
-    void SetUp() override
-    {
-        GLDrawTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        DavevuVA::InitializationParameters params;
-        params.videoDriver = Driver;
-        params.textureLoader = recordTexture;
-        DavevuVA::Initialize(params);
-        Files.emplace();
-        Files->useFont("fonts/DejaVuSans.ttf", readContent("fonts/DejaVuSans.ttf"));
-        s_textures.clear();
-    }
-    void TearDown() override
-    {
-        Menu.reset();
-        Files.reset();
-        swfplayer::register_fontfile_callback(nullptr);
-        Driver->setOrthoOrientation(viz::video::EOO_0);
-        DavevuVA::Finalize();
-        GLDrawTest::TearDown();
-    }
-
-    DavevuVA& load(const std::string& name, const std::string& folder = "Menu")
-    {
-        const std::string path = "gfx/2d/" + folder + "/" + name;
-        Files->add(path, readContent("data2/" + path));
-        Menu = std::make_unique<DavevuVA>();
-        Menu->SetEventListener(&Listener);
-        EXPECT_NE(Menu->Load(path.c_str(), nullptr), nullptr) << name;
-        Menu->SetViewport(0, 0, 480, 320);
-        Menu->Update(0, false);
-        return *Menu;
-    }
-
     //! A tap at the movie's pixel, played out.
     void tap(int x, int y)
     {
@@ -706,9 +643,6 @@ protected:
         return lit;
     }
 
-    std::optional<test::MovieFiles> Files;
-    CommandListener Listener;
-    std::unique_ptr<DavevuVA> Menu;
 };
 
 struct SButton
@@ -754,9 +688,9 @@ TEST_F(SampleMoviesTest, EveryMovieLoadsWithItsClipAndButtonsSendingTheirCommand
          {}},
     };
     for (const Case& c : cases) {
-        s_textures.clear();
+        textures().clear();
         DavevuVA& menu = load(c.File);
-        EXPECT_EQ(s_textures, c.Textures) << c.File;
+        EXPECT_EQ(textures(), c.Textures) << c.File;
         ASSERT_NE(menu.Find(c.Clip), nullptr) << c.File;
         for (const SButton& b : c.Buttons) {
             EXPECT_NE(menu.Find((std::string(c.Clip) + "." + b.Name).c_str()), nullptr) << b.Name;

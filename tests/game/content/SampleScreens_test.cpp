@@ -20,6 +20,7 @@
 #include "swf/movie/character.h"
 #include "swf/script/as_value.h"
 #include "tests/game/content/ContentDir.h"
+#include "tests/game/content/SampleMovieTest.h"
 #include "tests/support/GLDrawTest.h"
 #include "tests/support/GameTest.h"
 #include "tests/support/MovieFiles.h"
@@ -29,59 +30,10 @@ using test::contentDir;
 namespace
 {
 
-std::vector<uint8_t> screenFile(const std::string& name)
-{
-    std::ifstream in(contentDir() + name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> s_screenTextures;
-
-viz::video::ITexture* recordScreenTexture(const char* name, int, int, char*)
-{
-    s_screenTextures.push_back(name);
-    return nullptr;
-}
-
 //! One sample movie loaded by the menu layer, drawn as the game shows it.
-class SampleScreensTest : public test::GLDrawTest
+class SampleScreensTest : public test::SampleMovieTest
 {
 protected:
-    void SetUp() override
-    {
-        GLDrawTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        DavevuVA::InitializationParameters params;
-        params.videoDriver = Driver;
-        params.textureLoader = recordScreenTexture;
-        DavevuVA::Initialize(params);
-        Files.emplace();
-        Files->useFont("fonts/DejaVuSans.ttf", screenFile("fonts/DejaVuSans.ttf"));
-        s_screenTextures.clear();
-    }
-    void TearDown() override
-    {
-        Menu.reset();
-        Files.reset();
-        swfplayer::register_fontfile_callback(nullptr);
-        Driver->setOrthoOrientation(viz::video::EOO_0);
-        DavevuVA::Finalize();
-        GLDrawTest::TearDown();
-    }
-
-    DavevuVA& load(const std::string& name, const std::string& folder = "Menu")
-    {
-        const std::string path = "gfx/2d/" + folder + "/" + name;
-        Files->add(path, screenFile("data2/" + path));
-        Menu = std::make_unique<DavevuVA>();
-        EXPECT_NE(Menu->Load(path.c_str(), nullptr), nullptr) << name;
-        Menu->SetViewport(0, 0, 480, 320);
-        Menu->Update(0, false);
-        return *Menu;
-    }
-
     void call(const char* clip, const char* function, int argument)
     {
         const swfplayer::as_value value(argument);
@@ -110,8 +62,6 @@ protected:
         return value.to_string();
     }
 
-    std::optional<test::MovieFiles> Files;
-    std::unique_ptr<DavevuVA> Menu;
 };
 
 bool same(const test::SPixel& p, int r, int g, int b)
@@ -160,8 +110,8 @@ TEST_F(SampleScreensTest, EveryTrophyShowsItsPictureAndNameUnderTheTitle)
     EXPECT_NE(text("Trophy.Head.LC_MENU_TROPHIES"), "");
     for (int n = 1; n <= 16; ++n) {
         const std::string picture = "Trophies_" + std::to_string(n) + ".tga";
-        EXPECT_NE(std::find(s_screenTextures.begin(), s_screenTextures.end(), picture),
-                  s_screenTextures.end())
+        EXPECT_NE(std::find(textures().begin(), textures().end(), picture),
+                  textures().end())
             << picture;
         const std::string name = "Trophy.List.LC_MENU_TROPHY_" + std::to_string(n);
         EXPECT_NE(text(name), "<none>") << n;

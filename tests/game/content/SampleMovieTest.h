@@ -1,0 +1,103 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "swf/menufx/DavevuVA.h"
+#include "swf/text/glyph_provider.h"
+#include "tests/game/content/ContentDir.h"
+#include "tests/support/GLDrawTest.h"
+#include "tests/support/MovieFiles.h"
+
+namespace test
+{
+
+//! A file of the written content, whole.
+inline std::vector<uint8_t> readContent(const std::string& name)
+{
+    std::ifstream in(contentDir() + name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
+}
+
+//! Hears the FS commands of a movie.
+class CommandListener : public DavevuVA::EventListener
+{
+public:
+    void OnEvent(DavevuVA::Event&) override {}
+    void OnFSCommand(const char* command, const char* arguments) override
+    {
+        Commands.push_back(std::string(command) + "(" + arguments + ")");
+    }
+    bool CanHandleEvent(DavevuVA::Event&) override { return true; }
+
+    std::vector<std::string> Commands;
+};
+
+//! One sample movie of the written content loaded by the menu layer, with
+//! the content's font; records the exported bitmaps it asks the game's
+//! texture loader for and the FS commands it sends.
+class SampleMovieTest : public GLDrawTest
+{
+protected:
+    void SetUp() override
+    {
+        GLDrawTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        DavevuVA::InitializationParameters params;
+        params.videoDriver = Driver;
+        params.textureLoader = recordTexture;
+        DavevuVA::Initialize(params);
+        Files.emplace();
+        Files->useFont("fonts/DejaVuSans.ttf", readContent("fonts/DejaVuSans.ttf"));
+        textures().clear();
+    }
+    void TearDown() override
+    {
+        Menu.reset();
+        Files.reset();
+        swfplayer::register_fontfile_callback(nullptr);
+        Driver->setOrthoOrientation(viz::video::EOO_0);
+        DavevuVA::Finalize();
+        GLDrawTest::TearDown();
+    }
+
+    DavevuVA& load(const std::string& name, const std::string& folder = "Menu")
+    {
+        const std::string path = "gfx/2d/" + folder + "/" + name;
+        Files->add(path, readContent("data2/" + path));
+        Menu = std::make_unique<DavevuVA>();
+        Menu->SetEventListener(&Listener);
+        EXPECT_NE(Menu->Load(path.c_str(), nullptr), nullptr) << name;
+        Menu->SetViewport(0, 0, 480, 320);
+        Menu->Update(0, false);
+        return *Menu;
+    }
+
+    //! The bitmaps asked for since the set-up (or since cleared).
+    static std::vector<std::string>& textures()
+    {
+        static std::vector<std::string> names;
+        return names;
+    }
+
+    std::optional<MovieFiles> Files;
+    CommandListener Listener;
+    std::unique_ptr<DavevuVA> Menu;
+
+private:
+    static viz::video::ITexture* recordTexture(const char* name, int, int, char*)
+    {
+        textures().push_back(name);
+        return nullptr;
+    }
+};
+
+} // namespace test
