@@ -146,15 +146,9 @@ void KivGui::drawThroughDriver(gui::IGUIElement* element)
     video::IVideoDriver* driver = element->getEnvironment()->getVideoDriver();
     if (!driver)
         return;
-    // The pages draw in GL directly: GL gets back the state the driver
-    // believes it holds before the driver draws.
-    if (auto* glDriver = dynamic_cast<video::CCommonGLDriver*>(driver))
-        glDriver->restoreGLState();
-    // The pages stand upright: 2-D in portrait points.
+    // The pages draw in GL directly and stand upright: 2-D in portrait points.
     driver->setOrthoOrientation(video::EOO_0);
-    driver->beginScene2D();
-    element->draw();
-    driver->endScene2D();
+    video::draw2DAfterForeignGL(driver, [element] { element->draw(); });
 }
 
 void KivGui::alert(const char* title, const char* message, const char* button)

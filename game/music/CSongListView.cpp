@@ -344,7 +344,7 @@ void CSongListView::drawContainer(viz::video::IVideoDriver* driver, const SConta
             const SLabel& label = labels[i];
             if (!label.visible || label.text.empty())
                 continue;
-            if (label.shownOf != label.text || label.shown.empty()) {
+            if (label.shownOf != label.text) {
                 label.shown = m_font->fitted(label.text, label.fontSize, label.width);
                 label.shownOf = label.text;
             }

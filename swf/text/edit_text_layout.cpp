@@ -311,8 +311,8 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
             placed = code;
             // A break before the character, which then starts the next line.
             if (before >= 0 && before != static_cast<int>(CODE_SPACE) &&
-                before != static_cast<int>(CODE_BREAK) && breaks_between(static_cast<uint32_t>(before), code) &&
-                line_has_glyphs(pending)) {
+                before != static_cast<int>(CODE_BREAK) &&
+                breaks_between(static_cast<uint32_t>(before), code) && line_has_glyphs(pending)) {
                 m_break_glyph = pending.size();
                 m_break_record = m_text_glyph_records.size();
                 m_break_keeps_glyph = true;

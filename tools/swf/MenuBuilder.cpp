@@ -213,8 +213,7 @@ MenuBuilder& MenuBuilder::endCommand(int frames, const std::string& command,
     return *this;
 }
 
-MenuBuilder& MenuBuilder::openedCommand(const std::string& command,
-                                       const std::string& arguments)
+MenuBuilder& MenuBuilder::openedCommand(const std::string& command, const std::string& arguments)
 {
     OpenedCommand = {command, arguments};
     return *this;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/ProcessBuffer.h"
 #include "engine/core/CMatrix4.h"
 #include "engine/core/dimension2d.h"
@@ -519,6 +521,10 @@ protected:
     //! The stored projection already carries the 2-D orientation.
     bool ProjectionOrientationFolded;
 };
+
+//! Draws in a 2-D pass of the driver after GL was used directly: a GL driver
+//! first sends GL again the state it shadows.
+void draw2DAfterForeignGL(IVideoDriver* driver, const std::function<void()>& draw);
 
 } // namespace video
 } // namespace viz

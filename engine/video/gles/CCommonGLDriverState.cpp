@@ -470,5 +470,14 @@ IImage* CCommonGLDriver::createScreenShot()
     return image;
 }
 
+void draw2DAfterForeignGL(IVideoDriver* driver, const std::function<void()>& draw)
+{
+    if (auto* glDriver = dynamic_cast<CCommonGLDriver*>(driver))
+        glDriver->restoreGLState();
+    driver->beginScene2D();
+    draw();
+    driver->endScene2D();
+}
+
 } // namespace video
 } // namespace viz

@@ -308,13 +308,7 @@ void VantorViewController::paintShown()
         environment->drawAll();
         return;
     }
-    // The section's graphics drew with GL directly: GL gets back the state
-    // the driver believes it holds, and the control draws in a 2-D pass of
-    // its own over the landscape picture.
-    if (auto* glDriver = dynamic_cast<video::CCommonGLDriver*>(driver))
-        glDriver->restoreGLState();
-    driver->beginScene2D();
-    environment->drawAll();
-    driver->flush();
-    driver->endScene2D();
+    // The section's graphics drew with GL directly; the control draws in a
+    // 2-D pass of its own over the landscape picture.
+    video::draw2DAfterForeignGL(driver, [environment] { environment->drawAll(); });
 }

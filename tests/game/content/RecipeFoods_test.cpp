@@ -75,8 +75,8 @@ protected:
         if (!image)
             return video::SColor(0, 0, 0, 0);
         const core::dimension2d<s32> size = image->getDimension();
-        const video::SColor c = image->getPixel(static_cast<u32>(size.Width / 2),
-                                                static_cast<u32>(size.Height / 2));
+        const video::SColor c =
+            image->getPixel(static_cast<u32>(size.Width / 2), static_cast<u32>(size.Height / 2));
         image->drop();
         return c;
     }

@@ -642,7 +642,6 @@ protected:
         }
         return lit;
     }
-
 };
 
 struct SButton

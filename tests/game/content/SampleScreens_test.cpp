@@ -61,7 +61,6 @@ protected:
         field->get_member("text", &value);
         return value.to_string();
     }
-
 };
 
 bool same(const test::SPixel& p, int r, int g, int b)
@@ -110,8 +109,7 @@ TEST_F(SampleScreensTest, EveryTrophyShowsItsPictureAndNameUnderTheTitle)
     EXPECT_NE(text("Trophy.Head.LC_MENU_TROPHIES"), "");
     for (int n = 1; n <= 16; ++n) {
         const std::string picture = "Trophies_" + std::to_string(n) + ".tga";
-        EXPECT_NE(std::find(textures().begin(), textures().end(), picture),
-                  textures().end())
+        EXPECT_NE(std::find(textures().begin(), textures().end(), picture), textures().end())
             << picture;
         const std::string name = "Trophy.List.LC_MENU_TROPHY_" + std::to_string(n);
         EXPECT_NE(text(name), "<none>") << n;
@@ -163,8 +161,8 @@ TEST_F(SampleScreensTest, EveryGamesCardReadsItsTitleStepsAndTouchToStart)
                   "Menu",
                   "GrillHUD",
                   {{0, "recipe0.LC_GAME_GRILLEDSTEAK_TITLE"}, {1, "recipe1.LC_GAME_SKEWERS_TITLE"}},
-                  {"LC_GAME_GRILL_CARD_DRAG", "LC_GAME_GRILL_CARD_TURN",
-                   "LC_GAME_GRILL_CARD_SERVE", "LC_GAME_GRILL_CARD_START"},
+                  {"LC_GAME_GRILL_CARD_DRAG", "LC_GAME_GRILL_CARD_TURN", "LC_GAME_GRILL_CARD_SERVE",
+                   "LC_GAME_GRILL_CARD_START"},
                   152,
                   200,
                   448,
@@ -185,8 +183,8 @@ TEST_F(SampleScreensTest, EveryGamesCardReadsItsTitleStepsAndTouchToStart)
             // Each row, the title's and the steps', holds glyphs.
             for (int row : card.Rows) {
                 int bright = 0;
-                for (int x = row == card.Rows.front() ? card.TitleLeft : card.Left;
-                     x < card.Right; ++x) {
+                for (int x = row == card.Rows.front() ? card.TitleLeft : card.Left; x < card.Right;
+                     ++x) {
                     const test::SPixel p = pixel(x, row + 8);
                     bright += p.R > 200 && p.G > 200 && p.B > 200;
                 }

@@ -184,8 +184,7 @@ TEST_F(MenuRecipeBookTest, ThePlayersIndexNumberOpensItsRecipeAndEverySpreadIsOn
     EXPECT_EQ(text("Directions"), directions(3));
     EXPECT_TRUE(enabled("btnBack"));
 
-    const char* const titles[] = {"Title_Omelette", "Title_Pancakes", "Title_Soup",
-                                  "Title_Stew"};
+    const char* const titles[] = {"Title_Omelette", "Title_Pancakes", "Title_Soup", "Title_Stew"};
     for (int dx : {-150, -150, -150, 150, 150, 150, 150}) {
         swipe(dx < 0 ? 300 : 100, 150, dx, 10);
         const int recipe = book->m_curPage / 2;
