@@ -263,6 +263,14 @@ void CScriptedInput::poll(uint32_t nowMs, uint64_t frame, std::vector<SInputEven
     }
 }
 
+bool CScriptedInput::screenshotDue(uint32_t nowMs, uint64_t frame) const
+{
+    if (NextScreenshot >= Screenshots.size())
+        return false;
+    const SScreenshot& shot = Screenshots[NextScreenshot];
+    return shot.InFrames ? shot.When <= frame : shot.When <= nowMs;
+}
+
 void CScriptedInput::dueScreenshots(uint32_t nowMs, uint64_t frame, std::vector<std::string>& out)
 {
     // Taken in line order: a later line waits for the earlier ones.

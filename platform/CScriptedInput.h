@@ -45,6 +45,8 @@ public:
     //! the order of their lines, an empty one for a line that names none;
     //! the runner names those and writes them once the frame is drawn.
     void dueScreenshots(uint32_t nowMs, uint64_t frame, std::vector<std::string>& out);
+    //! Whether a screenshot is due by `nowMs` or `frame`.
+    bool screenshotDue(uint32_t nowMs, uint64_t frame) const;
 
     //! Events not yet given out.
     size_t pending() const { return Lines.size() - Next; }

@@ -27,6 +27,7 @@
 #include "platform/CWindowView.h"
 #include "platform/IInputSource.h"
 #include "platform/LandscapeTurn.h"
+#include "platform/gl/UnseenFrames.h"
 
 namespace
 {
@@ -225,8 +226,18 @@ int GameRunner::run(const SOptions& options)
                 delegate.applicationWillTerminate();
             break;
         }
+        // A headless run that ends by itself draws only the frames it writes
+        // as pictures; the game still does all its work on the others. The
+        // promotion's pictures load on worker threads in real time: its
+        // frames keep their drawing time.
+        const bool last = options.Frames > 0 && clock.frameCount() + 1 >= uint64_t(options.Frames);
+        const bool unseen =
+            view->isHeadless() && (options.Frames > 0 || input == &script) && !last && !g_kiv &&
+            !(input == &script && script.screenshotDue(clock.milliseconds(), clock.frameCount()));
+        platform::skipViewDraws(view->framebuffer(), unseen);
         if (glView.isAnimating())
             glView.drawView();
+        platform::skipViewDraws(view->framebuffer(), false);
         // The script's screenshots of this frame, now that it is drawn.
         shots.clear();
         if (input == &script)
