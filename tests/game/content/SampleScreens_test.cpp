@@ -73,20 +73,22 @@ bool same(const test::SPixel& p, int r, int g, int b)
 TEST_F(SampleScreensTest, ARankShowsAsThreeSlotsFilledUpToIt)
 {
     // The recipe menu's slots and colours: bronze, silver-gold, gold; grey
-    // for the rank still to reach.
+    // for the rank still to reach. Instant play's best rank too.
     const int filled[4][3] = {{0, 0, 0}, {200, 120, 60}, {200, 200, 60}, {250, 230, 90}};
     const struct
     {
         const char* File;
         const char* Clip;
+        const char* Function;
         int X[3];
         int Y;
-    } screens[] = {{"Score_done2.S", "DoneAndScore", {66, 86, 106}, 200},
-                   {"FinalResult2.S", "FinalResult", {247, 275, 303}, 79}};
+    } screens[] = {{"Score_done2.S", "DoneAndScore", "setRank", {66, 86, 106}, 200},
+                   {"FinalResult2.S", "FinalResult", "setRank", {247, 275, 303}, 79},
+                   {"InstantPlay.S", "MenuInstant", "setSBMedal", {396, 416, 436}, 236}};
     for (const auto& screen : screens) {
         load(screen.File);
         for (int rank = 0; rank <= 3; ++rank) {
-            call(screen.Clip, "setRank", rank);
+            call(screen.Clip, screen.Function, rank);
             draw();
             for (int slot = 0; slot < 3; ++slot) {
                 const test::SPixel p = pixel(screen.X[slot], screen.Y);
