@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ protected:
         std::string pattern = ::testing::TempDir() + "contentcheck_XXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         Copy = pattern + "/";
+        Sheets.clear();
+        Movies.clear();
         for (const char* part : {"data2", "fonts", "data.pak", "data3.pak"})
             fs::copy(contentDir() + part, Copy + part, fs::copy_options::recursive);
     }
@@ -73,15 +76,18 @@ protected:
     }
 
     //! Writes the sheet into the copy with the key's text in the language
-    //! (0 English ... 5 Spanish) replaced.
+    //! (0 English ... 5 Spanish) replaced, keeping the sheet's earlier
+    //! changes in this copy.
     void retext(const std::string& sheet, const std::string& key, int language,
                 const std::string& text)
     {
-        tools::strings::SStringTable table;
+        tools::strings::SStringTable& table = Sheets[sheet];
         std::string error;
-        ASSERT_TRUE(tools::strings::StringTableWriter::parse(source("strings/" + sheet + ".txt"),
-                                                             table, error))
-            << error;
+        if (table.Keys.empty()) {
+            ASSERT_TRUE(tools::strings::StringTableWriter::parse(
+                source("strings/" + sheet + ".txt"), table, error))
+                << error;
+        }
         const auto at = std::find(table.Keys.begin(), table.Keys.end(), key);
         ASSERT_NE(at, table.Keys.end()) << key;
         table.Texts[static_cast<size_t>(at - table.Keys.begin())][static_cast<size_t>(language)] =
@@ -92,10 +98,12 @@ protected:
     }
 
     //! Writes the movie into the copy from its description with a line
-    //! replaced.
+    //! replaced, keeping the movie's earlier changes in this copy.
     void rebuild(const std::string& movie, const std::string& from, const std::string& to)
     {
-        std::string text = source("movies/" + movie + ".menu");
+        std::string& text = Movies[movie];
+        if (text.empty())
+            text = source("movies/" + movie + ".menu");
         const size_t at = text.find(from);
         ASSERT_NE(at, std::string::npos) << movie << ": " << from;
         text.replace(at, from.size(), to);
@@ -111,6 +119,9 @@ protected:
     }
 
     std::string Copy;
+    //! The copy's changed sheets and movie descriptions.
+    std::map<std::string, tools::strings::SStringTable> Sheets;
+    std::map<std::string, std::string> Movies;
 };
 
 //! The lines that start with the text.
@@ -210,19 +221,21 @@ TEST_F(ContentCheckTest, ATextThatDoesNotFitItsFieldNamesMovieFieldAndLanguage)
          "data2/gfx/2d/Menu/GameMenu2.S: RecipeDesc.Desc: LC_GAME_MG_SAUTE_DESC in German: ",
          "3 lines of 16 px run past the field's 44 px"},
     };
+    // All planted in one copy: each is named once, and only they are at fault.
+    for (const SCase& c : cases)
+        retext(c.Sheet, c.Key, c.Language, c.Text);
+    const std::vector<std::string> faults = ContentCheck::run(Copy);
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.Line);
-        copy();
-        retext(c.Sheet, c.Key, c.Language, c.Text);
-        const std::vector<std::string> faults = ContentCheck::run(Copy);
         size_t named = 0;
         for (const std::string& line : startingWith(faults, c.Line))
             named += line.find(c.What) != std::string::npos;
         EXPECT_EQ(named, 1u) << ::testing::PrintToString(faults);
-        // Only the planted text is at fault.
-        for (const std::string& fault : faults)
-            EXPECT_NE(fault.find(c.Key), std::string::npos) << fault;
     }
+    for (const std::string& fault : faults)
+        EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases), [&](const SCase& c) {
+            return fault.find(c.Key) != std::string::npos;
+        })) << fault;
 }
 
 // Japanese lines the text itself breaks where they must not break.
@@ -263,12 +276,16 @@ TEST_F(ContentCheckTest, OverlappingButtonsOfAPageAreNamed)
          "data2/gfx/2d/InGameMenu/IGM_2.S: Options.SoundRect, Options.btnBack: a slider and a "
          "button overlap"},
     };
+    // All planted in one copy: each pair is named, and nothing else.
+    std::vector<std::string> lines;
     for (const SCase& c : cases) {
-        SCOPED_TRACE(c.Line);
-        copy();
         rebuild(c.Movie, c.From, c.To);
-        EXPECT_EQ(ContentCheck::run(Copy), std::vector<std::string>{c.Line});
+        lines.push_back(c.Line);
     }
+    std::vector<std::string> faults = ContentCheck::run(Copy);
+    std::sort(faults.begin(), faults.end());
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(faults, lines);
 }
 
 // Seasoning ranks nothing: a recipe of it alone can never be passed.
