@@ -40,8 +40,11 @@ struct SCareerTexts
 //! as the player draws its glyphs, comes closer than a pixel to it, unless
 //! the line lies on the button or picture (a label on its button, a text on
 //! its panel). Texts are compared in one language at a time, on the pages
-//! that show both, unless the game shows them by turns: each of the two
-//! shown without the other on some page.
+//! that show both, unless the game shows them by turns (each of the two
+//! shown without the other on some page, or after a function given an
+//! argument, as a choice of clips is) or keeps no fixed distance between
+//! them (a list it scrolls under a title). A field is named once, with its
+//! first such text in the order of the languages and all it touches.
 class MovieCheck
 {
 public:
