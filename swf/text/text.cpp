@@ -144,12 +144,12 @@ void filtered_texture_rect(const rect& region, const rect& filtered, float grow_
     tex->y_max = filtered.y_min + h + 2 * grow_y - (1 - v) * h;
 }
 
-//! Draws a rendered glyph image; false when the glyph has no place to be
-//! drawn from.
-bool draw_texture_glyph(const matrix& g_matrix, const glyph& g, const rgba& color,
-                        glyph_texture_cache* tt_cache, texture_cache* bitmap_cache,
+//! Where a rendered glyph image is drawn, in the glyph's em units, and the
+//! part of its texture drawn there, in texels from 0 to 1; false when the
+//! glyph has no place to be drawn from.
+bool texture_glyph_quad(const glyph& g, glyph_texture_cache* tt_cache, texture_cache* bitmap_cache,
                         bool fine_grid, unsigned char glow, unsigned char blur_x,
-                        unsigned char blur_y)
+                        unsigned char blur_y, rect* drawn, rect* tex)
 {
     const float ox = g.m_bounds.x_min;
     const float oy = g.m_bounds.y_min;
@@ -157,15 +157,13 @@ bool draw_texture_glyph(const matrix& g_matrix, const glyph& g, const rgba& colo
     const float v = g.m_bounds.y_max;
     const int p = g.m_fontsize;
     bitmap_info* bi = g.m_bitmap.get_ptr();
-    if (!(u > 0 && v > 0) || p < 1)
+    if (!bi || !(u > 0 && v > 0) || p < 1)
         return false;
 
-    rect drawn;
-    drawn.x_min = -ox;
-    drawn.x_max = u - ox;
-    drawn.y_min = -oy;
-    drawn.y_max = v - oy;
-    rect tex;
+    drawn->x_min = -ox;
+    drawn->x_max = u - ox;
+    drawn->y_min = -oy;
+    drawn->y_max = v - oy;
     float scale_x = 0;
     float scale_y = 0;
     const bool truetype = tt_cache && bi == tt_cache->m_bitmap.get_ptr();
@@ -174,9 +172,8 @@ bool draw_texture_glyph(const matrix& g_matrix, const glyph& g, const rgba& colo
     if (truetype || bitmap_font) {
         rect region;
         const glyph_texture_cache::filter_info plain;
-        const bool found =
-            truetype ? tt_cache->get_glyph_region(g.m_code, g.m_fe, p, plain, region)
-                     : get_bitmap_glyph_region(bitmap_cache, g, region);
+        const bool found = truetype ? tt_cache->get_glyph_region(g.m_code, g.m_fe, p, plain, region)
+                                    : get_bitmap_glyph_region(bitmap_cache, g, region);
         if (!found)
             return false;
         const float w = region.x_max - region.x_min;
@@ -196,21 +193,21 @@ bool draw_texture_glyph(const matrix& g_matrix, const glyph& g, const rgba& colo
             rect filtered;
             if (!tt_cache->get_glyph_region(g.m_code, g.m_fe, p, fi, filtered))
                 return false;
-            filtered_texture_rect(region, filtered, grow_x, grow_y, u, v, &drawn, &tex);
+            filtered_texture_rect(region, filtered, grow_x, grow_y, u, v, drawn, tex);
         } else {
-            tex.x_min = region.x_min;
-            tex.y_min = region.y_min;
-            tex.x_max = region.x_max - w * (1 - u);
-            tex.y_max = region.y_max - h * (1 - v);
+            tex->x_min = region.x_min;
+            tex->y_min = region.y_min;
+            tex->x_max = region.x_max - w * (1 - u);
+            tex->y_max = region.y_max - h * (1 - v);
         }
         const float bw = static_cast<float>(bi->get_width());
         const float bh = static_cast<float>(bi->get_height());
         if (!(bw > 0 && bh > 0))
             return false;
-        tex.x_min /= bw;
-        tex.x_max /= bw;
-        tex.y_min /= bh;
-        tex.y_max /= bh;
+        tex->x_min /= bw;
+        tex->x_max /= bw;
+        tex->y_min /= bh;
+        tex->y_max /= bh;
         scale_x = w * 1024 / p;
         scale_y = h * 1024 / p;
         if (fine_grid) {
@@ -218,16 +215,31 @@ bool draw_texture_glyph(const matrix& g_matrix, const glyph& g, const rgba& colo
             scale_y *= 20;
         }
     } else {
-        tex.x_max = u;
-        tex.y_max = v;
+        tex->x_min = tex->y_min = 0;
+        tex->x_max = u;
+        tex->y_max = v;
         scale_x = static_cast<float>(bi->get_width()) * 1024 / p;
         scale_y = static_cast<float>(bi->get_height()) * 1024 / p;
     }
-    drawn.x_min *= scale_x;
-    drawn.x_max *= scale_x;
-    drawn.y_min *= scale_y;
-    drawn.y_max *= scale_y;
-    s_render_handler->draw_bitmap(g_matrix, bi, drawn, tex, color);
+    drawn->x_min *= scale_x;
+    drawn->x_max *= scale_x;
+    drawn->y_min *= scale_y;
+    drawn->y_max *= scale_y;
+    return true;
+}
+
+//! Draws a rendered glyph image; false when the glyph has no place to be
+//! drawn from.
+bool draw_texture_glyph(const matrix& g_matrix, const glyph& g, const rgba& color,
+                        glyph_texture_cache* tt_cache, texture_cache* bitmap_cache, bool fine_grid,
+                        unsigned char glow, unsigned char blur_x, unsigned char blur_y)
+{
+    rect drawn;
+    rect tex;
+    if (!texture_glyph_quad(g, tt_cache, bitmap_cache, fine_grid, glow, blur_x, blur_y, &drawn,
+                            &tex))
+        return false;
+    s_render_handler->draw_bitmap(g_matrix, g.m_bitmap.get_ptr(), drawn, tex, color);
     return true;
 }
 
@@ -335,6 +347,101 @@ void display_glyph_records(const matrix* mat, character* ch, array<text_glyph_re
             } else if (g.m_bitmap) {
                 draw_texture_glyph(gm, g, color, tt_cache, bitmap_cache, fine_grid, glow_size,
                                    blur_x, blur_y);
+            }
+            x += g.m_advance;
+        }
+    }
+}
+
+void glyph_records_line_bounds(character* ch, array<text_glyph_record>& records,
+                               movie_definition_sub* root_def, array<rect>* lines)
+{
+    lines->clear();
+    if (!ch)
+        return;
+    player* owner = ch->get_player();
+    player_context* context = owner ? owner->get_context() : nullptr;
+    glyph_texture_cache* tt_cache = context && context->m_glyph_provider
+                                        ? context->m_glyph_provider->get_texture_cache()
+                                        : nullptr;
+    texture_cache* bitmap_cache = get_bitmap_glyph_texture_cache(context);
+
+    float x = 0;
+    float y = 0;
+    // The baseline of the last line and whether it covers anything yet.
+    float line_y = 0;
+    bool open = false;
+    for (text_glyph_record& record : records) {
+        if (!record.m_font && record.m_use_font) {
+            record.m_font = resolve_font(root_def, record.m_font_id);
+            if (!record.m_font)
+                continue;
+        }
+        const font* fnt = record.m_use_font ? record.m_font.get_ptr() : nullptr;
+        const bool fine_grid = fnt && fnt->m_zone_table.size() > 0;
+        float scale = record.m_text_height / 1024.0f;
+        if (fine_grid)
+            scale /= 20;
+        if (record.m_has_x_offset)
+            x = record.m_x_offset;
+        if (record.m_has_y_offset)
+            y = record.m_y_offset;
+
+        for (const glyph& g : record.m_glyphs) {
+            // What the glyph covers in its em units, as display_glyph_records draws it.
+            rect drawn;
+            bool covers = false;
+            const shape_character_def* shape = nullptr;
+            if (!g.m_bitmap)
+                shape = g.m_shape ? g.m_shape.get_ptr()
+                                  : (fnt ? fnt->get_glyph_by_index(g.m_glyph_index) : nullptr);
+            if (g.m_bitmap && g.m_reserved == 2) {
+                drawn.x_max = g.m_bounds.x_max;
+                drawn.y_min = -g.m_bounds.y_max;
+                covers = true;
+            } else if (g.m_bitmap) {
+                rect tex;
+                covers =
+                    texture_glyph_quad(g, tt_cache, bitmap_cache, fine_grid, 0, 0, 0, &drawn, &tex);
+            } else if (shape) {
+                drawn = shape->bound;
+                covers = true;
+            } else {
+                drawn.x_min = s_empty_char_box[0];
+                drawn.x_max = s_empty_char_box[2];
+                drawn.y_min = s_empty_char_box[5];
+                drawn.y_max = s_empty_char_box[1];
+                covers = true;
+            }
+            if (record.m_underline && scale != 0) {
+                const float underline_x = g.m_advance / scale;
+                if (!covers) {
+                    drawn.x_min = drawn.x_max = 0;
+                    drawn.y_min = drawn.y_max = 60;
+                    covers = true;
+                }
+                drawn.x_min = std::fmin(drawn.x_min, 0.0f);
+                drawn.x_max = std::fmax(drawn.x_max, underline_x);
+                drawn.y_min = std::fmin(drawn.y_min, 60.0f);
+                drawn.y_max = std::fmax(drawn.y_max, 60.0f);
+            }
+            if (covers) {
+                rect at;
+                at.x_min = x + drawn.x_min * scale;
+                at.x_max = x + drawn.x_max * scale;
+                at.y_min = y + drawn.y_min * scale;
+                at.y_max = y + drawn.y_max * scale;
+                if (!open || y != line_y) {
+                    lines->push_back(at);
+                    line_y = y;
+                    open = true;
+                } else {
+                    rect& line = lines->back();
+                    line.x_min = std::fmin(line.x_min, at.x_min);
+                    line.x_max = std::fmax(line.x_max, at.x_max);
+                    line.y_min = std::fmin(line.y_min, at.y_min);
+                    line.y_max = std::fmax(line.y_max, at.y_max);
+                }
             }
             x += g.m_advance;
         }

@@ -80,4 +80,10 @@ void display_glyph_records(const matrix* mat, character* ch, array<text_glyph_re
                            movie_definition_sub* root_def, const rgba* color_override,
                            unsigned char glow_size, unsigned char blur_x, unsigned char blur_y);
 
+//! The rectangles display_glyph_records draws the records' glyphs in, with
+//! no filter, one for each line (the glyphs sharing a baseline) that draws
+//! anything, in the order of the records, in twips of the character.
+void glyph_records_line_bounds(character* ch, array<text_glyph_record>& records,
+                               movie_definition_sub* root_def, array<rect>* lines);
+
 } // namespace swfplayer

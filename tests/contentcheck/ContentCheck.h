@@ -17,7 +17,7 @@ namespace test
 //! names (station, cameras, clips spelled exactly) and what the ending
 //! needs, every end scene, icon, text in the six languages and tune, and
 //! the movies (MovieCheck: texts that fit their fields, buttons that do
-//! not overlap).
+//! not overlap, texts that touch nothing shown with them).
 class ContentCheck
 {
 public:

@@ -1,6 +1,8 @@
 #include "tests/contentcheck/MovieCheck.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +25,7 @@
 #include "swf/script/as_value.h"
 #include "swf/text/edit_text_character.h"
 #include "swf/text/font.h"
+#include "swf/text/text.h"
 
 namespace fs = std::filesystem;
 using swfplayer::character;
@@ -280,21 +283,130 @@ private:
     const MovieCheck::Fault& Report;
 };
 
-//! A button or a slider as a page shows it, in stage pixels.
+//! What a page shows besides texts: buttons, sliders and drawn pictures.
+enum class EItem
+{
+    Button,
+    Slider,
+    Picture
+};
+
+//! An item as a page shows it, in twips of the stage.
 struct SItem
 {
     bool Visible = false;
     swfplayer::rect Area;
+    EItem Kind = EItem::Button;
+    //! Where its origin lies.
+    float X = 0, Y = 0;
 };
-typedef std::map<std::string, SItem> Page;
+
+//! A text field as a page shows it: where its lines go on the stage.
+struct SField
+{
+    bool Visible = false;
+    swfplayer::matrix World;
+};
+
+//! The items and the fields of a page, by path from the top clip; a
+//! picture without a named clip of its own is named by its place.
+struct SPage
+{
+    std::map<std::string, SItem> Items;
+    std::map<std::string, SField> Fields;
+
+    //! Whether the page shows the item or field.
+    bool shows(const std::string& name) const
+    {
+        const auto item = Items.find(name);
+        if (item != Items.end())
+            return item->second.Visible;
+        const auto field = Fields.find(name);
+        return field != Fields.end() && field->second.Visible;
+    }
+    //! Where the item's or field's origin lies; false when the page has none.
+    bool place(const std::string& name, float& x, float& y) const
+    {
+        const auto item = Items.find(name);
+        if (item != Items.end()) {
+            x = item->second.X;
+            y = item->second.Y;
+            return true;
+        }
+        const auto field = Fields.find(name);
+        if (field == Fields.end())
+            return false;
+        x = field->second.World.m[0][2];
+        y = field->second.World.m[1][2];
+        return true;
+    }
+};
 
 bool isSlider(const std::string& name)
 {
     return std::find(std::begin(Sliders), std::end(Sliders), name) != std::end(Sliders);
 }
 
-//! The buttons and sliders below the character.
-void collect(character* ch, character* top, bool visible, Page& page)
+bool isControl(const std::string& name)
+{
+    return name.find("btn") != std::string::npos || isSlider(name);
+}
+
+//! Whether a text field, a button or a slider lies below the character.
+bool holdsControls(character* ch)
+{
+    if (ch->is(swfplayer::AS_EDIT_TEXT))
+        return true;
+    if (!isSprite(ch))
+        return false;
+    swfplayer::display_list& children =
+        static_cast<swfplayer::sprite_instance*>(ch)->get_display_list();
+    for (int i = 0; i < children.size(); ++i) {
+        character* child = children.get_character(i);
+        if (child && (isControl(child->get_name().c_str()) || holdsControls(child)))
+            return true;
+    }
+    return false;
+}
+
+void grow(swfplayer::rect& area, bool& any, const swfplayer::rect& part)
+{
+    if (!any) {
+        area = part;
+        any = true;
+        return;
+    }
+    area.x_min = std::min(area.x_min, part.x_min);
+    area.x_max = std::max(area.x_max, part.x_max);
+    area.y_min = std::min(area.y_min, part.y_min);
+    area.y_max = std::max(area.y_max, part.y_max);
+}
+
+//! The stage area the character's shown pictures and shapes cover.
+void drawnArea(character* ch, swfplayer::rect& area, bool& any)
+{
+    swfplayer::display_list& children =
+        static_cast<swfplayer::sprite_instance*>(ch)->get_display_list();
+    for (int i = 0; i < children.size(); ++i) {
+        character* child = children.get_character(i);
+        if (!child || !child->get_visible())
+            continue;
+        if (isSprite(child)) {
+            drawnArea(child, area, any);
+            continue;
+        }
+        swfplayer::rect part;
+        child->get_bound(&part);
+        if (!(part.x_max > part.x_min && part.y_max > part.y_min))
+            continue;
+        ch->get_world_matrix().transform(&part);
+        grow(area, any, part);
+    }
+}
+
+//! The buttons, sliders, pictures and text fields below the character: a
+//! named clip without fields and controls below it is one picture.
+void collect(character* ch, character* top, bool visible, SPage& page)
 {
     if (!isSprite(ch))
         return;
@@ -302,25 +414,98 @@ void collect(character* ch, character* top, bool visible, Page& page)
         static_cast<swfplayer::sprite_instance*>(ch)->get_display_list();
     for (int i = 0; i < children.size(); ++i) {
         character* child = children.get_character(i);
-        if (!child || !child->get_name().c_str()[0])
+        if (!child)
             continue;
         const bool shown = visible && child->get_visible();
         const std::string name = child->get_name().c_str();
-        if (name.find("btn") != std::string::npos || isSlider(name)) {
-            SItem item;
-            item.Visible = shown;
-            child->get_bound(&item.Area);
-            ch->get_world_matrix().transform(&item.Area);
-            page[pathOf(child, top)] = item;
+        if (child->is(swfplayer::AS_EDIT_TEXT)) {
+            SField& field = page.Fields[pathOf(child, top)];
+            field.Visible = shown;
+            field.World = child->get_world_matrix();
             continue;
         }
-        collect(child, top, shown, page);
+        SItem item;
+        const swfplayer::matrix& world = child->get_world_matrix();
+        item.X = world.m[0][2];
+        item.Y = world.m[1][2];
+        if (!name.empty() && isControl(name)) {
+            item.Visible = shown;
+            item.Kind = isSlider(name) ? EItem::Slider : EItem::Button;
+            child->get_bound(&item.Area);
+            ch->get_world_matrix().transform(&item.Area);
+            page.Items[pathOf(child, top)] = item;
+            continue;
+        }
+        if (isSprite(child)) {
+            if (name.empty() || holdsControls(child)) {
+                collect(child, top, shown, page);
+                continue;
+            }
+            item.Kind = EItem::Picture;
+            bool any = false;
+            drawnArea(child, item.Area, any);
+            item.Visible = shown && any;
+            page.Items[pathOf(child, top)] = item;
+            continue;
+        }
+        // A picture named by its place in its clip, which moves with the clip.
+        item.Kind = EItem::Picture;
+        child->get_bound(&item.Area);
+        if (!(item.Area.x_max > item.Area.x_min && item.Area.y_max > item.Area.y_min))
+            continue;
+        const std::string clip = ch == top ? std::string() : " in " + pathOf(ch, top);
+        const std::string at =
+            "the picture at " + pixels(item.Area.x_min) + " " + pixels(item.Area.y_min) + clip;
+        ch->get_world_matrix().transform(&item.Area);
+        item.Visible = shown;
+        page.Items[at] = item;
     }
 }
 
 bool overlap(const swfplayer::rect& a, const swfplayer::rect& b)
 {
     return a.x_min < b.x_max && b.x_min < a.x_max && a.y_min < b.y_max && b.y_min < a.y_max;
+}
+
+//! Closer than a pixel, or overlapping.
+bool touch(const swfplayer::rect& a, const swfplayer::rect& b)
+{
+    const float pixel = 20;
+    return a.x_min < b.x_max + pixel && b.x_min < a.x_max + pixel && a.y_min < b.y_max + pixel &&
+           b.y_min < a.y_max + pixel;
+}
+
+bool inside(const swfplayer::rect& a, const swfplayer::rect& b)
+{
+    return a.x_min >= b.x_min && a.x_max <= b.x_max && a.y_min >= b.y_min && a.y_max <= b.y_max;
+}
+
+//! A text as its field draws it: the key or what names it, and its lines
+//! in twips of the field.
+struct SLaidOut
+{
+    std::string Key;
+    std::vector<swfplayer::rect> Lines;
+};
+
+//! Each field's texts by language, by field path.
+typedef std::map<std::string, std::array<std::vector<SLaidOut>, 6>> LaidOut;
+
+std::vector<swfplayer::rect> linesOf(edit_text_character* field)
+{
+    swfplayer::array<swfplayer::rect> lines;
+    swfplayer::glyph_records_line_bounds(field, field->get_records(), field->get_def()->m_root_def,
+                                         &lines);
+    return std::vector<swfplayer::rect>(lines.begin(), lines.end());
+}
+
+std::vector<swfplayer::rect> onStage(const std::vector<swfplayer::rect>& lines,
+                                     const swfplayer::matrix& world)
+{
+    std::vector<swfplayer::rect> out = lines;
+    for (swfplayer::rect& line : out)
+        world.transform(&line);
+    return out;
 }
 
 class CMovies
@@ -359,7 +544,7 @@ public:
             language >= StringManager::EN && language <= StringManager::SP ? language : 0));
         DavevuVA::ClearFonts(nullptr);
         for (const std::string& movie : movies)
-            checkButtons(movie);
+            checkPages(movie);
     }
 
 private:
@@ -374,12 +559,15 @@ private:
         }
         utils::processL10N(m.Fx.get(), nullptr, nullptr);
         CTextCheck check(path, Languages[pack], Report);
+        LaidOut& laid = Laid[movie];
         std::vector<edit_text_character*> fields;
         fieldsBelow(m.Top, fields);
         for (edit_text_character* field : fields) {
             const std::string name = pathOf(field, m.Top);
             const std::string own = field->get_name().c_str();
-            check.check(field, name, own.find("LC_") != std::string::npos ? own : "its own text");
+            const std::string key = own.find("LC_") != std::string::npos ? own : "its own text";
+            check.check(field, name, key);
+            laid[name][static_cast<size_t>(pack)].push_back({key, linesOf(field)});
         }
         for (const SFilled& filled : Filled) {
             if (movie != filled.Movie)
@@ -397,6 +585,8 @@ private:
                     continue;
                 m.Fx->SetText(field, text, false);
                 check.check(field, filled.Field, key);
+                laid[pathOf(field, m.Top)][static_cast<size_t>(pack)].push_back(
+                    {key, linesOf(field)});
             }
         }
     }
@@ -454,17 +644,18 @@ private:
         return out;
     }
 
-    //! The buttons and sliders of the first frame and after each function.
-    void checkButtons(const std::string& movie)
+    //! The pages of the first frame and after each function: buttons that
+    //! overlap, and texts that touch what shows with them.
+    void checkPages(const std::string& movie)
     {
         const std::string path = "gfx/2d/" + movie;
-        std::vector<Page> pages;
+        std::vector<SPage> pages;
         std::vector<std::string> functions;
         {
             SMovie m(path);
             if (!m.Top)
                 return;
-            Page first;
+            SPage first;
             collect(m.Top, m.Top, m.Top->get_visible(), first);
             pages.push_back(first);
             if (swfplayer::as_object::member_hash* members = m.Top->get_members()) {
@@ -474,44 +665,173 @@ private:
             }
         }
         std::sort(functions.begin(), functions.end());
+        // What the functions show and where they move things given an
+        // argument, as the game gives them: which child a choice shows, where
+        // a list scrolls to.
+        std::vector<SPage> glimpses;
+        const swfplayer::as_value arguments[] = {0.0, 1.0, 2.0, 3.0, 4.0, true, false};
         for (const std::string& function : functions) {
             SMovie m(path);
             // Five calls: a list function then holds as many copies as a
             // level has recipes and the career levels.
             for (int i = 0; i < 5; ++i)
                 m.Fx->InvokeASCallback(m.Top, function.c_str(), nullptr, 0);
-            Page page;
+            SPage page;
             collect(m.Top, m.Top, m.Top->get_visible(), page);
             pages.push_back(page);
+            for (const swfplayer::as_value& argument : arguments) {
+                m.Fx->InvokeASCallback(m.Top, function.c_str(), &argument, 1);
+                SPage glimpse;
+                collect(m.Top, m.Top, m.Top->get_visible(), glimpse);
+                glimpses.push_back(glimpse);
+            }
         }
+        checkButtons(movie, pages);
+        glimpses.insert(glimpses.begin(), pages.begin(), pages.end());
+        checkTouching(movie, pages, glimpses);
+    }
 
+    void checkButtons(const std::string& movie, const std::vector<SPage>& pages)
+    {
         // Shown by turns: one shown without the other on some page.
         const auto byTurns = [&](const std::string& a, const std::string& b) {
-            for (const Page& page : pages) {
-                const auto i = page.find(a), j = page.find(b);
-                if (i != page.end() && j != page.end() && i->second.Visible != j->second.Visible)
+            for (const SPage& page : pages) {
+                const auto i = page.Items.find(a), j = page.Items.find(b);
+                if (i != page.Items.end() && j != page.Items.end() &&
+                    i->second.Visible != j->second.Visible)
                     return true;
             }
             return false;
         };
         std::set<std::pair<std::string, std::string>> reported;
-        for (const Page& page : pages) {
-            for (auto i = page.begin(); i != page.end(); ++i) {
-                for (auto j = std::next(i); j != page.end(); ++j) {
-                    if (!i->second.Visible || !j->second.Visible ||
+        for (const SPage& page : pages) {
+            for (auto i = page.Items.begin(); i != page.Items.end(); ++i) {
+                for (auto j = std::next(i); j != page.Items.end(); ++j) {
+                    if (i->second.Kind == EItem::Picture || j->second.Kind == EItem::Picture ||
+                        !i->second.Visible || !j->second.Visible ||
                         !overlap(i->second.Area, j->second.Area))
                         continue;
-                    const std::string last = j->first.substr(j->first.rfind('.') + 1);
-                    const std::string first = i->first.substr(i->first.rfind('.') + 1);
-                    if (isSlider(first) && isSlider(last))
+                    const bool slider = i->second.Kind == EItem::Slider;
+                    if (slider && j->second.Kind == EItem::Slider)
                         continue;
                     if (byTurns(i->first, j->first) ||
                         !reported.insert({i->first, j->first}).second)
                         continue;
                     Report(Movies + movie, i->first + ", " + j->first,
-                           std::string(isSlider(first) || isSlider(last) ? "a slider and a button"
-                                                                         : "two buttons") +
+                           std::string(slider || j->second.Kind == EItem::Slider
+                                           ? "a slider and a button"
+                                           : "two buttons") +
                                " overlap");
+                }
+            }
+        }
+    }
+
+    //! Whether the game shows the two by turns (each without the other on
+    //! some glimpse) or keeps no fixed distance between them.
+    static bool separate(const std::vector<SPage>& glimpses, const std::string& a,
+                         const std::string& b)
+    {
+        bool aAlone = false, bAlone = false;
+        bool placed = false;
+        float dx = 0, dy = 0;
+        for (const SPage& page : glimpses) {
+            const bool showsA = page.shows(a), showsB = page.shows(b);
+            aAlone = aAlone || (showsA && !showsB);
+            bAlone = bAlone || (showsB && !showsA);
+            float ax, ay, bx, by;
+            if (!page.place(a, ax, ay) || !page.place(b, bx, by))
+                continue;
+            if (!placed) {
+                dx = ax - bx;
+                dy = ay - by;
+                placed = true;
+            } else if (std::fabs(ax - bx - dx) > 1 || std::fabs(ay - by - dy) > 1) {
+                return true;
+            }
+        }
+        return aAlone && bAlone;
+    }
+
+    //! Each field's first text, in the order of the languages, whose drawn
+    //! lines come closer than a pixel to a button, a slider, a picture or
+    //! another field's lines that a page shows with it. A line lying on a
+    //! button or a picture (a label, a text on its panel) does not touch it.
+    //! Never with the field are what the game shows by turns with it and,
+    //! as the game places one of them where it likes (a list it scrolls),
+    //! what keeps no fixed distance from it; the glimpses (the pages
+    //! and what the functions make of arguments) tell both.
+    void checkTouching(const std::string& movie, const std::vector<SPage>& pages,
+                       const std::vector<SPage>& glimpses)
+    {
+        const LaidOut& laid = Laid[movie];
+        std::map<std::pair<std::string, std::string>, bool> known;
+        const auto apart = [&](const std::string& a, const std::string& b) {
+            const auto at = known.find({a, b});
+            if (at != known.end())
+                return at->second;
+            return known[{a, b}] = separate(glimpses, a, b);
+        };
+        // Pairs of fields named once, by the first of them.
+        std::set<std::pair<std::string, std::string>> named;
+        // What the text's lines touch on the pages that show its field, each
+        // named, a field with its text that touches.
+        const auto neighboursOf = [&](const std::string& field, size_t language,
+                                      const SLaidOut& text) {
+            std::map<std::string, std::string> out;
+            for (const SPage& page : pages) {
+                const auto at = page.Fields.find(field);
+                if (at == page.Fields.end() || !at->second.Visible)
+                    continue;
+                const std::vector<swfplayer::rect> lines = onStage(text.Lines, at->second.World);
+                const auto touches = [&](const swfplayer::rect& area, bool onIt) {
+                    return std::any_of(
+                        lines.begin(), lines.end(), [&](const swfplayer::rect& line) {
+                            return touch(line, area) && !(onIt && inside(line, area));
+                        });
+                };
+                for (const auto& item : page.Items)
+                    if (item.second.Visible && !out.count(item.first) &&
+                        touches(item.second.Area, true) && !apart(field, item.first))
+                        out[item.first] = item.first;
+                for (const auto& other : page.Fields) {
+                    const auto texts = laid.find(other.first);
+                    if (other.first == field || !other.second.Visible || texts == laid.end() ||
+                        out.count(other.first) || named.count({other.first, field}))
+                        continue;
+                    for (const SLaidOut& theirs : texts->second[language]) {
+                        const std::vector<swfplayer::rect> their =
+                            onStage(theirs.Lines, other.second.World);
+                        if (std::any_of(their.begin(), their.end(),
+                                        [&](const swfplayer::rect& line) {
+                                            return touches(line, false);
+                                        }) &&
+                            !apart(field, other.first)) {
+                            out[other.first] = other.first + " (" + theirs.Key + ")";
+                            break;
+                        }
+                    }
+                }
+            }
+            return out;
+        };
+        for (const auto& field : laid) {
+            bool reported = false;
+            for (size_t language = 0; language < 6 && !reported; ++language) {
+                for (const SLaidOut& text : field.second[language]) {
+                    const std::map<std::string, std::string> neighbours =
+                        neighboursOf(field.first, language, text);
+                    if (neighbours.empty())
+                        continue;
+                    std::string names;
+                    for (const auto& neighbour : neighbours) {
+                        named.insert({field.first, neighbour.first});
+                        names += (names.empty() ? "" : ", ") + neighbour.second;
+                    }
+                    Report(Movies + movie, field.first,
+                           text.Key + " in " + Languages[language] + ": its lines touch " + names);
+                    reported = true;
+                    break;
                 }
             }
         }
@@ -520,6 +840,8 @@ private:
     std::string Dir;
     const SCareerTexts& Texts;
     const MovieCheck::Fault& Report;
+    //! The texts laid out in each movie's fields, by movie.
+    std::map<std::string, LaidOut> Laid;
 };
 
 } // namespace

@@ -18,8 +18,9 @@ struct SCareerTexts
 
 //! Checks the movies written below "data2/gfx/2d/" of an application
 //! directory with the game's menu layer and the fonts the movies name:
-//! every text fits its field in each of the six languages, and no two
-//! buttons, or a slider and a button, that show together overlap.
+//! every text fits its field in each of the six languages, no two
+//! buttons, or a slider and a button, that show together overlap, and no
+//! text touches what shows with it.
 //!
 //! A text fits when none of its words is wider than the line the player
 //! lays it out in (the word would be broken) and its lines, as the player
@@ -33,6 +34,17 @@ struct SCareerTexts
 //! on the movie's first frame or after one of the top clip's functions
 //! (the pages the game turns to), unless some such function shows one of
 //! them without the other: the game then shows them by turns.
+//!
+//! A text touches a button, a slider, a picture (a named clip of pictures
+//! and shapes, or one picture) or another field's text when a line of it,
+//! as the player draws its glyphs, comes closer than a pixel to it, unless
+//! the line lies on the button or picture (a label on its button, a text on
+//! its panel). Texts are compared in one language at a time, on the pages
+//! that show both, unless the game shows them by turns (each of the two
+//! shown without the other on some page, or after a function given an
+//! argument, as a choice of clips is) or keeps no fixed distance between
+//! them (a list it scrolls under a title). A field is named once, with its
+//! first such text in the order of the languages and all it touches.
 class MovieCheck
 {
 public:

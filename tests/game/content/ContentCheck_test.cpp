@@ -256,7 +256,7 @@ TEST_F(ContentCheckTest, BrokenJapaneseLinesAreNamed)
 
 // Buttons, or a slider and a button, shown together on a page of the menu
 // that overlap; the pop-up's Yes and OK, which overlap but show by turns,
-// never fault.
+// never fault. A button moved onto another's label touches the label too.
 TEST_F(ContentCheckTest, OverlappingButtonsOfAPageAreNamed)
 {
     struct SCase
@@ -265,27 +265,53 @@ TEST_F(ContentCheckTest, OverlappingButtonsOfAPageAreNamed)
         const char* From;
         const char* To;
         const char* Line;
+        //! The label the moved button touches, or null.
+        const char* Label;
     } cases[] = {
         {"OPTIONS", "button btnLanguage 300 218", "button btnLanguage 260 218",
-         "data2/gfx/2d/Menu/OPTIONS.S: btnLanguage, btnReset: two buttons overlap"},
+         "data2/gfx/2d/Menu/OPTIONS.S: btnLanguage, btnReset: two buttons overlap",
+         "data2/gfx/2d/Menu/OPTIONS.S: LC_MENU_RESET: LC_MENU_RESET in German: its lines touch "
+         "btnLanguage"},
         {"OPTIONS", "button btnTutorialOn 140 168", "button btnTutorialOn 140 40",
          "data2/gfx/2d/Menu/OPTIONS.S: MusicVolumeRect, btnTutorialOn: a slider and a button "
-         "overlap"},
+         "overlap",
+         nullptr},
         // On the options page, which a function of the menu turns to.
         {"IGM_2", "button Options.btnBack 140 222", "button Options.btnBack 140 160",
          "data2/gfx/2d/InGameMenu/IGM_2.S: Options.SoundRect, Options.btnBack: a slider and a "
-         "button overlap"},
+         "button overlap",
+         "data2/gfx/2d/InGameMenu/IGM_2.S: Options.LC_MENU_SOUND: LC_MENU_SOUND in English: its "
+         "lines touch Options.btnBack"},
     };
-    // All planted in one copy: each pair is named, and nothing else.
+    // All planted in one copy: each pair and label is named, and nothing else.
     std::vector<std::string> lines;
     for (const SCase& c : cases) {
         rebuild(c.Movie, c.From, c.To);
         lines.push_back(c.Line);
+        if (c.Label)
+            lines.push_back(c.Label);
     }
     std::vector<std::string> faults = ContentCheck::run(Copy);
     std::sort(faults.begin(), faults.end());
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(faults, lines);
+}
+
+// A text that comes closer than a pixel to what shows with it: the final
+// result's recipe name moved 11 pixels down, where the descenders of the
+// second line of "Tarte aux pommes" reach the rank's slots; the field's box
+// overlapping them is no fault, nor a second line without descenders
+// ("Flambierte Banane" in German, first in the order of languages). The
+// rank's four clips lie at one place, one shown at a time but all on the
+// first frame.
+TEST_F(ContentCheckTest, ATextTouchingItsNeighbourIsNamed)
+{
+    rebuild("FinalResult2", "textfield RecipeName 232 16 144 40 16",
+            "textfield RecipeName 232 27 144 40 16");
+    EXPECT_EQ(ContentCheck::run(Copy),
+              std::vector<std::string>{
+                  "data2/gfx/2d/Menu/FinalResult2.S: RecipeName: LC_GAME_APPLEPIE_TITLE in French: "
+                  "its lines touch rank0, rank1, rank2, rank3"});
 }
 
 // Seasoning ranks nothing: a recipe of it alone can never be passed.

@@ -768,12 +768,13 @@ protected:
         return movie.bytes();
     }
 
-    Ink ink()
+    //! The ink of the rows from first to last.
+    Ink ink(int first = 0, int last = Height - 1)
     {
         std::vector<uint8_t> frame(Width * Height * 4);
         platform::gl.glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
         Ink k;
-        for (int y = 0; y < Height; ++y)
+        for (int y = std::max(first, 0); y <= std::min(last, Height - 1); ++y)
             for (int x = 0; x < Width; ++x) {
                 const uint8_t* p = &frame[((Height - 1 - y) * Width + x) * 4];
                 if (p[0] == Background.R && p[1] == Background.G && p[2] == Background.B)
@@ -851,6 +852,32 @@ TEST_F(EditTextOnScreen, ParentBlurDrawsOnlyTheBlurredTextCentredOnIt)
     EXPECT_NEAR(plain.bottom + 4, blurred.bottom, 2);
     EXPECT_GT(blurred.pixels, plain.pixels);
     EXPECT_LT(blurred.solid, plain.solid / 2) << "no sharp copy on top";
+}
+
+// The boxes the lines are drawn in, descenders and all, as the pixels show
+// them: two lines, of "Hg" and "Hy", at 48 pixels.
+TEST_F(EditTextOnScreen, LineBoundsAreWhereTheGlyphsOfEachLineAreDrawn)
+{
+    ASSERT_NE(nullptr, show(movieOf(6000, 0)));
+    edit_text_character* f = field();
+    f->set_text("Hg\nHy", false);
+    redraw();
+    array<rect> lines;
+    glyph_records_line_bounds(f, f->get_records(), f->get_def()->m_root_def, &lines);
+    ASSERT_EQ(2, lines.size());
+    // The field lies at (40, 40) pixels; the rows between the lines split them.
+    const float between = 40 + (lines[0].y_max + lines[1].y_min) / 40;
+    ASSERT_LT(lines[0].y_max, lines[1].y_min);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const Ink k =
+            i == 0 ? ink(0, static_cast<int>(between)) : ink(static_cast<int>(between) + 1);
+        ASSERT_GT(k.pixels, 0);
+        EXPECT_NEAR(40 + lines[i].x_min / 20, k.left, 1);
+        EXPECT_NEAR(40 + lines[i].x_max / 20, k.right + 1, 1);
+        EXPECT_NEAR(40 + lines[i].y_min / 20, k.top, 1);
+        EXPECT_NEAR(40 + lines[i].y_max / 20, k.bottom + 1, 1);
+    }
 }
 
 namespace
