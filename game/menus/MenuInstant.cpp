@@ -132,6 +132,13 @@ void MenuInstant::onAttach(const OP*)
     }
     invokeOnRoot("layout", {medalRank});
 
+    // The movie stays built while the menu waits under others, its strip
+    // where the player left it: the strip goes back to where the first
+    // attach found it, so that its limits and the medal's place are
+    // measured from its start. The controller and its movie are built and
+    // dropped together, so a strip found before is this movie's.
+    if (m_icons)
+        invokeOnRoot("setIconsPosx", {m_baseX});
     m_icons = findChild("Icons");
     if (!m_icons)
         gameLog("MenuInstant: the movie has no Icons strip\n");

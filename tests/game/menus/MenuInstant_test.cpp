@@ -175,6 +175,47 @@ TEST_F(MenuInstantTest, ANewMedalBringsItsRecipeToTheFrontOnce)
     menu = open();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(stripX(), 200.f) << "the medal was shown";
+
+    // A recipe played from a scrolled strip: the menu waits built under the
+    // game with its strip where the player left it, and comes back with the
+    // new medal's recipe in front (the first recipe without one).
+    const struct
+    {
+        float scrolledTo;
+        const char* medal;
+        int rank;
+        float front;
+        const char* title;
+    } cases[] = {{110, "Pancakes", 3, 110, "Title_Pancakes"},
+                 {20, "Omelette", 2, 200, "Title_Omelette"},
+                 {110, nullptr, 0, 200, "Title_Omelette"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scrolledTo);
+        menu = top<MenuInstant>();
+        ASSERT_NE(menu, nullptr);
+        menu->moveIconTo(c.scrolledTo);
+        frame();
+        ASSERT_EQ(stripX(), c.scrolledTo);
+        menu->OnFSCommand("Next", "");
+        frame();
+        ASSERT_TRUE(Menus->isCurrentMenu("GameMenu"));
+        if (c.medal)
+            Settings->setRecipeRankInInstant(c.medal, c.rank);
+        Menus->rollbackTo("MenuInstant");
+        frame(0);
+        menu = top<MenuInstant>();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(stripX(), c.front);
+        EXPECT_EQ(menu->m_maxX, 200);
+        EXPECT_EQ(menu->m_minX, 20);
+        frame();
+        EXPECT_EQ(stripX(), c.front) << "at rest";
+        EXPECT_EQ(text("Title"), c.title);
+        if (c.medal) {
+            const std::string medal = "medal" + std::to_string(c.rank);
+            EXPECT_TRUE(current()->getFx()->Find(medal.c_str())->get_visible());
+        }
+    }
 }
 
 TEST_F(MenuInstantTest, NextStartsTheRecipeInFrontAndIndicesOutsideTheRecipesAreIgnored)
