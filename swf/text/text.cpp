@@ -118,7 +118,7 @@ const float s_empty_char_box[] = {32, 32, 480, 32, 480, -656, 32, -656, 32, 32};
 bool get_bitmap_glyph_region(texture_cache* cache, const glyph& g, rect& out)
 {
     return static_cast<bitmap_glyph_texture_cache*>(cache)->get_glyph_region(g.m_code, g.m_fe,
-                                                                              g.m_fontsize, out);
+                                                                             g.m_fontsize, out);
 }
 
 font* resolve_font(movie_definition_sub* m, int id)
@@ -243,6 +243,29 @@ bool draw_texture_glyph(const matrix& g_matrix, const glyph& g, const rgba& colo
     return true;
 }
 
+//! Where a record starts: resolves its font (false when it names one the
+//! movie lacks), moves the pen to its offsets and gives its font, whether
+//! the font's glyphs are on the fine grid and the em-to-size scale.
+bool start_record(text_glyph_record& record, movie_definition_sub* root_def, float& x, float& y,
+                  const font*& fnt, bool& fine_grid, float& scale)
+{
+    if (!record.m_font && record.m_use_font) {
+        record.m_font = resolve_font(root_def, record.m_font_id);
+        if (!record.m_font)
+            return false;
+    }
+    fnt = record.m_use_font ? record.m_font.get_ptr() : nullptr;
+    fine_grid = fnt && fnt->m_zone_table.size() > 0;
+    scale = record.m_text_height / 1024.0f;
+    if (fine_grid)
+        scale /= 20;
+    if (record.m_has_x_offset)
+        x = record.m_x_offset;
+    if (record.m_has_y_offset)
+        y = record.m_y_offset;
+    return true;
+}
+
 } // namespace
 
 void display_glyph_records(const matrix* mat, character* ch, array<text_glyph_record>& records,
@@ -275,23 +298,13 @@ void display_glyph_records(const matrix* mat, character* ch, array<text_glyph_re
     float x = 0;
     float y = 0;
     for (text_glyph_record& record : records) {
-        if (!record.m_font && record.m_use_font) {
-            record.m_font = resolve_font(root_def, record.m_font_id);
-            if (!record.m_font) {
-                log_error("error: text style with undefined font; font_id = %d\n",
-                          record.m_font_id);
-                continue;
-            }
+        const font* fnt = nullptr;
+        bool fine_grid = false;
+        float scale = 0;
+        if (!start_record(record, root_def, x, y, fnt, fine_grid, scale)) {
+            log_error("error: text style with undefined font; font_id = %d\n", record.m_font_id);
+            continue;
         }
-        const font* fnt = record.m_use_font ? record.m_font.get_ptr() : nullptr;
-        const bool fine_grid = fnt && fnt->m_zone_table.size() > 0;
-        float scale = record.m_text_height / 1024.0f;
-        if (fine_grid)
-            scale /= 20;
-        if (record.m_has_x_offset)
-            x = record.m_x_offset;
-        if (record.m_has_y_offset)
-            y = record.m_y_offset;
 
         rgba color = world_cx.transform(record.m_color);
         if (color_override) {
@@ -372,20 +385,11 @@ void glyph_records_line_bounds(character* ch, array<text_glyph_record>& records,
     float line_y = 0;
     bool open = false;
     for (text_glyph_record& record : records) {
-        if (!record.m_font && record.m_use_font) {
-            record.m_font = resolve_font(root_def, record.m_font_id);
-            if (!record.m_font)
-                continue;
-        }
-        const font* fnt = record.m_use_font ? record.m_font.get_ptr() : nullptr;
-        const bool fine_grid = fnt && fnt->m_zone_table.size() > 0;
-        float scale = record.m_text_height / 1024.0f;
-        if (fine_grid)
-            scale /= 20;
-        if (record.m_has_x_offset)
-            x = record.m_x_offset;
-        if (record.m_has_y_offset)
-            y = record.m_y_offset;
+        const font* fnt = nullptr;
+        bool fine_grid = false;
+        float scale = 0;
+        if (!start_record(record, root_def, x, y, fnt, fine_grid, scale))
+            continue;
 
         for (const glyph& g : record.m_glyphs) {
             // What the glyph covers in its em units, as display_glyph_records draws it.
