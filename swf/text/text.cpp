@@ -243,6 +243,17 @@ bool draw_texture_glyph(const matrix& g_matrix, const glyph& g, const rgba& colo
     return true;
 }
 
+//! The caches of the character's player context that hold outline and
+//! bitmap glyphs' textures; null without them.
+void glyph_caches(character* ch, glyph_texture_cache*& tt_cache, texture_cache*& bitmap_cache)
+{
+    player* owner = ch->get_player();
+    player_context* context = owner ? owner->get_context() : nullptr;
+    tt_cache = context && context->m_glyph_provider ? context->m_glyph_provider->get_texture_cache()
+                                                    : nullptr;
+    bitmap_cache = get_bitmap_glyph_texture_cache(context);
+}
+
 //! Where a record starts: resolves its font (false when it names one the
 //! movie lacks), moves the pen to its offsets and gives its font, whether
 //! the font's glyphs are on the fine grid and the em-to-size scale.
@@ -276,12 +287,9 @@ void display_glyph_records(const matrix* mat, character* ch, array<text_glyph_re
     if (!rh || !ch)
         return;
 
-    player* owner = ch->get_player();
-    player_context* context = owner ? owner->get_context() : nullptr;
-    glyph_texture_cache* tt_cache = context && context->m_glyph_provider
-                                        ? context->m_glyph_provider->get_texture_cache()
-                                        : nullptr;
-    texture_cache* bitmap_cache = get_bitmap_glyph_texture_cache(context);
+    glyph_texture_cache* tt_cache = nullptr;
+    texture_cache* bitmap_cache = nullptr;
+    glyph_caches(ch, tt_cache, bitmap_cache);
     // Outline glyphs share one solid fill, kept between calls so that drawn
     // text allocates nothing.
     static array<fill_style> fill_styles;
@@ -372,12 +380,9 @@ void glyph_records_line_bounds(character* ch, array<text_glyph_record>& records,
     lines->clear();
     if (!ch)
         return;
-    player* owner = ch->get_player();
-    player_context* context = owner ? owner->get_context() : nullptr;
-    glyph_texture_cache* tt_cache = context && context->m_glyph_provider
-                                        ? context->m_glyph_provider->get_texture_cache()
-                                        : nullptr;
-    texture_cache* bitmap_cache = get_bitmap_glyph_texture_cache(context);
+    glyph_texture_cache* tt_cache = nullptr;
+    texture_cache* bitmap_cache = nullptr;
+    glyph_caches(ch, tt_cache, bitmap_cache);
 
     float x = 0;
     float y = 0;
