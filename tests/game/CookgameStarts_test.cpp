@@ -1,13 +1,14 @@
-// Every mini-game of every sample recipe starts from its game menu: cookgame
-// headless with a fresh save folder, the menus' road to the recipe, the
-// game's slot tapped and Go; the game must be initialised, not refused for
-// a resource or setting its recipe lacks. Level_5, locked at first, is
-// opened by the main menu's hidden corner taps.
+// Every mini-game of every sample recipe starts from its game menu. One
+// headless cookgame a case, with a fresh save folder (no language or career
+// saved), walks the menus' road to the game menu of each of its recipes'
+// games in turn, taps the game's slot and Go, and once the game is up leaves
+// it as a player does: the pause button, Quit and Yes, back to the main
+// menu. Each game must be initialised, in turn, and none refused for a
+// resource or setting its recipe lacks. Level_5, locked at first, is opened
+// by the main menu's hidden corner taps.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "tests/support/CookgameRun.h"
@@ -15,12 +16,63 @@
 namespace
 {
 
-//! A level and its recipe (from 1); the last recipe's case also takes any
-//! recipes after it, so that each case stays one recipe's few runs.
-constexpr int RecipesPerCase = 5;
+//! The levels whose recipes' games one cookgame starts.
+struct SCase
+{
+    int FirstLevel, LastLevel;
+};
 
-class CookgameStarts : public test::CookgameRun,
-                       public ::testing::WithParamInterface<std::tuple<int, int>>
+//! A game to start: its level, its recipe (from 1) in the level and its
+//! slot (from 1) in the recipe's game menu.
+struct SGame
+{
+    int Level, Recipe, Slot;
+    std::string RecipeName, Name;
+};
+
+//! Frames from Go until the game's pause button takes a tap: the loading,
+//! the intro and the countdown. Most games share one length.
+long pauseAfterGo(const std::string& game)
+{
+    if (game == "VerticalOrder")
+        return 1320; // the burger's layers fall in first
+    if (game == "Stirring")
+        return 705;
+    return 570;
+}
+
+class StartsRoad : public test::RoadScript
+{
+public:
+    //! From the main menu, shown at the frame, to Go in the game menu of
+    //! the game's recipe, the game chosen; the frame of Go.
+    long toGame(long frame, const SGame& game)
+    {
+        const int level = game.Level;
+        tap(frame, 130, 102); // Career
+        for (int i = 0; i < level - 1; ++i)
+            swipe(frame + 20 + 40 * i, 400, 185, -300);
+        const long levelTap = frame + 20 + 40 * level;
+        tap(levelTap, 240, 110);                              // the level in the middle
+        tap(levelTap + 40, 190, 36 + 48 * (game.Recipe - 1)); // the recipe
+        tap(levelTap + 80, 50 + 76 * (game.Slot - 1), 146);   // its mini-game
+        tap(levelTap + 100, 420, 290);                        // Go
+        return levelTap + 100;
+    }
+
+    //! The game started at `go` left by the pause button, Quit and Yes; a
+    //! frame by which the main menu is back.
+    long quit(long go, const SGame& game)
+    {
+        const long pause = go + pauseAfterGo(game.Name);
+        tap(pause, 448, 32);       // the pause button
+        tap(pause + 15, 240, 152); // Quit
+        tap(pause + 30, 155, 222); // Yes
+        return pause + 230;        // past the menus' loading
+    }
+};
+
+class CookgameStarts : public test::CookgameRun, public ::testing::WithParamInterface<SCase>
 {
 protected:
     static std::string content(const std::string& path)
@@ -32,32 +84,55 @@ protected:
 
 } // namespace
 
-TEST_P(CookgameStarts, EveryGameOfTheLevelsRecipesStarts)
+TEST_P(CookgameStarts, EveryGameOfTheLevelsRecipesStartsInTurn)
 {
-    const int level = std::get<0>(GetParam());
-    const size_t first = size_t(std::get<1>(GetParam()) - 1);
-    const std::vector<std::string> recipes =
-        test::luaList(content("data2/Levels/Level_" + std::to_string(level) + ".L"), "Recipes");
-    ASSERT_FALSE(recipes.empty());
-    const size_t end = first + 1 == RecipesPerCase ? recipes.size() : first + 1;
-    for (size_t r = first; r < recipes.size() && r < end; ++r) {
-        const std::vector<std::string> games = test::luaList(
-            content("data2/RecipeAndMinigameScripts/recipes/" + recipes[r] + ".L"), "Minigames");
-        ASSERT_FALSE(games.empty()) << recipes[r];
-        for (size_t g = 0; g < games.size(); ++g) {
-            // A first start every time: no language or career saved.
-            std::system(("rm -rf " + Dir + "/cookgame").c_str());
-            test::RoadScript s;
-            s.road(level, static_cast<int>(r) + 1, static_cast<int>(g) + 1, level == 5);
-            ASSERT_TRUE(run(COOKGAME_EXE, s, 1260, {}, "COOKGAME_LOG=debug"));
-            EXPECT_NE(output().find("MinigameManager::init() : " + games[g] + "\n"),
-                      std::string::npos)
-                << recipes[r] << " " << games[g] << " never started";
-            EXPECT_EQ(outputLine("refused to start"), "") << recipes[r] << " " << games[g];
+    const SCase& c = GetParam();
+    std::vector<SGame> games;
+    for (int level = c.FirstLevel; level <= c.LastLevel; ++level) {
+        const std::vector<std::string> recipes =
+            test::luaList(content("data2/Levels/Level_" + std::to_string(level) + ".L"), "Recipes");
+        ASSERT_FALSE(recipes.empty()) << level;
+        for (size_t r = 0; r < recipes.size(); ++r) {
+            const std::vector<std::string> names = test::luaList(
+                content("data2/RecipeAndMinigameScripts/recipes/" + recipes[r] + ".L"),
+                "Minigames");
+            ASSERT_FALSE(names.empty()) << recipes[r];
+            for (size_t g = 0; g < names.size(); ++g)
+                games.push_back({level, static_cast<int>(r) + 1, static_cast<int>(g) + 1,
+                                 recipes[r], names[g]});
         }
     }
+
+    StartsRoad s;
+    s.tap(50, 130, 86); // English
+    long menu = 240;
+    if (c.LastLevel >= 5) {
+        s.cornerTaps(menu + 10);
+        menu += 130;
+    }
+    long go = 0;
+    for (size_t i = 0; i < games.size(); ++i) {
+        go = s.toGame(menu + 10, games[i]);
+        if (i + 1 < games.size())
+            menu = s.quit(go, games[i]);
+    }
+    // The last game only has to be initialised.
+    ASSERT_TRUE(run(COOKGAME_EXE, s, go + 80, {}, "COOKGAME_LOG=debug"));
+
+    const std::string out = output();
+    size_t at = 0;
+    for (const SGame& game : games) {
+        const std::string line = "MinigameManager::init() : " + game.Name + "\n";
+        const size_t found = out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << game.RecipeName << " " << game.Name
+                                            << " never started, or not after the game before";
+        at = found + line.size();
+    }
+    EXPECT_EQ(outputLine("refused to start"), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, CookgameStarts,
-                         ::testing::Combine(::testing::Range(1, 6),
-                                            ::testing::Range(1, RecipesPerCase + 1)));
+INSTANTIATE_TEST_SUITE_P(Levels, CookgameStarts, ::testing::Values(SCase{1, 4}, SCase{5, 5}),
+                         [](const ::testing::TestParamInfo<SCase>& info) {
+                             return "Level" + std::to_string(info.param.FirstLevel) + "To" +
+                                    std::to_string(info.param.LastLevel);
+                         });
