@@ -129,7 +129,13 @@ TEST_F(MenuScreen, TheNoticeOfUnreadMessages)
         const size_t before = sentCount();
         menu()->HandleEvent({false, 2, c.X, c.Y});
         EXPECT_EQ(menu()->GetMode(), c.Opens ? VantorStateMenu::WAITING : VantorStateMenu::MAIN);
-        runUntil([&] { return sentCount() > before; });
+        if (c.Opens) {
+            runUntil([&] { return sentCount() > before; });
+        } else {
+            // Two seconds of frames for a request that must not come.
+            for (int frame = 0; frame < 120; ++frame)
+                Main->Update();
+        }
         EXPECT_EQ(sentCount() > before, c.Opens);
         if (c.Opens) {
             EXPECT_EQ(functions().back(), 75);
