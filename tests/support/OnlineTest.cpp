@@ -113,9 +113,10 @@ void OnlineTest::copyContent(const std::string& folder)
 {
     std::error_code code;
     for (const auto& entry : fs::directory_iterator(folder, code)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        writeResource(entry.path().filename().string(),
-                      Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        std::error_code copied;
+        fs::copy_file(entry.path(), ResourceDir + entry.path().filename().string(),
+                      fs::copy_options::overwrite_existing, copied);
+        ASSERT_FALSE(copied) << entry.path() << ": " << copied.message();
     }
     ASSERT_FALSE(code) << "no content in " << folder;
 }
