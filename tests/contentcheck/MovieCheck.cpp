@@ -800,13 +800,12 @@ private:
                         out.count(other.first) || named.count({other.first, field}))
                         continue;
                     for (const SLaidOut& theirs : texts->second[language]) {
-                        const std::vector<swfplayer::rect> their =
-                            onStage(theirs.Lines, other.second.World);
-                        if (std::any_of(their.begin(), their.end(),
-                                        [&](const swfplayer::rect& line) {
-                                            return touches(line, false);
-                                        }) &&
-                            !apart(field, other.first)) {
+                        const bool touching = std::any_of(theirs.Lines.begin(), theirs.Lines.end(),
+                                                          [&](swfplayer::rect line) {
+                                                              other.second.World.transform(&line);
+                                                              return touches(line, false);
+                                                          });
+                        if (touching && !apart(field, other.first)) {
                             out[other.first] = other.first + " (" + theirs.Key + ")";
                             break;
                         }
