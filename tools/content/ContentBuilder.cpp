@@ -207,12 +207,16 @@ bool copyFonts(const fs::path& sources, const fs::path& output, std::string& err
         sources, "fonts.txt",
         [&](const std::vector<std::string>& w, std::string& message) {
             std::string bytes;
-            if (w.size() != 2 || !ManifestReader::plainName(w[0])) {
-                message = "expected: <font name> <font file>";
+            long percent = 100;
+            if (w.size() < 2 || w.size() > 3 || !ManifestReader::plainName(w[0]) ||
+                (w.size() == 3 && !ManifestReader::number(w[2], 50, 400, percent))) {
+                message = "expected: <font name> <font file> [<glyph size 50-400 %>]";
                 return false;
             }
-            return readFile(w[1], bytes, message) && writeFile(output / "fonts" / (w[0] + ".ttf"),
-                                                               bytes.data(), bytes.size(), message);
+            return readFile(w[1], bytes, message) &&
+                   (percent == 100 || ContentBuilder::scaleFont(bytes, percent, message)) &&
+                   writeFile(output / "fonts" / (w[0] + ".ttf"), bytes.data(), bytes.size(),
+                             message);
         },
         error);
 }
@@ -323,6 +327,74 @@ bool ContentBuilder::build(const std::string& sources, const std::string& output
            writeArchives(output, archives, error) &&
            online::OnlineContent::build(sources, output, error) &&
            promo::PromoContent::build(sources, output, error);
+}
+
+namespace
+{
+
+uint32_t bigEndian(const std::string& bytes, size_t at, size_t size)
+{
+    uint32_t value = 0;
+    for (size_t i = 0; i < size; ++i)
+        value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
+    return value;
+}
+
+void putBigEndian(std::string& bytes, size_t at, size_t size, uint32_t value)
+{
+    for (size_t i = size; i-- > 0; value >>= 8)
+        bytes[at + i] = static_cast<char>(value & 0xFF);
+}
+
+//! The sum of the big-endian 32-bit words of the bytes, the last padded with zeros.
+uint32_t tableSum(const std::string& bytes, size_t at, size_t length)
+{
+    uint32_t sum = 0;
+    for (size_t i = 0; i < length; i += 4) {
+        uint32_t word = 0;
+        for (size_t k = 0; k < 4; ++k)
+            word = word << 8 | (i + k < length ? static_cast<uint8_t>(bytes[at + i + k]) : 0u);
+        sum += word;
+    }
+    return sum;
+}
+
+} // namespace
+
+bool ContentBuilder::scaleFont(std::string& font, long percent, std::string& error)
+{
+    // The offset table: version, table count, then 16-byte records of tag,
+    // checksum, offset and length.
+    const size_t size = font.size();
+    if (size < 12 || bigEndian(font, 0, 4) != 0x00010000) {
+        error = "not a TrueType font";
+        return false;
+    }
+    const size_t tables = bigEndian(font, 4, 2);
+    size_t record = 0;
+    for (size_t i = 0; i < tables && 12 + 16 * (i + 1) <= size; ++i)
+        if (font.compare(12 + 16 * i, 4, "head") == 0)
+            record = 12 + 16 * i;
+    const size_t head = record ? bigEndian(font, record + 8, 4) : 0;
+    const size_t length = record ? bigEndian(font, record + 12, 4) : 0;
+    if (!record || length < 54 || head > size || size - head < length) {
+        error = "the font has no whole head table";
+        return false;
+    }
+    const long em = static_cast<long>(bigEndian(font, head + 18, 2));
+    const long scaled = (em * 100 + percent / 2) / percent;
+    if (scaled < 16 || scaled > 16384) {
+        error = "an em of " + std::to_string(em) + " units cannot be scaled by " +
+                std::to_string(percent) + " %";
+        return false;
+    }
+    putBigEndian(font, head + 18, 2, static_cast<uint32_t>(scaled));
+    // The head's checksum is taken with its adjustment at zero; the
+    // adjustment then makes the whole font sum to 0xB1B0AFBA.
+    putBigEndian(font, head + 8, 4, 0);
+    putBigEndian(font, record + 4, 4, tableSum(font, head, length));
+    putBigEndian(font, head + 8, 4, 0xB1B0AFBAu - tableSum(font, 0, size));
+    return true;
 }
 
 std::vector<uint8_t> ContentBuilder::tone(int frequency, int milliseconds, int sampleRate)

@@ -18,7 +18,9 @@ namespace tools::content
 //!   data2/sounds/<n>.snd      tones listed in sounds.txt
 //!   fonts/<n>.ttf             fonts copied as fonts.txt lists them, where the
 //!                             font hook's "./fonts/<n>.ttf" leads from the
-//!                             application directory
+//!                             application directory, a TrueType font's
+//!                             glyphs drawn larger for their size where the
+//!                             list gives a percentage
 //!   data.pak, data3.pak       archives of the textures in textures.txt, of
 //!                             the pictures painted by pictures.txt and of
 //!                             every other movie image (data3.pak, under
@@ -38,6 +40,12 @@ public:
     //! False with a message (the source file and line where there is one)
     //! when a source is missing or malformed or a file cannot be written.
     static bool build(const std::string& sources, const std::string& output, std::string& error);
+
+    //! The TrueType font with its glyphs drawn at the percentage of their
+    //! size: its em made smaller by that much, every outline and metric kept,
+    //! the head table's checksums made anew. False, with the reason, for what
+    //! is no TrueType font or an em that would fall outside 16-16384 units.
+    static bool scaleFont(std::string& font, long percent, std::string& error);
 
     //! A mono 16-bit little-endian PCM wave of a sine tone that fades out.
     static std::vector<uint8_t> tone(int frequency, int milliseconds, int sampleRate = 22050);

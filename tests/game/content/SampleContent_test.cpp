@@ -532,31 +532,43 @@ TEST_F(SampleContentTest, FontsLieWhereTheFontHookLeads)
     }
 }
 
-// Numbers ("50", "00:30") in Japanese come in proportional digits as wide for
-// their size as the other languages' DejaVu ones, not in half-width forms.
-TEST_F(SampleContentTest, JapaneseDigitsAreAsWideForTheirSizeAsTheOtherLanguages)
+// Japanese is laid out at 0.8 of a field's size, in its own font. Drawn so,
+// its numbers ("50", "00:30") come in proportional digits as wide and as tall
+// as the other languages' DejaVu ones, not in half-width forms, and its
+// characters stand at least as tall as their capitals.
+TEST_F(SampleContentTest, JapaneseIsDrawnAsLargeAsTheOtherLanguages)
 {
     FT_Library library = nullptr;
     ASSERT_EQ(FT_Init_FreeType(&library), 0);
-    // The advance of a character at 100 pixels.
-    const auto advance = [&](const std::vector<uint8_t>& font, FT_ULong code) {
+    struct SGlyph
+    {
+        long Advance, Height;
+    };
+    // A character's advance and inked height, in pixels, at the size.
+    const auto glyph = [&](const std::vector<uint8_t>& font, FT_ULong code, int pixels) {
         FT_Face face = nullptr;
-        long width = 0;
+        SGlyph g{0, 0};
         if (!FT_New_Memory_Face(library, font.data(), static_cast<FT_Long>(font.size()), 0,
                                 &face) &&
-            !FT_Set_Pixel_Sizes(face, 0, 100) && !FT_Load_Char(face, code, FT_LOAD_NO_BITMAP))
-            width = face->glyph->metrics.horiAdvance / 64;
+            !FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) &&
+            !FT_Load_Char(face, code, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING))
+            g = {face->glyph->metrics.horiAdvance / 64, face->glyph->metrics.height / 64};
         if (face)
             FT_Done_Face(face);
-        return width;
+        return g;
     };
     const std::vector<uint8_t> latin = readContent("fonts/DejaVuSans.ttf");
     const std::vector<uint8_t> japanese = readContent("fonts/test_jap.ttf");
     for (FT_ULong digit : {'0', '5'}) {
         SCOPED_TRACE(static_cast<char>(digit));
-        const long own = advance(latin, digit);
-        EXPECT_NEAR(advance(japanese, digit), own, own / 10);
+        const SGlyph own = glyph(latin, digit, 100);
+        const SGlyph drawn = glyph(japanese, digit, 80);
+        EXPECT_NEAR(drawn.Advance, own.Advance, own.Advance / 10);
+        EXPECT_NEAR(drawn.Height, own.Height, own.Height / 10);
     }
+    const long capital = glyph(latin, 'E', 100).Height;
+    for (FT_ULong code : {0x8A9Eu /* 語 */, 0x30EAu /* リ */})
+        EXPECT_GE(glyph(japanese, code, 80).Height, capital) << std::hex << code;
     FT_Done_FreeType(library);
 }
 

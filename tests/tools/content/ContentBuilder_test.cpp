@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -100,6 +101,9 @@ TEST_F(ContentBuilderTest, AMissingOrMalformedSourceFailsNamingIt)
         {"movies/sp.menu", "menu Splash\nbutton\n", "sp.menu:2: \"button\" takes 8 to 10 words"},
         {"sounds.txt", "m_title 5 100\n", "sounds.txt:1: expected: <name>"},
         {"fonts.txt", "Sans /no/such/font.ttf\n", "fonts.txt:1: cannot read /no/such/font.ttf"},
+        {"fonts.txt", "Sans font.ttf 20\n", "fonts.txt:1: expected: <font name> <font file>"},
+        // "@" stands for the folder's own font.ttf.
+        {"fonts.txt", "Sans @ 125\n", "fonts.txt:1: not a TrueType font"},
         {"textures.txt", "data.pak ../up.tga 2 2 0 0 0\n", "textures.txt:1: expected: data.pak"},
         {"textures.txt", "other.pak a.tga 2 2 0 0 0\n", "textures.txt:1: expected: data.pak"},
         {"pictures.txt", "rect 0 0 1 1 0 0 0\n", "pictures.txt:1: \"rect\" before any \"picture\""},
@@ -114,7 +118,10 @@ TEST_F(ContentBuilderTest, AMissingOrMalformedSourceFailsNamingIt)
         // A fresh folder for each case.
         TearDown();
         SetUp();
-        write(c.File, c.Text);
+        std::string text = c.Text;
+        if (const size_t at = text.find('@'); at != std::string::npos)
+            text.replace(at, 1, (Sources / "font.ttf").string());
+        write(c.File, text);
         std::string error;
         EXPECT_FALSE(build(error)) << c.File;
         EXPECT_NE(error.find(c.Error), std::string::npos) << error;
@@ -122,6 +129,67 @@ TEST_F(ContentBuilderTest, AMissingOrMalformedSourceFailsNamingIt)
     std::string error;
     EXPECT_FALSE(ContentBuilder::build((Dir / "none").string(), Output.string(), error));
     EXPECT_NE(error.find("none"), std::string::npos) << error;
+}
+
+namespace
+{
+
+uint32_t word(const std::string& bytes, size_t at, size_t size = 4)
+{
+    uint32_t value = 0;
+    for (size_t i = 0; i < size; ++i)
+        value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
+    return value;
+}
+
+//! A TrueType offset table with a "cmap" record and a 54-byte "head" table of
+//! the em, cut to the length.
+std::string trueType(uint16_t em, size_t length = 0)
+{
+    std::string font("\0\1\0\0\0\2\0\0\0\0\0\0", 12);
+    font += std::string("cmap\0\0\0\0\0\0\0\x2C\0\0\0\0", 16);
+    font += std::string("head\0\0\0\0\0\0\0\x2C\0\0\0\x36", 16);
+    std::string head(54, '\0');
+    head[12] = '\x5F', head[13] = '\x0F', head[14] = '\x3C', head[15] = '\xF5';
+    head[18] = static_cast<char>(em >> 8), head[19] = static_cast<char>(em & 0xFF);
+    font += head;
+    return length ? font.substr(0, length) : font;
+}
+
+} // namespace
+
+TEST(ContentBuilderFormats, AScaledFontDrawsItsGlyphsLargerAndKeepsItsChecksums)
+{
+    std::string font = trueType(1000);
+    std::string error;
+    ASSERT_TRUE(ContentBuilder::scaleFont(font, 125, error)) << error;
+    EXPECT_EQ(word(font, 44 + 18, 2), 800u);
+    // The head's record sums its table with the adjustment at zero; the
+    // whole font then sums to the magic number.
+    std::string zeroed = font;
+    zeroed.replace(44 + 8, 4, std::string(4, '\0'));
+    uint32_t head = 0, all = 0;
+    for (size_t i = 0; i < 56; i += 4)
+        head += i + 4 <= 54 ? word(zeroed, 44 + i) : word(zeroed, 44 + i, 2) << 16;
+    EXPECT_EQ(word(font, 32), head);
+    for (size_t i = 0; i < font.size(); i += 4)
+        all += i + 4 <= font.size() ? word(font, i) : word(font, i, 2) << 16;
+    EXPECT_EQ(all, 0xB1B0AFBAu);
+
+    struct SCase
+    {
+        std::string Font;
+        long Percent;
+        const char* Error;
+    } cases[] = {
+        {"OTTO and more bytes", 125, "not a TrueType font"},
+        {trueType(1000, 60), 125, "no whole head table"},
+        {trueType(16), 200, "an em of 16 units cannot be scaled by 200 %"},
+    };
+    for (SCase& c : cases) {
+        EXPECT_FALSE(ContentBuilder::scaleFont(c.Font, c.Percent, error)) << c.Error;
+        EXPECT_NE(error.find(c.Error), std::string::npos) << error;
+    }
 }
 
 TEST(ContentBuilderFormats, ToneIsAMonoSixteenBitWaveOfTheLength)
