@@ -44,6 +44,11 @@ void GL_APIENTRY clear(GLbitfield mask)
 
 } // namespace
 
+bool viewDrawsLeftOut()
+{
+    return Saved.On && drawingToView();
+}
+
 void skipViewDraws(unsigned viewFramebuffer, bool skip)
 {
     if (skip == Saved.On)

@@ -10,6 +10,7 @@
 #include "engine/video/IVideoDriver.h"
 #include "engine/video/gles/CCommonGLDriver.h"
 #include "platform/gl/GLDispatch.h"
+#include "platform/gl/UnseenFrames.h"
 #include "swf/base/membuf.h"
 #include "swf/base/rect.h"
 #include "swf/base/swf_memory.h"
@@ -232,6 +233,7 @@ void render_handler_virirore::begin_display(rgba background_color, int vx, int v
     m_driver->setOption(video::EVDO_DYNAMIC_BATCHING, false);
     m_driver->clearBuffers(2);
 
+    m_unseen = platform::viewDrawsLeftOut();
     m_mask_level = 0;
     m_mask_depth = 0;
     for (int i = 0; i < m_mask_triangles.size(); ++i)
@@ -336,6 +338,7 @@ void render_handler_virirore::set_blend_mode(blend_mode::id mode)
 void render_handler_virirore::set_target(bitmap_info* target)
 {
     m_driver->setRenderTarget(target ? target->get_texture() : nullptr, 3);
+    m_unseen = platform::viewDrawsLeftOut();
 }
 
 void render_handler_virirore::clear_frame_buffer()
@@ -456,7 +459,7 @@ void render_handler_virirore::queue(core::vector3d<float>* positions, float* tex
 void render_handler_virirore::draw_triangles(const void* coords, int n,
                                              scene::E_PRIMITIVE_TYPE type)
 {
-    if (m_empty_frame || !coords || n <= 0)
+    if (!drawing() || !coords || n <= 0)
         return;
     const float* xy = static_cast<const float*>(coords);
     ensure_buffer_capacity(n + 2);
@@ -485,7 +488,7 @@ void render_handler_virirore::draw_triangle_list(const void* coords, int vertex_
 
 void render_handler_virirore::draw_line_strip(const void* coords, int n)
 {
-    if (m_empty_frame || !coords || n < 2)
+    if (!drawing() || !coords || n < 2)
         return;
     m_batch.flush();
     const float(&m)[2][3] = m_current_matrix.m;
@@ -537,7 +540,7 @@ void render_handler_virirore::draw_line_strip(const void* coords, int n)
 void render_handler_virirore::draw_bitmap(const matrix& m, bitmap_info* bi, const rect& coords,
                                           const rect& uv, rgba color)
 {
-    if (color.a == 0 || m_empty_frame || !bi)
+    if (color.a == 0 || !drawing() || !bi)
         return;
     bi->layout();
     video::ITexture* texture = bi->get_texture();
@@ -601,7 +604,7 @@ void render_handler_virirore::set_render_cache(render_cache* cache)
 
 void render_handler_virirore::draw(render_cache* cache)
 {
-    if (!cache || m_empty_frame)
+    if (!cache || !drawing())
         return;
     for (const render_cache::batch& b : cache->m_batches) {
         if (b.m_count <= 0 || b.m_first < 0 || b.m_first + b.m_count > cache->m_positions.size() ||

@@ -148,6 +148,10 @@ private:
     float m_frame_height = 0;
     // The movie rectangle of the display is empty: nothing is drawn.
     bool m_empty_frame = false;
+    // The display goes to the view in a frame nobody sees (a headless run's
+    // unseen frames): only what the render cache records is prepared.
+    bool m_unseen = false;
+    bool drawing() const { return !m_empty_frame && (!m_unseen || m_render_cache); }
     matrix m_current_matrix;
     cxform m_current_cxform;
     int m_mask_level = 0;

@@ -41,7 +41,7 @@ protected:
 
 // The view keeps its last drawn picture while frames go unseen; another
 // framebuffer is drawn into all the same, and turning it off gives back
-// the table's own entries.
+// the table's own entries. Renderers are told which draws are left out.
 TEST_F(UnseenFrames, LeaveOutOnlyTheViewsDrawsAndClears)
 {
     const auto drawArrays = gl.glDrawArrays;
@@ -50,7 +50,9 @@ TEST_F(UnseenFrames, LeaveOutOnlyTheViewsDrawsAndClears)
     const unsigned view = sharedView()->framebuffer();
     blackView();
 
+    EXPECT_FALSE(platform::viewDrawsLeftOut());
     platform::skipViewDraws(view, true);
+    EXPECT_TRUE(platform::viewDrawsLeftOut());
     paint();
     EXPECT_EQ(readPixel(160, 240), (SPixel{0, 0, 0, 255}));
 
@@ -58,6 +60,7 @@ TEST_F(UnseenFrames, LeaveOutOnlyTheViewsDrawsAndClears)
     ASSERT_TRUE(other.create(16, 16, false));
     gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, other.framebuffer());
     gl.glViewport(0, 0, 16, 16);
+    EXPECT_FALSE(platform::viewDrawsLeftOut());
     paint();
     EXPECT_EQ(readPixel(8, Height - 1 - 8), (SPixel{0, 0, 255, 255}));
     gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, view);
@@ -65,6 +68,7 @@ TEST_F(UnseenFrames, LeaveOutOnlyTheViewsDrawsAndClears)
     other.destroy();
 
     platform::skipViewDraws(view, false);
+    EXPECT_FALSE(platform::viewDrawsLeftOut());
     EXPECT_EQ(gl.glDrawArrays, drawArrays);
     EXPECT_EQ(gl.glDrawElements, drawElements);
     EXPECT_EQ(gl.glClear, clear);

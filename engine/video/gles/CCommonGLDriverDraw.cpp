@@ -7,6 +7,7 @@
 #include "engine/video/ICompileCollector.h"
 #include "engine/video/IMaterialRenderer.h"
 #include "engine/video/gles/CCommonGLDriver.h"
+#include "platform/gl/UnseenFrames.h"
 
 namespace viz
 {
@@ -316,6 +317,8 @@ void CCommonGLDriver::drawVertexPrimitiveList(const void* vertices, const void* 
     const bool points = pType == scene::EPT_POINTS || pType == scene::EPT_POINT_SPRITES;
     // Without an index list GL would read indices from address 0.
     if (!points && !indexList && !BoundElementArrayBuffer)
+        return;
+    if (platform::viewDrawsLeftOut())
         return;
 
     applyMatricesChanges(ForceStateReset);
