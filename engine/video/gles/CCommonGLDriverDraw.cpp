@@ -2,10 +2,10 @@
 
 #include "engine/ProcessBuffer.h"
 #include "engine/os.h"
-#include "engine/video/gles/CBatchBuffer.h"
 #include "engine/scene/IMeshBuffer.h"
 #include "engine/video/ICompileCollector.h"
 #include "engine/video/IMaterialRenderer.h"
+#include "engine/video/gles/CBatchBuffer.h"
 #include "engine/video/gles/CCommonGLDriver.h"
 #include "platform/gl/UnseenFrames.h"
 
