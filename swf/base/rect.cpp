@@ -1,5 +1,7 @@
 #include "swf/base/rect.h"
 
+#include <cmath>
+
 #include "swf/base/stream.h"
 
 namespace swfplayer
@@ -32,6 +34,14 @@ void rect::set_lerp(const rect& a, const rect& b, float t)
     x_max = a.x_max + t * (b.x_max - a.x_max);
     y_min = a.y_min + t * (b.y_min - a.y_min);
     y_max = a.y_max + t * (b.y_max - a.y_max);
+}
+
+void rect::expand_to_rect(const rect& r)
+{
+    x_min = std::fmin(x_min, r.x_min);
+    x_max = std::fmax(x_max, r.x_max);
+    y_min = std::fmin(y_min, r.y_min);
+    y_max = std::fmax(y_max, r.y_max);
 }
 
 } // namespace swfplayer

@@ -13,6 +13,8 @@ struct rect
     void twips_to_pixels();
     //! Each coordinate a + t * (b - a).
     void set_lerp(const rect& a, const rect& b, float t);
+    //! Grows to cover r as well.
+    void expand_to_rect(const rect& r);
 
     float x_min = 0;
     float x_max = 0;

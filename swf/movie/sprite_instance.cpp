@@ -729,10 +729,7 @@ void sprite_instance::get_bound(rect* bound)
         if (!(child.x_max - child.x_min > 0) || !(child.y_max - child.y_min > 0))
             continue;
         get_matrix().transform(&child);
-        bound->x_min = std::fmin(bound->x_min, child.x_min);
-        bound->x_max = std::fmax(bound->x_max, child.x_max);
-        bound->y_min = std::fmin(bound->y_min, child.y_min);
-        bound->y_max = std::fmax(bound->y_max, child.y_max);
+        bound->expand_to_rect(child);
     }
 }
 

@@ -1,7 +1,5 @@
 #include "swf/text/text.h"
 
-#include <cmath>
-
 #include "swf/base/cxform.h"
 #include "swf/base/log.h"
 #include "swf/base/stream.h"
@@ -429,10 +427,10 @@ void glyph_records_line_bounds(character* ch, array<text_glyph_record>& records,
                     drawn.y_min = drawn.y_max = 60;
                     covers = true;
                 }
-                drawn.x_min = std::fmin(drawn.x_min, 0.0f);
-                drawn.x_max = std::fmax(drawn.x_max, underline_x);
-                drawn.y_min = std::fmin(drawn.y_min, 60.0f);
-                drawn.y_max = std::fmax(drawn.y_max, 60.0f);
+                rect underline;
+                underline.x_max = underline_x;
+                underline.y_min = underline.y_max = 60;
+                drawn.expand_to_rect(underline);
             }
             if (covers) {
                 rect at;
@@ -445,11 +443,7 @@ void glyph_records_line_bounds(character* ch, array<text_glyph_record>& records,
                     line_y = y;
                     open = true;
                 } else {
-                    rect& line = lines->back();
-                    line.x_min = std::fmin(line.x_min, at.x_min);
-                    line.x_max = std::fmax(line.x_max, at.x_max);
-                    line.y_min = std::fmin(line.y_min, at.y_min);
-                    line.y_max = std::fmax(line.y_max, at.y_max);
+                    lines->back().expand_to_rect(at);
                 }
             }
             x += g.m_advance;

@@ -376,10 +376,7 @@ void grow(swfplayer::rect& area, bool& any, const swfplayer::rect& part)
         any = true;
         return;
     }
-    area.x_min = std::min(area.x_min, part.x_min);
-    area.x_max = std::max(area.x_max, part.x_max);
-    area.y_min = std::min(area.y_min, part.y_min);
-    area.y_max = std::max(area.y_max, part.y_max);
+    area.expand_to_rect(part);
 }
 
 //! The stage area the character's shown pictures and shapes cover.
