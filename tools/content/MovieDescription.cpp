@@ -277,6 +277,26 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
             out.Fields.push_back(f);
             return true;
         }
+        if (what == "outline") {
+            long width;
+            swf::Rgba c;
+            if (!wordCount(w, 6, 6, message) || !color(w, 2, c, message))
+                return false;
+            if (!ManifestReader::number(w[5], 1, 8, width)) {
+                message = "outline width outside 1-8 pixels";
+                return false;
+            }
+            for (swf::MenuBuilder::Field& f : out.Fields) {
+                const std::string name = f.Name.empty() ? "LC_" + f.Sheet + "_" + f.Key : f.Name;
+                if ((f.Clip.empty() ? name : f.Clip + "." + name) == w[1]) {
+                    f.OutlineColor = c;
+                    f.OutlineWidth = static_cast<uint8_t>(width);
+                    return true;
+                }
+            }
+            message = "no field \"" + w[1] + "\" before";
+            return false;
+        }
         if (what == "clip") {
             long x, y;
             if (!wordCount(w, 4, 5, message) || !plain(w[1], message) || !room(out.Clips, message))

@@ -361,6 +361,18 @@ uint16_t defineButton(MovieWriter& movie, const Rect& local, const Rgba& color, 
     return movie.defineSprite(sprite);
 }
 
+//! A filter list of one glow: opaque, as wide as the outline and at full
+//! strength, so it reads as a solid edge around the glyphs.
+std::vector<uint8_t> outline(const Rgba& color, uint8_t width)
+{
+    BitWriter out;
+    out.u8(1).u8(2).u8(color.R).u8(color.G).u8(color.B).u8(255);
+    out.u32(uint32_t(width) << 16).u32(uint32_t(width) << 16);
+    out.u16(10 << 8); // strength 10.0
+    out.u8(0x20 | 1); // composite source, one pass
+    return out.data();
+}
+
 } // namespace
 
 std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
@@ -438,9 +450,14 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
             // a shorter one centres its line.
             text.Multiline = text.WordWrap = f.Bounds.YMax - f.Bounds.YMin >= 2 * f.Height;
             const auto at = place(f.Clip, EK_FIELD, i);
-            at.first->place(movie.defineEditText(text), at.second,
-                            Matrix::translate(f.Bounds.XMin, f.Bounds.YMin),
-                            f.Name.empty() ? "LC_" + f.Sheet + "_" + f.Key : f.Name);
+            PlaceObject field;
+            field.Depth = at.second;
+            field.CharacterId = movie.defineEditText(text);
+            field.Transform = Matrix::translate(f.Bounds.XMin, f.Bounds.YMin);
+            field.Name = f.Name.empty() ? "LC_" + f.Sheet + "_" + f.Key : f.Name;
+            if (f.OutlineWidth > 0)
+                field.Filters = outline(f.OutlineColor, f.OutlineWidth);
+            at.first->place(field);
         }
     }
 

@@ -66,6 +66,10 @@ public:
         std::string Name = {};
         //! The sub-clip holding it; empty for the top clip.
         std::string Clip = {};
+        //! Pixels of an outline in OutlineColor around the text (a glow
+        //! filter), so it reads over any ground; 0 for none.
+        uint8_t OutlineWidth = 0;
+        Rgba OutlineColor = {};
     };
     //! A button copied by a function of the top clip, once per call: copy n
     //! (from 1) is named Pattern with n in place of its "%", lies Step

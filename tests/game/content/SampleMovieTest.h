@@ -54,6 +54,7 @@ protected:
         DavevuVA::InitializationParameters params;
         params.videoDriver = Driver;
         params.textureLoader = recordTexture;
+        params.glyphCacheWidth = params.glyphCacheHeight = GlyphCacheSize;
         DavevuVA::Initialize(params);
         Files.emplace();
         Files->useFont("fonts/DejaVuSans.ttf", readContent("fonts/DejaVuSans.ttf"));
@@ -88,6 +89,9 @@ protected:
         return names;
     }
 
+    //! The side of the TrueType glyph cache, set before SetUp; 0 draws each
+    //! glyph from a picture of its own (the game's menus use 512).
+    int GlyphCacheSize = 0;
     std::optional<MovieFiles> Files;
     CommandListener Listener;
     std::unique_ptr<DavevuVA> Menu;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "swf/movie/effect.h"
 #include "swf/movie/movie_def_impl.h"
 #include "swf/movie/player.h"
 #include "swf/movie/sprite_instance.h"
@@ -285,6 +286,9 @@ TEST(MovieDescription, RefusesMalformedDescriptionsNamingTheLine)
          "m.menu:3: badge takes <clip>.<field>, then kinds and their clips"},
         {"menu M\nclip P 0 0\nbadge b 30 P.T GREAT G\n", "m.menu:3: no clip \"G\" before"},
         {"menu M\nplace setBar Bar bar\n", "m.menu:2: no clip \"Bar\" before"},
+        {"menu M\noutline T 0 0 0 2\n", "m.menu:2: no field \"T\" before"},
+        {"menu M\ntextfield T 0 0 9 9 8\noutline T 0 0 0 9\n",
+         "m.menu:3: outline width outside 1-8 pixels"},
         {"menu M\nfront f add 200 go\n", "m.menu:2: no list \"add\" before"},
         {"menu M\nclip I 0 0\nlist add I b% 0 0 9 9 0 0 0 9 0 Go\nfront f add 480 go\n",
          "m.menu:4: front takes an x of 0 to 479"},
@@ -906,4 +910,39 @@ TEST(MovieDescription, FieldsTwoLinesTallAreMultiline)
         EXPECT_EQ(flag.to_bool(), multiline) << name;
         EXPECT_EQ(wrap.to_bool(), multiline) << name;
     }
+}
+
+TEST(MovieDescription, AnOutlinedFieldIsPlacedWithAnOpaqueGlowOfItsColourAndWidth)
+{
+    SMovieDescription movie;
+    std::string error;
+    ASSERT_TRUE(SMovieDescription::parse("menu Page\n"
+                                         "clip Word 0 0\n"
+                                         "textfield Word.Text 0 0 200 50 36 \"a\"\n"
+                                         "outline Word.Text 20 30 40 3\n"
+                                         "field MENU PLAIN 0 60 200 28 14 \"b\"\n",
+                                         "p.menu", movie, error))
+        << error;
+    test::MovieRunner runner;
+    runner.play(movie.builder().bytes());
+    runner.step();
+    swfplayer::as_value page, word, text, plain;
+    ASSERT_TRUE(runner.Movie->get_root_movie()->get_member("Page", &page));
+    ASSERT_NE(page.to_object(), nullptr);
+    ASSERT_TRUE(page.to_object()->get_member("Word", &word));
+    ASSERT_NE(word.to_object(), nullptr);
+    ASSERT_TRUE(word.to_object()->get_member("Text", &text));
+    ASSERT_TRUE(page.to_object()->get_member("LC_MENU_PLAIN", &plain));
+    auto* outlined = dynamic_cast<swfplayer::character*>(text.to_object());
+    auto* bare = dynamic_cast<swfplayer::character*>(plain.to_object());
+    ASSERT_NE(outlined, nullptr);
+    ASSERT_NE(bare, nullptr);
+    ASSERT_EQ(outlined->get_effect().m_filters.size(), 1);
+    const swfplayer::filter& glow = outlined->get_effect().m_filters[0];
+    EXPECT_EQ(glow.m_id, swfplayer::filter::GLOW);
+    EXPECT_EQ(glow.m_color, 0xff141e28u);
+    EXPECT_EQ(glow.m_blur_x, 3.f);
+    EXPECT_EQ(glow.m_blur_y, 3.f);
+    EXPECT_EQ(glow.m_glow_level, 10);
+    EXPECT_EQ(bare->get_effect().m_filters.size(), 0);
 }

@@ -1,0 +1,181 @@
+// The HUD as a player reads it over the kitchens: the countdown's words in
+// every language and the feedback badges, drawn by the menu layer with the
+// game's glyph cache over grounds of the kitchens' own colours.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/gl/GLDispatch.h"
+#include "swf/menufx/DavevuVA.h"
+#include "swf/script/as_value.h"
+#include "tests/game/content/SampleMovieTest.h"
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+struct SGround
+{
+    int R, G, B;
+};
+
+std::vector<std::string> lines(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+//! The six languages' texts of a key of content/strings/game.txt.
+std::vector<std::string> gameTexts(const std::string& key)
+{
+    for (const std::string& line : lines(VIZ_SOURCE_DIR "/content/strings/game.txt")) {
+        if (line.compare(0, key.size() + 1, key + "\t") != 0)
+            continue;
+        std::vector<std::string> columns;
+        std::stringstream in(line.substr(key.size() + 1));
+        for (std::string text; std::getline(in, text, '\t');)
+            columns.push_back(text);
+        return columns;
+    }
+    return {};
+}
+
+//! Every colour the kitchens are painted with: the colour lines of their
+//! scene sources and parts, and their plain textures.
+std::vector<SGround> kitchenColours()
+{
+    std::vector<SGround> out;
+    const auto add = [&out](int r, int g, int b) {
+        const auto same = [&](const SGround& c) { return c.R == r && c.G == g && c.B == b; };
+        if (std::none_of(out.begin(), out.end(), same))
+            out.push_back({r, g, b});
+    };
+    const std::string scenes = VIZ_SOURCE_DIR "/content/scenes/";
+    std::vector<std::string> sources;
+    for (const char* folder : {"Kitchen", "Parts"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(scenes + folder))
+            if (entry.is_regular_file())
+                sources.push_back(entry.path().string());
+    }
+    for (const std::string& source : sources) {
+        for (const std::string& line : lines(source)) {
+            std::stringstream in(line);
+            std::string word, name;
+            int r, g, b;
+            if (in >> word >> name >> r >> g >> b && word == "colour")
+                add(r, g, b);
+        }
+    }
+    for (const std::string& line : lines(VIZ_SOURCE_DIR "/content/textures.txt")) {
+        std::stringstream in(line);
+        std::string archive, path;
+        int w, h, r, g, b;
+        if (in >> archive >> path >> w >> h >> r >> g >> b &&
+            path.rfind("data/gfx/3d/Kitchen/", 0) == 0)
+            add(r, g, b);
+    }
+    return out;
+}
+
+double luminance(int r, int g, int b)
+{
+    const auto linear = [](int c) {
+        const double v = c / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+//! The contrast ratio of two colours, 1 (the same) to 21 (black and white).
+double contrast(const test::SPixel& p, const SGround& c)
+{
+    const double a = luminance(p.R, p.G, p.B), b = luminance(c.R, c.G, c.B);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+class HudOverKitchens : public test::SampleMovieTest
+{
+protected:
+    HudOverKitchens() { GlyphCacheSize = 512; }
+
+    //! The movie drawn alone over the ground, turned a quarter as the game
+    //! shows it; its 480 x 320 pixels row by row.
+    std::vector<test::SPixel> drawnOver(const SGround& ground)
+    {
+        Driver->setOrthoOrientation(viz::video::EOO_270);
+        Menu->SetViewport(0, 0, 320, 480);
+        platform::gl.glClearColor(ground.R / 255.f, ground.G / 255.f, ground.B / 255.f, 1);
+        platform::gl.glClear(GL_COLOR_BUFFER_BIT);
+        Menu->Render();
+        std::vector<uint8_t> all(size_t(Width) * Height * 4);
+        platform::gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        platform::gl.glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, all.data());
+        std::vector<test::SPixel> movie(480 * 320);
+        for (int y = 0; y < 320; ++y) {
+            for (int x = 0; x < 480; ++x) {
+                const uint8_t* p = &all[(size_t(Height - 1 - x) * Width + size_t(319 - y)) * 4];
+                movie[size_t(y) * 480 + size_t(x)] = {p[0], p[1], p[2], p[3]};
+            }
+        }
+        return movie;
+    }
+};
+
+} // namespace
+
+TEST_F(HudOverKitchens, EveryCountdownWordIsOutlinedInEveryLanguage)
+{
+    const char* const languages[] = {"English", "Japanese", "German",
+                                     "French",  "Italian",  "Spanish"};
+    const struct
+    {
+        const char *Word, *Key;
+    } words[] = {
+        {"Three", "COUNT_THREE"}, {"Two", "COUNT_TWO"}, {"One", "COUNT_ONE"}, {"Go", "COUNT_GO"}};
+    for (int language = 0; language < 6; ++language) {
+        // Japanese has a font of its own, laid out at 0.8 of the size.
+        const char* font = language == 1 ? "fonts/test_jap.ttf" : "fonts/DejaVuSans.ttf";
+        Files->useFont(font, test::readContent(font));
+        DavevuVA::ClearFonts(nullptr);
+        DavevuVA& movie = load("Countdown.S", "InGameMenu");
+        movie.SetTextHeightFactor(language == 1 ? 0.8f : 1.f);
+        for (const auto& w : words) {
+            const std::vector<std::string> texts = gameTexts(w.Key);
+            ASSERT_EQ(texts.size(), 6u) << w.Key;
+            const std::string text = texts[size_t(language)];
+            SCOPED_TRACE(std::string(languages[language]) + " " + text);
+            const std::string path = std::string("Word") + w.Word + ".LC_GAME_" + w.Key;
+            swfplayer::character* field = movie.Find(path.c_str());
+            ASSERT_NE(field, nullptr) << path;
+            movie.SetText(field, text.c_str(), false);
+            const swfplayer::as_value which(w.Word);
+            ASSERT_TRUE(movie.InvokeASCallback("count", "playCountDown", &which, 1));
+            movie.Update(0, false);
+            // The white word over the dark floor, its dark outline over the
+            // white worktop: each as much as the word's own strokes.
+            const std::vector<test::SPixel> overDark = drawnOver({0, 0, 0});
+            const std::vector<test::SPixel> overWhite = drawnOver({255, 255, 255});
+            int light = 0, dark = 0;
+            for (int y = 110; y < 200; ++y) {
+                for (int x = 150; x < 420; ++x) {
+                    const test::SPixel& d = overDark[size_t(y) * 480 + size_t(x)];
+                    const test::SPixel& l = overWhite[size_t(y) * 480 + size_t(x)];
+                    light += d.R > 200 && d.G > 200 && d.B > 200;
+                    dark += l.R < 80 && l.G < 80 && l.B < 80;
+                }
+            }
+            EXPECT_GT(light, 100);
+            EXPECT_GE(dark, light) << "white on white";
+        }
+    }
+}
