@@ -179,3 +179,63 @@ TEST_F(HudOverKitchens, EveryCountdownWordIsOutlinedInEveryLanguage)
         }
     }
 }
+
+TEST_F(HudOverKitchens, EveryBadgeStandsOutOfEveryKitchensColours)
+{
+    DavevuVA& movie = load("GameScore2.S", "InGameMenu");
+    const std::vector<SGround> grounds = kitchenColours();
+    ASSERT_GT(grounds.size(), 20u);
+    for (const char* kind : {"GREAT", "GOOD", "BAD", "OTHER"}) {
+        SCOPED_TRACE(kind);
+        const swfplayer::as_value args[4] = {swfplayer::as_value(kind),
+                                             swfplayer::as_value("Missed"),
+                                             swfplayer::as_value(240), swfplayer::as_value(160)};
+        ASSERT_TRUE(movie.InvokeASCallback("GameScore", "setPrompt", args, 4));
+        movie.Update(0, false);
+        // The badge: what stays the same over black and over white.
+        const std::vector<test::SPixel> overBlack = drawnOver({0, 0, 0});
+        const std::vector<test::SPixel> overWhite = drawnOver({255, 255, 255});
+        int left = 480, right = -1, top = 320, bottom = -1;
+        for (int y = 0; y < 320; ++y) {
+            for (int x = 0; x < 480; ++x) {
+                if (overBlack[size_t(y) * 480 + size_t(x)] !=
+                    overWhite[size_t(y) * 480 + size_t(x)])
+                    continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        ASSERT_GT(right - left, 100);
+        ASSERT_GT(bottom - top, 20);
+        // Going in from each side's middle, the badge's first opaque pixels
+        // (the same over any ground) hold one that stands out of each
+        // kitchen colour by a contrast ratio of 3.
+        const int midX = (left + right) / 2, midY = (top + bottom) / 2;
+        const struct
+        {
+            int X, Y, Dx, Dy;
+        } sides[] = {
+            {left, midY, 1, 0}, {right, midY, -1, 0}, {midX, top, 0, 1}, {midX, bottom, 0, -1}};
+        std::string lost;
+        for (const auto& side : sides) {
+            std::vector<test::SPixel> edge;
+            for (int i = 0; i < 6; ++i) {
+                const size_t at = size_t(side.Y + side.Dy * i) * 480 + size_t(side.X + side.Dx * i);
+                if (overBlack[at] == overWhite[at])
+                    edge.push_back(overBlack[at]);
+            }
+            for (const SGround& ground : grounds) {
+                double best = 1;
+                for (const test::SPixel& p : edge)
+                    best = std::max(best, contrast(p, ground));
+                if (best < 3.0)
+                    lost += " (" + std::to_string(ground.R) + ", " + std::to_string(ground.G) +
+                            ", " + std::to_string(ground.B) + ") at " + std::to_string(side.X) +
+                            ", " + std::to_string(side.Y) + ";";
+            }
+        }
+        EXPECT_TRUE(lost.empty()) << "lost over" << lost;
+    }
+}
