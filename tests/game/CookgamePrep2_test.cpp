@@ -203,15 +203,19 @@ TEST_F(CookgamePrep2, StirringTooFastRanksZero)
 namespace
 {
 
-// Fruit Tart (Level_2, content/scenes/Seasoning): the tart stands upright
-// before its own camera, turning 0.6 rad a second under the target shape at
-// its right; strawberries (kind 1) and kiwis (kind 2) take turns under it,
-// each about 1.75 s, and the target asks for one kind or the other (the
-// game's random pick, the same on every run). A shake: the phone tipped to
-// x 0.5 g, then to y -0.5 g three frames on. The recipe's glazing follows:
-// chosen in the game menu and left alone until its time is up, it adds no
-// points, and the recipe's score is the seasoning's.
-const SRgb Crust{220, 170, 90}, TartBoard{90, 70, 50}, TargetStrawberry{236, 113, 141};
+// Fruit Tart (Level_2, content/scenes/Seasoning): the tart lies on the
+// kitchen's board (the station "TartZ" lays it where "WorkTopZ" is), seen
+// by its own camera in front of it and above, turning 0.6 rad a second
+// under the target spot at its right; strawberries (kind 1) and kiwis (kind
+// 2) take turns on it, each about 1.75 s, and the target asks for one kind
+// or the other (the game's random pick, the same on every run). A shake:
+// the phone tipped to x 0.5 g, then to y -0.5 g three frames on. The
+// recipe's glazing follows: chosen in the game menu and left alone until
+// its time is up, it adds no points, and the recipe's score is the
+// seasoning's.
+const test::SStationView Tart{{-30, 92, -62}, {-30, 128, -28}, {-30, 95, -65}, 60};
+const SRgb Custard{250, 230, 160}, KitchenBoard{225, 190, 140}, Worktop{250, 245, 240},
+    TargetStrawberry{186, 89, 111};
 
 test::RoadScript shaken(const std::vector<long>& frames)
 {
@@ -240,10 +244,13 @@ TEST_F(CookgamePrep2, SeasoningShakenOverMatchingFruitIsGood)
 {
     ASSERT_TRUE(play(shaken({1821, 1925, 2240, 2869, 2975}), 10210));
 
+    // The tart's custard between its fruits, the kitchen's board beside it
+    // and the worktop beyond; the target's spot round the fruit on it.
     const test::PngImage image = shot("tart");
-    EXPECT_TRUE(near(image, {240, 160}, Crust));
-    EXPECT_TRUE(near(image, {130, 80}, TartBoard));
-    EXPECT_TRUE(near(image, {290, 150}, TargetStrawberry));
+    EXPECT_TRUE(near(image, test::projectOnStation(Tart, 0, 0, 3.3), Custard));
+    EXPECT_TRUE(near(image, test::projectOnStation(Tart, 17, -10, 0), KitchenBoard));
+    EXPECT_TRUE(near(image, test::projectOnStation(Tart, -26, 10, 0), Worktop));
+    EXPECT_TRUE(near(image, test::projectOnStation(Tart, 10.6, 0, 3.45), TargetStrawberry));
     EXPECT_TRUE(near(shot("score"), RankBox, Rank0));
     EXPECT_TRUE(near(shot("glazed"), RankBox, Rank0));
     EXPECT_EQ(storedCareer("FruitTart"), std::make_pair(0, 150));
