@@ -146,10 +146,11 @@ INSTANTIATE_TEST_SUITE_P(Cookies, CookgameBaking,
 
 // Banana Flambe (Level_3, content/scenes/Flambe) on the board's z-up
 // station: the pan at (27, 22), the bottle at (42, 5), the match box at
-// (36, -16); the flames rise over the pan's centre. Play starts about
-// frame 1720.
+// (36, -16); the banana's two halves lie in the pan's sauce (its face at
+// 3.2), their tops at 4.2, 1.7 behind and 2.7 before the pan's centre; the
+// flames rise over it. Play starts about frame 1720.
 const long FlambeFrame = 1720;
-const test::SRgb Flame{255, 150, 30};
+const test::SRgb Flame{255, 150, 30}, Banana{245, 215, 120}, Sauce{170, 90, 40};
 
 class CookgameFlambe : public test::CookgameRun, public ::testing::WithParamInterface<SRun>
 {
@@ -161,6 +162,7 @@ TEST_P(CookgameFlambe, FourStepsInTimeAreFourGreatsAndABrokenMatchRunsOutOfTime)
     test::RoadScript s;
     s.road(3, 5);
     const long p = FlambeFrame;
+    s.shot(p + 10, "pan");
     s.tap(p + 20, 382, 130, 4);   // the bottle
     s.line(p + 90, "tilt 0 1 0"); // pour
     s.line(p + 215, "tilt 0 0 -1");
@@ -196,6 +198,10 @@ TEST_P(CookgameFlambe, FourStepsInTimeAreFourGreatsAndABrokenMatchRunsOutOfTime)
     s.shot(end, "score");
     ASSERT_TRUE(run(COOKGAME_EXE, s, end + 10));
 
+    const test::PngImage pan = shot("pan");
+    EXPECT_TRUE(near(pan, test::projectOnWorkTopZ(27, 23.7, 4.2), Banana));
+    EXPECT_TRUE(near(pan, test::projectOnWorkTopZ(27, 19.3, 4.2), Banana));
+    EXPECT_TRUE(near(pan, test::projectOnWorkTopZ(27, 31, 3.2), Sauce));
     if (c.Well) {
         const test::SScreenPoint flames = test::projectOnWorkTopZ(27, 22, 5);
         EXPECT_TRUE(near(shot("flames"), flames, Flame));
