@@ -194,18 +194,22 @@ INSTANTIATE_TEST_SUITE_P(GardenSalad, CookgameCut,
                              return std::string(info.param.Name);
                          });
 
-// Mashed Potatoes (content/scenes/Peeling, y up, seen by the board's nearer
-// camera): the potato flies onto the board at z 1, the peeler rests beside
-// it. Flatbread (content/scenes/Kneading, z up): the dough lies at the
-// board's centre and the pin rolls over it once a tap at the pin's side
-// (x 370 to 425) starts rolling. Without strokes, time runs out: the
-// peeling counts nothing, the kneading a bad for every second judged.
-const test::SRgb Potato{190, 150, 90}, Peeler{200, 210, 220}, Dough{240, 225, 190},
-    Pin{180, 120, 60}, ShadedRind{65, 43, 24}, BoardTop{225, 190, 140};
+// Mashed Potatoes (content/scenes/Peeling, y up, seen by the board's closest
+// camera, low before it): the potato, 10.4 cm wide, flies onto the board at
+// z 1 and fills more than a quarter of the picture's width; the peeler rests
+// before it, glowing, its handle to the right. Flatbread
+// (content/scenes/Kneading, z up): the dough lies at the board's centre and
+// the pin rolls over it once a tap at the pin's side (x 370 to 425) starts
+// rolling. Without strokes, time runs out: the peeling counts nothing, the
+// kneading a bad for every second judged.
+const test::SRgb Potato{190, 150, 90}, GlowingHandle{222, 126, 88}, Dough{240, 225, 190},
+    Pin{180, 120, 60}, RindTop{184, 133, 80}, RindFoot{162, 118, 71}, BoardTop{225, 190, 140};
+
+const test::SStationView CloseToBoard{{-30, 92, -62}, {-30, 105, -38}, {-30, 95, -61}, 60};
 
 test::SScreenPoint onYUpBoard(double x, double y, double z)
 {
-    return projectOnWorkTopZ(x, -z, y);
+    return test::projectOnStation(CloseToBoard, x, -z, y);
 }
 
 TEST_F(CookgamePrep, PeelingWithoutAStrokeRanksNothing)
@@ -216,8 +220,11 @@ TEST_F(CookgamePrep, PeelingWithoutAStrokeRanksNothing)
     s.shot(3700, "score");
     ASSERT_TRUE(play(s, 3710));
     const test::PngImage image = shot("peeling");
-    EXPECT_TRUE(near(image, onYUpBoard(-4.5, 3, 1), Potato));
-    EXPECT_TRUE(near(image, onYUpBoard(-1, 0.5, 3), Peeler));
+    const test::SScreenPoint left = onYUpBoard(-4.5, 3, 1), right = onYUpBoard(4.5, 3, 1);
+    EXPECT_GT(right.X - left.X, 120);
+    EXPECT_TRUE(near(image, left, Potato));
+    EXPECT_TRUE(near(image, right, Potato));
+    EXPECT_TRUE(near(image, onYUpBoard(5, 1.3, 3.8), GlowingHandle));
     EXPECT_TRUE(near(shot("score"), test::RankBox, test::Rank0));
     EXPECT_EQ(storedCareer("MashedPotatoes"), std::make_pair(0, 0));
 }
@@ -266,18 +273,22 @@ TEST_F(CookgamePrep, PeelingEveryRindOfEveryFoodIsGreat)
                 s.shot(frame - 2, "peeling");
             frame = peelStroke(s, frame, food.RindY, food.Plane, !(f == 0 && r == 0));
         }
-        const test::SScreenPoint from = onYUpBoard(-5, 0, 5);
+        // Low on the picture, over 25 pixels from where the next stroke
+        // begins, so that stroke takes the peeler along at once.
+        const test::SScreenPoint from = onYUpBoard(-5, 0, 9);
         s.swipe(frame, from.X, from.Y, 80);
         frame += 90; // out and the next one in
     }
     s.shot(frame + 200, "score");
     ASSERT_TRUE(play(s, frame + 210));
 
-    // One rind off and the potato turned: the next rind, in the shade, at
-    // the front.
+    // One rind off and the potato turned: the next rind at the front, lit
+    // by the board's lamp from above (darker towards its foot), the potato
+    // showing over it.
     const test::PngImage image = shot("peeling");
-    EXPECT_TRUE(near(image, onYUpBoard(-2, 3, 1), Potato));
-    EXPECT_TRUE(near(image, onYUpBoard(0.5, 2.4, 4.5), ShadedRind));
+    EXPECT_TRUE(near(image, onYUpBoard(0, 5.5, 2), Potato));
+    EXPECT_TRUE(near(image, onYUpBoard(-2, 3, 1), RindTop));
+    EXPECT_TRUE(near(image, onYUpBoard(0.5, 2.4, 4.5), RindFoot));
     EXPECT_TRUE(near(shot("score"), test::RankBox, test::Rank3));
     // 50 points a great and 30 a good: seven greats and one good.
     EXPECT_EQ(storedCareer("MashedPotatoes"), std::make_pair(3, 380));
