@@ -31,6 +31,7 @@
 #include "game/core/PlatformServices.h"
 #include "game/io/FileSystemIPhone.h"
 #include "game/lua/luna.h"
+#include "game/minigame/ConfigTable.h"
 #include "game/minigame/MinigameManager.h"
 #include "game/save/GameSetting.h"
 #include "game/sound/SND.h"
@@ -270,6 +271,18 @@ TEST_F(SampleContentTest, TheMinigameManagerPreparesEveryMinigameOfEveryRecipe)
         EXPECT_EQ(info.creator, &noMinigame) << info.name;
         EXPECT_FALSE(info.script.empty()) << info.name;
     }
+    // The entries of "Game.Config"; -1 when it is no table.
+    const auto configEntries = [L = hub->m_Script]() {
+        lua_getglobal(L, "Game");
+        lua_getfield(L, -1, "Config");
+        int entries = -1;
+        if (lua_istable(L, -1)) {
+            for (entries = 0, lua_pushnil(L); lua_next(L, -2); lua_pop(L, 1))
+                ++entries;
+        }
+        lua_pop(L, 2);
+        return entries;
+    };
     size_t prepared = 0;
     for (const LevelInformation& level : hub->m_Levels->getLevelList()) {
         hub->m_Levels->changeToLevel(level.name.c_str());
@@ -294,6 +307,18 @@ TEST_F(SampleContentTest, TheMinigameManagerPreparesEveryMinigameOfEveryRecipe)
                 if (game == "EggBreak") {
                     EXPECT_NE(lunaGetString(hub->m_Script, "Game.Resources.Egg.Name"), nullptr)
                         << recipe;
+                }
+                // Played (the game reads its configuration and goes with its
+                // table "Game"), then prepared again as "Try this recipe
+                // again?" does: the recipe still hands the game its own.
+                {
+                    ConfigTable played(game.c_str(), "Game.Config");
+                }
+                lunaLoads(hub->m_Script, "Game = nil");
+                Loader again;
+                minigames.setupGameLoader(game.c_str(), &again);
+                if (hub->m_Recipes->getCurrentRecipe().config.count(game)) {
+                    EXPECT_GT(configEntries(), 0) << recipe << " " << game << " retried";
                 }
                 ++prepared;
             }
