@@ -1183,7 +1183,7 @@ void KIV::pushGameInfo(int index)
         removeDocumentsFile(marker);
     game->m_isNew = false;
     savePricesStates();
-    gameLog("promotion: game information of %s\n", game->m_code);
+    gameDebug("promotion: game information of %s\n", game->m_code);
 }
 
 void KIV::pushGameInfoFromPage(KivGame* game)
@@ -1196,7 +1196,7 @@ void KIV::pushGameInfoFromPage(KivGame* game)
     m_gameInfo.setGame(game, m_currentTabId, game->m_newPrice, true, m_font);
     m_gameInfo.push();
     pushPage(m_gameInfoElement);
-    gameLog("promotion: game information of %s\n", game->m_code);
+    gameDebug("promotion: game information of %s\n", game->m_code);
 }
 
 bool KIV::gameInfoShown() const

@@ -76,7 +76,7 @@ void GameNameHereAppDelegate::applicationDidBecomeActive()
 
 void GameNameHereAppDelegate::applicationWillTerminate()
 {
-    gameLog("will terminate\n");
+    gameDebug("will terminate\n");
     terminated = true;
     glView->stopAnimation();
     Application::GetInstance()->Quit();

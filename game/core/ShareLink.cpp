@@ -52,7 +52,7 @@ public:
 
     void didFinishLoading() override
     {
-        gameLog("Succeeded! Received %d bytes of data\n", static_cast<int>(m_Data.size()));
+        gameDebug("Succeeded! Received %d bytes of data\n", static_cast<int>(m_Data.size()));
         // The game stays active while the browser shows the page.
         giveInteractionBack();
         if (m_TooLong) {
@@ -123,7 +123,7 @@ void twitterButton(int language)
     }
     languageSelectedNumber = language;
     const std::string url = shareLinkURL(language);
-    gameLog("%s\n", url.c_str());
+    gameDebug("%s\n", url.c_str());
     windowUserInteraction = false;
     showIndicator = true;
     if (!Client || !Client->start(url.c_str(), 13.0, &s_connection)) {

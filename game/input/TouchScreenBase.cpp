@@ -1,7 +1,6 @@
 #include "game/input/TouchScreenBase.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "game/core/Application.h"
 #include "game/core/GameLog.h"
@@ -67,11 +66,11 @@ void TouchScreenBase::consume(void* event, long tick)
     case 2: {
         auto found = m_touches.find(id);
         if (found == m_touches.end()) {
-            std::printf("Warning!! Touch move, cannot find touch in touch map\n");
+            gameDebug("Warning!! Touch move, cannot find touch in touch map\n");
             return;
         }
         if (found->second.touchId != touch->touchId) {
-            std::printf("Warning!! info.touch.touchId != touch->touchId\n");
+            gameDebug("Warning!! info.touch.touchId != touch->touchId\n");
             return;
         }
         found->second = TouchInfo{touch->touchId, 2, touch->x, touch->y, tick};
@@ -86,8 +85,8 @@ void TouchScreenBase::consume(void* event, long tick)
     case 1: {
         auto found = m_touches.find(id);
         if (found == m_touches.end()) {
-            std::printf("Warning!! LEFT_UP, cannot find touch %x\n",
-                        static_cast<unsigned>(touch->touchId));
+            gameDebug("Warning!! LEFT_UP, cannot find touch %x\n",
+                      static_cast<unsigned>(touch->touchId));
             return;
         }
         m_touches.erase(found);

@@ -57,7 +57,7 @@ FileSystemIPhone::_FileHandle::_FileHandle(const char* directory, const char* na
                     std::fclose(created);
                     m_File = std::fopen(path, "r+b");
                 }
-                gameLog("Path is %s\n", path);
+                gameDebug("Path is %s\n", path);
             }
             m_CanRead = true;
             m_CanWrite = true;

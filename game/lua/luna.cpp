@@ -155,11 +155,17 @@ const char* anchoredText(lua_State* L, int idx)
     return text;
 }
 
+//! The name of the global through which the table at idx is handed out.
+void handleName(lua_State* L, int idx, char (&name)[64])
+{
+    std::snprintf(name, sizeof(name), "_tbl_%p", lua_topointer(L, idx));
+}
+
 //! Makes the table at idx reachable as the global "_tbl_%p"; answers that name.
 const char* tableHandle(lua_State* L, int idx)
 {
     char name[64];
-    std::snprintf(name, sizeof(name), "_tbl_%p", lua_topointer(L, idx));
+    handleName(L, idx, name);
     lua_pushvalue(L, idx);
     lua_pushstring(L, name);
     lua_pushvalue(L, -2);
@@ -673,6 +679,36 @@ bool lunaGetField(lua_State* L, const char* table, const char* field, int type, 
     const bool ok = convert(L, -1, type, out);
     lua_settop(L, top);
     return ok;
+}
+
+bool lunaHasHandle(lua_State* L, const char* path, const char* field)
+{
+    const int top = lua_gettop(L);
+    bool found = false;
+    if (field) {
+        found = pushTable(L, path, nullptr);
+        if (found)
+            lua_pushstring(L, field);
+    } else {
+        char buffer[MaxName];
+        const char* key = resolve(L, path, buffer);
+        found = key != nullptr;
+        if (found)
+            lua_pushstring(L, key);
+    }
+    bool held = false;
+    if (found) {
+        lua_rawget(L, -2);
+        if (lua_istable(L, -1)) {
+            char name[64];
+            handleName(L, -1, name);
+            lua_pushstring(L, name);
+            lua_rawget(L, LUA_GLOBALSINDEX);
+            held = lua_rawequal(L, -1, -2) != 0;
+        }
+    }
+    lua_settop(L, top);
+    return held;
 }
 
 bool lunaGeti(lua_State* L, const char* table, int index, int type, void* out)

@@ -58,6 +58,10 @@ const char* lunaGetError();
 bool lunaGet(lua_State* L, const char* name, int type, void* out);
 //! The field (taken whole, dots included) of the table at the path.
 bool lunaGetField(lua_State* L, const char* table, const char* field, int type, void* out);
+//! Whether the table at the path (the field of the table at the path, taken
+//! whole, when a field is given) already has its handle: one read as a table
+//! and not cleaned since, which another reader may still hold.
+bool lunaHasHandle(lua_State* L, const char* path, const char* field = nullptr);
 //! The element at the integer index of the table at the path (raw access).
 bool lunaGeti(lua_State* L, const char* table, int index, int type, void* out);
 //! Up to count values of exactly that type, in traversal order, into

@@ -1,6 +1,5 @@
 #include "game/menus/MenuMainMenu.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "game/career/Levels.h"
@@ -32,7 +31,7 @@ bool addCheatOp(int x, int y)
             return false;
     }
     MenuBase::playSound(SND::SFX_MENU_CONFIRM);
-    std::printf("!!!!!!!!!!!!!![CHEAT CODE BINGO]!!!!!!!!!!!!!!\n");
+    gameDebug("!!!!!!!!!!!!!![CHEAT CODE BINGO]!!!!!!!!!!!!!!\n");
     return true;
 }
 

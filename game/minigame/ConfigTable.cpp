@@ -36,8 +36,7 @@ ConfigTable::ConfigTable(const char* game, const std::string& path, const std::s
 
 ConfigTable::~ConfigTable()
 {
-    if (L && !m_Handle.empty())
-        lunaClean(L, m_Handle.c_str());
+    release(m_Handle, m_Owned);
 }
 
 void ConfigTable::open(const std::string& parent, const std::string& field)
@@ -45,11 +44,21 @@ void ConfigTable::open(const std::string& parent, const std::string& field)
     const char* handle = nullptr;
     if (!L)
         return;
+    // A recipe's configuration is handed out under the same handle as long
+    // as the recipe keeps it: only a handle made here is released here.
+    m_Owned = parent.empty() ? !lunaHasHandle(L, field.c_str())
+                             : !lunaHasHandle(L, parent.c_str(), field.c_str());
     const bool found = parent.empty()
                            ? lunaGet(L, field.c_str(), Table, &handle)
                            : lunaGetField(L, parent.c_str(), field.c_str(), Table, &handle);
     if (found && handle)
         m_Handle = handle;
+}
+
+void ConfigTable::release(const std::string& handle, bool owned)
+{
+    if (L && owned && !handle.empty())
+        lunaClean(L, handle.c_str());
 }
 
 bool ConfigTable::require()
@@ -140,24 +149,28 @@ bool ConfigTable::needClip(const GameObjectHandle& object, const char* key, cons
     return false;
 }
 
-std::string ConfigTable::subtable(const char* key)
+std::string ConfigTable::subtable(const char* key, bool& owned)
 {
     const char* handle = nullptr;
-    if (!exists() || !lunaGetField(L, m_Handle.c_str(), key, Table, &handle) || !handle)
+    owned = false;
+    if (!exists())
+        return std::string();
+    owned = !lunaHasHandle(L, m_Handle.c_str(), key);
+    if (!lunaGetField(L, m_Handle.c_str(), key, Table, &handle) || !handle)
         return std::string();
     return handle;
 }
 
 bool ConfigTable::point(const char* key, viz::core::vector3df& out, bool required)
 {
-    const std::string handle = subtable(key);
+    bool owned = false;
+    const std::string handle = subtable(key, owned);
     float xyz[3] = {0.f, 0.f, 0.f};
     bool complete = !handle.empty();
     const char* const axes[3] = {"x", "y", "z"};
     for (int i = 0; complete && i < 3; ++i)
         complete = lunaGetField(L, handle.c_str(), axes[i], Number, &xyz[i]);
-    if (!handle.empty())
-        lunaClean(L, handle.c_str());
+    release(handle, owned);
     if (!complete) {
         if (required)
             refuse(key, "is no table of the numbers x, y and z");
@@ -169,7 +182,8 @@ bool ConfigTable::point(const char* key, viz::core::vector3df& out, bool require
 
 bool ConfigTable::numbers(const char* key, std::vector<float>& out, bool required)
 {
-    const std::string handle = subtable(key);
+    bool owned = false;
+    const std::string handle = subtable(key, owned);
     bool complete = !handle.empty();
     if (complete) {
         lunaIterate(L, handle.c_str());
@@ -181,7 +195,7 @@ bool ConfigTable::numbers(const char* key, std::vector<float>& out, bool require
                 complete = false;
         }
         lunaIterateEnd(L);
-        lunaClean(L, handle.c_str());
+        release(handle, owned);
     }
     if (!complete && required)
         refuse(key, "is no list of numbers");
@@ -190,10 +204,11 @@ bool ConfigTable::numbers(const char* key, std::vector<float>& out, bool require
 
 std::vector<std::string> ConfigTable::texts(const char* key)
 {
-    const std::string handle = subtable(key);
+    bool owned = false;
+    const std::string handle = subtable(key, owned);
     if (handle.empty())
         return {};
     std::vector<std::string> values = scriptTexts(L, handle.c_str());
-    lunaClean(L, handle.c_str());
+    release(handle, owned);
     return values;
 }

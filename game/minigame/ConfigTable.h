@@ -65,14 +65,17 @@ public:
     void refuse(const char* key, const char* what);
 
 private:
-    //! A handle of the subtable under the key, cleaned by the caller; empty
-    //! when there is none.
-    std::string subtable(const char* key);
+    //! A handle of the subtable under the key, released by the caller;
+    //! empty when there is none. Owned when the handle was made by this read.
+    std::string subtable(const char* key, bool& owned);
     void open(const std::string& parent, const std::string& field);
+    //! Cleans a handle made here; one held before stays for its holder.
+    void release(const std::string& handle, bool owned);
 
     lua_State* L;
     std::string m_Game;
     std::string m_Path;
     std::string m_Handle;
+    bool m_Owned = false;
     bool m_Refused = false;
 };

@@ -586,6 +586,32 @@ private:
                     {key, linesOf(field)});
             }
         }
+        // What the functions write given the most a gauge shows, as each of
+        // their arguments: a read-out at its widest.
+        const swfplayer::as_value most[4] = {100.0, 100.0, 100.0, 100.0};
+        for (const std::string& function : functionsOf(m.Top)) {
+            std::map<edit_text_character*, std::string> before;
+            for (edit_text_character* field : fields)
+                before[field] = field->get_text().c_str();
+            m.Fx->InvokeASCallback(m.Top, function.c_str(), most, 4);
+            for (edit_text_character* field : fields) {
+                if (before[field] != field->get_text().c_str())
+                    check.check(field, pathOf(field, m.Top), function + "(100)");
+            }
+        }
+    }
+
+    //! The functions of the top clip, by name.
+    static std::vector<std::string> functionsOf(character* top)
+    {
+        std::vector<std::string> functions;
+        if (swfplayer::as_object::member_hash* members = top->get_members()) {
+            for (auto it = members->begin(); it != members->end(); ++it)
+                if (it->second.is_function())
+                    functions.push_back(it->first.c_str());
+        }
+        std::sort(functions.begin(), functions.end());
+        return functions;
     }
 
     static void fieldsBelow(character* ch, std::vector<edit_text_character*>& out)
@@ -655,13 +681,8 @@ private:
             SPage first;
             collect(m.Top, m.Top, m.Top->get_visible(), first);
             pages.push_back(first);
-            if (swfplayer::as_object::member_hash* members = m.Top->get_members()) {
-                for (auto it = members->begin(); it != members->end(); ++it)
-                    if (it->second.is_function())
-                        functions.push_back(it->first.c_str());
-            }
+            functions = functionsOf(m.Top);
         }
-        std::sort(functions.begin(), functions.end());
         // What the functions show and where they move things given an
         // argument, as the game gives them: which child a choice shows, where
         // a list scrolls to.

@@ -76,21 +76,32 @@ TEST_F(CookgameOutput, ScreenshotLinesWithoutAFileAreNumberedBesideTheLastPictur
 
 TEST_P(CookgameLogLevel, DevelopersLinesShowOnlyAtTheDebugLevel)
 {
-    // The level menu, then the cutting game with the knife taken up and
-    // three strokes over the board.
+    // A finger moved and lifted that was never down, the level menu, the
+    // hidden sequence in the game menu, then the cutting game with the knife
+    // taken up and three strokes over the board; the run ends as the phone
+    // closes it.
     test::RoadScript s;
-    s.road(1, 1);
-    s.tap(1800, test::projectOnWorkTopZ(-2, 1, 4));
-    for (long frame = 1840; frame < 1960; frame += 40) {
+    s.touch(30, "moved", 20, 20);
+    s.touch(32, "ended", 20, 20);
+    s.tap(50, 130, 86);   // English
+    s.tap(610, 130, 102); // Career
+    s.tap(1000, 240, 110);
+    s.tap(1080, 190, 36);
+    s.cornerTaps(1120);
+    s.tap(1240, 50, 146);
+    s.tap(1260, 420, 290); // Go
+    s.tap(1880, test::projectOnWorkTopZ(-2, 1, 4));
+    for (long frame = 1920; frame < 2040; frame += 40) {
         s.touch(frame, "began", test::projectOnWorkTopZ(3, 0, 10));
         s.touch(frame + 3, "moved", test::projectOnWorkTopZ(3, 0, 6));
         s.touch(frame + 6, "ended", test::projectOnWorkTopZ(3, 0, 2));
     }
-    ASSERT_TRUE(run(COOKGAME_EXE, s, 1970, {}, GetParam().Environment));
+    ASSERT_TRUE(run(COOKGAME_EXE, s, 2050, {}, GetParam().Environment));
     const std::string out = output();
     for (const char* line :
          {"--------------get > 0 rank recipes count", "---------------------startGame!",
-          "Create Cut object!!!!", "onTouchEvent ID", "focus_in"})
+          "Create Cut object!!!!", "onTouchEvent ID", "focus_in", "cannot find touch",
+          "[CHEAT CODE BINGO]", "will terminate"})
         EXPECT_EQ(linesWith(out, line) > 0, GetParam().Debug) << line << "\n" << out;
 }
 

@@ -3,7 +3,8 @@
 // on the objects' projected places and tilts of the device; screenshots
 // whose pixels are checked against the sample content's colours, the score
 // screen's rank and the career's stored rank and high score. Each game is
-// its recipe's only one (Level_3: Stir-Fry, Tempura, Butter Sauce).
+// its recipe's only one (Level_3: Stir-Fry, Tempura, Butter Sauce), but for
+// the deep frying of Fries, played on its own from the game menu.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -132,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(StirFry, CookgameSaute,
 // 25 s of frying and floats 3 s. Played well: all four lifted from the
 // oil's centre onto the plate at the third surfacing, four GREATs, rank 3.
 // Played badly: the recipe card tapped away, then nothing till time-out.
-const SRgb Oil{230, 190, 70}, Batter{245, 235, 200}, Plate{250, 250, 250};
+const SRgb Oil{230, 190, 70}, Batter{245, 235, 200}, Chips{245, 225, 150}, Plate{250, 250, 250};
 
 class CookgameDeepFry : public CookgamePan, public ::testing::WithParamInterface<SRun>
 {
@@ -199,6 +200,40 @@ INSTANTIATE_TEST_SUITE_P(Tempura, CookgameDeepFry,
                          ::testing::Values(SRun{"Well", true, 3, 200, test::Rank3},
                                            SRun{"TimedOut", false, 0, 0, test::Rank0}),
                          runName);
+
+// Fries (Level_5, its third game; content/scenes/DeepFry/Chips.scene): four
+// bundles of chips stacked on the plate, drawn over about x 229 to 263 and
+// y 162 to 193. Each is dragged into the oil from another point of the
+// bundle, none of them on its first stick: all four go in, the plate is
+// left bare.
+TEST_F(CookgamePan, ChipsAreDraggedIntoTheOilFromAnywhereOnTheBundle)
+{
+    test::RoadScript s;
+    s.road(5, 3, 3, true);
+    s.tap(PlayFrame, 240, 60, 4); // the recipe card
+    const SScreenPoint drop = test::projectOnHobZ(0, 0, 13.5);
+    const SScreenPoint starts[] = {{246, 178}, {240, 166}, {253, 190}, {260, 172}};
+    long frame = PlayFrame + 30;
+    for (const SScreenPoint& from : starts) {
+        s.touch(frame, "began", from);
+        for (int k = 1; k <= 3; ++k)
+            s.touch(frame + k, "moved",
+                    {from.X + (drop.X - from.X) * k / 3, from.Y + (drop.Y - from.Y) * k / 3});
+        s.touch(frame + 6, "ended", drop);
+        if (frame == PlayFrame + 30)
+            s.shot(frame + 26, "dropped");
+        frame += 60;
+    }
+    s.shot(frame, "bare");
+    ASSERT_TRUE(play(s, frame + 10));
+
+    // Dragged from its middle, the first bundle lies on the oil (drawn over
+    // about x 165 to 201 and y 165 to 189), three more on the plate.
+    const test::PngImage dropped = shot("dropped");
+    EXPECT_TRUE(near(dropped, {182, 178}, Chips, 20));
+    EXPECT_TRUE(near(dropped, starts[0], Chips, 20));
+    EXPECT_TRUE(near(shot("bare"), starts[0], Plate, 20)) << "every bundle taken";
+}
 
 // Butter Sauce (content/scenes/MeltingButter): the pan at the station's
 // centre, its floor 5.6 up, the butter (8 square) at its centre. The

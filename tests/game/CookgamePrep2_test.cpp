@@ -142,6 +142,32 @@ TEST_F(CookgamePrep2, MixingHeldInTheRedZoneRanksZero)
     EXPECT_EQ(storedCareer("Smoothie"), std::make_pair(0, 10));
 }
 
+// Failed, "Try this recipe again?" answered Yes and Go pressed in the game
+// menu: the game starts and plays as it does from the recipe menu.
+TEST_F(CookgamePrep2, AFailedMixingRetriedStartsAndPlaysAgain)
+{
+    test::RoadScript s = smoothieWithTheFoodIn();
+    s.touch(1830, "began", Switch);
+    s.touch(5300, "ended", Switch);
+    s.tap(6120, 240, 262); // OK on the score screen
+    s.shot(6400, "retry");
+    s.tap(6420, 155, 222); // Yes
+    s.tap(6620, 420, 290); // Go
+    s.shot(7156, "waiting");
+    s.dropIntoBlender(7160);
+    s.shot(7240, "dropped");
+    ASSERT_TRUE(play(s, 7250));
+
+    EXPECT_TRUE(near(shot("retry"), {120, 235}, {80, 160, 80})) << "the dialog's Yes";
+    EXPECT_EQ(outputLine("refused to start"), "");
+    EXPECT_EQ(outputLine("Mixing:"), "");
+    EXPECT_TRUE(near(shot("waiting"), test::projectOnWorkTopZ(0, -8, 3), BlenderBase));
+    EXPECT_FALSE(near(shot("waiting"), test::projectOnWorkTopZ(0, 0, 27.5), Lid));
+    const test::PngImage image = shot("dropped");
+    EXPECT_TRUE(near(image, test::projectOnWorkTopZ(0, 0, 27.5), Lid));
+    EXPECT_TRUE(near(image, Ring, HintRing));
+}
+
 namespace
 {
 

@@ -381,7 +381,10 @@ TEST_F(KIVTest, ScreenshotTapOpensTheGameInformationOfTheFullEdition)
     kiv.m_catalog.changeTable();
     ASSERT_FALSE(kiv.m_catalog.leftSelected());
 
+    testing::internal::CaptureStdout();
     kiv.handleTouch({0, 100, 150, 100, 150, 1});
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("game information"), std::string::npos)
+        << "a developers' line";
     ASSERT_TRUE(kiv.m_gameInfo.shown());
     EXPECT_EQ(kiv.m_gameInfo.game(), shown);
     EXPECT_EQ(kiv.m_gameInfo.name(), shown->GetName()) << "the full edition";

@@ -753,7 +753,8 @@ void MenuBuilder::defineAction(ActionAssembler& body, const Function& f,
         body.getVariable(chosen).setMember();
         break;
     case EAction::Gauge: {
-        // b := a as a number held within 0 to 100; what is no number reads 0.
+        // b := a as a number held within 0 to 100, what the gauge and its
+        // read-out show; what is no number reads 0.
         const std::string at = tag + "Gauge";
         body.push("b").getVariable("a").op(swfplayer::ACTION_TO_NUMBER).setVariable();
         body.getVariable("b").getVariable("b").equals2().branchIfTrue(at + "Number");
@@ -771,7 +772,7 @@ void MenuBuilder::defineAction(ActionAssembler& body, const Function& f,
         body.push(f.From).add2().setMember();
         if (f.Targets.size() > 1 && !f.Targets[1].empty()) {
             pushPath(body, f.Targets[1]);
-            body.push("text").getVariable("a").push(f.Extra2).add2().setMember();
+            body.push("text").getVariable("b").push(f.Extra2).add2().setMember();
         }
         break;
     }

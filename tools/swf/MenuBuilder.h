@@ -205,8 +205,8 @@ public:
         Select,
         //! A gauge: the target clip's _x, _y, _xscale or _yscale (Extra)
         //! goes from From at a = 0 to To at a = 100, a held within 0 to 100;
-        //! the text field Targets[1], when named, shows a followed by the
-        //! unit Extra2.
+        //! the text field Targets[1], when named, shows a so held followed
+        //! by the unit Extra2.
         Gauge,
         //! Puts every labelled button and list copy back at rest on its
         //! first frame, as onResume does.

@@ -126,10 +126,26 @@ void DeepFryFood::applyTexture(int stage)
         minigame::putTexture(m_object->getRootNode(), m_game->m_stageTextures[index].c_str());
 }
 
+viz::core::aabbox3df DeepFryFood::drawnBox() const
+{
+    viz::core::aabbox3df box = m_object->getTransformedBoundingBox(false);
+    bool first = true;
+    for (int i = 0; const viz::scene::ISceneNode* node = m_object->getMeshNode(i); ++i) {
+        if (!node->isVisible())
+            continue;
+        if (first)
+            box = node->getTransformedBoundingBox();
+        else
+            box.addInternalBox(node->getTransformedBoundingBox());
+        first = false;
+    }
+    return box;
+}
+
 bool DeepFryFood::touched() const
 {
     return m_game->m_touch.down && !m_game->m_holding &&
-           m_object->getTransformedBoundingBox(false).intersectsWithLine(m_game->m_ray);
+           drawnBox().intersectsWithLine(m_game->m_ray);
 }
 
 void DeepFryFood::take()

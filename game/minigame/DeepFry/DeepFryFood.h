@@ -51,6 +51,9 @@ public:
     void fade(bool sinking);
     static int fadeValue(float progress, bool sinking);
     void applyTexture(int stage);
+    //! The world box over every mesh the piece shows: a food of several
+    //! pieces (a bundle of chips) is taken wherever it is drawn.
+    viz::core::aabbox3df drawnBox() const;
     //! The finger's ray meets the piece.
     bool touched() const;
     void take();

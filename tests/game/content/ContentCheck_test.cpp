@@ -238,6 +238,21 @@ TEST_F(ContentCheckTest, ATextThatDoesNotFitItsFieldNamesMovieFieldAndLanguage)
         })) << fault;
 }
 
+// A gauge's read-out at the most the gauge shows, in every language.
+TEST_F(ContentCheckTest, AReadOutTooNarrowForItsFullGaugeIsNamed)
+{
+    rebuild("Temp", "textfield Value 420 212 56 24 16", "textfield Value 424 212 48 24 16");
+    const std::vector<std::string> faults = ContentCheck::run(Copy);
+    const std::string start = "data2/gfx/2d/Menu/Temp.S: Value: setTemp(100) in ";
+    for (const char* language : {"English", "Japanese", "Spanish"}) {
+        EXPECT_EQ(startingWith(faults, start + language + ": the word \"100\u00b0C\"").size(), 1u)
+            << language << "\n"
+            << ::testing::PrintToString(faults);
+    }
+    for (const std::string& fault : faults)
+        EXPECT_EQ(fault.compare(0, start.size(), start), 0) << fault;
+}
+
 // Japanese lines the text itself breaks where they must not break.
 TEST_F(ContentCheckTest, BrokenJapaneseLinesAreNamed)
 {

@@ -31,6 +31,7 @@
 #include "game/core/PlatformServices.h"
 #include "game/io/FileSystemIPhone.h"
 #include "game/lua/luna.h"
+#include "game/minigame/ConfigTable.h"
 #include "game/minigame/MinigameManager.h"
 #include "game/save/GameSetting.h"
 #include "game/sound/SND.h"
@@ -39,6 +40,7 @@
 #include "swf/menufx/DavevuVA.h"
 #include "swf/movie/character.h"
 #include "swf/script/as_value.h"
+#include "swf/text/edit_text_character.h"
 #include "swf/text/glyph_provider.h"
 #include "tests/game/content/ContentDir.h"
 #include "tests/game/content/SampleMovieTest.h"
@@ -270,6 +272,18 @@ TEST_F(SampleContentTest, TheMinigameManagerPreparesEveryMinigameOfEveryRecipe)
         EXPECT_EQ(info.creator, &noMinigame) << info.name;
         EXPECT_FALSE(info.script.empty()) << info.name;
     }
+    // The entries of "Game.Config"; -1 when it is no table.
+    const auto configEntries = [L = hub->m_Script]() {
+        lua_getglobal(L, "Game");
+        lua_getfield(L, -1, "Config");
+        int entries = -1;
+        if (lua_istable(L, -1)) {
+            for (entries = 0, lua_pushnil(L); lua_next(L, -2); lua_pop(L, 1))
+                ++entries;
+        }
+        lua_pop(L, 2);
+        return entries;
+    };
     size_t prepared = 0;
     for (const LevelInformation& level : hub->m_Levels->getLevelList()) {
         hub->m_Levels->changeToLevel(level.name.c_str());
@@ -294,6 +308,18 @@ TEST_F(SampleContentTest, TheMinigameManagerPreparesEveryMinigameOfEveryRecipe)
                 if (game == "EggBreak") {
                     EXPECT_NE(lunaGetString(hub->m_Script, "Game.Resources.Egg.Name"), nullptr)
                         << recipe;
+                }
+                // Played (the game reads its configuration and goes with its
+                // table "Game"), then prepared again as "Try this recipe
+                // again?" does: the recipe still hands the game its own.
+                {
+                    ConfigTable played(game.c_str(), "Game.Config");
+                }
+                lunaLoads(hub->m_Script, "Game = nil");
+                Loader again;
+                minigames.setupGameLoader(game.c_str(), &again);
+                if (hub->m_Recipes->getCurrentRecipe().config.count(game)) {
+                    EXPECT_GT(configEntries(), 0) << recipe << " " << game << " retried";
                 }
                 ++prepared;
             }
@@ -871,7 +897,7 @@ TEST_F(SampleMoviesTest, TheGaugesShowTheirValueAndReadItOutOnTheirOwnGround)
         const char* Unit;
     } gauges[] = {
         {"SpeedBar.S", "SLIDEBAR_SPEED", "setPercent", 14, 66, 58, 204, 10, 212, 62, 236, "%"},
-        {"Temp.S", "Temp", "setTemp", 440, 66, 456, 206, 424, 212, 472, 236, "\u00b0C"},
+        {"Temp.S", "Temp", "setTemp", 440, 66, 456, 206, 420, 212, 476, 236, "\u00b0C"},
         {"PowerBar.S", "SLIDEBAR_POWER", "setPercent", 14, 98, 58, 236, 10, 242, 62, 266, "%"},
     };
     for (const auto& g : gauges) {
@@ -913,6 +939,23 @@ TEST_F(SampleMoviesTest, TheGaugesShowTheirValueAndReadItOutOnTheirOwnGround)
         EXPECT_EQ(through, 0) << g.File << ": the worktop shows through the read-out";
         EXPECT_GT(light, 20) << g.File;
         EXPECT_GT(dark, light) << g.File;
+        // Past its ends the read-out shows what the scale can show, on one
+        // line.
+        for (const double past : {114.0, -5.0}) {
+            const swfplayer::as_value value(past);
+            ASSERT_TRUE(movie.InvokeASCallback(g.Clip, g.Function, &value, 1)) << g.File;
+            movie.Update(0, false);
+            field->get_member("text", &text);
+            EXPECT_EQ(std::string(text.to_string()), (past > 0 ? "100" : "0") + std::string(g.Unit))
+                << g.File;
+            std::set<float> baselines;
+            for (const swfplayer::text_glyph_record& record :
+                 static_cast<swfplayer::edit_text_character*>(field)->get_records()) {
+                if (record.m_glyphs.size() > 0)
+                    baselines.insert(record.m_y_offset);
+            }
+            EXPECT_EQ(baselines.size(), 1u) << g.File << " at " << past;
+        }
     }
 }
 

@@ -262,6 +262,7 @@ TEST_F(Shell, BecomeActiveWithoutResignOnlyResetsTheInterval)
 TEST_F(Shell, AfterTerminateFramesTouchesAndTiltsDoNothing)
 {
     frames(3);
+    setGameLogLevel(GameLogLevel::Debug);
     delegate->applicationWillTerminate();
     EXPECT_TRUE(logged("will terminate"));
     EXPECT_TRUE(hub->hasQuit());

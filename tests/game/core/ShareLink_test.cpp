@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/core/GameLog.h"
 #include "game/core/IHttpClient.h"
 #include "game/core/PlatformServices.h"
 #include "game/core/ShellServices.h"
@@ -106,6 +107,7 @@ TEST_F(ShareLinkTest, RequestNamesTheGameAndSendsNoDeviceIdentifier)
 
 TEST_F(ShareLinkTest, AnswerBecomesTheAddressToOpen)
 {
+    setGameLogLevel(GameLogLevel::Debug);
     setShareLinkEnabled(true);
     setHttpClient(&client);
     twitterButton(0);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/os.h"
+#include "game/core/GameLog.h"
 #include "game/input/TouchScreenBase.h"
 
 namespace
@@ -62,16 +63,23 @@ TEST_F(TouchProducerIPhoneTest, ConsumersAreAddedOnceAndGetTheTouchStampedWithTh
     EXPECT_EQ(30, second.Touches[0].x);
 }
 
+// A developers' line: printed at the debug level only.
 TEST_F(TouchProducerIPhoneTest, OnlyMoreThanFiftyMillisecondsOfRealTimeIsReported)
 {
     struct SCase
     {
+        GameLogLevel Level;
         viz::u32 Spend;
         const char* Output;
     };
-    const SCase cases[] = {{0, ""}, {50, ""}, {51, "Warnning!!!!! Touch causes too much time!!\n"}};
+    const SCase cases[] = {
+        {GameLogLevel::Debug, 0, ""},
+        {GameLogLevel::Debug, 50, ""},
+        {GameLogLevel::Debug, 51, "Warnning!!!!! Touch causes too much time!!\n"},
+        {GameLogLevel::Default, 51, ""}};
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.Spend);
+        setGameLogLevel(c.Level);
         TouchProducerIPhone producer;
         SlowConsumer consumer;
         consumer.Spend = c.Spend;
@@ -80,6 +88,7 @@ TEST_F(TouchProducerIPhoneTest, OnlyMoreThanFiftyMillisecondsOfRealTimeIsReporte
         producer.postEvent(STTouch());
         EXPECT_EQ(c.Output, testing::internal::GetCapturedStdout());
     }
+    setGameLogLevel(GameLogLevel::Default);
 }
 
 TEST_F(TouchProducerIPhoneTest, TheDispatcherSeesTheProducersTouches)

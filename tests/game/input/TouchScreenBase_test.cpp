@@ -245,17 +245,23 @@ TEST_F(TouchScreenBaseTest, ReleasesReachConsumersBeforeListenersWithTheTouchGon
     EXPECT_TRUE(screen.touches().empty());
 }
 
-TEST_F(TouchScreenBaseTest, TouchesThatAreNotDownAreDroppedWithAWarning)
+TEST_F(TouchScreenBaseTest, TouchesThatAreNotDownAreDroppedWithADevelopersWarning)
 {
     RecordingListener listener("listener", 0, log);
     screen.registerListener(&listener);
-    testing::internal::CaptureStdout();
-    send(0x1f, 2, 1, 1, 0);
-    send(0x1f, 1, 1, 1, 0);
-    send(0x1f, 7, 1, 1, 0); // unknown phase: ignored silently
-    EXPECT_EQ("Warning!! Touch move, cannot find touch in touch map\n"
-              "Warning!! LEFT_UP, cannot find touch 1f\n",
-              testing::internal::GetCapturedStdout());
+    for (const GameLogLevel level : {GameLogLevel::Default, GameLogLevel::Debug}) {
+        setGameLogLevel(level);
+        testing::internal::CaptureStdout();
+        send(0x1f, 2, 1, 1, 0);
+        send(0x1f, 1, 1, 1, 0);
+        send(0x1f, 7, 1, 1, 0); // unknown phase: ignored silently
+        EXPECT_EQ(level == GameLogLevel::Debug
+                      ? "Warning!! Touch move, cannot find touch in touch map\n"
+                        "Warning!! LEFT_UP, cannot find touch 1f\n"
+                      : "",
+                  testing::internal::GetCapturedStdout());
+    }
+    setGameLogLevel(GameLogLevel::Default);
     EXPECT_TRUE(log.empty());
     EXPECT_FALSE(frame(10)) << "a dropped release taps nothing";
 }

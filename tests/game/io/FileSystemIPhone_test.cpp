@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "game/core/GameLog.h"
 #include "game/io/StreamReader.h"
 #include "tests/support/GameTest.h"
 
@@ -77,6 +78,7 @@ TEST_F(FileSystemIPhoneTest, UnsafeOrUnrepresentableNamesOpenNothing)
 
 TEST_F(FileSystemIPhoneTest, SaveFilesAreCreatedAndUpdatedInPlace)
 {
+    setGameLogLevel(GameLogLevel::Debug);
     IFileStream* created = Files->openSavefile("new.sav", true);
     ASSERT_NE(created, nullptr);
     EXPECT_EQ(created->size(), 0u);

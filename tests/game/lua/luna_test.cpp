@@ -100,6 +100,28 @@ TEST_F(LunaTest, ValuesConvertByTheRequestedType)
     EXPECT_EQ(number, 1.0f);
 }
 
+TEST_F(LunaTest, ATableHasItsHandleFromItsReadUntilTheHandleIsCleaned)
+{
+    run("T = {t = {x = 1}, ['a.b'] = {}, n = 3}");
+    const int top = lua_gettop(L);
+    EXPECT_FALSE(lunaHasHandle(L, "T.t"));
+    const char* handle = nullptr;
+    ASSERT_TRUE(lunaGet(L, "T.t", LUA_TTABLE, &handle));
+    EXPECT_TRUE(lunaHasHandle(L, "T.t"));
+    EXPECT_TRUE(lunaHasHandle(L, "T", "t"));
+    EXPECT_FALSE(lunaHasHandle(L, "T"));
+    ASSERT_TRUE(lunaGetField(L, "T", "a.b", LUA_TTABLE, &handle));
+    EXPECT_TRUE(lunaHasHandle(L, "T", "a.b"));
+    lunaClean(L, handle);
+    EXPECT_FALSE(lunaHasHandle(L, "T", "a.b"));
+    // No table, no path: no handle, and the stack as it was.
+    EXPECT_FALSE(lunaHasHandle(L, "T.n"));
+    EXPECT_FALSE(lunaHasHandle(L, "T.n.x"));
+    EXPECT_FALSE(lunaHasHandle(L, nullptr));
+    EXPECT_FALSE(lunaHasHandle(L, "T.n", "x"));
+    EXPECT_EQ(lua_gettop(L), top);
+}
+
 TEST_F(LunaTest, GetvReadsOnlyValuesOfExactlyTheType)
 {
     run("Five = {1, 2, 3, 4, 5}; Mixed = {'12'}; Names = {'a', 'b'}");

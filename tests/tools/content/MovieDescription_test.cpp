@@ -543,13 +543,13 @@ TEST(MovieDescription, ClocksBadgesPagesAndChoicesAmongClipsPlayAsDescribed)
     call("setProgress", {swfplayer::as_value(25)});
     EXPECT_EQ(member("Bar._xscale"), "25");
     // A gauge moves its clip in proportion, held at its ends, and reads out
-    // the value as given.
+    // what it shows.
     const struct
     {
         double Value;
         const char* Y;
         const char* Text;
-    } levels[] = {{25, "175", "25%"}, {150, "100", "150%"}, {-5, "200", "-5%"}};
+    } levels[] = {{25, "175", "25%"}, {150, "100", "100%"}, {-5, "200", "0%"}};
     for (const auto& l : levels) {
         call("setLevel", {swfplayer::as_value(l.Value)});
         EXPECT_EQ(member("Needle._y") + " " + member("Reading.text"),

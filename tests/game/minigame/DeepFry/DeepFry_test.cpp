@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -24,9 +25,10 @@ protected:
         GameObjectTest::SetUp();
         if (HasFatalFailure())
             return;
-        stage(test::deepFryObjects(4), test::deepFrySettings());
+        stage(objects(), test::deepFrySettings());
         Game = std::make_unique<DeepFry>();
     }
+    virtual std::map<std::string, std::string> objects() const { return test::deepFryObjects(4); }
     void TearDown() override
     {
         if (Game)
@@ -208,6 +210,64 @@ TEST_F(DeepFryGame, LiftedPiecesAreJudgedByTheirSurfacing)
     EXPECT_EQ(food->m_state, DeepFryFood::Lost);
     EXPECT_FALSE(food->m_object->getRootNode()->isVisible());
     EXPECT_EQ(Game->m_Score.m_Bad, 3);
+}
+
+namespace
+{
+
+//! Pieces of a food made of several: three sticks 1 wide and 6 long side by
+//! side, 2 apart, from y -3 to 3, and a bar 5 long across their far ends
+//! from y 3 to 4.
+class DeepFryBundle : public DeepFryGame
+{
+protected:
+    std::map<std::string, std::string> objects() const override
+    {
+        std::map<std::string, std::string> objects = test::deepFryObjects(4);
+        std::string& food = objects["Food"];
+        const std::string one = "box Food 2 2 2\n";
+        food.replace(
+            food.find(one), one.size(),
+            "box Food 1 6 1 at -2 -3 0\nbox Food 1 6 1 at 0 -3 0\nbox Food 1 6 1 at 2 -3 0\n"
+            "box Food 5 1 1 at 0 3 0\n");
+        return objects;
+    }
+};
+
+} // namespace
+
+TEST_F(DeepFryBundle, AFoodOfSeveralPiecesIsTakenWhereverItIsDrawn)
+{
+    ASSERT_EQ(Game->init(), 0);
+    DeepFryFood* food = Game->m_foods[0];
+    // Points of the pieces, from the food's place: each stick's middle and
+    // end, and the bar's ends.
+    const vector3df points[] = {{-2, 0, 0},   {0, 0, 0},    {2, 0, 0},        {-2, -2.5f, 0},
+                                {2, 2.5f, 0}, {0, 2.5f, 0}, {-2.4f, 3.5f, 0}, {2.4f, 3.5f, 0}};
+    for (const vector3df& point : points) {
+        SCOPED_TRACE(::testing::Message() << point.X << ", " << point.Y);
+        // On the plate.
+        food->m_state = DeepFryFood::OnPlate;
+        food->m_object->setPosition(food->m_startPos);
+        finger(true, food->m_startPos.X + point.X, food->m_startPos.Y + point.Y);
+        food->Update(0);
+        EXPECT_EQ(food->m_state, DeepFryFood::CarriedFromPlate);
+        Game->m_holding = false;
+        // Floating in the oil.
+        food->m_state = DeepFryFood::Floating;
+        food->m_object->setPosition(vector3df(1.f, -1.f, 2.f));
+        Game->m_inOil = 1;
+        finger(true, 1.f + point.X, -1.f + point.Y);
+        food->Update(0);
+        EXPECT_EQ(food->m_state, DeepFryFood::CarriedOut);
+        Game->m_holding = false;
+    }
+    // Beside the pieces it is not taken.
+    food->m_state = DeepFryFood::OnPlate;
+    food->m_object->setPosition(food->m_startPos);
+    finger(true, food->m_startPos.X + 3.5f, food->m_startPos.Y);
+    food->Update(0);
+    EXPECT_EQ(food->m_state, DeepFryFood::OnPlate);
 }
 
 TEST_F(DeepFryGame, FadingRunsFrom255To100AndBack)
