@@ -35,6 +35,13 @@ uint32_t CFrameClock::milliseconds() const
     return static_cast<uint32_t>(elapsedMicros() / 1000u);
 }
 
+uint32_t CFrameClock::nextMilliseconds() const
+{
+    const uint64_t next = Virtual ? (VirtualSixtieths + IntervalSixtieths) / 60
+                                  : NextFrameMicros + IntervalSixtieths / 60;
+    return static_cast<uint32_t>(next / 1000u);
+}
+
 void CFrameClock::endFrame()
 {
     ++Frames;

@@ -15,6 +15,9 @@ public:
 
     //! Milliseconds since the clock was made, wrapping at 32 bits.
     uint32_t milliseconds() const;
+    //! The milliseconds the next frame starts at, once this one ends with
+    //! the interval set (for a real clock, when it is on time).
+    uint32_t nextMilliseconds() const;
     //! Ends a frame: a virtual clock advances one interval; a real clock
     //! sleeps until the next frame is due (never catching up more than one).
     void endFrame();

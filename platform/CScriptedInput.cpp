@@ -271,6 +271,18 @@ bool CScriptedInput::screenshotDue(uint32_t nowMs, uint64_t frame) const
     return shot.InFrames ? shot.When <= frame : shot.When <= nowMs;
 }
 
+bool CScriptedInput::terminateDue(uint32_t nowMs, uint64_t frame) const
+{
+    for (size_t i = Next; i < Lines.size(); ++i) {
+        const SLine& line = Lines[i];
+        if (line.InFrames ? line.When > frame : line.When > nowMs)
+            return false;
+        if (line.Event.Kind == EInputKind::Terminate)
+            return true;
+    }
+    return false;
+}
+
 void CScriptedInput::dueScreenshots(uint32_t nowMs, uint64_t frame, std::vector<std::string>& out)
 {
     // Taken in line order: a later line waits for the earlier ones.

@@ -47,6 +47,9 @@ public:
     void dueScreenshots(uint32_t nowMs, uint64_t frame, std::vector<std::string>& out);
     //! Whether a screenshot is due by `nowMs` or `frame`.
     bool screenshotDue(uint32_t nowMs, uint64_t frame) const;
+    //! Whether a poll at `nowMs` and `frame` would give out a terminate
+    //! event; the frame before that one is the last the game draws.
+    bool terminateDue(uint32_t nowMs, uint64_t frame) const;
 
     //! Events not yet given out.
     size_t pending() const { return Lines.size() - Next; }

@@ -221,16 +221,26 @@ int GameRunner::run(const SOptions& options)
             input->poll(clock.milliseconds(), clock.frameCount(), events);
         for (const platform::SInputEvent& event : events)
             delegate.handle(event);
-        if (!running || Interrupted) {
+        if (!running) {
             if (!delegate.terminated)
                 delegate.applicationWillTerminate();
             break;
         }
+        // The events have set the pace: the next frame comes one interval on.
+        clock.setInterval(glView.animationInterval());
+        // A signal ends the run once this frame is drawn: the picture left
+        // is the frame the game reached.
+        const bool interrupted = Interrupted != 0;
         // A headless run that ends by itself draws only the frames it writes
-        // as pictures; the game still does all its work on the others. The
-        // promotion's pictures load on worker threads in real time: its
-        // frames keep their drawing time.
-        const bool last = options.Frames > 0 && clock.frameCount() + 1 >= uint64_t(options.Frames);
+        // as pictures and its last frame, the one before the frame count,
+        // the script's terminate or a signal ends it; the game still does all
+        // its work on the others. The promotion's pictures load on worker
+        // threads in real time: its frames keep their drawing time.
+        const bool last =
+            interrupted ||
+            (options.Frames > 0 && clock.frameCount() + 1 >= uint64_t(options.Frames)) ||
+            (input == &script &&
+             script.terminateDue(clock.nextMilliseconds(), clock.frameCount() + 1));
         const bool unseen =
             view->isHeadless() && (options.Frames > 0 || input == &script) && !last && !g_kiv &&
             !(input == &script && script.screenshotDue(clock.milliseconds(), clock.frameCount()));
@@ -250,7 +260,11 @@ int GameRunner::run(const SOptions& options)
                 status = 1;
             }
         }
-        clock.setInterval(glView.animationInterval());
+        if (interrupted) {
+            if (!delegate.terminated)
+                delegate.applicationWillTerminate();
+            break;
+        }
         clock.endFrame();
     }
 

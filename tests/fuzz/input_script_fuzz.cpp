@@ -8,7 +8,10 @@
 #include "tests/fuzz/FuzzTarget.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+
+#include <stdlib.h>
 
 #include "engine/os.h"
 #include "game/core/Application.h"
@@ -31,6 +34,20 @@ const uint32_t kFrameMs = 16;
 viz::u32 steadyRealTime()
 {
     return 0;
+}
+
+//! The shell's file system makes the player's folder: one of the target's
+//! own, removed when the process ends, never the user's.
+std::string& playerFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+void removePlayerFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(playerFolder(), ignored);
 }
 
 class CancellingListener : public TouchScreenBase::Listener
@@ -89,11 +106,15 @@ void readFrame(const TouchScreenBase& screen, const TouchGesture& gesture)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool quiet = [] {
+    static bool ready = [] {
+        std::string pattern = "/tmp/input_script_fuzz_XXXXXX";
+        playerFolder() = mkdtemp(pattern.data()) ? pattern : "/tmp/input_script_fuzz";
+        std::atexit(removePlayerFolder);
+        setUserDataPath((playerFolder() + "/player/").c_str());
         // The dispatcher and the shell report on stdout.
         return std::freopen("/dev/null", "w", stdout) != nullptr;
     }();
-    (void)quiet;
+    (void)ready;
     viz::os::Timer::setRealTimeSource(steadyRealTime);
 
     platform::CScriptedInput script;

@@ -1,11 +1,17 @@
 // What a headless cookgame run prints and writes besides the game: its log
 // at the default and the debug level, the one line of a machine without
-// sound output, and the screenshots of script lines that name no file.
+// sound output, the screenshots of script lines that name no file and the
+// last picture however the run ends.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include <sys/wait.h>
 
 #include "tests/support/CookgameRun.h"
 
@@ -24,6 +30,52 @@ size_t linesWith(const std::string& text, const std::string& part)
 
 class CookgameOutput : public test::CookgameRun
 {
+protected:
+    //! cookgame run headless on the script, with no frame count, until it
+    //! prints the line, then sent the signal; its exit status, -1 when it
+    //! did not start or never printed the line.
+    int runUntil(const test::InputScriptWriter& script, const std::string& line, int signal,
+                 const std::string& options)
+    {
+        std::ofstream(Dir + ".txt") << script.script();
+        // The shell tells its process id, which cookgame then takes over.
+        const std::string command = "cd " + Dir + " && echo $$ && exec env XDG_DATA_HOME=" + Dir +
+                                    " LANGUAGE=xx " + COOKGAME_EXE + " --headless --input " + Dir +
+                                    ".txt " + options + " 2>&1";
+        FILE* out = popen(command.c_str(), "r");
+        if (!out)
+            return -1;
+        char text[1024];
+        long pid = 0;
+        if (std::fgets(text, sizeof(text), out))
+            pid = std::atol(text);
+        bool seen = false;
+        while (pid > 0 && !seen && std::fgets(text, sizeof(text), out))
+            seen = std::string(text).find(line) != std::string::npos;
+        if (seen)
+            ::kill(pid_t(pid), signal);
+        while (std::fgets(text, sizeof(text), out)) {
+        }
+        const int status = pclose(out);
+        return seen && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    //! The main menu's buttons in their colours (content/movies/MM2.menu),
+    //! black between them.
+    static void expectMainMenu(const test::PngImage& picture)
+    {
+        ASSERT_EQ(picture.Width, 480u);
+        const struct
+        {
+            test::SScreenPoint At;
+            test::SRgb Colour;
+        } points[] = {{{215, 120}, {200, 90, 50}},  {{435, 120}, {60, 150, 90}},
+                      {{215, 176}, {150, 100, 60}}, {{435, 176}, {70, 110, 180}},
+                      {{215, 232}, {130, 80, 160}}, {{435, 232}, {100, 100, 110}},
+                      {{325, 288}, {60, 120, 140}}, {{240, 70}, {0, 0, 0}}};
+        for (const auto& p : points)
+            EXPECT_TRUE(near(picture, p.At, p.Colour));
+    }
 };
 
 struct SLevel
@@ -72,6 +124,26 @@ TEST_F(CookgameOutput, ScreenshotLinesWithoutAFileAreNumberedBesideTheLastPictur
         EXPECT_EQ(picture.Height, 320u) << name;
     }
     EXPECT_EQ(linesWith(output(), "rejected"), 0u) << output();
+}
+
+// The last picture is the whole frame the run reached, whether a frame
+// count, the script or a signal ends it.
+TEST_F(CookgameOutput, ARunEndedByItsScriptLeavesThePictureOfTheMenuItReached)
+{
+    test::InputScriptWriter s;
+    s.tap(50, 130, 86, 4); // English
+    s.line(400, "terminate");
+    ASSERT_TRUE(run(COOKGAME_EXE, s, 0, "--screenshot " + Dir + "/last.png"));
+    expectMainMenu(shot("last"));
+}
+
+TEST_F(CookgameOutput, ARunEndedByASignalLeavesThePictureOfTheMenuItReached)
+{
+    test::InputScriptWriter s;
+    s.tap(50, 130, 86, 4); // English
+    s.line(400, "memory"); // a line in the log once the main menu shows
+    ASSERT_EQ(runUntil(s, "Low memory warning", SIGTERM, "--screenshot " + Dir + "/last.png"), 0);
+    expectMainMenu(shot("last"));
 }
 
 TEST_P(CookgameLogLevel, DevelopersLinesShowOnlyAtTheDebugLevel)

@@ -1,9 +1,10 @@
 // The menus' road, run as a person would: cookgame headless with a fresh
 // save folder and an unknown language, a script of taps and drags from the
-// language menu through the splash, the main menu (and the promotion
-// section's way back), the level strip, the recipe menu to the game menu,
-// and a screenshot of every screen, whose pixels are checked against the
-// movie descriptions and the sample content.
+// language menu through the splash, the main menu (and the promotion's and
+// the online section's way back), the level strip, the recipe menu to the
+// game menu, and a screenshot of every screen, whose pixels are checked
+// against the movie descriptions and the sample content. One game walks
+// the road for every case.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,8 +13,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-#include <stdlib.h>
 
 #include "tests/support/CookgameRun.h"
 #include "tests/support/InputScriptWriter.h"
@@ -54,32 +53,19 @@ SColor painted(const std::string& picture, int x, int y)
     return {c.R, c.G, c.B};
 }
 
-class CookgameMenus : public ::testing::Test
+class CookgameMenus : public test::CookgameRun
 {
 protected:
     void SetUp() override
     {
-        // A folder of its own, as other test processes may run the same case.
-        Dir = ::testing::TempDir() + "cookgame-menus-XXXXXX";
-        ASSERT_NE(mkdtemp(Dir.data()), nullptr);
+        test::CookgameRun::SetUp();
         Content = std::string(COOKGAME_EXE).substr(0, std::string(COOKGAME_EXE).rfind('/')) + "/";
     }
-    void TearDown() override { std::system(("rm -rf " + Dir + " " + Dir + ".txt").c_str()); }
 
-    bool run(const std::string& script, long frames)
-    {
-        std::string command = "rm -rf " + Dir + " && mkdir -p " + Dir + " && cd " + Dir;
-        std::ofstream(Dir + ".txt") << script;
-        command += " && XDG_DATA_HOME=" + Dir + " LANGUAGE=xx " + COOKGAME_EXE +
-                   " --headless --frames " + std::to_string(frames) + " --input " + Dir +
-                   ".txt >/dev/null";
-        return std::system(command.c_str()) == 0;
-    }
     //! A screenshot: landscape, or upright for the promotion's portrait page.
     test::PngImage shot(const std::string& name, unsigned width = 480)
     {
-        test::PngImage image;
-        EXPECT_TRUE(image.read(Dir + "/" + name + ".png")) << name;
+        test::PngImage image = test::CookgameRun::shot(name);
         EXPECT_EQ(image.Width, width);
         return image;
     }
@@ -127,7 +113,10 @@ protected:
         return {c.R, c.G, c.B};
     }
 
-    std::string Dir;
+    //! The road every case walks, in one run: it shares the game started
+    //! for the first case.
+    bool walk();
+
     std::string Content;
 };
 
@@ -144,16 +133,10 @@ struct SScript : test::InputScriptWriter
     }
 };
 
-} // namespace
-
-TEST_F(CookgameMenus, TheRoadFromTheLanguageMenuToTheGameMenu)
+bool CookgameMenus::walk()
 {
     const SMovieDescription lang = description("Language");
     const SMovieDescription main = description("MM2");
-    const SMovieDescription level = description("LevelMenu2");
-    const SMovieDescription recipe = description("RecipeMenu2");
-    const SMovieDescription game = description("GameMenu2");
-
     SScript s;
     s.shot(40, "lang");
     s.tap(50, cx(button(lang, "btnEN")), cy(button(lang, "btnEN")), "lang-press");
@@ -164,20 +147,33 @@ TEST_F(CookgameMenus, TheRoadFromTheLanguageMenuToTheGameMenu)
     // The promotion's back button, top left of its portrait page.
     s.tap(420, 30, 279, "kiv-back");
     s.shot(600, "main-back");
-    s.tap(610, cx(button(main, "btnCareer")), cy(button(main, "btnCareer")), "career-press");
-    s.shot(680, "level");
+    s.tap(610, cx(button(main, "btnZorvet")), cy(button(main, "btnZorvet")), "online-press");
+    s.shot(670, "online");
+    // The online section's back button; the menus reload behind a loading
+    // screen first.
+    s.tap(680, 40, 271, "online-back");
+    s.shot(870, "main-online-back");
+    s.tap(880, cx(button(main, "btnCareer")), cy(button(main, "btnCareer")), "career-press");
+    s.shot(950, "level");
     for (int i = 0; i < 4; ++i)
-        s.swipe(700 + 60 * i, 400, 185, -300);
-    s.shot(960, "level5");
+        s.swipe(970 + 60 * i, 400, 185, -300);
+    s.shot(1230, "level5");
     for (int i = 0; i < 4; ++i)
-        s.swipe(1000 + 60 * i, 100, 185, 300);
-    s.tap(1260, 240, 110, "icon-press");
-    s.shot(1330, "recipe");
-    s.tap(1340, 190, 36, "recipe-press");
-    s.shot(1410, "game");
-    ASSERT_TRUE(run(s.script(), 1420));
+        s.swipe(1270 + 60 * i, 100, 185, 300);
+    s.tap(1530, 240, 110, "icon-press");
+    s.shot(1600, "recipe");
+    s.tap(1610, 190, 36, "recipe-press");
+    s.shot(1680, "game");
+    return sharedRun("menus", COOKGAME_EXE, s, 1690);
+}
 
-    // The language menu, English pressed.
+} // namespace
+
+// The language menu at the first start, English pressed, then the splash.
+TEST_F(CookgameMenus, TheLanguageMenuTakesATapAndTheSplashFollows)
+{
+    ASSERT_TRUE(walk());
+    const SMovieDescription lang = description("Language");
     test::PngImage image = shot("lang");
     EXPECT_TRUE(near(image, 5, 5, {0, 0, 0}));
     for (const char* name : {"btnEN", "btnJP"})
@@ -190,8 +186,14 @@ TEST_F(CookgameMenus, TheRoadFromTheLanguageMenuToTheGameMenu)
     image = shot("lang-press");
     EXPECT_TRUE(near(image, cx(button(lang, "btnEN")), cy(button(lang, "btnEN")) + 18, pressed()));
     EXPECT_TRUE(glyphs(shot("splash"), 40, 220, 440, 260));
+}
 
-    // The main menu, before and after the promotion section's way back.
+// The main menu's "KIV" opens the promotion's portrait page; its back
+// button closes it and the main menu comes back as it was.
+TEST_F(CookgameMenus, ThePromotionOpensOverTheMainMenuAndCloses)
+{
+    ASSERT_TRUE(walk());
+    const SMovieDescription main = description("MM2");
     const test::PngImage before = shot("main");
     for (const char* name : {"btnCareer", "btnKIV", "btnInfo"})
         EXPECT_TRUE(near(before, cx(button(main, name)), cy(button(main, name)) + 18,
@@ -202,62 +204,14 @@ TEST_F(CookgameMenus, TheRoadFromTheLanguageMenuToTheGameMenu)
     EXPECT_TRUE(glyphs(before, 170, 17, 324, 53));
     EXPECT_TRUE(near(shot("kiv-press"), cx(button(main, "btnKIV")), cy(button(main, "btnKIV")) + 18,
                      pressed()));
-    // The promotion's portrait page: the best sellers' first cover (the sample
-    // content's "BAKE") selected in the middle of the carousel, until its back
-    // button closes it.
+    // The best sellers' first cover (the sample content's "BAKE") selected
+    // in the middle of the carousel.
     const test::PngImage kiv = shot("kiv", 320);
     EXPECT_EQ(kiv.Height, 480u);
     EXPECT_TRUE(near(kiv, 160, 390, {220, 90, 60}));
     EXPECT_TRUE(near(kiv, 160, 70, {40, 40, 50})) << "the screenshot frame";
     EXPECT_TRUE(near(kiv, 160, 300, {18, 20, 34}));
-    const test::PngImage after = shot("main-back");
-    EXPECT_EQ(before.RGBA, after.RGBA);
-    EXPECT_TRUE(near(shot("career-press"), cx(button(main, "btnCareer")),
-                     cy(button(main, "btnCareer")) + 18, pressed()));
-
-    // The level strip: Level_1 open in the middle, Level_5 locked, each
-    // showing its picture (160 x 120 from (160, 52)) in its icon's frame.
-    const auto& bg = level.Buttons.front();
-    image = shot("level");
-    EXPECT_TRUE(near(image, 5, 5, idle(bg)));
-    EXPECT_TRUE(near(image, 240, 70, painted("scene1.tga", 80, 18)));
-    EXPECT_TRUE(near(image, 240, 48, {200, 150, 60}));
-    EXPECT_TRUE(glyphs(image, 40, 196, 440, 228));
-    image = shot("level5");
-    EXPECT_TRUE(near(image, 240, 110, idle(button(level, "lock4"))));
-    EXPECT_TRUE(near(image, 240, 70, painted("scene5.tga", 80, 18)));
-    EXPECT_TRUE(glyphs(image, 40, 196, 440, 228));
-    EXPECT_TRUE(near(shot("icon-press"), 240, 48, pressed()));
-
-    // The recipe menu of Level_1, its picture (three quarters of its size
-    // from (352, 14)) and the first recipe's title.
-    image = shot("recipe");
-    EXPECT_TRUE(near(image, 5, 300, idle(recipe.Buttons.front())));
-    EXPECT_TRUE(near(image, 412, 26, painted("scene1.tga", 80, 16)));
-    // The first recipe has the focus; the second shows the list's colour
-    // (left of its icon and its rank's slots).
-    EXPECT_TRUE(near(image, 110, 36, {255, 255, 255}));
-    EXPECT_TRUE(near(image, 110, 84, {180, 120, 60}));
-    EXPECT_TRUE(glyphs(image, 244, 110, 472, 158));
-    EXPECT_TRUE(near(shot("recipe-press"), 110, 36, pressed()));
-
-    // The game menu: one slot per mini-game of the first recipe of Level_1,
-    // its rim in the list's colour round its game's icon.
-    const std::vector<std::string> recipes =
-        test::luaList(Content + "data2/Levels/Level_1.L", "Recipes");
-    ASSERT_FALSE(recipes.empty());
-    const std::vector<std::string> games = test::luaList(
-        Content + "data2/RecipeAndMinigameScripts/recipes/" + recipes[0] + ".L", "Minigames");
-    ASSERT_FALSE(games.empty());
-    image = shot("game");
-    EXPECT_TRUE(near(image, 5, 300, idle(game.Buttons.front())));
-    EXPECT_TRUE(near(image, 416, 20, painted("scene1.tga", 80, 17)));
-    size_t slots = 0;
-    while (slots < 8 && near(image, 22 + 76 * static_cast<int>(slots), 160, {210, 180, 90}))
-        ++slots;
-    EXPECT_EQ(slots, games.size());
-    EXPECT_TRUE(near(image, 50, 146, painted("Game_" + games[0] + ".tga", 32, 32), 20));
-    EXPECT_TRUE(glyphs(image, 84, 24, 334, 56));
+    EXPECT_EQ(before.RGBA, shot("main-back").RGBA);
 }
 
 // The main menu's "Online" button opens the online section over the game's
@@ -265,19 +219,8 @@ TEST_F(CookgameMenus, TheRoadFromTheLanguageMenuToTheGameMenu)
 // back as it was.
 TEST_F(CookgameMenus, TheOnlineSectionOpensOverTheMainMenuAndCloses)
 {
-    const SMovieDescription lang = description("Language");
+    ASSERT_TRUE(walk());
     const SMovieDescription main = description("MM2");
-
-    SScript s;
-    s.tap(50, cx(button(lang, "btnEN")), cy(button(lang, "btnEN")), "lang-press");
-    s.shot(330, "main");
-    s.tap(340, cx(button(main, "btnZorvet")), cy(button(main, "btnZorvet")), "online-press");
-    s.shot(400, "online");
-    s.tap(410, 40, 271, "online-back");
-    // The menus reload behind a loading screen first.
-    s.shot(600, "main-back");
-    ASSERT_TRUE(run(s.script(), 610));
-
     // The section's first screen, the login page: its back button brighter
     // than the backdrop, the backdrop (blue in the sample) over the game's
     // menu, and its sign-in button (green).
@@ -294,5 +237,67 @@ TEST_F(CookgameMenus, TheOnlineSectionOpensOverTheMainMenuAndCloses)
     const test::PngImage before = shot("main");
     EXPECT_TRUE(near(before, cx(button(main, "btnZorvet")), cy(button(main, "btnZorvet")) + 18,
                      idle(button(main, "btnZorvet"))));
-    EXPECT_EQ(before.RGBA, shot("main-back").RGBA);
+    EXPECT_EQ(before.RGBA, shot("main-online-back").RGBA);
+}
+
+// The level strip: Level_1 open in the middle, Level_5 locked, each showing
+// its picture (160 x 120 from (160, 52)) in its icon's frame.
+TEST_F(CookgameMenus, TheLevelStripShowsEachLevelsPicture)
+{
+    ASSERT_TRUE(walk());
+    const SMovieDescription main = description("MM2");
+    const SMovieDescription level = description("LevelMenu2");
+    EXPECT_TRUE(near(shot("career-press"), cx(button(main, "btnCareer")),
+                     cy(button(main, "btnCareer")) + 18, pressed()));
+    const auto& bg = level.Buttons.front();
+    test::PngImage image = shot("level");
+    EXPECT_TRUE(near(image, 5, 5, idle(bg)));
+    EXPECT_TRUE(near(image, 240, 70, painted("scene1.tga", 80, 18)));
+    EXPECT_TRUE(near(image, 240, 48, {200, 150, 60}));
+    EXPECT_TRUE(glyphs(image, 40, 196, 440, 228));
+    image = shot("level5");
+    EXPECT_TRUE(near(image, 240, 110, idle(button(level, "lock4"))));
+    EXPECT_TRUE(near(image, 240, 70, painted("scene5.tga", 80, 18)));
+    EXPECT_TRUE(glyphs(image, 40, 196, 440, 228));
+    EXPECT_TRUE(near(shot("icon-press"), 240, 48, pressed()));
+}
+
+// The recipe menu of Level_1, its picture (three quarters of its size from
+// (352, 14)) and the first recipe's title.
+TEST_F(CookgameMenus, TheRecipeMenuShowsTheLevelsRecipes)
+{
+    ASSERT_TRUE(walk());
+    const SMovieDescription recipe = description("RecipeMenu2");
+    const test::PngImage image = shot("recipe");
+    EXPECT_TRUE(near(image, 5, 300, idle(recipe.Buttons.front())));
+    EXPECT_TRUE(near(image, 412, 26, painted("scene1.tga", 80, 16)));
+    // The first recipe has the focus; the second shows the list's colour
+    // (left of its icon and its rank's slots).
+    EXPECT_TRUE(near(image, 110, 36, {255, 255, 255}));
+    EXPECT_TRUE(near(image, 110, 84, {180, 120, 60}));
+    EXPECT_TRUE(glyphs(image, 244, 110, 472, 158));
+    EXPECT_TRUE(near(shot("recipe-press"), 110, 36, pressed()));
+}
+
+// The game menu: one slot per mini-game of the first recipe of Level_1, its
+// rim in the list's colour round its game's icon.
+TEST_F(CookgameMenus, TheGameMenuHasASlotForEachGameOfTheRecipe)
+{
+    ASSERT_TRUE(walk());
+    const SMovieDescription game = description("GameMenu2");
+    const std::vector<std::string> recipes =
+        test::luaList(Content + "data2/Levels/Level_1.L", "Recipes");
+    ASSERT_FALSE(recipes.empty());
+    const std::vector<std::string> games = test::luaList(
+        Content + "data2/RecipeAndMinigameScripts/recipes/" + recipes[0] + ".L", "Minigames");
+    ASSERT_FALSE(games.empty());
+    const test::PngImage image = shot("game");
+    EXPECT_TRUE(near(image, 5, 300, idle(game.Buttons.front())));
+    EXPECT_TRUE(near(image, 416, 20, painted("scene1.tga", 80, 17)));
+    size_t slots = 0;
+    while (slots < 8 && near(image, 22 + 76 * static_cast<int>(slots), 160, {210, 180, 90}))
+        ++slots;
+    EXPECT_EQ(slots, games.size());
+    EXPECT_TRUE(near(image, 50, 146, painted("Game_" + games[0] + ".tga", 32, 32), 20));
+    EXPECT_TRUE(glyphs(image, 84, 24, 334, 56));
 }

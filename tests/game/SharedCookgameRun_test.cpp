@@ -1,10 +1,12 @@
-// Runs shared by the cases of a process: the program runs once a name, and
-// every case asking for the name reads the same folder and result.
+// Runs shared by the cases of a process: the program runs once for what it
+// plays, and every case asking for that reads the same folder and result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "tests/support/CookgameRun.h"
 
@@ -50,16 +52,45 @@ TEST_F(SharedCookgameRun, TheFirstCaseRunsTheProgram)
 
 TEST_F(SharedCookgameRun, LaterCasesReadItsFolderWithoutRunningAgain)
 {
-    ASSERT_TRUE(sharedRun("road", counting("0"), script(), 20, "--seed 3"));
+    // What it plays makes the run; the name only labels its folder.
+    ASSERT_TRUE(sharedRun("another-name", counting("0"), script(), 20, "--seed 3"));
     if (!First.empty()) {
         EXPECT_EQ(Dir, First);
     }
     EXPECT_EQ(runs(), "ran\n");
-    // A name of its own is a run of its own, and a failed run fails every
-    // case that shares it.
-    EXPECT_FALSE(sharedRun("failing", counting("1"), script(), 20));
+    // A failed run fails every case that shares it.
+    EXPECT_FALSE(sharedRun("failing", counting("1"), script(), 21));
     EXPECT_NE(Dir, First);
     EXPECT_EQ(runs(), "ran\n");
-    EXPECT_FALSE(sharedRun("failing", counting("0"), script(), 20));
+    EXPECT_FALSE(sharedRun("failing", counting("1"), script(), 21));
     EXPECT_EQ(runs(), "ran\n");
+}
+
+TEST_F(SharedCookgameRun, ARunThatPlaysAnythingElseIsOneOfItsOwn)
+{
+    const test::InputScriptWriter plain = script();
+    test::InputScriptWriter longer = script();
+    longer.line(15, "touch 1 began 10 10");
+    const struct
+    {
+        const char* What;
+        std::string Program;
+        const test::InputScriptWriter& Script;
+        long Frames;
+        std::string Options, Environment;
+    } cases[] = {
+        {"another script", counting("0"), longer, 20, "--seed 3", ""},
+        {"other frames", counting("0"), plain, 30, "--seed 3", ""},
+        {"other options", counting("0"), plain, 20, "--seed 4", ""},
+        {"another environment", counting("0"), plain, 20, "--seed 3", "COOKGAME_LOG=debug"},
+        {"another program", counting("0") + " x", plain, 20, "--seed 3", ""},
+    };
+    std::vector<std::string> folders;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(sharedRun("road", c.Program, c.Script, c.Frames, c.Options, c.Environment))
+            << c.What;
+        EXPECT_EQ(runs(), "ran\n") << c.What;
+        EXPECT_EQ(std::count(folders.begin(), folders.end(), Dir), 0) << c.What << " in " << Dir;
+        folders.push_back(Dir);
+    }
 }

@@ -81,7 +81,10 @@ TEST(FrameClock, IntervalChangesTakeTheNextFrame)
 {
     platform::CFrameClock clock(true, 60);
     clock.endFrame();
+    EXPECT_EQ(clock.nextMilliseconds(), 33u);
     clock.setInterval(0.2);
+    // The next frame's time follows the interval set, as ending the frame does.
+    EXPECT_EQ(clock.nextMilliseconds(), 216u);
     clock.endFrame();
     clock.endFrame();
     EXPECT_EQ(clock.milliseconds(), 416u);

@@ -84,11 +84,15 @@ TEST(ScriptedInput, EventsComeOutInLineOrderOnceTheirTimeHasCome)
                  "50ms terminate\n"); // waits for the line before it
     EXPECT_TRUE(pollAll(input, 99, 5).empty());
     EXPECT_EQ(2u, pollAll(input, 100, 3).size());
+    // The terminate is due with the line it waits for, as a poll gives it.
+    EXPECT_FALSE(input.terminateDue(999, 100));
+    EXPECT_TRUE(input.terminateDue(1000, 100));
     EXPECT_TRUE(pollAll(input, 999, 100).empty());
     const std::vector<SInputEvent> last = pollAll(input, 1000, 100);
     ASSERT_EQ(2u, last.size());
     EXPECT_EQ(EInputKind::MemoryWarning, last[0].Kind);
     EXPECT_EQ(EInputKind::Terminate, last[1].Kind);
+    EXPECT_FALSE(input.terminateDue(100000, 100000));
     EXPECT_TRUE(pollAll(input, 100000, 100000).empty());
 }
 

@@ -206,13 +206,13 @@ void removeRun(const std::string& dir)
 
 //! A folder of its own, as other test processes may run the same case;
 //! empty when none can be made.
-std::string runFolder()
+std::string runFolder(const std::string& label = "run")
 {
-    std::string dir = ::testing::TempDir() + "cookgame-run-XXXXXX";
+    std::string dir = ::testing::TempDir() + "cookgame-" + label + "-XXXXXX";
     return mkdtemp(dir.data()) ? dir : std::string();
 }
 
-//! The shared runs of the process by name, removed when it ends.
+//! The shared runs of the process by what they play, removed when it ends.
 struct SSharedRuns
 {
     struct SRun
@@ -251,16 +251,25 @@ bool CookgameRun::sharedRun(const std::string& name, const std::string& program,
                             const InputScriptWriter& script, long frames,
                             const std::string& options, const std::string& environment)
 {
+    // Everything that makes the run what it is, one part a line; the script
+    // comes last, as only it holds line ends.
+    const std::string key = program + "\n" + std::to_string(frames) + "\n" + options + "\n" +
+                            environment + "\n" + script.script();
     std::map<std::string, SSharedRuns::SRun>& runs = sharedRuns().Runs;
-    const auto found = runs.find(name);
+    const auto found = runs.find(key);
     if (found != runs.end()) {
         Dir = found->second.Dir;
         return found->second.Passed;
     }
-    Dir = runFolder();
+    // The name only labels the folder: a plain one, or "shared".
+    const bool plain =
+        !name.empty() && name.size() <= 32 &&
+        name.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
+                               "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_") == std::string::npos;
+    Dir = runFolder(plain ? name : "shared");
     if (Dir.empty())
         return false;
-    SSharedRuns::SRun& shared = runs[name];
+    SSharedRuns::SRun& shared = runs[key];
     shared.Dir = Dir;
     shared.Passed = run(program, script, frames, options, environment);
     return shared.Passed;

@@ -130,12 +130,13 @@ protected:
     bool run(const std::string& program, const InputScriptWriter& script, long frames,
              const std::string& options = {}, const std::string& environment = {});
     //! The same run shared by the cases of the process: the first case
-    //! asking for the name runs it in a folder of its own, kept until the
-    //! process ends, and every case asking for it then reads that folder
-    //! (Dir, output, shot, storedCareer) and gets its result. Cases that
-    //! walk one road put their screenshots on one script and each checks
-    //! its own; keep them in one suite of a CTest group, or each shard
-    //! runs the road once.
+    //! asking for a run of the program, script, frames, options and
+    //! environment runs it in a folder of its own (labelled by the name),
+    //! kept until the process ends, and every case asking for the same run
+    //! then reads that folder (Dir, output, shot, storedCareer) and gets its
+    //! result. Cases that walk one road put their screenshots on one script
+    //! and each checks its own; keep them in a CTest group of one shard, or
+    //! each shard runs the road once.
     bool sharedRun(const std::string& name, const std::string& program,
                    const InputScriptWriter& script, long frames, const std::string& options = {},
                    const std::string& environment = {});

@@ -363,6 +363,10 @@ uint32_t tableSum(const std::string& bytes, size_t at, size_t length)
 
 bool ContentBuilder::scaleFont(std::string& font, long percent, std::string& error)
 {
+    if (percent <= 0) {
+        error = "glyphs cannot be drawn at " + std::to_string(percent) + " % of their size";
+        return false;
+    }
     // The offset table: version, table count, then 16-byte records of tag,
     // checksum, offset and length.
     const size_t size = font.size();

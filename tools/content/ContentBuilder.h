@@ -43,8 +43,9 @@ public:
 
     //! The TrueType font with its glyphs drawn at the percentage of their
     //! size: its em made smaller by that much, every outline and metric kept,
-    //! the head table's checksums made anew. False, with the reason, for what
-    //! is no TrueType font or an em that would fall outside 16-16384 units.
+    //! the head table's checksums made anew. False, with the reason, for a
+    //! percentage of 0 or less, what is no TrueType font or an em that would
+    //! fall outside 16-16384 units.
     static bool scaleFont(std::string& font, long percent, std::string& error);
 
     //! A mono 16-bit little-endian PCM wave of a sine tone that fades out.

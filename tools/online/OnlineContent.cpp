@@ -12,6 +12,7 @@
 #include "tools/content/ManifestReader.h"
 #include "tools/online/BspriteWriter.h"
 #include "tools/online/GtxWriter.h"
+#include "tools/online/PaintedPiece.h"
 #include "tools/online/PicturePainter.h"
 #include "tools/online/SpriteSheet.h"
 #include "tools/strings/StringTableWriter.h"
@@ -166,16 +167,10 @@ bool OnlineContent::fonts(const std::string& text, const std::string& name,
 namespace
 {
 
-//! One piece of a frame of the menu sprite: a picture painted by role,
-//! placed at (x, y) of its frame.
-struct SPiece
+//! One piece of a frame of the menu sprite, placed at (x, y) of its frame.
+struct SPiece : PaintedPiece
 {
-    std::string Role;
-    int X = 0, Y = 0, Width = 0, Height = 0;
-    PicturePainter::Options Options;
-    std::string Label;
     int Index = 0;
-    size_t Line = 0; // of the list, for messages
 
     //! What makes two pieces the same picture.
     std::string look() const
@@ -225,45 +220,26 @@ bool OnlineContent::menu(const std::string& text, const std::string& name,
                                            int(value[4])};
                 return true;
             }
-            long first = 0, last = 0;
+            long first = 0, last = 0, sets = 0;
             const size_t dash = w.empty() ? std::string::npos : w[0].find('-');
             SPiece piece;
             bool ok =
-                w.size() >= 6 &&
+                !w.empty() &&
                 ManifestReader::number(w[0].substr(0, dash), 0, MenuFrames - 1, first) &&
                 (dash == std::string::npos ? (last = first, true)
                                            : ManifestReader::number(w[0].substr(dash + 1), first,
                                                                     MenuFrames - 1, last)) &&
-                PicturePainter::knownRole(w[1]) &&
-                ManifestReader::number(w[2], -480, 480, value[0]) &&
-                ManifestReader::number(w[3], -320, 480, value[1]) &&
-                ManifestReader::number(w[4], 1, 480, value[2]) &&
-                ManifestReader::number(w[5], 1, 320, value[3]);
-            long sets = 0;
-            for (size_t i = 6; ok && i < w.size(); ++i) {
-                const size_t equals = w[i].find('=');
-                ok = equals != std::string::npos && equals > 0;
-                if (!ok)
-                    break;
-                const std::string key = w[i].substr(0, equals), v = w[i].substr(equals + 1);
-                if (key == "sets")
-                    ok = ManifestReader::number(v, 1, MenuFrames, sets);
-                else if (key == "label")
-                    piece.Label = v;
-                else
-                    piece.Options[key] = v;
+                piece.read(w, 1, {-480, 480, -320, 480, 480, 320}, line);
+            const auto found = piece.Options.find("sets");
+            if (ok && found != piece.Options.end()) {
+                ok = ManifestReader::number(found->second, 1, MenuFrames, sets);
+                piece.Options.erase(found);
             }
             if (!ok) {
                 message = "expected: <frame>[-<last frame>] <role> <x> <y> <width> <height> "
                           "[<option>=<value>...] (frames 0-293, a known role)";
                 return false;
             }
-            piece.Role = w[1];
-            piece.Line = line;
-            piece.X = int(value[0]);
-            piece.Y = int(value[1]);
-            piece.Width = int(value[2]);
-            piece.Height = int(value[3]);
             // A label "@<id>" is that string, in the language of each
             // picture set the line makes.
             const int setCount = sets ? 5 : 1;
@@ -324,13 +300,8 @@ bool OnlineContent::menu(const std::string& text, const std::string& name,
     for (SLook& look : looks) {
         const SPiece& piece = *look.Piece;
         look.Picture = std::make_unique<SPicture>(piece.Width, piece.Height);
-        std::string message;
-        if (!painter.paint(piece.Role, piece.Options, piece.Label, piece.Index, *look.Picture,
-                           message)) {
-            error = name + ":" + std::to_string(piece.Line) + ": " + piece.Role + " " +
-                    piece.look() + ": " + message;
+        if (!piece.paint(painter, piece.Index, name, *look.Picture, error))
             return false;
-        }
         if (PicturePainter::repeatsAcross(piece.Role, piece.Options, piece.Label) &&
             piece.Width >= 4 * End) {
             const int middle = piece.Width - 2 * End;

@@ -8,6 +8,7 @@
 #include "tools/content/ContentBuilder.h"
 #include "tools/content/ManifestReader.h"
 #include "tools/online/OnlineContent.h"
+#include "tools/online/PaintedPiece.h"
 #include "tools/online/PicturePainter.h"
 #include "tools/online/SpriteSheet.h"
 
@@ -237,23 +238,18 @@ bool readStrings(const std::string& text, const std::string& where, size_t langu
 // One picture of the "window" pack: solid, a frame, or painted by role.
 struct SWindowPicture
 {
-    struct SPiece
-    {
-        std::string Role, Label;
-        int X = 0, Y = 0, Width = 0, Height = 0;
-        tools::online::PicturePainter::Options Options;
-    };
     int Width = 0, Height = 0;
     uint8_t Rgb[3] = {};
     int Border = 0;
     bool Painted = false;
-    std::vector<SPiece> Pieces;
+    std::vector<tools::online::PaintedPiece> Pieces;
 };
 
-bool readWindowPicture(const std::vector<std::string>& w, std::vector<SWindowPicture>& pictures,
-                       std::string& labelFont, std::string& symbolFont, std::string& e)
+bool readWindowPicture(size_t line, const std::vector<std::string>& w,
+                       std::vector<SWindowPicture>& pictures, std::string& labelFont,
+                       std::string& symbolFont, std::string& e)
 {
-    long value[4] = {};
+    long value[2] = {};
     if (w[0] == "font" && w.size() == 3) {
         labelFont = w[1];
         symbolFont = w[2];
@@ -273,34 +269,13 @@ bool readWindowPicture(const std::vector<std::string>& w, std::vector<SWindowPic
         return true;
     }
     if (w[0] == "piece") {
-        SWindowPicture::SPiece piece;
-        bool ok = w.size() >= 6 && !pictures.empty() && pictures.back().Painted &&
-                  tools::online::PicturePainter::knownRole(w[1]) &&
-                  ManifestReader::number(w[2], -512, 512, value[0]) &&
-                  ManifestReader::number(w[3], -512, 512, value[1]) &&
-                  ManifestReader::number(w[4], 1, 512, value[2]) &&
-                  ManifestReader::number(w[5], 1, 512, value[3]);
-        for (size_t i = 6; ok && i < w.size(); ++i) {
-            const size_t equals = w[i].find('=');
-            ok = equals != std::string::npos && equals > 0;
-            if (!ok)
-                break;
-            const std::string key = w[i].substr(0, equals);
-            if (key == "label")
-                piece.Label = w[i].substr(equals + 1);
-            else
-                piece.Options[key] = w[i].substr(equals + 1);
-        }
-        if (!ok) {
+        tools::online::PaintedPiece piece;
+        if (pictures.empty() || !pictures.back().Painted ||
+            !piece.read(w, 1, {-512, 512, -512, 512, 512, 512}, line)) {
             e = "piece <role> <x> <y> <width> <height> [<option>=<value>...] after a painted "
                 "picture";
             return false;
         }
-        piece.Role = w[1];
-        piece.X = int(value[0]);
-        piece.Y = int(value[1]);
-        piece.Width = int(value[2]);
-        piece.Height = int(value[3]);
         pictures.back().Pieces.push_back(piece);
         return true;
     }
@@ -330,8 +305,8 @@ bool PromoContent::window(const std::string& text, const std::string& where, Byt
     std::string labelFont, symbolFont;
     if (!ManifestReader::read(
             text, where,
-            [&](const std::vector<std::string>& w, std::string& e) {
-                return readWindowPicture(w, pictures, labelFont, symbolFont, e);
+            [&](size_t line, const std::vector<std::string>& w, std::string& e) {
+                return readWindowPicture(line, w, pictures, labelFont, symbolFont, e);
             },
             error))
         return false;
@@ -354,13 +329,10 @@ bool PromoContent::window(const std::string& text, const std::string& where, Byt
             }
             tools::online::PicturePainter painter(labels, symbols);
             tools::online::SPicture canvas(picture.Width, picture.Height);
-            for (const SWindowPicture::SPiece& piece : picture.Pieces) {
+            for (const tools::online::PaintedPiece& piece : picture.Pieces) {
                 tools::online::SPicture painted(piece.Width, piece.Height);
-                std::string message;
-                if (!painter.paint(piece.Role, piece.Options, piece.Label, 0, painted, message)) {
-                    error = where + ": " + piece.Role + ": " + message;
+                if (!piece.paint(painter, 0, where, painted, error))
                     return false;
-                }
                 for (int y = 0; y < piece.Height; ++y)
                     for (int x = 0; x < piece.Width; ++x)
                         canvas.blend(

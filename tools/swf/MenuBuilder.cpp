@@ -753,62 +753,73 @@ void MenuBuilder::defineAction(ActionAssembler& body, const Function& f,
         body.getVariable(chosen).setMember();
         break;
     case EAction::Gauge: {
-        // b := a as a number held within 0 to 100, what the gauge and its
-        // read-out show; what is no number reads 0.
+        // Its own local, the value as a number held within 0 to 100 (what is
+        // no number reads 0), which the gauge and its read-out show: later
+        // actions of the function read a to d as given.
         const std::string at = tag + "Gauge";
-        body.push("b").getVariable("a").op(swfplayer::ACTION_TO_NUMBER).setVariable();
-        body.getVariable("b").getVariable("b").equals2().branchIfTrue(at + "Number");
-        body.push({"b", 0}).setVariable();
+        const std::string held = at + "Value";
+        const auto setHeld = [&body, &held](const ActionAssembler::Body& value) {
+            body.push(held);
+            value(body);
+            body.op(swfplayer::ACTION_DEFINE_LOCAL);
+        };
+        setHeld([](ActionAssembler& a) { a.getVariable("a").op(swfplayer::ACTION_TO_NUMBER); });
+        body.getVariable(held).getVariable(held).equals2().branchIfTrue(at + "Number");
+        setHeld([](ActionAssembler& a) { a.push(0); });
         body.label(at + "Number");
-        body.getVariable("b").push(0).less2().logicalNot().branchIfTrue(at + "Low");
-        body.push({"b", 0}).setVariable();
+        body.getVariable(held).push(0).less2().logicalNot().branchIfTrue(at + "Low");
+        setHeld([](ActionAssembler& a) { a.push(0); });
         body.label(at + "Low");
-        body.push(100).getVariable("b").less2().logicalNot().branchIfTrue(at + "High");
-        body.push({"b", 100}).setVariable();
+        body.push(100).getVariable(held).less2().logicalNot().branchIfTrue(at + "High");
+        setHeld([](ActionAssembler& a) { a.push(100); });
         body.label(at + "High");
         pushPath(body, f.Targets.empty() ? std::string() : f.Targets[0]);
         body.push("_" + f.Extra);
-        body.getVariable("b").push(f.To - f.From).multiply().push(100).divide();
+        body.getVariable(held).push(f.To - f.From).multiply().push(100).divide();
         body.push(f.From).add2().setMember();
         if (f.Targets.size() > 1 && !f.Targets[1].empty()) {
             pushPath(body, f.Targets[1]);
-            body.push("text").getVariable("b").push(f.Extra2).add2().setMember();
+            body.push("text").getVariable(held).push(f.Extra2).add2().setMember();
         }
         break;
     }
     case EAction::Clock: {
-        // b := minutes, c := seconds, d := the text; a below 0 reads 0.
+        // Locals of its own, as for a gauge: the time (a, 0 when below),
+        // its minutes and seconds and the text.
         const std::string at = tag + "Clock";
-        const auto setLocal = [&body](const char* name, const ActionAssembler::Body& value) {
+        const std::string time = at + "Time", text = at + "Text";
+        const auto setLocal = [&body](const std::string& name, const ActionAssembler::Body& value) {
             body.push(name);
             value(body);
-            body.setVariable();
+            body.op(swfplayer::ACTION_DEFINE_LOCAL);
         };
-        const auto whole = [](int32_t divisor, int32_t modulus) {
+        const auto whole = [time](int32_t divisor, int32_t modulus) {
             return [=](ActionAssembler& a) {
-                a.getVariable("a").push(divisor).divide().op(swfplayer::ACTION_TO_INTEGER);
+                a.getVariable(time).push(divisor).divide().op(swfplayer::ACTION_TO_INTEGER);
                 if (modulus > 0)
                     a.push(modulus).modulo();
             };
         };
-        body.getVariable("a").push(0).less2().logicalNot().branchIfTrue(at + "Positive");
-        setLocal("a", [](ActionAssembler& a) { a.push(0); });
+        setLocal(time, [](ActionAssembler& a) { a.getVariable("a"); });
+        body.getVariable(time).push(0).less2().logicalNot().branchIfTrue(at + "Positive");
+        setLocal(time, [](ActionAssembler& a) { a.push(0); });
         body.label(at + "Positive");
-        setLocal("b", whole(60000, 0));
-        setLocal("c", whole(1000, 60));
-        setLocal("d", [](ActionAssembler& a) { a.push(""); });
-        for (const char* part : {"b", "c"}) {
-            const std::string padded = at + part;
+        const std::string minutes = at + "Minutes", seconds = at + "Seconds";
+        setLocal(minutes, whole(60000, 0));
+        setLocal(seconds, whole(1000, 60));
+        setLocal(text, [](ActionAssembler& a) { a.push(""); });
+        for (const std::string& part : {minutes, seconds}) {
+            const std::string padded = part + "Padded";
             body.getVariable(part).push(10).less2().logicalNot().branchIfTrue(padded);
-            setLocal("d", [](ActionAssembler& a) { a.getVariable("d").push("0").add2(); });
+            setLocal(text, [&](ActionAssembler& a) { a.getVariable(text).push("0").add2(); });
             body.label(padded);
-            setLocal("d",
-                     [part](ActionAssembler& a) { a.getVariable("d").getVariable(part).add2(); });
-            if (std::string(part) == "b")
-                setLocal("d", [](ActionAssembler& a) { a.getVariable("d").push(":").add2(); });
+            setLocal(text,
+                     [&](ActionAssembler& a) { a.getVariable(text).getVariable(part).add2(); });
+            if (part == minutes)
+                setLocal(text, [&](ActionAssembler& a) { a.getVariable(text).push(":").add2(); });
         }
         pushPath(body, f.Targets.empty() ? std::string() : f.Targets[0]);
-        body.push("text").getVariable("d").setMember();
+        body.push("text").getVariable(text).setMember();
         break;
     }
     case EAction::Badge: {

@@ -185,6 +185,8 @@ TEST(ContentBuilderFormats, AScaledFontDrawsItsGlyphsLargerAndKeepsItsChecksums)
         {"OTTO and more bytes", 125, "not a TrueType font"},
         {trueType(1000, 60), 125, "no whole head table"},
         {trueType(16), 200, "an em of 16 units cannot be scaled by 200 %"},
+        {trueType(1000), 0, "at 0 % of their size"},
+        {trueType(1000), -125, "at -125 % of their size"},
     };
     for (SCase& c : cases) {
         EXPECT_FALSE(ContentBuilder::scaleFont(c.Font, c.Percent, error)) << c.Error;

@@ -582,7 +582,17 @@ TEST(MovieDescription, FunctionsOfOneNameDoEachAndASwitchKeepsTheStateItShows)
                              "choose setup state c\n"
                              "toggle flip off on state\n"
                              "function turnPage +Page\n"
-                             "rest turnPage\n";
+                             "rest turnPage\n"
+                             "clip Needle 10 200\n"
+                             "textfield Time 0 300 80 20 12\n"
+                             "textfield V1 100 300 40 20 12\n"
+                             "textfield V2 150 300 40 20 12\n"
+                             "textfield V3 200 300 40 20 12\n"
+                             "textfield V4 250 300 40 20 12\n"
+                             "gauge show Needle y 200 100\n"
+                             "clock show Time\n"
+                             "move show Bar xscale b\n"
+                             "settext show V1 V2 V3 V4\n";
     SMovieDescription movie;
     std::string error;
     ASSERT_TRUE(SMovieDescription::parse(text, "opts.menu", movie, error)) << error;
@@ -633,6 +643,17 @@ TEST(MovieDescription, FunctionsOfOneNameDoEachAndASwitchKeepsTheStateItShows)
     call("turnPage", {});
     EXPECT_EQ(member("btnA", "_currentframe"), "1");
     EXPECT_EQ(member("Page", "_visible"), "true");
+
+    // A gauge and a clock work on their own values: the actions after them
+    // read the arguments as given.
+    call("show", {swfplayer::as_value(-1500), swfplayer::as_value(25), swfplayer::as_value("c"),
+                  swfplayer::as_value("d")});
+    EXPECT_EQ(member("Needle", "_y") + " " + member("Time", "text"), "200 00:00");
+    EXPECT_EQ(member("Bar", "_xscale"), "25");
+    std::string texts;
+    for (const char* field : {"V1", "V2", "V3", "V4"})
+        texts += member(field, "text") + " ";
+    EXPECT_EQ(texts, "-1500 25 c d ");
 }
 
 TEST(MovieDescription, ListCopiesShowTheirPicturesTellTheirAddingAndASelectionGoesRound)

@@ -58,7 +58,7 @@ TEST(OnlineContent, MalformedListsNameTheirLine)
         {"menu painter", menuOf, "font " + font + " " + font + "\n0 rect 0 0 4 4 radius=x\n",
          "radius=x"},
         {"menu painter's line", menuOf,
-         "font " + font + " " + font + "\n\n0 rect 0 0 4 4 radius=nan\n", "list:3: rect"},
+         "font " + font + " " + font + "\n\n0 rect 0 0 4 4 radius=nan\n", "list:3: rect: "},
         {"flag colour", OnlineContent::flags, "US 1 2 3 4 5 256\n", "list:1:"},
         {"flag count", OnlineContent::flags, flagLines(82), "83 flags expected"},
         {"string order", OnlineContent::strings, "1\ta\t-\tb\tc\td\te\n", "245 strings"},

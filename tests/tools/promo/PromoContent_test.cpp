@@ -94,6 +94,8 @@ TEST(PromoWindow, MalformedLinesAreRefusedWithTheirPlace)
     std::vector<uint8_t> pack;
     size_t count = 0;
     std::string error;
-    EXPECT_FALSE(PromoContent::window(kFonts + "painted 4 4\npiece rect 0 0 4 4 fill=XYZ\n",
+    // A piece the painter refuses names its list, line and role.
+    EXPECT_FALSE(PromoContent::window(kFonts + "painted 4 4\n\npiece rect 0 0 4 4 fill=XYZ\n",
                                       "window.txt", pack, count, error));
+    EXPECT_NE(error.find("window.txt:4: rect: colours are"), std::string::npos) << error;
 }
