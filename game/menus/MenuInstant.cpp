@@ -1,5 +1,6 @@
 #include "game/menus/MenuInstant.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -95,12 +96,33 @@ void MenuInstant::readStrip()
     m_iconsRect[3] = m_iconsRect[2] + 100.0f;
 }
 
+int MenuInstant::placeOf(int recipe) const
+{
+    const auto at = std::find(m_stripRecipes.begin(), m_stripRecipes.end(), recipe);
+    return at == m_stripRecipes.end() ? -1 : static_cast<int>(at - m_stripRecipes.begin());
+}
+
+int MenuInstant::placeInFront() const
+{
+    const float x = m_icons ? m_icons->get_matrix().m[0][2] / 20.0f : m_iconsRect[0];
+    const float place = std::floor((m_baseX - x) / kIconSpacing + 0.5f);
+    const int last = static_cast<int>(m_stripRecipes.size()) - 1;
+    if (place <= 0 || last < 0)
+        return 0;
+    return place >= static_cast<float>(last) ? last : static_cast<int>(place);
+}
+
 void MenuInstant::startSnap()
 {
     m_snapping = true;
     m_snapX = m_iconsRect[0];
     m_snapSpeed = 0.1f;
-    m_snapTarget = m_baseX - static_cast<float>(kIconSpacing * m_selected);
+    // By place: recipes of locked levels between those on the strip take none.
+    const int place = placeOf(m_selected);
+    const float target =
+        m_baseX - static_cast<float>(kIconSpacing * (place < 0 ? placeInFront() : place));
+    // Within the strip's ends, which hold it: a snap always arrives.
+    m_snapTarget = std::clamp(target, static_cast<float>(m_minX), static_cast<float>(m_maxX));
 }
 
 void MenuInstant::onAttach(const OP*)
@@ -111,12 +133,13 @@ void MenuInstant::onAttach(const OP*)
     m_inertia = false;
     m_snapping = false;
     m_stripSwipe = false;
+    m_stripSwipeEnded = false;
     invokeOnRoot("clearRecipes");
 
     GameSetting* settings = Application::GetInstance()->m_Settings;
     const std::vector<RecipeInformation>& recipes = allRecipes();
-    int count = 0;
-    int medalIndex = 0;
+    m_stripRecipes.clear();
+    int medalPlace = 0;
     int medalRank = 0;
     for (size_t i = 0; i < recipes.size(); ++i) {
         const RecipeInformation& recipe = recipes[i];
@@ -124,12 +147,13 @@ void MenuInstant::onAttach(const OP*)
         if (!settings || !settings->isLevelUnlocked(recipe.level.c_str()))
             continue;
         addRecipe(recipe.name, rank);
-        ++count;
+        m_stripRecipes.push_back(static_cast<int>(i));
         if (settings->getRecipeShowMedal(recipe.name.c_str())) {
-            medalIndex = static_cast<int>(i);
+            medalPlace = static_cast<int>(m_stripRecipes.size()) - 1;
             medalRank = rank;
         }
     }
+    const int count = static_cast<int>(m_stripRecipes.size());
     invokeOnRoot("layout", {medalRank});
 
     // The movie stays built while the menu waits under others, its strip
@@ -154,7 +178,7 @@ void MenuInstant::onAttach(const OP*)
     m_swiping = false;
     m_snapping = false;
 
-    moveIconTo(m_iconsRect[0] - static_cast<float>(kIconSpacing * medalIndex));
+    moveIconTo(m_iconsRect[0] - static_cast<float>(kIconSpacing * medalPlace));
     readStrip();
     playSound("M_MAP");
     m_attaching = false;
@@ -188,6 +212,22 @@ void MenuInstant::activeIcon(int index)
     }
 }
 
+void MenuInstant::iconTapped(const char* name)
+{
+    // The release that ends a drag of the strip chooses nothing; a tap
+    // stops a glide and brings its icon in front.
+    if (m_stripSwipe || m_stripSwipeEnded)
+        return;
+    const std::vector<RecipeInformation>& recipes = allRecipes();
+    for (int index : m_stripRecipes)
+        if (name && recipes[static_cast<size_t>(index)].name == name) {
+            m_inertia = false;
+            activeIcon(index);
+            return;
+        }
+    gameLog("MenuInstant: iconReleased %.32s names no recipe of the strip\n", name ? name : "");
+}
+
 void MenuInstant::startRecipe()
 {
     const RecipeInformation* recipe = recipeAt(m_selected, "Next");
@@ -206,10 +246,21 @@ void MenuInstant::OnFSCommand(const char* command, const char* arguments)
         // The strip's own snap reports the icons it passes: not a choice.
         if (m_snapping && !m_touched && !m_inertia)
             return;
-        if (readIndex(arguments, index))
-            activeIcon(index);
-        else
+        if (!readIndex(arguments, index)) {
             gameLog("MenuInstant: activeIcon %.32s is not a number\n", arguments ? arguments : "");
+            return;
+        }
+        // An icon also reports itself when it takes the focus, as one does
+        // that a finger dragging the strip passes over: only the icon in
+        // front is chosen so.
+        const bool known = index >= 0 && index < static_cast<int>(allRecipes().size());
+        if (!m_attaching && known && placeOf(index) != placeInFront()) {
+            gameDebug("MenuInstant: recipe %d is not in front\n", index);
+            return;
+        }
+        activeIcon(index);
+    } else if (std::strcmp(command, "iconReleased") == 0) {
+        iconTapped(arguments);
     } else if (std::strcmp(command, "Next") == 0) {
         startRecipe();
     } else if (std::strcmp(command, "ChangeIconFor") == 0) {
@@ -233,6 +284,7 @@ void MenuInstant::onUpdate(long frameTime)
 {
     const float dt = static_cast<float>(frameTime);
     m_touched = false;
+    m_stripSwipeEnded = false;
     int dx = 0;
     viz::core::vector2d<int> start;
     if (DefaultTouchGesture.isSwipeHorizontal(dx, start)) {
@@ -250,6 +302,7 @@ void MenuInstant::onUpdate(long frameTime)
         }
     } else if (m_stripSwipe) {
         m_stripSwipe = false;
+        m_stripSwipeEnded = true;
         readStrip();
         // A swipe of no measured time snaps rather than glide at infinite speed.
         if (m_swiping && m_swipeTime > 0 && m_swipeTime < 500) {

@@ -17,7 +17,8 @@ std::vector<std::string> str_split(const std::string& text, char separator);
 //! Instant play: the recipes of the unlocked levels on a strip of icons
 //! 90 pixels apart that the player drags or flings; the strip glides, then
 //! snaps with one recipe in front, whose picture, scene, texts, medal and
-//! best score the panel shows. "Next" plays it.
+//! best score the panel shows. A tap on an icon brings its recipe in front.
+//! "Next" plays it.
 class MenuInstant : public MenuBase
 {
 public:
@@ -59,11 +60,24 @@ public:
     bool m_attaching = false;
     //! A swipe on the strip is under way (kept between frames).
     bool m_stripSwipe = false;
+    //! A swipe on the strip ended in the last update.
+    bool m_stripSwipeEnded = false;
+    //! The recipes on the strip in its order, as indices of the list of all
+    //! recipes.
+    std::vector<int> m_stripRecipes;
 
 private:
     //! Reads the strip's matrix and area again.
     void readStrip();
+    //! Snaps to the place of the recipe in front, or to the place nearest
+    //! the strip's position when that recipe is not on the strip.
     void startSnap();
+    //! The place of a recipe on the strip; -1 when it is not on it.
+    int placeOf(int recipe) const;
+    //! The place nearest the strip's position, as the movie reports it.
+    int placeInFront() const;
+    //! The tap on the icon of the recipe named.
+    void iconTapped(const char* name);
     void activeIcon(int index);
     void startRecipe();
 };

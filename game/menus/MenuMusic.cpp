@@ -8,6 +8,7 @@
 #include "game/music/CSongListView.h"
 #include "game/music/cMediaPlayer.h"
 #include "game/sound/SoundPlayer.h"
+#include "swf/movie/character.h"
 
 namespace
 {
@@ -144,6 +145,13 @@ void MenuMusic::setBar(int x, int y, BAR_BUTTON_TYPE type)
 
 void MenuMusic::onUpdate(long)
 {
+    // An empty library is said over its empty list.
+    const bool empty = slist && slist->m_itemCount <= 0;
+    if (empty != m_noSongsShown) {
+        if (swfplayer::character* note = findChild("NoSongs"))
+            note->set_visible(empty);
+        m_noSongsShown = empty;
+    }
     if (!slist)
         return;
     slist->Update();

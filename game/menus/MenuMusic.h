@@ -31,6 +31,8 @@ public:
 
     bool m_playShown = true;
     int m_barRow = -1;
+    //! The movie's "NoSongs" shows: the list has nothing to list.
+    bool m_noSongsShown = false;
 
 private:
     //! Builds the song list on the movie's "SongRect" and "TitleRect",

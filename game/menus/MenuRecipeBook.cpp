@@ -217,6 +217,18 @@ void MenuRecipeBook::jumpTo(int recipeNumber)
     }
 }
 
+void MenuRecipeBook::turnRecipe(int step)
+{
+    const int recipe = m_curPage / 2 + step;
+    if (m_curPage < 0 || recipe < 0 || 2 * recipe >= static_cast<int>(m_pages.size()))
+        return;
+    // The movie shows a whole recipe on each spread: one turn from the page
+    // before the recipe's title page (or after it, going back) lands on it.
+    invokeOnRoot("setPage", {2 * recipe - step});
+    invokeOnRoot(step > 0 ? "nextPage" : "prevPage");
+    enableButtons(false);
+}
+
 void MenuRecipeBook::continueJump()
 {
     invokeOnRoot("setPage", {m_jumpPage - 1});
@@ -299,16 +311,12 @@ void MenuRecipeBook::onUpdate(long)
             continueJump();
             return;
         }
-        if (!DefaultTouchGesture.didSwipeHorizontal(delta, start))
+        if (!DefaultTouchGesture.didSwipeHorizontal(delta, start) || m_locked)
             return;
-        if (start.X < kSpine && delta > 100 && !m_locked && m_curPage > 0) {
-            invokeOnRoot("prevPage");
-            enableButtons(false);
-        } else if (start.X > kSpine && delta < -100 && !m_locked &&
-                   m_curPage + 1 < static_cast<int>(m_pages.size())) {
-            invokeOnRoot("nextPage");
-            enableButtons(false);
-        }
+        if (start.X < kSpine && delta > 100)
+            turnRecipe(-1);
+        else if (start.X > kSpine && delta < -100)
+            turnRecipe(1);
         return;
     }
 

@@ -7,9 +7,10 @@
 struct RecipeInformation;
 
 //! The recipe book: every recipe as a title page and a directions page,
-//! leafed through by horizontal swipes or reached through the alphabetical
-//! index strip; a recipe of an unlocked level can be started from its pages.
-//! The movie turns the pages; the controller fills them.
+//! shown together on one spread; a horizontal swipe turns to the next or
+//! the previous recipe, and the alphabetical index strip jumps to one. A
+//! recipe of an unlocked level can be started from its pages. The movie
+//! turns the pages; the controller fills them.
 class MenuRecipeBook : public MenuBase
 {
 public:
@@ -56,6 +57,9 @@ private:
     //! Continues a jump whose first half has finished.
     void continueJump();
     void jumpTo(int recipeNumber);
+    //! Turns to the title page of the recipe `step` (1 or -1) from the
+    //! current page's; nothing past either end of the book.
+    void turnRecipe(int step);
     void startRecipe();
     //! "btnStart" is enabled exactly when the level of the current page's
     //! recipe is unlocked; untouched when the page shows no recipe.

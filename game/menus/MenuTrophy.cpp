@@ -24,17 +24,29 @@ void MenuTrophy::OnFSCommand(const char* command, const char* arguments)
 void MenuTrophy::onAttach(const OP*)
 {
     GameSetting* settings = Application::GetInstance()->m_Settings;
+    // The lowest row's bottom, in the list's own pixels.
+    float rowsBottom = -INFINITY;
     for (int i = 1; i <= 16; ++i) {
-        if (settings && settings->isAchievementUnlocked(i - 1))
-            continue;
         char name[32];
         std::snprintf(name, sizeof(name), "btnTrophy_%d_no_sound", i);
+        float row[4];
+        if (pixelBounds(name, row))
+            rowsBottom = std::max(rowsBottom, row[3]);
+        if (settings && settings->isAchievementUnlocked(i - 1))
+            continue;
         if (swfplayer::character* button = findChild(name))
             m_fx->SetEnabled(button, false);
     }
     // Without the rectangle no drag moves the list.
     if (!pixelBounds("ListRect", m_listArea))
         std::fill(m_listArea, m_listArea + 4, NAN);
+    // The list stops with its last row at the bottom of its rectangle.
+    const float bottom = m_listArea[3] - rowsBottom;
+    m_listBottom =
+        std::isfinite(bottom)
+            ? static_cast<int>(std::clamp(std::ceil(bottom), static_cast<float>(s_bottom),
+                                          static_cast<float>(s_top)))
+            : s_bottom;
     m_listY = s_top;
     m_scrolling = false;
     invokeOnRoot("setTrophiesListPosY", {m_listY});
@@ -50,14 +62,14 @@ void MenuTrophy::onUpdate(long)
     int dy = 0;
     viz::core::vector2d<int> at;
     if (DefaultTouchGesture.isSwipeVertical(dy, at) && inList(at.X, at.Y)) {
-        invokeOnRoot("setTrophiesListPosY", {std::clamp(m_listY + dy, s_bottom, s_top)});
+        invokeOnRoot("setTrophiesListPosY", {std::clamp(m_listY + dy, m_listBottom, s_top)});
         if (!m_scrolling) {
             MenuBase::OnFSCommand("lock", "");
             m_scrolling = true;
         }
     }
     if (DefaultTouchGesture.didSwipeVertical(dy, at) && inList(at.X, at.Y)) {
-        m_listY = std::clamp(m_listY + dy, s_bottom, s_top);
+        m_listY = std::clamp(m_listY + dy, m_listBottom, s_top);
         invokeOnRoot("setTrophiesListPosY", {m_listY});
     }
     const TouchScreenBase* touches = Application::GetInstance()->m_TouchScreen;

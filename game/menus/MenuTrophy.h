@@ -13,13 +13,16 @@ public:
     void onAttach(const OP* op) override;
     void onUpdate(long frameTime) override;
 
-    //! The list's limits, top and bottom.
+    //! The list's limits, top and lowest bottom.
     static constexpr int s_top = 42;
     static constexpr int s_bottom = -998;
 
     //! Pixel bounds of "ListRect": x min, x max, y min, y max.
     float m_listArea[4] = {0, 0, 0, 0};
     int m_listY = s_top;
+    //! The list's bottom limit: where its last row meets the bottom of
+    //! "ListRect" (s_top for a list that fits).
+    int m_listBottom = s_bottom;
     bool m_scrolling = false;
 
 private:

@@ -223,9 +223,9 @@ public:
                 if (g.m_code != ' ')
                     codes.push_back(g.m_code);
         }
-        for (const auto& line : byBaseline)
-            punctuation(line.second, name, where);
         const int lines = static_cast<int>(byBaseline.size());
+        for (const auto& line : byBaseline)
+            punctuation(line.second, name, where, lines > 1);
         const float lineHeight = edit_text_character::line_height(attributes);
         const float spacing = field->line_spacing(attributes);
         const float needed = lines * lineHeight + (lines > 1 ? (lines - 1) * spacing : 0);
@@ -238,13 +238,17 @@ public:
 
 private:
     //! A line that starts with what keeps with the text before it, or ends
-    //! with what keeps with the text after it.
+    //! with what keeps with the text after it; a line of one character out
+    //! of a text of several lines.
     void punctuation(const std::vector<uint32_t>& line, const std::string& name,
-                     const std::string& where)
+                     const std::string& where, bool alone)
     {
         if (line.empty())
             return;
-        if (std::all_of(line.begin(), line.end(), edit_text_character::keeps_with_previous)) {
+        if (alone && line.size() == 1 && !edit_text_character::keeps_with_previous(line[0])) {
+            Report(Movie, name, where + ": \"" + utf8(line[0]) + "\" is alone on its line");
+        } else if (std::all_of(line.begin(), line.end(),
+                               edit_text_character::keeps_with_previous)) {
             std::string marks;
             for (uint32_t code : line)
                 marks += utf8(code);

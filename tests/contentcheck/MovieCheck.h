@@ -24,7 +24,9 @@ struct SCareerTexts
 //!
 //! A text fits when none of its words is wider than the line the player
 //! lays it out in (the word would be broken) and its lines, as the player
-//! lays them out, are no taller than the field. The texts are each field's
+//! lays them out, are no taller than the field; no line of several holds
+//! one character alone, or starts or ends with a mark that keeps with the
+//! text on the other side of the break. The texts are each field's
 //! own (localised for fields named with "LC_") and the career's texts the
 //! menus write into their fields.
 //!

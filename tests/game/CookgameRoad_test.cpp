@@ -168,10 +168,10 @@ TEST_F(CookgameRoad, ApplePieAtRankThreeCompletesLevel4AndOpensLevel5)
     EXPECT_TRUE(near(level, {243, 110}, test::paintedPixel("scene5.tga", 83, 58), 20));
     // The strip's arrows: on Level_1 the right one alone, on Level_5 the
     // left one alone.
-    EXPECT_TRUE(near(level, {25, 120}, {240, 240, 240}));
-    EXPECT_FALSE(near(level, {455, 120}, {240, 240, 240}));
-    EXPECT_TRUE(near(levels, {455, 120}, {240, 240, 240}));
-    EXPECT_FALSE(near(levels, {25, 120}, {240, 240, 240}));
+    EXPECT_TRUE(near(level, {96, 112}, {240, 240, 240}));
+    EXPECT_FALSE(near(level, {384, 112}, {240, 240, 240}));
+    EXPECT_TRUE(near(levels, {384, 112}, {240, 240, 240}));
+    EXPECT_FALSE(near(levels, {96, 112}, {240, 240, 240}));
     EXPECT_TRUE(glyphs(level, 40, 196, 440, 228));
     bool retitled = false;
     for (int y = 196; y < 228 && !retitled; ++y)

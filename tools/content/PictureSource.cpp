@@ -100,6 +100,43 @@ void paintEllipse(SPicture& picture, long cx, long cy, long rx, long ry, const s
     }
 }
 
+//! A triangle through three corners (pixel corners, as a rectangle's), its
+//! edges smoothed; the colours fade over its height.
+void paintTriangle(SPicture& picture, const long* corners, const swf::Rgba& top,
+                   const swf::Rgba& bottom)
+{
+    const double x[3] = {double(corners[0]), double(corners[2]), double(corners[4])};
+    const double y[3] = {double(corners[1]), double(corners[3]), double(corners[5])};
+    const double area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+    if (area == 0)
+        return;
+    // Which side of the edge from corner a to corner b the point lies on,
+    // counted positive inside whichever way the corners turn.
+    const auto side = [&](int a, int b, double px, double py) {
+        return ((x[b] - x[a]) * (py - y[a]) - (px - x[a]) * (y[b] - y[a])) * (area > 0 ? 1 : -1);
+    };
+    const long x0 = static_cast<long>(std::floor(std::min({x[0], x[1], x[2]})));
+    const long x1 = static_cast<long>(std::ceil(std::max({x[0], x[1], x[2]})));
+    const long y0 = static_cast<long>(std::floor(std::min({y[0], y[1], y[2]})));
+    const long y1 = static_cast<long>(std::ceil(std::max({y[0], y[1], y[2]})));
+    for (long row = y0; row < y1; ++row) {
+        const swf::Rgba c =
+            mix(top, bottom, y1 - y0 > 1 ? double(row - y0) / double(y1 - y0 - 1) : 0);
+        for (long column = x0; column < x1; ++column) {
+            int inside = 0;
+            for (int sy = 0; sy < Samples; ++sy) {
+                for (int sx = 0; sx < Samples; ++sx) {
+                    const double px = column + (sx + 0.5) / Samples;
+                    const double py = row + (sy + 0.5) / Samples;
+                    inside += side(0, 1, px, py) >= 0 && side(1, 2, px, py) >= 0 &&
+                              side(2, 0, px, py) >= 0;
+                }
+            }
+            blend(picture, column, row, c, double(inside) / (Samples * Samples));
+        }
+    }
+}
+
 } // namespace
 
 bool PictureSource::parse(const std::string& text, const std::string& name, Pictures& out,
@@ -135,13 +172,28 @@ bool PictureSource::parse(const std::string& text, const std::string& name, Pict
             current = &picture;
             return true;
         }
-        if (what != "rect" && what != "ellipse" && what != "grid") {
+        if (what != "rect" && what != "ellipse" && what != "grid" && what != "triangle") {
             message = "unknown directive \"" + what + "\"";
             return false;
         }
         if (!current) {
             message = "\"" + what + "\" before any \"picture\"";
             return false;
+        }
+        if (what == "triangle") {
+            long corners[6];
+            swf::Rgba top, bottom;
+            if (w.size() != 10 && w.size() != 13) {
+                message = "\"triangle\" takes 9 or 12 words";
+                return false;
+            }
+            if (!numbers(w, 1, 6, -Reach, Reach, corners, message) || !colorAt(w, 7, top, message))
+                return false;
+            bottom = top;
+            if (w.size() == 13 && !colorAt(w, 10, bottom, message))
+                return false;
+            paintTriangle(*current, corners, top, bottom);
+            return true;
         }
         const size_t low = what == "grid" ? 9 : 8, high = what == "grid" ? 9 : 11;
         if (w.size() != low && w.size() != high) {

@@ -26,6 +26,7 @@ struct SPicture
 //!     ellipse 32 34 30 24 245 245 240 200 200 195
 //!     rect 10 10 44 6 230 80 60
 //!     grid 0 0 64 40 8 200 200 210
+//!     triangle 28 0 28 40 0 20 240 240 240
 class PictureSource
 {
 public:

@@ -269,6 +269,20 @@ TEST_F(ContentCheckTest, BrokenJapaneseLinesAreNamed)
         EXPECT_EQ(fault.compare(0, lock.size(), lock), 0) << fault;
 }
 
+// A line of one character out of a text of several, in any language; a
+// text of one character is no fault.
+TEST_F(ContentCheckTest, ALineOfOneCharacterIsNamed)
+{
+    retext("menu", "TROPHY_3", 0, "Kitchen masters a");
+    retext("menu", "TROPHY_9", 1, "新しいキッチン");
+    retext("menu", "TROPHY_13", 0, "X");
+    const std::string trophy = "data2/gfx/2d/Menu/Trophies.S: List.LC_MENU_TROPHY_";
+    EXPECT_EQ(ContentCheck::run(Copy),
+              (std::vector<std::string>{
+                  trophy + "3: LC_MENU_TROPHY_3 in English: \"a\" is alone on its line",
+                  trophy + "9: LC_MENU_TROPHY_9 in Japanese: \"ン\" is alone on its line"}));
+}
+
 // Buttons, or a slider and a button, shown together on a page of the menu
 // that overlap; the pop-up's Yes and OK, which overlap but show by turns,
 // never fault. A button moved onto another's label touches the label too.

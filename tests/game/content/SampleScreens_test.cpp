@@ -206,7 +206,7 @@ TEST_F(SampleScreensTest, TheStripsArrowsShowOnlyTheSidesTheStripGoesOnTo)
         const char* Clip;
         int LeftX, RightX, Y;
         int R, G, B;
-    } strips[] = {{"LevelMenu2.S", "LevelMenu", 25, 455, 120, 240, 240, 240},
+    } strips[] = {{"LevelMenu2.S", "LevelMenu", 96, 384, 112, 240, 240, 240},
                   {"InstantPlay.S", "MenuInstant", 28, 452, 56, 230, 200, 80}};
     for (const auto& strip : strips) {
         load(strip.File);
@@ -223,6 +223,46 @@ TEST_F(SampleScreensTest, TheStripsArrowsShowOnlyTheSidesTheStripGoesOnTo)
             EXPECT_EQ(same(pixel(strip.RightX, strip.Y), strip.R, strip.G, strip.B), state.Right)
                 << strip.File << " state " << state.State << ", right";
         }
+    }
+}
+
+// The level strip's arrows are white triangles pointing out from the level
+// in front, in the gaps between its picture and its neighbours': along the
+// middle of the pictures, each arrow has the background on both sides.
+TEST_F(SampleScreensTest, TheLevelStripsArrowsPointOutClearOfThePictures)
+{
+    load("LevelMenu2.S");
+    const swfplayer::as_value levels[] = {"Level_1", "Level_2", "Level_3"};
+    for (const swfplayer::as_value& level : levels)
+        EXPECT_TRUE(Menu->InvokeASCallback("LevelMenu", "addLevel", &level, 1));
+    call("LevelMenu", "setIconsPosx", -60); // the second level in front
+    call("LevelMenu", "showArrow", 3);
+    draw();
+    const auto arrow = [](const test::SPixel& p) { return same(p, 240, 240, 240); };
+    const auto background = [](const test::SPixel& p) { return same(p, 30, 40, 70); };
+    for (const bool left : {true, false}) {
+        SCOPED_TRACE(left ? "left" : "right");
+        // The arrow's run along the middle row, on its half of the screen.
+        int from = -1, to = -1;
+        for (int x = left ? 0 : 240; x < (left ? 240 : 480); ++x) {
+            if (arrow(pixel(x, 112))) {
+                from = from < 0 ? x : from;
+                to = x;
+            }
+        }
+        ASSERT_GE(from, 0);
+        // Past its smoothed edges.
+        for (int x = from - 10; x < from - 2; ++x)
+            EXPECT_TRUE(background(pixel(x, 112))) << x;
+        for (int x = to + 3; x <= to + 10; ++x)
+            EXPECT_TRUE(background(pixel(x, 112))) << x;
+        // Pointing outwards: its tip row holds the arrow only at the tip's
+        // side; the rows near its top and bottom only at its back.
+        const int tip = left ? from : to, back = left ? to : from;
+        EXPECT_TRUE(arrow(pixel(back, 96)));
+        EXPECT_TRUE(arrow(pixel(back, 128)));
+        EXPECT_TRUE(background(pixel(tip, 96)));
+        EXPECT_TRUE(background(pixel(tip, 128)));
     }
 }
 

@@ -119,45 +119,6 @@ TEST_F(MenuInstantTest, OnlyOpenLevelsRecipesLieOnAStripThatStopsAtItsEnds)
     }
 }
 
-TEST_F(MenuInstantTest, AFlingGlidesFromItsSpeedThenSnapsToTheRecipeInFront)
-{
-    MenuInstant* menu = open();
-    ASSERT_NE(menu, nullptr);
-    // 200 pixels in 100 ms: 2 pixels a millisecond.
-    fling(300, -200, 0, 50, 50);
-    frame(10);
-    EXPECT_TRUE(menu->m_inertia);
-    EXPECT_FLOAT_EQ(menu->m_velocity, -2.f * 0.8f) << "one glide step taken";
-    // The movie reports the icon it brings in front while the strip glides.
-    menu->OnFSCommand("activeIcon", "1");
-    EXPECT_EQ(menu->m_selected, 1);
-    int frames = 0;
-    while (menu->m_inertia && frames++ < 100)
-        frame(10);
-    EXPECT_LT(std::fabs(menu->m_velocity), 0.1f);
-    EXPECT_TRUE(menu->m_snapping);
-    for (int i = 0; i < 200 && menu->m_snapping; ++i)
-        frame(16);
-    EXPECT_FALSE(menu->m_snapping);
-    EXPECT_EQ(stripX(), 200.f - 90.f);
-
-    // A drag of 500 ms or more snaps as soon as the finger lifts, to the
-    // icon the movie reports in front: 60 pixels back from 110 is the first.
-    fling(300, 60, 0, 400, 100);
-    frame(16);
-    EXPECT_FALSE(menu->m_inertia);
-    EXPECT_TRUE(menu->m_snapping);
-    EXPECT_EQ(menu->m_snapTarget, 200.f);
-
-    // A swipe of no measured time snaps rather than glide at any speed.
-    for (int i = 0; i < 200 && menu->m_snapping; ++i)
-        frame(16);
-    fling(300, -60, 0, 0, 0);
-    frame(0);
-    EXPECT_FALSE(menu->m_inertia);
-    EXPECT_TRUE(menu->m_snapping);
-}
-
 TEST_F(MenuInstantTest, ANewMedalBringsItsRecipeToTheFrontOnce)
 {
     Settings->setRecipeRankInInstant("Pancakes", 2);
@@ -230,8 +191,21 @@ TEST_F(MenuInstantTest, NextStartsTheRecipeInFrontAndIndicesOutsideTheRecipesAre
     EXPECT_TRUE(Services.logged("MenuInstant: activeIcon names no recipe (5)"));
     EXPECT_TRUE(Services.logged("MenuInstant: ChangeIconFor RecipeIcon_icon0.tga names no recipe"));
 
-    // Indices are those of all recipes: 4 is the open level's Tart.
+    // Indices are those of all recipes: 4 is the open level's Tart, third
+    // on the strip, in front at its end; its snap arrives there.
     menu->OnFSCommand("activeIcon", "4");
+    EXPECT_EQ(menu->m_selected, 0) << "Tart is not in front";
+    drag(400, 56, 220, 56, 36, true);
+    ASSERT_EQ(stripX(), 20.f);
+    menu->OnFSCommand("activeIcon", "4");
+    EXPECT_EQ(menu->m_selected, 4);
+    touch(1, 220, 56);
+    frame();
+    for (int i = 0; i < 100 && menu->m_snapping; ++i)
+        frame();
+    EXPECT_FALSE(menu->m_snapping);
+    EXPECT_EQ(stripX(), 20.f);
+    EXPECT_EQ(text("Title"), "Title_Tart");
     menu->OnFSCommand("Next", "");
     frame();
     EXPECT_TRUE(Menus->isCurrentMenu("GameMenu"));
@@ -250,6 +224,45 @@ protected:
                 {"Level_3", {"Tart"}, true}};
     }
 };
+
+TEST_F(MenuInstantOpenCareerTest, AFlingGlidesFromItsSpeedThenSnapsToTheRecipeInFront)
+{
+    MenuInstant* menu = open();
+    ASSERT_NE(menu, nullptr);
+    // 200 pixels in 100 ms: 2 pixels a millisecond.
+    fling(300, -200, 0, 50, 50);
+    frame(10);
+    EXPECT_TRUE(menu->m_inertia);
+    EXPECT_FLOAT_EQ(menu->m_velocity, -2.f * 0.8f) << "one glide step taken";
+    int frames = 0;
+    while (menu->m_inertia && frames++ < 100)
+        frame(10);
+    EXPECT_LT(std::fabs(menu->m_velocity), 0.1f);
+    for (int i = 0; i < 200 && menu->m_snapping; ++i)
+        frame(16);
+    // At the strip's end, Stew in front.
+    EXPECT_FALSE(menu->m_snapping);
+    EXPECT_EQ(stripX(), 200.f - 3 * 90.f);
+    EXPECT_EQ(menu->m_selected, 3);
+    EXPECT_EQ(text("Title"), "Title_Stew");
+    EXPECT_EQ(arrow(), 1);
+
+    // A drag of 500 ms or more snaps as soon as the finger lifts, to the
+    // icon the movie reports in front: 60 pixels back from -70 is Soup.
+    fling(200, 60, 0, 400, 100);
+    frame(16);
+    EXPECT_FALSE(menu->m_inertia);
+    EXPECT_TRUE(menu->m_snapping);
+    EXPECT_EQ(menu->m_snapTarget, 20.f);
+
+    // A swipe of no measured time snaps rather than glide at any speed.
+    for (int i = 0; i < 200 && menu->m_snapping; ++i)
+        frame(16);
+    fling(300, -60, 0, 0, 0);
+    frame(0);
+    EXPECT_FALSE(menu->m_inertia);
+    EXPECT_TRUE(menu->m_snapping);
+}
 
 TEST_F(MenuInstantOpenCareerTest, TheIconDraggedInFrontIsReportedAndPlayStartsIt)
 {
@@ -279,5 +292,79 @@ TEST_F(MenuInstantOpenCareerTest, TheIconDraggedInFrontIsReportedAndPlayStartsIt
     EXPECT_TRUE(Menus->isCurrentMenu("GameMenu"));
     EXPECT_EQ(Application::GetInstance()->m_Recipes->getCurrentRecipe().name, "Soup");
     EXPECT_EQ(Application::GetInstance()->m_Levels->getCurrentLevel().name, "Level_2");
+}
+
+TEST_F(MenuInstantOpenCareerTest, AFlickRestsOnAPlaceWithItsArrowsAndATapBringsAnIconInFront)
+{
+    MenuInstant* menu = open();
+    ASSERT_NE(menu, nullptr);
+    const char* const titles[] = {"Title_Omelette", "Title_Pancakes", "Title_Soup", "Title_Stew"};
+    // The strip at rest on a place, the recipe there chosen and shown, and
+    // the arrows of the sides with more recipes.
+    const auto atRest = [&](int place) {
+        for (int i = 0; i < 200 && (menu->m_snapping || menu->m_inertia); ++i)
+            frame();
+        EXPECT_FALSE(menu->m_snapping);
+        EXPECT_EQ(stripX(), 200.f - 90.f * place);
+        EXPECT_EQ(menu->m_selected, place);
+        EXPECT_EQ(text("Title"), titles[place]);
+        EXPECT_EQ(arrow(), place == 0 ? 2 : place == 3 ? 1 : 3);
+    };
+
+    // A flick, x 300 to 210 in seven frames: its release over another icon
+    // chooses nothing.
+    touch(0, 300, 56);
+    frame();
+    for (int i = 1; i <= 7; ++i) {
+        touch(2, 300 - 90 * i / 7, 56);
+        frame();
+    }
+    touch(1, 210, 56);
+    frame();
+    {
+        SCOPED_TRACE("flick");
+        atRest(1);
+    }
+
+    // A drag bringing Soup in front, its finger left over Pancakes, whose
+    // icon reports itself as it takes the focus.
+    touch(0, 330, 56);
+    frame();
+    for (int x = 325; x >= 255; x -= 5) {
+        touch(2, x, 56);
+        frame();
+    }
+    ASSERT_EQ(menu->m_selected, 2);
+    menu->OnFSCommand("activeIcon", "1");
+    frame();
+    touch(1, 255, 56);
+    frame();
+    {
+        SCOPED_TRACE("drag");
+        atRest(2);
+    }
+
+    // Taps on icons, one while the strip is still moving after a flick.
+    const auto tapIcon = [&](int place) {
+        const int x = static_cast<int>(stripX()) + place * 90 + 40;
+        touch(0, x, 56);
+        frame();
+        touch(1, x, 56);
+        frame();
+    };
+    frame();
+    tapIcon(3); // Stew, the next icon
+    {
+        SCOPED_TRACE("tap");
+        atRest(3);
+    }
+    fling(200, 100, 0, 50, 50);
+    frame();
+    ASSERT_TRUE(menu->m_inertia || menu->m_snapping);
+    tapIcon(0);
+    {
+        SCOPED_TRACE("tap while moving");
+        atRest(0);
+    }
 }
 #endif

@@ -244,6 +244,34 @@ TEST_F(MenuMusicTest, AMovieWithoutItsRectanglesOpensNoList)
     EXPECT_TRUE(Menus->isCurrentMenu("MusicMenu"));
 }
 
+TEST_F(MenuMusicTest, AnEmptyLibrarySaysItHasNoSongs)
+{
+    const auto noteShown = [this]() {
+        swfplayer::character* note = current()->getFx()->Find("NoSongs");
+        return note && note->get_visible();
+    };
+    open();
+    frame();
+    EXPECT_FALSE(noteShown()) << "30 songs";
+    Menus->popMenu();
+    frame();
+
+    Library.Songs.clear();
+    open();
+    ASSERT_NE(slist, nullptr);
+    EXPECT_EQ(slist->m_itemCount, 0);
+    frame();
+    EXPECT_TRUE(noteShown());
+    EXPECT_EQ(text("NoSongs.LC_MENU_NO_SONGS"), "No songs in your music library");
+    current()->OnFSCommand("GameMusic_Artist", "");
+    frame();
+    EXPECT_TRUE(noteShown()) << "no artists either";
+    // Closed by its Back, the list takes the note with it.
+    current()->OnFSCommand("Back", "");
+    frame();
+    EXPECT_EQ(slist, nullptr);
+}
+
 TEST_F(MenuMusicTest, TheListDrawsOverTheMovieInsideItsArea)
 {
     open();

@@ -7,6 +7,7 @@
 #include "game/menus/MenuManager.h"
 #include "game/menus/MenuTrophy.h"
 #include "game/save/GameSetting.h"
+#include "swf/base/rect.h"
 #include "swf/movie/character.h"
 #include "swf/script/as_value.h"
 #include "tests/support/MenuCareerTest.h"
@@ -138,7 +139,8 @@ TEST_F(TrophyTest, TheListFollowsDragsInsideItsRectangleWithinItsLimits)
         int x0, y0, y1;
         double during, after;
     } cases[] = {{240, 200, 100, -58, -58},
-                 {240, 250, -900, -998, -998},
+                 // down to the last row, at the bottom of the rectangle
+                 {240, 250, -900, -290, -290},
                  {240, 20, 250, 42, 42},
                  {60, 200, 50, 42, 42},
                  {240, 300, 100, 42, 42}};
@@ -158,4 +160,17 @@ TEST_F(TrophyTest, TheListFollowsDragsInsideItsRectangleWithinItsLimits)
         Menus->popAllMenus();
         frame();
     }
+}
+
+TEST_F(TrophyTest, SixUpwardDragsEndWithTheLastRowAtTheBottomOfTheList)
+{
+    MenuTrophy* menu = open();
+    ASSERT_NE(menu, nullptr);
+    for (int i = 0; i < 6; ++i)
+        drag(300, 230, 300, 80, 5);
+    frame();
+    swfplayer::rect last;
+    current()->getFx()->Find("btnTrophy_16_no_sound")->get_bound(&last);
+    EXPECT_EQ(listY() + last.y_max / 20, menu->m_listArea[3]);
+    EXPECT_EQ(menu->m_listY, listY());
 }

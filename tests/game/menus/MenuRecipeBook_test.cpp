@@ -87,7 +87,7 @@ protected:
 
 } // namespace
 
-TEST_F(MenuRecipeBookTest, FourRecipesMakeEightPagesTurnedBySwipesOfMoreThan100Pixels)
+TEST_F(MenuRecipeBookTest, FourRecipesMakeEightPagesAndASwipeOfMoreThan100PixelsTurnsARecipe)
 {
     MenuRecipeBook* book = open();
     ASSERT_NE(book, nullptr);
@@ -114,8 +114,13 @@ TEST_F(MenuRecipeBookTest, FourRecipesMakeEightPagesTurnedBySwipesOfMoreThan100P
         {0, 300, -100, 0}, // exactly 100 pixels
         {0, 240, -150, 0}, // on the spine
         {0, 250, 110, 0},  // the right half turns only forwards
-        {0, 300, -101, 1}, {1, 100, 101, 0}, {7, 300, -150, 7}, // nothing after the last page
-        {7, 200, 120, 6},
+        {0, 300, -101, 2}, // the next recipe's title page
+        {1, 100, 101, 1},  // nothing before the first recipe
+        {2, 100, 101, 0},  // the previous recipe's title page
+        {6, 300, -150, 6}, // nothing after the last recipe
+        {7, 300, -150, 7}, // nor from its directions page
+        {7, 200, 120, 4},  // from a directions page, to the recipe before
+        {3, 300, -120, 4}, // and to the recipe after
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.page << " " << c.x << " " << c.dx);
@@ -125,8 +130,8 @@ TEST_F(MenuRecipeBookTest, FourRecipesMakeEightPagesTurnedBySwipesOfMoreThan100P
     }
     // The turned page's buttons come back when its turn ends.
     EXPECT_TRUE(enabled("btnBack"));
-    EXPECT_FALSE(enabled("btnStart")) << "page 6 is a recipe of a locked level";
-    EXPECT_EQ(text("Servings"), "Serves 3") << "the sample's servings text of number 4";
+    EXPECT_FALSE(enabled("btnStart")) << "page 4 is a recipe of a locked level";
+    EXPECT_EQ(text("Servings"), "Serves 2") << "the sample's servings text of number 3";
 }
 
 TEST_F(MenuRecipeBookTest, TheIndexJumpsToATitlePageThroughOneOrTwoTurns)
@@ -184,14 +189,25 @@ TEST_F(MenuRecipeBookTest, ThePlayersIndexNumberOpensItsRecipeAndEverySpreadIsOn
     EXPECT_EQ(text("Directions"), directions(3));
     EXPECT_TRUE(enabled("btnBack"));
 
+    // Each swipe shows the next or the previous recipe whole, up to the ends.
     const char* const titles[] = {"Title_Omelette", "Title_Pancakes", "Title_Soup", "Title_Stew"};
-    for (int dx : {-150, -150, -150, 150, 150, 150, 150}) {
-        swipe(dx < 0 ? 300 : 100, 150, dx, 10);
-        const int recipe = book->m_curPage / 2;
-        EXPECT_EQ(text("Title"), titles[recipe]) << book->m_curPage;
-        EXPECT_EQ(text("Directions"), directions(recipe + 1)) << book->m_curPage;
+    const struct
+    {
+        int dx;
+        int recipe;
+    } swipes[] = {{-150, 3}, {-150, 3}, {150, 2}, {150, 1}, {150, 0}, {150, 0}, {-150, 1}};
+    int shown = 2;
+    for (const auto& s : swipes) {
+        const int sounds = browses();
+        swipe(s.dx < 0 ? 300 : 100, 150, s.dx, 10);
+        EXPECT_EQ(book->m_curPage, 2 * s.recipe);
+        EXPECT_EQ(member("page"), 2 * s.recipe) << "the movie's page";
+        EXPECT_EQ(text("Title"), titles[s.recipe]) << s.recipe;
+        EXPECT_EQ(text("Directions"), directions(s.recipe + 1)) << s.recipe;
+        EXPECT_TRUE(enabled("btnBack")) << s.recipe;
+        EXPECT_EQ(browses() - sounds, s.recipe == shown ? 0 : 2) << "both pages of the spread";
+        shown = s.recipe;
     }
-    EXPECT_EQ(book->m_curPage, 3);
 
     tap(56, 284); // Back
     frame();

@@ -27,11 +27,13 @@ TEST(PictureSource, PaintsShapesInOrderOverAClearOrFilledPicture)
                              "rect -5 5 20 9 0 255 0\n"
                              "picture b.tga 20 20 10 20 30\n"
                              "ellipse 10 10 6 4 255 255 255\n"
-                             "grid 0 0 9 9 4 0 0 0\n";
+                             "grid 0 0 9 9 4 0 0 0\n"
+                             "picture c.tga 8 8\n"
+                             "triangle 8 0 8 8 0 4 255 255 255\n";
     PictureSource::Pictures pictures;
     std::string error;
     ASSERT_TRUE(PictureSource::parse(text, "p.txt", pictures, error)) << error;
-    ASSERT_EQ(pictures.size(), 2u);
+    ASSERT_EQ(pictures.size(), 3u);
 
     // Clear where nothing was painted; a rectangle fades from its top row to
     // its bottom row; one reaching past the edges is cut there.
@@ -57,6 +59,18 @@ TEST(PictureSource, PaintsShapesInOrderOverAClearOrFilledPicture)
     EXPECT_EQ(rgba(b, 4, 1), "0 0 0 255");
     EXPECT_EQ(rgba(b, 3, 8), "0 0 0 255");
     EXPECT_EQ(rgba(b, 9, 0), "10 20 30 255");
+
+    // A triangle pointing left: whole along its upright side and through
+    // its middle, clear beyond its slanted sides, part-covered on them.
+    const SPicture& c = pictures["c.tga"];
+    EXPECT_EQ(rgba(c, 7, 1), "255 255 255 255");
+    EXPECT_EQ(rgba(c, 7, 6), "255 255 255 255");
+    EXPECT_EQ(rgba(c, 4, 4), "255 255 255 255");
+    EXPECT_EQ(rgba(c, 0, 0), "0 0 0 0");
+    EXPECT_EQ(rgba(c, 1, 7), "0 0 0 0");
+    const tools::swf::Rgba edge = c.Pixels[size_t(1) * 8 + 5];
+    EXPECT_GT(edge.A, 0);
+    EXPECT_LT(edge.A, 255);
 }
 
 TEST(PictureSource, RefusesMalformedLinesNamingTheLine)
@@ -77,6 +91,7 @@ TEST(PictureSource, RefusesMalformedLinesNamingTheLine)
         {"picture a 2 2\nellipse 0 0 0 1 0 0 0\n", "p.txt:2: \"0\" is not a number of 1 to 2048"},
         {"picture a 2 2\nrect 0 0 1 1 0 0 256\n", "p.txt:2: colour channel outside 0-255"},
         {"picture a 2 2\ngrid 0 0 2 2 1 0 0 0 0\n", "p.txt:2: \"grid\" takes 8 words"},
+        {"picture a 2 2\ntriangle 0 0 2 0 0 0 0 0\n", "p.txt:2: \"triangle\" takes 9 or 12 words"},
         {"picture a 2 2\nrect 9999 0 1 1 0 0 0\n",
          "p.txt:2: \"9999\" is not a number of -2048 to 2048"},
     };
