@@ -297,6 +297,9 @@ TEST_F(InvitationPopup, AGameInvitationStartsTheGameWithTheNameBeforeTheAt)
         invite("-gameinv-" + std::to_string(++game), "play", "Carolina_the_great@localhost");
         ASSERT_TRUE(pump([&] { return popup() != nullptr; }));
         EXPECT_STREQ(popup()->Invitation(0)->inviterName, "Carolina_the_great@localhost");
+        // The inviter's picture is asked for as the popup shows: its answer
+        // comes first, so that only the accept's requests follow.
+        ASSERT_TRUE(runUntil([&] { return popup()->Picture() != nullptr; }));
         Double->script({{"17", c.Logout}});
         const size_t before = functions().size();
         accept();
