@@ -207,7 +207,7 @@ TEST_F(SampleScreensTest, TheStripsArrowsShowOnlyTheSidesTheStripGoesOnTo)
         int LeftX, RightX, Y;
         int R, G, B;
     } strips[] = {{"LevelMenu2.S", "LevelMenu", 96, 384, 112, 240, 240, 240},
-                  {"InstantPlay.S", "MenuInstant", 28, 452, 56, 230, 200, 80}};
+                  {"InstantPlay.S", "MenuInstant", 28, 452, 110, 230, 200, 80}};
     for (const auto& strip : strips) {
         load(strip.File);
         const struct
@@ -226,43 +226,65 @@ TEST_F(SampleScreensTest, TheStripsArrowsShowOnlyTheSidesTheStripGoesOnTo)
     }
 }
 
-// The level strip's arrows are white triangles pointing out from the level
-// in front, in the gaps between its picture and its neighbours': along the
-// middle of the pictures, each arrow has the background on both sides.
-TEST_F(SampleScreensTest, TheLevelStripsArrowsPointOutClearOfThePictures)
+// The strips' arrows are triangles pointing out to the sides with more:
+// the level strip's in the gaps between the picture in front and its
+// neighbours', instant play's below the strip's ends. Along their middle
+// row, each arrow has the background on both sides.
+TEST_F(SampleScreensTest, TheStripsArrowsPointOutClearOfThePictures)
 {
-    load("LevelMenu2.S");
-    const swfplayer::as_value levels[] = {"Level_1", "Level_2", "Level_3"};
-    for (const swfplayer::as_value& level : levels)
-        EXPECT_TRUE(Menu->InvokeASCallback("LevelMenu", "addLevel", &level, 1));
-    call("LevelMenu", "setIconsPosx", -60); // the second level in front
-    call("LevelMenu", "showArrow", 3);
-    draw();
-    const auto arrow = [](const test::SPixel& p) { return same(p, 240, 240, 240); };
-    const auto background = [](const test::SPixel& p) { return same(p, 30, 40, 70); };
-    for (const bool left : {true, false}) {
-        SCOPED_TRACE(left ? "left" : "right");
-        // The arrow's run along the middle row, on its half of the screen.
-        int from = -1, to = -1;
-        for (int x = left ? 0 : 240; x < (left ? 240 : 480); ++x) {
-            if (arrow(pixel(x, 112))) {
-                from = from < 0 ? x : from;
-                to = x;
-            }
+    const struct
+    {
+        const char* File;
+        const char* Clip;
+        const char* Add;         // the list function of the strip's items
+        int Position;            // the strip's x with its second item in front
+        int Middle, Top, Bottom; // the arrows' middle row, rows near their ends
+        int R, G, B;             // the arrows' colour
+        int BR, BG, BB;          // the background's
+    } strips[] = {
+        {"LevelMenu2.S", "LevelMenu", "addLevel", -60, 112, 96, 128, 240, 240, 240, 30, 40, 70},
+        {"InstantPlay.S", "MenuInstant", "addRecipe", 110, 110, 102, 118, 230, 200, 80, 40, 50,
+         70}};
+    for (const auto& strip : strips) {
+        SCOPED_TRACE(strip.File);
+        load(strip.File);
+        for (const char* item : {"One", "Two", "Three"}) {
+            const swfplayer::as_value name(item);
+            EXPECT_TRUE(Menu->InvokeASCallback(strip.Clip, strip.Add, &name, 1));
         }
-        ASSERT_GE(from, 0);
-        // Past its smoothed edges.
-        for (int x = from - 10; x < from - 2; ++x)
-            EXPECT_TRUE(background(pixel(x, 112))) << x;
-        for (int x = to + 3; x <= to + 10; ++x)
-            EXPECT_TRUE(background(pixel(x, 112))) << x;
-        // Pointing outwards: its tip row holds the arrow only at the tip's
-        // side; the rows near its top and bottom only at its back.
-        const int tip = left ? from : to, back = left ? to : from;
-        EXPECT_TRUE(arrow(pixel(back, 96)));
-        EXPECT_TRUE(arrow(pixel(back, 128)));
-        EXPECT_TRUE(background(pixel(tip, 96)));
-        EXPECT_TRUE(background(pixel(tip, 128)));
+        call(strip.Clip, "setIconsPosx", strip.Position);
+        call(strip.Clip, "showArrow", 3);
+        draw();
+        const auto arrow = [&](const test::SPixel& p) {
+            return same(p, strip.R, strip.G, strip.B);
+        };
+        const auto background = [&](const test::SPixel& p) {
+            return same(p, strip.BR, strip.BG, strip.BB);
+        };
+        for (const bool left : {true, false}) {
+            SCOPED_TRACE(left ? "left" : "right");
+            // The arrow's run along the middle row, on its half of the screen.
+            int from = -1, to = -1;
+            for (int x = left ? 0 : 240; x < (left ? 240 : 480); ++x) {
+                if (arrow(pixel(x, strip.Middle))) {
+                    from = from < 0 ? x : from;
+                    to = x;
+                }
+            }
+            ASSERT_GE(from, 0);
+            // Past its smoothed edges.
+            for (int x = std::max(0, from - 10); x < from - 2; ++x)
+                EXPECT_TRUE(background(pixel(x, strip.Middle))) << x;
+            for (int x = to + 3; x <= std::min(479, to + 10); ++x)
+                EXPECT_TRUE(background(pixel(x, strip.Middle))) << x;
+            // Pointing outwards: the rows near its top and bottom hold the
+            // arrow only at its back, not at its tip.
+            const int tip = left ? from : to, back = left ? to - 1 : from + 1;
+            EXPECT_TRUE(arrow(pixel(back, strip.Top)));
+            EXPECT_TRUE(arrow(pixel(back, strip.Bottom)));
+            EXPECT_TRUE(background(pixel(tip, strip.Top)));
+            EXPECT_TRUE(background(pixel(tip, strip.Bottom)));
+        }
     }
 }
 
