@@ -107,28 +107,6 @@ class HudOverKitchens : public test::SampleMovieTest
 {
 protected:
     HudOverKitchens() { GlyphCacheSize = 512; }
-
-    //! The movie drawn alone over the ground, turned a quarter as the game
-    //! shows it; its 480 x 320 pixels row by row.
-    std::vector<test::SPixel> drawnOver(const SGround& ground)
-    {
-        Driver->setOrthoOrientation(viz::video::EOO_270);
-        Menu->SetViewport(0, 0, 320, 480);
-        platform::gl.glClearColor(ground.R / 255.f, ground.G / 255.f, ground.B / 255.f, 1);
-        platform::gl.glClear(GL_COLOR_BUFFER_BIT);
-        Menu->Render();
-        std::vector<uint8_t> all(size_t(Width) * Height * 4);
-        platform::gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        platform::gl.glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, all.data());
-        std::vector<test::SPixel> movie(480 * 320);
-        for (int y = 0; y < 320; ++y) {
-            for (int x = 0; x < 480; ++x) {
-                const uint8_t* p = &all[(size_t(Height - 1 - x) * Width + size_t(319 - y)) * 4];
-                movie[size_t(y) * 480 + size_t(x)] = {p[0], p[1], p[2], p[3]};
-            }
-        }
-        return movie;
-    }
 };
 
 } // namespace
@@ -163,8 +141,8 @@ TEST_F(HudOverKitchens, EveryCountdownWordIsOutlinedInEveryLanguage)
             movie.Update(0, false);
             // The white word over the dark floor, its dark outline over the
             // white worktop: each as much as the word's own strokes.
-            const std::vector<test::SPixel> overDark = drawnOver({0, 0, 0});
-            const std::vector<test::SPixel> overWhite = drawnOver({255, 255, 255});
+            const std::vector<test::SPixel> overDark = drawnOver(0, 0, 0);
+            const std::vector<test::SPixel> overWhite = drawnOver(255, 255, 255);
             int light = 0, dark = 0;
             for (int y = 110; y < 200; ++y) {
                 for (int x = 150; x < 420; ++x) {
@@ -193,8 +171,8 @@ TEST_F(HudOverKitchens, EveryBadgeStandsOutOfEveryKitchensColours)
         ASSERT_TRUE(movie.InvokeASCallback("GameScore", "setPrompt", args, 4));
         movie.Update(0, false);
         // The badge: what stays the same over black and over white.
-        const std::vector<test::SPixel> overBlack = drawnOver({0, 0, 0});
-        const std::vector<test::SPixel> overWhite = drawnOver({255, 255, 255});
+        const std::vector<test::SPixel> overBlack = drawnOver(0, 0, 0);
+        const std::vector<test::SPixel> overWhite = drawnOver(255, 255, 255);
         int left = 480, right = -1, top = 320, bottom = -1;
         for (int y = 0; y < 320; ++y) {
             for (int x = 0; x < 480; ++x) {

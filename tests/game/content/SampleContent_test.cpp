@@ -642,34 +642,10 @@ protected:
             Menu->Update(34, false);
     }
 
-    //! Draws Menu alone over a grey ground (0 black, 1 white), turned a
-    //! quarter as the game shows it, and gives the 480 x 320 pixels of the
-    //! movie row by row.
-    std::vector<test::SPixel> drawnOver(float grey)
-    {
-        Driver->setOrthoOrientation(viz::video::EOO_270);
-        Menu->SetViewport(0, 0, 320, 480);
-        platform::gl.glClearColor(grey, grey, grey, 1);
-        platform::gl.glClear(GL_COLOR_BUFFER_BIT);
-        Menu->Render();
-        std::vector<uint8_t> all(size_t(Width) * Height * 4);
-        platform::gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        platform::gl.glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, all.data());
-        std::vector<test::SPixel> movie(480 * 320);
-        // Movie (x, y) is screen (320 - y, x), read bottom row first.
-        for (int y = 0; y < 320; ++y) {
-            for (int x = 0; x < 480; ++x) {
-                const uint8_t* p = &all[(size_t(Height - 1 - x) * Width + size_t(319 - y)) * 4];
-                movie[size_t(y) * 480 + size_t(x)] = {p[0], p[1], p[2], p[3]};
-            }
-        }
-        return movie;
-    }
-
     //! The points of the movie drawn alone over black that are not black.
     std::set<std::pair<int, int>> drawnAlone()
     {
-        const std::vector<test::SPixel> movie = drawnOver(0.f);
+        const std::vector<test::SPixel> movie = drawnOver(0, 0, 0);
         std::set<std::pair<int, int>> lit;
         for (int y = 0; y < 320; ++y) {
             for (int x = 0; x < 480; ++x) {
@@ -909,7 +885,7 @@ TEST_F(SampleMoviesTest, TheGaugesShowTheirValueAndReadItOutOnTheirOwnGround)
             const swfplayer::as_value value(values[i]);
             ASSERT_TRUE(movie.InvokeASCallback(g.Clip, g.Function, &value, 1)) << g.File;
             movie.Update(0, false);
-            shown[i] = drawnOver(0.f);
+            shown[i] = drawnOver(0, 0, 0);
         }
         swfplayer::as_value text;
         swfplayer::character* field = movie.Find((std::string(g.Clip) + ".Value").c_str());
@@ -926,7 +902,7 @@ TEST_F(SampleMoviesTest, TheGaugesShowTheirValueAndReadItOutOnTheirOwnGround)
         EXPECT_GT(moved, (g.ScaleRight - g.ScaleLeft) * 6) << g.File;
         // The read-out lies on the gauge's own dark ground, the same over a
         // white worktop as over a black one, its digits light on it.
-        const std::vector<test::SPixel> overWhite = drawnOver(1.f);
+        const std::vector<test::SPixel> overWhite = drawnOver(255, 255, 255);
         int light = 0, dark = 0, through = 0;
         for (int y = g.ReadTop; y < g.ReadBottom; ++y) {
             for (int x = g.ReadLeft; x < g.ReadRight; ++x) {

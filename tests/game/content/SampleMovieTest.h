@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gl/GLDispatch.h"
 #include "swf/menufx/DavevuVA.h"
 #include "swf/text/glyph_provider.h"
 #include "tests/game/content/ContentDir.h"
@@ -80,6 +81,30 @@ protected:
         Menu->SetViewport(0, 0, 480, 320);
         Menu->Update(0, false);
         return *Menu;
+    }
+
+    //! Draws Menu alone over a ground of that colour, turned a quarter as
+    //! the game shows it, and gives the 480 x 320 pixels of the movie row by
+    //! row.
+    std::vector<SPixel> drawnOver(uint8_t r, uint8_t g, uint8_t b)
+    {
+        Driver->setOrthoOrientation(viz::video::EOO_270);
+        Menu->SetViewport(0, 0, 320, 480);
+        platform::gl.glClearColor(r / 255.f, g / 255.f, b / 255.f, 1);
+        platform::gl.glClear(GL_COLOR_BUFFER_BIT);
+        Menu->Render();
+        std::vector<uint8_t> all(size_t(Width) * Height * 4);
+        platform::gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        platform::gl.glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, all.data());
+        std::vector<SPixel> movie(480 * 320);
+        // Movie (x, y) is screen (320 - y, x), read bottom row first.
+        for (int y = 0; y < 320; ++y) {
+            for (int x = 0; x < 480; ++x) {
+                const uint8_t* p = &all[(size_t(Height - 1 - x) * Width + size_t(319 - y)) * 4];
+                movie[size_t(y) * 480 + size_t(x)] = {p[0], p[1], p[2], p[3]};
+            }
+        }
+        return movie;
     }
 
     //! The bitmaps asked for since the set-up (or since cleared).
