@@ -216,7 +216,10 @@ void VantorStateLogin::SetSubState(OnlineSubState state)
         if (m_iPrevSubState == MESSAGE)
             break;
         buildLoginMenu();
-        std::memset(m_szUserName, 0, sizeof(m_szUserName));
+        // The name typed stays, back from the retrieval form or after a
+        // sign-in; the registration form's fields are its own.
+        if (m_iPrevSubState == REGISTER)
+            std::memset(m_szUserName, 0, sizeof(m_szUserName));
         std::memset(m_szPassword, 0, sizeof(m_szPassword));
         break;
     case REGISTER:
@@ -236,10 +239,8 @@ void VantorStateLogin::SetSubState(OnlineSubState state)
             go->SetSelPic(0, 85, 0, 0);
             go->SetTitle(vantor::GetString(42, -1));
         }
+        // The form starts with the name typed on the sign-in form.
         buildRetrievalMenu();
-        // Back from an error's message, the form keeps the name it was sent with.
-        if (m_iPrevSubState != MESSAGE)
-            std::memset(m_szUserName, 0, sizeof(m_szUserName));
         break;
     case WAITING:
         break;
@@ -350,6 +351,12 @@ void VantorStateLogin::failWith(int code)
 
 void VantorStateLogin::SwitchState()
 {
+    // Back on top by a switch while signed in: the main menu signed out,
+    // and the next visit starts without the name.
+    if (m_bSignedIn) {
+        m_bSignedIn = false;
+        std::memset(m_szUserName, 0, sizeof(m_szUserName));
+    }
     SetRememberMe(m_bAutoLogin);
     if (m_iSubState == LOGIN)
         SaveProfile();
@@ -539,6 +546,7 @@ bool VantorStateLogin::HandleEvent(const vantor::_event& event)
             if (event.kind == 1) {
                 m_iSubState = RETRIEVAL;
                 SetSubState(LOGIN);
+                std::memset(m_szUserName, 0, sizeof(m_szUserName));
             }
             return true;
         }
@@ -552,6 +560,9 @@ bool VantorStateLogin::HandleEvent(const vantor::_event& event)
 
 void VantorStateLogin::UpdateAnimation()
 {
+    // Back on top without a switch (the connection was lost): the name
+    // stays for the next sign-in.
+    m_bSignedIn = false;
     for (VantorMenu* menu : {m_pLoginMenu, m_pRegisterMenu, m_pRetrievalMenu})
         if (menu && menu->Update())
             return;
@@ -878,8 +889,7 @@ void VantorStateLogin::OnChatConnected()
         m_pHandler->PushVantorState(new VantorStateProfile(m_pHandler));
     SetSubState(LOGIN);
     m_iRequestTime = -1;
-    std::memset(m_szUserName, 0, sizeof(m_szUserName));
-    std::memset(m_szPassword, 0, sizeof(m_szPassword));
+    m_bSignedIn = true;
 }
 
 void VantorStateLogin::OnChatDisconnect(int error)

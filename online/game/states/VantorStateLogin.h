@@ -142,4 +142,6 @@ private:
     int m_iFling = 0;
     TrophyInfo* m_pTrophies = nullptr;
     int m_iTrophyCount = 0;
+    //! The main menu lies over this screen since the last sign-in.
+    bool m_bSignedIn = false;
 };

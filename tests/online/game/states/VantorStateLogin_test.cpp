@@ -86,7 +86,8 @@ TEST_F(LoginScreen, SignInRunsTheChainAndReportsOfflineTrophies)
     EXPECT_NE(request(85).find("|t|11,13"), std::string::npos) << request(85);
     EXPECT_EQ(login->SubState(), VantorStateLogin::LOGIN);
     EXPECT_EQ(Main->GetCurState()->State(), 3); // the main menu over it
-    EXPECT_STREQ(login->UserName(), "");
+    // The name stays for a sign-in after a lost connection; the password goes.
+    EXPECT_STREQ(login->UserName(), "bob");
     EXPECT_STREQ(login->Password(), "");
     ASSERT_NE(g_pAvatarImage, nullptr);
     EXPECT_FALSE(g_pAvatarImage->IsNull());
@@ -380,6 +381,25 @@ TEST_F(LoginScreen, ALostPasswordErrorKeepsTheTypedName)
     login->HandleEvent({false, 2, 10, 10});
     EXPECT_EQ(login->SubState(), VantorStateLogin::RETRIEVAL);
     EXPECT_STREQ(login->UserName(), "bob");
+}
+
+TEST_F(LoginScreen, TheNameTypedStaysThroughTheLostPasswordForm)
+{
+    VantorStateLogin* login = open();
+    type(login, 259, "bob");
+    type(login, 260, "pw1");
+    tap(406 + 30, 249 + 30); // lost password
+    ASSERT_EQ(login->SubState(), VantorStateLogin::RETRIEVAL);
+    EXPECT_STREQ(login->UserName(), "bob");
+    tap(12 + 30, 251 + 15); // back
+    ASSERT_EQ(login->SubState(), VantorStateLogin::LOGIN);
+    EXPECT_STREQ(login->UserName(), "bob");
+    EXPECT_STREQ(login->Password(), "");
+    // The registration form's fields are its own.
+    login->SetSubState(VantorStateLogin::REGISTER);
+    type(login, 513, "newbie");
+    login->OnMenuItemClicked(0);
+    EXPECT_STREQ(login->UserName(), "");
 }
 
 TEST_F(LoginScreen, TheEmailFlagNeedsAnEmail)
