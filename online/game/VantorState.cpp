@@ -39,7 +39,9 @@ const int k_errors[][2] = {{41, 137},   {46, 138},   {47, 139},   {48, 141},   {
                            {54, 184},   {55, 18},    {60, 144},   {62, 145},   {63, 146},
                            {65, 147},   {67, 176},   {69, 185},   {70, 207},   {93, 217},
                            {97, 17},    {1000, 149}, {1001, 154}, {1002, 155}, {1003, 190},
-                           {1004, 140}, {1005, 244}};
+                           {1004, 140}, {1005, 244}, {1006, 143}, {1007, 148}};
+static_assert(VantorState::kChatRefused == 1006 && VantorState::kEmailTooLong == 1007,
+              "the local codes' texts");
 
 //! The save folder's path of the lower-cased name; empty when unsafe.
 std::string localPath(const char* name, size_t maxBytes)

@@ -108,6 +108,10 @@ public:
     static StateMaker s_makeDisconnectState;
     static StateMaker s_makeInvitationState;
 
+    //! Local error codes beside the service's: the chat server refused a
+    //! sign-in the service accepted; an e-mail address longer than its field.
+    static constexpr int kChatRefused = 1006;
+    static constexpr int kEmailTooLong = 1007;
     //! The error text of a service or local error code.
     static const char* GetErrorString(int code);
     //! Letters a-z and A-Z, digits and '_' only (an empty text passes).

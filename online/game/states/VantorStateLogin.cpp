@@ -1,5 +1,7 @@
 #include "online/game/states/VantorStateLogin.h"
 
+#include <gloox/gloox.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -897,7 +899,8 @@ void VantorStateLogin::OnChatDisconnect(int error)
     if (m_iSubState != WAITING)
         return;
     m_iPrevSubState = LOGIN;
-    m_iErrorCode = error;
+    // A refusal is no network failure: the player is told so.
+    m_iErrorCode = error == gloox::ConnAuthenticationFailed ? kChatRefused : error;
     SetSubState(MESSAGE);
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <gloox/gloox.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -284,6 +285,16 @@ TEST_F(OnlinePages, SignInPagesDrawTheirLabelsInside)
     EXPECT_STREQ(login->m_pMessageBox->m_szText, vantor::GetString(136, -1));
     shoot("message");
     expectBoxInside("message", *login->m_pMessageBox);
+
+    // A chat server that refuses the sign-in the service accepted.
+    login->HandleEvent({false, 2, 10, 10});
+    ASSERT_EQ(login->SubState(), VantorStateLogin::LOGIN);
+    login->SetSubState(VantorStateLogin::WAITING);
+    login->OnChatDisconnect(gloox::ConnAuthenticationFailed);
+    ASSERT_EQ(login->SubState(), VantorStateLogin::MESSAGE);
+    EXPECT_STREQ(login->m_pMessageBox->m_szText, vantor::GetString(143, -1));
+    shoot("refused");
+    expectBoxInside("refused", *login->m_pMessageBox);
 }
 
 TEST_F(OnlinePages, ASignInWithoutTheServiceEndsOnTheConnectionError)
@@ -679,7 +690,7 @@ TEST_F(OnlineTexts, EveryTextFitsItsPlaceInSixLanguages)
         // the questions in the two-button box above its buttons.
         const int notices[] = {137, 138, 139, 141, 142, 184, 18,  144, 145, 146, 147, 176, 185, 207,
                                217, 17,  149, 154, 155, 190, 140, 244, 136, 174, 242, 186, 175, 178,
-                               179, 188, 191, 192, 198, 206, 208, 210, 211, 212, 213, 216};
+                               179, 188, 191, 192, 198, 206, 208, 210, 211, 212, 213, 216, 143};
         const std::string questions[] = {vantor::GetString(205, -1), vantor::GetString(37, -1),
                                          vantor::GetString(177, -1), vantor::GetString(199, -1),
                                          vantor::GetString(200, -1), vantor::GetString(214, -1),

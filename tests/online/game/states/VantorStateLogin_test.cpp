@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -16,12 +17,14 @@
 #include "online/game/states/TrophyInfo.h"
 #include "online/game/states/VantorScreenUtil.h"
 #include "online/gles/CGLImage.h"
+#include "online/menu/CVantorMessageBox.h"
 #include "online/net/CorvixSocket.h"
 #include "online/platform/VantorPlatform.h"
 #include "online/service/CorvixLogin.h"
 #include "online/service/CorvixMessage.h"
 #include "online/service/CorvixUser.h"
 #include "online/service/CorvixUserFriend.h"
+#include "online/text/StringManager.h"
 #include "tests/support/LoopbackListener.h"
 #include "tests/support/OnlineScreenTest.h"
 
@@ -208,12 +211,14 @@ TEST_F(LoginScreen, TheChatSignInDecidesTheMainMenu)
         const char* Password; // the double takes any; prosody knows "pw1"
         const char* Record;   // answer 81's body
         bool Menu;
-        int Error; // the chat's code shown; -1 for any nonzero
+        int Error; // the code shown
+        int Text;  // its string
     };
     const std::vector<SCase> cases = {
-        {"chat connects", "pw1", "un|5|name|bob|av||rp|3", true, 0},
-        {"chat refuses the password", "pw9", "un|5|name|bob|av||rp|3", false, -1},
-        {"no name to sign in with", "pw1", "un|5|av||rp|3", false, -2},
+        {"chat connects", "pw1", "un|5|name|bob|av||rp|3", true, 0, 0},
+        {"chat refuses the password", "pw9", "un|5|name|bob|av||rp|3", false,
+         VantorState::kChatRefused, 143},
+        {"no name to sign in with", "pw1", "un|5|av||rp|3", false, -2, 136},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -237,11 +242,19 @@ TEST_F(LoginScreen, TheChatSignInDecidesTheMainMenu)
         }
         EXPECT_EQ(login->SubState(), VantorStateLogin::MESSAGE);
         EXPECT_EQ(login->PrevSubState(), VantorStateLogin::LOGIN);
-        if (c.Error == -1)
-            EXPECT_NE(login->ErrorCode(), 0);
-        else
-            EXPECT_EQ(login->ErrorCode(), c.Error);
+        EXPECT_EQ(login->ErrorCode(), c.Error);
+        EXPECT_STREQ(login->m_pMessageBox->m_szText, vantor::GetString(c.Text, -1));
     }
+    // The refusal has a text of its own in the section's five languages.
+    std::vector<std::string> refusals;
+    for (int language : {0, 2, 3, 4, 5}) {
+        const std::string refused = vantor::GetString(143, language);
+        EXPECT_EQ(refused.find("Text 143"), std::string::npos) << language;
+        EXPECT_NE(refused, vantor::GetString(136, language)) << language;
+        refusals.push_back(refused);
+    }
+    std::sort(refusals.begin(), refusals.end());
+    EXPECT_EQ(std::unique(refusals.begin(), refusals.end()), refusals.end());
 }
 
 TEST_F(LoginScreen, TheGuardOfNinetySecondsCoversTheWholeChain)
