@@ -368,7 +368,40 @@ bool VantorState::CheckInput(const char* text)
 
 bool VantorState::CheckEmail(const char* text)
 {
-    return !text || !std::strchr(text, ' ');
+    const char* at = text ? std::strchr(text, '@') : nullptr;
+    if (!at || at == text || at - text > 64 || std::strchr(at + 1, '@'))
+        return false;
+    for (const char* c = text; c < at; ++c)
+        if (static_cast<unsigned char>(*c) <= ' ' || *c == 0x7F)
+            return false;
+    int labels = 0;
+    for (const char* label = at + 1;; ++labels) {
+        const char* end = std::strchr(label, '.');
+        const size_t length = end ? size_t(end - label) : std::strlen(label);
+        if (length == 0 || length > 63 || label[0] == '-' || label[length - 1] == '-')
+            return false;
+        bool digits = true;
+        for (size_t i = 0; i < length; ++i) {
+            const unsigned char c = static_cast<unsigned char>(label[i]);
+            const bool digit = c >= '0' && c <= '9';
+            if (!(digit || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' ||
+                  c >= 0x80))
+                return false;
+            digits = digits && digit;
+        }
+        if (!end)
+            return labels >= 1 && length >= 2 && !digits;
+        label = end + 1;
+    }
+}
+
+int VantorState::EmailError(const char* text)
+{
+    if (!text || !text[0])
+        return 54;
+    if (std::strlen(text) > size_t(kEmailBytes))
+        return kEmailTooLong;
+    return CheckEmail(text) ? 0 : 55;
 }
 
 const char* VantorState::IndexToCountry(int index)

@@ -1,6 +1,7 @@
 #include "online/game/states/VantorStateEdit.h"
 
 #include "online/game/VantorStateHandler.h"
+#include "online/game/states/VantorScreenUtil.h"
 #include "online/game/states/VantorViewController.h"
 #include "online/gles/CVantorGraphics.h"
 #include "online/menu/VantorMenu.h"
@@ -8,6 +9,7 @@
 #include "online/platform/VantorPlatform.h"
 #include "online/sprite/CVantorASprite.h"
 #include "online/sprite/CVantorFont.h"
+#include "online/text/StringManager.h"
 
 VantorStateEdit::VantorStateEdit(VantorStateHandler* handler, char* text, VantorState* returnState)
     : VantorState(handler, true),
@@ -98,5 +100,24 @@ void VantorStateEdit::Paint()
         m_pReturnState->Paint();
         PaintDimmed();
     }
+    paintFull();
     VantorState::Paint();
+}
+
+void VantorStateEdit::paintFull()
+{
+    vantor::CVantorGraphics* graphics = m_pHandler->GetGraphics();
+    CVantorFont* font = m_pHandler->GetFont(6);
+    if (!graphics || !font || !m_pController->full())
+        return;
+    char note[256];
+    formatChecked(note, sizeof(note), vantor::GetString(153, -1), 1, m_pController->maxLength());
+    int x, y, width, height;
+    m_pController->landscapeBox(x, y, width, height);
+    // Under the control, on a plate of its own: it reads over any screen.
+    font->UpdateStringSizeEN(note);
+    const int pad = 4, top = y + height + kFullGap;
+    graphics->m_color = kFullPlate;
+    graphics->FillRect(x, top, font->m_iWidth + 2 * pad, font->m_iHeight + 2 * pad);
+    font->DrawString(graphics, note, x + pad, top + pad, 20);
 }

@@ -92,8 +92,9 @@ struct SField
     bool Password;
     int MaxLength;
 };
-const SField k_fields[] = {{259, 4, false, 15},   {260, 5, true, 15},  {513, 10, false, 15},
-                           {514, 11, false, 127}, {515, 12, true, 15}, {516, 13, true, 15},
+const SField k_fields[] = {{259, 4, false, 15},  {260, 5, true, 15},
+                           {513, 10, false, 15}, {514, 11, false, VantorState::kEmailFieldBytes},
+                           {515, 12, true, 15},  {516, 13, true, 15},
                            {768, 4, false, 15}};
 
 const SField* fieldOf(int item)
@@ -415,10 +416,8 @@ void VantorStateLogin::OnMenuItemClicked(int id)
             failWith(1004);
         else if (std::strcmp(m_szPassword, m_szConfirm) != 0)
             failWith(1000);
-        else if (!m_szEmail[0])
-            failWith(54);
-        else if (!CheckEmail(m_szEmail))
-            failWith(55);
+        else if (const int error = EmailError(m_szEmail))
+            failWith(error);
         else
             SendCreate();
         return;

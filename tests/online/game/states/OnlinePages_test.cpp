@@ -587,6 +587,8 @@ std::vector<SText> pageTexts()
         {"palette", vantor::GetString(239, -1), 2, 190, 83, 3, 0, {102, 61, 279, 44}},
         {"invitation", vantor::GetString(40, -1), 3, 170, 139, 36, 0, {164, 122, 42, 19}},
         {"invitation", vantor::GetString(159, -1), 6, 240, 177, 3, 254, {102, 150, 276, 70}},
+        // The note of a full text entry, under the message editor's control.
+        {"entry", formatNumber(153, 254), 6, 84, 170, 20, 0, {80, 166, 400, 24}},
     };
     for (int id : {166, 189}) {
         char title[128];
@@ -688,9 +690,10 @@ TEST_F(OnlineTexts, EveryTextFitsItsPlaceInSixLanguages)
 
         // Message boxes: every error text and notice in the one-button box,
         // the questions in the two-button box above its buttons.
-        const int notices[] = {137, 138, 139, 141, 142, 184, 18,  144, 145, 146, 147, 176, 185, 207,
-                               217, 17,  149, 154, 155, 190, 140, 244, 136, 174, 242, 186, 175, 178,
-                               179, 188, 191, 192, 198, 206, 208, 210, 211, 212, 213, 216, 143};
+        const int notices[] = {137, 138, 139, 141, 142, 184, 18,  144, 145, 146, 147,
+                               176, 185, 207, 217, 17,  149, 154, 155, 190, 140, 244,
+                               136, 174, 242, 186, 175, 178, 179, 188, 191, 192, 198,
+                               206, 208, 210, 211, 212, 213, 216, 143, 148};
         const std::string questions[] = {vantor::GetString(205, -1), vantor::GetString(37, -1),
                                          vantor::GetString(177, -1), vantor::GetString(199, -1),
                                          vantor::GetString(200, -1), vantor::GetString(214, -1),
