@@ -37,6 +37,9 @@ public:
     //! and the colour of its plate.
     static constexpr int kFullGap = 6;
     static constexpr uint32_t kFullPlate = 0xFF8A1C1C;
+    //! The room the note takes, between the message editor's control and its
+    //! buttons.
+    static constexpr int kNoteHeight = 24;
 
 private:
     void finishInit();

@@ -15,6 +15,8 @@
 #include "online/game/states/VantorViewController.h"
 #include "online/gles/CGLImage.h"
 #include "online/gles/CVantorGraphics.h"
+#include "online/menu/VantorMenu.h"
+#include "online/menu/VantorMenuItem.h"
 #include "online/platform/VantorPlatform.h"
 #include "online/platform/VantorUtil.h"
 #include "online/sprite/CVantorASprite.h"
@@ -377,6 +379,13 @@ TEST_F(VantorStateEditTest, AFullControlSaysSoUnderItself)
         screen->controller()->landscapeBox(x, y, width, height);
         EXPECT_EQ(note->x, x) << c.Name;
         EXPECT_EQ(note->y, y + height + VantorStateEdit::kFullGap) << c.Name;
+        // Clear of the buttons, which the message editor puts under it.
+        for (int id : {0, 1}) {
+            const vantor::_TouchRect& button = screen->m_pMenu->GetItemById(id)->GetRect();
+            EXPECT_TRUE(note->y + note->height <= button.y || note->x >= button.x + button.width ||
+                        note->x + note->width <= button.x)
+                << c.Name << " button " << id;
+        }
         int glyphsOnIt = 0;
         for (const test::SDrawCall& call : graphics.Calls)
             glyphsOnIt += call.What == "region" && call.modulate && call.x >= note->x &&

@@ -350,6 +350,28 @@ TEST_F(OnlinePages, SignedInPagesDrawTheirLabelsInside)
     // and left of the talkers' column.
     const SInk lines = inkOf(after, before, {64, 64, 411 - 64, 272 - 64});
     EXPECT_GT(lines.Inside, 500);
+    // The message editor over the chat: its buttons stand clear of the
+    // chat's own, which show dimmed beneath.
+    chat->OnMenuItemClicked(VantorStateChat::kTextItem);
+    ASSERT_EQ(Main->GetCurState()->State(), 7);
+    VantorState* editor = Main->GetCurState();
+    const SScreen withButtons = shoot("chat-editor");
+    for (int id : {0, 1})
+        editor->m_pMenu->GetItemById(id)->SetVisible(false);
+    const SScreen withoutButtons = paint();
+    for (int id : {0, 1})
+        editor->m_pMenu->GetItemById(id)->SetVisible(true);
+    EXPECT_GT(inkOf(withButtons, withoutButtons, {0, 0, 480, 320}).Inside, 1000);
+    for (VantorMenu* menu : {chat->ChatMenu(), chat->m_pMenu})
+        for (int slot = 0; slot < VantorMenu::kSlots; ++slot)
+            if (VantorMenuItem* item = menu->GetItem(slot); item && item->m_bVisible) {
+                const vantor::_TouchRect& r = item->GetRect();
+                EXPECT_EQ(inkOf(withButtons, withoutButtons, {r.x, r.y, r.width, r.height}).Inside,
+                          0)
+                    << "chat item " << item->GetId();
+            }
+    Main->PopVantorState(false);
+    Main->Update();
     chat->OnMenuItemClicked(VantorStateChat::kExitItem);
     chat->OnMenuItemClicked(CVantorMessageBox::kConfirm);
     ASSERT_TRUE(runUntil([&] { return Main->GetCurState() == menu && menu->GetMode() == 0; }));
