@@ -37,6 +37,7 @@
 #include "online/text/StringManager.h"
 #include "tests/support/FriendsScreenTest.h"
 #include "tests/support/GLTest.h"
+#include "tests/support/OnlineContrast.h"
 #include "tools/content/ContentBuilder.h"
 #include "tools/online/OnlineContent.h"
 
@@ -157,9 +158,15 @@ protected:
         return grab();
     }
 
-    //! Writes the page into the folder COOKGAME_SHOTS names, if any.
+    //! Writes the page into the folder COOKGAME_SHOTS names, if any, and
+    //! checks that every text on it reads at 4.5:1 against what it stands
+    //! on.
     SScreen shoot(const std::string& page)
     {
+        std::string unreadable;
+        for (const std::string& fault : test::OnlineContrast(*Main).faults(page))
+            unreadable += "\n  " + fault;
+        EXPECT_TRUE(unreadable.empty()) << "texts under 4.5:1:" << unreadable;
         const SScreen screen = paint();
         if (const char* folder = std::getenv("COOKGAME_SHOTS")) {
             const std::vector<uint8_t> png =
@@ -346,6 +353,14 @@ TEST_F(OnlinePages, SignedInPagesDrawTheirLabelsInside)
     chat->OnChatRoomMessage(room.c_str(), "carol",
                             "Me! I have the flour, the eggs and the sugar ready for it.");
     const SScreen after = shoot("chat");
+    // Lines in every colour of the palette, on both kinds of bubble.
+    for (int colour = 0; colour < 8; ++colour) {
+        const std::string line =
+            "\\" + std::to_string(colour) + "\\Colour " + std::to_string(colour) + " on its bubble";
+        chat->OnChatRoomMessage(room.c_str(), colour % 2 ? "carol" : "bob", line.c_str());
+        if (colour % 2)
+            shoot("chat-colours-" + std::to_string(colour - 1) + "-" + std::to_string(colour));
+    }
     // The new lines and their bubbles stay in the list, right of the side bar
     // and left of the talkers' column.
     const SInk lines = inkOf(after, before, {64, 64, 411 - 64, 272 - 64});
@@ -421,7 +436,7 @@ TEST_F(OnlinePages, SignedInPagesDrawTheirLabelsInside)
     auto* inbox = static_cast<VantorStateMessage*>(Main->GetCurState());
     const SScreen messages = shoot("messages");
     // The read message's date (the second row's, centred at 420, 120) in its
-    // faint brown stands on a light label.
+    // dark brown stands on a light label.
     int light = 0, ink = 0;
     for (int y = 102; y < 137; ++y)
         for (int x = 374; x < 466; ++x) {
@@ -747,4 +762,92 @@ TEST_F(OnlineTexts, EveryTextFitsItsPlaceInSixLanguages)
         }
     }
     Main->m_iLanguage = 0;
+}
+
+// ---- contrast -----------------------------------------------------------------
+
+namespace
+{
+
+//! A screen of planted texts: each a colour on a ground it paints first.
+class CPlantedTexts : public VantorState
+{
+public:
+    struct SText
+    {
+        const char* Words;
+        uint32_t Color, Ground;
+        int X, Y;
+        bool Dimmed; // under a half-black layer drawn after it
+    };
+
+    CPlantedTexts(VantorStateHandler* handler, std::vector<SText> texts)
+        : VantorState(handler, false), m_texts(std::move(texts))
+    {}
+    void SwitchState() override {}
+    int State() override { return 8; }
+    bool IsProcess() override { return false; }
+    void Paint() override
+    {
+        vantor::CVantorGraphics* g = m_pHandler->GetGraphics();
+        CVantorFont* font = m_pHandler->GetFont(8);
+        for (const SText& t : m_texts) {
+            g->m_color = t.Ground;
+            g->FillRect(t.X - 10, t.Y - 6, 200, 28);
+            font->SetFontColor(t.Color);
+            font->DrawString(g, t.Words, t.X, t.Y, 20);
+            font->SetFontColor(0xFFFFFFFF);
+            if (t.Dimmed) {
+                g->m_bModulate = true;
+                g->m_color = 0x80000000;
+                g->FillRect(t.X - 10, t.Y - 6, 200, 28);
+                g->m_bModulate = false;
+            }
+        }
+    }
+
+private:
+    std::vector<SText> m_texts;
+};
+
+class OnlineContrastCheck : public test::OnlineScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        start(ONLINE_CONTENT_DIR);
+        open();
+    }
+};
+
+} // namespace
+
+TEST_F(OnlineContrastCheck, NamesEveryTextUnderFourAndAHalfToOne)
+{
+    ASSERT_NEAR(test::contrastRatio({202, 180, 163}, {250, 248, 244}), 1.9, 0.05);
+    ASSERT_NEAR(test::contrastRatio({255, 255, 255}, {0, 0, 0}), 21, 0.01);
+    const std::vector<CPlantedTexts::SText> planted = {
+        {"07/01/2009", 0xFFCAB4A3, 0xFFFAF8F4, 40, 20, false},  // the faint date
+        {"10:00:00", 0xFF785A42, 0xFFFAF8F4, 40, 60, false},    // dark brown on it
+        {"Online", 0xFFFFFFFF, 0xFF1C3056, 40, 100, false},     // white on the page
+        {"Hidden", 0xFF1C3056, 0xFF1C3056, 40, 140, false},     // its ground's colour
+        {"Under a box", 0xFF606060, 0xFF505050, 40, 180, true}, // dimmed beneath a box
+        {"Grey 4.6", 0xFF767676, 0xFFFFFFFF, 40, 220, false},   // just readable
+    };
+    ASSERT_TRUE(Main->PushVantorState(new CPlantedTexts(Main.get(), planted)));
+    test::OnlineContrast check(*Main);
+    const std::vector<test::SDrawnText> texts = check.texts();
+    ASSERT_EQ(texts.size(), planted.size());
+    for (size_t i = 0; i < planted.size(); ++i) {
+        EXPECT_EQ(texts[i].Text, planted[i].Words);
+        EXPECT_EQ(texts[i].Covered, planted[i].Dimmed) << planted[i].Words;
+    }
+    EXPECT_NEAR(texts[0].Ratio, 1.9, 0.1);
+    EXPECT_NEAR(texts[5].Ratio, 4.5, 0.1);
+    const std::vector<std::string> faults = check.faults("planted");
+    ASSERT_EQ(faults.size(), 2u);
+    EXPECT_EQ(faults[0], "planted: \"07/01/2009\" at (" + std::to_string(texts[0].X) + ", " +
+                             std::to_string(texts[0].Y) +
+                             "): 1.9:1, (202,180,163) on (250,248,244)");
+    EXPECT_NE(faults[1].find("\"Hidden\""), std::string::npos) << faults[1];
 }
