@@ -1,6 +1,9 @@
 #include "promo/KivTabBar.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "game/core/ShellServices.h"
 #include "platform/gl/GLDispatch.h"
@@ -17,8 +20,28 @@ namespace
 const int ViewIds[KivTabBar::kTabs] = {0, 4, 1, 2, 3};
 // The tabs' titles by string id.
 const int TitleIds[KivTabBar::kTabs] = {0, 1, 3, 2, 5};
-const int TabWidth = 64;
+const int TabWidth = KivTabBar::kTabWidth;
 const int Top = 480 - KivTabBar::kHeight;
+// Below a full icon a title has one line of this height; two lines share
+// the room below a smaller icon.
+const float OneLineArea = 17, TwoLineArea = 27;
+const int TwoLineIcon = 18;
+
+//! Marks that may not begin a line of Japanese: the long vowel, small kana
+//! and closing punctuation.
+bool startsNoLine(const std::string& character)
+{
+    static const char* const Marks[] = {
+        "\xe3\x83\xbc", "\xe3\x81\x81", "\xe3\x81\x83", "\xe3\x81\x85", "\xe3\x81\x87",
+        "\xe3\x81\x89", "\xe3\x81\xa3", "\xe3\x82\x83", "\xe3\x82\x85", "\xe3\x82\x87",
+        "\xe3\x82\xa1", "\xe3\x82\xa3", "\xe3\x82\xa5", "\xe3\x82\xa7", "\xe3\x82\xa9",
+        "\xe3\x83\x83", "\xe3\x83\xa3", "\xe3\x83\xa5", "\xe3\x83\xa7", "\xe3\x80\x81",
+        "\xe3\x80\x82", "\xe3\x80\x8d", "\xe3\x83\xbb", "\xef\xbc\x81", "\xef\xbc\x9f"};
+    for (const char* mark : Marks)
+        if (character == mark)
+            return true;
+    return false;
+}
 
 // Digits of the badge, 3 x 5 cells, one bit a cell from the top-left.
 const unsigned short Digits[10] = {0x7B6F, 0x2C97, 0x73E7, 0x73CF, 0x5BC9,
@@ -59,6 +82,112 @@ void KivTabBar::paintBar() const
     fillRect(float(m_selected * TabWidth), Top, TabWidth, kHeight, 0.3f, 0.3f, 0.38f);
 }
 
+KivTabBar::STitles KivTabBar::layoutTitles(const KivFont& font, const std::string titles[kTabs])
+{
+    const float width = float(TabWidth - 2 * kTitleMargin);
+    const float line = float(font.lineHeight());
+    STitles out;
+    out.lineHeight = line;
+    if (line <= 0)
+        return out;
+    // One scale for all five: on one line each, the widest title sets it;
+    // on two lines, the widest of each title's narrower form.
+    std::vector<std::string> split[kTabs];
+    float oneWidest = 0, twoWidest = 0;
+    for (int i = 0; i < kTabs; ++i) {
+        const float whole = font.width(titles[i]);
+        split[i] = splitInTwo(font, titles[i]);
+        float parts = 0;
+        for (const std::string& part : split[i])
+            parts = std::max(parts, font.width(part));
+        oneWidest = std::max(oneWidest, whole);
+        twoWidest = std::max(twoWidest, std::min(whole, parts));
+        if (whole <= parts)
+            split[i] = {titles[i]};
+    }
+    const auto scaleFor = [&](float widest, float area, float lines) {
+        return std::min({1.0f, widest > 0 ? width / widest : 1.0f, area / (lines * line)});
+    };
+    const float one = scaleFor(oneWidest, OneLineArea, 1);
+    const float two = scaleFor(twoWidest, TwoLineArea, 2);
+    if (one >= two) {
+        out.scale = one;
+        for (int i = 0; i < kTabs; ++i)
+            out.lines[i] = {titles[i]};
+        return out;
+    }
+    out.scale = two;
+    out.icon = TwoLineIcon;
+    out.iconTop = 2;
+    out.titleTop = float(2 + TwoLineIcon + 1);
+    out.titleArea = TwoLineArea;
+    for (int i = 0; i < kTabs; ++i) {
+        // A title that fits one line at the scale keeps it.
+        if (font.width(titles[i]) * two <= width)
+            out.lines[i] = {titles[i]};
+        else
+            out.lines[i] = split[i];
+    }
+    return out;
+}
+
+std::vector<std::string> KivTabBar::splitInTwo(const KivFont& font, const std::string& text)
+{
+    // Where the text may break: at its spaces; in a text without spaces
+    // written in characters from U+3000 on (Japanese), between any two
+    // characters except before a mark that may not begin a line.
+    std::vector<size_t> breaks;
+    const bool spaced = text.find(' ') != std::string::npos;
+    bool wide = false;
+    for (size_t at = 0; at < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[at]);
+        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (length == 3 && at + 3 <= text.size()) {
+            const uint32_t code = uint32_t(lead & 0x0F) << 12 | uint32_t(text[at + 1] & 0x3F) << 6 |
+                                  uint32_t(text[at + 2] & 0x3F);
+            wide = wide || code >= 0x3000;
+        }
+        if (spaced ? text[at] == ' ' : at > 0 && !startsNoLine(text.substr(at, length)))
+            breaks.push_back(at);
+        at += length;
+    }
+    if (!spaced && !wide)
+        breaks.clear();
+    std::vector<std::string> best = {text};
+    float bestWidth = font.width(text);
+    for (size_t at : breaks) {
+        const std::string first = text.substr(0, at);
+        const std::string second = text.substr(spaced ? at + 1 : at);
+        const float widest = std::max(font.width(first), font.width(second));
+        if (!first.empty() && !second.empty() && widest < bestWidth) {
+            best = {first, second};
+            bestWidth = widest;
+        }
+    }
+    return best;
+}
+
+std::string KivTabBar::title(int index)
+{
+    return index >= 0 && index < kTabs ? KivcStr::GetNSString(TitleIds[index]) : std::string();
+}
+
+const KivTabBar::STitles& KivTabBar::titles() const
+{
+    std::string names[kTabs], key;
+    for (int i = 0; i < kTabs; ++i) {
+        names[i] = title(i);
+        key += names[i] + '\n';
+    }
+    const KivFont& font = m_font->sized(kTitlePoints);
+    key += std::to_string(reinterpret_cast<uintptr_t>(&font));
+    if (key != m_titlesKey) {
+        m_titles = layoutTitles(font, names);
+        m_titlesKey = key;
+    }
+    return m_titles;
+}
+
 void KivTabBar::paintIcon(int index) const
 {
     if (index < 0 || index >= kTabs)
@@ -66,14 +195,25 @@ void KivTabBar::paintIcon(int index) const
     beginPoints();
     const float dim = m_enabled ? 1.0f : 0.5f;
     const float x = float(index * TabWidth);
+    const bool titled = m_font && m_font->loaded();
+    static const STitles untitled;
+    const STitles& layout = titled ? titles() : untitled;
     // The icon in the upper part of the tab, its title under it.
     if (m_icons[index])
-        m_icons[index]->draw(x + (TabWidth - 28) / 2.0f, Top + 3, 28, 28,
+        m_icons[index]->draw(x + float(TabWidth - layout.icon) / 2, float(Top + layout.iconTop),
+                             float(layout.icon), float(layout.icon),
                              index == m_selected ? dim : dim * 0.6f);
-    if (m_font && m_font->loaded()) {
-        static const uint8_t Selected[3] = {255, 255, 255}, Other[3] = {150, 150, 160};
-        m_font->sized(12).drawIn(KivcStr::GetNSString(TitleIds[index]), x + 2, Top + 31,
-                                 TabWidth - 4, 16, index == m_selected ? Selected : Other);
+    if (!titled)
+        return;
+    static const uint8_t Selected[3] = {255, 255, 255}, Other[3] = {150, 150, 160};
+    const KivFont& font = m_font->sized(kTitlePoints);
+    const std::vector<std::string>& lines = layout.lines[index];
+    const float step = layout.lineHeight * layout.scale;
+    float y = Top + layout.titleTop + (layout.titleArea - step * float(lines.size())) / 2;
+    for (const std::string& text : lines) {
+        font.draw(text, x + (TabWidth - font.width(text) * layout.scale) / 2, y,
+                  index == m_selected ? Selected : Other, layout.scale);
+        y += step;
     }
 }
 

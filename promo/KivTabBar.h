@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 struct SKivTouch;
 class KivFont;
 class KivTexture;
@@ -13,6 +16,34 @@ class KivTabBar
 public:
     static constexpr int kHeight = 49;
     static constexpr int kTabs = 5;
+    static constexpr int kTabWidth = 64;
+    //! A title keeps this far from its tab's sides: neighbours stand twice
+    //! as far apart, clearly more than a space between words.
+    static constexpr int kTitleMargin = 3;
+    //! The titles' font size in points, before it shrinks to fit.
+    static constexpr int kTitlePoints = 12;
+
+    //! How the five titles stand: one scale of the titles' font for all of
+    //! them, each title's lines (one or two, centred in the tab), the
+    //! icons' side and where the icons and the titles begin below the
+    //! bar's top.
+    struct STitles
+    {
+        float scale = 1;
+        std::vector<std::string> lines[kTabs];
+        float lineHeight = 0;
+        int icon = 28, iconTop = 3;
+        //! The titles stand centred in this band of the bar.
+        float titleTop = 31, titleArea = 17;
+    };
+    //! The largest single scale at which every title fits its tab on one
+    //! line under a full icon, or on two lines (broken at a space, or
+    //! between Japanese characters) under a smaller one, whichever reads
+    //! larger; words are never broken.
+    static STitles layoutTitles(const KivFont& font, const std::string titles[kTabs]);
+    //! A title in two lines of the most even widths, or whole when it may
+    //! not break.
+    static std::vector<std::string> splitInTwo(const KivFont& font, const std::string& text);
 
     //! The icons (not owned; null draws none), in tab order.
     void setIcons(KivTexture* const icons[kTabs]);
@@ -25,6 +56,8 @@ public:
     void select(int index);
     //! The selected screen's view id: 0 BS, 4 FY, 1 WN, 2 catalogue, 3 review.
     int viewId() const;
+    //! A tab's title in the loaded language.
+    static std::string title(int index);
 
     //! A touch inside the bar is the bar's: a release on an enabled tab
     //! selects it. False for touches above the bar.
@@ -38,8 +71,13 @@ public:
     void paintBadge(int badge) const;
 
 private:
+    //! The titles' layout for the current language, made when they change.
+    const STitles& titles() const;
+
     KivTexture* m_icons[kTabs] = {};
     const KivFont* m_font = nullptr;
+    mutable STitles m_titles;
+    mutable std::string m_titlesKey;
     bool m_enabled = false;
     int m_selected = 0;
 };

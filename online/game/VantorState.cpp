@@ -39,7 +39,9 @@ const int k_errors[][2] = {{41, 137},   {46, 138},   {47, 139},   {48, 141},   {
                            {54, 184},   {55, 18},    {60, 144},   {62, 145},   {63, 146},
                            {65, 147},   {67, 176},   {69, 185},   {70, 207},   {93, 217},
                            {97, 17},    {1000, 149}, {1001, 154}, {1002, 155}, {1003, 190},
-                           {1004, 140}, {1005, 244}};
+                           {1004, 140}, {1005, 244}, {1006, 143}, {1007, 148}};
+static_assert(VantorState::kChatRefused == 1006 && VantorState::kEmailTooLong == 1007,
+              "the local codes' texts");
 
 //! The save folder's path of the lower-cased name; empty when unsafe.
 std::string localPath(const char* name, size_t maxBytes)
@@ -366,7 +368,40 @@ bool VantorState::CheckInput(const char* text)
 
 bool VantorState::CheckEmail(const char* text)
 {
-    return !text || !std::strchr(text, ' ');
+    const char* at = text ? std::strchr(text, '@') : nullptr;
+    if (!at || at == text || at - text > 64 || std::strchr(at + 1, '@'))
+        return false;
+    for (const char* c = text; c < at; ++c)
+        if (static_cast<unsigned char>(*c) <= ' ' || *c == 0x7F)
+            return false;
+    int labels = 0;
+    for (const char* label = at + 1;; ++labels) {
+        const char* end = std::strchr(label, '.');
+        const size_t length = end ? size_t(end - label) : std::strlen(label);
+        if (length == 0 || length > 63 || label[0] == '-' || label[length - 1] == '-')
+            return false;
+        bool digits = true;
+        for (size_t i = 0; i < length; ++i) {
+            const unsigned char c = static_cast<unsigned char>(label[i]);
+            const bool digit = c >= '0' && c <= '9';
+            if (!(digit || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' ||
+                  c >= 0x80))
+                return false;
+            digits = digits && digit;
+        }
+        if (!end)
+            return labels >= 1 && length >= 2 && !digits;
+        label = end + 1;
+    }
+}
+
+int VantorState::EmailError(const char* text)
+{
+    if (!text || !text[0])
+        return 54;
+    if (std::strlen(text) > size_t(kEmailBytes))
+        return kEmailTooLong;
+    return CheckEmail(text) ? 0 : 55;
 }
 
 const char* VantorState::IndexToCountry(int index)

@@ -108,12 +108,27 @@ public:
     static StateMaker s_makeDisconnectState;
     static StateMaker s_makeInvitationState;
 
+    //! Local error codes beside the service's: the chat server refused a
+    //! sign-in the service accepted; an e-mail address longer than its field.
+    static constexpr int kChatRefused = 1006;
+    static constexpr int kEmailTooLong = 1007;
     //! The error text of a service or local error code.
     static const char* GetErrorString(int code);
     //! Letters a-z and A-Z, digits and '_' only (an empty text passes).
     static bool CheckInput(const char* text);
-    //! False when the text holds a space.
+    //! An e-mail field takes up to kEmailFieldBytes, more than the
+    //! kEmailBytes the service accepts: an address the field had to cut is
+    //! always too long, never sent cut.
+    static constexpr int kEmailFieldBytes = 254;
+    static constexpr int kEmailBytes = 127;
+    //! A whole address: one '@' after a local part without spaces or control
+    //! characters, then a domain of dotted labels (letters, digits, '-' not
+    //! at their ends, or non-ASCII) whose last is two or more characters and
+    //! not all digits.
     static bool CheckEmail(const char* text);
+    //! 0 for an address to send, else its error code: 54 none,
+    //! kEmailTooLong, 55 not an address.
+    static int EmailError(const char* text);
     //! The code of an index 1 to 83; "" otherwise.
     static const char* IndexToCountry(int index);
     //! The index of the code; 1 for none or an unknown code.

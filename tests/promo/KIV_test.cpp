@@ -25,6 +25,7 @@
 #include "promo/KivMath.h"
 #include "promo/KivPoints.h"
 #include "promo/KivReviewPage.h"
+#include "promo/KivTabBar.h"
 #include "promo/KivTexture.h"
 #include "promo/KivcStr.h"
 #include "promo/PromotionSection.h"
@@ -1054,6 +1055,12 @@ TEST_F(KIVTest, SampleTabBarDrawsPicturesAndTitlesAlsoAfterTheReviewInputs)
     ASSERT_TRUE(runTo(kiv, 6));
     kiv.PaintKiv();
     const int top = 480 - 49;
+    std::string titles[KivTabBar::kTabs];
+    for (int i = 0; i < KivTabBar::kTabs; ++i)
+        titles[i] = KivTabBar::title(i);
+    const KivTabBar::STitles layout =
+        KivTabBar::layoutTitles(kiv.m_font.sized(KivTabBar::kTitlePoints), titles);
+    const int icon = layout.icon, iconLeft = (64 - icon) / 2;
     // Each tab: a pictogram on the bar (not a square filling its place), and
     // a title under it.
     const auto look = [&](const char* page) {
@@ -1063,16 +1070,16 @@ TEST_F(KIVTest, SampleTabBarDrawsPicturesAndTitlesAlsoAfterTheReviewInputs)
             SCOPED_TRACE(tab);
             const test::SPixel ground = bar[size_t(1 * test::GLTest::Width + tab * 64 + 1)];
             int plain = 0, picture = 0, title = 0;
-            for (int y = 3; y < 31; ++y)
-                for (int x = tab * 64 + 18; x < tab * 64 + 46; ++x)
+            for (int y = layout.iconTop; y < layout.iconTop + icon; ++y)
+                for (int x = tab * 64 + iconLeft; x < tab * 64 + iconLeft + icon; ++x)
                     (bar[size_t(y * test::GLTest::Width + x)] == ground ? plain : picture)++;
-            for (int y = 32; y < 48; ++y)
+            EXPECT_GT(plain, icon * icon / 8) << "the bar shows around the pictogram";
+            EXPECT_GT(picture, icon * icon / 8) << "the pictogram";
+            for (int y = int(layout.titleTop); y < 48; ++y)
                 for (int x = tab * 64 + 2; x < tab * 64 + 62; ++x) {
                     const test::SPixel& p = bar[size_t(y * test::GLTest::Width + x)];
                     title += p.R > ground.R + 60 && p.G > ground.G + 60;
                 }
-            EXPECT_GT(plain, 100) << "the bar shows around the pictogram";
-            EXPECT_GT(picture, 100) << "the pictogram";
             EXPECT_GT(title, 15) << "the title";
         }
         return bar;

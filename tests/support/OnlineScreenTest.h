@@ -34,7 +34,7 @@ protected:
     VantorStateLogin* open();
     //! Signs "bob" in through the chain and chat, with answers 81 and 73 as given,
     //! and runs until the main menu is on top; false when it did not come.
-    bool signIn(const std::string& record = "un|5|name|bob|mail|a@b|ef|0|co|US|av||sx||rp|3",
+    bool signIn(const std::string& record = "un|5|name|bob|mail|a@b.co|ef|0|co|US|av||sx||rp|3",
                 const std::string& friends = "");
     //! Runs frames until the test holds, waiting on the double within a bound.
     template <typename Test> bool runUntil(Test done)

@@ -189,7 +189,7 @@ const std::map<std::string, SStyle>& roles()
     static const std::map<std::string, SStyle> table = {
         {"page", {SStyle::BOX, "26406E", "0C1628", "", "FFFFFF", 0, 0, false, 0}},
         {"band", {SStyle::BOX, "3A5F9C", "1E3564", "", "FFFFFF", 0, 0, false, 0}},
-        {"panel", {SStyle::BOX, "243E6C", "16294A", "5F88C8", "FFFFFF", 10, 2, false, 0}},
+        {"panel", {SStyle::BOX, "243E6C", "16294A", "3E5F96", "FFFFFF", 10, 2, false, 0}},
         {"card", {SStyle::BOX, "2E4D82", "1F365F", "7098D4", "FFFFFF", 8, 1, false, 0}},
         {"field", {SStyle::BOX, "1C3056", "152441", "82ACE4", "FFFFFF", 7, 1, false, 0}},
         {"input", {SStyle::BOX, "08111F", "101D36", "4C70AA", "FFFFFF", 5, 1, false, 0}},
@@ -429,7 +429,7 @@ bool PicturePainter::paint(const std::string& role, const Options& options, cons
     if (style.Tinted) {
         SColour base;
         parseColour(tint, base);
-        top = style.Tinted == 1 ? shade(base, 48) : shade(base, -70);
+        top = style.Tinted == 1 ? shade(base, 20) : shade(base, -70);
         bottom = style.Tinted == 1 ? base : shade(base, -30);
         edge = shade(base, -80);
         style.Edge = "x";
@@ -472,7 +472,7 @@ bool PicturePainter::paint(const std::string& role, const Options& options, cons
         if (style.Gloss) {
             SColour light;
             light.c[0] = light.c[1] = light.c[2] = 255;
-            light.c[3] = uint8_t(46 * alpha / 255);
+            light.c[3] = uint8_t(20 * alpha / 255);
             fill(
                 out, [&](float x, float y) { return y < h * 0.45f && inner(x, y); }, light);
         }

@@ -373,11 +373,11 @@ void VantorFriendsCompare::PaintCompare()
         font->DrawString(g, vantor::GetString(235, -1), 180, 27, 17);
     paintPlayers(90);
     const VantorStateFriends::FriendScroll& list = m_screen.List(1);
-    g->SetClip(0, 169, 480, 120);
+    g->SetClip(0, list.first, 480, list.view());
     CVantorFont* font = handler->GetFont(3);
     for (int i = 0; i < m_iCommonCount && m_pCommon; ++i) {
-        const int y = 164 + 5 + 30 * i - list.offset;
-        if (y + 30 < 169 || y > 289)
+        const int y = list.first + 30 * i - list.offset;
+        if (y + 30 < list.first || y > list.bottom)
             continue;
         if (i % 2 == 0 && sprite)
             sprite->PaintFrame(g, 291, 0, y, 0);
@@ -417,7 +417,7 @@ void VantorFriendsCompare::PaintCompareDetail()
     paintHeld(own ? own->trophyCount : 0, m_pTotals[game], 170, 118);
     paintHeld(other ? other->trophyCount : 0, m_pTotals[game], 290, 118);
     const VantorStateFriends::FriendScroll& list = m_screen.List(2);
-    g->SetClip(0, 138, 480, 144);
+    g->SetClip(0, list.first, 480, list.view());
     CVantorFont* font = handler->GetFont(3);
     for (int t = 0, row = -1; t < full.trophyCount; ++t) {
         const TrophyInfo& trophy = full.trophies[t];
@@ -426,8 +426,8 @@ void VantorFriendsCompare::PaintCompareDetail()
         if (!mine && !theirs)
             continue;
         ++row;
-        const int y = 138 + 48 * row - list.offset;
-        if (y + 48 < 138 || y > 282)
+        const int y = list.first + 48 * row - list.offset;
+        if (y + 48 < list.first || y > list.bottom)
             continue;
         if (row % 2 == 0 && sprite)
             sprite->PaintFrame(g, 291, 0, y, 0);
@@ -447,7 +447,7 @@ void VantorFriendsCompare::PaintScrollBar(int list)
 {
     const VantorStateFriends::FriendScroll& scroll = m_screen.List(list);
     CVantorASprite* sprite = m_screen.m_pHandler->GetASprite(0);
-    if (scroll.count <= scroll.rows || !sprite)
+    if (scroll.range() == 0 || !sprite)
         return;
     vantor::CVantorGraphics* g = m_screen.m_pHandler->GetGraphics();
     sprite->PaintFrame(g, list == 1 ? 282 : 283, 0, 0, 0);

@@ -29,7 +29,7 @@
 using vantor::QV_DEBUG_OUT;
 
 const uint32_t g_chatColor[8] = {0xFF692500, 0xFF00167E, 0xFF005483, 0xFF006A0E,
-                                 0xFF928000, 0xFF810259, 0xFF000000, 0xFFA30001};
+                                 0xFF7A6A00, 0xFF810259, 0xFF000000, 0xFFA30001};
 
 namespace
 {

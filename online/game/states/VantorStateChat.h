@@ -119,6 +119,7 @@ public:
     const ChatRoomInfo* Info(const char* address) const;
     vantor::CorvixChatRoomList* RoomList() const { return m_pRoomList; }
     int SubState() const { return m_iSubState; }
+    VantorMenu* ChatMenu() const { return m_pChatMenu; }
     int Colour() const { return m_iColour; }
     int PickedColour() const { return m_iPickedColour; }
     char* InputText() { return m_szInput; }

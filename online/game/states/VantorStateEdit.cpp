@@ -1,6 +1,7 @@
 #include "online/game/states/VantorStateEdit.h"
 
 #include "online/game/VantorStateHandler.h"
+#include "online/game/states/VantorScreenUtil.h"
 #include "online/game/states/VantorViewController.h"
 #include "online/gles/CVantorGraphics.h"
 #include "online/menu/VantorMenu.h"
@@ -8,6 +9,7 @@
 #include "online/platform/VantorPlatform.h"
 #include "online/sprite/CVantorASprite.h"
 #include "online/sprite/CVantorFont.h"
+#include "online/text/StringManager.h"
 
 VantorStateEdit::VantorStateEdit(VantorStateHandler* handler, char* text, VantorState* returnState)
     : VantorState(handler, true),
@@ -29,15 +31,28 @@ VantorStateEdit::VantorStateEdit(VantorStateHandler* handler, const char* title,
 void VantorStateEdit::finishInit()
 {
     m_pController->myInit();
-    // This screen has its own items in place of the back and Go items.
+    // This screen has its own items in place of the back and Go items: at
+    // the control's sides over the background, or, over the screen beneath
+    // the message editor, under the control and clear of that screen's
+    // buttons at the sides.
     delete m_pMenu;
     m_pMenu = new VantorMenu(0, 0);
-    m_pMenu->AddMenuItem(this, 0, nullptr, {15, 85, 60, 60});
-    m_pMenu->AddMenuItem(this, 1, nullptr, {410, 85, 60, 60});
+    int x, y, width, height;
+    m_pController->landscapeBox(x, y, width, height);
+    const int buttons = y + height + kFullGap + kNoteHeight + kFullGap;
+    const vantor::_TouchRect rects[2][2] = {{{15, 85, 60, 60}, {410, 85, 60, 60}},
+                                            {{int16_t(x), int16_t(buttons), 76, 34},
+                                             {int16_t(x + width - 62), int16_t(buttons), 62, 45}}};
+    // Where the pictures of back and Go stand on the page.
+    const int pictures[2][2] = {{12, 251}, {406, 251}};
     for (int id = 0; id < 2; ++id) {
+        const vantor::_TouchRect& rect = rects[m_pReturnState ? 1 : 0][id];
+        m_pMenu->AddMenuItem(this, id, nullptr, rect);
         VantorMenuItem* item = m_pMenu->GetItemById(id);
-        item->SetPic(0, 8 + id * 2, 0, -160);
-        item->SetSelPic(0, 9 + id * 2, 0, -160);
+        const int dx = m_pReturnState ? rect.x - pictures[id][0] : 0;
+        const int dy = m_pReturnState ? rect.y - pictures[id][1] : -160;
+        item->SetPic(0, 8 + id * 2, dx, dy);
+        item->SetSelPic(0, 9 + id * 2, dx, dy);
         item->SetFont(3, -1);
     }
     m_bOrientation = vtr_isLandscapeRight;
@@ -98,5 +113,24 @@ void VantorStateEdit::Paint()
         m_pReturnState->Paint();
         PaintDimmed();
     }
+    paintFull();
     VantorState::Paint();
+}
+
+void VantorStateEdit::paintFull()
+{
+    vantor::CVantorGraphics* graphics = m_pHandler->GetGraphics();
+    CVantorFont* font = m_pHandler->GetFont(6);
+    if (!graphics || !font || !m_pController->full())
+        return;
+    char note[256];
+    formatChecked(note, sizeof(note), vantor::GetString(153, -1), 1, m_pController->maxLength());
+    int x, y, width, height;
+    m_pController->landscapeBox(x, y, width, height);
+    // Under the control, on a plate of its own: it reads over any screen.
+    font->UpdateStringSizeEN(note);
+    const int pad = 4, top = y + height + kFullGap;
+    graphics->m_color = kFullPlate;
+    graphics->FillRect(x, top, font->m_iWidth + 2 * pad, font->m_iHeight + 2 * pad);
+    font->DrawString(graphics, note, x + pad, top + pad, 20);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/SEvent.h"
 #include "online/game/VantorState.h"
 
@@ -31,8 +33,17 @@ public:
     bool HandleKeyEvent(const viz::SEvent& event);
     VantorViewController* controller() const { return m_pController; }
 
+    //! The note that the control is full: its distance below the control
+    //! and the colour of its plate.
+    static constexpr int kFullGap = 6;
+    static constexpr uint32_t kFullPlate = 0xFF8A1C1C;
+    //! The room the note takes, between the message editor's control and its
+    //! buttons.
+    static constexpr int kNoteHeight = 24;
+
 private:
     void finishInit();
+    void paintFull();
 
     VantorViewController* m_pController;
     const char* m_szTitle;

@@ -144,12 +144,17 @@ VantorStateFriends::VantorStateFriends(VantorStateHandler* handler, char* picked
     }
     if (!m_pMessageBox)
         m_pMessageBox = new CVantorMessageBox("", "");
-    const int table[3][5] = {{4, 50, 58, 0}, {4, 30, 164, 438}, {3, 48, 138, 438}};
+    // Rows shown, row height, top, scroll bar x, row 0's place.
+    const int table[3][5] = {{4, 50, 58, 0, 58}, {4, 30, 164, 438, 169}, {3, 48, 138, 438, 138}};
+    const VantorMenuItem* back = m_pMenu ? m_pMenu->GetItemById(0) : nullptr;
+    const int bottom = back ? back->GetRect().y : 320;
     for (int i = 0; i < 3; ++i) {
         m_lists[i].rows = table[i][0];
         m_lists[i].rowHeight = table[i][1];
         m_lists[i].top = table[i][2];
         m_lists[i].barX = table[i][3];
+        m_lists[i].first = table[i][4];
+        m_lists[i].bottom = bottom;
     }
     m_pCompare = new VantorFriendsCompare(*this);
     ChangeFriendCount(m_gl_userFriend ? m_gl_userFriend->GetFriendsCount() : 0);
@@ -241,12 +246,10 @@ void VantorStateFriends::nextAvatar()
 void VantorStateFriends::ChangeOffset(int value, int list)
 {
     FriendScroll& s = m_lists[list];
-    const int span = (s.count - s.rows) * s.rowHeight;
-    s.offset = s.count < s.rows ? 0 : value < 0 ? 0 : value > span ? span : value;
-    if (s.count > s.rows)
-        s.thumb = s.rows * s.rowHeight * s.offset / span;
-    else
-        s.thumb = 0;
+    const int range = s.range();
+    s.offset = value < 0 ? 0 : value > range ? range : value;
+    // The thumb runs over the height the rows show in.
+    s.thumb = range > 0 ? s.view() * s.offset / range : 0;
 }
 
 void VantorStateFriends::UpdateAnimationList(int list)
@@ -260,7 +263,9 @@ void VantorStateFriends::UpdateAnimationList(int list)
         const int size = v < 0 ? -v : v;
         const int sign = v < 0 ? -1 : 1;
         ChangeOffset(s.offset + v, list);
-        if (size > s.rows)
+        if (s.offset == 0 || s.offset == s.range())
+            s.velocity = 0; // an end
+        else if (size > s.rows)
             s.velocity = sign * (size - s.rows);
         else if (s.offset % s.rowHeight == 0)
             s.velocity = 0;
@@ -278,7 +283,7 @@ bool VantorStateFriends::HandleEventList(int list, const vantor::_event& event)
     if (VantorState::HandleEvent(event))
         return true;
     FriendScroll& s = m_lists[list];
-    const int height = s.rows * s.rowHeight;
+    const int height = s.bottom - s.top;
     bool taken = false;
     if (event.kind == 1) {
         if (list > 0 &&
@@ -296,9 +301,8 @@ bool VantorStateFriends::HandleEventList(int list, const vantor::_event& event)
         }
     } else if (event.kind == 3) {
         if (m_bBarGrabbed) {
-            if (s.count > s.rows)
-                ChangeOffset((event.y - s.top - 4) * s.rowHeight * (s.count - s.rows) / height,
-                             list);
+            if (s.range() > 0)
+                ChangeOffset((event.y - s.top - 4) * s.range() / s.view(), list);
             taken = true;
         } else if (s.dragging) {
             s.prevOffset = s.offset;
@@ -771,12 +775,14 @@ void VantorStateFriends::paintList()
     if (!m_pPicked)
         m_pAddMenu->Repaint(m_pHandler);
     const FriendScroll& s = m_lists[0];
-    g->SetClip(0, 58, 480, 200);
+    // Rows show between the add button and the back button, never under them.
+    const int clipTop = m_pPicked ? s.first : kAddButtonBottom;
+    g->SetClip(0, clipTop, 480, s.bottom - clipTop);
     CVantorFont* nameFont = m_pHandler->GetFont(12);
     CVantorFont* scoreFont = m_pHandler->GetFont(13);
     CVantorFont* stateFont = m_pHandler->GetFont(3);
     char text[128];
-    for (int i = 0, y = 58 - s.offset; i < s.count && y < 258; ++i, y += 50) {
+    for (int i = 0, y = s.first - s.offset; i < s.count && y < s.bottom; ++i, y += 50) {
         if (y + 50 < 0)
             continue;
         if (sprite)
@@ -825,7 +831,7 @@ void VantorStateFriends::paintList()
     g->ResetClip();
     if (sprite && s.offset > 0)
         sprite->PaintFrame(g, 152, 0, 0, 0);
-    if (sprite && s.offset < (s.count - s.rows) * s.rowHeight)
+    if (sprite && s.offset < s.range())
         sprite->PaintFrame(g, 154, 0, 40, 0);
     VantorState::Paint();
 }

@@ -31,7 +31,9 @@ public:
     static constexpr size_t kPickedNameSize = 16;
 
     //! A scrolling list: friends (0), common games (1), trophies of one
-    //! common game (2).
+    //! common game (2). Its rows show from `first` (row 0's place) down to
+    //! `bottom`, above the back button, and it scrolls until its last row
+    //! shows whole there.
     struct FriendScroll
     {
         int count = 0;
@@ -39,6 +41,8 @@ public:
         int rowHeight = 0;
         int top = 0;
         int barX = 0;
+        int first = 0;
+        int bottom = 0;
         int thumb = 0;
         int offset = 0;
         int prevOffset = 0;
@@ -46,7 +50,19 @@ public:
         int velocity = 0;
         bool dragging = false;
         bool moved = false;
+
+        //! The height the rows show in.
+        int view() const { return bottom - first; }
+        //! The largest offset: 0 while every row shows.
+        int range() const
+        {
+            const int rest = count * rowHeight - view();
+            return rest > 0 ? rest : 0;
+        }
     };
+    //! The friends' rows stand below the add button's picture, which ends
+    //! here; every list ends where the back button begins.
+    static constexpr int kAddButtonBottom = 62;
 
     //! With a destination (kPickedNameSize bytes, kept, not owned) the screen
     //! is a friend picker.

@@ -1,5 +1,7 @@
 #include "online/game/states/VantorStateLogin.h"
 
+#include <gloox/gloox.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -90,8 +92,9 @@ struct SField
     bool Password;
     int MaxLength;
 };
-const SField k_fields[] = {{259, 4, false, 15},   {260, 5, true, 15},  {513, 10, false, 15},
-                           {514, 11, false, 127}, {515, 12, true, 15}, {516, 13, true, 15},
+const SField k_fields[] = {{259, 4, false, 15},  {260, 5, true, 15},
+                           {513, 10, false, 15}, {514, 11, false, VantorState::kEmailFieldBytes},
+                           {515, 12, true, 15},  {516, 13, true, 15},
                            {768, 4, false, 15}};
 
 const SField* fieldOf(int item)
@@ -216,7 +219,10 @@ void VantorStateLogin::SetSubState(OnlineSubState state)
         if (m_iPrevSubState == MESSAGE)
             break;
         buildLoginMenu();
-        std::memset(m_szUserName, 0, sizeof(m_szUserName));
+        // The name typed stays, back from the retrieval form or after a
+        // sign-in; the registration form's fields are its own.
+        if (m_iPrevSubState == REGISTER)
+            std::memset(m_szUserName, 0, sizeof(m_szUserName));
         std::memset(m_szPassword, 0, sizeof(m_szPassword));
         break;
     case REGISTER:
@@ -236,10 +242,8 @@ void VantorStateLogin::SetSubState(OnlineSubState state)
             go->SetSelPic(0, 85, 0, 0);
             go->SetTitle(vantor::GetString(42, -1));
         }
+        // The form starts with the name typed on the sign-in form.
         buildRetrievalMenu();
-        // Back from an error's message, the form keeps the name it was sent with.
-        if (m_iPrevSubState != MESSAGE)
-            std::memset(m_szUserName, 0, sizeof(m_szUserName));
         break;
     case WAITING:
         break;
@@ -350,6 +354,12 @@ void VantorStateLogin::failWith(int code)
 
 void VantorStateLogin::SwitchState()
 {
+    // Back on top by a switch while signed in: the main menu signed out,
+    // and the next visit starts without the name.
+    if (m_bSignedIn) {
+        m_bSignedIn = false;
+        std::memset(m_szUserName, 0, sizeof(m_szUserName));
+    }
     SetRememberMe(m_bAutoLogin);
     if (m_iSubState == LOGIN)
         SaveProfile();
@@ -406,10 +416,8 @@ void VantorStateLogin::OnMenuItemClicked(int id)
             failWith(1004);
         else if (std::strcmp(m_szPassword, m_szConfirm) != 0)
             failWith(1000);
-        else if (!m_szEmail[0])
-            failWith(54);
-        else if (!CheckEmail(m_szEmail))
-            failWith(55);
+        else if (const int error = EmailError(m_szEmail))
+            failWith(error);
         else
             SendCreate();
         return;
@@ -539,6 +547,7 @@ bool VantorStateLogin::HandleEvent(const vantor::_event& event)
             if (event.kind == 1) {
                 m_iSubState = RETRIEVAL;
                 SetSubState(LOGIN);
+                std::memset(m_szUserName, 0, sizeof(m_szUserName));
             }
             return true;
         }
@@ -552,6 +561,9 @@ bool VantorStateLogin::HandleEvent(const vantor::_event& event)
 
 void VantorStateLogin::UpdateAnimation()
 {
+    // Back on top without a switch (the connection was lost): the name
+    // stays for the next sign-in.
+    m_bSignedIn = false;
     for (VantorMenu* menu : {m_pLoginMenu, m_pRegisterMenu, m_pRetrievalMenu})
         if (menu && menu->Update())
             return;
@@ -878,8 +890,7 @@ void VantorStateLogin::OnChatConnected()
         m_pHandler->PushVantorState(new VantorStateProfile(m_pHandler));
     SetSubState(LOGIN);
     m_iRequestTime = -1;
-    std::memset(m_szUserName, 0, sizeof(m_szUserName));
-    std::memset(m_szPassword, 0, sizeof(m_szPassword));
+    m_bSignedIn = true;
 }
 
 void VantorStateLogin::OnChatDisconnect(int error)
@@ -887,7 +898,8 @@ void VantorStateLogin::OnChatDisconnect(int error)
     if (m_iSubState != WAITING)
         return;
     m_iPrevSubState = LOGIN;
-    m_iErrorCode = error;
+    // A refusal is no network failure: the player is told so.
+    m_iErrorCode = error == gloox::ConnAuthenticationFailed ? kChatRefused : error;
     SetSubState(MESSAGE);
 }
 

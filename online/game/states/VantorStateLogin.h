@@ -112,7 +112,7 @@ private:
     char m_szUserName[16] = {};
     char m_szPassword[16] = {};
     char m_szConfirm[16] = {};
-    char m_szEmail[128] = {};
+    char m_szEmail[kEmailFieldBytes + 1] = {};
     bool m_bEmailFlag = false;
     int m_iLoginNumber = 0;
     VantorMenu* m_pLoginMenu = nullptr;
@@ -142,4 +142,6 @@ private:
     int m_iFling = 0;
     TrophyInfo* m_pTrophies = nullptr;
     int m_iTrophyCount = 0;
+    //! The main menu lies over this screen since the last sign-in.
+    bool m_bSignedIn = false;
 };

@@ -741,7 +741,7 @@ void VantorStateMessage::paintList(bool sent)
         if (dateFont) {
             const uint32_t color = dateFont->m_color;
             if (!unread)
-                dateFont->SetFontColor(0x4F662600);
+                dateFont->SetFontColor(0xFF785A42);
             const char* date = shownDate(i);
             dateFont->InitPage(date, 90);
             dateFont->DrawPage(graphics, date, 420, textY, 3, 0);

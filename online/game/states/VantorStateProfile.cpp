@@ -216,14 +216,8 @@ void VantorStateProfile::goBusy()
 
 bool VantorStateProfile::CheckProfile()
 {
-    int error = 0;
-    if (!m_szUserName[0])
-        error = 46;
-    else if (!m_szEmail[0])
-        error = 54;
-    else if (!CheckEmail(m_szEmail))
-        error = 55;
-    else if (!CheckInput(m_szUserName))
+    int error = m_szUserName[0] ? EmailError(m_szEmail) : 46;
+    if (!error && !CheckInput(m_szUserName))
         error = 1003;
     if (!error)
         return true;
@@ -396,7 +390,7 @@ void VantorStateProfile::OnMenuItemClicked(int id)
         edit(44, m_szUserName, false, 15);
         return;
     case 2563:
-        edit(43, m_szEmail, false, 127);
+        edit(43, m_szEmail, false, kEmailFieldBytes);
         return;
     case 2564:
         openPassword(true);

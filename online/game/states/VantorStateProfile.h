@@ -159,7 +159,7 @@ private:
 
     int m_iCountry = 1;
     char m_szAvatarId[128] = {};
-    char m_szEmail[128] = {};
+    char m_szEmail[kEmailFieldBytes + 1] = {};
     char m_szUserName[16] = {};
     bool m_bEmailFlag = false;
     int m_iSelAvatar = -1;

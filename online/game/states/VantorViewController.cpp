@@ -205,18 +205,25 @@ void VantorViewController::portraitPlacement(float& x, float& y, float& angle) c
     }
 }
 
-void VantorViewController::place()
+void VantorViewController::landscapeBox(int& x, int& y, int& width, int& height) const
 {
     // Both sides show the control at the same place of the landscape
     // picture: its centre lies at (480 - middle, near) there.
-    float x, y, angle;
-    portraitPlacement(x, y, angle);
-    const int centreX = vtr_isLandscapeRight ? int(y) : 480 - int(y);
-    const int centreY = vtr_isLandscapeRight ? int(x) : 320 - int(x);
-    const int height = m_isView ? 80 : 30;
-    m_pBox->setDesiredRect(core::rect<s32>(centreX - m_width / 2, centreY - height / 2,
-                                           centreX - m_width / 2 + m_width,
-                                           centreY - height / 2 + height));
+    float px, py, angle;
+    portraitPlacement(px, py, angle);
+    const int centreX = vtr_isLandscapeRight ? int(py) : 480 - int(py);
+    const int centreY = vtr_isLandscapeRight ? int(px) : 320 - int(px);
+    width = m_width;
+    height = m_isView ? 80 : 30;
+    x = centreX - width / 2;
+    y = centreY - height / 2;
+}
+
+void VantorViewController::place()
+{
+    int x, y, width, height;
+    landscapeBox(x, y, width, height);
+    m_pBox->setDesiredRect(core::rect<s32>(x, y, x + width, y + height));
 }
 
 const char* VantorViewController::text() const
@@ -228,6 +235,11 @@ const char* VantorViewController::text() const
 bool VantorViewController::isShown() const
 {
     return m_pBox && m_pBox->isVisible();
+}
+
+bool VantorViewController::full() const
+{
+    return m_pBox && (m_bRefused || int(std::strlen(text())) >= m_maxlen);
 }
 
 bool VantorViewController::shouldChangeText(const char* replacement) const
@@ -254,14 +266,24 @@ bool VantorViewController::OnKeyEvent(const SEvent& event)
     if (!event.KeyInput.PressedDown)
         return m_pBox->OnEvent(event);
     const s32 key = event.KeyInput.Key;
+    // A refusal is remembered until the next key the control takes.
+    const auto refused = [this] {
+        m_bRefused = true;
+        return true;
+    };
     if (event.KeyInput.Control) {
-        if (key != KEY_KEY_V)
+        if (key != KEY_KEY_V) {
+            m_bRefused = false;
             return m_pBox->OnEvent(event);
+        }
         // Pasted whole or not at all, as UTF-8 from the clipboard.
         IOSOperator* op = m_pEnvironment->getOSOperator();
         const char* clip = op ? op->getTextFromClipboard() : nullptr;
-        if (!clip || !*clip || !shouldChangeText(clip))
+        if (!clip || !*clip)
             return true;
+        if (!shouldChangeText(clip))
+            return refused();
+        m_bRefused = false;
         for (wchar_t c : fromUtf8(clip))
             m_pBox->inputChar(c);
         return true;
@@ -271,15 +293,19 @@ bool VantorViewController::OnKeyEvent(const SEvent& event)
             textFieldShouldReturn();
             return true;
         }
-        return shouldChangeText("\n") ? m_pBox->OnEvent(event) : true;
+        if (!shouldChangeText("\n"))
+            return refused();
+        m_bRefused = false;
+        return m_pBox->OnEvent(event);
     }
     const wchar_t c = event.KeyInput.Char;
     if (c >= 0x20 && c != 0x7F) {
         std::string typed;
         appendUtf8(typed, uint32_t(c));
         if (!shouldChangeText(typed.c_str()))
-            return true;
+            return refused();
     }
+    m_bRefused = false;
     return m_pBox->OnEvent(event);
 }
 

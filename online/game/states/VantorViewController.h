@@ -55,6 +55,13 @@ public:
 
     //! The control's text as UTF-8; empty without one.
     const char* text() const;
+    //! The most bytes the text takes.
+    int maxLength() const { return m_maxlen; }
+    //! No further character fits: the text is at the maximum, or the last
+    //! key or paste was refused for it.
+    bool full() const;
+    //! The control's place on the landscape screen.
+    void landscapeBox(int& x, int& y, int& width, int& height) const;
     viz::gui::CGUIEditBox* control() const { return m_pBox; }
     bool isShown() const;
     //! The control's centre on the portrait view and its quarter turn, as
@@ -81,5 +88,6 @@ private:
     bool m_isPwd;
     int m_width;
     int m_middle;
+    bool m_bRefused = false;
     mutable std::string m_utf8;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,12 @@
 #include "online/game/states/VantorViewController.h"
 #include "online/gles/CGLImage.h"
 #include "online/gles/CVantorGraphics.h"
+#include "online/menu/VantorMenu.h"
+#include "online/menu/VantorMenuItem.h"
 #include "online/platform/VantorPlatform.h"
 #include "online/platform/VantorUtil.h"
 #include "online/sprite/CVantorASprite.h"
+#include "online/sprite/CVantorFont.h"
 #include "tests/support/GUIDrawRecorder.h"
 #include "tests/support/GUITest.h"
 #include "tests/support/OnlineTest.h"
@@ -44,7 +48,7 @@ public:
     VantorState* GetCurState() override { return nullptr; }
     void TerminateGame() override {}
     void ClearScreen() override {}
-    CVantorFont* GetFont(int) override { return nullptr; }
+    CVantorFont* GetFont(int index) override { return index == 6 ? Font : nullptr; }
     vantor::CVantorGraphics* GetGraphics() override { return Graphics; }
     CVantorASprite* GetASprite(int index) override { return index == 0 ? Sprite : nullptr; }
     void DrawButton(const vantor::_TouchRect&) override {}
@@ -52,6 +56,7 @@ public:
 
     vantor::CVantorGraphics* Graphics = nullptr;
     CVantorASprite* Sprite = nullptr;
+    CVantorFont* Font = nullptr;
     std::vector<bool> Pops;
 };
 
@@ -114,17 +119,21 @@ TEST_F(VantorStateEditTest, TheByteLimitFiltersKeysAndPastes)
         const char* Clip;   // pasted afterwards when set
         bool Back;          // a Backspace at the end
         std::string Result;
+        bool Full; // the control says no further character fits
     };
     const std::vector<SCase> cases = {
-        {"full refuses a key", "abcdefghijklmno", 0, L"p", nullptr, false, "abcdefghijklmno"},
-        {"full allows deleting", "abcdefghijklmno", 0, L"p", nullptr, true, "abcdefghijklmn"},
-        {"selection at the maximum", "abcdefghijklmno", 1, L"x", nullptr, false, "abcdefghijklmno"},
+        {"full refuses a key", "abcdefghijklmno", 0, L"p", nullptr, false, "abcdefghijklmno", true},
+        {"full allows deleting", "abcdefghijklmno", 0, L"p", nullptr, true, "abcdefghijklmn",
+         false},
+        {"selection at the maximum", "abcdefghijklmno", 1, L"x", nullptr, false, "abcdefghijklmno",
+         true},
         {"seven two-byte characters", "", 0, L"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9",
-         nullptr, false, e7},
-        {"a one-byte character after them", e7, 0, L"a", nullptr, false, e7 + "a"},
-        {"a paste that fits", "abc", 0, L"", "0123456789ab", false, "abc0123456789ab"},
-        {"a paste one byte too long", "abc", 0, L"", "0123456789abc", false, "abc"},
-        {"a paste in UTF-8", "", 0, L"", "h\xc3\xa9", false, "h\xc3\xa9"},
+         nullptr, false, e7, true},
+        {"a one-byte character after them", e7, 0, L"a", nullptr, false, e7 + "a", true},
+        {"a paste that fits", "abc", 0, L"", "0123456789ab", false, "abc0123456789ab", true},
+        {"a paste one byte too long", "abc", 0, L"", "0123456789abc", false, "abc", true},
+        {"a paste in UTF-8", "", 0, L"", "h\xc3\xa9", false, "h\xc3\xa9", false},
+        {"room left", "abc", 0, L"d", nullptr, false, "abcd", false},
     };
     for (const SCase& c : cases) {
         char buffer[16] = {};
@@ -141,6 +150,7 @@ TEST_F(VantorStateEditTest, TheByteLimitFiltersKeysAndPastes)
         if (c.Back)
             key(screen, KEY_BACK);
         EXPECT_EQ(shown(screen), c.Result) << c.Name;
+        EXPECT_EQ(screen.controller()->full(), c.Full) << c.Name;
         EXPECT_STREQ(buffer, c.Initial.c_str()) << c.Name; // untouched before OK
     }
 }
@@ -317,4 +327,70 @@ TEST_F(VantorStateEditDraw, TheMessageEditorDimsTheScreenBeneath)
     EXPECT_EQ(dimmed.B, 0);
     EXPECT_EQ(screenPixel(200, 200), (SPixel{255, 0, 0, 255}));
     EXPECT_FALSE(Graphics->m_bModulate);
+}
+
+TEST_F(VantorStateEditTest, AFullControlSaysSoUnderItself)
+{
+    const test::Bytes bytes = test::fontSprite(4, 6, 10);
+    CVantorASprite glyphs;
+    ASSERT_TRUE(glyphs.Load(bytes.data(), int(bytes.size()), 0));
+    vantor::CGLImage picture;
+    glyphs.m_pImage = &picture;
+    CVantorFont font;
+    font.SetSprite(&glyphs);
+    test::RecordingGraphics graphics;
+    Handler.Graphics = &graphics;
+    Handler.Font = &font;
+    // The plate under the control, and the note's glyphs on it.
+    const auto plate = [&]() -> const test::SDrawCall* {
+        for (const test::SDrawCall& call : graphics.Calls)
+            if (call.What == "rect" && call.color == VantorStateEdit::kFullPlate)
+                return &call;
+        return nullptr;
+    };
+    struct SCase
+    {
+        const char* Name;
+        bool MultiLine;
+        int Max;
+        std::wstring Typed;
+        bool Note;
+    };
+    const SCase cases[] = {
+        {"room left", false, 5, L"abcd", false},
+        {"at the maximum", false, 5, L"abcde", true},
+        {"a key refused", false, 5, L"abcdef", true},
+        {"the message editor", true, 127, std::wstring(130, L'x'), true},
+    };
+    for (const SCase& c : cases) {
+        char buffer[128] = "";
+        CRedScreen beneath(&Handler);
+        std::unique_ptr<VantorStateEdit> screen(
+            c.MultiLine ? new VantorStateEdit(&Handler, buffer, &beneath)
+                        : new VantorStateEdit(&Handler, "Name", buffer, false, c.Max, false));
+        type(*screen, c.Typed);
+        graphics.Calls.clear();
+        screen->Paint();
+        const test::SDrawCall* note = plate();
+        ASSERT_EQ(note != nullptr, c.Note) << c.Name;
+        if (!note)
+            continue;
+        int x, y, width, height;
+        screen->controller()->landscapeBox(x, y, width, height);
+        EXPECT_EQ(note->x, x) << c.Name;
+        EXPECT_EQ(note->y, y + height + VantorStateEdit::kFullGap) << c.Name;
+        // Clear of the buttons, which the message editor puts under it.
+        for (int id : {0, 1}) {
+            const vantor::_TouchRect& button = screen->m_pMenu->GetItemById(id)->GetRect();
+            EXPECT_TRUE(note->y + note->height <= button.y || note->x >= button.x + button.width ||
+                        note->x + note->width <= button.x)
+                << c.Name << " button " << id;
+        }
+        int glyphsOnIt = 0;
+        for (const test::SDrawCall& call : graphics.Calls)
+            glyphsOnIt += call.What == "region" && call.modulate && call.x >= note->x &&
+                          call.y >= note->y && call.x + call.width <= note->x + note->width &&
+                          call.y + call.height <= note->y + note->height;
+        EXPECT_GT(glyphsOnIt, 0) << c.Name;
+    }
 }

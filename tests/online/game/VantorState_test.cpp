@@ -88,12 +88,54 @@ TEST(VantorStateTables, CountriesInputsAndErrors)
     EXPECT_TRUE(VantorState::CheckInput(""));
     EXPECT_FALSE(VantorState::CheckInput("Ann 42"));
     EXPECT_FALSE(VantorState::CheckInput("J\xc3\xbcrgen"));
-    EXPECT_FALSE(VantorState::CheckEmail("a @b.c"));
-    EXPECT_TRUE(VantorState::CheckEmail("a@b.c"));
 
     EXPECT_EQ(VantorState::GetErrorString(41), vantor::GetString(137, -1));
     EXPECT_EQ(VantorState::GetErrorString(1005), vantor::GetString(244, -1));
     EXPECT_EQ(VantorState::GetErrorString(12345), vantor::GetString(136, -1));
+}
+
+TEST(VantorStateEmail, AnAddressNeedsALocalPartADomainAndRoomAtTheService)
+{
+    const std::string longest = std::string(64, 'a') + "@" + std::string(58, 'b') + ".org";
+    ASSERT_EQ(longest.size(), size_t(VantorState::kEmailBytes));
+    struct SCase
+    {
+        std::string Address;
+        int Error;
+    };
+    const SCase cases[] = {
+        {"a@b.co", 0},
+        {"first.last+tag@mail.example.org", 0},
+        {"j\xc3\xbcrgen@m\xc3\xbcller.de", 0},
+        {longest, 0},
+        {"", 54},
+        {longest + "x", VantorState::kEmailTooLong},
+        {std::string(VantorState::kEmailFieldBytes, 'a'), VantorState::kEmailTooLong},
+        {"a @b.co", 55},
+        {"bob", 55},
+        {"bob@", 55},
+        {"@example.com", 55},
+        {"bob@example", 55},
+        {"bob@example.c", 55},
+        {"bob@10.0.0.1", 55},
+        {"bob@@example.com", 55},
+        {"bob@exa@mple.com", 55},
+        {"bob@.example.com", 55},
+        {"bob@example..com", 55},
+        {"bob@example.com.", 55},
+        {"bob@-example.com", 55},
+        {"bob@exa_mple.com", 55},
+        {"b\tb@example.com", 55},
+        {std::string(65, 'a') + "@example.com", 55},
+    };
+    for (const SCase& c : cases) {
+        EXPECT_EQ(VantorState::EmailError(c.Address.c_str()), c.Error) << c.Address;
+        if (c.Error != VantorState::kEmailTooLong) {
+            EXPECT_EQ(VantorState::CheckEmail(c.Address.c_str()), c.Error == 0) << c.Address;
+        }
+    }
+    EXPECT_EQ(VantorState::EmailError(nullptr), 54);
+    EXPECT_FALSE(VantorState::CheckEmail(nullptr));
 }
 
 TEST_F(VantorStateTest, CacheNamesStayInsideTheSaveFolder)

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include "tests/support/OnlineContrast.h"
 
 using tools::online::GlyphFace;
 using tools::online::PicturePainter;
@@ -101,4 +108,131 @@ TEST_F(PicturePainting, SpinnerStepsLightTheirOwnDot)
     const int top[2] = {32, 32 - 20}, right[2] = {32 + 20, 32};
     EXPECT_GT(at(first, top[0], top[1])[0], at(third, top[0], top[1])[0]);
     EXPECT_GT(at(third, right[0], right[1])[0], at(first, right[0], right[1])[0]);
+}
+
+namespace
+{
+
+//! A piece of a frame of content/online/menu.txt.
+struct SPiece
+{
+    int Frame = 0;
+    std::string Role;
+    int X = 0, Y = 0, W = 0, H = 0;
+    PicturePainter::Options Options;
+    std::string Label;
+};
+
+std::vector<std::string> words(const std::string& line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string word; in >> word;)
+        out.push_back(word);
+    return out;
+}
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+//! The pieces of single frames (not runs of frames), labels "@<id>" in
+//! English.
+std::vector<SPiece> menuPieces()
+{
+    std::map<int, std::string> english;
+    std::istringstream strings(readText(VIZ_SOURCE_DIR "/content/online/strings.txt"));
+    for (std::string line; std::getline(strings, line);) {
+        const size_t tab = line.find('\t');
+        if (line.empty() || line[0] == '#' || tab == std::string::npos)
+            continue;
+        const size_t next = line.find('\t', tab + 1);
+        english[std::atoi(line.c_str())] = line.substr(tab + 1, next - tab - 1);
+    }
+    std::vector<SPiece> pieces;
+    std::istringstream menu(readText(VIZ_SOURCE_DIR "/content/online/menu.txt"));
+    for (std::string line; std::getline(menu, line);) {
+        const std::vector<std::string> w = words(line);
+        if (w.size() < 6 || w[0][0] == '#' || w[0] == "rect" || w[0] == "font" ||
+            w[0].find('-') != std::string::npos)
+            continue;
+        SPiece piece{std::atoi(w[0].c_str()),
+                     w[1],
+                     std::atoi(w[2].c_str()),
+                     std::atoi(w[3].c_str()),
+                     std::atoi(w[4].c_str()),
+                     std::atoi(w[5].c_str()),
+                     {},
+                     {}};
+        for (size_t i = 6; i < w.size(); ++i) {
+            const size_t eq = w[i].find('=');
+            const std::string key = w[i].substr(0, eq), value = w[i].substr(eq + 1);
+            if (key == "label")
+                piece.Label = value[0] == '@' ? english[std::atoi(value.c_str() + 1)] : value;
+            else if (key != "sets")
+                piece.Options[key] = value;
+        }
+        pieces.push_back(piece);
+    }
+    return pieces;
+}
+
+} // namespace
+
+TEST_F(PicturePainting, TheSampleLabelsReadOnWhatTheyStandOn)
+{
+    PicturePainter painter(Bold, Sans);
+    const std::vector<SPiece> pieces = menuPieces();
+    // A frame's pieces painted in order over the page, with its labels or
+    // without the one looked at.
+    const auto compose = [&](int frame, const SPiece* unlabelled) {
+        SPicture canvas(480, 320);
+        std::string error;
+        EXPECT_TRUE(painter.paint("page", {}, "", 0, canvas, error)) << error;
+        for (const SPiece& piece : pieces) {
+            if (piece.Frame != frame)
+                continue;
+            SPicture picture(piece.W, piece.H);
+            EXPECT_TRUE(painter.paint(piece.Role, piece.Options,
+                                      &piece == unlabelled ? "" : piece.Label, 0, picture, error))
+                << error;
+            for (int y = 0; y < piece.H; ++y)
+                for (int x = 0; x < piece.W; ++x) {
+                    const uint8_t* p = &picture.Pixels[(size_t(y) * piece.W + x) * 4];
+                    const int cx = piece.X + x, cy = piece.Y + y;
+                    if (cx >= 0 && cy >= 0 && cx < 480 && cy < 320)
+                        canvas.blend(cx, cy, p, p[3] / 255.0f);
+                }
+        }
+        std::vector<test::SRgb8> rgb(480 * 320);
+        for (size_t i = 0; i < rgb.size(); ++i)
+            rgb[i] = {canvas.Pixels[i * 4], canvas.Pixels[i * 4 + 1], canvas.Pixels[i * 4 + 2]};
+        return rgb;
+    };
+    int labels = 0;
+    for (const SPiece& piece : pieces) {
+        // A disabled button's label is not read.
+        if (piece.Label.empty() || piece.Role == "disabled")
+            continue;
+        ++labels;
+        test::SDrawnText text;
+        text.X = piece.X;
+        text.Y = piece.Y;
+        text.W = piece.W;
+        text.H = piece.H;
+        const std::string ink = piece.Options.count("ink") ? piece.Options.at("ink") : "FFFFFF";
+        text.Color = 0xFF000000 | uint32_t(std::stoul(ink, nullptr, 16));
+        EXPECT_TRUE(test::measureText(compose(piece.Frame, nullptr), compose(piece.Frame, &piece),
+                                      480, text))
+            << piece.Label;
+        EXPECT_GE(text.Ratio, 4.5)
+            << "frame " << piece.Frame << " \"" << piece.Label << "\": (" << int(text.Ink.R) << ","
+            << int(text.Ink.G) << "," << int(text.Ink.B) << ") on (" << int(text.Ground.R) << ","
+            << int(text.Ground.G) << "," << int(text.Ground.B) << ")";
+    }
+    EXPECT_GE(labels, 10);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <gloox/gloox.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -36,6 +37,7 @@
 #include "online/text/StringManager.h"
 #include "tests/support/FriendsScreenTest.h"
 #include "tests/support/GLTest.h"
+#include "tests/support/OnlineContrast.h"
 #include "tools/content/ContentBuilder.h"
 #include "tools/online/OnlineContent.h"
 
@@ -156,9 +158,15 @@ protected:
         return grab();
     }
 
-    //! Writes the page into the folder COOKGAME_SHOTS names, if any.
+    //! Writes the page into the folder COOKGAME_SHOTS names, if any, and
+    //! checks that every text on it reads at 4.5:1 against what it stands
+    //! on.
     SScreen shoot(const std::string& page)
     {
+        std::string unreadable;
+        for (const std::string& fault : test::OnlineContrast(*Main).faults(page))
+            unreadable += "\n  " + fault;
+        EXPECT_TRUE(unreadable.empty()) << "texts under 4.5:1:" << unreadable;
         const SScreen screen = paint();
         if (const char* folder = std::getenv("COOKGAME_SHOTS")) {
             const std::vector<uint8_t> png =
@@ -284,6 +292,16 @@ TEST_F(OnlinePages, SignInPagesDrawTheirLabelsInside)
     EXPECT_STREQ(login->m_pMessageBox->m_szText, vantor::GetString(136, -1));
     shoot("message");
     expectBoxInside("message", *login->m_pMessageBox);
+
+    // A chat server that refuses the sign-in the service accepted.
+    login->HandleEvent({false, 2, 10, 10});
+    ASSERT_EQ(login->SubState(), VantorStateLogin::LOGIN);
+    login->SetSubState(VantorStateLogin::WAITING);
+    login->OnChatDisconnect(gloox::ConnAuthenticationFailed);
+    ASSERT_EQ(login->SubState(), VantorStateLogin::MESSAGE);
+    EXPECT_STREQ(login->m_pMessageBox->m_szText, vantor::GetString(143, -1));
+    shoot("refused");
+    expectBoxInside("refused", *login->m_pMessageBox);
 }
 
 TEST_F(OnlinePages, ASignInWithoutTheServiceEndsOnTheConnectionError)
@@ -335,10 +353,40 @@ TEST_F(OnlinePages, SignedInPagesDrawTheirLabelsInside)
     chat->OnChatRoomMessage(room.c_str(), "carol",
                             "Me! I have the flour, the eggs and the sugar ready for it.");
     const SScreen after = shoot("chat");
+    // Lines in every colour of the palette, on both kinds of bubble.
+    for (int colour = 0; colour < 8; ++colour) {
+        const std::string line =
+            "\\" + std::to_string(colour) + "\\Colour " + std::to_string(colour) + " on its bubble";
+        chat->OnChatRoomMessage(room.c_str(), colour % 2 ? "carol" : "bob", line.c_str());
+        if (colour % 2)
+            shoot("chat-colours-" + std::to_string(colour - 1) + "-" + std::to_string(colour));
+    }
     // The new lines and their bubbles stay in the list, right of the side bar
     // and left of the talkers' column.
     const SInk lines = inkOf(after, before, {64, 64, 411 - 64, 272 - 64});
     EXPECT_GT(lines.Inside, 500);
+    // The message editor over the chat: its buttons stand clear of the
+    // chat's own, which show dimmed beneath.
+    chat->OnMenuItemClicked(VantorStateChat::kTextItem);
+    ASSERT_EQ(Main->GetCurState()->State(), 7);
+    VantorState* editor = Main->GetCurState();
+    const SScreen withButtons = shoot("chat-editor");
+    for (int id : {0, 1})
+        editor->m_pMenu->GetItemById(id)->SetVisible(false);
+    const SScreen withoutButtons = paint();
+    for (int id : {0, 1})
+        editor->m_pMenu->GetItemById(id)->SetVisible(true);
+    EXPECT_GT(inkOf(withButtons, withoutButtons, {0, 0, 480, 320}).Inside, 1000);
+    for (VantorMenu* menu : {chat->ChatMenu(), chat->m_pMenu})
+        for (int slot = 0; slot < VantorMenu::kSlots; ++slot)
+            if (VantorMenuItem* item = menu->GetItem(slot); item && item->m_bVisible) {
+                const vantor::_TouchRect& r = item->GetRect();
+                EXPECT_EQ(inkOf(withButtons, withoutButtons, {r.x, r.y, r.width, r.height}).Inside,
+                          0)
+                    << "chat item " << item->GetId();
+            }
+    Main->PopVantorState(false);
+    Main->Update();
     chat->OnMenuItemClicked(VantorStateChat::kExitItem);
     chat->OnMenuItemClicked(CVantorMessageBox::kConfirm);
     ASSERT_TRUE(runUntil([&] { return Main->GetCurState() == menu && menu->GetMode() == 0; }));
@@ -388,7 +436,7 @@ TEST_F(OnlinePages, SignedInPagesDrawTheirLabelsInside)
     auto* inbox = static_cast<VantorStateMessage*>(Main->GetCurState());
     const SScreen messages = shoot("messages");
     // The read message's date (the second row's, centred at 420, 120) in its
-    // faint brown stands on a light label.
+    // dark brown stands on a light label.
     int light = 0, ink = 0;
     for (int y = 102; y < 137; ++y)
         for (int x = 374; x < 466; ++x) {
@@ -576,6 +624,8 @@ std::vector<SText> pageTexts()
         {"palette", vantor::GetString(239, -1), 2, 190, 83, 3, 0, {102, 61, 279, 44}},
         {"invitation", vantor::GetString(40, -1), 3, 170, 139, 36, 0, {164, 122, 42, 19}},
         {"invitation", vantor::GetString(159, -1), 6, 240, 177, 3, 254, {102, 150, 276, 70}},
+        // The note of a full text entry, under the message editor's control.
+        {"entry", formatNumber(153, 254), 6, 84, 170, 20, 0, {80, 166, 400, 24}},
     };
     for (int id : {166, 189}) {
         char title[128];
@@ -677,9 +727,10 @@ TEST_F(OnlineTexts, EveryTextFitsItsPlaceInSixLanguages)
 
         // Message boxes: every error text and notice in the one-button box,
         // the questions in the two-button box above its buttons.
-        const int notices[] = {137, 138, 139, 141, 142, 184, 18,  144, 145, 146, 147, 176, 185, 207,
-                               217, 17,  149, 154, 155, 190, 140, 244, 136, 174, 242, 186, 175, 178,
-                               179, 188, 191, 192, 198, 206, 208, 210, 211, 212, 213, 216};
+        const int notices[] = {137, 138, 139, 141, 142, 184, 18,  144, 145, 146, 147,
+                               176, 185, 207, 217, 17,  149, 154, 155, 190, 140, 244,
+                               136, 174, 242, 186, 175, 178, 179, 188, 191, 192, 198,
+                               206, 208, 210, 211, 212, 213, 216, 143, 148};
         const std::string questions[] = {vantor::GetString(205, -1), vantor::GetString(37, -1),
                                          vantor::GetString(177, -1), vantor::GetString(199, -1),
                                          vantor::GetString(200, -1), vantor::GetString(214, -1),
@@ -711,4 +762,92 @@ TEST_F(OnlineTexts, EveryTextFitsItsPlaceInSixLanguages)
         }
     }
     Main->m_iLanguage = 0;
+}
+
+// ---- contrast -----------------------------------------------------------------
+
+namespace
+{
+
+//! A screen of planted texts: each a colour on a ground it paints first.
+class CPlantedTexts : public VantorState
+{
+public:
+    struct SText
+    {
+        const char* Words;
+        uint32_t Color, Ground;
+        int X, Y;
+        bool Dimmed; // under a half-black layer drawn after it
+    };
+
+    CPlantedTexts(VantorStateHandler* handler, std::vector<SText> texts)
+        : VantorState(handler, false), m_texts(std::move(texts))
+    {}
+    void SwitchState() override {}
+    int State() override { return 8; }
+    bool IsProcess() override { return false; }
+    void Paint() override
+    {
+        vantor::CVantorGraphics* g = m_pHandler->GetGraphics();
+        CVantorFont* font = m_pHandler->GetFont(8);
+        for (const SText& t : m_texts) {
+            g->m_color = t.Ground;
+            g->FillRect(t.X - 10, t.Y - 6, 200, 28);
+            font->SetFontColor(t.Color);
+            font->DrawString(g, t.Words, t.X, t.Y, 20);
+            font->SetFontColor(0xFFFFFFFF);
+            if (t.Dimmed) {
+                g->m_bModulate = true;
+                g->m_color = 0x80000000;
+                g->FillRect(t.X - 10, t.Y - 6, 200, 28);
+                g->m_bModulate = false;
+            }
+        }
+    }
+
+private:
+    std::vector<SText> m_texts;
+};
+
+class OnlineContrastCheck : public test::OnlineScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        start(ONLINE_CONTENT_DIR);
+        open();
+    }
+};
+
+} // namespace
+
+TEST_F(OnlineContrastCheck, NamesEveryTextUnderFourAndAHalfToOne)
+{
+    ASSERT_NEAR(test::contrastRatio({202, 180, 163}, {250, 248, 244}), 1.9, 0.05);
+    ASSERT_NEAR(test::contrastRatio({255, 255, 255}, {0, 0, 0}), 21, 0.01);
+    const std::vector<CPlantedTexts::SText> planted = {
+        {"07/01/2009", 0xFFCAB4A3, 0xFFFAF8F4, 40, 20, false},  // the faint date
+        {"10:00:00", 0xFF785A42, 0xFFFAF8F4, 40, 60, false},    // dark brown on it
+        {"Online", 0xFFFFFFFF, 0xFF1C3056, 40, 100, false},     // white on the page
+        {"Hidden", 0xFF1C3056, 0xFF1C3056, 40, 140, false},     // its ground's colour
+        {"Under a box", 0xFF606060, 0xFF505050, 40, 180, true}, // dimmed beneath a box
+        {"Grey 4.6", 0xFF767676, 0xFFFFFFFF, 40, 220, false},   // just readable
+    };
+    ASSERT_TRUE(Main->PushVantorState(new CPlantedTexts(Main.get(), planted)));
+    test::OnlineContrast check(*Main);
+    const std::vector<test::SDrawnText> texts = check.texts();
+    ASSERT_EQ(texts.size(), planted.size());
+    for (size_t i = 0; i < planted.size(); ++i) {
+        EXPECT_EQ(texts[i].Text, planted[i].Words);
+        EXPECT_EQ(texts[i].Covered, planted[i].Dimmed) << planted[i].Words;
+    }
+    EXPECT_NEAR(texts[0].Ratio, 1.9, 0.1);
+    EXPECT_NEAR(texts[5].Ratio, 4.5, 0.1);
+    const std::vector<std::string> faults = check.faults("planted");
+    ASSERT_EQ(faults.size(), 2u);
+    EXPECT_EQ(faults[0], "planted: \"07/01/2009\" at (" + std::to_string(texts[0].X) + ", " +
+                             std::to_string(texts[0].Y) +
+                             "): 1.9:1, (202,180,163) on (250,248,244)");
+    EXPECT_NE(faults[1].find("\"Hidden\""), std::string::npos) << faults[1];
 }

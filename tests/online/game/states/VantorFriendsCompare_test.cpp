@@ -11,8 +11,13 @@
 #include "online/game/states/VantorStateFriends.h"
 #include "online/gles/CGLImage.h"
 #include "online/menu/CVantorMessageBox.h"
+#include "online/menu/VantorMenu.h"
+#include "online/menu/VantorMenuItem.h"
 #include "online/service/CorvixUser.h"
 #include "tests/support/FriendsScreenTest.h"
+
+using test::screenPixel;
+using test::SPixel;
 
 namespace
 {
@@ -157,4 +162,62 @@ TEST_F(FriendsCompare, AFailedListEndsTheComparisonWithItsMessage)
     EXPECT_STREQ(screen->m_pMessageBox->m_szText, VantorState::GetErrorString(46));
     screen->HandleEvent({false, 2, 10, 10});
     EXPECT_EQ(screen->SubScreen(), VantorStateFriends::DETAIL);
+}
+
+TEST_F(FriendsCompare, ListsScrollClearOfTheButtonsAndStopAtTheirLastRowWhole)
+{
+    std::vector<test::SFriendSpec> friends;
+    for (int i = 0; i < 10; ++i)
+        friends.push_back(test::SFriendSpec("pal" + std::to_string(i)));
+    std::string games;
+    for (int id = 1; id <= 7; ++id)
+        games += (id > 1 ? "|" : "") + std::to_string(id) + "^G" + std::to_string(id) + "^30";
+    const std::string held = trophies({11, 12, 13, 14, 15, 16, 17});
+    VantorStateFriends* screen = openFriends(
+        friends, games,
+        {answer(87, held), answer(86, held), answer(90, "5", true), answer(84, "5", true)});
+    ASSERT_NE(screen, nullptr);
+    VantorMenuItem* back = screen->m_pMenu->GetItemById(0);
+    const vantor::_TouchRect place = back->GetRect();
+    // Where the back button's picture and the add button's stand.
+    const vantor::_TouchRect buttons[] = {{12, 251, 76, 36}, {408, 2, 60, 60}};
+    const auto check = [&](int list, int boxes) {
+        SCOPED_TRACE("list " + std::to_string(list));
+        const VantorStateFriends::FriendScroll& s = screen->List(list);
+        ASSERT_GT(s.range(), 0);
+        EXPECT_LE(s.bottom, place.y);
+        // Scrolled to the end, the last row ends whole at the list's bottom.
+        screen->ChangeOffset(100000, list);
+        EXPECT_EQ(s.first + s.count * s.rowHeight - s.offset, s.bottom);
+        // Nothing that scrolls lies where the buttons stand.
+        back->SetVisible(false);
+        std::vector<std::vector<SPixel>> seen;
+        for (int offset : {0, 17, s.range() / 2, s.range()}) {
+            screen->ChangeOffset(offset, list);
+            Main->Update();
+            std::vector<SPixel> pixels;
+            for (int b = 0; b < boxes; ++b)
+                for (int y = buttons[b].y; y < buttons[b].y + buttons[b].height; y += 2)
+                    for (int x = buttons[b].x; x < buttons[b].x + buttons[b].width; x += 2)
+                        pixels.push_back(screenPixel(x, y));
+            seen.push_back(pixels);
+        }
+        back->SetVisible(true);
+        for (size_t i = 1; i < seen.size(); ++i)
+            EXPECT_EQ(seen[i], seen[0]) << "offset " << i;
+        screen->ChangeOffset(0, list);
+    };
+    check(0, 2);
+    drag(screen, 200, 78, {});
+    screen->OnMenuItemClicked(1540);
+    ASSERT_TRUE(settle(screen));
+    ASSERT_TRUE(runUntil([&] {
+        return screen->SubScreen() == VantorStateFriends::COMPARE &&
+               !VantorState::m_gl_user->IsBusy();
+    }));
+    check(1, 1);
+    drag(screen, 200, 174, {});
+    ASSERT_EQ(screen->SubScreen(), VantorStateFriends::COMPARE_DETAIL);
+    ASSERT_TRUE(runUntil([&] { return !VantorState::m_gl_user->IsBusy(); }));
+    check(2, 1);
 }

@@ -78,12 +78,18 @@ TEST_F(FriendsScreen, AFlingOf30SlowsByFourThenCreepsToARow)
     EXPECT_EQ(screen->List(0).offset, 200);
     EXPECT_EQ(screen->List(0).velocity, 0);
     EXPECT_EQ(screen->SubScreen(), VantorStateFriends::LIST);
-    // Never past (count - 4) rows; four friends do not scroll at all.
+    // Never past the last row, whole above the back button: three friends
+    // do not scroll at all, a fourth's row a little.
+    const int view = screen->List(0).view();
+    EXPECT_LT(view, 200);
     screen->ChangeOffset(5000, 0);
-    EXPECT_EQ(screen->List(0).offset, 300);
-    screen->ChangeFriendCount(4);
+    EXPECT_EQ(screen->List(0).offset, 500 - view);
+    screen->ChangeFriendCount(3);
     screen->ChangeOffset(60, 0);
     EXPECT_EQ(screen->List(0).offset, 0);
+    screen->ChangeFriendCount(4);
+    screen->ChangeOffset(60, 0);
+    EXPECT_EQ(screen->List(0).offset, 200 - view);
 }
 
 TEST_F(FriendsScreen, TapsSelectAndDragsDoNot)

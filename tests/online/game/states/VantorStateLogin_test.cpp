@@ -6,24 +6,36 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/COSOperator.h"
+#include "engine/gui/CGUIEnvironment.h"
+#include "engine/io/CFileSystem.h"
 #include "online/game/CVantor.h"
 #include "online/game/states/TrophyInfo.h"
 #include "online/game/states/VantorScreenUtil.h"
+#include "online/game/states/VantorStateEdit.h"
+#include "online/game/states/VantorViewController.h"
 #include "online/gles/CGLImage.h"
+#include "online/menu/CVantorMessageBox.h"
 #include "online/net/CorvixSocket.h"
 #include "online/platform/VantorPlatform.h"
+#include "online/platform/VantorUtil.h"
 #include "online/service/CorvixLogin.h"
 #include "online/service/CorvixMessage.h"
 #include "online/service/CorvixUser.h"
 #include "online/service/CorvixUserFriend.h"
+#include "online/text/StringManager.h"
+#include "tests/support/GUIDrawRecorder.h"
+#include "tests/support/GUITest.h"
 #include "tests/support/LoopbackListener.h"
 #include "tests/support/OnlineScreenTest.h"
+#include "tests/support/Ref.h"
 
 using test::screenPixel;
 using test::SPixel;
@@ -50,6 +62,36 @@ std::vector<SPixel> fieldRow(int y)
             row.push_back(screenPixel(x, y + dy));
     return row;
 }
+
+viz::gui::IGUIEnvironment* s_loginGui = nullptr;
+
+//! An engine GUI for the text entry's control while it lives.
+struct SEntryGui
+{
+    SEntryGui()
+    {
+        s_loginGui = Env.get();
+        VantorUtil::EnvironmentSource = [] { return s_loginGui; };
+    }
+    ~SEntryGui()
+    {
+        VantorUtil::EnvironmentSource = VantorUtil::noEnvironment;
+        s_loginGui = nullptr;
+    }
+    //! Types the characters one key each.
+    static void type(VantorStateEdit* entry, const std::string& text)
+    {
+        for (char c : text)
+            entry->HandleKeyEvent(test::keyEvent(viz::KEY_KEY_A, true, wchar_t(c)));
+    }
+
+    test::Ref<viz::io::IFileSystem> FileSystem{new viz::io::CFileSystem};
+    test::Ref<test::GUIDrawRecorder> Driver{
+        new test::GUIDrawRecorder(viz::core::dimension2d<viz::s32>(320, 480), FileSystem.get())};
+    test::Ref<viz::COSOperator> Operator{new viz::COSOperator("test")};
+    test::Ref<viz::gui::CGUIEnvironment> Env{
+        new viz::gui::CGUIEnvironment(FileSystem.get(), Driver.get(), Operator.get())};
+};
 
 //! A loopback chat server that takes connections and never says a word: a
 //! chat sign-in to it waits for ever.
@@ -86,7 +128,8 @@ TEST_F(LoginScreen, SignInRunsTheChainAndReportsOfflineTrophies)
     EXPECT_NE(request(85).find("|t|11,13"), std::string::npos) << request(85);
     EXPECT_EQ(login->SubState(), VantorStateLogin::LOGIN);
     EXPECT_EQ(Main->GetCurState()->State(), 3); // the main menu over it
-    EXPECT_STREQ(login->UserName(), "");
+    // The name stays for a sign-in after a lost connection; the password goes.
+    EXPECT_STREQ(login->UserName(), "bob");
     EXPECT_STREQ(login->Password(), "");
     ASSERT_NE(g_pAvatarImage, nullptr);
     EXPECT_FALSE(g_pAvatarImage->IsNull());
@@ -207,12 +250,14 @@ TEST_F(LoginScreen, TheChatSignInDecidesTheMainMenu)
         const char* Password; // the double takes any; prosody knows "pw1"
         const char* Record;   // answer 81's body
         bool Menu;
-        int Error; // the chat's code shown; -1 for any nonzero
+        int Error; // the code shown
+        int Text;  // its string
     };
     const std::vector<SCase> cases = {
-        {"chat connects", "pw1", "un|5|name|bob|av||rp|3", true, 0},
-        {"chat refuses the password", "pw9", "un|5|name|bob|av||rp|3", false, -1},
-        {"no name to sign in with", "pw1", "un|5|av||rp|3", false, -2},
+        {"chat connects", "pw1", "un|5|name|bob|av||rp|3", true, 0, 0},
+        {"chat refuses the password", "pw9", "un|5|name|bob|av||rp|3", false,
+         VantorState::kChatRefused, 143},
+        {"no name to sign in with", "pw1", "un|5|av||rp|3", false, -2, 136},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -236,11 +281,19 @@ TEST_F(LoginScreen, TheChatSignInDecidesTheMainMenu)
         }
         EXPECT_EQ(login->SubState(), VantorStateLogin::MESSAGE);
         EXPECT_EQ(login->PrevSubState(), VantorStateLogin::LOGIN);
-        if (c.Error == -1)
-            EXPECT_NE(login->ErrorCode(), 0);
-        else
-            EXPECT_EQ(login->ErrorCode(), c.Error);
+        EXPECT_EQ(login->ErrorCode(), c.Error);
+        EXPECT_STREQ(login->m_pMessageBox->m_szText, vantor::GetString(c.Text, -1));
     }
+    // The refusal has a text of its own in the section's five languages.
+    std::vector<std::string> refusals;
+    for (int language : {0, 2, 3, 4, 5}) {
+        const std::string refused = vantor::GetString(143, language);
+        EXPECT_EQ(refused.find("Text 143"), std::string::npos) << language;
+        EXPECT_NE(refused, vantor::GetString(136, language)) << language;
+        refusals.push_back(refused);
+    }
+    std::sort(refusals.begin(), refusals.end());
+    EXPECT_EQ(std::unique(refusals.begin(), refusals.end()), refusals.end());
 }
 
 TEST_F(LoginScreen, TheGuardOfNinetySecondsCoversTheWholeChain)
@@ -330,7 +383,8 @@ TEST_F(LoginScreen, FormChecksShowTheirErrors)
     {
         const char* Name;
         int Item;
-        const char *User, *Password, *Confirm, *Email;
+        const char *User, *Password, *Confirm;
+        std::string Email;
         int Error;
     };
     const std::vector<SCase> cases = {
@@ -341,7 +395,11 @@ TEST_F(LoginScreen, FormChecksShowTheirErrors)
         {"an empty confirmation", 512, "bob", "p", "", "a@b", 1004},
         {"passwords differ", 512, "bob", "p", "q", "a@b", 1000},
         {"no e-mail", 512, "bob", "p", "p", "", 54},
-        {"an e-mail with a space", 512, "bob", "p", "p", "a b@c", 55},
+        {"an e-mail with a space", 512, "bob", "p", "p", "a b@c.de", 55},
+        {"an e-mail without a domain", 512, "bob", "p", "p", "bob@", 55},
+        {"an e-mail without a dot", 512, "bob", "p", "p", "bob@example", 55},
+        {"an e-mail longer than the service takes", 512, "bob", "p", "p",
+         "bob@" + std::string(120, 'x') + ".com", VantorState::kEmailTooLong},
         {"retrieval without a name", 1, "", "", "", "", 46},
     };
     VantorStateLogin* login = open();
@@ -354,7 +412,7 @@ TEST_F(LoginScreen, FormChecksShowTheirErrors)
         type(login, 513, c.User);
         type(login, 515, c.Password);
         type(login, 516, c.Confirm);
-        type(login, 514, c.Email);
+        type(login, 514, c.Email.c_str());
         login->OnMenuItemClicked(c.Item);
         EXPECT_EQ(login->SubState(), VantorStateLogin::MESSAGE);
         EXPECT_EQ(login->ErrorCode(), c.Error);
@@ -364,6 +422,37 @@ TEST_F(LoginScreen, FormChecksShowTheirErrors)
         EXPECT_EQ(login->SubState(), form);
         EXPECT_STREQ(login->UserName(), c.User);
     }
+    EXPECT_TRUE(functions().empty());
+}
+
+TEST_F(LoginScreen, AnAddressTheFieldCannotHoldIsRefusedBeforeAnythingIsSent)
+{
+    SEntryGui gui;
+    VantorStateLogin* login = open();
+    login->SetSubState(VantorStateLogin::REGISTER);
+    type(login, 513, "bob");
+    type(login, 515, "pw1");
+    type(login, 516, "pw1");
+    login->OnMenuItemClicked(514);
+    ASSERT_EQ(Main->GetCurState()->State(), 7);
+    auto* entry = static_cast<VantorStateEdit*>(Main->GetCurState());
+    // 500 characters: the field stops taking them and shows that it is full.
+    const std::string typed = std::string(488, 'x') + "@example.com";
+    SEntryGui::type(entry, typed.substr(0, 100));
+    EXPECT_FALSE(entry->controller()->full());
+    SEntryGui::type(entry, typed.substr(100));
+    EXPECT_TRUE(entry->controller()->full());
+    entry->OnMenuItemClicked(1); // OK
+    Main->Update();
+    ASSERT_EQ(Main->GetCurState(), login);
+    EXPECT_EQ(std::string(login->FieldBuffer(514)),
+              typed.substr(0, size_t(VantorState::kEmailFieldBytes)));
+    login->OnMenuItemClicked(512);
+    EXPECT_EQ(login->SubState(), VantorStateLogin::MESSAGE);
+    EXPECT_EQ(login->ErrorCode(), VantorState::kEmailTooLong);
+    EXPECT_STREQ(login->m_pMessageBox->m_szText, vantor::GetString(148, -1));
+    for (int i = 0; i < 10; ++i)
+        Main->Update();
     EXPECT_TRUE(functions().empty());
 }
 
@@ -380,6 +469,25 @@ TEST_F(LoginScreen, ALostPasswordErrorKeepsTheTypedName)
     login->HandleEvent({false, 2, 10, 10});
     EXPECT_EQ(login->SubState(), VantorStateLogin::RETRIEVAL);
     EXPECT_STREQ(login->UserName(), "bob");
+}
+
+TEST_F(LoginScreen, TheNameTypedStaysThroughTheLostPasswordForm)
+{
+    VantorStateLogin* login = open();
+    type(login, 259, "bob");
+    type(login, 260, "pw1");
+    tap(406 + 30, 249 + 30); // lost password
+    ASSERT_EQ(login->SubState(), VantorStateLogin::RETRIEVAL);
+    EXPECT_STREQ(login->UserName(), "bob");
+    tap(12 + 30, 251 + 15); // back
+    ASSERT_EQ(login->SubState(), VantorStateLogin::LOGIN);
+    EXPECT_STREQ(login->UserName(), "bob");
+    EXPECT_STREQ(login->Password(), "");
+    // The registration form's fields are its own.
+    login->SetSubState(VantorStateLogin::REGISTER);
+    type(login, 513, "newbie");
+    login->OnMenuItemClicked(0);
+    EXPECT_STREQ(login->UserName(), "");
 }
 
 TEST_F(LoginScreen, TheEmailFlagNeedsAnEmail)

@@ -317,3 +317,24 @@ TEST_F(MenuScreen, ALostConnectionEndsOnTheLoginScreen)
     Main->Update();
     EXPECT_EQ(Main->GetCurState(), login);
 }
+
+TEST_F(MenuScreen, AfterTheChatServerIsLostTheSignInFormKeepsTheName)
+{
+    ASSERT_TRUE(signIn());
+    auto* login = static_cast<VantorStateLogin*>(Main->m_pStates[1]);
+    ASSERT_TRUE(VantorState::m_bAutoLogin); // remember me
+    VantorState::m_gl_chat->onDisconnect(gloox::ConnStreamClosed);
+    Main->Update();
+    ASSERT_EQ(Main->GetCurState()->State(), 11);
+    Main->GetCurState()->HandleEvent({false, 2, 100, 100});
+    Main->Update();
+    ASSERT_EQ(Main->GetCurState(), login);
+    EXPECT_EQ(login->SubState(), VantorStateLogin::LOGIN);
+    EXPECT_STREQ(login->UserName(), "bob");
+    EXPECT_STREQ(login->Password(), "");
+    // Also once a text entry over the form has come and gone.
+    login->OnMenuItemClicked(260);
+    Main->PopVantorState(true);
+    Main->Update();
+    EXPECT_STREQ(login->UserName(), "bob");
+}

@@ -26,7 +26,7 @@ using test::SPixel;
 namespace
 {
 
-const char* const kProfileRecord = "un|5|name|bob|mail|a@b|ef|0|co|US|av|u1|sx||rp|3";
+const char* const kProfileRecord = "un|5|name|bob|mail|a@b.co|ef|0|co|US|av|u1|sx||rp|3";
 
 //! An avatar list of stock avatars and uploaded ones "u1", "u2", ...
 std::string profileAvatars(int stock, int uploaded)
@@ -149,9 +149,9 @@ TEST_F(ProfileScreen, SavingSendsOnlyWhatChanged)
         const char* Expect; // a text the first request holds
     };
     const std::vector<SCase> cases = {
-        {"nothing changed", "a@b", false, {81}, "f|81|"},
-        {"a new e-mail", "c@d", false, {82, 81}, "email|c@d|email_flag|0|country|US"},
-        {"the e-mail flag", "a@b", true, {82, 81}, "email_flag|1"},
+        {"nothing changed", "a@b.co", false, {81}, "f|81|"},
+        {"a new e-mail", "c@d.co", false, {82, 81}, "email|c@d.co|email_flag|0|country|US"},
+        {"the e-mail flag", "a@b.co", true, {82, 81}, "email_flag|1"},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -203,7 +203,7 @@ TEST_F(ProfileScreen, ProfileChecksShowTheirErrors)
         {"no name, before the e-mail", "", "a b", 46},
         {"no e-mail", "bob", "", 54},
         {"an e-mail with a space", "bob", "a b", 55},
-        {"a name with a space", "b b", "a@b", 1003},
+        {"a name with a space", "b b", "a@b.co", 1003},
     };
     VantorStateProfile* screen = openProfile();
     ASSERT_NE(screen, nullptr);
@@ -228,7 +228,7 @@ TEST_F(ProfileScreen, ANewNameMovesTheTermsStampAndSignsInToChatAgain)
     ASSERT_NE(screen, nullptr);
     VantorState::SaveFileToLocal("gcTime_bob", "stamp42", 7);
     Double->script(
-        {{"81", answerOf("f|81|r|s|un|5|name|bob_2|mail|a@b|ef|0|co|US|av|u1|sx||rp|3")}});
+        {{"81", answerOf("f|81|r|s|un|5|name|bob_2|mail|a@b.co|ef|0|co|US|av|u1|sx||rp|3")}});
     std::strcpy(screen->UserName(), "bob_2");
     const size_t before = functions().size();
     tap(406 + 10, 251 + 10);
@@ -477,7 +477,7 @@ TEST_F(ProfileScreen, ChoosingAnAvatarFliesToThePreviewAndGoSavesIt)
 
 TEST_F(ProfileScreen, TheCountryListOpensOnItsFirstPageAndGoTakesTheChoice)
 {
-    VantorStateProfile* screen = openProfile("un|5|name|bob|mail|a@b|ef|0|co|VE|av||sx||rp|3");
+    VantorStateProfile* screen = openProfile("un|5|name|bob|mail|a@b.co|ef|0|co|VE|av||sx||rp|3");
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->Country(), 83);
     tap(382 + 10, 80 + 10);
@@ -505,7 +505,7 @@ TEST_F(ProfileScreen, SigningInAfterARegistrationOpensTheProfile)
     std::strcpy(login->FieldBuffer(513), "bob");
     std::strcpy(login->FieldBuffer(515), "pw1");
     std::strcpy(login->FieldBuffer(516), "pw1");
-    std::strcpy(login->FieldBuffer(514), "a@b");
+    std::strcpy(login->FieldBuffer(514), "a@b.co");
     login->OnMenuItemClicked(512);
     ASSERT_TRUE(runUntil([&] { return login->SubState() == VantorStateLogin::MESSAGE; }));
     login->OnMenuItemClicked(CVantorMessageBox::kConfirm);
