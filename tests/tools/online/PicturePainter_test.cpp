@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "tests/support/OnlineContrast.h"
+#include "tools/content/ManifestReader.h"
+#include "tools/online/PaintedPiece.h"
 
 using tools::online::GlyphFace;
 using tools::online::PicturePainter;
@@ -114,23 +116,10 @@ namespace
 {
 
 //! A piece of a frame of content/online/menu.txt.
-struct SPiece
+struct SPiece : tools::online::PaintedPiece
 {
     int Frame = 0;
-    std::string Role;
-    int X = 0, Y = 0, W = 0, H = 0;
-    PicturePainter::Options Options;
-    std::string Label;
 };
-
-std::vector<std::string> words(const std::string& line)
-{
-    std::istringstream in(line);
-    std::vector<std::string> out;
-    for (std::string word; in >> word;)
-        out.push_back(word);
-    return out;
-}
 
 std::string readText(const std::string& path)
 {
@@ -141,7 +130,7 @@ std::string readText(const std::string& path)
 }
 
 //! The pieces of single frames (not runs of frames), labels "@<id>" in
-//! English.
+//! English, read as the content builder reads them.
 std::vector<SPiece> menuPieces()
 {
     std::map<int, std::string> english;
@@ -154,30 +143,24 @@ std::vector<SPiece> menuPieces()
         english[std::atoi(line.c_str())] = line.substr(tab + 1, next - tab - 1);
     }
     std::vector<SPiece> pieces;
-    std::istringstream menu(readText(VIZ_SOURCE_DIR "/content/online/menu.txt"));
-    for (std::string line; std::getline(menu, line);) {
-        const std::vector<std::string> w = words(line);
-        if (w.size() < 6 || w[0][0] == '#' || w[0] == "rect" || w[0] == "font" ||
-            w[0].find('-') != std::string::npos)
-            continue;
-        SPiece piece{std::atoi(w[0].c_str()),
-                     w[1],
-                     std::atoi(w[2].c_str()),
-                     std::atoi(w[3].c_str()),
-                     std::atoi(w[4].c_str()),
-                     std::atoi(w[5].c_str()),
-                     {},
-                     {}};
-        for (size_t i = 6; i < w.size(); ++i) {
-            const size_t eq = w[i].find('=');
-            const std::string key = w[i].substr(0, eq), value = w[i].substr(eq + 1);
-            if (key == "label")
-                piece.Label = value[0] == '@' ? english[std::atoi(value.c_str() + 1)] : value;
-            else if (key != "sets")
-                piece.Options[key] = value;
-        }
-        pieces.push_back(piece);
-    }
+    std::string error;
+    const bool read = tools::content::ManifestReader::read(
+        readText(VIZ_SOURCE_DIR "/content/online/menu.txt"), "menu.txt",
+        [&](size_t line, const std::vector<std::string>& w, std::string&) {
+            long frame = 0;
+            SPiece piece;
+            if (w.empty() || !tools::content::ManifestReader::number(w[0], 0, 1000, frame) ||
+                !piece.read(w, 1, {-480, 480, -320, 480, 480, 320}, line))
+                return true; // fonts, backgrounds and runs of frames
+            piece.Frame = int(frame);
+            piece.Options.erase("sets");
+            if (!piece.Label.empty() && piece.Label[0] == '@')
+                piece.Label = english[std::atoi(piece.Label.c_str() + 1)];
+            pieces.push_back(piece);
+            return true;
+        },
+        error);
+    EXPECT_TRUE(read) << error;
     return pieces;
 }
 
@@ -196,13 +179,13 @@ TEST_F(PicturePainting, TheSampleLabelsReadOnWhatTheyStandOn)
         for (const SPiece& piece : pieces) {
             if (piece.Frame != frame)
                 continue;
-            SPicture picture(piece.W, piece.H);
+            SPicture picture(piece.Width, piece.Height);
             EXPECT_TRUE(painter.paint(piece.Role, piece.Options,
                                       &piece == unlabelled ? "" : piece.Label, 0, picture, error))
                 << error;
-            for (int y = 0; y < piece.H; ++y)
-                for (int x = 0; x < piece.W; ++x) {
-                    const uint8_t* p = &picture.Pixels[(size_t(y) * piece.W + x) * 4];
+            for (int y = 0; y < piece.Height; ++y)
+                for (int x = 0; x < piece.Width; ++x) {
+                    const uint8_t* p = &picture.Pixels[(size_t(y) * piece.Width + x) * 4];
                     const int cx = piece.X + x, cy = piece.Y + y;
                     if (cx >= 0 && cy >= 0 && cx < 480 && cy < 320)
                         canvas.blend(cx, cy, p, p[3] / 255.0f);
@@ -222,8 +205,8 @@ TEST_F(PicturePainting, TheSampleLabelsReadOnWhatTheyStandOn)
         test::SDrawnText text;
         text.X = piece.X;
         text.Y = piece.Y;
-        text.W = piece.W;
-        text.H = piece.H;
+        text.W = piece.Width;
+        text.H = piece.Height;
         const std::string ink = piece.Options.count("ink") ? piece.Options.at("ink") : "FFFFFF";
         text.Color = 0xFF000000 | uint32_t(std::stoul(ink, nullptr, 16));
         EXPECT_TRUE(test::measureText(compose(piece.Frame, nullptr), compose(piece.Frame, &piece),
