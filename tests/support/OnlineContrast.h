@@ -1,21 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
-#include <tuple>
 #include <vector>
+
+#include "tests/support/OnlineDrawing.h"
 
 class CVantor;
 
 namespace test
 {
-
-//! An sRGB colour.
-struct SRgb8
-{
-    uint8_t R = 0, G = 0, B = 0;
-};
 
 //! The contrast of two colours as WCAG 2 measures it: (L1 + 0.05) / (L2 +
 //! 0.05) of their relative luminances, the lighter over the darker; 1 to 21.
@@ -68,10 +62,7 @@ public:
     std::vector<std::string> faults(const std::string& page, double minimum = 4.5);
 
 private:
-    CVantor& m_main;
-    //! The characters of the fonts' glyphs by their place in the fonts'
-    //! picture: x, y, width, height.
-    std::map<std::tuple<int, int, int, int>, std::string> m_glyphs;
+    OnlineDrawing m_drawing;
 };
 
 } // namespace test

@@ -133,10 +133,9 @@ std::string OnlineScreenTest::avatarAnswer(int channel, uint8_t value)
 {
     SPngSpec png;
     png.Width = png.Height = 64;
-    png.Rows.assign(64 * (1 + 64 * 3), 0);
-    for (size_t row = 0; row < 64; ++row)
-        for (size_t x = 0; x < 64; ++x)
-            png.Rows[row * (1 + 64 * 3) + 1 + x * 3 + size_t(channel)] = value;
+    png.Rows.assign(64 * 64 * 3, 0);
+    for (size_t pixel = 0; pixel < 64 * 64; ++pixel)
+        png.Rows[pixel * 3 + size_t(channel)] = value;
     const Bytes bytes = makePng(png);
     char* text = nullptr;
     int length = 0;

@@ -52,8 +52,6 @@ protected:
     //! A tap at a point of the landscape screen: pressed for two frames, then
     //! released, and frames until the menu's deferred click has run.
     void tap(int x, int y);
-    //! An avatar download's answer text: one character, then a 64 × 64 PNG
-    //! of red 200 in base64.
     //! Answer 101 text: "X" and a 64 x 64 PNG in base64, one channel (0 red,
     //! 1 green, 2 blue) at the value, the others 0.
     static std::string avatarAnswer(int channel = 1, uint8_t value = 200);
