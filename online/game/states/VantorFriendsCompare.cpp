@@ -333,7 +333,7 @@ void VantorFriendsCompare::LoadTrophyIcon()
 
 // ---- painting -------------------------------------------------------------
 
-void VantorFriendsCompare::paintPlayers(int nameWidth)
+void VantorFriendsCompare::paintPlayers()
 {
     VantorStateHandler* handler = m_screen.m_pHandler;
     vantor::CVantorGraphics* g = handler->GetGraphics();
@@ -342,9 +342,9 @@ void VantorFriendsCompare::paintPlayers(int nameWidth)
     m_screen.PaintAvatar(g_pAvatarImage, 40, 65, 0, 0);
     m_screen.PaintAvatar(m_screen.Avatar(friendIndex), 376, 65, 0, 0);
     if (CVantorFont* font = handler->GetFont(3)) {
-        font->DrawString(g, VantorState::m_gl_user->getUserName(), 120, 65, 20, nameWidth);
+        font->DrawString(g, VantorState::m_gl_user->getUserName(), 120, 65, 20, 90);
         const char* name = friends->GetName(friendIndex);
-        font->DrawString(g, name ? name : "", 360, 65, 24, nameWidth);
+        font->DrawString(g, name ? name : "", 360, 65, 24, 90);
         font->DrawString(g, vantor::GetString(156, -1), 120, 85, 20);
         font->DrawString(g, vantor::GetString(157, -1), 360, 85, 24);
         font->DrawNumber(g, VantorState::m_gl_user->getTotalTrophy(), 120, 105, 20);
@@ -371,7 +371,7 @@ void VantorFriendsCompare::PaintCompare()
     }
     if (CVantorFont* font = handler->GetFont(1))
         font->DrawString(g, vantor::GetString(235, -1), 180, 27, 17);
-    paintPlayers(90);
+    paintPlayers();
     const VantorStateFriends::FriendScroll& list = m_screen.List(1);
     g->SetClip(0, list.first, 480, list.view());
     CVantorFont* font = handler->GetFont(3);
@@ -395,6 +395,19 @@ void VantorFriendsCompare::PaintCompare()
     PaintScrollBar(1);
 }
 
+void VantorFriendsCompare::paintColumn(const char* name, int caption, int score, int held,
+                                       int total, int x)
+{
+    vantor::CVantorGraphics* g = m_screen.m_pHandler->GetGraphics();
+    CVantorFont* font = m_screen.m_pHandler->GetFont(3);
+    if (!font)
+        return;
+    font->DrawString(g, name ? name : "", x, kColumnTop, 17, 80);
+    font->DrawString(g, vantor::GetString(caption, -1), x, kColumnTop + kColumnLine, 17);
+    font->DrawNumber(g, score, x, kColumnTop + 2 * kColumnLine, 17);
+    paintHeld(held, total, x, kColumnTop + 3 * kColumnLine);
+}
+
 void VantorFriendsCompare::PaintCompareDetail()
 {
     VantorStateHandler* handler = m_screen.m_pHandler;
@@ -410,12 +423,16 @@ void VantorFriendsCompare::PaintCompareDetail()
     const VantorGameInfo& full = m_pCommon[game];
     const VantorGameInfo* own = record(true, game);
     const VantorGameInfo* other = record(false, game);
-    paintIcon(handler, full.icon, 50, 40, 64, 224, 1.0f);
+    // The game's icon below the title band, at the left of the trophies'
+    // icons; each player's column above that player's marks.
+    paintIcon(handler, full.icon, 50, kColumnTop + 4, 64, 224, 1.0f);
     if (CVantorFont* font = handler->GetFont(1))
         font->DrawString(g, full.name, 180, 27, 17, 200);
-    paintPlayers(80);
-    paintHeld(own ? own->trophyCount : 0, m_pTotals[game], 170, 118);
-    paintHeld(other ? other->trophyCount : 0, m_pTotals[game], 290, 118);
+    const int friendIndex = m_screen.SelectedFriend();
+    paintColumn(VantorState::m_gl_user->getUserName(), 156, own ? own->score : 0,
+                own ? own->trophyCount : 0, m_pTotals[game], kOwnMarkX + 10);
+    paintColumn(VantorState::m_gl_userFriend->GetName(friendIndex), 157, other ? other->score : 0,
+                other ? other->trophyCount : 0, m_pTotals[game], kFriendMarkX + 10);
     const VantorStateFriends::FriendScroll& list = m_screen.List(2);
     g->SetClip(0, list.first, 480, list.view());
     CVantorFont* font = handler->GetFont(3);
@@ -426,17 +443,19 @@ void VantorFriendsCompare::PaintCompareDetail()
         if (!mine && !theirs)
             continue;
         ++row;
-        const int y = list.first + 48 * row - list.offset;
-        if (y + 48 < list.first || y > list.bottom)
+        const int y = list.first + list.rowHeight * row - list.offset;
+        if (y + list.rowHeight < list.first || y > list.bottom)
             continue;
         if (row % 2 == 0 && sprite)
-            sprite->PaintFrame(g, 291, 0, y, 0);
-        paintIcon(handler, trophy.icon, 70, y + 1, 32, 224, 0.625f);
+            sprite->PaintFrame(g, 280, 0, y, 0);
+        // Without its picture a trophy shows the default icon at the
+        // picture's size.
+        paintIcon(handler, trophy.icon, 70, y + 1, 32, 224, 0.5f);
         if (font)
-            font->DrawString(g, trophy.name ? trophy.name : "", 110, y + 15, 20, 160);
+            font->DrawString(g, trophy.name ? trophy.name : "", 110, y + 15, 6, 160);
         if (sprite) {
-            sprite->PaintFrame(g, mine ? 193 : 194, 275, y + 5, 0);
-            sprite->PaintFrame(g, theirs ? 193 : 194, 370, y + 5, 0);
+            sprite->PaintFrame(g, mine ? 193 : 194, kOwnMarkX, y + 5, 0);
+            sprite->PaintFrame(g, theirs ? 193 : 194, kFriendMarkX, y + 5, 0);
         }
     }
     g->ResetClip();

@@ -53,8 +53,18 @@ private:
     static VantorGameInfo* buildGameList(int& count);
     void releaseCommon();
     void requestTrophies(bool own);
-    void paintPlayers(int nameWidth);
+    void paintPlayers();
     void paintHeld(int held, int total, int x, int y);
+    //! A player's name, caption, score in the game and trophies held, as
+    //! a column centred at x.
+    void paintColumn(const char* name, int caption, int score, int held, int total, int x);
+
+    //! The detail's marks of the player and the friend, and the columns'
+    //! first line and line step.
+    static constexpr int kOwnMarkX = 275;
+    static constexpr int kFriendMarkX = 370;
+    static constexpr int kColumnTop = 62;
+    static constexpr int kColumnLine = 18;
     //! True when either player holds the trophy of the common game i.
     bool heldByEither(int i, int id) const;
     //! The own (or friend's) record of the common game i, or null.

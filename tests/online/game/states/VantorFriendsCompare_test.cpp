@@ -15,6 +15,7 @@
 #include "online/menu/VantorMenuItem.h"
 #include "online/service/CorvixUser.h"
 #include "tests/support/FriendsScreenTest.h"
+#include "tests/support/OnlineLayout.h"
 
 using test::screenPixel;
 using test::SPixel;
@@ -220,4 +221,51 @@ TEST_F(FriendsCompare, ListsScrollClearOfTheButtonsAndStopAtTheirLastRowWhole)
     ASSERT_EQ(screen->SubScreen(), VantorStateFriends::COMPARE_DETAIL);
     ASSERT_TRUE(runUntil([&] { return !VantorState::m_gl_user->IsBusy(); }));
     check(2, 1);
+}
+
+TEST_F(FriendsCompare, TheDetailPageDrawsNothingIntoAnythingElse)
+{
+    // A long game name, the longest names, long trophy names; pictures or
+    // the default icons; the list at its top and at its end.
+    const std::string held = "11^Master of the Saute Pan and the Grill^d^5|12^First Slice^d^5|"
+                             "13^WWWWWWWWWWWWWWWWWWWW^d^5|14^Sweet Tooth^d^5";
+    struct SCase
+    {
+        const char* Name;
+        bool Pictures;
+    };
+    for (const SCase& c : {SCase{"default icons", false}, SCase{"pictures", true}}) {
+        SCOPED_TRACE(c.Name);
+        TearDown();
+        SetUp();
+        const std::string picture = avatarAnswer(2, 200).substr(1);
+        VantorStateFriends* screen =
+            openFriends({{"WWWWWWWWWWWWWWW"}}, "1^The Great Pastry Shop Challenge^99999",
+                        {answer(87, held), answer(86, held),
+                         c.Pictures ? answer(90, "0|" + picture + "|a|7") : answer(90, "5", true),
+                         c.Pictures ? answer(84, picture) : answer(84, "5", true)});
+        ASSERT_NE(screen, nullptr);
+        drag(screen, 200, 78, {});
+        screen->OnMenuItemClicked(1540);
+        ASSERT_TRUE(settle(screen));
+        ASSERT_EQ(screen->SubScreen(), VantorStateFriends::COMPARE);
+        const VantorGameInfo& game = screen->Compare().Common(0);
+        ASSERT_TRUE(runUntil([&] { return !VantorState::m_gl_user->IsBusy(); }));
+        drag(screen, 200, 174, {});
+        ASSERT_EQ(screen->SubScreen(), VantorStateFriends::COMPARE_DETAIL);
+        ASSERT_EQ(screen->List(2).count, 4);
+        ASSERT_TRUE(runUntil([&] {
+            return !VantorState::m_gl_user->IsBusy() &&
+                   (game.trophies[game.trophyCount - 1].icon != nullptr) == c.Pictures;
+        }));
+        ASSERT_EQ(game.icon != nullptr, c.Pictures);
+        for (const int offset : {0, 100000}) {
+            screen->ChangeOffset(offset, 2);
+            test::OnlineLayout layout(*Main);
+            std::string faults;
+            for (const std::string& fault : layout.faults("detail"))
+                faults += "\n  " + fault;
+            EXPECT_TRUE(faults.empty()) << "offset " << offset << ":" << faults;
+        }
+    }
 }
