@@ -335,7 +335,7 @@ void CVantorFont::DrawNumber(CVantorGraphics* graphics, int value, int x, int y,
     graphics->m_bModulate = false;
 }
 
-template <typename Visit> void CVantorFont::wrap(const char* text, int width, Visit visit)
+void CVantorFont::InitPage(const char* text, int width)
 {
     m_iLineCount = 0;
     if (!text || !m_pSprite)
@@ -345,7 +345,6 @@ template <typename Visit> void CVantorFont::wrap(const char* text, int width, Vi
     const int spacing = m_iCharSpacing;
     int lines = 0, x = 0, s = 0, lineStart = 0;
     for (int i = 0; i < length && lines < kMaxLines - 1; ++i) {
-        visit(i, x, lines);
         const int at = i;
         const int code = GetChar(text, i);
         if (code == ' ') {
@@ -381,14 +380,8 @@ template <typename Visit> void CVantorFont::wrap(const char* text, int width, Vi
             }
         }
     }
-    visit(length, x, lines);
     m_lineBreaks[lines] = length;
     m_iLineCount = lines + 1;
-}
-
-void CVantorFont::InitPage(const char* text, int width)
-{
-    wrap(text, width, [](int, int, int) {});
 }
 
 void CVantorFont::DrawPage(CVantorGraphics* graphics, const char* text, int x, int y, int anchor,
@@ -429,15 +422,29 @@ void CVantorFont::InitLinkPosition(const char* text, int x, int y, int width, in
 {
     if (!out)
         return;
+    InitPage(text, width);
+    if (m_iLineCount <= 0)
+        return;
     const int lineHeight = m_iLineSpacing + (m_pSprite ? m_pSprite->GetFrameModuleHeight(0, 0) : 0);
-    wrap(text, width, [&](int index, int lineX, int line) {
-        if (index == linkStart) {
-            out[0] = x + lineX;
-            out[1] = y + line * lineHeight;
+    const int length = static_cast<int>(std::strlen(text));
+    // A character lies where the page draws it: on the line that ends at or
+    // after it, past the characters before it on that line (a word that the
+    // wrap moved on to the next line lies there).
+    const auto place = [&](int index, int* at) {
+        int line = 0;
+        while (line < m_iLineCount - 1 && index > m_lineBreaks[line])
+            ++line;
+        int pen = 0;
+        for (int i = line == 0 ? 0 : m_lineBreaks[line - 1] + 1; i < std::min(index, length); ++i) {
+            const int code = GetChar(text, i);
+            if (code == ' ')
+                pen += m_iCharSpacing + spaceWidth();
+            else if (code > ' ')
+                pen += glyphWidth(code) + m_iCharSpacing;
         }
-        if (index == linkEnd) {
-            out[2] = x + lineX;
-            out[3] = y + line * lineHeight;
-        }
-    });
+        at[0] = x + pen;
+        at[1] = y + line * lineHeight;
+    };
+    place(linkStart, out);
+    place(linkEnd, out + 2);
 }

@@ -96,5 +96,4 @@ private:
     void moveToAnchor(int anchor, int& x, int& y) const;
     //! The character window over the text: [begin, end).
     void window(const char* text, int& begin, int& end) const;
-    template <typename Visit> void wrap(const char* text, int width, Visit visit);
 };

@@ -808,7 +808,8 @@ void VantorStateMessage::paintRead()
     graphics->SetClip(105, 115, 280, 159);
     if (m_iLinkStart >= 0) {
         const uint32_t color = graphics->m_color;
-        graphics->m_color = 0xFF000000;
+        // In the text's colour: the text stands on a dark field.
+        graphics->m_color = font->m_color;
         const int lh = font->GetLineHeight();
         const int dy = lh - font->GetLineSpacing();
         const int x0 = m_linkRect[0], y0 = m_linkRect[1], x1 = m_linkRect[2], y1 = m_linkRect[3];

@@ -203,6 +203,25 @@ TEST_F(FontLayout, LinksAreFoundInWrappedText)
     Font.InitLinkPosition("ab\ncd", 10, 20, 100, 3, 5, out);
     EXPECT_EQ(out[0], 10);
     EXPECT_EQ(out[1], 20 + 14);
+    // A link whose word the wrap moves to the next line starts there, as
+    // it is drawn; one running on over a break ends on the next line.
+    struct SCase
+    {
+        const char* Text;
+        int Start, End;
+        int Out[4];
+    };
+    const SCase cases[] = {
+        {"ab cd efgh", 6, 10, {10, 20 + 14, 10 + 28, 20 + 14}},
+        {"ab cd efgh", 3, 10, {10 + 19, 20, 10 + 28, 20 + 14}},
+        {"ab cd efgh ij", 6, 10, {10, 20 + 14, 10 + 28, 20 + 14}},
+        {"abcdefghij", 2, 9, {10 + 14, 20, 10 + 14, 20 + 14}},
+    };
+    for (const SCase& c : cases) {
+        Font.InitLinkPosition(c.Text, 10, 20, 50, c.Start, c.End, out);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(out[i], c.Out[i]) << c.Text << " " << c.Start << " out[" << i << "]";
+    }
 }
 
 TEST_F(FontLayout, ScrollingTextStepsOncePerCallInsideItsBox)
