@@ -363,13 +363,20 @@ void VantorStateChatInvitation::Paint()
     if (m_iTop >= 0) {
         const InvitorInfo& info = *m_invitations[m_iTop];
         PaintAvatar(m_pPicture, 118, 93, 45, 45);
-        char title[160];
-        std::snprintf(title, sizeof(title), "%s%d",
-                      vantor::GetString(isGameInvitation(info) ? 189 : 166, -1), m_iTop + 1);
-        if (CVantorFont* font = m_pHandler->GetFont(1))
+        if (CVantorFont* font = m_pHandler->GetFont(1)) {
+            // The invitation's number stands apart from the word before it
+            // where the panel's band leaves room for the space.
+            const char* kind = vantor::GetString(isGameInvitation(info) ? 189 : 166, -1);
+            char title[160];
+            std::snprintf(title, sizeof(title), "%s %d", kind, m_iTop + 1);
+            font->UpdateStringSize(title, false);
+            if (font->m_iWidth > kTitleWidth)
+                std::snprintf(title, sizeof(title), "%s%d", kind, m_iTop + 1);
             font->DrawString(graphics, title, 280, 96, 3);
+        }
+        // The label ends clear of the name after it, whatever its length.
         if (CVantorFont* font = m_pHandler->GetFont(3))
-            font->DrawString(graphics, vantor::GetString(40, -1), 170, 139, 36);
+            font->DrawString(graphics, vantor::GetString(40, -1), 200, 139, 40);
         if (CVantorFont* font = m_pHandler->GetFont(12))
             font->DrawString(graphics, info.inviterName, 204, 139, 36, 165);
         if (CVantorFont* font = m_pHandler->GetFont(6)) {

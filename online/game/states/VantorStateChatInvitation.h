@@ -18,6 +18,8 @@ public:
     static constexpr int kMaxInvitations = 50;
     static constexpr int kAccept = 0x700;
     static constexpr int kRefuse = 0x701;
+    //! The widest title the panel's band holds, centred at x 280.
+    static constexpr int kTitleWidth = 196;
     //! Room names of game invitations begin with this.
     static constexpr const char* kGamePrefix = "-gameinv-";
 

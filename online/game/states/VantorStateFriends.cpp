@@ -872,8 +872,10 @@ void VantorStateFriends::paintDetail()
     const int state = m_gl_userFriend->GetState(i);
     const int stateText[5] = {-1, 32, 31, 30, 187};
     if (state >= 1 && state <= 4) {
+        // The state's mark and text stand left of the delete button far
+        // enough that the longest text stays on the card.
         if (sprite)
-            sprite->PaintFrame(g, state == 1 || state == 4 ? 90 : 91, 355, 55, 0);
+            sprite->PaintFrame(g, state == 1 || state == 4 ? 90 : 91, kStateX - 10, 55, 0);
         char text[128];
         if (state == 3)
             formatChecked(text, sizeof(text), vantor::GetString(30, -1), 's', 1,
@@ -883,9 +885,9 @@ void VantorStateFriends::paintDetail()
         if (CVantorFont* font = m_pHandler->GetFont(3)) {
             if (state >= 3) {
                 font->InitPage(text, 80);
-                font->DrawPage(g, text, 368, 90, 17, 0);
+                font->DrawPage(g, text, kStateX, 90, 17, 0);
             } else {
-                font->DrawString(g, text, 368, 90, 17);
+                font->DrawString(g, text, kStateX, 90, 17);
             }
         }
     }

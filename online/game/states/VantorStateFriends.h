@@ -29,6 +29,8 @@ public:
     //! A picker's destination holds this many bytes; a name that does not
     //! fit whole leaves it empty.
     static constexpr size_t kPickedNameSize = 16;
+    //! The centre of a friend's state, its mark above its text, on the card.
+    static constexpr int kStateX = 356;
 
     //! A scrolling list: friends (0), common games (1), trophies of one
     //! common game (2). Its rows show from `first` (row 0's place) down to

@@ -256,7 +256,7 @@ void VantorStateLogin::SetSubState(OnlineSubState state)
         }
         m_iContentHeight = 0;
         if (CVantorFont* font = m_pHandler->GetFont(6)) {
-            font->InitPage(m_szTerms ? m_szTerms : "", 415);
+            font->InitPage(m_szTerms ? m_szTerms : "", kTermsWidth);
             m_iContentHeight = font->GetLineCount() * font->GetLineHeight();
         }
         // A text that fits the visible area scrolls nothing and has no thumb.
@@ -985,8 +985,9 @@ void VantorStateLogin::paintRetrieval()
 {
     vantor::CVantorGraphics* g = m_pHandler->GetGraphics();
     CVantorASprite* sprite = m_pHandler->GetASprite(0);
+    // The forms' panel, shortened to end above the title of the Go button.
     if (sprite)
-        for (int frame : {0, 14, 31})
+        for (int frame : {0, 281, 31})
             sprite->PaintFrame(g, frame, 0, 0, 0);
     VantorMenuItem* field = m_pRetrievalMenu ? m_pRetrievalMenu->GetItemById(768) : nullptr;
     if (field) {
@@ -1017,8 +1018,8 @@ void VantorStateLogin::paintTerms()
     if (CVantorFont* font = m_pHandler->GetFont(6)) {
         const char* text = m_szTerms ? m_szTerms : "";
         g->SaveClip();
-        g->SetClip(30, 60, 415, kTermsHeight);
-        font->InitPage(text, 415);
+        g->SetClip(30, 60, kTermsWidth, kTermsHeight);
+        font->InitPage(text, kTermsWidth);
         font->DrawPage(g, text, 30, 60 - m_iOffset, 20, 0);
         g->LoadClip();
     }

@@ -23,6 +23,8 @@ public:
     };
     //! The visible height of the terms text.
     static constexpr int kTermsHeight = 160;
+    //! The terms' width: their lines end clear of the scroll bar's thumb.
+    static constexpr int kTermsWidth = 405;
     //! A pending request (the whole sign-in chain) gives up after this.
     static constexpr int kRequestLimitMS = 90000;
 

@@ -396,7 +396,7 @@ void VantorStateMenu::paintMain()
     }
     m_pMainMenu->Repaint(m_pHandler);
     if (CVantorFont* font = m_pHandler->GetFont(1))
-        font->DrawString(g, vantor::GetString(28, -1), 203, 195, 6);
+        font->DrawString(g, vantor::GetString(28, -1), kNewsTitleX, 195, 6);
     if (CVantorFont* font = m_pHandler->GetFont(4); font && main) {
         font->InitPage(main->m_szAdTitle, m_advertRect.width);
         font->DrawPage(g, main->m_szAdTitle, m_advertRect.x + m_advertRect.width / 2,

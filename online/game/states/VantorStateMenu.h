@@ -45,6 +45,9 @@ public:
     VantorMenu* MainMenu() const { return m_pMainMenu; }
 
 private:
+    //! The news title, inside the news panel's band right of the advert.
+    static constexpr int kNewsTitleX = 206;
+
     void startRefresh();
     void signedOut();
     void paintMain();

@@ -1160,12 +1160,12 @@ void VantorStateProfile::paintList(bool avatars)
                                               : g_pAvatarImage;
         PaintAvatar(preview, kPreviewX, kPreviewY, 53, 53);
         if (small)
-            small->DrawString(g, m_szUserName, 88, 60, 6);
+            small->DrawString(g, m_szUserName, 88, kPreviewNameY, 6);
         g->SetClip(grid.Left - 8, grid.Top - 10, grid.Visible + 10, 170);
     } else {
         paintFlag(grid.Current, kPreviewX, kPreviewY, 54.0f / 78.0f, 36.0f / 53.0f);
         if (small)
-            small->DrawString(g, vantor::GetString(51 + grid.Current, -1), 28, 60, 6);
+            small->DrawString(g, vantor::GetString(51 + grid.Current, -1), 28, kPreviewNameY, 6);
         g->SetClip(grid.Left, grid.Top, grid.Visible, 2 * grid.Cell);
     }
     for (int e = 0; e < grid.Count; ++e) {

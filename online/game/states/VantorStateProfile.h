@@ -37,6 +37,8 @@ public:
     //! Preview position of a chosen avatar or flag.
     static constexpr int kPreviewX = 28;
     static constexpr int kPreviewY = 18;
+    //! The preview's name, below the title band's edge.
+    static constexpr int kPreviewNameY = 66;
 
     //! The paged grid shared by the avatar and the country list.
     struct SGrid

@@ -1,6 +1,7 @@
 // The online section's pages on the sample content: each page's titles and
-// labels are drawn inside their places, in pixels, and every text the pages
-// draw fits its place in all six languages with the sample fonts. With
+// labels are drawn inside their places, in pixels, every text reads against
+// what it stands on, nothing is drawn into anything else, and every text the
+// pages draw fits its place in all six languages with the sample fonts. With
 // COOKGAME_SHOTS naming a folder, the pixel tests also write each page there
 // as "<page>.png".
 
@@ -20,6 +21,8 @@
 
 #include "online/chat/CorvixChatRoom.h"
 #include "online/game/CVantor.h"
+#include "online/game/states/VantorFriendsCompare.h"
+#include "online/game/states/VantorScreenUtil.h"
 #include "online/game/states/VantorStateChat.h"
 #include "online/game/states/VantorStateChatInvitation.h"
 #include "online/game/states/VantorStateFriends.h"
@@ -31,6 +34,7 @@
 #include "online/menu/CVantorMessageBox.h"
 #include "online/menu/VantorMenu.h"
 #include "online/menu/VantorMenuItem.h"
+#include "online/service/CorvixUser.h"
 #include "online/service/CorvixUserFriend.h"
 #include "online/sprite/CVantorASprite.h"
 #include "online/sprite/CVantorFont.h"
@@ -38,6 +42,7 @@
 #include "tests/support/FriendsScreenTest.h"
 #include "tests/support/GLTest.h"
 #include "tests/support/OnlineContrast.h"
+#include "tests/support/OnlineLayout.h"
 #include "tools/content/ContentBuilder.h"
 #include "tools/online/OnlineContent.h"
 
@@ -80,6 +85,17 @@ int titleLineHeight(CVantor& main, const VantorMenuItem& item)
     const int spacing =
         item.m_iTitleLineSpacing >= 0 ? item.m_iTitleLineSpacing : font->GetLineSpacing();
     return font->GetLineHeight() - font->GetLineSpacing() + spacing;
+}
+
+std::string encoded(const char* text)
+{
+    char* out = nullptr;
+    int length = 0;
+    base64_encode(reinterpret_cast<const unsigned char*>(text), int(std::strlen(text)), out,
+                  length);
+    const std::string result = out ? out : "";
+    delete[] out;
+    return result;
 }
 
 std::vector<VantorMenuItem*> titled(std::initializer_list<VantorMenu*> menus)
@@ -160,13 +176,21 @@ protected:
 
     //! Writes the page into the folder COOKGAME_SHOTS names, if any, and
     //! checks that every text on it reads at 4.5:1 against what it stands
-    //! on.
-    SScreen shoot(const std::string& page)
+    //! on, and that nothing on it is drawn into anything else but the
+    //! overlaps the page means (each named by a part of its fault's line).
+    SScreen shoot(const std::string& page, const std::vector<std::string>& meant = {})
     {
         std::string unreadable;
         for (const std::string& fault : test::OnlineContrast(*Main).faults(page))
             unreadable += "\n  " + fault;
         EXPECT_TRUE(unreadable.empty()) << "texts under 4.5:1:" << unreadable;
+        std::string collisions;
+        for (const std::string& fault : test::OnlineLayout(*Main).faults(page))
+            if (std::none_of(meant.begin(), meant.end(), [&](const std::string& part) {
+                    return fault.find(part) != std::string::npos;
+                }))
+                collisions += "\n  " + fault;
+        EXPECT_TRUE(collisions.empty()) << "drawn into one another:" << collisions;
         const SScreen screen = paint();
         if (const char* folder = std::getenv("COOKGAME_SHOTS")) {
             const std::vector<uint8_t> png =
@@ -390,7 +414,8 @@ TEST_F(OnlinePages, SignedInPagesDrawTheirLabelsInside)
     chat->OnMenuItemClicked(VantorStateChat::kExitItem);
     chat->OnMenuItemClicked(CVantorMessageBox::kConfirm);
     ASSERT_TRUE(runUntil([&] { return Main->GetCurState() == menu && menu->GetMode() == 0; }));
-    shoot("menu");
+    // The friends' count's badge stands over the corner of its tile.
+    shoot("menu", {"picture (326, 96, 69 x 71) against picture (364, 96, 112 x 71)"});
     expectTitlesInside("menu", titled({menu->MainMenu()}));
     // The reputation's page, and an invitation to a room over the menu.
     menu->OnRequestSuccess(67, "", 0);
@@ -403,6 +428,12 @@ TEST_F(OnlinePages, SignedInPagesDrawTheirLabelsInside)
                           "carol@localhost");
     ASSERT_TRUE(Main->PushVantorState(popup));
     shoot("invitation");
+    // The label, the name, the title and its number are words apart.
+    std::vector<std::string> words;
+    for (const test::SDrawnItem& item : test::OnlineLayout(*Main).items())
+        words.push_back(item.What);
+    for (const char* word : {"\"From:\"", "\"carol\"", "\"invitation\"", "\"1\""})
+        EXPECT_NE(std::find(words.begin(), words.end(), word), words.end()) << word;
     Main->PopVantorState(false);
     Main->Update();
 
@@ -412,6 +443,21 @@ TEST_F(OnlinePages, SignedInPagesDrawTheirLabelsInside)
     auto* profile = static_cast<VantorStateProfile*>(Main->GetCurState());
     shoot("profile");
     expectTitlesInside("profile", titled({profile->MainMenu()}));
+    std::vector<std::pair<std::string, std::string>> avatars = answers;
+    avatars.push_back(answer(103, "s1^x^0|s2^x^0|s3^x^0|u1^^0|u2^^1"));
+    avatars.push_back({"101", "{\"body\": \"f|101|r|s|" + avatarAnswer(1, 160) + "\"}"});
+    Double->script(avatars);
+    profile->OnMenuItemClicked(2560);
+    ASSERT_TRUE(runUntil([&] {
+        if (profile->SubScreen() != VantorStateProfile::AVATARS)
+            return false;
+        for (int i = 0; i < profile->AvatarCount(); ++i)
+            if (!profile->Avatar(i))
+                return false;
+        return true;
+    }));
+    shoot("avatars");
+    profile->OnMenuItemClicked(0);
     profile->OnMenuItemClicked(2561);
     shoot("countries");
     profile->OnMenuItemClicked(0);
@@ -422,11 +468,24 @@ TEST_F(OnlinePages, SignedInPagesDrawTheirLabelsInside)
     profile->OnMenuItemClicked(0);
     ASSERT_TRUE(runUntil([&] { return Main->GetCurState() == menu && menu->GetMode() == 0; }));
 
-    // The trophies of the player's games.
+    // The trophies of the player's games, and one of them chosen.
     CVantor::BindTrophyAccount(5);
+    std::vector<std::pair<std::string, std::string>> trophies = answers;
+    trophies.push_back(answer(87, "11^First Slice^Cut a loaf in ten slices^5|12^Master of the "
+                                  "Saute Pan^Saute twenty dishes without a burn^20"));
+    trophies.push_back(answer(86, "11^First Slice^Cut a loaf in ten slices^5|12^Master of the "
+                                  "Saute Pan^Saute twenty dishes without a burn^20|13^Sweet "
+                                  "Tooth^Bake a cake^10|14^Chef^Finish the career^50"));
+    trophies.push_back(answer(90, "0|" + avatarAnswer(2, 200).substr(1) + "|a|7"));
+    trophies.push_back(answer(84, avatarAnswer(0, 200).substr(1)));
+    Double->script(trophies);
     menu->OnMenuItemClicked(1024);
     ASSERT_TRUE(runUntil([&] { return Main->GetCurState()->State() == 9; }));
+    ASSERT_TRUE(runUntil([&] { return !VantorState::m_gl_user->IsBusy(); }));
     shoot("trophies");
+    Main->GetCurState()->HandleEvent({true, 1, 120, 160});
+    Main->GetCurState()->HandleEvent({false, 2, 120, 160});
+    shoot("trophy");
     Main->GetCurState()->OnMenuItemClicked(0);
     ASSERT_TRUE(runUntil([&] { return Main->GetCurState() == menu && menu->GetMode() == 0; }));
 
@@ -465,6 +524,36 @@ TEST_F(OnlinePages, SignedInPagesDrawTheirLabelsInside)
     ASSERT_GT(arrowTop, 0);
     EXPECT_LT(titleEnd, arrowTop);
     expectTitlesInside("messages", titled({inbox->ListMenu()}));
+    // The first message read, with its link, and a reply written to it.
+    std::vector<std::pair<std::string, std::string>> reading = answers;
+    reading.push_back(answer(76, encoded("Hello Bob! Shall we bake the wedding cake together on "
+                                         "Saturday? The recipe is at http://example.org/cake "
+                                         "and it takes three hours.")));
+    Double->script(reading);
+    inbox->HandleEvent({true, 1, 200, 60});
+    inbox->HandleEvent({false, 2, 200, 60});
+    ASSERT_TRUE(runUntil([&] { return inbox->SubState() == VantorStateMessage::READING; }));
+    const SScreen read = shoot("reading");
+    // The link, moved on to the third line by the wrap, is underlined there,
+    // whole, in the text's light colour.
+    const int* link = inbox->LinkRect();
+    CVantorFont* body = Main->GetFont(6);
+    EXPECT_EQ(link[0], 105);
+    EXPECT_EQ(link[1], 115 + 2 * body->GetLineHeight());
+    EXPECT_EQ(link[3], link[1]);
+    const int underline = link[1] + body->GetLineHeight() - body->GetLineSpacing();
+    int lit = 0;
+    for (int x = link[0]; x < link[2]; ++x) {
+        const uint8_t* p = read.at(x, underline);
+        lit += p[0] > 150 && p[1] > 150 && p[2] > 150;
+    }
+    EXPECT_GT(lit, (link[2] - link[0]) * 9 / 10);
+    inbox->OnMenuItemClicked(0x900);
+    ASSERT_EQ(inbox->SubState(), VantorStateMessage::WRITING);
+    std::strcpy(inbox->WrittenBody(), "Yes! I will bring the eggs and the butter.");
+    shoot("writing");
+    inbox->OnMenuItemClicked(0);
+    ASSERT_TRUE(runUntil([&] { return inbox->SubState() == VantorStateMessage::INBOX; }));
     inbox->OnMenuItemClicked(0);
     ASSERT_TRUE(runUntil([&] { return Main->GetCurState() == menu && menu->GetMode() == 0; }));
 
@@ -498,6 +587,32 @@ TEST_F(OnlinePages, SignedInPagesDrawTheirLabelsInside)
     ASSERT_EQ(friends->SubScreen(), VantorStateFriends::GAME_CHOICE);
     shoot("games");
     expectTitlesInside("games", titled({friends->GameMenu()}));
+
+    // The comparison of the games both own, and the trophies of one.
+    friends->HandleEvent({true, 1, 10, 10});
+    ASSERT_EQ(friends->SubScreen(), VantorStateFriends::DETAIL);
+    const std::string held = "11^First Slice^d^5|13^Master of the Saute Pan^d^10|15^Sweet "
+                             "Tooth^d^5|16^Perfect Crust^d^20";
+    Double->script({answer(63, "1^Cookgame^30|2^Pastry Shop^12|3^Sushi Bar^5"), answer(87, held),
+                    answer(86, "12^Quick Hands^d^5|" + held + "|17^Chef^d^50"),
+                    answer(90, "0|" + avatarAnswer(2, 200).substr(1) + "|a|7"),
+                    answer(84, avatarAnswer(0, 200).substr(1))});
+    friends->OnMenuItemClicked(1540);
+    ASSERT_TRUE(settle(friends));
+    ASSERT_EQ(friends->SubScreen(), VantorStateFriends::COMPARE);
+    const VantorFriendsCompare& compare = friends->Compare();
+    ASSERT_TRUE(runUntil([&] { return compare.Common(compare.CommonCount() - 1).icon; }));
+    shoot("compare");
+    drag(friends, 200, 174, {});
+    ASSERT_EQ(friends->SubScreen(), VantorStateFriends::COMPARE_DETAIL);
+    ASSERT_TRUE(runUntil([&] {
+        const VantorGameInfo& game = compare.Common(0);
+        for (int n = 0; compare.SharedTrophy(n) >= 0; ++n)
+            if (!game.trophies[compare.SharedTrophy(n)].icon)
+                return false;
+        return true;
+    }));
+    shoot("compare-detail");
 }
 
 // ---- fonts --------------------------------------------------------------------
@@ -603,8 +718,8 @@ std::string formatNumber(int id, int value)
 std::vector<SText> pageTexts()
 {
     std::vector<SText> texts = {
-        {"retrieval", vantor::GetString(8, -1), 3, 55, 183, 20, 366, {22, 178, 436, 66}},
-        {"menu", vantor::GetString(28, -1), 1, 203, 195, 6, 0, {192, 180, 282, 32}},
+        {"retrieval", vantor::GetString(8, -1), 3, 55, 183, 20, 366, {22, 178, 436, 48}},
+        {"menu", vantor::GetString(28, -1), 1, 206, 195, 6, 0, {202, 184, 274, 30}},
         {"notice", vantor::GetString(23, -1), 2, 210, 87, 3, 0, {101, 66, 278, 42}},
         {"notice", formatNumber(24, 99), 6, 240, 220, 17, 0, {99, 108, 282, 156}},
         {"reputation", vantor::GetString(169, -1), 2, 200, 100, 3, 0, {101, 77, 276, 42}},
@@ -622,14 +737,18 @@ std::vector<SText> pageTexts()
         {"reading", vantor::GetString(40, -1), 6, 98, 70, 10, 0, {4, 60, 96, 20}},
         {"writing", vantor::GetString(41, -1), 6, 98, 80, 10, 0, {4, 70, 96, 20}},
         {"palette", vantor::GetString(239, -1), 2, 190, 83, 3, 0, {102, 61, 279, 44}},
-        {"invitation", vantor::GetString(40, -1), 3, 170, 139, 36, 0, {164, 122, 42, 19}},
+        {"invitation", vantor::GetString(40, -1), 3, 200, 139, 40, 0, {164, 122, 38, 19}},
         {"invitation", vantor::GetString(159, -1), 6, 240, 177, 3, 254, {102, 150, 276, 70}},
         // The note of a full text entry, under the message editor's control.
         {"entry", formatNumber(153, 254), 6, 84, 170, 20, 0, {80, 166, 400, 24}},
     };
+    // The invitation's title, its number apart where the band has room.
     for (int id : {166, 189}) {
         char title[128];
-        std::snprintf(title, sizeof(title), "%s%d", vantor::GetString(id, -1), 3);
+        std::snprintf(title, sizeof(title), "%s %d", vantor::GetString(id, -1), 3);
+        g_pVantorInstance->GetFont(1)->UpdateStringSize(title, false);
+        if (g_pVantorInstance->GetFont(1)->m_iWidth > VantorStateChatInvitation::kTitleWidth)
+            std::snprintf(title, sizeof(title), "%s%d", vantor::GetString(id, -1), 3);
         texts.push_back({"invitation", title, 1, 280, 96, 3, 0, {166, 82, 212, 34}});
     }
     for (int good : {1, 12}) {
@@ -645,7 +764,7 @@ std::vector<SText> pageTexts()
                                   format(30, "Cookgame"), vantor::GetString(187, -1)};
     for (int s = 0; s < 4; ++s) {
         texts.push_back({"friends row", states[s], 3, 390, 88, 3, 88, {346, 60, 88, 48}});
-        texts.push_back({"friend", states[s], 3, 368, 90, 17, s >= 2 ? 80 : 0, {324, 88, 88, 40}});
+        texts.push_back({"friend", states[s], 3, 356, 90, 17, s >= 2 ? 80 : 0, {314, 88, 84, 40}});
     }
     // The profile's labels, left of the values at x 120.
     for (const auto& [id, y] : {std::pair{44, 154}, {45, 188}, {43, 222}})
@@ -654,7 +773,7 @@ std::vector<SText> pageTexts()
     // Every country's name under the list's preview.
     for (int i = 1; i <= 83; ++i)
         texts.push_back(
-            {"countries", vantor::GetString(51 + i, -1), 6, 28, 60, 6, 0, {20, 50, 300, 20}});
+            {"countries", vantor::GetString(51 + i, -1), 6, 28, 66, 6, 0, {20, 58, 300, 24}});
     return texts;
 }
 

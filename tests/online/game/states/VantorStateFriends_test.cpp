@@ -18,6 +18,7 @@
 #include "online/menu/VantorMenuItem.h"
 #include "online/text/StringManager.h"
 #include "tests/support/FriendsScreenTest.h"
+#include "tests/support/OnlineLayout.h"
 
 using test::screenPixel;
 using test::SFriendSpec;
@@ -347,4 +348,24 @@ TEST_F(FriendsScreen, WithoutGameInvitationsTheChatButtonMovesWithItsPicture)
     EXPECT_TRUE(test::greenish(screenPixel(200, 200))) << screenPixel(200, 200);
     EXPECT_FALSE(test::greenish(screenPixel(436, 200))) << screenPixel(436, 200);
     EXPECT_FALSE(screen->DetailMenu()->GetItemById(1537)->m_bVisible);
+}
+
+TEST_F(FriendsScreen, AFriendsStateStandsOnTheCardInEveryLanguage)
+{
+    // Online, offline and playing; the longest texts are the languages'.
+    VantorStateFriends* screen = openFriends({{"ann", 1}, {"bea", 2}, {"cid", 3}});
+    ASSERT_NE(screen, nullptr);
+    for (int row = 0; row < 3; ++row) {
+        drag(screen, 200, 78 + 50 * row, {});
+        ASSERT_EQ(screen->SubScreen(), VantorStateFriends::DETAIL);
+        for (int language = 0; language < 6; ++language) {
+            Main->m_iLanguage = language;
+            std::string faults;
+            for (const std::string& fault : test::OnlineLayout(*Main).faults("friend"))
+                faults += "\n  " + fault;
+            EXPECT_TRUE(faults.empty()) << "row " << row << ", language " << language << faults;
+        }
+        Main->m_iLanguage = 0;
+        screen->OnMenuItemClicked(0);
+    }
 }
