@@ -30,6 +30,18 @@ std::string cacheName(const char* format, int id)
     return name;
 }
 
+//! A picture drawn into a size x size box of the card, whatever its own size.
+void paintScaled(vantor::CVantorGraphics* g, const vantor::CGLImage* picture, int x, int y,
+                 int size)
+{
+    if (picture->m_iWidth <= 0 || picture->m_iHeight <= 0)
+        return;
+    g->BeginScaleIn3D(float(size) / float(picture->m_iWidth),
+                      float(size) / float(picture->m_iHeight), x, y);
+    g->DrawRegion(picture, 0, 0, picture->m_iWidth, picture->m_iHeight, 0, x, y, 0);
+    g->EndScaleIn3D();
+}
+
 } // namespace
 
 VantorStateTrophy::VantorStateTrophy(VantorStateHandler* handler) : VantorState(handler, true)
@@ -356,7 +368,7 @@ void VantorStateTrophy::paintCard(int slot, int r, int q)
     if (sprite)
         sprite->PaintFrame(g, 147, h, 20, 0);
     if (own.icon && !own.icon->IsNull()) {
-        g->DrawRegion(own.icon, 0, 0, own.icon->m_iWidth, own.icon->m_iHeight, 0, h + 8, 30, 0);
+        paintScaled(g, own.icon, h + 8, 30, 57);
     } else if (!own.icon && sprite) {
         g->BeginScaleIn3D(0.890625f, 0.890625f, h + 8, 30);
         sprite->PaintFrame(g, 232 + frame % 8, h + 8, 30, 0);
@@ -408,7 +420,7 @@ void VantorStateTrophy::paintCard(int slot, int r, int q)
                 if (sprite)
                     sprite->PaintFrame(g, 258, x + 10, y, 0);
             } else if (mine->icon && !mine->icon->IsNull()) {
-                g->DrawRegion(mine->icon, 0, 0, 48, 48, 0, x + 13, y, 0);
+                paintScaled(g, mine->icon, x + 13, y, 48);
             } else if (sprite) {
                 g->BeginScaleIn3D(0.75f, 0.75f, x + 13, y);
                 sprite->PaintFrame(g, 232 + frame % 8, x + 13, y, 0);

@@ -220,3 +220,46 @@ TEST_F(TrophyScreen, AGameIconAnsweredWithoutAPictureStopsWaiting)
         EXPECT_EQ(picture(), first) << "frame " << frame;
     }
 }
+
+TEST_F(TrophyScreen, TheGameAndTrophyIconsAreDrawnAtTheirSizesWhateverTheirPictures)
+{
+    // 64-pixel pictures: the game's blue, the trophies' red; the card shows
+    // the game's at 57 pixels, clear of the trophy's name, the trophies' at 48.
+    ASSERT_TRUE(signIn());
+    CVantor::BindTrophyAccount(5);
+    Double->script({
+        {"63", "{\"body\": \"f|63|r|s|1^Cookgame^30\"}"},
+        {"90", "{\"body\": \"f|90|r|s|0|" + avatarAnswer(2, 200).substr(1) + "|a|7\"}"},
+        {"87", "{\"body\": \"f|87|r|s|" + trophies(11, 2) + "\"}"},
+        {"86", "{\"body\": \"f|86|r|s|" + trophies(11, 3) + "\"}"},
+        {"84", "{\"body\": \"f|84|r|s|" + avatarAnswer(0, 200).substr(1) + "\"}"},
+    });
+    static_cast<VantorStateMenu*>(Main->GetCurState())->OnMenuItemClicked(1024);
+    ASSERT_TRUE(runUntil([&] { return Main->GetCurState()->State() == 9; }));
+    ASSERT_TRUE(runUntil([&] { return !VantorState::m_gl_user->IsBusy(); }));
+    Main->Update();
+    // The widest run of the colour along any row, and the rows holding it.
+    const auto extent = [](int channel, int& width, int& height) {
+        width = height = 0;
+        for (int y = 0; y < 320; ++y) {
+            int run = 0, widest = 0;
+            for (int x = 0; x < 480; ++x) {
+                const test::SPixel p = screenPixel(x, y);
+                const int v[3] = {p.R, p.G, p.B};
+                const bool in =
+                    v[channel] > 150 && v[(channel + 1) % 3] < 50 && v[(channel + 2) % 3] < 50;
+                run = in ? run + 1 : 0;
+                widest = std::max(widest, run);
+            }
+            width = std::max(width, widest);
+            height += widest > 0 ? 1 : 0;
+        }
+    };
+    int width = 0, height = 0;
+    extent(2, width, height);
+    EXPECT_NEAR(width, 57, 1);
+    EXPECT_NEAR(height, 57, 1);
+    extent(0, width, height);
+    EXPECT_NEAR(width, 48, 1);
+    EXPECT_NEAR(height, 48, 1);
+}
