@@ -6,20 +6,12 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/support/Contrast.h"
+
 class CVantor;
 
 namespace test
 {
-
-//! An sRGB colour.
-struct SRgb8
-{
-    uint8_t R = 0, G = 0, B = 0;
-};
-
-//! The contrast of two colours as WCAG 2 measures it: (L1 + 0.05) / (L2 +
-//! 0.05) of their relative luminances, the lighter over the darker; 1 to 21.
-double contrastRatio(const SRgb8& a, const SRgb8& b);
 
 //! A line of text a screen drew: the characters that could be told from its
 //! glyphs ('?' for the others), its glyphs' box on the landscape screen and
