@@ -1065,6 +1065,7 @@ private:
         std::set<std::pair<std::string, uint64_t>> Seen;
         //! Digests of the pages drawn (see addDrawing), with their fields.
         std::set<uint64_t> Drawn;
+        bool Undrawn = false;
     };
 
     //! The field as a page shows it: its name and a digest of its place, its
@@ -1173,6 +1174,12 @@ private:
         if (!contrast.Drawn.insert(drawing.Value).second)
             return;
         const SGround ground = groundOf(m);
+        if (!ground.valid()) {
+            if (!contrast.Undrawn)
+                Report(Movies + movie, "", "cannot be drawn to measure its texts");
+            contrast.Undrawn = true;
+            return;
+        }
         for (const auto& shown : page.Fields) {
             const std::string& name = shown.first;
             if (!measured(shown))

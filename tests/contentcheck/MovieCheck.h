@@ -69,7 +69,8 @@ struct SCareerTexts
 //! after them left out, moved onto the stage. Not measured are the looks a
 //! button takes while a finger touches it, which then lies over its label,
 //! and a disabled button's look (a control out of use). A field is named
-//! once, with its first such text in the order of the languages.
+//! once, with its first such text in the order of the languages; a movie
+//! whose pages cannot be drawn, once.
 class MovieCheck
 {
 public:
