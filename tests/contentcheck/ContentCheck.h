@@ -17,7 +17,8 @@ namespace test
 //! names (station, cameras, clips spelled exactly) and what the ending
 //! needs, every end scene, icon, text in the six languages and tune, and
 //! the movies (MovieCheck: texts that fit their fields, buttons that do
-//! not overlap, texts that touch nothing shown with them).
+//! not overlap, texts that touch nothing shown with them and read at 4.5:1
+//! against what they stand on).
 class ContentCheck
 {
 public:
@@ -25,8 +26,10 @@ public:
     //! followed by the scenes it is missing from where it depends on them;
     //! for a movie "<movie>: <field or buttons>: <what is wrong>".
     //! Empty when the content is sound. Needs a current OpenGL ES 1.1
-    //! context, in which the game's textures are made; the hub and the
-    //! global services are reset before and after.
+    //! context of 320 x 480, in which the game's textures are made and the
+    //! movies drawn (the GL state the game's driver leaves there is the
+    //! caller's to reset); the hub and the global services are reset before
+    //! and after.
     static std::vector<std::string> run(const std::string& applicationDirectory);
 };
 

@@ -10,22 +10,30 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <utility>
 
+#include "engine/ViriroreDevice.h"
+#include "engine/video/IImage.h"
+#include "engine/video/IVideoDriver.h"
+#include "engine/video/gles/CCommonGLDriver.h"
 #include "game/core/Application.h"
 #include "game/save/GameSetting.h"
 #include "game/text/Localisation.h"
 #include "game/text/StringManager.h"
+#include "swf/base/cxform.h"
 #include "swf/base/matrix.h"
 #include "swf/base/rect.h"
 #include "swf/base/utf8.h"
 #include "swf/menufx/DavevuVA.h"
 #include "swf/movie/character.h"
+#include "swf/movie/effect.h"
 #include "swf/movie/root.h"
 #include "swf/movie/sprite_instance.h"
 #include "swf/script/as_value.h"
 #include "swf/text/edit_text_character.h"
 #include "swf/text/font.h"
 #include "swf/text/text.h"
+#include "tests/support/Contrast.h"
 
 namespace fs = std::filesystem;
 using swfplayer::character;
@@ -43,6 +51,8 @@ const char* const Languages[6] = {"English", "Japanese", "German", "French", "It
 const char* const Sliders[] = {"MusicVolumeRect", "SoundVolumeRect", "MusicRect", "SoundRect"};
 //! Twips the player's line breaking keeps free at a field's right.
 const float RightAllowance = 80;
+//! The contrast a text needs against what it stands on.
+const double MinimumContrast = 4.5;
 
 //! The fields the menus write the career's texts and their messages into:
 //! the movie below "data2/gfx/2d/", the field's path in the top clip and
@@ -305,11 +315,18 @@ struct SItem
     float X = 0, Y = 0;
 };
 
-//! A text field as a page shows it: where its lines go on the stage.
+//! A text field as a page shows it: where its lines go on the stage, the
+//! colour transform its letters are drawn through, and what they stand on
+//! besides the movie: an opaque outline, or the field's own ground.
 struct SField
 {
     bool Visible = false;
     swfplayer::matrix World;
+    swfplayer::cxform Cx;
+    bool Outlined = false;
+    swfplayer::rgba Outline{0, 0, 0, 255};
+    bool OwnGround = false;
+    swfplayer::rgba Ground{0, 0, 0, 255};
 };
 
 //! The items and the fields of a page, by path from the top clip; a
@@ -405,6 +422,35 @@ void drawnArea(character* ch, swfplayer::rect& area, bool& any)
     }
 }
 
+//! What the field's letters stand on besides the movie: the glow of the
+//! nearest filter list (the field's or a clip's holding it), as the player
+//! draws it, when it makes an opaque edge at least a pixel wide; and the
+//! background a bordered field fills its box with.
+void groundsOf(edit_text_character* field, SField& out)
+{
+    const swfplayer::array<swfplayer::filter>* filters = nullptr;
+    for (character* ch = field; ch && !filters; ch = ch->get_parent())
+        if (ch->get_effect().m_filters.size() > 0)
+            filters = &ch->get_effect().m_filters;
+    for (int i = 0; filters && i < filters->size(); ++i) {
+        const swfplayer::filter& f = (*filters)[i];
+        const float alpha = float(f.m_color >> 24) * float(f.m_glow_level) / 10;
+        if (f.m_id == swfplayer::filter::GLOW && alpha > 254 &&
+            std::max(f.m_blur_x, f.m_blur_y) >= 1) {
+            out.Outlined = true;
+            out.Outline = swfplayer::rgba(uint8_t(f.m_color >> 16), uint8_t(f.m_color >> 8),
+                                          uint8_t(f.m_color), 255);
+        }
+    }
+    swfplayer::as_value background;
+    if (field->get_def() && field->get_def()->m_border &&
+        field->get_member("backgroundColor", &background)) {
+        const uint32_t rgb = uint32_t(background.to_number());
+        out.OwnGround = true;
+        out.Ground = swfplayer::rgba(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255);
+    }
+}
+
 //! The buttons, sliders, pictures and text fields below the character: a
 //! named clip without fields and controls below it is one picture.
 void collect(character* ch, character* top, bool visible, SPage& page)
@@ -423,6 +469,8 @@ void collect(character* ch, character* top, bool visible, SPage& page)
             SField& field = page.Fields[pathOf(child, top)];
             field.Visible = shown;
             field.World = child->get_world_matrix();
+            field.Cx = child->get_world_cxform();
+            groundsOf(static_cast<edit_text_character*>(child), field);
             continue;
         }
         SItem item;
@@ -481,12 +529,13 @@ bool inside(const swfplayer::rect& a, const swfplayer::rect& b)
     return a.x_min >= b.x_min && a.x_max <= b.x_max && a.y_min >= b.y_min && a.y_max <= b.y_max;
 }
 
-//! A text as its field draws it: the key or what names it, and its lines
-//! in twips of the field.
+//! A text as its field draws it: the key or what names it, its lines in
+//! twips of the field and the colours of its letters.
 struct SLaidOut
 {
     std::string Key;
     std::vector<swfplayer::rect> Lines;
+    std::vector<swfplayer::rgba> Inks = {};
 };
 
 //! Each field's texts by language, by field path.
@@ -500,6 +549,20 @@ std::vector<swfplayer::rect> linesOf(edit_text_character* field)
     return std::vector<swfplayer::rect>(lines.begin(), lines.end());
 }
 
+std::vector<swfplayer::rgba> inksOf(edit_text_character* field)
+{
+    std::vector<swfplayer::rgba> inks;
+    for (const swfplayer::text_glyph_record& record : field->get_records()) {
+        const swfplayer::rgba& c = record.m_color;
+        if (record.m_glyphs.size() > 0 &&
+            std::none_of(inks.begin(), inks.end(), [&](const swfplayer::rgba& i) {
+                return i.r == c.r && i.g == c.g && i.b == c.b && i.a == c.a;
+            }))
+            inks.push_back(c);
+    }
+    return inks;
+}
+
 std::vector<swfplayer::rect> onStage(const std::vector<swfplayer::rect>& lines,
                                      const swfplayer::matrix& world)
 {
@@ -507,6 +570,263 @@ std::vector<swfplayer::rect> onStage(const std::vector<swfplayer::rect>& lines,
     for (swfplayer::rect& line : out)
         world.transform(&line);
     return out;
+}
+
+//! A 64-bit FNV-1a digest of bytes.
+struct SDigest
+{
+    void add(const void* data, size_t size)
+    {
+        for (size_t i = 0; i < size; ++i) {
+            Value ^= static_cast<const uint8_t*>(data)[i];
+            Value *= 1099511628211ull;
+        }
+    }
+    template <typename T> void add(const T& value) { add(&value, sizeof(value)); }
+
+    uint64_t Value = 1469598103934665603ull;
+};
+
+//! Adds what the character and those below it draw with to the digest: the
+//! characters by depth and definition, shown or not, their matrices, colour
+//! transforms and frames.
+void addDrawing(character* ch, SDigest& digest)
+{
+    digest.add(ch->get_depth());
+    digest.add(ch->get_id());
+    digest.add(ch->get_visible());
+    digest.add(ch->get_matrix().m);
+    digest.add(ch->get_cxform().m);
+    digest.add(ch->get_current_frame());
+    if (!isSprite(ch))
+        return;
+    swfplayer::display_list& children =
+        static_cast<swfplayer::sprite_instance*>(ch)->get_display_list();
+    digest.add(children.size());
+    for (int i = 0; i < children.size(); ++i)
+        if (character* child = children.get_character(i))
+            addDrawing(child, digest);
+}
+
+//! The movie drawn as the game draws it, turned a quarter into the portrait
+//! view, over a ground cleared to a colour, read by its landscape pixels
+//! (y * 480 + x).
+class CDrawn
+{
+public:
+    CDrawn(DavevuVA& fx, const viz::video::SColor& clear)
+    {
+        Application* hub = Application::GetInstance();
+        viz::video::IVideoDriver* driver =
+            hub->m_Device ? hub->m_Device->getVideoDriver() : nullptr;
+        if (!driver)
+            return;
+        const viz::video::E_ORTHO_ORIENTATION orientation = driver->getOrthoOrientation();
+        driver->setOrthoOrientation(viz::video::EOO_270);
+        driver->setClearColor(clear);
+        driver->clearBuffers(1);
+        fx.SetViewport(0, 0, 320, 480);
+        fx.Render();
+        Shot = driver->createScreenShot();
+        driver->setOrthoOrientation(orientation);
+        if (!Shot)
+            return;
+        const viz::core::dimension2d<viz::s32>& size = Shot->getDimension();
+        const uint8_t* pixels = static_cast<const uint8_t*>(Shot->lock());
+        if (size.Width == 320 && size.Height == 480 &&
+            Shot->getColorFormat() == viz::video::ECF_R8G8B8) {
+            Pixels = pixels;
+            Pitch = Shot->getPitch();
+        }
+    }
+    ~CDrawn()
+    {
+        if (!Shot)
+            return;
+        Shot->unlock();
+        Shot->drop();
+    }
+    CDrawn(const CDrawn&) = delete;
+    CDrawn& operator=(const CDrawn&) = delete;
+
+    bool valid() const { return Pixels != nullptr; }
+    SRgb8 operator[](size_t at) const
+    {
+        // Landscape (x, y) is the portrait pixel (319 - y, x), rows from the top.
+        const uint8_t* p = Pixels + (at % 480) * Pitch + (319 - at / 480) * 3;
+        return {p[0], p[1], p[2]};
+    }
+
+private:
+    viz::video::IImage* Shot = nullptr;
+    const uint8_t* Pixels = nullptr;
+    size_t Pitch = 0;
+};
+
+//! What a movie draws without its texts, over black and over white: a
+//! pixel black over black and white over white is one the movie leaves bare,
+//! where the game shows what lies behind the movie. Boxes shows each field
+//! the page shows as a box of its own colour (see owner).
+struct SGround
+{
+    bool valid() const { return OverBlack->valid() && OverWhite->valid() && Boxes->valid(); }
+    bool bare(size_t at) const
+    {
+        const SRgb8 b = (*OverBlack)[at], w = (*OverWhite)[at];
+        return b.R == 0 && b.G == 0 && b.B == 0 && w.R == 255 && w.G == 255 && w.B == 255;
+    }
+    //! The colour of the box of the field numbered n, from 1.
+    static SRgb8 boxColour(size_t n) { return {255, 0, uint8_t(255 - n)}; }
+    //! The number of the field whose box shows at the pixel, not covered by
+    //! what the movie draws over it; 0 for none.
+    uint16_t owner(size_t at) const
+    {
+        const SRgb8 c = (*Boxes)[at];
+        return c.R == 255 && c.G == 0 && c.B < 255 ? uint16_t(255 - c.B) : 0;
+    }
+
+    std::unique_ptr<CDrawn> OverBlack, OverWhite, Boxes;
+    //! The shown fields' numbers, by path.
+    std::map<std::string, uint16_t> Ids;
+};
+
+//! How a text reads: the contrast that nine tenths of the pixels under its
+//! lines reach, and the ink and ground at that pixel; Bare when that pixel is
+//! one the movie leaves bare.
+struct SReading
+{
+    double Ratio = 21;
+    SRgb8 Ink, Ground;
+    bool Bare = false;
+};
+
+//! The colour laid over the ground by its alpha.
+SRgb8 laidOver(const swfplayer::rgba& c, const SRgb8& ground)
+{
+    const auto lay = [&](uint8_t top, uint8_t under) {
+        return uint8_t(std::lround(under + (top - under) * (c.a / 255.0)));
+    };
+    return {lay(c.r, ground.R), lay(c.g, ground.G), lay(c.b, ground.B)};
+}
+
+//! The reading of the ink over a pixel of the ground: over black or over
+//! white, whichever is worse; the field's own ground, when it has one, lies
+//! between.
+SReading readPixel(const swfplayer::rgba& ink, const SField& field, const SGround& ground,
+                   size_t at)
+{
+    SReading worst;
+    for (const SRgb8& drawn : {(*ground.OverBlack)[at], (*ground.OverWhite)[at]}) {
+        const SRgb8 under = field.OwnGround ? laidOver(field.Ground, drawn) : drawn;
+        const SRgb8 top = laidOver(ink, under);
+        const double ratio = contrastRatio(top, under);
+        if (ratio < worst.Ratio)
+            worst = {ratio, top, under, !field.OwnGround && ground.bare(at)};
+    }
+    return worst;
+}
+
+//! The contrast of one opaque ink over the pixels of a ground, each pixel
+//! computed once: a value holds while its stamp is the generation (restarted
+//! for each field on each page).
+struct SRatios
+{
+    //! Forgets every value.
+    void restart()
+    {
+        ++Generation;
+        Known = false;
+    }
+
+    std::vector<float> Ratio = std::vector<float>(480 * 320);
+    std::vector<uint32_t> Stamp = std::vector<uint32_t>(480 * 320);
+    uint32_t Generation = 0;
+    bool Known = false;
+    swfplayer::rgba Ink{0, 0, 0, 0};
+    //! Room for a text's pixels and their ratios, kept from text to text.
+    std::vector<uint32_t> Under;
+    std::vector<std::pair<float, uint32_t>> Ratios;
+};
+
+//! The reading of the text in its field (numbered id in the ground) over
+//! the ground where the field shows, in its worst ink; false when nothing
+//! of it shows. An outlined text stands on its outline, a text in a field
+//! with a ground of its own on that ground.
+bool measure(const SLaidOut& text, const SField& field, uint16_t id, const SGround& ground,
+             SRatios& cache, SReading& out)
+{
+    if (!ground.valid() || id == 0)
+        return false;
+    std::vector<uint32_t>& under = cache.Under;
+    under.clear();
+    for (const swfplayer::rect& line : onStage(text.Lines, field.World)) {
+        const int x0 = std::max(0, int(std::floor(line.x_min / 20)));
+        const int x1 = std::min(480, int(std::ceil(line.x_max / 20)));
+        const int y0 = std::max(0, int(std::floor(line.y_min / 20)));
+        const int y1 = std::min(320, int(std::ceil(line.y_max / 20)));
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (ground.owner(size_t(y * 480 + x)) == id)
+                    under.push_back(uint32_t(y * 480 + x));
+    }
+    if (under.empty())
+        return false;
+    bool shows = false;
+    std::vector<std::pair<float, uint32_t>>& ratios = cache.Ratios;
+    for (const swfplayer::rgba& ink : text.Inks) {
+        const swfplayer::rgba colour = field.Cx.transform(ink);
+        if (colour.a == 0)
+            continue;
+        shows = true;
+        SReading reading;
+        if (field.Outlined) {
+            const SRgb8 outline{field.Outline.r, field.Outline.g, field.Outline.b};
+            const SRgb8 top = laidOver(colour, outline);
+            reading = {contrastRatio(top, outline), top, outline, false};
+        } else {
+            // An opaque ink on the movie's ground reads by the luminances alone.
+            const bool plain = colour.a == 255 && !field.OwnGround;
+            const double ink = relativeLuminance({colour.r, colour.g, colour.b});
+            if (plain && (!cache.Known || cache.Ink.r != colour.r || cache.Ink.g != colour.g ||
+                          cache.Ink.b != colour.b)) {
+                cache.restart();
+                cache.Known = true;
+                cache.Ink = colour;
+            }
+            ratios.clear();
+            for (uint32_t at : under) {
+                if (!plain) {
+                    ratios.push_back({float(readPixel(colour, field, ground, at).Ratio), at});
+                    continue;
+                }
+                if (cache.Stamp[at] != cache.Generation) {
+                    cache.Stamp[at] = cache.Generation;
+                    cache.Ratio[at] = float(std::min(
+                        luminanceContrast(ink, relativeLuminance((*ground.OverBlack)[at])),
+                        luminanceContrast(ink, relativeLuminance((*ground.OverWhite)[at]))));
+                }
+                ratios.push_back({cache.Ratio[at], at});
+            }
+            const auto tenth = ratios.begin() + std::ptrdiff_t(ratios.size() / 10);
+            std::nth_element(ratios.begin(), tenth, ratios.end());
+            reading = readPixel(colour, field, ground, tenth->second);
+        }
+        if (reading.Ratio < out.Ratio)
+            out = reading;
+    }
+    return shows;
+}
+
+std::string describe(const SReading& r, bool outlined)
+{
+    if (r.Bare)
+        return "stands on nothing its movie draws (the game's view behind it) and has no outline";
+    char line[160];
+    std::snprintf(line, sizeof(line), "contrast %.1f:1, (%d,%d,%d) on %s(%d,%d,%d), under %.1f:1",
+                  std::floor(r.Ratio * 10) / 10, r.Ink.R, r.Ink.G, r.Ink.B,
+                  outlined ? "its outline " : "", r.Ground.R, r.Ground.G, r.Ground.B,
+                  MinimumContrast);
+    return line;
 }
 
 class CMovies
@@ -544,6 +864,10 @@ public:
         hub.m_Strings->switchPack(static_cast<StringManager::LanguagePack>(
             language >= StringManager::EN && language <= StringManager::SP ? language : 0));
         DavevuVA::ClearFonts(nullptr);
+        // The pages are drawn through the game's driver over the caller's
+        // context, which may hold another driver's state: it is sent again.
+        if (hub.m_Device)
+            viz::video::draw2DAfterForeignGL(hub.m_Device->getVideoDriver(), [] {});
         for (const std::string& movie : movies)
             checkPages(movie);
     }
@@ -568,7 +892,7 @@ private:
             const std::string own = field->get_name().c_str();
             const std::string key = own.find("LC_") != std::string::npos ? own : "its own text";
             check.check(field, name, key);
-            laid[name][static_cast<size_t>(pack)].push_back({key, linesOf(field)});
+            laid[name][static_cast<size_t>(pack)].push_back({key, linesOf(field), inksOf(field)});
         }
         for (const SFilled& filled : Filled) {
             if (movie != filled.Movie)
@@ -587,20 +911,25 @@ private:
                 m.Fx->SetText(field, text, false);
                 check.check(field, filled.Field, key);
                 laid[pathOf(field, m.Top)][static_cast<size_t>(pack)].push_back(
-                    {key, linesOf(field)});
+                    {key, linesOf(field), inksOf(field)});
             }
         }
         // What the functions write given the most a gauge shows, as each of
         // their arguments: a read-out at its widest.
         const swfplayer::as_value most[4] = {100.0, 100.0, 100.0, 100.0};
+        LaidOut& readOuts = ReadOuts[movie];
         for (const std::string& function : functionsOf(m.Top)) {
             std::map<edit_text_character*, std::string> before;
             for (edit_text_character* field : fields)
                 before[field] = field->get_text().c_str();
             m.Fx->InvokeASCallback(m.Top, function.c_str(), most, 4);
             for (edit_text_character* field : fields) {
-                if (before[field] != field->get_text().c_str())
-                    check.check(field, pathOf(field, m.Top), function + "(100)");
+                if (before[field] == field->get_text().c_str())
+                    continue;
+                const std::string name = pathOf(field, m.Top);
+                check.check(field, name, function + "(100)");
+                readOuts[name][static_cast<size_t>(pack)].push_back(
+                    {function + "(100)", linesOf(field), inksOf(field)});
             }
         }
     }
@@ -672,12 +1001,14 @@ private:
     }
 
     //! The pages of the first frame and after each function: buttons that
-    //! overlap, and texts that touch what shows with them.
+    //! overlap, texts that touch what shows with them, and texts that read
+    //! under the minimum contrast against what they stand on.
     void checkPages(const std::string& movie)
     {
         const std::string path = "gfx/2d/" + movie;
         std::vector<SPage> pages;
         std::vector<std::string> functions;
+        SContrast contrast;
         {
             SMovie m(path);
             if (!m.Top)
@@ -686,6 +1017,7 @@ private:
             collect(m.Top, m.Top, m.Top->get_visible(), first);
             pages.push_back(first);
             functions = functionsOf(m.Top);
+            measurePage(movie, m, first, contrast);
         }
         // What the functions show and where they move things given an
         // argument, as the game gives them: which child a choice shows, where
@@ -701,6 +1033,7 @@ private:
             SPage page;
             collect(m.Top, m.Top, m.Top->get_visible(), page);
             pages.push_back(page);
+            measurePage(movie, m, page, contrast);
             for (const swfplayer::as_value& argument : arguments) {
                 m.Fx->InvokeASCallback(m.Top, function.c_str(), &argument, 1);
                 SPage glimpse;
@@ -711,6 +1044,266 @@ private:
         checkButtons(movie, pages);
         glimpses.insert(glimpses.begin(), pages.begin(), pages.end());
         checkTouching(movie, pages, glimpses);
+        measureUnseen(movie, contrast);
+        for (const auto& fault : contrast.Faults)
+            Report(Movies + movie, fault.first, fault.second.What);
+    }
+
+    //! A field's first text, in the order of the languages, that reads under
+    //! the minimum contrast on some page.
+    struct SContrastFault
+    {
+        size_t Language = 0, Text = 0;
+        std::string What;
+    };
+    //! The faults by field, the fields a text was measured of, and each
+    //! field's sights measured (see sight).
+    struct SContrast
+    {
+        std::map<std::string, SContrastFault> Faults;
+        std::set<std::string> Measured;
+        std::set<std::pair<std::string, uint64_t>> Seen;
+        //! Digests of the pages drawn (see addDrawing), with their fields.
+        std::set<uint64_t> Drawn;
+        bool Undrawn = false;
+    };
+
+    //! The field as a page shows it: its name and a digest of its place, its
+    //! colour transform and grounds, and the movie's ground under its texts.
+    static std::pair<std::string, uint64_t> sight(const LaidOut* const (&lists)[2],
+                                                  const std::string& name, const SField& field,
+                                                  uint16_t id, const SGround& ground)
+    {
+        SDigest digest;
+        const auto add = [&](const void* data, size_t size) { digest.add(data, size); };
+        add(field.World.m, sizeof(field.World.m));
+        add(field.Cx.m, sizeof(field.Cx.m));
+        const uint8_t grounds[10] = {
+            field.Outlined, field.Outline.r, field.Outline.g, field.Outline.b, field.OwnGround,
+            field.Ground.r, field.Ground.g,  field.Ground.b,  field.Ground.a,  ground.valid()};
+        add(grounds, sizeof(grounds));
+        // The area every text of the field covers, in every language.
+        swfplayer::rect area;
+        bool any = false;
+        for (const LaidOut* list : lists) {
+            const auto texts = list->find(name);
+            for (size_t language = 0; texts != list->end() && language < 6; ++language)
+                for (const SLaidOut& text : texts->second[language])
+                    for (const swfplayer::rect& line : text.Lines)
+                        grow(area, any, line);
+        }
+        field.World.transform(&area);
+        if (any && ground.valid()) {
+            const int x0 = std::max(0, int(std::floor(area.x_min / 20)));
+            const int x1 = std::min(480, int(std::ceil(area.x_max / 20)));
+            const int y0 = std::max(0, int(std::floor(area.y_min / 20)));
+            const int y1 = std::min(320, int(std::ceil(area.y_max / 20)));
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    const size_t at = size_t(y * 480 + x);
+                    const uint8_t shows = ground.owner(at) == id;
+                    const SRgb8 black = (*ground.OverBlack)[at], white = (*ground.OverWhite)[at];
+                    add(&shows, 1);
+                    add(&black, sizeof(SRgb8));
+                    add(&white, sizeof(SRgb8));
+                }
+        }
+        return {name, digest.Value};
+    }
+
+    //! What the movie draws as it stands, its text fields left out.
+    SGround groundOf(const SMovie& m)
+    {
+        std::vector<edit_text_character*> fields;
+        fieldsBelow(m.Top, fields);
+        std::vector<bool> shown;
+        for (edit_text_character* field : fields) {
+            shown.push_back(field->get_visible());
+            field->set_visible(false);
+        }
+        SGround ground;
+        ground.OverBlack = std::make_unique<CDrawn>(*m.Fx, viz::video::SColor(255, 0, 0, 0));
+        ground.OverWhite = std::make_unique<CDrawn>(*m.Fx, viz::video::SColor(255, 255, 255, 255));
+        // Each shown field as a box of a colour of its own, its letters in
+        // that colour too: where the colour shows, nothing the movie draws
+        // over the field hides it.
+        const swfplayer::bq_stringi members[3] = {"border", "backgroundColor", "textColor"};
+        std::vector<std::array<swfplayer::as_value, 3>> kept(fields.size());
+        const size_t count = std::min<size_t>(fields.size(), 254);
+        for (size_t i = 0; i < count; ++i) {
+            edit_text_character* field = fields[i];
+            field->set_visible(shown[i]);
+            for (size_t k = 0; k < 3; ++k)
+                field->get_member(members[k], &kept[i][k]);
+            const SRgb8 c = SGround::boxColour(i + 1);
+            const double rgb = double(c.R << 16 | c.G << 8 | c.B);
+            field->set_member(members[0], true);
+            field->set_member(members[1], rgb);
+            field->set_member(members[2], rgb);
+            ground.Ids[pathOf(field, m.Top)] = uint16_t(i + 1);
+        }
+        ground.Boxes = std::make_unique<CDrawn>(*m.Fx, viz::video::SColor(255, 0, 0, 0));
+        for (size_t i = 0; i < count; ++i)
+            for (size_t k = 0; k < 3; ++k)
+                fields[i]->set_member(members[k], kept[i][k]);
+        for (size_t i = count; i < fields.size(); ++i)
+            fields[i]->set_visible(shown[i]);
+        return ground;
+    }
+
+    //! Measures the texts of the fields the page of the movie shows (those
+    //! named, when named) in every language, against the page's ground.
+    void measurePage(const std::string& movie, const SMovie& m, const SPage& page,
+                     SContrast& contrast, const std::set<std::string>* only = nullptr)
+    {
+        const LaidOut* lists[] = {&Laid[movie], &ReadOuts[movie]};
+        const auto measured = [&](const std::pair<const std::string, SField>& shown) {
+            return shown.second.Visible && (!only || only->count(shown.first)) &&
+                   std::any_of(std::begin(lists), std::end(lists),
+                               [&](const LaidOut* list) { return list->count(shown.first); });
+        };
+        // Drawn only for a page that shows texts, and drawn differently from
+        // the pages before (where its fields' sights would all be seen).
+        if (std::none_of(page.Fields.begin(), page.Fields.end(), measured))
+            return;
+        SDigest drawing;
+        addDrawing(m.Fx->GetRoot()->get_root_movie(), drawing);
+        for (const auto& shown : page.Fields)
+            if (measured(shown))
+                drawing.add(shown.first.data(), shown.first.size() + 1);
+        if (!contrast.Drawn.insert(drawing.Value).second)
+            return;
+        const SGround ground = groundOf(m);
+        if (!ground.valid()) {
+            if (!contrast.Undrawn)
+                Report(Movies + movie, "", "cannot be drawn to measure its texts");
+            contrast.Undrawn = true;
+            return;
+        }
+        for (const auto& shown : page.Fields) {
+            const std::string& name = shown.first;
+            if (!measured(shown))
+                continue;
+            const auto numbered = ground.Ids.find(name);
+            const uint16_t id = numbered == ground.Ids.end() ? 0 : numbered->second;
+            // A field on a ground the same as on a page before reads the same.
+            if (!contrast.Seen.insert(sight(lists, name, shown.second, id, ground)).second)
+                continue;
+            Ratios.restart();
+            // Up to the field's first fault found so far.
+            const auto measureField = [&]() {
+                const auto known = contrast.Faults.find(name);
+                for (size_t language = 0; language < 6; ++language) {
+                    size_t index = 0;
+                    for (const LaidOut* list : lists) {
+                        const auto texts = list->find(name);
+                        if (texts == list->end())
+                            continue;
+                        for (const SLaidOut& text : texts->second[language]) {
+                            ++index;
+                            if (known != contrast.Faults.end() &&
+                                std::make_pair(known->second.Language, known->second.Text) <=
+                                    std::make_pair(language, index))
+                                return;
+                            SReading reading;
+                            if (!measure(text, shown.second, id, ground, Ratios, reading))
+                                continue;
+                            contrast.Measured.insert(name);
+                            if (reading.Ratio >= MinimumContrast)
+                                continue;
+                            contrast.Faults[name] = {language, index,
+                                                     text.Key + " in " + Languages[language] +
+                                                         ": " +
+                                                         describe(reading, shown.second.Outlined)};
+                            return;
+                        }
+                    }
+                }
+            };
+            measureField();
+        }
+    }
+
+    //! Fields no page shows a text of (a badge the game shows for a while,
+    //! a list's rows it scrolls in from off the stage or from under a band)
+    //! are measured on the first frame with them and the clips holding them
+    //! shown, what the top clip draws after them left out, and their clip
+    //! moved to bring their texts onto the stage where they lie off it: the
+    //! highest of them to the stage's top, or the lowest to its bottom, with
+    //! the others the stage then shows.
+    void measureUnseen(const std::string& movie, SContrast& contrast)
+    {
+        std::map<std::string, swfplayer::rect> unseen;
+        for (const LaidOut* list : {&Laid[movie], &ReadOuts[movie]})
+            for (const auto& field : *list) {
+                if (contrast.Measured.count(field.first) || contrast.Faults.count(field.first))
+                    continue;
+                bool any = false;
+                swfplayer::rect& area = unseen[field.first];
+                for (const std::vector<SLaidOut>& texts : field.second)
+                    for (const SLaidOut& text : texts)
+                        for (const swfplayer::rect& line : text.Lines)
+                            grow(area, any, line);
+                if (!any)
+                    unseen.erase(field.first);
+            }
+        while (!unseen.empty()) {
+            SMovie m("gfx/2d/" + movie);
+            // The texts' areas on the stage; the one leading this round.
+            std::map<std::string, swfplayer::rect> areas;
+            for (const auto& field : unseen) {
+                if (character* ch = m.find(field.first)) {
+                    swfplayer::rect area = field.second;
+                    ch->get_world_matrix().transform(&area);
+                    areas[field.first] = area;
+                }
+            }
+            if (areas.empty())
+                return;
+            const auto lead =
+                std::min_element(areas.begin(), areas.end(), [](const auto& a, const auto& b) {
+                    return a.second.y_min < b.second.y_min;
+                });
+            const std::string name = lead->first;
+            const swfplayer::rect area = lead->second;
+            character* ch = m.find(name);
+            character* outer = ch;
+            for (character* c = ch; c && c != m.Top; c = c->get_parent()) {
+                c->set_visible(true);
+                outer = c;
+            }
+            m.Top->set_visible(true);
+            swfplayer::display_list& children =
+                static_cast<swfplayer::sprite_instance*>(m.Top)->get_display_list();
+            bool after = false;
+            for (int i = 0; i < children.size(); ++i) {
+                character* child = children.get_character(i);
+                if (after && child)
+                    child->set_visible(false);
+                after = after || child == outer;
+            }
+            swfplayer::matrix moved = outer->get_matrix();
+            const float stage[2] = {480 * 20, 320 * 20};
+            const float low[2] = {area.x_min, area.y_min}, high[2] = {area.x_max, area.y_max};
+            for (int axis = 0; axis < 2; ++axis) {
+                if (high[axis] > stage[axis])
+                    moved.m[axis][2] -= low[axis];
+                else if (low[axis] < 0)
+                    moved.m[axis][2] += stage[axis] - high[axis];
+            }
+            outer->set_matrix(moved);
+            SPage page;
+            collect(m.Top, m.Top, true, page);
+            std::set<std::string> names;
+            for (const auto& field : unseen)
+                names.insert(field.first);
+            measurePage(movie, m, page, contrast, &names);
+            unseen.erase(name);
+            for (auto it = unseen.begin(); it != unseen.end();)
+                it = contrast.Measured.count(it->first) || contrast.Faults.count(it->first)
+                         ? unseen.erase(it)
+                         : std::next(it);
+        }
     }
 
     void checkButtons(const std::string& movie, const std::vector<SPage>& pages)
@@ -863,6 +1456,9 @@ private:
     const MovieCheck::Fault& Report;
     //! The texts laid out in each movie's fields, by movie.
     std::map<std::string, LaidOut> Laid;
+    //! The read-outs the functions write, by movie.
+    std::map<std::string, LaidOut> ReadOuts;
+    SRatios Ratios;
 };
 
 } // namespace

@@ -19,8 +19,9 @@ struct SCareerTexts
 //! Checks the movies written below "data2/gfx/2d/" of an application
 //! directory with the game's menu layer and the fonts the movies name:
 //! every text fits its field in each of the six languages, no two
-//! buttons, or a slider and a button, that show together overlap, and no
-//! text touches what shows with it.
+//! buttons, or a slider and a button, that show together overlap, no text
+//! touches what shows with it, and every text reads against what it stands
+//! on.
 //!
 //! A text fits when none of its words is wider than the line the player
 //! lays it out in (the word would be broken) and its lines, as the player
@@ -47,6 +48,29 @@ struct SCareerTexts
 //! argument, as a choice of clips is) or keeps no fixed distance between
 //! them (a list it scrolls under a title). A field is named once, with its
 //! first such text in the order of the languages and all it touches.
+//!
+//! Every text reads at 4.5:1 or more against what it stands on, contrast
+//! as WCAG 2 measures it ((L1 + 0.05) / (L2 + 0.05) of the relative
+//! luminances of sRGB colours). Each text of a field, in each language (its
+//! own, the career's texts and the functions' read-outs), is measured on
+//! every page that shows the field against what the movie draws there with
+//! its texts left out, as the game draws it: its shapes, its buttons at rest
+//! and its pictures, drawn over black and over white, so that what the
+//! movie leaves bare or lets show through reads as the worst the game could
+//! show behind it; or against the field's own ground where it fills one.
+//! Nine tenths of the pixels under its lines, where nothing the movie draws
+//! over the field hides it, must reach the contrast. A text with an opaque
+//! outline stands on its outline and is measured against it: so a word the
+//! game shows over its 3-D view, where its movie draws nothing, reads (the
+//! countdown); such a word without one stands on nothing of its movie. A
+//! field no page shows a text of (a badge shown for a while, rows of a list
+//! scrolled in from off the stage or from under a band) is measured on the
+//! first frame with the clips holding it shown, what the top clip draws
+//! after them left out, moved onto the stage. Not measured are the looks a
+//! button takes while a finger touches it, which then lies over its label,
+//! and a disabled button's look (a control out of use). A field is named
+//! once, with its first such text in the order of the languages; a movie
+//! whose pages cannot be drawn, once.
 class MovieCheck
 {
 public:
@@ -58,7 +82,8 @@ public:
 
     //! Needs the game's services over the directory as the content check
     //! sets them up (string tables, settings, the menu layer and its movie
-    //! opener); puts the language back.
+    //! opener, the game's driver over a current context of 320 x 480, into
+    //! which the pages are drawn); puts the language back.
     static void run(const std::string& applicationDirectory, const SCareerTexts& texts,
                     const Fault& fault);
 };

@@ -158,7 +158,7 @@ TEST_F(CookgamePrep2, AFailedMixingRetriedStartsAndPlaysAgain)
     s.shot(7240, "dropped");
     ASSERT_TRUE(play(s, 7250));
 
-    EXPECT_TRUE(near(shot("retry"), {120, 235}, {80, 160, 80})) << "the dialog's Yes";
+    EXPECT_TRUE(near(shot("retry"), {120, 235}, {65, 130, 65})) << "the dialog's Yes";
     EXPECT_EQ(outputLine("refused to start"), "");
     EXPECT_EQ(outputLine("Mixing:"), "");
     EXPECT_TRUE(near(shot("waiting"), test::projectOnWorkTopZ(0, -8, 3), BlenderBase));

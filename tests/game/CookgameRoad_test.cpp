@@ -124,7 +124,7 @@ TEST_F(CookgameRoad, ApplePieAtRankThreeCompletesLevel4AndOpensLevel5)
     // The HUD: stopwatch, progress and pause button at their colours.
     const test::PngImage hud = shot("hud");
     EXPECT_TRUE(near(hud, {10, 40}, {40, 90, 200}));
-    EXPECT_TRUE(near(hud, {184, 40}, {60, 180, 60}));
+    EXPECT_TRUE(near(hud, {184, 40}, {45, 130, 45}));
     EXPECT_TRUE(near(hud, {448, 52}, {200, 60, 160}));
     // The in-game menu over the veiled scene (0.3 of its light), and back.
     const test::PngImage igm = shot("igm");
@@ -137,7 +137,7 @@ TEST_F(CookgameRoad, ApplePieAtRankThreeCompletesLevel4AndOpensLevel5)
         EXPECT_TRUE(near(back, at, scene, 2));
     }
     EXPECT_TRUE(near(back, {10, 40}, {40, 90, 200}));
-    EXPECT_TRUE(near(back, {184, 40}, {60, 180, 60}));
+    EXPECT_TRUE(near(back, {184, 40}, {45, 130, 45}));
     // The pause button is back at rest, not in the colour of its tap.
     EXPECT_TRUE(near(back, {448, 52}, {200, 60, 160}));
 

@@ -52,7 +52,7 @@ TEST_F(CookgameScore, CountsAndBannerAreWordedAndTheTrophyShowsOnlyWhenWon)
         for (const int x : {200, 278, 356})
             EXPECT_TRUE(glyphs(*image, x, 116, x + 76, 136)) << x;
         EXPECT_TRUE(glyphs(*image, 130, 188, 410, 212));
-        EXPECT_TRUE(near(*image, {400, 200}, {180, 140, 40}));
+        EXPECT_TRUE(near(*image, {400, 200}, {140, 110, 30}));
     }
     // The first mini-game played to its score wins the movie's trophy 6;
     // the second time nothing is won and the panel shows through.

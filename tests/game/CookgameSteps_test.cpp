@@ -78,7 +78,7 @@ using test::Rank0;
 using test::Rank3;
 using test::RankBox;
 // The end banner beside it: time up.
-const SRgb TimeUp{180, 140, 40};
+const SRgb TimeUp{140, 110, 30};
 const SProjection EndBanner{400, 200}; // right of the banner's words
 
 } // namespace

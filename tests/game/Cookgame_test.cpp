@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
     Languages, CookgameRun,
     ::testing::Values(SRun{"MainMenuInEnglish", "en", nullptr, 155, 285, 60, 120, 140},
                       SRun{"MainMenuInGerman", "de", nullptr, 155, 285, 60, 120, 140},
-                      SRun{"LanguageMenu", "xx", nullptr, 45, 70, 200, 90, 50},
+                      SRun{"LanguageMenu", "xx", nullptr, 45, 70, 190, 85, 45},
                       // English chosen by a tap, then an interruption.
                       SRun{"LanguageTappedThenInterrupted", "xx",
                            "30f touch 1 began 100 86\\n"

@@ -37,7 +37,7 @@ const SScreenPoint RankBox{80, 200};
 //! The recipe's rank on the final result (content/movies/FinalResult2.menu).
 const SScreenPoint ResultRankBox{250, 80};
 //! The GREAT badge's strip in play (content/movies/GameScore2.menu).
-const SRgb GreatBadge{40, 150, 60};
+const SRgb GreatBadge{35, 130, 50};
 const SScreenPoint BadgeStrip{300, 296};
 //! The game menu's picture of the recipe (content/movies/GameMenu2.menu),
 //! 64 x 64 from (8, 8).

@@ -10,29 +10,12 @@ namespace test
 namespace
 {
 
-double linear(uint8_t channel)
-{
-    const double c = channel / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(const SRgb8& c)
-{
-    return 0.2126 * linear(c.R) + 0.7152 * linear(c.G) + 0.0722 * linear(c.B);
-}
-
 bool intersects(const SDraw& a, int x, int y, int w, int h)
 {
     return a.X < x + w && x < a.X + a.W && a.Y < y + h && y < a.Y + a.H;
 }
 
 } // namespace
-
-double contrastRatio(const SRgb8& a, const SRgb8& b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 bool measureText(const std::vector<SRgb8>& with, const std::vector<SRgb8>& without, int width,
                  SDrawnText& t)

@@ -4,16 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Contrast.h"
 #include "tests/support/OnlineDrawing.h"
 
 class CVantor;
 
 namespace test
 {
-
-//! The contrast of two colours as WCAG 2 measures it: (L1 + 0.05) / (L2 +
-//! 0.05) of their relative luminances, the lighter over the darker; 1 to 21.
-double contrastRatio(const SRgb8& a, const SRgb8& b);
 
 //! A line of text a screen drew: the characters that could be told from its
 //! glyphs ('?' for the others), its glyphs' box on the landscape screen and

@@ -6,16 +6,12 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/support/Contrast.h"
+
 class CVantor;
 
 namespace test
 {
-
-//! An sRGB colour.
-struct SRgb8
-{
-    uint8_t R = 0, G = 0, B = 0;
-};
 
 //! The landscape screen as the online section drew it: RGB rows of 480
 //! pixels, top first.

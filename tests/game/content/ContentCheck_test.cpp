@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/game/content/ContentDir.h"
+#include "tests/support/GLDriverTest.h"
 #include "tests/support/GLTest.h"
 #include "tools/content/MovieDescription.h"
 #include "tools/strings/StringTableWriter.h"
@@ -39,6 +40,8 @@ protected:
     {
         std::error_code ignored;
         fs::remove_all(Copy, ignored);
+        // The check draws the movies through the game's driver.
+        test::GLDriverTest::resetGLState();
     }
 
     //! A fresh copy in place of the last.
@@ -341,6 +344,49 @@ TEST_F(ContentCheckTest, ATextTouchingItsNeighbourIsNamed)
               std::vector<std::string>{
                   "data2/gfx/2d/Menu/FinalResult2.S: RecipeName: LC_GAME_APPLEPIE_TITLE in French: "
                   "its lines touch rank0, rank1, rank2, rank3"});
+}
+
+// Texts under 4.5:1 against what they stand on as their movie draws it: a
+// label on a button too light for it; two rows of the trophies' list, one
+// the game scrolls in from below the stage and one under the title band at
+// first (measured on its row, not on the band over it); a countdown word
+// over the kitchen without its outline, where the movie draws nothing under
+// it; and one whose outline is too light for it. Each is named once, with
+// the first language, and nothing else.
+TEST_F(ContentCheckTest, ATextUnderTheMinimumContrastIsNamed)
+{
+    const struct
+    {
+        const char *Movie, *From, *To, *Line;
+    } plants[] = {
+        {"Language", "button btnEN 40 64 180 44 190 85 45", "button btnEN 40 64 180 44 200 90 50",
+         "Menu/Language.S: LC_MENU_LANG_EN: LC_MENU_LANG_EN in English: contrast 4.2:1, "
+         "(255,255,255) on (200,90,50), under 4.5:1"},
+        {"Trophies", "btnTrophy_16_no_sound 250 490 170 60 185 85 60",
+         "btnTrophy_16_no_sound 250 490 170 60 232 108 74",
+         "Menu/Trophies.S: List.LC_MENU_TROPHY_16: LC_MENU_TROPHY_16 in English: contrast 3.1:1, "
+         "(255,255,255) on (232,108,74), under 4.5:1"},
+        {"Trophies", "btnTrophy_1_no_sound 60 0 170 60 120 115 65",
+         "btnTrophy_1_no_sound 60 0 170 60 194 206 118",
+         "Menu/Trophies.S: List.LC_MENU_TROPHY_1: LC_MENU_TROPHY_1 in English: contrast 1.6:1, "
+         "(255,255,255) on (194,206,118), under 4.5:1"},
+        {"Countdown", "outline WordThree.LC_GAME_COUNT_THREE 20 20 25 3\n", "",
+         "InGameMenu/Countdown.S: WordThree.LC_GAME_COUNT_THREE: LC_GAME_COUNT_THREE in English: "
+         "stands on nothing its movie draws (the game's view behind it) and has no outline"},
+        {"Countdown", "outline WordGo.LC_GAME_COUNT_GO 20 20 25 3",
+         "outline WordGo.LC_GAME_COUNT_GO 200 200 200 3",
+         "InGameMenu/Countdown.S: WordGo.LC_GAME_COUNT_GO: LC_GAME_COUNT_GO in English: contrast "
+         "1.6:1, (255,255,255) on its outline (200,200,200), under 4.5:1"},
+    };
+    std::vector<std::string> lines;
+    for (const auto& plant : plants) {
+        rebuild(plant.Movie, plant.From, plant.To);
+        lines.push_back(std::string("data2/gfx/2d/") + plant.Line);
+    }
+    std::vector<std::string> faults = ContentCheck::run(Copy);
+    std::sort(faults.begin(), faults.end());
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(faults, lines);
 }
 
 // Seasoning ranks nothing: a recipe of it alone can never be passed.

@@ -322,7 +322,7 @@ TEST_F(SampleHUDTest, TheGamesWidgetsDrawAtTheirPlacesInTheirColours)
     {
         int x, y;
         int r, g, b;
-    } spots[] = {{20, 40, 40, 90, 200}, {190, 40, 60, 180, 60}, {448, 50, 200, 60, 160}};
+    } spots[] = {{20, 40, 40, 90, 200}, {190, 40, 45, 130, 45}, {448, 50, 200, 60, 160}};
     for (const auto& spot : spots) {
         const test::SPixel p = at(spot.x, spot.y);
         // The rectangles fade to half their colour towards their bottom.
