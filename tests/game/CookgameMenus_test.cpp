@@ -106,10 +106,10 @@ protected:
     {
         return {b.Color.R, b.Color.G, b.Color.B};
     }
-    //! The first button's colour when it is pressed.
-    static SColor pressed()
+    //! A button's colour, of that idle colour, while it is pressed.
+    static SColor pressed(const tools::swf::Rgba& idle)
     {
-        const tools::swf::Rgba c = tools::swf::MenuBuilder::labelColor("pressed", {});
+        const tools::swf::Rgba c = tools::swf::MenuBuilder::labelColor("pressed", idle);
         return {c.R, c.G, c.B};
     }
 
@@ -184,7 +184,8 @@ TEST_F(CookgameMenus, TheLanguageMenuTakesATapAndTheSplashFollows)
     EXPECT_TRUE(
         near(image, cx(button(lang, "btnBack")), cy(button(lang, "btnBack")) + 18, {0, 0, 0}));
     image = shot("lang-press");
-    EXPECT_TRUE(near(image, cx(button(lang, "btnEN")), cy(button(lang, "btnEN")) + 18, pressed()));
+    EXPECT_TRUE(near(image, cx(button(lang, "btnEN")), cy(button(lang, "btnEN")) + 18,
+                     pressed(button(lang, "btnEN").Color)));
     EXPECT_TRUE(glyphs(shot("splash"), 40, 220, 440, 260));
 }
 
@@ -203,7 +204,7 @@ TEST_F(CookgameMenus, ThePromotionOpensOverTheMainMenuAndCloses)
     // The game's name on the title bar.
     EXPECT_TRUE(glyphs(before, 170, 17, 324, 53));
     EXPECT_TRUE(near(shot("kiv-press"), cx(button(main, "btnKIV")), cy(button(main, "btnKIV")) + 18,
-                     pressed()));
+                     pressed(button(main, "btnKIV").Color)));
     // The best sellers' first cover (the sample content's "BAKE") selected
     // in the middle of the carousel.
     const test::PngImage kiv = shot("kiv", 320);
@@ -248,7 +249,7 @@ TEST_F(CookgameMenus, TheLevelStripShowsEachLevelsPicture)
     const SMovieDescription main = description("MM2");
     const SMovieDescription level = description("LevelMenu2");
     EXPECT_TRUE(near(shot("career-press"), cx(button(main, "btnCareer")),
-                     cy(button(main, "btnCareer")) + 18, pressed()));
+                     cy(button(main, "btnCareer")) + 18, pressed(button(main, "btnCareer").Color)));
     const auto& bg = level.Buttons.front();
     test::PngImage image = shot("level");
     EXPECT_TRUE(near(image, 5, 5, idle(bg)));
@@ -259,7 +260,7 @@ TEST_F(CookgameMenus, TheLevelStripShowsEachLevelsPicture)
     EXPECT_TRUE(near(image, 240, 110, idle(button(level, "lock4"))));
     EXPECT_TRUE(near(image, 240, 70, painted("scene5.tga", 80, 18)));
     EXPECT_TRUE(glyphs(image, 40, 196, 440, 228));
-    EXPECT_TRUE(near(shot("icon-press"), 240, 48, pressed()));
+    EXPECT_TRUE(near(shot("icon-press"), 240, 48, pressed(level.Lists.front().Color)));
 }
 
 // The recipe menu of Level_1, its picture (three quarters of its size from
@@ -271,12 +272,14 @@ TEST_F(CookgameMenus, TheRecipeMenuShowsTheLevelsRecipes)
     const test::PngImage image = shot("recipe");
     EXPECT_TRUE(near(image, 5, 300, idle(recipe.Buttons.front())));
     EXPECT_TRUE(near(image, 412, 26, painted("scene1.tga", 80, 16)));
-    // The first recipe has the focus; the second shows the list's colour
-    // (left of its icon and its rank's slots).
-    EXPECT_TRUE(near(image, 110, 36, {255, 255, 255}));
-    EXPECT_TRUE(near(image, 110, 84, {180, 120, 60}));
+    // The first recipe has the focus, a darker shade; the second shows the
+    // list's colour (left of its icon and its rank's slots).
+    const tools::swf::Rgba list = recipe.Lists.front().Color;
+    const tools::swf::Rgba focused = tools::swf::MenuBuilder::labelColor("focus_in", list);
+    EXPECT_TRUE(near(image, 110, 36, {focused.R, focused.G, focused.B}));
+    EXPECT_TRUE(near(image, 110, 84, {list.R, list.G, list.B}));
     EXPECT_TRUE(glyphs(image, 244, 110, 472, 158));
-    EXPECT_TRUE(near(shot("recipe-press"), 110, 36, pressed()));
+    EXPECT_TRUE(near(shot("recipe-press"), 110, 36, pressed(list)));
 }
 
 // The game menu: one slot per mini-game of the first recipe of Level_1, its

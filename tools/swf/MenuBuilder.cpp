@@ -104,16 +104,18 @@ const std::vector<std::string>& MenuBuilder::labels()
 
 Rgba MenuBuilder::labelColor(const std::string& label, const Rgba& idle)
 {
+    // Shades of the button's own colour, darker as a finger holds it, so its
+    // white label reads in every look; a disabled button is a plain grey.
+    const auto shade = [&idle](int percent) {
+        return Rgba{uint8_t(idle.R * percent / 100), uint8_t(idle.G * percent / 100),
+                    uint8_t(idle.B * percent / 100), idle.A};
+    };
     if (label == "pressed")
-        return {255, 255, 0, 255};
-    if (label == "released")
-        return {0, 255, 255, 255};
-    if (label == "clicked")
-        return {255, 0, 255, 255};
+        return shade(65);
     if (label == "focus_in")
-        return {255, 255, 255, 255};
+        return shade(80);
     if (label == "disabled")
-        return {128, 128, 128, 255};
+        return {110, 110, 110, 255};
     return idle;
 }
 

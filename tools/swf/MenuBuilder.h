@@ -228,8 +228,9 @@ public:
 
     //! The labels of a button's frames, in timeline order.
     static const std::vector<std::string>& labels();
-    //! The colour a button shows in a labelled frame; the idle colour for
-    //! "focus_out" and "activated".
+    //! The colour a button shows in a labelled frame: shades of its idle
+    //! colour, darker while pressed or focused, a grey when disabled; the
+    //! idle colour itself for the others.
     static Rgba labelColor(const std::string& label, const Rgba& idle);
     //! Frames every labelled section lasts; its last one stops.
     static const int s_sectionFrames = 3;

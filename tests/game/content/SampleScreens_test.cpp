@@ -24,6 +24,7 @@
 #include "tests/support/GLDrawTest.h"
 #include "tests/support/GameTest.h"
 #include "tests/support/MovieFiles.h"
+#include "tools/swf/MenuBuilder.h"
 
 using test::contentDir;
 
@@ -125,7 +126,8 @@ TEST_F(SampleScreensTest, EveryTrophyShowsItsPictureAndNameUnderTheTitle)
         trophies.Update(34, false);
     draw();
     // The first box lies at (110, 42) to (280, 102) with the list at its top.
-    EXPECT_TRUE(same(pixel(275, 98), 128, 128, 128)) << pixel(275, 98);
+    const tools::swf::Rgba grey = tools::swf::MenuBuilder::labelColor("disabled", {});
+    EXPECT_TRUE(same(pixel(275, 98), grey.R, grey.G, grey.B)) << pixel(275, 98);
     int bright = 0;
     for (int y = 46; y < 98; ++y) {
         for (int x = 168; x < 276; ++x) {
