@@ -1,4 +1,5 @@
 #include "tests/support/OnlineScreenTest.h"
+#include "tests/support/Base64.h"
 
 #include <poll.h>
 
@@ -32,12 +33,7 @@ std::vector<uint8_t> smallPng()
 std::string smallPngBase64()
 {
     const std::vector<uint8_t> bytes = smallPng();
-    char* text = nullptr;
-    int length = 0;
-    base64_encode(bytes.data(), int(bytes.size()), text, length);
-    const std::string out(text ? text : "");
-    delete[] text;
-    return out;
+    return base64(bytes.data(), bytes.size());
 }
 
 ChatServer& OnlineScreenTest::chatServer()
@@ -137,12 +133,7 @@ std::string OnlineScreenTest::avatarAnswer(int channel, uint8_t value)
     for (size_t pixel = 0; pixel < 64 * 64; ++pixel)
         png.Rows[pixel * 3 + size_t(channel)] = value;
     const Bytes bytes = makePng(png);
-    char* text = nullptr;
-    int length = 0;
-    base64_encode(bytes.data(), int(bytes.size()), text, length);
-    const std::string answer = std::string("X") + text;
-    delete[] text;
-    return answer;
+    return "X" + base64(bytes.data(), bytes.size());
 }
 
 std::vector<int> OnlineScreenTest::functions() const

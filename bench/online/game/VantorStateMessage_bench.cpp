@@ -21,6 +21,7 @@
 #include "online/game/states/VantorStateMessage.h"
 #include "online/gles/CVantorGraphicsGL.h"
 #include "online/service/CorvixMessage.h"
+#include "tests/support/Base64.h"
 #include "tests/support/BenchContext.h"
 
 namespace
@@ -93,17 +94,6 @@ struct SFedMessage : CorvixMessage
     }
 };
 
-std::string base64(const char* text)
-{
-    char* out = nullptr;
-    int length = 0;
-    base64_encode(reinterpret_cast<const unsigned char*>(text), int(std::strlen(text)), out,
-                  length);
-    const std::string result = out ? out : "";
-    delete[] out;
-    return result;
-}
-
 //! Answer 75 with the headers: every third a plain notice, the others user
 //! messages with titles long enough to wrap; every other one read.
 std::string inboxAnswer()
@@ -116,8 +106,8 @@ std::string inboxAnswer()
         std::snprintf(created, sizeof(created), "2009-07-%02d %02d:%02d:09", 1 + i % 28, i % 24,
                       i % 60);
         text += "|" + std::to_string(1000 + i) + "^" + (user ? "2" : "1") + "^" +
-                (user ? base64(title.c_str()) : title) + "^sender" + std::to_string(i) + "^sp^" +
-                created + "^" + std::to_string(i % 2);
+                (user ? test::base64(title.c_str()) : title) + "^sender" + std::to_string(i) +
+                "^sp^" + created + "^" + std::to_string(i % 2);
     }
     return text;
 }

@@ -39,6 +39,7 @@
 #include "online/sprite/CVantorASprite.h"
 #include "online/sprite/CVantorFont.h"
 #include "online/text/StringManager.h"
+#include "tests/support/Base64.h"
 #include "tests/support/FriendsScreenTest.h"
 #include "tests/support/GLTest.h"
 #include "tests/support/OnlineContrast.h"
@@ -85,17 +86,6 @@ int titleLineHeight(CVantor& main, const VantorMenuItem& item)
     const int spacing =
         item.m_iTitleLineSpacing >= 0 ? item.m_iTitleLineSpacing : font->GetLineSpacing();
     return font->GetLineHeight() - font->GetLineSpacing() + spacing;
-}
-
-std::string encoded(const char* text)
-{
-    char* out = nullptr;
-    int length = 0;
-    base64_encode(reinterpret_cast<const unsigned char*>(text), int(std::strlen(text)), out,
-                  length);
-    const std::string result = out ? out : "";
-    delete[] out;
-    return result;
 }
 
 std::vector<VantorMenuItem*> titled(std::initializer_list<VantorMenu*> menus)
@@ -526,9 +516,10 @@ TEST_F(OnlinePages, SignedInPagesDrawTheirLabelsInside)
     expectTitlesInside("messages", titled({inbox->ListMenu()}));
     // The first message read, with its link, and a reply written to it.
     std::vector<std::pair<std::string, std::string>> reading = answers;
-    reading.push_back(answer(76, encoded("Hello Bob! Shall we bake the wedding cake together on "
-                                         "Saturday? The recipe is at http://example.org/cake "
-                                         "and it takes three hours.")));
+    reading.push_back(
+        answer(76, test::base64("Hello Bob! Shall we bake the wedding cake together on "
+                                "Saturday? The recipe is at http://example.org/cake "
+                                "and it takes three hours.")));
     Double->script(reading);
     inbox->HandleEvent({true, 1, 200, 60});
     inbox->HandleEvent({false, 2, 200, 60});

@@ -22,6 +22,7 @@
 #include "online/menu/CVantorMessageBox.h"
 #include "online/service/CorvixLogin.h"
 #include "online/text/StringManager.h"
+#include "tests/support/Base64.h"
 #include "tests/support/ChatServer.h"
 #include "tests/support/ImageBuilder.h"
 #include "tests/support/OnlineScreenTest.h"
@@ -404,18 +405,10 @@ TEST_F(ChatScreen, InvitingOnlineAndOfflineFriends)
     ASSERT_TRUE(pump([&] { return count(77) == 1; }));
     const std::string message = request(77);
     EXPECT_NE(message.find("|t|2|"), std::string::npos);
-    char* title = nullptr;
-    char* body = nullptr;
-    int length = 0;
-    base64_encode(reinterpret_cast<const unsigned char*>("Invitation au chat"), 18, title, length);
-    const char* reason = vantor::GetString(159, 3);
-    base64_encode(reinterpret_cast<const unsigned char*>(reason), int(std::strlen(reason)), body,
-                  length);
-    EXPECT_NE(message.find(std::string("|l|") + title + "|o|" + body + "|n|dave|"),
-              std::string::npos)
+    const std::string title = test::base64("Invitation au chat");
+    const std::string body = test::base64(vantor::GetString(159, 3));
+    EXPECT_NE(message.find("|l|" + title + "|o|" + body + "|n|dave|"), std::string::npos)
         << message;
-    delete[] title;
-    delete[] body;
 
     // Nobody picked, or someone already in the room: nothing goes out.
     join(carol, k_room1, "carol");

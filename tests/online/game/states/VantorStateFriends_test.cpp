@@ -17,6 +17,7 @@
 #include "online/menu/VantorMenu.h"
 #include "online/menu/VantorMenuItem.h"
 #include "online/text/StringManager.h"
+#include "tests/support/Base64.h"
 #include "tests/support/FriendsScreenTest.h"
 #include "tests/support/OnlineLayout.h"
 
@@ -263,13 +264,8 @@ TEST_F(FriendsScreen, InvitationsToAGameAndToChat)
     ASSERT_TRUE(settle(screen));
     const std::string sent = request(77);
     ASSERT_FALSE(sent.empty());
-    char* title = nullptr;
-    int length = 0;
-    const char* text = vantor::GetString(166, 2);
-    base64_encode(reinterpret_cast<const unsigned char*>(text), int(std::strlen(text)), title,
-                  length);
-    EXPECT_NE(sent.find(std::string("|l|") + title + "|"), std::string::npos) << sent;
-    delete[] title;
+    const std::string title = test::base64(vantor::GetString(166, 2));
+    EXPECT_NE(sent.find("|l|" + title + "|"), std::string::npos) << sent;
     EXPECT_EQ(screen->SubScreen(), VantorStateFriends::DETAIL);
 
     // A friend who has left the list meanwhile.

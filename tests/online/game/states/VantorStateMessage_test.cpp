@@ -10,6 +10,7 @@
 #include "online/game/states/VantorScreenUtil.h"
 #include "online/service/CorvixMessage.h"
 #include "platform/OpenURL.h"
+#include "tests/support/Base64.h"
 #include "tests/support/OnlineScreenTest.h"
 
 using test::screenPixel;
@@ -24,17 +25,6 @@ bool recordURL(const char* url)
 {
     s_opened.push_back(url);
     return true;
-}
-
-std::string encoded(const char* text)
-{
-    char* out = nullptr;
-    int length = 0;
-    base64_encode(reinterpret_cast<const unsigned char*>(text), int(std::strlen(text)), out,
-                  length);
-    const std::string result = out;
-    delete[] out;
-    return result;
 }
 
 class MessageScreen : public test::OnlineScreenTest
@@ -82,7 +72,7 @@ protected:
 //! Two inbox headers: an unread user message and a read plain one.
 std::string twoHeaders(int firstRead = 0, int secondRead = 1)
 {
-    return "x|2|y|5^2^" + encoded("Hello there") + "^ann^sp^2009-07-15 08:05:09^" +
+    return "x|2|y|5^2^" + test::base64("Hello there") + "^ann^sp^2009-07-15 08:05:09^" +
            std::to_string(firstRead) + "|6^1^Notice^bo^sp^2009-07-01 10:00:00^" +
            std::to_string(secondRead);
 }
@@ -245,7 +235,8 @@ TEST_F(MessageScreen, WritingChecksThenSendsAndShowsTheNotice)
     EXPECT_STREQ(inbox->Title(), "A first line that is longer tha");
     ASSERT_TRUE(settle(inbox));
     const std::string sent = request(77);
-    EXPECT_NE(sent.find(encoded("A first line that is longer tha")), std::string::npos) << sent;
+    EXPECT_NE(sent.find(test::base64("A first line that is longer tha")), std::string::npos)
+        << sent;
     EXPECT_EQ(functions().back(), 75);
     EXPECT_EQ(inbox->SubState(), VantorStateMessage::MESSAGE_BOX);
     EXPECT_EQ(inbox->PrevSubState(), VantorStateMessage::INBOX);
@@ -278,7 +269,7 @@ TEST_F(MessageScreen, AReplyTakesTheSenderCutOnACharacter)
     // "ééééééé" is 14 bytes; one more "é" would end past 15.
     const std::string name = "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9x\xC3\xA9";
     VantorStateMessage* inbox =
-        openInbox("x|1|y|5^2^" + encoded("Hi") + "^" + name + "^sp^2009-07-15 08:05:09^0");
+        openInbox("x|1|y|5^2^" + test::base64("Hi") + "^" + name + "^sp^2009-07-15 08:05:09^0");
     ASSERT_NE(inbox, nullptr);
     inbox->OnMenuItemClicked(0x900);
     EXPECT_EQ(inbox->SubState(), VantorStateMessage::WRITING);
@@ -356,10 +347,10 @@ TEST_F(MessageScreen, ARefreshShowsTheNewDates)
 
 TEST_F(MessageScreen, DeletionAndTheSentBox)
 {
-    VantorStateMessage* inbox =
-        openInbox(twoHeaders(), {{"92", R"({"body": "f|92|r|s|x|1|y|9^)" + encoded("Sent one") +
-                                            R"(^sp^ann^2009-07-15 08:05:09^1"})"},
-                                 {"93", "{\"body\": \"f|93|r|s|" + encoded("my words") + "\"}"}});
+    VantorStateMessage* inbox = openInbox(
+        twoHeaders(), {{"92", R"({"body": "f|92|r|s|x|1|y|9^)" + test::base64("Sent one") +
+                                  R"(^sp^ann^2009-07-15 08:05:09^1"})"},
+                       {"93", "{\"body\": \"f|93|r|s|" + test::base64("my words") + "\"}"}});
     ASSERT_NE(inbox, nullptr);
     struct SStep
     {
