@@ -32,26 +32,32 @@ int currentPack()
 namespace utils
 {
 
-void processL10N(DavevuVA* movie, L10NCallback callback, void* userData)
+void processL10N(DavevuVA* movie, L10NCallback callback, void* userData, bool fullSize)
 {
     if (!movie)
         return;
     const StringManager* strings = Application::GetInstance()->m_Strings;
-    movie->SetTextHeightFactor(currentPack() == StringManager::JP ? 0.8f : 1.0f);
+    const float factor = currentPack() == StringManager::JP ? 0.8f : 1.0f;
+    movie->SetTextHeightFactor(fullSize ? 1.0f : factor);
     swfplayer::root* root = movie->GetRoot();
-    if (!root)
-        return;
     // The layer refills its result list on every search: keep a copy.
     const int namedOnly = 4;
-    swfplayer::array<swfplayer::character*> found =
-        movie->FindCharacters(root->get_root_movie(), "LC_", namedOnly);
+    const swfplayer::array<swfplayer::character*> found =
+        root ? movie->FindCharacters(root->get_root_movie(), "LC_", namedOnly)
+             : swfplayer::array<swfplayer::character*>();
     for (int i = 0; i < found.size(); ++i) {
         const char* text = strings ? strings->getStringURI(found[i]->get_name().c_str()) : nullptr;
         if (callback)
             text = callback(text, userData);
-        if (text)
-            movie->SetText(found[i], text, true);
+        if (!text)
+            continue;
+        // A field lays out only a text that differs from its own.
+        if (fullSize)
+            movie->SetText(found[i], "", true);
+        movie->SetText(found[i], text, true);
     }
+    if (fullSize)
+        movie->SetTextHeightFactor(factor);
 }
 
 const char* formatTime(long milliseconds)

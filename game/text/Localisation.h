@@ -18,8 +18,11 @@ typedef const char* (*L10NCallback)(const char* text, void* userData);
 //! Fills the edit-text fields named with "LC_" below the movie's root with
 //! the current pack's texts, as HTML, through the callback when there is
 //! one. Sets the player's text height factor for the pack first (0.8 for
-//! Japanese), which every field laid out afterwards uses.
-void processL10N(DavevuVA* movie, L10NCallback callback, void* userData);
+//! Japanese), which every field laid out afterwards uses. At full size the
+//! movie's fields are laid out again at 1 whatever the pack (a text the
+//! same in every language looks the same), and the pack's factor is set
+//! again after them.
+void processL10N(DavevuVA* movie, L10NCallback callback, void* userData, bool fullSize = false);
 
 //! "%02d:%02d" of whole minutes and remaining seconds; minutes may exceed 99.
 const char* formatTime(long milliseconds);

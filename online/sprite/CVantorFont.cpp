@@ -426,7 +426,6 @@ void CVantorFont::InitLinkPosition(const char* text, int x, int y, int width, in
     if (m_iLineCount <= 0)
         return;
     const int lineHeight = m_iLineSpacing + (m_pSprite ? m_pSprite->GetFrameModuleHeight(0, 0) : 0);
-    const int length = static_cast<int>(std::strlen(text));
     // A character lies where the page draws it: on the line that ends at or
     // after it, past the characters before it on that line (a word that the
     // wrap moved on to the next line lies there).
@@ -434,17 +433,14 @@ void CVantorFont::InitLinkPosition(const char* text, int x, int y, int width, in
         int line = 0;
         while (line < m_iLineCount - 1 && index > m_lineBreaks[line])
             ++line;
-        int pen = 0;
-        for (int i = line == 0 ? 0 : m_lineBreaks[line - 1] + 1; i < std::min(index, length); ++i) {
-            const int code = GetChar(text, i);
-            if (code == ' ')
-                pen += m_iCharSpacing + spaceWidth();
-            else if (code > ' ')
-                pen += glyphWidth(code) + m_iCharSpacing;
-        }
-        at[0] = x + pen;
+        m_iWindowStart = line == 0 ? 0 : m_lineBreaks[line - 1] + 1;
+        m_iWindowEnd = index;
+        UpdateStringSizeEN(text);
+        at[0] = x + m_iWidth;
         at[1] = y + line * lineHeight;
     };
     place(linkStart, out);
     place(linkEnd, out + 2);
+    m_iWindowStart = -1;
+    m_iWindowEnd = -1;
 }

@@ -703,10 +703,7 @@ struct SReading
 //! The colour laid over the ground by its alpha.
 SRgb8 laidOver(const swfplayer::rgba& c, const SRgb8& ground)
 {
-    const auto lay = [&](uint8_t top, uint8_t under) {
-        return uint8_t(std::lround(under + (top - under) * (c.a / 255.0)));
-    };
-    return {lay(c.r, ground.R), lay(c.g, ground.G), lay(c.b, ground.B)};
+    return test::laidOver({c.r, c.g, c.b}, c.a / 255.0, ground);
 }
 
 //! The reading of the ink over a pixel of the ground: over black or over

@@ -28,6 +28,15 @@ inline double linearChannel(uint8_t channel)
     return table[channel];
 }
 
+//! A colour of that opacity (0 to 1) laid over a ground, rounded to sRGB.
+inline SRgb8 laidOver(const SRgb8& colour, double alpha, const SRgb8& ground)
+{
+    const auto lay = [alpha](uint8_t top, uint8_t under) {
+        return uint8_t(std::lround(under + (top - under) * alpha));
+    };
+    return {lay(colour.R, ground.R), lay(colour.G, ground.G), lay(colour.B, ground.B)};
+}
+
 //! The relative luminance of an sRGB colour as WCAG 2 defines it: 0 (black)
 //! to 1 (white).
 inline double relativeLuminance(const SRgb8& c)

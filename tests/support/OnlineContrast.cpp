@@ -33,11 +33,7 @@ bool measureText(const std::vector<SRgb8>& with, const std::vector<SRgb8>& witho
         for (int x = std::max(0, t.X); x < std::min(width, t.X + t.W); ++x) {
             const size_t at = size_t(y) * size_t(width) + size_t(x);
             const SRgb8 ground = without[at], drawn = with[at];
-            const auto lay = [&](uint8_t c, uint8_t g) {
-                return uint8_t(std::lround(g + (c - g) * a));
-            };
-            const SRgb8 ink{lay(colour.R, ground.R), lay(colour.G, ground.G),
-                            lay(colour.B, ground.B)};
+            const SRgb8 ink = laidOver(colour, a, ground);
             // The channel that tells the text from the ground best says how
             // much of the pixel the text covers.
             const int full[3] = {ink.R - ground.R, ink.G - ground.G, ink.B - ground.B};

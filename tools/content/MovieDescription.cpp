@@ -287,7 +287,7 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
                 return false;
             }
             for (swf::MenuBuilder::Field& f : out.Fields) {
-                const std::string name = f.Name.empty() ? "LC_" + f.Sheet + "_" + f.Key : f.Name;
+                const std::string name = f.instanceName();
                 if ((f.Clip.empty() ? name : f.Clip + "." + name) == w[1]) {
                     f.OutlineColor = c;
                     f.OutlineWidth = static_cast<uint8_t>(width);

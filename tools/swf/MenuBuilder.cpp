@@ -363,6 +363,15 @@ uint16_t defineButton(MovieWriter& movie, const Rect& local, const Rgba& color, 
     return movie.defineSprite(sprite);
 }
 
+//! Sets a local variable of the function being written to what `value`
+//! pushes.
+void defineLocal(ActionAssembler& body, const std::string& name, const ActionAssembler::Body& value)
+{
+    body.push(name);
+    value(body);
+    body.op(swfplayer::ACTION_DEFINE_LOCAL);
+}
+
 //! A filter list of one glow: opaque, as wide as the outline and at full
 //! strength, so it reads as a solid edge around the glyphs.
 std::vector<uint8_t> outline(const Rgba& color, uint8_t width)
@@ -456,7 +465,7 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
             field.Depth = at.second;
             field.CharacterId = movie.defineEditText(text);
             field.Transform = Matrix::translate(f.Bounds.XMin, f.Bounds.YMin);
-            field.Name = f.Name.empty() ? "LC_" + f.Sheet + "_" + f.Key : f.Name;
+            field.Name = f.instanceName();
             if (f.OutlineWidth > 0)
                 field.Filters = outline(f.OutlineColor, f.OutlineWidth);
             at.first->place(field);
@@ -760,20 +769,16 @@ void MenuBuilder::defineAction(ActionAssembler& body, const Function& f,
         // actions of the function read a to d as given.
         const std::string at = tag + "Gauge";
         const std::string held = at + "Value";
-        const auto setHeld = [&body, &held](const ActionAssembler::Body& value) {
-            body.push(held);
-            value(body);
-            body.op(swfplayer::ACTION_DEFINE_LOCAL);
-        };
-        setHeld([](ActionAssembler& a) { a.getVariable("a").op(swfplayer::ACTION_TO_NUMBER); });
+        defineLocal(body, held,
+                    [](ActionAssembler& a) { a.getVariable("a").op(swfplayer::ACTION_TO_NUMBER); });
         body.getVariable(held).getVariable(held).equals2().branchIfTrue(at + "Number");
-        setHeld([](ActionAssembler& a) { a.push(0); });
+        defineLocal(body, held, [](ActionAssembler& a) { a.push(0); });
         body.label(at + "Number");
         body.getVariable(held).push(0).less2().logicalNot().branchIfTrue(at + "Low");
-        setHeld([](ActionAssembler& a) { a.push(0); });
+        defineLocal(body, held, [](ActionAssembler& a) { a.push(0); });
         body.label(at + "Low");
         body.push(100).getVariable(held).less2().logicalNot().branchIfTrue(at + "High");
-        setHeld([](ActionAssembler& a) { a.push(100); });
+        defineLocal(body, held, [](ActionAssembler& a) { a.push(100); });
         body.label(at + "High");
         pushPath(body, f.Targets.empty() ? std::string() : f.Targets[0]);
         body.push("_" + f.Extra);
@@ -790,11 +795,6 @@ void MenuBuilder::defineAction(ActionAssembler& body, const Function& f,
         // its minutes and seconds and the text.
         const std::string at = tag + "Clock";
         const std::string time = at + "Time", text = at + "Text";
-        const auto setLocal = [&body](const std::string& name, const ActionAssembler::Body& value) {
-            body.push(name);
-            value(body);
-            body.op(swfplayer::ACTION_DEFINE_LOCAL);
-        };
         const auto whole = [time](int32_t divisor, int32_t modulus) {
             return [=](ActionAssembler& a) {
                 a.getVariable(time).push(divisor).divide().op(swfplayer::ACTION_TO_INTEGER);
@@ -802,23 +802,25 @@ void MenuBuilder::defineAction(ActionAssembler& body, const Function& f,
                     a.push(modulus).modulo();
             };
         };
-        setLocal(time, [](ActionAssembler& a) { a.getVariable("a"); });
+        defineLocal(body, time, [](ActionAssembler& a) { a.getVariable("a"); });
         body.getVariable(time).push(0).less2().logicalNot().branchIfTrue(at + "Positive");
-        setLocal(time, [](ActionAssembler& a) { a.push(0); });
+        defineLocal(body, time, [](ActionAssembler& a) { a.push(0); });
         body.label(at + "Positive");
         const std::string minutes = at + "Minutes", seconds = at + "Seconds";
-        setLocal(minutes, whole(60000, 0));
-        setLocal(seconds, whole(1000, 60));
-        setLocal(text, [](ActionAssembler& a) { a.push(""); });
+        defineLocal(body, minutes, whole(60000, 0));
+        defineLocal(body, seconds, whole(1000, 60));
+        defineLocal(body, text, [](ActionAssembler& a) { a.push(""); });
         for (const std::string& part : {minutes, seconds}) {
             const std::string padded = part + "Padded";
             body.getVariable(part).push(10).less2().logicalNot().branchIfTrue(padded);
-            setLocal(text, [&](ActionAssembler& a) { a.getVariable(text).push("0").add2(); });
+            defineLocal(body, text,
+                        [&](ActionAssembler& a) { a.getVariable(text).push("0").add2(); });
             body.label(padded);
-            setLocal(text,
-                     [&](ActionAssembler& a) { a.getVariable(text).getVariable(part).add2(); });
+            defineLocal(body, text,
+                        [&](ActionAssembler& a) { a.getVariable(text).getVariable(part).add2(); });
             if (part == minutes)
-                setLocal(text, [&](ActionAssembler& a) { a.getVariable(text).push(":").add2(); });
+                defineLocal(body, text,
+                            [&](ActionAssembler& a) { a.getVariable(text).push(":").add2(); });
         }
         pushPath(body, f.Targets.empty() ? std::string() : f.Targets[0]);
         body.push("text").getVariable(text).setMember();

@@ -70,6 +70,9 @@ public:
         //! filter), so it reads over any ground; 0 for none.
         uint8_t OutlineWidth = 0;
         Rgba OutlineColor = {};
+
+        //! The instance name: Name, or LC_<SHEET>_<KEY>.
+        std::string instanceName() const { return Name.empty() ? "LC_" + Sheet + "_" + Key : Name; }
     };
     //! A button copied by a function of the top clip, once per call: copy n
     //! (from 1) is named Pattern with n in place of its "%", lies Step
