@@ -658,12 +658,16 @@ TEST_F(ShellSections, PromotionPaintsOnlyWhenItMustAndHearsTheLifeCycle)
     frames(1);
     s_sections.MustRender = true;
     frames(1);
+    view->touchesBegan({{3, 1, 1}});
     view->touchesMoved({{3, 1, 1}});
     view->touchesCancelled({{3, 1, 1}});
+    // A finger down when the application resigns is cancelled.
+    view->touchesBegan({{4, 1, 1}});
     delegate->applicationWillResignActive();
     delegate->applicationDidBecomeActive();
     EXPECT_EQ(calls(),
-              (std::vector<std::string>{"paint", "kiv touch 1", "kiv touch 4", "hide", "show"}));
+              (std::vector<std::string>{"paint", "kiv touch 0", "kiv touch 1", "kiv touch 4",
+                                        "kiv touch 0", "kiv touch 4", "hide", "show"}));
     s_sections.Ended = true;
     frames(1);
     EXPECT_EQ(calls(), (std::vector<std::string>{"paint", "pop", "delete kiv"}));
