@@ -355,6 +355,30 @@ TEST_F(MenuIGMTest, NothingBehindAQuestionAnswersAndTheMenuComesBackAfterNo)
     EXPECT_TRUE(multipleTouchEnabled);
 }
 
+// Quit and Options tapped in one frame: their commands come out of one
+// advance of the movie, the question first. What the menu plays out after
+// its question goes nowhere: after No the buttons' page is still the one
+// shown, with the sliders asleep.
+TEST_F(MenuIGMTest, ACommandPlayedOutAfterTheQuestionGoesNowhere)
+{
+    MenuIGM* menu = open();
+    ASSERT_NE(menu, nullptr);
+    frame(300);
+    touch(0, 240, 152); // Quit
+    touch(1, 240, 152);
+    touch(0, 240, 240); // Options
+    touch(1, 240, 240);
+    for (int i = 0; i < 8; ++i)
+        frame();
+    ASSERT_EQ(Menus->popups().size(), 1u);
+    EXPECT_FALSE(menu->m_optionPage);
+    tap(325, 222); // No
+    for (int i = 0; i < 8; ++i)
+        frame();
+    EXPECT_TRUE(Menus->isCurrentMenu("IGM"));
+    EXPECT_FALSE(menu->m_optionPage);
+}
+
 TEST_F(MenuIGMTest, TheTutorialLeavesTheVeilAndTheStatusBarAsTheyWere)
 {
     MenuIGM* menu = open();
