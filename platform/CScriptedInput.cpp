@@ -271,16 +271,26 @@ bool CScriptedInput::screenshotDue(uint32_t nowMs, uint64_t frame) const
     return shot.InFrames ? shot.When <= frame : shot.When <= nowMs;
 }
 
-bool CScriptedInput::terminateDue(uint32_t nowMs, uint64_t frame) const
+bool CScriptedInput::eventDue(EInputKind kind, uint32_t nowMs, uint64_t frame) const
 {
     for (size_t i = Next; i < Lines.size(); ++i) {
         const SLine& line = Lines[i];
         if (line.InFrames ? line.When > frame : line.When > nowMs)
             return false;
-        if (line.Event.Kind == EInputKind::Terminate)
+        if (line.Event.Kind == kind)
             return true;
     }
     return false;
+}
+
+bool CScriptedInput::terminateDue(uint32_t nowMs, uint64_t frame) const
+{
+    return eventDue(EInputKind::Terminate, nowMs, frame);
+}
+
+bool CScriptedInput::resignDue(uint32_t nowMs, uint64_t frame) const
+{
+    return eventDue(EInputKind::ResignActive, nowMs, frame);
 }
 
 void CScriptedInput::dueScreenshots(uint32_t nowMs, uint64_t frame, std::vector<std::string>& out)

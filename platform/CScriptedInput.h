@@ -50,6 +50,9 @@ public:
     //! Whether a poll at `nowMs` and `frame` would give out a terminate
     //! event; the frame before that one is the last the game draws.
     bool terminateDue(uint32_t nowMs, uint64_t frame) const;
+    //! Whether a poll at `nowMs` and `frame` would give out a resign: the
+    //! frame before that one is the last the game draws before it stops.
+    bool resignDue(uint32_t nowMs, uint64_t frame) const;
 
     //! Events not yet given out.
     size_t pending() const { return Lines.size() - Next; }
@@ -69,6 +72,8 @@ private:
         std::string File;
     };
 
+    //! Whether a poll at `nowMs` and `frame` would give out an event of the kind.
+    bool eventDue(EInputKind kind, uint32_t nowMs, uint64_t frame) const;
     //! line.Event is left alone for a screenshot line, which sets isShot
     //! and puts its file, if it names one, in shot.
     bool parseLine(const char* begin, const char* end, SLine& line, const char*& why,

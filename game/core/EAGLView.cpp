@@ -1,5 +1,7 @@
 #include "game/core/EAGLView.h"
 
+#include <algorithm>
+
 #include "engine/SViriroreCreationParameters.h"
 #include "engine/ViriroreDevice.h"
 #include "engine/video/IVideoDriver.h"
@@ -121,6 +123,7 @@ void EAGLView::drawView()
     }
     if (!m_Device || !m_Device->run())
         return;
+    dropExtraFingers();
     m_View->makeCurrent();
     m_Device->getVideoDriver()->clearBuffers(3);
     hub->Update();
@@ -188,8 +191,49 @@ void EAGLView::touchesCancelled(const std::vector<STouchPoint>& touches)
 
 void EAGLView::postTouches(int phase, const std::vector<STouchPoint>& touches, bool cancelled)
 {
+    // Resigning cancelled every touch: a game in the background gets none.
+    if (g_isInterrupted)
+        return;
+    // No producer after quitting; while a share request runs, only the ends
+    // of touches already down, so that none stays down.
+    if (!g_kiv && !g_vantor && (!touchProducer || (!windowUserInteraction && phase != 1)))
+        return;
+    dropExtraFingers();
+    m_Delivered.clear();
+    for (const STouchPoint& point : touches) {
+        if (track(phase, point))
+            m_Delivered.push_back(point);
+    }
+    if (!m_Delivered.empty())
+        deliver(phase, m_Delivered, cancelled);
+}
+
+bool EAGLView::track(int phase, const STouchPoint& point)
+{
+    auto it = std::find_if(m_Active.begin(), m_Active.end(),
+                           [&](const STouchPoint& a) { return a.finger == point.finger; });
+    if (phase == 0) {
+        if (it != m_Active.end())
+            *it = point;
+        else if (!multipleTouchEnabled && !m_Active.empty())
+            return false;
+        else
+            m_Active.push_back(point);
+        return true;
+    }
+    if (it == m_Active.end())
+        return false;
+    if (phase == 1)
+        m_Active.erase(it);
+    else
+        *it = point;
+    return true;
+}
+
+void EAGLView::deliver(int phase, const std::vector<STouchPoint>& touches, bool cancelled)
+{
     // An open section takes the first touch of each set, in the view's points.
-    if (g_kiv && !touches.empty()) {
+    if (g_kiv) {
         const STouchPoint& point = touches.front();
         static const int kivPhase[] = {0, 3, 1};
         const SKivTouch touch = {
@@ -197,25 +241,16 @@ void EAGLView::postTouches(int phase, const std::vector<STouchPoint>& touches, b
         g_sectionEntries.KivHandleTouch(g_kiv, touch);
         return;
     }
-    if (g_vantor && !touches.empty()) {
+    if (g_vantor) {
         const STouchPoint& point = touches.front();
         g_sectionEntries.VantorHandleTouch(g_vantor, point.x, point.y, phase != 1);
         return;
     }
-    // No producer after quitting; no touches while a share request runs.
-    if (!touchProducer || !windowUserInteraction)
+    if (!touchProducer)
         return;
     const float W = static_cast<float>(platform::kViewWidth);
     const float H = static_cast<float>(platform::kViewHeight);
     for (const STouchPoint& point : touches) {
-        if (!multipleTouchEnabled) {
-            if (phase == 0 && m_SoleFinger == 0)
-                m_SoleFinger = point.finger;
-            if (point.finger != m_SoleFinger)
-                continue;
-            if (phase == 1)
-                m_SoleFinger = 0;
-        }
         STTouch touch;
         touch.touchId = static_cast<int32_t>(point.finger);
         touch.phase = phase;
@@ -232,6 +267,24 @@ void EAGLView::postTouches(int phase, const std::vector<STouchPoint>& touches, b
         if (cancelled)
             DavevuVA::m_inCancel = false;
     }
+}
+
+void EAGLView::dropExtraFingers()
+{
+    if (multipleTouchEnabled || m_Active.size() < 2)
+        return;
+    const std::vector<STouchPoint> extra(m_Active.begin() + 1, m_Active.end());
+    m_Active.resize(1);
+    for (const STouchPoint& point : extra)
+        deliver(1, {point}, true);
+}
+
+void EAGLView::cancelAllTouches()
+{
+    const std::vector<STouchPoint> active = std::move(m_Active);
+    m_Active.clear();
+    for (const STouchPoint& point : active)
+        deliver(1, {point}, true);
 }
 
 void EAGLView::releaseDevice()

@@ -49,6 +49,9 @@ public:
     void touchesMoved(const std::vector<STouchPoint>& touches);
     void touchesEnded(const std::vector<STouchPoint>& touches);
     void touchesCancelled(const std::vector<STouchPoint>& touches);
+    //! Cancels every touch delivered and not yet ended, as the platform does
+    //! when the application resigns the active state.
+    void cancelAllTouches();
 
     void startAnimation() { m_Animating = true; }
     void stopAnimation() { m_Animating = false; }
@@ -70,13 +73,25 @@ private:
     void drawPromotion();
     void drawOnline();
     void postTouches(int phase, const std::vector<STouchPoint>& touches, bool cancelled);
+    //! Whether the touch is delivered, keeping the delivered fingers: a
+    //! finger is delivered from the beginning it was given to its end, and
+    //! while multiple touch is off, a beginning only while no other finger is.
+    bool track(int phase, const STouchPoint& point);
+    //! Gives the delivered touches to the section shown, or to the game.
+    void deliver(int phase, const std::vector<STouchPoint>& touches, bool cancelled);
+    //! Multiple touch switched off with several fingers down: all but the
+    //! first are cancelled, so that none of them is delivered any more.
+    void dropExtraFingers();
 
     platform::IGLView* m_View;
     viz::ViriroreDevice* m_Device = nullptr;
     bool m_Animating = false;
     double m_AnimationInterval = 1.0 / 60;
-    //! The one finger followed while multiple touch is off; 0 for none.
-    uint32_t m_SoleFinger = 0;
+    //! The fingers delivered and not yet ended, in the order they began,
+    //! each at its latest location.
+    std::vector<STouchPoint> m_Active;
+    //! The touches of the set being delivered.
+    std::vector<STouchPoint> m_Delivered;
 };
 
 //! The view, set by initWithCoder.

@@ -51,6 +51,8 @@ void GameNameHereAppDelegate::applicationWillResignActive()
     gameDebug("[Interrupt]------applicationWillResignActive\n");
     glView->setAnimationInterval(0.2);
     Application* hub = Application::GetInstance();
+    // The platform cancels every touch; none comes again until become-active.
+    glView->cancelAllTouches();
     if (hub->m_TouchScreen)
         hub->m_TouchScreen->cancelAll();
     g_isInterrupted = true;

@@ -241,8 +241,13 @@ int GameRunner::run(const SOptions& options)
             (options.Frames > 0 && clock.frameCount() + 1 >= uint64_t(options.Frames)) ||
             (input == &script &&
              script.terminateDue(clock.nextMilliseconds(), clock.frameCount() + 1));
+        // The frame before a resign is the last one drawn until the game
+        // becomes active again: the picture of a run that ends meanwhile.
+        const bool beforeResign =
+            input == &script && script.resignDue(clock.nextMilliseconds(), clock.frameCount() + 1);
         const bool unseen =
-            view->isHeadless() && (options.Frames > 0 || input == &script) && !last && !g_kiv &&
+            view->isHeadless() && (options.Frames > 0 || input == &script) && !last &&
+            !beforeResign && !g_kiv &&
             !(input == &script && script.screenshotDue(clock.milliseconds(), clock.frameCount()));
         platform::skipViewDraws(view->framebuffer(), unseen);
         if (glView.isAnimating())

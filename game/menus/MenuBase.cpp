@@ -6,6 +6,7 @@
 
 #include "game/core/Application.h"
 #include "game/core/GameLog.h"
+#include "game/core/ShellServices.h"
 #include "game/menus/MenuCursorUpdater.h"
 #include "game/menus/MenuEffectRender.h"
 #include "game/menus/MenuHUDWidgets.h"
@@ -28,6 +29,27 @@ bool contains(const char* text, const char* part)
 }
 
 } // namespace
+
+unsigned long MenuBase::s_lastSerial = 0;
+int MenuBase::s_singleTouchHolds = 0;
+bool MenuBase::s_multiTouchBefore = true;
+
+void MenuBase::holdSingleTouch(bool hold)
+{
+    if (hold) {
+        if (s_singleTouchHolds++ == 0)
+            s_multiTouchBefore = multipleTouchEnabled;
+        EnableMultiTouch(false);
+    } else if (s_singleTouchHolds > 0 && --s_singleTouchHolds == 0) {
+        EnableMultiTouch(s_multiTouchBefore);
+    }
+}
+
+void MenuBase::resetSingleTouch()
+{
+    s_singleTouchHolds = 0;
+    s_multiTouchBefore = true;
+}
 
 void MenuBase::playSound(int id)
 {

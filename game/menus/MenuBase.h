@@ -77,6 +77,9 @@ public:
     //! when the tables have none.
     static std::string localized(const std::string& key);
 
+    //! Tells this controller from every other one built in the run, also
+    //! from a later one at the same address.
+    const unsigned long m_serial = ++s_lastSerial;
     std::string m_name;
     bool m_localized = false;
     std::shared_ptr<DavevuVA> m_fx;
@@ -86,6 +89,11 @@ public:
     TextPreloader m_textPreloader;
     MenuEffectRender* m_frontEffect = nullptr;
     MenuEffectRender* m_backEffect = nullptr;
+
+    //! Multiple touch is off while any menu holds single touch, and back as
+    //! it was once the last lets go. The menu manager starts with none.
+    static void holdSingleTouch(bool hold);
+    static void resetSingleTouch();
 
 protected:
     //! Invokes the ActionScript function on the menu's own character.
@@ -117,4 +125,9 @@ protected:
     //! The pixel bounds (x min, x max, y min, y max) of the character at the
     //! path in its parent's space; false when the movie has none.
     bool pixelBounds(const char* path, float bounds[4]) const;
+
+private:
+    static unsigned long s_lastSerial;
+    static int s_singleTouchHolds;
+    static bool s_multiTouchBefore;
 };

@@ -11,7 +11,11 @@ namespace
 {
 
 //! Turns each touch into cursor 0 of one movie; never absorbs a touch, so
-//! every attached movie and the running mini-game see it.
+//! every attached movie and the running mini-game see it. The cursor
+//! follows the finger that went down last: a finger going down ends the
+//! press of the one before as a cancellation, and the other fingers' moves
+//! and releases are left out, so a button answers only the finger that
+//! pressed it.
 class CursorListener : public TouchScreenBase::Listener, public ISleepable
 {
 public:
@@ -20,12 +24,18 @@ public:
     bool onTouchEvent(const TouchScreenBase::TouchInfo& touch,
                       const TouchScreenBase::TouchMap& touches) override
     {
-        DavevuVA::Cursor cursor;
-        cursor.x = static_cast<float>(touch.x);
-        cursor.y = static_cast<float>(touch.y);
-        cursor.rotation = 0;
-        cursor.pressed = touch.phase == 1 ? 0 : 1;
-        m_fx->UpdateCursor(cursor, 0);
+        if (touch.phase == 0) {
+            if (m_down) {
+                const bool cancelling = DavevuVA::m_inCancel;
+                DavevuVA::m_inCancel = true;
+                update(m_x, m_y, false);
+                DavevuVA::m_inCancel = cancelling;
+            }
+            m_finger = touch.touchId;
+        } else if (!m_down || touch.touchId != m_finger) {
+            return false;
+        }
+        update(static_cast<float>(touch.x), static_cast<float>(touch.y), touch.phase != 1);
         return false;
     }
     bool acceptable() const override { return !m_paused; }
@@ -33,6 +43,26 @@ public:
 
     bool m_paused = false;
     std::shared_ptr<DavevuVA> m_fx;
+
+private:
+    void update(float x, float y, bool pressed)
+    {
+        DavevuVA::Cursor cursor;
+        cursor.x = x;
+        cursor.y = y;
+        cursor.rotation = 0;
+        cursor.pressed = pressed ? 1 : 0;
+        m_x = x;
+        m_y = y;
+        m_down = pressed;
+        m_fx->UpdateCursor(cursor, 0);
+    }
+
+    //! The finger the cursor follows, while it is down, and where it was.
+    long m_finger = 0;
+    bool m_down = false;
+    float m_x = 0;
+    float m_y = 0;
 };
 
 std::map<std::string, std::shared_ptr<CursorListener>> s_listenerMap;

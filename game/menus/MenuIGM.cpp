@@ -42,6 +42,8 @@ void MenuIGM::onAttach(const OP*)
 {
     Application* app = hub();
     pauseGameUnderMenu();
+    // One finger at a time: two fingers could answer two buttons at once.
+    holdSingleTouch(true);
     showStatusBar(true);
     EnableAutorotate(true);
     playSound(std::string("SFX_MENU_PAUSE"));
@@ -63,6 +65,11 @@ void MenuIGM::onAttach(const OP*)
 
 void MenuIGM::onDetach(const OP*)
 {
+    holdSingleTouch(false);
+    // A tutorial asked for but not come back from (the menu closed while the
+    // veil moved) ends with the menu: its veil callbacks no longer come.
+    if (MinigameManager* games = hub()->m_Minigames)
+        games->m_IGMTutorial = false;
     resumeGameUnderMenu();
     showStatusBar(false);
     EnableAutorotate(false);
@@ -198,6 +205,8 @@ void MenuIGM::tutorialEndCallback0(void* menu)
     const MinigameManager* games = hub()->m_Minigames;
     const std::string movie =
         "gfx/2d/Tutorials/" + (games ? games->m_Current.tutorial : std::string());
+    // One left registered by a menu that closed before its tutorial ended.
+    menus->unregisterMenu("Tutorial");
     menus->registerMenu("Tutorial", movie.c_str(), MenuTutorial::construct, 2);
     MenuTutorial::s_cb = tutorialEndCallback1;
     MenuTutorial::s_ud = menu;

@@ -83,6 +83,8 @@ const std::vector<MenuManager::Registration>& MenuManager::registrations()
 
 MenuManager::MenuManager() : m_frontEffect(&m_defaultEffect), m_backEffect(&s_backgroundRenderer)
 {
+    // No menu is attached yet to hold single touch.
+    MenuBase::resetSingleTouch();
     MenuAlise empty;
     empty.group = ~0u;
     empty.manager = this;
@@ -233,6 +235,27 @@ MenuBase* MenuManager::currentMenu() const
     return m_menus[m_stack.back()].menu.get();
 }
 
+bool MenuManager::isOpen(unsigned long serial) const
+{
+    for (const std::vector<int>* stack : {&m_stack, &m_popups}) {
+        for (int position : *stack) {
+            if (position < static_cast<int>(m_menus.size()) && m_menus[position].menu &&
+                m_menus[position].menu->m_serial == serial)
+                return true;
+        }
+    }
+    return false;
+}
+
+unsigned long MenuManager::holdTopForDialog()
+{
+    if (m_stack.empty())
+        return 0;
+    pauseInput_(m_stack.back(), nullptr);
+    const MenuBase* menu = currentMenu();
+    return menu ? menu->m_serial : 0;
+}
+
 // Steps on a registry position. Each holds the controller while its hooks
 // run, so a hook that unloads its own menu does not pull it from under them.
 
@@ -279,15 +302,24 @@ void MenuManager::attach_(int position, const OP* op)
         menu->attach(op);
 }
 
+// A menu under a dialog takes no touch, and what its movie still plays out
+// (a click waiting for its animation, a command in a button's frames) goes
+// nowhere.
 void MenuManager::pauseInput_(int position, const OP* op)
 {
-    if (std::shared_ptr<MenuBase> menu = controllerAt(m_menus, position))
-        MenuCursorUpdater::pause(menu->m_fx);
+    std::shared_ptr<MenuBase> menu = controllerAt(m_menus, position);
+    if (!menu || !menu->m_fx)
+        return;
+    MenuCursorUpdater::pause(menu->m_fx);
+    menu->m_fx->CancelPendingClicks();
+    menu->m_fx->SetEventListener(nullptr);
 }
 
 void MenuManager::resumeInput_(int position, const OP* op)
 {
     if (std::shared_ptr<MenuBase> menu = controllerAt(m_menus, position)) {
+        if (menu->m_fx)
+            menu->m_fx->SetEventListener(menu.get());
         MenuCursorUpdater::resume(menu->m_fx);
         menu->OnFSCommand("unlock", "");
     }

@@ -121,6 +121,12 @@ public:
     int find(const char* name) const;
     //! The controller on top of the main stack, or null.
     MenuBase* currentMenu() const;
+    //! Whether the controller of that serial is on either stack.
+    bool isOpen(unsigned long serial) const;
+    //! A dialog is asked for over the top menu: from now on the menu hears
+    //! neither touches nor its movie's commands, until the dialogs close.
+    //! Answers the menu's serial, 0 without a menu.
+    unsigned long holdTopForDialog();
 
     //! Records applied in one update at most; the rest wait for the next.
     static constexpr size_t s_maxOpsPerPass = 256;

@@ -47,6 +47,8 @@ void MenuOptions::processLocalization(bool force)
 
 void MenuOptions::onAttach(const OP*)
 {
+    // The sliders follow one finger.
+    holdSingleTouch(true);
     const GameSetting* settings = Application::GetInstance()->m_Settings;
     m_soundVolume = settings ? settings->soundVolume : 0;
     m_musicVolume = settings ? settings->musicVolume : 0;
@@ -56,6 +58,11 @@ void MenuOptions::onAttach(const OP*)
     takeRect("SoundVolumeRect", m_soundRect, true);
     takeRect("triggerRe", m_reorientRect, false);
     m_dragSlider = -1;
+}
+
+void MenuOptions::onDetach(const OP*)
+{
+    holdSingleTouch(false);
 }
 
 int MenuOptions::sliderValue(const float rect[4], int x)

@@ -12,6 +12,7 @@ public:
 
     void OnFSCommand(const char* command, const char* arguments) override;
     void onAttach(const OP* op) override;
+    void onDetach(const OP* op) override;
     void onUpdate(long frameTime) override;
     //! A change of language empties every field: the values are written again.
     void processLocalization(bool force) override;

@@ -31,6 +31,9 @@ void MenuPopupMenu::open(const char* text, Callback yes, Callback no, void* user
         gameLog("PopupMenu: no menu manager for the dialog\n");
         return;
     }
+    // The menu asking is held at once: a second finger or a command still
+    // playing out in its movie must not answer behind the dialog.
+    request.owner = menus->holdTopForDialog();
     menus->pushPopupMenu("PopupMenu", blocking, &request, sizeof(request));
 }
 
@@ -59,13 +62,33 @@ void MenuPopupMenu::onAttach(const OP* op)
     m_yes = request ? request->yes : nullptr;
     m_no = request ? request->no : nullptr;
     m_userData = request ? request->userData : nullptr;
+    m_owner = request ? request->owner : 0;
+    m_closing = false;
     invokeOnRoot(request && request->prompt ? "showPrompt" : "showConfirm");
-    EnableMultiTouch(false);
+    holdSingleTouch(true);
 }
 
 void MenuPopupMenu::onDetach(const OP*)
 {
-    EnableMultiTouch(true);
+    m_yes = m_no = nullptr;
+    m_userData = nullptr;
+    holdSingleTouch(false);
+}
+
+bool MenuPopupMenu::ownerClosed() const
+{
+    return m_owner != 0 && (!m_manager || !m_manager->isOpen(m_owner));
+}
+
+void MenuPopupMenu::onUpdate(long)
+{
+    if (m_closing || !m_manager || !ownerClosed())
+        return;
+    gameLog("PopupMenu: the menu of the dialog has closed; the dialog closes too\n");
+    m_closing = true;
+    m_yes = m_no = nullptr;
+    m_userData = nullptr;
+    m_manager->popPopupMenu(reinterpret_cast<void*>(static_cast<intptr_t>(s_tagNo)), 0);
 }
 
 void MenuPopupMenu::answer(int32_t tag, Callback& callback)
@@ -76,6 +99,11 @@ void MenuPopupMenu::answer(int32_t tag, Callback& callback)
     void* userData = m_userData;
     callback = nullptr;
     m_userData = nullptr;
+    // The user data is the menu's own: it means nothing once the menu has gone.
+    if (call && ownerClosed()) {
+        gameLog("PopupMenu: the menu of the dialog has closed; the answer is dropped\n");
+        return;
+    }
     if (call)
         call(userData);
 }
@@ -89,9 +117,10 @@ void MenuPopupMenu::OnFSCommand(const char* command, const char* arguments)
     } else if (std::strcmp(command, "confirmNo") == 0) {
         answer(s_tagNo, m_no);
     } else if (std::strcmp(command, "end") == 0) {
-        if (m_manager)
+        if (m_manager && !m_closing)
             m_manager->popPopupMenu(reinterpret_cast<void*>(static_cast<intptr_t>(m_confirm_tag)),
                                     0);
+        m_closing = true;
     } else {
         MenuBase::OnFSCommand(command, arguments);
     }

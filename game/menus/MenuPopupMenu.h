@@ -21,6 +21,8 @@ public:
         Callback no;
         void* userData;
         uint8_t prompt;
+        //! The serial of the menu the dialog was opened over; 0 for none.
+        unsigned long owner;
     };
 
     static MenuBase* construct() { return new MenuPopupMenu; }
@@ -28,6 +30,8 @@ public:
     void OnFSCommand(const char* command, const char* arguments) override;
     void onAttach(const OP* op) override;
     void onDetach(const OP* op) override;
+    //! Closes a dialog whose menu has closed under it.
+    void onUpdate(long frameTime) override;
 
     static void showConfirmDialogBox(const char* text, Callback yes, Callback no, void* userData,
                                      bool blocking);
@@ -43,8 +47,13 @@ public:
     Callback m_yes = nullptr;
     Callback m_no = nullptr;
     void* m_userData = nullptr;
+    //! The menu the answers belong to; they never run once it has closed.
+    unsigned long m_owner = 0;
 
 private:
+    //! Whether the menu that opened the dialog is gone.
+    bool ownerClosed() const;
+    bool m_closing = false;
     //! Sets the tag, then calls the answer's callback once with the user data.
     void answer(int32_t tag, Callback& callback);
     static void open(const char* text, Callback yes, Callback no, void* userData, bool prompt,

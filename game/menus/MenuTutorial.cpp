@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "game/core/ShellServices.h"
-
 void (*MenuTutorial::s_cb)(void*) = nullptr;
 void* MenuTutorial::s_ud = nullptr;
 
@@ -25,10 +23,10 @@ void MenuTutorial::OnFSCommand(const char* command, const char* arguments)
 
 void MenuTutorial::onAttach(const OP*)
 {
-    EnableMultiTouch(false);
+    holdSingleTouch(true);
 }
 
 void MenuTutorial::onDetach(const OP*)
 {
-    EnableMultiTouch(true);
+    holdSingleTouch(false);
 }

@@ -266,6 +266,7 @@ void DavevuVA::ReleaseCursorStates()
         s.cursorSprite = nullptr;
         s.pendingClick = nullptr;
         s.pressed = nullptr;
+        s.pressedOn = nullptr;
     }
 }
 
@@ -833,20 +834,27 @@ void DavevuVA::UpdateCursor(Cursor& cursor, int index)
     }
     s.hover = topmost;
 
+    if (justPressed)
+        s.pressedOn = nullptr;
     smart_ptr<character> focus = s.focus;
     if (focus && CanHandleMouseEvent(focus.get_ptr())) {
         character* f = focus.get_ptr();
         const swfplayer::point p = local_point(f, hit);
         const bool focusOnly = (m_inputBehavior & 1) != 0;
+        // A finger that went down elsewhere never clicks what it lifts over.
+        const bool ownPress = s.pressedOn == focus;
         if (justPressed) {
             if (!focusOnly && !topmost) {
                 SetFocus(static_cast<character*>(nullptr), index, false);
             } else if (topmost == focus) {
+                s.pressedOn = focus;
                 PlayLabel(f, "pressed");
                 Event press = MakeEvent(f, EET_PRESS, p.x, p.y, cursor.pressed, index);
                 SendEvent(press);
             }
-        } else if (justReleased && (focusOnly || topmost == focus)) {
+        } else if (justReleased && !ownPress && focusOnly) {
+            s.pressed = nullptr;
+        } else if (justReleased && ownPress && (focusOnly || topmost == focus)) {
             Event release = MakeEvent(f, EET_RELEASE, p.x, p.y, cursor.pressed, index);
             if (m_eventListener && m_eventListener->CanHandleEvent(release)) {
                 bool played = false;
@@ -890,7 +898,15 @@ void DavevuVA::UpdateCursor(Cursor& cursor, int index)
         }
     }
 
+    if (justReleased)
+        s.pressedOn = nullptr;
     s.last = cursor;
+}
+
+void DavevuVA::CancelPendingClicks()
+{
+    for (CursorState& s : m_cursors)
+        s.pendingClick = nullptr;
 }
 
 void DavevuVA::SetFocus(character* ch, int index, bool silent)

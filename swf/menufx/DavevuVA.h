@@ -108,6 +108,9 @@ public:
         swfplayer::smart_ptr<swfplayer::character> cursorSprite;
         swfplayer::smart_ptr<swfplayer::character> pendingClick;
         swfplayer::smart_ptr<swfplayer::character> pressed;
+        //! The character the cursor's press began on (it had the press
+        //! event); only a release of that press clicks it.
+        swfplayer::smart_ptr<swfplayer::character> pressedOn;
         bool enabled = true;
     };
 
@@ -188,6 +191,9 @@ public:
     // Cursors, events and focus.
     void SendEvent(Event& event);
     void UpdateCursor(Cursor& cursor, int index);
+    //! Forgets the clicks waiting for their release animations, so that
+    //! none of them is sent.
+    void CancelPendingClicks();
     void SetFocus(swfplayer::character* ch, int index, bool silent);
     void SetFocus(const char* path, int index, bool silent);
     void SetEnabled(swfplayer::character* ch, bool enabled);

@@ -148,13 +148,10 @@ TEST_F(CookgameOutput, ARunEndedByASignalLeavesThePictureOfTheMenuItReached)
 
 TEST_P(CookgameLogLevel, DevelopersLinesShowOnlyAtTheDebugLevel)
 {
-    // A finger moved and lifted that was never down, the level menu, the
-    // hidden sequence in the game menu, then the cutting game with the knife
-    // taken up and three strokes over the board; the run ends as the phone
-    // closes it.
+    // The level menu, the hidden sequence in the game menu, then the cutting
+    // game with the knife taken up and three strokes over the board; the run
+    // ends as the phone closes it.
     test::RoadScript s;
-    s.touch(30, "moved", 20, 20);
-    s.touch(32, "ended", 20, 20);
     s.tap(50, 130, 86);   // English
     s.tap(610, 130, 102); // Career
     s.tap(1000, 240, 110);
@@ -170,10 +167,9 @@ TEST_P(CookgameLogLevel, DevelopersLinesShowOnlyAtTheDebugLevel)
     }
     ASSERT_TRUE(run(COOKGAME_EXE, s, 2050, {}, GetParam().Environment));
     const std::string out = output();
-    for (const char* line :
-         {"--------------get > 0 rank recipes count", "---------------------startGame!",
-          "Create Cut object!!!!", "onTouchEvent ID", "focus_in", "cannot find touch",
-          "[CHEAT CODE BINGO]", "will terminate"})
+    for (const char* line : {"--------------get > 0 rank recipes count",
+                             "---------------------startGame!", "Create Cut object!!!!",
+                             "onTouchEvent ID", "focus_in", "[CHEAT CODE BINGO]", "will terminate"})
         EXPECT_EQ(linesWith(out, line) > 0, GetParam().Debug) << line << "\n" << out;
 }
 

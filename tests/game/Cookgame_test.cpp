@@ -66,7 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
                            "30f touch 1 began 100 86\\n"
                            "33f touch 1 ended 100 86\\n"
                            "100f resign\\n120f become\\n",
-                           155, 285, 60, 120, 140}),
+                           155, 285, 60, 120, 140},
+                      // The run ends in the background: its picture is the
+                      // last frame drawn, the one before the resign.
+                      SRun{"EndsInTheBackground", "xx", "100f resign\\n", 45, 70, 190, 85, 45}),
     [](const ::testing::TestParamInfo<SRun>& info) { return std::string(info.param.Name); });
 
 TEST(Cookgame, RefusesUnknownOptions)

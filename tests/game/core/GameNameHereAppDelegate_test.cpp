@@ -230,6 +230,56 @@ TEST_F(Shell, WithoutMultipleTouchOnlyTheFirstFingerIsDelivered)
     EXPECT_EQ(recorder.touches[2].touchId, 2);
 }
 
+TEST_F(Shell, MultipleTouchSwitchedOffLeavesOneFingerAndNoneStuckDown)
+{
+    // A finger that ended while multiple touch was on holds nothing back.
+    EnableMultiTouch(false);
+    view->touchesBegan({{1, 10.f, 10.f}});
+    EnableMultiTouch(true);
+    view->touchesEnded({{1, 10.f, 10.f}});
+    EnableMultiTouch(false);
+    view->touchesBegan({{2, 20.f, 20.f}});
+    view->touchesEnded({{2, 20.f, 20.f}});
+    // Switched off with two fingers down: the later one is cancelled where it
+    // was and never delivered again; the first goes on to its end.
+    EnableMultiTouch(true);
+    view->touchesBegan({{3, 30.f, 30.f}});
+    view->touchesBegan({{4, 40.f, 40.f}});
+    EnableMultiTouch(false);
+    view->touchesMoved({{4, 45.f, 45.f}});
+    view->touchesMoved({{3, 35.f, 35.f}});
+    view->touchesEnded({{4, 45.f, 45.f}, {3, 35.f, 35.f}});
+    std::vector<std::vector<int>> seen;
+    for (size_t i = 0; i < recorder.touches.size(); ++i)
+        seen.push_back({recorder.touches[i].touchId, recorder.touches[i].phase,
+                        recorder.cancelled[i] ? 1 : 0});
+    const std::vector<std::vector<int>> expected = {{1, 0, 0}, {1, 1, 0}, {2, 0, 0},
+                                                    {2, 1, 0}, {3, 0, 0}, {4, 0, 0},
+                                                    {4, 1, 1}, {3, 2, 0}, {3, 1, 0}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_TRUE(hub->m_TouchScreen->touches().empty());
+}
+
+TEST_F(Shell, NoTouchIsDeliveredInTheBackground)
+{
+    view->touchesBegan({{5, 10.f, 10.f}});
+    delegate->applicationWillResignActive();
+    ASSERT_EQ(recorder.touches.size(), 2u);
+    EXPECT_EQ(recorder.cancelled, (std::vector<bool>{false, true}));
+    view->touchesBegan({{6, 20.f, 20.f}});
+    view->touchesMoved({{5, 15.f, 15.f}});
+    view->touchesEnded({{6, 20.f, 20.f}});
+    EXPECT_EQ(recorder.touches.size(), 2u) << "touches in the background";
+    delegate->applicationDidBecomeActive();
+    // A finger cancelled by the resign stays cancelled.
+    view->touchesMoved({{5, 16.f, 16.f}});
+    view->touchesEnded({{5, 16.f, 16.f}});
+    view->touchesBegan({{7, 30.f, 30.f}});
+    ASSERT_EQ(recorder.touches.size(), 3u);
+    EXPECT_EQ(recorder.touches[2].touchId, 7);
+    EXPECT_EQ(hub->m_TouchScreen->touches().size(), 1u);
+}
+
 TEST_F(Shell, ResignAndBecomeActivePauseAndResumeTheHub)
 {
     view->touchesBegan({{5, 10.f, 10.f}});
@@ -608,12 +658,16 @@ TEST_F(ShellSections, PromotionPaintsOnlyWhenItMustAndHearsTheLifeCycle)
     frames(1);
     s_sections.MustRender = true;
     frames(1);
+    view->touchesBegan({{3, 1, 1}});
     view->touchesMoved({{3, 1, 1}});
     view->touchesCancelled({{3, 1, 1}});
+    // A finger down when the application resigns is cancelled.
+    view->touchesBegan({{4, 1, 1}});
     delegate->applicationWillResignActive();
     delegate->applicationDidBecomeActive();
     EXPECT_EQ(calls(),
-              (std::vector<std::string>{"paint", "kiv touch 1", "kiv touch 4", "hide", "show"}));
+              (std::vector<std::string>{"paint", "kiv touch 0", "kiv touch 1", "kiv touch 4",
+                                        "kiv touch 0", "kiv touch 4", "hide", "show"}));
     s_sections.Ended = true;
     frames(1);
     EXPECT_EQ(calls(), (std::vector<std::string>{"paint", "pop", "delete kiv"}));

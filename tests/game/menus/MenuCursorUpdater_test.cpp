@@ -27,8 +27,9 @@ public:
             event.type == DavevuVA::EET_CLICKED)
             Events.push_back(std::string(names[event.type]) + " " + event.name);
     }
-    void OnFSCommand(const char*, const char*) override {}
+    void OnFSCommand(const char* command, const char*) override { Commands.push_back(command); }
     std::vector<std::string> Events;
+    std::vector<std::string> Commands;
 };
 
 //! Stands for the running mini-game, behind the menus.
@@ -54,7 +55,7 @@ protected:
         if (HasFatalFailure())
             return;
         MenuBuilder menu("Menu");
-        menu.addButton({"btnPlay", px(100, 100, 200, 200), {255, 0, 0, 255}, "", "", true});
+        menu.addButton({"btnPlay", px(100, 100, 200, 200), {255, 0, 0, 255}, "play", "", true});
         Fx = loadMovie("gfx/2d/Menu/menu.S", menu.bytes());
         Fx->SetEventListener(&Events);
         Fx->Update(0, false);
@@ -65,10 +66,10 @@ protected:
         MenuTest::TearDown();
     }
 
-    void touch(int phase, int x, int y)
+    void touch(int phase, int x, int y, int finger = 1)
     {
         STTouch t;
-        t.touchId = 1;
+        t.touchId = finger;
         t.phase = phase;
         t.x = x;
         t.y = y;
@@ -145,4 +146,39 @@ TEST_F(MenuCursorUpdaterTest, DetachingAllLeavesNoListenerAndAttachingWorksAgain
     EXPECT_TRUE(tapReaches());
     MenuCursorUpdater::detach(Fx);
     EXPECT_FALSE(tapReaches());
+}
+
+TEST_F(MenuCursorUpdaterTest, AButtonAnswersOnlyTheFingerThatPressedIt)
+{
+    struct Touch
+    {
+        int finger, phase, x, y;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<Touch> touches;
+        bool played;
+    } cases[] = {
+        {"a second finger going down takes the press away",
+         {{1, 0, 150, 150}, {2, 0, 20, 20}, {1, 1, 150, 150}, {2, 1, 20, 20}},
+         false},
+        {"a finger tapping the button while another is held",
+         {{1, 0, 20, 20}, {2, 0, 150, 150}, {2, 1, 150, 150}, {1, 1, 20, 20}},
+         true},
+        {"a finger that went down elsewhere lifted over the button",
+         {{1, 0, 20, 20}, {1, 2, 150, 150}, {1, 1, 150, 150}},
+         false},
+    };
+    MenuCursorUpdater::attach(Fx);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Events.Commands.clear();
+        for (const Touch& t : c.touches)
+            touch(t.phase, t.x, t.y, t.finger);
+        for (int i = 0; i < 2 * MenuBuilder::s_sectionFrames; ++i)
+            Fx->Update(34, false);
+        EXPECT_EQ(Events.Commands,
+                  c.played ? std::vector<std::string>{"play"} : std::vector<std::string>{});
+    }
 }

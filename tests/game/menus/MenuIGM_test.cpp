@@ -305,6 +305,80 @@ TEST_F(MenuIGMTest, ConfirmationsRestartQuitOrGoBack)
     EXPECT_FALSE(Hub->m_Minigames->m_Asleep);
 }
 
+TEST_F(MenuIGMTest, AQuestionOfAMenuThatClosedIsNeverAnswered)
+{
+    for (const bool askedFirst : {true, false}) {
+        SCOPED_TRACE(askedFirst ? "asked, then closed" : "closed, then asked");
+        MenuIGM* menu = open();
+        ASSERT_NE(menu, nullptr);
+        menu->OnFSCommand(askedFirst ? "confirm" : "closeIGM", askedFirst ? "abandon" : "");
+        menu->OnFSCommand(askedFirst ? "closeIGM" : "confirm", askedFirst ? "" : "abandon");
+        frame();
+        ASSERT_FALSE(Menus->isCurrentMenu("IGM"));
+        if (MenuBase* dialog = popup())
+            dialog->OnFSCommand("confirmNo", "");
+        for (int i = 0; i < 3; ++i)
+            frame();
+        EXPECT_TRUE(Menus->popups().empty()) << "the question goes with its menu";
+        EXPECT_FALSE(Hub->m_Minigames->m_Asleep);
+    }
+}
+
+TEST_F(MenuIGMTest, NothingBehindAQuestionAnswersAndTheMenuComesBackAfterNo)
+{
+    MenuIGM* menu = open();
+    ASSERT_NE(menu, nullptr);
+    // Quit released; once it has asked its question, and before the
+    // question shows, Resume.
+    frame(300);
+    touch(0, 240, 152);
+    touch(1, 240, 152);
+    for (int i = 0; i < 8 && Menus->queuedOps() == 0; ++i)
+        frame();
+    ASSERT_EQ(Menus->queuedOps(), 1u);
+    touch(0, 240, 64);
+    touch(1, 240, 64);
+    for (int i = 0; i < 8; ++i)
+        frame();
+    ASSERT_EQ(Menus->popups().size(), 1u);
+    EXPECT_TRUE(Menus->isCurrentMenu("IGM"));
+    tap(325, 222); // No
+    for (int i = 0; i < 8; ++i)
+        frame();
+    EXPECT_TRUE(Menus->popups().empty());
+    EXPECT_TRUE(Menus->isCurrentMenu("IGM"));
+    EXPECT_TRUE(Hub->m_Minigames->m_Asleep);
+    EXPECT_EQ(member("backToIGMCalled"), 1);
+    EXPECT_FALSE(multipleTouchEnabled);
+    menu->OnFSCommand("closeIGM", "");
+    frame();
+    EXPECT_TRUE(multipleTouchEnabled);
+}
+
+// Quit and Options tapped in one frame: their commands come out of one
+// advance of the movie, the question first. What the menu plays out after
+// its question goes nowhere: after No the buttons' page is still the one
+// shown, with the sliders asleep.
+TEST_F(MenuIGMTest, ACommandPlayedOutAfterTheQuestionGoesNowhere)
+{
+    MenuIGM* menu = open();
+    ASSERT_NE(menu, nullptr);
+    frame(300);
+    touch(0, 240, 152); // Quit
+    touch(1, 240, 152);
+    touch(0, 240, 240); // Options
+    touch(1, 240, 240);
+    for (int i = 0; i < 8; ++i)
+        frame();
+    ASSERT_EQ(Menus->popups().size(), 1u);
+    EXPECT_FALSE(menu->m_optionPage);
+    tap(325, 222); // No
+    for (int i = 0; i < 8; ++i)
+        frame();
+    EXPECT_TRUE(Menus->isCurrentMenu("IGM"));
+    EXPECT_FALSE(menu->m_optionPage);
+}
+
 TEST_F(MenuIGMTest, TheTutorialLeavesTheVeilAndTheStatusBarAsTheyWere)
 {
     MenuIGM* menu = open();

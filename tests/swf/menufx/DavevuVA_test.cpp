@@ -457,6 +457,22 @@ TEST_F(DavevuVATest, CursorSequencesGiveEventsAndLabelsInOrder)
          {},
          "btnA",
          "focus_in"},
+        {"a press begun elsewhere lifted over a button does not click it",
+         0,
+         false,
+         {{Empty, true}, {CentreA, true}, {CentreA, false}},
+         {"focus_in btnA", "roll_over btnA", "drag btnA", "release_outside btnA", "focus_out btnA"},
+         {},
+         "btnA",
+         "focus_out"},
+        {"behaviour 1: a tap on empty space does not click the focus again",
+         1,
+         false,
+         {{CentreA, true}, {CentreA, false}, {Empty, true}, {Empty, false}},
+         {"focus_in btnA", "press btnA"},
+         {"clicked btnA"},
+         "btnA",
+         "released"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
