@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <gloox/gloox.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -311,7 +310,7 @@ TEST_F(OnlinePages, SignInPagesDrawTheirLabelsInside)
     login->HandleEvent({false, 2, 10, 10});
     ASSERT_EQ(login->SubState(), VantorStateLogin::LOGIN);
     login->SetSubState(VantorStateLogin::WAITING);
-    login->OnChatDisconnect(gloox::ConnAuthenticationFailed);
+    login->OnChatDisconnect(VantorState::kChatRefused);
     ASSERT_EQ(login->SubState(), VantorStateLogin::MESSAGE);
     EXPECT_STREQ(login->m_pMessageBox->m_szText, vantor::GetString(143, -1));
     shoot("refused");

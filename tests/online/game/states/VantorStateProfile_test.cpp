@@ -283,6 +283,19 @@ TEST_F(ProfileScreen, ANewNameMovesTheTermsStampAndSignsInToChatAgain)
     EXPECT_STREQ(name, "bob_2");
 }
 
+TEST_F(ProfileScreen, AChatRefusalOfTheNewNameSaysSoAsTheSignInWould)
+{
+    VantorStateProfile* screen = openProfile();
+    ASSERT_NE(screen, nullptr);
+    // The chat server knows no "bob_9".
+    Double->script(
+        {{"81", answerOf("f|81|r|s|un|5|name|bob_9|mail|a@b.co|ef|0|co|US|av|u1|sx||rp|3")}});
+    std::strcpy(screen->UserName(), "bob_9");
+    tap(406 + 10, 251 + 10);
+    ASSERT_TRUE(runWithChat([&] { return Main->GetCurState()->State() == 11; }));
+    EXPECT_STREQ(Main->GetCurState()->m_pMessageBox->m_szText, vantor::GetString(143, -1));
+}
+
 TEST_F(ProfileScreen, PasswordChecks)
 {
     struct SCase
