@@ -730,7 +730,7 @@ std::vector<SText> pageTexts()
         {"invitation", vantor::GetString(40, -1), 3, 200, 139, 40, 0, {164, 122, 38, 19}},
         {"invitation", vantor::GetString(159, -1), 6, 240, 177, 3, 254, {102, 150, 276, 70}},
         // The note of a full text entry, under the message editor's control.
-        {"entry", formatNumber(153, 254), 6, 84, 170, 20, 0, {80, 166, 400, 24}},
+        {"entry", vantor::GetString(153, -1), 6, 84, 170, 20, 0, {80, 166, 400, 24}},
     };
     // The invitation's title, its number apart where the band has room.
     for (int id : {166, 189}) {
