@@ -70,6 +70,8 @@ private:
     void drawPromotion();
     void drawOnline();
     void postTouches(int phase, const std::vector<STouchPoint>& touches, bool cancelled);
+    //! The activity indicator over the game's frame while it is shown.
+    void drawActivityIndicator();
 
     platform::IGLView* m_View;
     viz::ViriroreDevice* m_Device = nullptr;
@@ -77,6 +79,8 @@ private:
     double m_AnimationInterval = 1.0 / 60;
     //! The one finger followed while multiple touch is off; 0 for none.
     uint32_t m_SoleFinger = 0;
+    //! Frames the activity indicator has been shown.
+    int m_IndicatorFrames = 0;
 };
 
 //! The view, set by initWithCoder.
