@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     }
     plugOnlineSection(g_sectionEntries);
     plugPromotionSection(g_sectionEntries);
-    // The share link stays off until the player turns it on.
+    // The share link asks only once COOKGAME_REDIRECT_HOST names its host.
     CorvixHttpClient httpClient;
     setHttpClient(&httpClient);
     // The promotion goes online only when given a host: the built-in ones

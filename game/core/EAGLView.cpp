@@ -1,6 +1,7 @@
 #include "game/core/EAGLView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/SViriroreCreationParameters.h"
 #include "engine/ViriroreDevice.h"
@@ -127,7 +128,38 @@ void EAGLView::drawView()
     m_View->makeCurrent();
     m_Device->getVideoDriver()->clearBuffers(3);
     hub->Update();
+    if (showIndicator)
+        drawActivityIndicator();
+    else
+        m_IndicatorFrames = 0;
     m_View->present();
+}
+
+void EAGLView::drawActivityIndicator()
+{
+    // The phone's large white indicator in the middle of the picture: twelve
+    // dots round a dark plate, the lit one moving on every fifth frame and
+    // those behind it fading.
+    viz::video::IVideoDriver* driver = m_Device->getVideoDriver();
+    const int lit = (m_IndicatorFrames++ / 5) % 12;
+    // The landscape picture is the portrait view turned: its height across.
+    const int cx = platform::kViewHeight / 2, cy = platform::kViewWidth / 2;
+    driver->beginScene();
+    driver->beginScene2D();
+    driver->set2DUseVertexAlpha(true);
+    driver->draw2DRectangle(viz::video::SColor(150, 0, 0, 0),
+                            viz::core::rect<viz::s32>(cx - 28, cy - 28, cx + 28, cy + 28), nullptr);
+    for (int i = 0; i < 12; ++i) {
+        const double angle = i * 3.14159265358979 / 6;
+        const int x = cx + static_cast<int>(std::lround(17 * std::sin(angle)));
+        const int y = cy - static_cast<int>(std::lround(17 * std::cos(angle)));
+        const int behind = (lit - i + 12) % 12;
+        const viz::video::SColor dot(static_cast<viz::u32>(255 - 17 * behind), 255, 255, 255);
+        driver->draw2DRectangle(dot, viz::core::rect<viz::s32>(x - 3, y - 3, x + 3, y + 3),
+                                nullptr);
+    }
+    driver->endScene2D();
+    driver->endScene();
 }
 
 void EAGLView::drawPromotion()

@@ -82,6 +82,8 @@ private:
     //! Multiple touch switched off with several fingers down: all but the
     //! first are cancelled, so that none of them is delivered any more.
     void dropExtraFingers();
+    //! The activity indicator over the game's frame while it is shown.
+    void drawActivityIndicator();
 
     platform::IGLView* m_View;
     viz::ViriroreDevice* m_Device = nullptr;
@@ -92,6 +94,8 @@ private:
     std::vector<STouchPoint> m_Active;
     //! The touches of the set being delivered.
     std::vector<STouchPoint> m_Delivered;
+    //! Frames the activity indicator has been shown.
+    int m_IndicatorFrames = 0;
 };
 
 //! The view, set by initWithCoder.

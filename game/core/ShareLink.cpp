@@ -8,6 +8,7 @@
 #include "game/core/PlatformServices.h"
 #include "game/core/ShellServices.h"
 #include "game/core/UrlTemplate.h"
+#include "platform/OpenURL.h"
 
 std::string urlToOpen;
 bool windowUserInteraction = true;
@@ -15,20 +16,18 @@ bool windowUserInteraction = true;
 namespace
 {
 
-const char* const RedirectHost = "https://redir.cookgame.example";
 const char* const Template = "/redir/?from=CURRENTGAME&op=IPHO&pp=1&t=twitter&game=CURRENTGAME"
                              "&ver=VERSION&lg=LANG&country=COUNTRY&d=DEVICE&f=FIRMWARE"
                              "&udid=UDIDPHONE";
 const char* const langStr[6] = {"EN", "JP", "DE", "FR", "IT", "SP"};
 
-bool Enabled = false;
 IHttpClient* Client = nullptr;
 std::string DeviceModel = "PC";
 
 void giveInteractionBack()
 {
     windowUserInteraction = true;
-    showIndicator = false;
+    DisplayIndicator(false);
 }
 
 //! The connection's delegate, as the view is on the phone.
@@ -55,16 +54,19 @@ public:
         gameDebug("Succeeded! Received %d bytes of data\n", static_cast<int>(m_Data.size()));
         // The game stays active while the browser shows the page.
         giveInteractionBack();
-        if (m_TooLong) {
-            gameLog("share answer longer than %d bytes dropped\n",
-                    static_cast<int>(MaxShareAnswer));
-        } else {
-            size_t end = m_Data.size();
-            while (end > 0 && static_cast<unsigned char>(m_Data[end - 1]) <= ' ')
-                --end;
-            urlToOpen = m_Data.substr(0, end);
-        }
+        size_t end = m_Data.size();
+        while (end > 0 && static_cast<unsigned char>(m_Data[end - 1]) <= ' ')
+            --end;
+        const std::string url = m_Data.substr(0, end);
         m_Data.clear();
+        // Anything but a web address the browser may open is a failed
+        // request: the player hears of it.
+        if (m_TooLong || !platform::isWebURL(url.c_str())) {
+            gameLog("share answer is no web address (%d bytes)\n", static_cast<int>(end));
+            showCannotConnect(languageSelectedNumber);
+            return;
+        }
+        urlToOpen = url;
     }
 
     void didFailWithError(const char* description, const char* url) override
@@ -112,29 +114,54 @@ std::string shareLinkURL(int language)
     replaceAll(url, "FIRMWARE", percentEncode(getSystemVersion()));
     // No device identifier leaves the device.
     replaceAll(url, "UDIDPHONE", "");
-    return RedirectHost + url;
+    return shareLinkHost() + url;
 }
 
 void twitterButton(int language)
 {
-    if (!Enabled) {
-        gameLog("share link is off\n");
+    languageSelectedNumber = language;
+    if (shareLinkHost().empty()) {
+        gameLog("share link is off: COOKGAME_REDIRECT_HOST names no host\n");
+        showGameAlert(shareLinkOffText(language),
+                      texts[language < 0 || language > 5 ? 0 : language]);
         return;
     }
-    languageSelectedNumber = language;
     const std::string url = shareLinkURL(language);
     gameDebug("%s\n", url.c_str());
     windowUserInteraction = false;
-    showIndicator = true;
+    DisplayIndicator(true);
     if (!Client || !Client->start(url.c_str(), 13.0, &s_connection)) {
         giveInteractionBack();
         showCannotConnect(language);
     }
 }
 
-void setShareLinkEnabled(bool enabled)
+std::string shareLinkHost()
 {
-    Enabled = enabled;
+    const char* value = firstSetVariable({"COOKGAME_REDIRECT_HOST"});
+    std::string host = value ? value : "";
+    while (!host.empty() && host.back() == '/')
+        host.pop_back();
+    return host;
+}
+
+const char* shareLinkOffText(int language)
+{
+    static const char* const off[6] = {
+        "Sharing is off: start the game with COOKGAME_REDIRECT_HOST set to the address of the "
+        "share service.",
+        "シェアはオフです。COOKGAME_REDIRECT_HOST にシェアサービスのアドレスを設定して、ゲームを"
+        "起動してください。",
+        "Teilen ist aus: Starte das Spiel mit COOKGAME_REDIRECT_HOST auf der Adresse des "
+        "Teilen-Dienstes.",
+        "Le partage est désactivé : lancez le jeu avec COOKGAME_REDIRECT_HOST réglé sur "
+        "l'adresse du service de partage.",
+        "La condivisione è disattivata: avvia il gioco con COOKGAME_REDIRECT_HOST impostato "
+        "sull'indirizzo del servizio.",
+        "Compartir está desactivado: inicia el juego con COOKGAME_REDIRECT_HOST en la dirección "
+        "del servicio para compartir.",
+    };
+    return off[language < 0 || language > 5 ? 0 : language];
 }
 
 void setHttpClient(IHttpClient* client)
@@ -156,7 +183,6 @@ void resetShareLink()
 {
     urlToOpen.clear();
     windowUserInteraction = true;
-    Enabled = false;
     Client = nullptr;
     DeviceModel = "PC";
     s_connection.didReceiveResponse();

@@ -7,6 +7,7 @@
 #include "game/core/GameLog.h"
 #include "game/core/PlatformServices.h"
 #include "game/menus/MenuManager.h"
+#include "game/menus/MenuPopupMenu.h"
 #include "swf/base/utf8.h"
 
 bool g_isInterrupted = false;
@@ -212,11 +213,18 @@ void showAlert(const char* title, const char* message, const char* button)
             message ? message : "", button ? button : "");
 }
 
+void showGameAlert(const char* message, const char* button)
+{
+    showAlert("", message, button);
+    if (!g_kiv && !g_vantor && Application::GetInstance()->m_Menus)
+        MenuPopupMenu::showPromptDialogBox(message, nullptr, nullptr, true);
+}
+
 void showCannotConnect(int language)
 {
     if (language < 0 || language > 5)
         language = 0;
-    showAlert("", texts[6 + language], texts[language]);
+    showGameAlert(texts[6 + language], texts[language]);
 }
 
 void resetShellState()

@@ -127,7 +127,12 @@ extern void (*g_enterLeaderBoardHook)();
 
 //! An alert is a log line, never a blocking box.
 void showAlert(const char* title, const char* message, const char* button);
-//! The cannot-connect alert of the language (English when out of range).
+//! An alert the player sees: the log line, and the menus' dialog with the
+//! message and its one button over the game's menus (not while a section
+//! shows, nor without menus).
+void showGameAlert(const char* message, const char* button);
+//! The cannot-connect alert of the language (English when out of range),
+//! shown to the player.
 void showCannotConnect(int language);
 
 //! Puts every shell global back as at start (tests); open sections are

@@ -399,7 +399,17 @@ void CorvixChat::onDisconnect(gloox::ConnectionError e)
     QV_DEBUG_OUT("[CorvixChat] Disconnected: %d\n", int(e));
     m_connected = false;
     if (m_observer)
-        m_observer->OnChatDisconnect(int(e));
+        m_observer->OnChatDisconnect(
+            EndOf(e, m_client ? m_client->StreamErrorCondition() : gloox::StreamErrorUndefined));
+}
+
+int CorvixChat::EndOf(gloox::ConnectionError error, gloox::StreamError stream)
+{
+    if (error == gloox::ConnAuthenticationFailed)
+        return CHAT_REFUSED;
+    if (error == gloox::ConnStreamError && stream == gloox::StreamErrorConflict)
+        return CHAT_ELSEWHERE;
+    return CHAT_LOST;
 }
 
 bool CorvixChat::onTLSConnect(const gloox::CertInfo& info)

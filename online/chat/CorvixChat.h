@@ -90,6 +90,7 @@ public:
 
     // ConnectionListener
     void onConnect() override;
+    //! Tells the screen what ended the connection (EndOf).
     void onDisconnect(gloox::ConnectionError e) override;
     bool onTLSConnect(const gloox::CertInfo& info) override;
 
@@ -110,6 +111,11 @@ public:
     bool handleUnsubscriptionRequest(const gloox::JID& jid, const std::string& msg) override;
     void handleNonrosterPresence(const gloox::Presence& presence) override;
     void handleRosterError(const gloox::IQ& iq) override;
+
+    //! What the screens are told of a connection's end: the server refused
+    //! the name or password, another sign-in of the account took its place
+    //! (the stream closed with a conflict), or it was lost or never made.
+    static int EndOf(gloox::ConnectionError error, gloox::StreamError stream);
 
     //! A presence in the numbering the screens use: 1 available, 2 free for
     //! chat, 3 away, 4 do not disturb, 5 extended away, 6 unavailable, 0 any

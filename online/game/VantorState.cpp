@@ -5,7 +5,6 @@
 #include <string>
 
 #include "online/chat/CorvixChat.h"
-#include "online/chat/CorvixChatClient.h"
 #include "online/game/CVantor.h"
 #include "online/game/VantorStateHandler.h"
 #include "online/gles/CGLImage.h"
@@ -39,8 +38,9 @@ const int k_errors[][2] = {{41, 137},   {46, 138},   {47, 139},   {48, 141},   {
                            {54, 184},   {55, 18},    {60, 144},   {62, 145},   {63, 146},
                            {65, 147},   {67, 176},   {69, 185},   {70, 207},   {93, 217},
                            {97, 17},    {1000, 149}, {1001, 154}, {1002, 155}, {1003, 190},
-                           {1004, 140}, {1005, 244}, {1006, 143}, {1007, 148}};
-static_assert(VantorState::kChatRefused == 1006 && VantorState::kEmailTooLong == 1007,
+                           {1004, 140}, {1005, 244}, {1006, 143}, {1007, 148}, {1008, 242}};
+static_assert(VantorState::kChatRefused == 1006 && VantorState::kEmailTooLong == 1007 &&
+                  VantorState::kChatElsewhere == 1008,
               "the local codes' texts");
 
 //! The save folder's path of the lower-cased name; empty when unsafe.
@@ -71,6 +71,7 @@ int VantorState::m_instanceCount = 0;
 int VantorState::m_frameCount = 0;
 int VantorState::m_iKeepFailedCount = 0;
 bool VantorState::m_bLoginFromOtherPlace = false;
+bool VantorState::m_bChatRefused = false;
 bool VantorState::m_bAutoLogin = false;
 VantorState::StateMaker VantorState::s_makeDisconnectState = nullptr;
 VantorState::StateMaker VantorState::s_makeInvitationState = nullptr;
@@ -223,11 +224,12 @@ void VantorState::OnRequestFailure(int functionId, int code)
         g_pVantorInstance->m_pDisconnectState = s_makeDisconnectState(m_pHandler, top);
 }
 
-void VantorState::OnChatDisconnect(int)
+void VantorState::OnChatDisconnect(int error)
 {
-    if (m_gl_chat && m_gl_chat->m_client &&
-        m_gl_chat->m_client->StreamErrorCondition() == gloox::StreamErrorConflict)
+    if (error == kChatElsewhere)
         m_bLoginFromOtherPlace = true;
+    else if (error == kChatRefused)
+        m_bChatRefused = true;
     m_iKeepFailedCount = 2;
     OnRequestFailure(16, 0);
 }

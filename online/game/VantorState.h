@@ -109,9 +109,11 @@ public:
     static StateMaker s_makeInvitationState;
 
     //! Local error codes beside the service's: the chat server refused a
-    //! sign-in the service accepted; an e-mail address longer than its field.
-    static constexpr int kChatRefused = 1006;
+    //! sign-in the service accepted; an e-mail address longer than its field;
+    //! the account signed in to chat from another place.
+    static constexpr int kChatRefused = vantor::CHAT_REFUSED;
     static constexpr int kEmailTooLong = 1007;
+    static constexpr int kChatElsewhere = vantor::CHAT_ELSEWHERE;
     //! The error text of a service or local error code.
     static const char* GetErrorString(int code);
     //! Letters a-z and A-Z, digits and '_' only (an empty text passes).
@@ -159,5 +161,7 @@ public:
     static int m_frameCount;
     static int m_iKeepFailedCount;
     static bool m_bLoginFromOtherPlace;
+    //! The chat server refused the sign-in that chat's end followed.
+    static bool m_bChatRefused;
     static bool m_bAutoLogin;
 };

@@ -1,5 +1,6 @@
 #include "online/gles/CVantorGraphicsGL.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "online/gles/CGLImage.h"
@@ -209,7 +210,7 @@ void CVantorGraphicsGL::EndDraw2D()
     gl.glPopMatrix();
 }
 
-void CVantorGraphicsGL::scaleClip(float sx, float sy, float tx, float ty)
+void CVantorGraphicsGL::scaleClip(float sx, float sy, float tx, float ty, bool cut)
 {
     SaveClip();
     if (!usable(sx) || !usable(sy)) {
@@ -217,9 +218,38 @@ void CVantorGraphicsGL::scaleClip(float sx, float sy, float tx, float ty)
         return;
     }
     const SClip& c = m_savedClip;
-    auto whole = [](float v) { return static_cast<int>(v < -2e9f ? -2e9f : v > 2e9f ? 2e9f : v); };
-    SetClip(whole((c.left - tx) / sx), whole((c.top - ty) / sy), whole((c.right - c.left) / sx),
-            whole((c.bottom - c.top) / sy));
+    auto whole = [](double v) { return static_cast<int>(v < -2e9 ? -2e9 : v > 2e9 ? 2e9 : v); };
+    const double x0 = (c.left - tx) / double(sx), x1 = (c.right - tx) / double(sx);
+    const double y0 = (c.top - ty) / double(sy), y1 = (c.bottom - ty) / double(sy);
+    if (!cut) {
+        SetClip(whole(x0), whole(y0), whole((c.right - c.left) / double(sx)),
+                whole((c.bottom - c.top) / double(sy)));
+        return;
+    }
+    // Every scaled pixel the clip touches is drawn, and the scissor cuts at
+    // the clip's own edges on the screen.
+    const int left = whole(std::floor(std::min(x0, x1))),
+              right = whole(std::ceil(std::max(x0, x1)));
+    const int top = whole(std::floor(std::min(y0, y1))),
+              bottom = whole(std::ceil(std::max(y0, y1)));
+    SetClip(left, top, right - left, bottom - top);
+    scissor(c);
+}
+
+void CVantorGraphicsGL::scissor(const SClip& clip)
+{
+    const int left = std::max<int>(clip.left, 0), right = std::min<int>(clip.right, 480);
+    const int top = std::max<int>(clip.top, 0), bottom = std::min<int>(clip.bottom, 320);
+    if (right <= left || bottom <= top) {
+        gl.glScissor(0, 0, 0, 0);
+    } else if (vtr_isLandscapeRight) {
+        gl.glScissor(top, left, bottom - top, right - left);
+    } else {
+        // The 2-D pass puts landscape (x, y) at (320 - y, 480 - x) of the
+        // portrait surface, counted from its lower left.
+        gl.glScissor(320 - bottom, 480 - right, bottom - top, right - left);
+    }
+    gl.glEnable(GL_SCISSOR_TEST);
 }
 
 void CVantorGraphicsGL::BeginScale(float sx, float sy, int cx, int cy)
@@ -233,11 +263,12 @@ void CVantorGraphicsGL::BeginScale(float sx, float sy, int cx, int cy)
         gl.glTranslatef(float(tx), float(ty), 0);
         gl.glScalef(sx, sy, 1);
     }
-    scaleClip(sx, sy, float(tx), float(ty));
+    scaleClip(sx, sy, float(tx), float(ty), true);
 }
 
 void CVantorGraphicsGL::EndScale()
 {
+    gl.glDisable(GL_SCISSOR_TEST);
     EndDraw2D();
     BeginDraw2D(320, 480);
     LoadClip();
@@ -252,7 +283,7 @@ void CVantorGraphicsGL::BeginScaleIn3D(float sx, float sy, int cx, int cy)
     m_offset3D[1] = ok ? cy * (1 - sy) : 0;
     gl.glTranslatef(m_offset3D[0], m_offset3D[1], 0);
     gl.glScalef(m_scale3D[0], m_scale3D[1], 1);
-    scaleClip(sx, sy, m_offset3D[0], m_offset3D[1]);
+    scaleClip(sx, sy, m_offset3D[0], m_offset3D[1], false);
 }
 
 void CVantorGraphicsGL::EndScaleIn3D()

@@ -31,8 +31,9 @@ public:
     void FillTriangle(int x1, int y1, int x2, int y2, int x3, int y3) override;
     void BeginDraw2D(int width, int height) override;
     void EndDraw2D() override;
-    //! Scales around (cx, cy); a factor of 0 or not finite leaves an empty
-    //! clip until EndScale.
+    //! Scales around (cx, cy), clipped at the clip's pixels on the screen
+    //! whatever the factor; a factor of 0 or not finite leaves an empty clip
+    //! until EndScale.
     void BeginScale(float sx, float sy, int cx, int cy) override;
     void EndScale() override;
     void BeginScaleIn3D(float sx, float sy, int cx, int cy) override;
@@ -49,8 +50,11 @@ public:
     bool m_bBatch = false;
 
 private:
-    //! Sets the clip to the saved one seen through a scale.
-    void scaleClip(float sx, float sy, float tx, float ty);
+    //! Sets the clip to the saved one seen through a scale; cut: widened to
+    //! whole scaled pixels, with the GL scissor on the saved one.
+    void scaleClip(float sx, float sy, float tx, float ty, bool cut);
+    //! The GL scissor on a clip of the landscape screen, in the 2-D pass.
+    void scissor(const SClip& clip);
     void setColor();
 };
 

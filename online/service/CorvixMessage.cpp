@@ -203,8 +203,10 @@ void CorvixMessage::parseHeaders(bool inbox)
     const int count = corvix::toCount(corvix::fieldAt(fields, 1));
     m_Headers.resize(size_t(count));
     for (size_t i = 0; i < m_Headers.size(); ++i) {
+        // Each field is cut to its own length: a long title or spare text
+        // leaves the sender, the date and the read flag after it whole.
         const std::vector<std::string_view> cells =
-            corvix::splitFields(corvix::fieldAt(fields, 3 + i).substr(0, 255), '^');
+            corvix::splitFields(corvix::fieldAt(fields, 3 + i), '^');
         SHeader& header = m_Headers[i];
         header.Id = corvix::toInt(corvix::fieldAt(cells, 0));
         size_t at = 1;

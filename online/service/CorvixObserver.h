@@ -1,5 +1,21 @@
 #pragma once
 
+namespace vantor
+{
+
+//! What the chat component tells OnChatDisconnect: the connection could not
+//! be made or was lost, the server refused the name or the password, or the
+//! account signed in from another place. The values are the screens' error
+//! codes.
+enum EChatEnd
+{
+    CHAT_LOST = -2,
+    CHAT_REFUSED = 1006,
+    CHAT_ELSEWHERE = 1008
+};
+
+} // namespace vantor
+
 //! What the service components, the chat component and the menus report to
 //! the current screen. The texts belong to the caller and are valid during
 //! the call.
@@ -17,6 +33,7 @@ public:
     //! refused its arguments (-100).
     virtual void OnRequestFailure(int functionId, int code) = 0;
     virtual void OnChatConnected() = 0;
+    //! The chat connection ended, or did not come: a vantor::EChatEnd.
     virtual void OnChatDisconnect(int error) = 0;
     virtual void OnChatRoster(const char* a, const char* b, const char* c, int d) = 0;
     virtual void OnChatRosterPresence(const char* address, const char* name, const char* group,

@@ -122,17 +122,27 @@ std::vector<SDrawnText> OnlineContrast::texts()
         if (!run.Measurable)
             continue;
         // What is drawn later over the text: a translucent layer dims it, an
-        // opaque picture may hide it.
-        bool overlaid = false, later = false;
+        // opaque picture may hide it. A text of which nothing shows is hidden
+        // only where later draws cover all of its box; one of its ground's
+        // colour that something merely touches is measured.
+        bool overlaid = false;
+        std::vector<bool> hidden(size_t(std::max(0, t.W)) * size_t(std::max(0, t.H)), false);
         for (size_t j = run.Last + 1; j < draws.size(); ++j) {
             const SDraw& d = draws[j];
             if (d.Glyph || !intersects(d, t.X, t.Y, t.W, t.H))
                 continue;
-            later = true;
             const uint32_t alpha = d.Color >> 24;
-            overlaid = overlaid || (d.Modulate && alpha > 0 && alpha < 255);
+            const bool translucent = d.Modulate && alpha > 0 && alpha < 255;
+            overlaid = overlaid || translucent;
+            if (translucent)
+                continue;
+            for (int y = std::max(d.Y, t.Y); y < std::min(d.Y + d.H, t.Y + t.H); ++y)
+                for (int x = std::max(d.X, t.X); x < std::min(d.X + d.W, t.X + t.W); ++x)
+                    hidden[size_t(y - t.Y) * size_t(t.W) + size_t(x - t.X)] = true;
         }
-        if (!measureText(with, without, 480, t) && later && !overlaid)
+        const bool covered =
+            !hidden.empty() && std::find(hidden.begin(), hidden.end(), false) == hidden.end();
+        if (!measureText(with, without, 480, t) && covered && !overlaid)
             continue; // hidden by what came later
         t.Covered = overlaid;
         out.push_back(t);

@@ -110,6 +110,20 @@ private:
         draw.Y = int(std::floor(std::min(y0, y1)));
         draw.W = int(std::ceil(std::max(x0, x1))) - draw.X;
         draw.H = int(std::ceil(std::max(y0, y1))) - draw.Y;
+        const SClip& c = m_savedClip;
+        if (!m_scales.empty() && (c.left > 0 || c.top > 0 || c.right < 480 || c.bottom < 320)) {
+            // A scaled draw is cut at the clip in force on the screen.
+            const int left = std::max(draw.X, int(c.left)), top = std::max(draw.Y, int(c.top));
+            const int right = std::min(draw.X + draw.W, int(c.right));
+            const int bottom = std::min(draw.Y + draw.H, int(c.bottom));
+            if (left != draw.X || top != draw.Y || right != draw.X + draw.W ||
+                bottom != draw.Y + draw.H)
+                draw.Clipped = true;
+            draw.X = left;
+            draw.Y = top;
+            draw.W = std::max(0, right - left);
+            draw.H = std::max(0, bottom - top);
+        }
         draw.Color = m_color;
         draw.Modulate = m_bModulate;
         draw.Picture = picture;

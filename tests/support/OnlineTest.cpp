@@ -76,6 +76,7 @@ void resetOnlineState()
     VantorState::m_frameCount = 0;
     VantorState::m_iKeepFailedCount = 0;
     VantorState::m_bLoginFromOtherPlace = false;
+    VantorState::m_bChatRefused = false;
     VantorState::m_bAutoLogin = false;
 }
 

@@ -89,6 +89,46 @@ SCertificate makeCertificate(const std::string& folder, const std::string& host)
     return made;
 }
 
+pid_t spawnListening(std::vector<std::string> args, const std::string& errors, int& port)
+{
+    port = 0;
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(&arg[0]);
+    argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    // The system's interpreter when there is one: a version manager's shim in front of it on
+    // PATH costs seconds a start on a loaded machine.
+    const char* python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, python, &actions, nullptr, argv.data(), environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    // The server prints its port once it listens; a bounded wait for it.
+    std::string line;
+    pollfd wait = {out[0], POLLIN, 0};
+    while (pid > 0 && line.find('\n') == std::string::npos && poll(&wait, 1, 60000) > 0) {
+        char buffer[64];
+        const ssize_t n = read(out[0], buffer, sizeof(buffer));
+        if (n <= 0)
+            break;
+        line.append(buffer, size_t(n));
+    }
+    close(out[0]);
+    if (line.compare(0, 5, "PORT ") == 0)
+        port = std::atoi(line.c_str() + 5);
+    return pid;
+}
+
 ServiceDouble::ServiceDouble(const SCertificate* tls)
     : Folder(makeFolder("service-double")), Secure(tls != nullptr)
 {
@@ -102,39 +142,7 @@ ServiceDouble::ServiceDouble(const SCertificate* tls)
     if (tls) {
         args.insert(args.end(), {"--cert", tls->Cert, "--key", tls->Key});
     }
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(&arg[0]);
-    argv.push_back(nullptr);
-    int out[2];
-    if (pipe(out) != 0)
-        return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, (Folder + "/errors.log").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    // The system's interpreter when there is one: a version manager's shim in front of it on
-    // PATH costs seconds a start on a loaded machine.
-    const char* python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
-    if (posix_spawnp(&Pid, python, &actions, nullptr, argv.data(), environ) != 0)
-        Pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    // The double prints its port once it listens; a bounded wait for it.
-    std::string line;
-    pollfd wait = {out[0], POLLIN, 0};
-    while (Pid > 0 && line.find('\n') == std::string::npos && poll(&wait, 1, 60000) > 0) {
-        char buffer[64];
-        const ssize_t n = read(out[0], buffer, sizeof(buffer));
-        if (n <= 0)
-            break;
-        line.append(buffer, size_t(n));
-    }
-    close(out[0]);
-    if (line.compare(0, 5, "PORT ") == 0)
-        Port = std::atoi(line.c_str() + 5);
+    Pid = spawnListening(std::move(args), Folder + "/errors.log", Port);
 }
 
 ServiceDouble::~ServiceDouble()
@@ -173,6 +181,49 @@ void writeServiceConfig(const std::string& folder, const std::string& url, const
 {
     std::ofstream out(folder + "oconf.bar");
     out << "GGI:7\nQorvelURL:" << url << "\nQVPHPVerNo:2.1\nGameVer:1.0.0\n" << more;
+}
+
+WebFolder::WebFolder(int requests) : Folder(makeFolder("web-folder"))
+{
+    if (Folder.empty())
+        return;
+    // Python's own file server, ended after the requests it was given.
+    const char* const server = R"(import functools, http.server, sys
+handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[1])
+server = http.server.HTTPServer(("127.0.0.1", 0), handler)
+print("PORT %d" % server.server_address[1], flush=True)
+for _ in range(int(sys.argv[2])):
+    server.handle_request()
+)";
+    Pid = spawnListening({"python3", "-c", server, Folder + "/files", std::to_string(requests)},
+                         Folder + "/requests.log", Port);
+}
+
+WebFolder::~WebFolder()
+{
+    stopAndRemove(Pid, Folder);
+}
+
+std::string WebFolder::host() const
+{
+    return "http://127.0.0.1:" + std::to_string(Port);
+}
+
+void WebFolder::put(const std::string& path, const std::string& content) const
+{
+    const std::filesystem::path file = Folder + "/files/" + path;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << content;
+}
+
+std::vector<std::string> WebFolder::requests() const
+{
+    std::vector<std::string> lines;
+    std::ifstream in(Folder + "/requests.log");
+    for (std::string line; std::getline(in, line);)
+        if (line.find("\"GET ") != std::string::npos)
+            lines.push_back(line.substr(line.find("\"GET ") + 1));
+    return lines;
 }
 
 } // namespace test

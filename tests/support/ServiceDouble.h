@@ -13,6 +13,11 @@ pid_t spawnQuiet(std::vector<std::string> args);
 //! Runs a program to its end, its output dropped; true when it exited
 //! with 0.
 bool runProgram(std::vector<std::string> args);
+//! Starts python3 with the arguments (the first is replaced by the
+//! interpreter), its errors written to a file, and reads the "PORT <n>" line
+//! it prints once it listens; its pid (-1 when it could not start) and the
+//! port (0 without the line).
+pid_t spawnListening(std::vector<std::string> args, const std::string& errors, int& port);
 //! Stops the process (SIGTERM, then waits for it) and removes the folder.
 void stopAndRemove(pid_t pid, const std::string& folder);
 //! A new folder "/tmp/<stem>-XXXXXX"; empty when it cannot be made.
@@ -52,6 +57,32 @@ private:
     pid_t Pid = -1;
     int Port = 0;
     bool Secure = false;
+};
+
+//! Python's http.server on 127.0.0.1 and a free port, serving the files put
+//! into a temporary folder of its own for the number of requests given and
+//! then ending; stopped by its pid and removed with the object.
+class WebFolder
+{
+public:
+    explicit WebFolder(int requests);
+    ~WebFolder();
+    WebFolder(const WebFolder&) = delete;
+    WebFolder& operator=(const WebFolder&) = delete;
+
+    bool running() const { return Port > 0; }
+    //! "http://127.0.0.1:<port>".
+    std::string host() const;
+    //! Writes a file served at the path ("redir/index.html" answers
+    //! "/redir/?...").
+    void put(const std::string& path, const std::string& content) const;
+    //! The request lines served: "GET /path HTTP/1.1".
+    std::vector<std::string> requests() const;
+
+private:
+    std::string Folder;
+    pid_t Pid = -1;
+    int Port = 0;
 };
 
 //! Writes "oconf.bar" into the folder for a service URL, with more lines.

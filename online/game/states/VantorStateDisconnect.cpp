@@ -9,8 +9,9 @@
 VantorStateDisconnect::VantorStateDisconnect(VantorStateHandler* handler, VantorState* top)
     : VantorState(handler, true), m_pTop(top)
 {
-    const int text = m_bLoginFromOtherPlace ? 242 : 174;
-    m_bLoginFromOtherPlace = false;
+    // The notice says what ended chat, as the sign-in would.
+    const int text = m_bLoginFromOtherPlace ? 242 : m_bChatRefused ? 143 : 174;
+    m_bLoginFromOtherPlace = m_bChatRefused = false;
     if (!m_pMessageBox)
         m_pMessageBox = new CVantorMessageBox("", "");
     m_pMessageBox->SetTitle(vantor::GetString(22, -1));

@@ -1,7 +1,6 @@
 #include "online/game/states/VantorStateEdit.h"
 
 #include "online/game/VantorStateHandler.h"
-#include "online/game/states/VantorScreenUtil.h"
 #include "online/game/states/VantorViewController.h"
 #include "online/gles/CVantorGraphics.h"
 #include "online/menu/VantorMenu.h"
@@ -39,7 +38,7 @@ void VantorStateEdit::finishInit()
     m_pMenu = new VantorMenu(0, 0);
     int x, y, width, height;
     m_pController->landscapeBox(x, y, width, height);
-    const int buttons = y + height + kFullGap + kNoteHeight + kFullGap;
+    const int buttons = y + height + kFullGap + noteHeight() + kFullGap;
     const vantor::_TouchRect rects[2][2] = {{{15, 85, 60, 60}, {410, 85, 60, 60}},
                                             {{int16_t(x), int16_t(buttons), 76, 34},
                                              {int16_t(x + width - 62), int16_t(buttons), 62, 45}}};
@@ -117,20 +116,35 @@ void VantorStateEdit::Paint()
     VantorState::Paint();
 }
 
+int VantorStateEdit::noteHeight(int* width) const
+{
+    CVantorFont* font = m_pHandler ? m_pHandler->GetFont(6) : nullptr;
+    if (!font) {
+        if (width)
+            *width = 0;
+        return 0;
+    }
+    font->UpdateStringSizeEN(vantor::GetString(153, -1));
+    if (width)
+        *width = font->m_iWidth + 2 * kNotePad;
+    return font->m_iHeight + 2 * kNotePad;
+}
+
 void VantorStateEdit::paintFull()
 {
     vantor::CVantorGraphics* graphics = m_pHandler->GetGraphics();
     CVantorFont* font = m_pHandler->GetFont(6);
     if (!graphics || !font || !m_pController->full())
         return;
-    char note[256];
-    formatChecked(note, sizeof(note), vantor::GetString(153, -1), 1, m_pController->maxLength());
+    // The field's limit counts bytes, not the characters the player sees:
+    // the note says only that no more fits.
     int x, y, width, height;
     m_pController->landscapeBox(x, y, width, height);
     // Under the control, on a plate of its own: it reads over any screen.
-    font->UpdateStringSizeEN(note);
-    const int pad = 4, top = y + height + kFullGap;
+    int plateWidth = 0;
+    const int plateHeight = noteHeight(&plateWidth);
+    const int top = y + height + kFullGap;
     graphics->m_color = kFullPlate;
-    graphics->FillRect(x, top, font->m_iWidth + 2 * pad, font->m_iHeight + 2 * pad);
-    font->DrawString(graphics, note, x + pad, top + pad, 20);
+    graphics->FillRect(x, top, plateWidth, plateHeight);
+    font->DrawString(graphics, vantor::GetString(153, -1), x + kNotePad, top + kNotePad, 20);
 }

@@ -33,17 +33,18 @@ public:
     bool HandleKeyEvent(const viz::SEvent& event);
     VantorViewController* controller() const { return m_pController; }
 
-    //! The note that the control is full: its distance below the control
-    //! and the colour of its plate.
+    //! The note that the control is full: its distance below the control,
+    //! the colour of its plate and the plate's margin round the text.
     static constexpr int kFullGap = 6;
     static constexpr uint32_t kFullPlate = 0xFF8A1C1C;
-    //! The room the note takes, between the message editor's control and its
-    //! buttons.
-    static constexpr int kNoteHeight = 24;
+    static constexpr int kNotePad = 4;
 
 private:
     void finishInit();
     void paintFull();
+    //! The note's plate in the note's font: its height, and its width when
+    //! asked; 0 without the font. The message editor's buttons stand below it.
+    int noteHeight(int* width = nullptr) const;
 
     VantorViewController* m_pController;
     const char* m_szTitle;

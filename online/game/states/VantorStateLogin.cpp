@@ -1,7 +1,5 @@
 #include "online/game/states/VantorStateLogin.h"
 
-#include <gloox/gloox.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
@@ -874,7 +872,7 @@ void VantorStateLogin::signInToChat()
     // The result comes as OnChatConnected or OnChatDisconnect.
     if (!m_gl_chat || !m_gl_chat->Login(m_gl_user->getUserName(), m_gl_user->getPassword())) {
         QV_DEBUG_OUT("[VantorStateLogin] chat sign-in could not start\n");
-        OnChatDisconnect(-2);
+        OnChatDisconnect(vantor::CHAT_LOST);
     }
 }
 
@@ -898,8 +896,14 @@ void VantorStateLogin::OnChatDisconnect(int error)
     if (m_iSubState != WAITING)
         return;
     m_iPrevSubState = LOGIN;
-    // A refusal is no network failure: the player is told so.
-    m_iErrorCode = error == gloox::ConnAuthenticationFailed ? kChatRefused : error;
+    m_iErrorCode = error;
+    m_iRequestTime = -1;
+    // Without chat there is no signing in: the service's session ends too,
+    // as it does when chat is lost.
+    if (m_gl_login)
+        m_gl_login->SendLogout();
+    if (m_gl_chat)
+        m_gl_chat->Logout();
     SetSubState(MESSAGE);
 }
 
@@ -926,7 +930,9 @@ void VantorStateLogin::OnRequestFailure(int functionId, int code)
         QV_DEBUG_OUT("[VantorStateLogin] request %d failed: %d\n", functionId, code);
         return;
     case 17:
-        SetSubState(LOGIN);
+        // A sign-out after a refusal leaves its message up.
+        if (m_iSubState != MESSAGE)
+            SetSubState(LOGIN);
         return;
     default:
         VantorState::OnRequestFailure(functionId, code);

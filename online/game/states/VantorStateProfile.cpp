@@ -216,7 +216,10 @@ void VantorStateProfile::goBusy()
 
 bool VantorStateProfile::CheckProfile()
 {
-    int error = m_szUserName[0] ? EmailError(m_szEmail) : 46;
+    // The address the service holds is its own to keep: only one the player
+    // typed is checked.
+    const bool emailKept = std::strcmp(m_szEmail, text(m_gl_user->getEmail())) == 0;
+    int error = !m_szUserName[0] ? 46 : emailKept ? 0 : EmailError(m_szEmail);
     if (!error && !CheckInput(m_szUserName))
         error = 1003;
     if (!error)
@@ -478,7 +481,7 @@ void VantorStateProfile::OnRequestSuccess(int functionId, const char* data, int 
         if (m_gl_chat) {
             m_gl_chat->Logout();
             if (!m_gl_chat->Login(m_gl_user->getUserName(), m_gl_user->getPassword()))
-                OnChatDisconnect(-2);
+                OnChatDisconnect(vantor::CHAT_LOST);
         }
         return;
     case 50:

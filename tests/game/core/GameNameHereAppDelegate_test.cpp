@@ -370,6 +370,45 @@ TEST_F(Shell, FrameOpensTheAnsweredAddressOnceAndOnlyWhenActive)
 namespace
 {
 
+//! The view's pixels in a square about the centre of the portrait
+//! framebuffer, which is the centre of the landscape picture too.
+std::vector<uint8_t> centreSquare()
+{
+    std::vector<uint8_t> pixels(60 * 60 * 4);
+    platform::gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    platform::gl.glReadPixels(130, 210, 60, 60, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+//! The pixels of the square near white.
+int lightPixels(const std::vector<uint8_t>& pixels)
+{
+    int count = 0;
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4)
+        count += pixels[i] > 200 && pixels[i + 1] > 200 && pixels[i + 2] > 200;
+    return count;
+}
+
+} // namespace
+
+TEST_F(Shell, TheActivityIndicatorTurnsAtTheCentreWhileShown)
+{
+    frames(2);
+    const std::vector<uint8_t> without = centreSquare();
+    DisplayIndicator(true);
+    frames(1);
+    const std::vector<uint8_t> shown = centreSquare();
+    EXPECT_GT(lightPixels(shown), lightPixels(without) + 20);
+    frames(10);
+    EXPECT_NE(centreSquare(), shown);
+    DisplayIndicator(false);
+    frames(1);
+    EXPECT_EQ(lightPixels(centreSquare()), lightPixels(without));
+}
+
+namespace
+{
+
 //! The sound player with its delayed resume made visible.
 struct ResumeCountingPlayer : MP3SoundPlayer
 {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "game/core/GameLog.h"
 #include "game/core/IHttpClient.h"
@@ -25,6 +26,10 @@ struct FakeClient : IHttpClient
     bool post(const char*, const char*, size_t, double, IDelegate*) override { return false; }
     void answer(const std::string& body)
     {
+        if (!pending) {
+            ADD_FAILURE() << "no request to answer";
+            return;
+        }
         pending->didReceiveResponse();
         pending->didReceiveData(body.data(), body.size() / 2);
         pending->didReceiveData(body.data() + body.size() / 2, body.size() - body.size() / 2);
@@ -43,7 +48,7 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG", "COOKGAME_REDIRECT_HOST"}) {
             const char* value = std::getenv(name);
             saved.emplace_back(name, value ? value : "");
             unsetenv(name);
@@ -63,23 +68,47 @@ protected:
         GameTest::TearDown();
     }
 
+    //! The share link on, asking the host.
+    static void turnOn(const char* host = "https://redir.cookgame.example")
+    {
+        setenv("COOKGAME_REDIRECT_HOST", host, 1);
+    }
+
     std::vector<std::pair<std::string, std::string>> saved;
     FakeClient client;
 };
 
 } // namespace
 
-TEST_F(ShareLinkTest, RequestIsOffUntilThePlayerTurnsItOn)
+TEST_F(ShareLinkTest, OffUntilAHostIsNamedAndSaysHowToTurnItOn)
 {
     setHttpClient(&client);
+    for (const char* host : std::vector<const char*>{nullptr, ""}) {
+        if (host)
+            setenv("COOKGAME_REDIRECT_HOST", host, 1);
+        twitterButton(2);
+        EXPECT_TRUE(client.requests.empty());
+        EXPECT_TRUE(logged("share link is off"));
+        EXPECT_TRUE(logged(shareLinkOffText(2)));
+        EXPECT_TRUE(windowUserInteraction);
+        EXPECT_FALSE(showIndicator);
+    }
+    // Every language says how, naming the setting.
+    for (int language = -1; language <= 6; ++language)
+        EXPECT_NE(std::string(shareLinkOffText(language)).find("COOKGAME_REDIRECT_HOST"),
+                  std::string::npos)
+            << language;
+    EXPECT_STREQ(shareLinkOffText(-1), shareLinkOffText(0));
+    turnOn("http://127.0.0.1:8000/");
+    EXPECT_EQ(shareLinkHost(), "http://127.0.0.1:8000");
     twitterButton(2);
-    EXPECT_TRUE(client.requests.empty());
-    EXPECT_TRUE(logged("share link is off"));
+    ASSERT_EQ(client.requests.size(), 1u);
+    EXPECT_EQ(client.requests[0].rfind("http://127.0.0.1:8000/redir/?from=TAZB&", 0), 0u);
 }
 
 TEST_F(ShareLinkTest, OfflineRequestShowsTheCannotConnectAlertOfTheLanguage)
 {
-    setShareLinkEnabled(true);
+    turnOn();
     twitterButton(3);
     EXPECT_TRUE(logged("Impossible de se connecter au serveur."));
     EXPECT_TRUE(windowUserInteraction);
@@ -88,7 +117,7 @@ TEST_F(ShareLinkTest, OfflineRequestShowsTheCannotConnectAlertOfTheLanguage)
 
 TEST_F(ShareLinkTest, RequestNamesTheGameAndSendsNoDeviceIdentifier)
 {
-    setShareLinkEnabled(true);
+    turnOn();
     setHttpClient(&client);
     setDeviceModel("Desk Top&x=1");
     setSystemVersion("3.1");
@@ -108,7 +137,7 @@ TEST_F(ShareLinkTest, RequestNamesTheGameAndSendsNoDeviceIdentifier)
 TEST_F(ShareLinkTest, AnswerBecomesTheAddressToOpen)
 {
     setGameLogLevel(GameLogLevel::Debug);
-    setShareLinkEnabled(true);
+    turnOn();
     setHttpClient(&client);
     twitterButton(0);
     client.answer("https://example.com/tweet?x=1\r\n");
@@ -118,20 +147,29 @@ TEST_F(ShareLinkTest, AnswerBecomesTheAddressToOpen)
     EXPECT_FALSE(showIndicator);
 }
 
-TEST_F(ShareLinkTest, OversizedAnswerIsDropped)
+TEST_F(ShareLinkTest, AnAnswerThatIsNoWebAddressIsAFailedRequest)
 {
-    setShareLinkEnabled(true);
+    turnOn();
     setHttpClient(&client);
-    twitterButton(0);
-    client.answer("https://example.com/" + std::string(MaxShareAnswer, 'a'));
-    EXPECT_TRUE(urlToOpen.empty());
+    for (const std::string& answer :
+         {"https://example.com/" + std::string(MaxShareAnswer, 'a'),
+          std::string("file:///etc/passwd"), std::string(""), std::string("<html>moved</html>")}) {
+        Log.clear();
+        twitterButton(4);
+        client.answer(answer);
+        EXPECT_TRUE(urlToOpen.empty()) << answer;
+        EXPECT_TRUE(logged("Impossibile connettersi al server.")) << answer;
+        EXPECT_TRUE(windowUserInteraction);
+        EXPECT_FALSE(showIndicator);
+    }
 }
 
 TEST_F(ShareLinkTest, FailedRequestGivesInteractionBackWithTheAlert)
 {
-    setShareLinkEnabled(true);
+    turnOn();
     setHttpClient(&client);
     twitterButton(5);
+    ASSERT_NE(client.pending, nullptr);
     client.pending->didFailWithError("timed out", "https://x");
     EXPECT_TRUE(logged("Connection failed! Error - timed out https://x"));
     EXPECT_TRUE(logged("No se puede conectar con el servidor."));
@@ -144,7 +182,7 @@ TEST_F(ShareLinkTest, LanguageOutOfRangeAsksInEnglish)
 {
     EXPECT_NE(shareLinkURL(-1).find("&lg=EN&"), std::string::npos);
     EXPECT_NE(shareLinkURL(6).find("&lg=EN&"), std::string::npos);
-    setShareLinkEnabled(true);
+    turnOn();
     twitterButton(-1);
     EXPECT_TRUE(logged("Cannot connect to server."));
 }

@@ -266,7 +266,7 @@ TEST_F(ChatTest, RefusalsReachTheScreenAsDisconnections)
     SPlayer wrong;
     ASSERT_TRUE(wrong.login("bob", "not-the-password"));
     ASSERT_TRUE(pump({&wrong}, [&] { return wrong.count("chat disconnect") > 0; }));
-    EXPECT_TRUE(wrong.heard("chat disconnect " + std::to_string(gloox::ConnAuthenticationFailed)));
+    EXPECT_TRUE(wrong.heard("chat disconnect " + std::to_string(vantor::CHAT_REFUSED)));
     EXPECT_FALSE(wrong.heard("chat connected"));
 
     // A server whose certificate comes from a CA the client does not trust.
@@ -274,7 +274,7 @@ TEST_F(ChatTest, RefusalsReachTheScreenAsDisconnections)
     SPlayer stranger;
     ASSERT_TRUE(stranger.login("bob", "pw-bob"));
     ASSERT_TRUE(pump({&stranger}, [&] { return stranger.count("chat disconnect") > 0; }));
-    EXPECT_TRUE(stranger.heard("chat disconnect " + std::to_string(gloox::ConnTlsFailed)));
+    EXPECT_TRUE(stranger.heard("chat disconnect " + std::to_string(vantor::CHAT_LOST)));
     EXPECT_FALSE(stranger.heard("chat connected"));
 
     // Nobody listening.
@@ -282,7 +282,7 @@ TEST_F(ChatTest, RefusalsReachTheScreenAsDisconnections)
     SPlayer refused;
     ASSERT_TRUE(refused.login("bob", "pw-bob"));
     ASSERT_TRUE(pump({&refused}, [&] { return refused.count("chat disconnect") > 0; }));
-    EXPECT_TRUE(refused.heard("chat disconnect " + std::to_string(gloox::ConnConnectionRefused)));
+    EXPECT_TRUE(refused.heard("chat disconnect " + std::to_string(vantor::CHAT_LOST)));
 }
 
 TEST_F(ChatTest, SecondLoginElsewhereClosesTheFirstWithConflict)
@@ -291,7 +291,7 @@ TEST_F(ChatTest, SecondLoginElsewhereClosesTheFirstWithConflict)
     ASSERT_TRUE(online(first, "erin"));
     ASSERT_TRUE(online(second, "erin"));
     ASSERT_TRUE(pump({&first, &second}, [&] { return first.count("chat disconnect") > 0; }));
-    EXPECT_TRUE(first.heard("chat disconnect " + std::to_string(gloox::ConnStreamError)));
+    EXPECT_TRUE(first.heard("chat disconnect " + std::to_string(vantor::CHAT_ELSEWHERE)));
     EXPECT_EQ(first.Chat.m_client->StreamErrorCondition(), gloox::StreamErrorConflict);
     EXPECT_FALSE(first.Chat.m_connected);
 

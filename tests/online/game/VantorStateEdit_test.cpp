@@ -331,16 +331,8 @@ TEST_F(VantorStateEditDraw, TheMessageEditorDimsTheScreenBeneath)
 
 TEST_F(VantorStateEditTest, AFullControlSaysSoUnderItself)
 {
-    const test::Bytes bytes = test::fontSprite(4, 6, 10);
-    CVantorASprite glyphs;
-    ASSERT_TRUE(glyphs.Load(bytes.data(), int(bytes.size()), 0));
-    vantor::CGLImage picture;
-    glyphs.m_pImage = &picture;
-    CVantorFont font;
-    font.SetSprite(&glyphs);
     test::RecordingGraphics graphics;
     Handler.Graphics = &graphics;
-    Handler.Font = &font;
     // The plate under the control, and the note's glyphs on it.
     const auto plate = [&]() -> const test::SDrawCall* {
         for (const test::SDrawCall& call : graphics.Calls)
@@ -355,14 +347,29 @@ TEST_F(VantorStateEditTest, AFullControlSaysSoUnderItself)
         int Max;
         std::wstring Typed;
         bool Note;
+        int FontHeight;
     };
     const SCase cases[] = {
-        {"room left", false, 5, L"abcd", false},
-        {"at the maximum", false, 5, L"abcde", true},
-        {"a key refused", false, 5, L"abcdef", true},
-        {"the message editor", true, 127, std::wstring(130, L'x'), true},
+        {"room left", false, 5, L"abcd", false, 10},
+        {"at the maximum", false, 5, L"abcde", true, 10},
+        {"a key refused", false, 5, L"abcdef", true, 10},
+        {"seven accented letters in fifteen bytes", false, 15,
+         L"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", true, 10},
+        {"the message editor", true, 127, std::wstring(130, L'x'), true, 10},
+        {"the message editor with a tall font", true, 127, std::wstring(130, L'x'), true, 30},
     };
+    // The note's glyphs, as their places in the font: one text whatever the
+    // field's byte limit.
+    std::vector<int> firstNote;
     for (const SCase& c : cases) {
+        const test::Bytes bytes = test::fontSprite(4, 6, c.FontHeight);
+        CVantorASprite glyphs;
+        ASSERT_TRUE(glyphs.Load(bytes.data(), int(bytes.size()), 0));
+        vantor::CGLImage picture;
+        glyphs.m_pImage = &picture;
+        CVantorFont font;
+        font.SetSprite(&glyphs);
+        Handler.Font = &font;
         char buffer[128] = "";
         CRedScreen beneath(&Handler);
         std::unique_ptr<VantorStateEdit> screen(
@@ -379,6 +386,7 @@ TEST_F(VantorStateEditTest, AFullControlSaysSoUnderItself)
         screen->controller()->landscapeBox(x, y, width, height);
         EXPECT_EQ(note->x, x) << c.Name;
         EXPECT_EQ(note->y, y + height + VantorStateEdit::kFullGap) << c.Name;
+        EXPECT_GE(note->height, c.FontHeight) << c.Name;
         // Clear of the buttons, which the message editor puts under it.
         for (int id : {0, 1}) {
             const vantor::_TouchRect& button = screen->m_pMenu->GetItemById(id)->GetRect();
@@ -386,11 +394,15 @@ TEST_F(VantorStateEditTest, AFullControlSaysSoUnderItself)
                         note->x + note->width <= button.x)
                 << c.Name << " button " << id;
         }
-        int glyphsOnIt = 0;
+        std::vector<int> text;
         for (const test::SDrawCall& call : graphics.Calls)
-            glyphsOnIt += call.What == "region" && call.modulate && call.x >= note->x &&
-                          call.y >= note->y && call.x + call.width <= note->x + note->width &&
-                          call.y + call.height <= note->y + note->height;
-        EXPECT_GT(glyphsOnIt, 0) << c.Name;
+            if (call.What == "region" && call.modulate && call.x >= note->x && call.y >= note->y &&
+                call.x + call.width <= note->x + note->width &&
+                call.y + call.height <= note->y + note->height)
+                text.push_back(call.sx);
+        EXPECT_FALSE(text.empty()) << c.Name;
+        if (firstNote.empty())
+            firstNote = text;
+        EXPECT_EQ(text, firstNote) << c.Name;
     }
 }

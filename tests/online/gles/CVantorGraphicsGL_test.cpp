@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -174,6 +175,62 @@ TEST_F(VantorGraphics, ScaleKeepsItsCentreAndEndScaleRestoresTheClip)
         fill(0xFF00FF00, 200, 200, 10, 10);
         Graphics->EndScale();
         EXPECT_EQ(screenPixel(205, 205), Black);
+    }
+}
+
+TEST_F(VantorGraphics, AScaledPictureStaysInsideTheClip)
+{
+    // Icons scaled to their cells (28 and 32 of 48 or 64, a 4-pixel picture
+    // blown up) across each edge of a list's clip, at every offset of a
+    // scroll: nothing reaches the pixels around the clip, and the picture
+    // reaches the clip's edge.
+    const int left = 100, top = 138, right = 300, bottom = 238;
+    struct SCase
+    {
+        int Size, Cell;
+    };
+    for (const SCase c : {SCase{48, 28}, SCase{48, 32}, SCase{64, 28}, SCase{4, 32}}) {
+        const auto image = rgbaImage(uint16_t(c.Size), uint16_t(c.Size),
+                                     std::vector<SPixel>(size_t(c.Size * c.Size), White));
+        const float scale = float(c.Cell) / float(c.Size);
+        for (int step = 2; step < c.Cell - 2; step += 3) {
+            // Across the top and left edges, then the bottom and right ones.
+            for (const bool first : {true, false}) {
+                const int x = first ? left - step : right - c.Cell + step;
+                const int y = first ? top - step : bottom - c.Cell + step;
+                fill(0xFF000000, left - 1, top - 1, right - left + 2, bottom - top + 2);
+                Graphics->SetClip(left, top, right - left, bottom - top);
+                Graphics->BeginScale(scale, scale, x, y);
+                Graphics->DrawRegion(image.get(), 0, 0, c.Size, c.Size, 0, x, y, 0);
+                Graphics->EndScale();
+                Graphics->ResetClip();
+                // The red of the clip and the pixels round it, read at once:
+                // landscape (x, y) is portrait (319 - y, 479 - x) from the
+                // lower left.
+                const int x0 = left - 1, x1 = right + 1, y0 = top - 1, y1 = bottom + 1;
+                std::vector<uint8_t> block(size_t((x1 - x0) * (y1 - y0)) * 4);
+                gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+                gl.glReadPixels(320 - y1, 480 - x1, y1 - y0, x1 - x0, GL_RGBA, GL_UNSIGNED_BYTE,
+                                block.data());
+                const auto at = [&](int px, int py) {
+                    return int(block[size_t((x1 - 1 - px) * (y1 - y0) + (y1 - 1 - py)) * 4]);
+                };
+                const std::string where = std::to_string(c.Size) + " to " + std::to_string(c.Cell) +
+                                          " at " + std::to_string(x) + ", " + std::to_string(y);
+                int outside = 0;
+                for (int px = left - 1; px <= right; ++px)
+                    outside += at(px, top - 1) + at(px, bottom);
+                for (int py = top - 1; py <= bottom; ++py)
+                    outside += at(left - 1, py) + at(right, py);
+                EXPECT_EQ(outside, 0) << where;
+                // The middle of the part inside, on the clip's edge row and
+                // column.
+                const int mx = first ? (left + x + c.Cell) / 2 : (x + right) / 2;
+                const int my = first ? (top + y + c.Cell) / 2 : (y + bottom) / 2;
+                EXPECT_EQ(at(mx, first ? top : bottom - 1), 255) << where;
+                EXPECT_EQ(at(first ? left : right - 1, my), 255) << where;
+            }
+        }
     }
 }
 

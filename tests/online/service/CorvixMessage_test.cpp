@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <string>
 #include <vector>
 
 #include "tests/support/ServiceTest.h"
@@ -23,6 +25,15 @@ protected:
         ASSERT_TRUE(finish(messages));
     }
 };
+
+//! The device's offset from UTC now, in seconds.
+long localOffset()
+{
+    const time_t now = std::time(nullptr);
+    struct tm local = {};
+    localtime_r(&now, &local);
+    return local.tm_gmtoff;
+}
 
 } // namespace
 
@@ -103,6 +114,25 @@ TEST_F(CorvixMessageTest, HeadersAreReadIntoListsWithDefaultsOutside)
     EXPECT_EQ(messages->getMsgListCount(), 1000);
     answer(*messages, "f|75|r|s|x|-4|y");
     EXPECT_EQ(messages->getMsgListCount(), 0);
+}
+
+TEST_F(CorvixMessageTest, ALongHeaderKeepsItsLaterFieldsAndCutsItsOwn)
+{
+    // A title and a spare text longer than their fields make a header past
+    // 255 bytes.
+    auto messages = make<CorvixMessage>();
+    const std::string title(300, 'T'), spare(200, 's');
+    answer(*messages, "f|75|r|s|x|2|y|5^2^" + title + "^ann^" + spare +
+                          "^2009-06-30 23:30:00^1|6^1^Yo^" + std::string(140, 'b') +
+                          "^sp^2009-07-01 00:00:00^0");
+    ASSERT_EQ(messages->getMsgListCount(), 2);
+    EXPECT_EQ(std::string(messages->getMsgTitle(0)), title.substr(0, 255));
+    EXPECT_STREQ(messages->getMsgSender(0), "ann");
+    EXPECT_STREQ(messages->getMsgCreatedTime(0),
+                 CorvixMessage::convertTime("2009-06-30 23:30:00", localOffset()).c_str());
+    EXPECT_EQ(messages->getMsgReadState(0), 1);
+    EXPECT_EQ(std::string(messages->getMsgSender(1)), std::string(127, 'b'));
+    EXPECT_EQ(messages->getMsgID(1), 6);
 }
 
 TEST_F(CorvixMessageTest, CountsFillTheTypeRows)

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <gloox/gloox.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -311,7 +310,7 @@ TEST_F(OnlinePages, SignInPagesDrawTheirLabelsInside)
     login->HandleEvent({false, 2, 10, 10});
     ASSERT_EQ(login->SubState(), VantorStateLogin::LOGIN);
     login->SetSubState(VantorStateLogin::WAITING);
-    login->OnChatDisconnect(gloox::ConnAuthenticationFailed);
+    login->OnChatDisconnect(VantorState::kChatRefused);
     ASSERT_EQ(login->SubState(), VantorStateLogin::MESSAGE);
     EXPECT_STREQ(login->m_pMessageBox->m_szText, vantor::GetString(143, -1));
     shoot("refused");
@@ -731,7 +730,7 @@ std::vector<SText> pageTexts()
         {"invitation", vantor::GetString(40, -1), 3, 200, 139, 40, 0, {164, 122, 38, 19}},
         {"invitation", vantor::GetString(159, -1), 6, 240, 177, 3, 254, {102, 150, 276, 70}},
         // The note of a full text entry, under the message editor's control.
-        {"entry", formatNumber(153, 254), 6, 84, 170, 20, 0, {80, 166, 400, 24}},
+        {"entry", vantor::GetString(153, -1), 6, 84, 170, 20, 0, {80, 166, 400, 24}},
     };
     // The invitation's title, its number apart where the band has room.
     for (int id : {166, 189}) {
@@ -889,6 +888,13 @@ public:
         uint32_t Color, Ground;
         int X, Y;
         bool Dimmed; // under a half-black layer drawn after it
+        //! Drawn after it: a mark over its first letters, or a plate over all of it.
+        enum ELater
+        {
+            NOTHING,
+            MARK,
+            PLATE
+        } Later = NOTHING;
     };
 
     CPlantedTexts(VantorStateHandler* handler, std::vector<SText> texts)
@@ -913,6 +919,11 @@ public:
                 g->FillRect(t.X - 10, t.Y - 6, 200, 28);
                 g->m_bModulate = false;
             }
+            g->m_color = 0xFF808080;
+            if (t.Later == SText::MARK)
+                g->FillRect(t.X, t.Y, 6, 6);
+            else if (t.Later == SText::PLATE)
+                g->FillRect(t.X - 4, t.Y - 4, 190, 24);
         }
     }
 
@@ -943,21 +954,26 @@ TEST_F(OnlineContrastCheck, NamesEveryTextUnderFourAndAHalfToOne)
         {"Hidden", 0xFF1C3056, 0xFF1C3056, 40, 140, false},     // its ground's colour
         {"Under a box", 0xFF606060, 0xFF505050, 40, 180, true}, // dimmed beneath a box
         {"Grey 4.6", 0xFF767676, 0xFFFFFFFF, 40, 220, false},   // just readable
+        // Its ground's colour with a mark drawn over a corner after it.
+        {"Marked", 0xFF1C3056, 0xFF1C3056, 260, 20, false, CPlantedTexts::SText::MARK},
+        // Under a plate drawn after it: hidden, not measured.
+        {"Plated", 0xFFFFFFFF, 0xFF1C3056, 260, 60, false, CPlantedTexts::SText::PLATE},
     };
     ASSERT_TRUE(Main->PushVantorState(new CPlantedTexts(Main.get(), planted)));
     test::OnlineContrast check(*Main);
     const std::vector<test::SDrawnText> texts = check.texts();
-    ASSERT_EQ(texts.size(), planted.size());
-    for (size_t i = 0; i < planted.size(); ++i) {
+    ASSERT_EQ(texts.size(), planted.size() - 1);
+    for (size_t i = 0; i < texts.size(); ++i) {
         EXPECT_EQ(texts[i].Text, planted[i].Words);
         EXPECT_EQ(texts[i].Covered, planted[i].Dimmed) << planted[i].Words;
     }
     EXPECT_NEAR(texts[0].Ratio, 1.9, 0.1);
     EXPECT_NEAR(texts[5].Ratio, 4.5, 0.1);
     const std::vector<std::string> faults = check.faults("planted");
-    ASSERT_EQ(faults.size(), 2u);
+    ASSERT_EQ(faults.size(), 3u);
     EXPECT_EQ(faults[0], "planted: \"07/01/2009\" at (" + std::to_string(texts[0].X) + ", " +
                              std::to_string(texts[0].Y) +
                              "): 1.9:1, (202,180,163) on (250,248,244)");
     EXPECT_NE(faults[1].find("\"Hidden\""), std::string::npos) << faults[1];
+    EXPECT_NE(faults[2].find("\"Marked\""), std::string::npos) << faults[2];
 }

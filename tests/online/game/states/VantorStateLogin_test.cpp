@@ -273,7 +273,11 @@ TEST_F(LoginScreen, TheChatSignInDecidesTheMainMenu)
         ASSERT_TRUE(runUntil([&] {
             return Main->GetCurState() != login || login->SubState() != VantorStateLogin::WAITING;
         }));
-        EXPECT_EQ(functions().back(), 88);
+        // The chain's last request, and a sign-out after a refusal.
+        std::vector<int> ids = functions();
+        if (!c.Menu && ids.back() == 17)
+            ids.pop_back();
+        EXPECT_EQ(ids.back(), 88);
         EXPECT_EQ(Main->GetCurState()->State(), c.Menu ? 3 : 4);
         if (c.Menu) {
             EXPECT_EQ(login->SubState(), VantorStateLogin::LOGIN);
@@ -283,6 +287,12 @@ TEST_F(LoginScreen, TheChatSignInDecidesTheMainMenu)
         EXPECT_EQ(login->PrevSubState(), VantorStateLogin::LOGIN);
         EXPECT_EQ(login->ErrorCode(), c.Error);
         EXPECT_STREQ(login->m_pMessageBox->m_szText, vantor::GetString(c.Text, -1));
+        // Without chat the service's session ends too; its answer leaves the
+        // message up.
+        EXPECT_FALSE(VantorState::m_gl_login->IsLoggedIn());
+        ASSERT_TRUE(runUntil([&] { return functions().back() == 17; }));
+        ASSERT_TRUE(runUntil([&] { return !VantorState::m_gl_login->IsBusy(); }));
+        EXPECT_EQ(login->SubState(), VantorStateLogin::MESSAGE);
     }
     // The refusal has a text of its own in the section's five languages.
     std::vector<std::string> refusals;

@@ -84,9 +84,10 @@ protected:
     }
     //! Opens the avatar list with the stock and uploaded avatars, every
     //! download answered with a picture unless said.
-    VantorStateProfile* openAvatars(int stock, int uploaded, const std::string& download = "")
+    VantorStateProfile* openAvatars(int stock, int uploaded, const std::string& download = "",
+                                    const std::string& record = kProfileRecord)
     {
-        VantorStateProfile* screen = openProfile();
+        VantorStateProfile* screen = openProfile(record);
         if (!screen)
             return nullptr;
         Double->script({{"103", answerOf("f|103|r|s|" + profileAvatars(stock, uploaded))},
@@ -221,6 +222,43 @@ TEST_F(ProfileScreen, ProfileChecksShowTheirErrors)
     EXPECT_EQ(functions().size(), before);
 }
 
+TEST_F(ProfileScreen, AnAddressTheServiceHoldsIsKeptUncheckedWhenOtherThingsChange)
+{
+    // An address the service took that the field's check would refuse.
+    VantorStateProfile* screen =
+        openAvatars(1, 1, "", "un|5|name|bob|mail|bob@localhost|ef|0|co|US|av|u1|sx||rp|3");
+    ASSERT_NE(screen, nullptr);
+    tap(60 + 20, 101 + 61 + 20); // the stock avatar
+    for (int i = 0; i < 30; ++i)
+        Main->Update();
+    tap(406 + 10, 251 + 10); // Go on the list
+    tap(382 + 10, 80 + 10);  // the country list
+    tap(57 + 96 + 20, 101 + 20);
+    for (int i = 0; i < 30; ++i)
+        Main->Update();
+    tap(406 + 10, 251 + 10);
+    ASSERT_EQ(screen->SubScreen(), VantorStateProfile::MAIN);
+    const size_t before = functions().size();
+    // A changed address is checked.
+    std::strcpy(screen->Email(), "carol@localhost");
+    tap(406 + 10, 251 + 10);
+    ASSERT_EQ(screen->SubScreen(), VantorStateProfile::MESSAGE);
+    EXPECT_STREQ(screen->m_pMessageBox->m_szText, VantorState::GetErrorString(55));
+    tap(240, 160);
+    EXPECT_EQ(functions().size(), before);
+    // The one the service holds goes back to it with the new country and avatar.
+    std::strcpy(screen->Email(), "bob@localhost");
+    tap(406 + 10, 251 + 10);
+    ASSERT_TRUE(runUntil([&] { return Main->GetCurState()->State() == 3; }));
+    ASSERT_TRUE(runUntil([&] { return since(before).size() >= 3; }));
+    std::vector<int> sent = since(before);
+    sent.resize(3);
+    EXPECT_EQ(sent, (std::vector<int>{82, 71, 81}));
+    EXPECT_NE(request(82).find("email|bob@localhost|email_flag|0|country|AU"), std::string::npos)
+        << request(82);
+    EXPECT_NE(request(71).find("|d|s1"), std::string::npos) << request(71);
+}
+
 TEST_F(ProfileScreen, ANewNameMovesTheTermsStampAndSignsInToChatAgain)
 {
     ASSERT_TRUE(chatServer().addAccount("bob_2", "pw1"));
@@ -243,6 +281,19 @@ TEST_F(ProfileScreen, ANewNameMovesTheTermsStampAndSignsInToChatAgain)
     int number = 0;
     ASSERT_TRUE(CVantor::ReadUserInfo(name, sizeof(name), password, sizeof(password), &number));
     EXPECT_STREQ(name, "bob_2");
+}
+
+TEST_F(ProfileScreen, AChatRefusalOfTheNewNameSaysSoAsTheSignInWould)
+{
+    VantorStateProfile* screen = openProfile();
+    ASSERT_NE(screen, nullptr);
+    // The chat server knows no "bob_9".
+    Double->script(
+        {{"81", answerOf("f|81|r|s|un|5|name|bob_9|mail|a@b.co|ef|0|co|US|av|u1|sx||rp|3")}});
+    std::strcpy(screen->UserName(), "bob_9");
+    tap(406 + 10, 251 + 10);
+    ASSERT_TRUE(runWithChat([&] { return Main->GetCurState()->State() == 11; }));
+    EXPECT_STREQ(Main->GetCurState()->m_pMessageBox->m_szText, vantor::GetString(143, -1));
 }
 
 TEST_F(ProfileScreen, PasswordChecks)

@@ -1,0 +1,104 @@
+// The info menu's share button, pressed as a person would in a headless
+// cookgame: with the share link off, and on against Python's file server on
+// loopback as the redirect host, whose answer the game hands to the
+// desktop's opener (a stand-in "xdg-open" first on PATH that writes down
+// what it was given); the server ends after one answer, so a second press
+// finds the host down.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/support/CookgameRun.h"
+#include "tests/support/InputScriptWriter.h"
+#include "tests/support/PngImage.h"
+#include "tests/support/ServiceDouble.h"
+
+namespace
+{
+
+// From content/movies/MM2.menu, Info.menu and PopupMenu2.menu.
+const test::SScreenPoint InfoButton{240, 270}, ShareButton{240, 182}, DialogOK{240, 222};
+const test::SRgb DialogPanel{50, 50, 80}, ShareIdle{45, 125, 155};
+
+class CookgameShare : public test::CookgameRun
+{
+protected:
+    //! Info from the main menu, then Share; each press at its frame.
+    static void toShare(test::InputScriptWriter& script, long info, long share)
+    {
+        script.tap(info, InfoButton.X, InfoButton.Y);
+        script.tap(share, ShareButton.X, ShareButton.Y);
+    }
+    //! The dialog's panel stands over the menu with its message in light
+    //! glyphs.
+    static bool dialogShown(const test::PngImage& image)
+    {
+        if (!near(image, {70, 60}, DialogPanel))
+            return false;
+        for (int y = 70; y < 180; ++y)
+            for (int x = 80; x < 400; ++x)
+                if (pixel(image, x, y).R > 200 && pixel(image, x, y).G > 200)
+                    return true;
+        return false;
+    }
+    //! A stand-in opener on PATH that writes its argument to "opened.txt".
+    std::string opener()
+    {
+        const std::string bin = Dir + "/bin";
+        mkdir(bin.c_str(), 0700);
+        std::ofstream(bin + "/xdg-open") << "#!/bin/sh\necho \"$1\" >> " << Dir << "/opened.txt\n";
+        chmod((bin + "/xdg-open").c_str(), 0700);
+        return "PATH=" + bin + ":$PATH";
+    }
+    std::string opened() const
+    {
+        std::ifstream in(Dir + "/opened.txt");
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+};
+
+} // namespace
+
+TEST_F(CookgameShare, OffItSaysSoAndHowToTurnItOn)
+{
+    test::InputScriptWriter script;
+    toShare(script, 210, 260);
+    script.shot(300, "off");
+    script.tap(310, DialogOK.X, DialogOK.Y);
+    script.shot(360, "closed");
+    ASSERT_TRUE(run(COOKGAME_EXE, script, 370, "", "LANGUAGE=en " + opener()));
+    EXPECT_TRUE(dialogShown(shot("off")));
+    EXPECT_NE(output().find("COOKGAME_REDIRECT_HOST"), std::string::npos) << output();
+    const test::PngImage closed = shot("closed");
+    EXPECT_FALSE(dialogShown(closed));
+    EXPECT_TRUE(near(closed, {150, 175}, ShareIdle));
+    EXPECT_EQ(opened(), "");
+}
+
+TEST_F(CookgameShare, OnItOpensTheRedirectHostsAnswerAndSaysWhenTheHostIsDown)
+{
+    test::WebFolder server(1);
+    ASSERT_TRUE(server.running());
+    server.put("redir/index.html", "https://share.example/post?game=TAZB\n");
+    test::InputScriptWriter script;
+    toShare(script, 210, 260);
+    script.shot(560, "answered");
+    // The server has ended after its one answer.
+    script.tap(580, ShareButton.X, ShareButton.Y);
+    script.shot(700, "down");
+    ASSERT_TRUE(run(COOKGAME_EXE, script, 710, "",
+                    "LANGUAGE=en COOKGAME_REDIRECT_HOST=" + server.host() + " " + opener()));
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(
+        server.requests()[0].rfind("GET /redir/?from=TAZB&op=IPHO&pp=1&t=twitter&game=TAZB&", 0),
+        0u)
+        << server.requests()[0];
+    EXPECT_EQ(opened(), "https://share.example/post?game=TAZB\n");
+    EXPECT_FALSE(dialogShown(shot("answered")));
+    EXPECT_TRUE(dialogShown(shot("down")));
+    EXPECT_NE(output().find("Cannot connect to server."), std::string::npos) << output();
+}
