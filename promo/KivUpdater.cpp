@@ -247,6 +247,8 @@ void KivUpdater::demoFinished()
                 i < 2)
                 gameLog("%s\n", failedSave[i]);
         }
+        // The record shows what was saved at once.
+        game->loadDemoTexts();
         game->m_demoState = m_demoOk[2] ? 1 : 3;
     } else {
         if (m_demoOk[3] && demoCheckAccepts(check, KIV::s_kivDataLang, total))

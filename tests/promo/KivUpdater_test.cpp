@@ -254,6 +254,10 @@ TEST_F(KivUpdaterTest, FreeEditionFilesAreSavedWhenTheCheckVouches)
     EXPECT_EQ(Game.m_demoState, 1);
     EXPECT_FALSE(Kiv->m_demoBusy);
     EXPECT_TRUE(documentsFileExists("DEM1_gametitle_en.txt"));
+    // The record shows them at once.
+    EXPECT_EQ(Game.m_freeName, "title");
+    EXPECT_EQ(Game.m_freeDescription, "about");
+    EXPECT_EQ(Game.m_demoIconPicture.width, 8);
 
     download("DEM2", icon, 1);
     EXPECT_EQ(Game.m_demoState, 3);
