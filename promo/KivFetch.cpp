@@ -52,9 +52,11 @@ bool KivFetch::begin(const std::string& url, const std::string* form, double tim
     m_startTime = KIV::now();
     m_done = std::move(done);
     m_running = true;
+    // The client keeps the request's own time-out: the promotion's clock,
+    // which a headless run steps by frames, ends it first.
     const bool started =
-        form ? m_client->post(url.c_str(), form->data(), form->size(), m_timeout, this)
-             : m_client->start(url.c_str(), m_timeout, this);
+        form ? m_client->post(url.c_str(), form->data(), form->size(), timeoutSeconds, this)
+             : m_client->start(url.c_str(), timeoutSeconds, this);
     if (!started) {
         m_running = false;
         m_done = nullptr;

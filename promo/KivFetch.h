@@ -27,7 +27,7 @@ public:
     KivFetch& operator=(const KivFetch&) = delete;
 
     //! False (done not called) when offline or the request cannot start.
-    //! The time-out is limited by kivWait.
+    //! The time-out, on the promotion's clock, is limited by kivWait.
     bool start(const std::string& url, double timeoutSeconds, Done done);
     bool post(const std::string& url, const std::string& form, double timeoutSeconds, Done done);
     //! Drops the running request: done is not called.

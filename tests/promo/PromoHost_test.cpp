@@ -45,7 +45,7 @@ protected:
             frame += wait + 200;
         }
         return sharedRun(run, COOKGAME_EXE, s, frame, "",
-                         "COOKGAME_PROMO_TIMEOUT=1 COOKGAME_PROMO_HOST=" + host);
+                         "COOKGAME_PROMO_TIMEOUT=2 COOKGAME_PROMO_HOST=" + host);
     }
 
     //! The page stands upright with the cover in the middle, and its back
@@ -82,8 +82,12 @@ TEST_F(PromoHost, AFailingHostLeavesThePackagedPromotion)
     test::PromoHost host(Tree, {"garbage", "404", "500", "slow"});
     ASSERT_TRUE(host.running());
     ASSERT_TRUE(walk("promo-failing", host.url(),
-                     {{"garbage", 130}, {"404", 130}, {"500", 130}, {"slow", 200}}))
+                     {{"garbage", 130}, {"404", 130}, {"500", 130}, {"slow", 320}}))
         << output();
+    std::string log;
+    for (const std::string& line : host.requests())
+        log += line + "\n";
+    SCOPED_TRACE(log);
     for (const char* mode : {"garbage", "404", "500", "slow"}) {
         pageAndWayBack(mode, BakeCover);
         const std::vector<std::string> asked = paths(host, mode);
@@ -103,6 +107,10 @@ TEST_F(PromoHost, DownloadedContentShowsAndOutlivesAFailingHost)
     ASSERT_TRUE(walk("promo-downloads", host.url(),
                      {{"digest", 130}, {"picture", 130}, {"good", 130}, {"garbage", 130}}))
         << output();
+    std::string log;
+    for (const std::string& line : host.requests())
+        log += line + "\n";
+    SCOPED_TRACE(log);
     pageAndWayBack("digest", BakeCover);
     pageAndWayBack("picture", BakeCover);
     pageAndWayBack("good", FishCover);
