@@ -929,8 +929,30 @@ bool KIV::PaintKiv()
         showTopPages();
         m_gui->draw();
     }
+    paintActivity();
     setOrientationOrtho();
     return false;
+}
+
+void KIV::paintActivity()
+{
+    // Shown while the views are built, the host awaited, the data read and
+    // the lists rebuilt, and while a link opens (the game information page
+    // has a spinner of its own).
+    const bool shown = (m_state >= 2 && m_state <= 5) || (m_state == -1 && m_step > 0) ||
+                       (m_state == 8 && !m_testMode && !gameInfoShown());
+    if (!shown)
+        return;
+    // A large white spinner in the box (140, 260, 40, 40): eight dots round
+    // its middle, the brightest one turning eight steps a second.
+    beginPoints();
+    const int lead = int(now() * 8) % 8;
+    for (int i = 0; i < 8; ++i) {
+        const float angle = float(i) * 0.785398f;
+        const float shade = 0.25f + 0.75f * float((i - lead + 8) % 8) / 7.0f;
+        fillRect(160 + 14 * std::cos(angle) - 3, 280 + 14 * std::sin(angle) - 3, 6, 6, shade, shade,
+                 shade);
+    }
 }
 
 void KIV::buildGui()

@@ -1248,3 +1248,28 @@ TEST_F(KIVTest, AResolvedLinkOpensAndThePageGoesOn)
     EXPECT_EQ(opened, std::vector<std::string>{"https://shop.example/bake"});
     platform::setURLSpawner(nullptr);
 }
+
+// While the host is awaited the page says so: a white indicator spins in
+// the middle, over the frame picture.
+TEST_F(KIVTest, AnIndicatorSpinsWhileTheHostIsAwaited)
+{
+    writeGames({1});
+    test::FakeHttp http;
+    KIV kiv(0);
+    ASSERT_TRUE(runTo(kiv, 4));
+    const auto bright = [this] {
+        std::vector<bool> lit;
+        for (int y = 260; y < 300; y += 2)
+            for (int x = 140; x < 180; x += 2) {
+                const test::SPixel p = readPixel(x, y);
+                lit.push_back(p.R > 150 && p.G > 150 && p.B > 150);
+            }
+        return lit;
+    };
+    kiv.PaintKiv();
+    const std::vector<bool> first = bright();
+    EXPECT_NE(std::count(first.begin(), first.end(), true), 0);
+    s_time += 0.2;
+    kiv.PaintKiv();
+    EXPECT_NE(bright(), first) << "it turns";
+}
