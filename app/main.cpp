@@ -40,11 +40,15 @@ int main(int argc, char** argv)
     CorvixHttpClient httpClient;
     setHttpClient(&httpClient);
     // The promotion goes online only when given a host: the built-in ones
-    // name no service.
-    if (std::getenv("COOKGAME_PROMO_HOST"))
+    // name no service. Its frame steps its requests while it shows.
+    if (std::getenv("COOKGAME_PROMO_HOST")) {
         kivNetwork().makeClient = []() -> std::unique_ptr<IHttpClient> {
             return std::make_unique<CorvixHttpClient>();
         };
+        kivNetwork().stepClient = [](IHttpClient& client) {
+            static_cast<CorvixHttpClient&>(client).update(0);
+        };
+    }
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     return GameRunner::run(options);

@@ -17,10 +17,12 @@
 #include "platform/UprightView.h"
 #include "platform/gl/GLDispatch.h"
 #include "promo/KivConfigFile.h"
+#include "promo/KivFetch.h"
 #include "promo/KivFiles.h"
 #include "promo/KivGame.h"
 #include "promo/KivLinkGrabber.h"
 #include "promo/KivMath.h"
+#include "promo/KivNetwork.h"
 #include "promo/KivPoints.h"
 #include "promo/KivTabButton.h"
 #include "promo/KivTexture.h"
@@ -334,7 +336,7 @@ void KIV::update()
     case 5: {
         const int updater = m_updater->getState();
         if (updater == 2 || updater == -1 ||
-            ((updater == 0 || updater == 1) && now() - m_stateStartTime >= 16))
+            ((updater == 0 || updater == 1) && now() - m_stateStartTime >= kivWait(16)))
             setState(2);
         return;
     }
@@ -354,20 +356,23 @@ void KIV::update()
         return;
     case 8: {
         const int status = m_linkGrabber->currentStatus();
-        if (status == -1 || status == 0) {
-            setState(m_previousState);
-            m_gameInfo.stopLoadingAnimation();
+        bool failed = status == -1 || status == 0;
+        if (status == 2 && !m_linkAllowed) {
+            // The browser opens beside the game: the page goes on taking
+            // touches. An answer that is no web address is the link's failure.
+            failed = !platform::openURL(m_linkGrabber->getFinalLink());
+            if (failed)
+                gameLog("refused to open the promotion link\n");
+        } else if (!failed) {
+            return;
+        }
+        setState(m_previousState);
+        m_gameInfo.stopLoadingAnimation();
+        if (failed)
             alert("", KivcStr::GetNSString(m_linkErrorTextId).c_str(),
                   KivcStr::GetNSString(19).c_str());
-            m_linkAllowed = true;
-            m_windowInteraction = true;
-        } else if (status == 2 && !m_linkAllowed) {
-            if (!platform::openURL(m_linkGrabber->getFinalLink()))
-                gameLog("refused to open the promotion link\n");
-            // The browser opens beside the game: the page stays on screen.
-            m_gameInfo.stopLoadingAnimation();
-            m_linkAllowed = true;
-        }
+        m_linkAllowed = true;
+        m_windowInteraction = true;
         return;
     }
     default:
@@ -888,6 +893,8 @@ bool KIV::PaintKiv()
     gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gl.glEnable(GL_TEXTURE_2D);
     setOrientation();
+    // The promotion owns the frame: its requests take their step here.
+    KivFetch::stepAll();
     update();
     setOrientationOrtho();
     if (m_state == 9) {
@@ -922,8 +929,30 @@ bool KIV::PaintKiv()
         showTopPages();
         m_gui->draw();
     }
+    paintActivity();
     setOrientationOrtho();
     return false;
+}
+
+void KIV::paintActivity()
+{
+    // Shown while the views are built, the host awaited, the data read and
+    // the lists rebuilt, and while a link opens (the game information page
+    // has a spinner of its own).
+    const bool shown = (m_state >= 2 && m_state <= 5) || (m_state == -1 && m_step > 0) ||
+                       (m_state == 8 && !m_testMode && !gameInfoShown());
+    if (!shown)
+        return;
+    // A large white spinner in the box (140, 260, 40, 40): eight dots round
+    // its middle, the brightest one turning eight steps a second.
+    beginPoints();
+    const int lead = int(now() * 8) % 8;
+    for (int i = 0; i < 8; ++i) {
+        const float angle = float(i) * 0.785398f;
+        const float shade = 0.25f + 0.75f * float((i - lead + 8) % 8) / 7.0f;
+        fillRect(160 + 14 * std::cos(angle) - 3, 280 + 14 * std::sin(angle) - 3, 6, 6, shade, shade,
+                 shade);
+    }
 }
 
 void KIV::buildGui()

@@ -219,6 +219,8 @@ private:
     void animateCovers();
     void paintCovers();
     void paintBackground();
+    //! The activity indicator while the promotion is busy.
+    void paintActivity();
     void touchCarousel(const SKivTouch& touch);
     bool touchPage(const SKivTouch& touch);
     void buildGui();

@@ -325,6 +325,20 @@ bool KivGame::packBytes(std::vector<uint8_t>& own, const uint8_t*& data, size_t&
     return true;
 }
 
+bool KivGame::packReadsWhole(const uint8_t* data, size_t size)
+{
+    viz::video::CByteCursor in(data, size);
+    const auto picture = [&in] {
+        const uint8_t* bytes;
+        size_t length;
+        SKivPicture decoded;
+        return readPictureRecord(in, bytes, length) && decodeKivPicture(bytes, length, decoded);
+    };
+    std::string text;
+    return picture() && picture() && readText(in, text) && readText(in, text) &&
+           readText(in, text) && picture() && picture() && picture();
+}
+
 bool KivGame::readPackEntry(viz::video::CByteCursor& in, bool wantCover, bool wantIcon)
 {
     delete m_splash;

@@ -96,6 +96,9 @@ public:
     //! Reads the screenshots at once (main thread).
     void LoadScreenshots();
     void ReleaseScreenshots();
+    //! Whether a pack file reads whole: its cover, icon and three
+    //! screenshots decode, its three texts are there. Safe on any thread.
+    static bool packReadsWhole(const uint8_t* data, size_t size);
     //! Reads a pack entry's cover (when wanted), icon (when wanted and it
     //! decodes) and three texts.
     bool readPackEntry(viz::video::CByteCursor& in, bool wantCover, bool wantIcon = false);

@@ -1,10 +1,12 @@
 #include "promo/KivNetwork.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "game/core/IHttpClient.h"
 #include "game/core/PlatformServices.h"
 #include "game/core/ShareLink.h"
+#include "platform/OpenURL.h"
 #include "promo/KIV.h"
 
 namespace
@@ -25,6 +27,11 @@ void loadKivNetworkSettings()
         Settings.promotionHost = host;
     if (const char* host = firstSetVariable({"COOKGAME_REDIRECT_HOST"}))
         Settings.redirectHost = host;
+    if (const char* limit = firstSetVariable({"COOKGAME_PROMO_TIMEOUT"})) {
+        const double seconds = std::strtod(limit, nullptr);
+        if (seconds > 0 && seconds < 3600)
+            Settings.waitLimit = seconds;
+    }
 }
 
 void resetKivNetwork()
@@ -49,12 +56,24 @@ std::string kivUdid()
     return Settings.sendIdentifier ? Settings.identifier : std::string();
 }
 
-bool isOnHost(const char* url, const std::string& host)
+double kivWait(double seconds)
 {
-    if (!url || host.empty())
-        return false;
-    const size_t length = host.size();
-    return std::strncmp(url, host.c_str(), length) == 0 && url[length] == '/';
+    return Settings.waitLimit > 0 && Settings.waitLimit < seconds ? Settings.waitLimit : seconds;
+}
+
+std::string promotionHostUrl(const char* url)
+{
+    if (!url)
+        return std::string();
+    const char* path = url;
+    if (*url != '/') {
+        const char* host = std::strstr(url, "://");
+        path = host ? std::strchr(host + 3, '/') : nullptr;
+    }
+    if (!path)
+        return std::string();
+    const std::string whole = Settings.promotionHost + path;
+    return platform::isWebURL(whole.c_str()) ? whole : std::string();
 }
 
 void fillRequestKeys(std::string& url)

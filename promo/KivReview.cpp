@@ -42,13 +42,11 @@ void alert(int title, int message)
 
 } // namespace
 
-KivReview::KivReview() = default;
+// The answer is a short text that is only logged.
+KivReview::KivReview() : m_fetch(65536)
+{}
 
-// The client goes first: it holds this object as its delegate.
-KivReview::~KivReview()
-{
-    m_client.reset();
-}
+KivReview::~KivReview() = default;
 
 int KivReview::postReview(const SKivReview& review, const std::string& textPlaceholder,
                           const std::string& emailPlaceholder,
@@ -65,36 +63,21 @@ int KivReview::postReview(const SKivReview& review, const std::string& textPlace
     bReviewHasBeenPostIt = true;
     m_postingReview = true;
     m_receivedData.clear();
-    if (!m_client)
-        m_client = makeKivClient();
-    const std::string form = body(review);
-    if (!m_client || !m_client->post(url().c_str(), form.data(), form.size(), 10.0, this)) {
+    const auto done = [this](bool ok, const std::vector<uint8_t>& body) {
+        if (!ok) {
+            gameLog("promotion review not sent\n");
+            end(false);
+            return;
+        }
+        m_receivedData.assign(body.begin(), body.end());
+        gameLog("REC:%.200s\n", m_receivedData.c_str());
+        end(true);
+    };
+    if (!m_fetch.post(url(), body(review), 10.0, done)) {
         end(false);
         return -1;
     }
     return 0;
-}
-
-void KivReview::didReceiveResponse()
-{
-    m_receivedData.clear();
-}
-
-void KivReview::didReceiveData(const void* bytes, size_t length)
-{
-    m_receivedData.append(static_cast<const char*>(bytes), length);
-}
-
-void KivReview::didFinishLoading()
-{
-    gameLog("REC:%s\n", m_receivedData.c_str());
-    end(true);
-}
-
-void KivReview::didFailWithError(const char* description, const char*)
-{
-    gameLog("promotion review not sent: %s\n", description ? description : "");
-    end(false);
 }
 
 void KivReview::end(bool sent)

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "game/core/IHttpClient.h"
+#include "promo/KivFetch.h"
 
 //! What the review form sends: the player's entries and the chosen game.
 struct SKivReview
@@ -18,11 +18,11 @@ struct SKivReview
 //! The review form's checks, the body it posts to the redirect host's
 //! "/redir/review.php", and the sending: one request at a time, its end
 //! told in an alert.
-class KivReview : private IHttpClient::IDelegate
+class KivReview
 {
 public:
     KivReview();
-    ~KivReview() override;
+    ~KivReview();
     KivReview(const KivReview&) = delete;
     KivReview& operator=(const KivReview&) = delete;
 
@@ -52,13 +52,9 @@ public:
     static std::string url();
 
 private:
-    void didReceiveResponse() override;
-    void didReceiveData(const void* bytes, size_t length) override;
-    void didFinishLoading() override;
-    void didFailWithError(const char* description, const char* url) override;
     void end(bool sent);
 
-    std::unique_ptr<IHttpClient> m_client;
+    KivFetch m_fetch;
     std::string m_receivedData;
     bool m_postingReview = false;
     bool bReviewHasBeenPostIt = false;

@@ -11,6 +11,8 @@
 #include "promo/KivPoints.h"
 #include "promo/KivTexture.h"
 #include "promo/KivcStr.h"
+#include "swf/base/utf8.h"
+#include "swf/text/edit_text_character.h"
 
 using platform::gl;
 
@@ -26,22 +28,6 @@ const int Top = 480 - KivTabBar::kHeight;
 // the room below a smaller icon.
 const float OneLineArea = 17, TwoLineArea = 27;
 const int TwoLineIcon = 18;
-
-//! Marks that may not begin a line of Japanese: the long vowel, small kana
-//! and closing punctuation.
-bool startsNoLine(const std::string& character)
-{
-    static const char* const Marks[] = {
-        "\xe3\x83\xbc", "\xe3\x81\x81", "\xe3\x81\x83", "\xe3\x81\x85", "\xe3\x81\x87",
-        "\xe3\x81\x89", "\xe3\x81\xa3", "\xe3\x82\x83", "\xe3\x82\x85", "\xe3\x82\x87",
-        "\xe3\x82\xa1", "\xe3\x82\xa3", "\xe3\x82\xa5", "\xe3\x82\xa7", "\xe3\x82\xa9",
-        "\xe3\x83\x83", "\xe3\x83\xa3", "\xe3\x83\xa5", "\xe3\x83\xa7", "\xe3\x80\x81",
-        "\xe3\x80\x82", "\xe3\x80\x8d", "\xe3\x83\xbb", "\xef\xbc\x81", "\xef\xbc\x9f"};
-    for (const char* mark : Marks)
-        if (character == mark)
-            return true;
-    return false;
-}
 
 // Digits of the badge, 3 x 5 cells, one bit a cell from the top-left.
 const unsigned short Digits[10] = {0x7B6F, 0x2C97, 0x73E7, 0x73CF, 0x5BC9,
@@ -133,26 +119,19 @@ KivTabBar::STitles KivTabBar::layoutTitles(const KivFont& font, const std::strin
 
 std::vector<std::string> KivTabBar::splitInTwo(const KivFont& font, const std::string& text)
 {
-    // Where the text may break: at its spaces; in a text without spaces
-    // written in characters from U+3000 on (Japanese), between any two
-    // characters except before a mark that may not begin a line.
+    // Where the text may break: at its spaces; in a text without spaces,
+    // where a movie's text field may break Japanese.
     std::vector<size_t> breaks;
     const bool spaced = text.find(' ') != std::string::npos;
-    bool wide = false;
-    for (size_t at = 0; at < text.size();) {
-        const unsigned char lead = static_cast<unsigned char>(text[at]);
-        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        if (length == 3 && at + 3 <= text.size()) {
-            const uint32_t code = uint32_t(lead & 0x0F) << 12 | uint32_t(text[at + 1] & 0x3F) << 6 |
-                                  uint32_t(text[at + 2] & 0x3F);
-            wide = wide || code >= 0x3000;
-        }
-        if (spaced ? text[at] == ' ' : at > 0 && !startsNoLine(text.substr(at, length)))
-            breaks.push_back(at);
-        at += length;
+    uint32_t before = 0;
+    for (const char* at = text.c_str(); *at;) {
+        const size_t offset = size_t(at - text.c_str());
+        const uint32_t code = swfplayer::decode_next_unicode_character(&at);
+        if (spaced ? code == ' '
+                   : offset > 0 && swfplayer::edit_text_character::breaks_between(before, code))
+            breaks.push_back(offset);
+        before = code;
     }
-    if (!spaced && !wide)
-        breaks.clear();
     std::vector<std::string> best = {text};
     float bestWidth = font.width(text);
     for (size_t at : breaks) {

@@ -5,9 +5,11 @@
 
 #include "game/core/GameLog.h"
 #include "promo/KIV.h"
+#include "promo/KivConfigFile.h"
 #include "promo/KivFiles.h"
 #include "promo/KivGame.h"
 #include "promo/KivNetwork.h"
+#include "promo/KivTexture.h"
 
 int KivUpdater::s_gamesUpdatedInThisSession = 0;
 
@@ -57,6 +59,13 @@ void KivUpdater::configFinished(bool ok, const std::vector<uint8_t>& body)
         return;
     }
     trace(1, "Received %d bytes\n", int(body.size()));
+    // What does not read as a configuration never replaces the last good one.
+    std::vector<SKivConfigGame> records;
+    if (!parseKivConfig(body.data(), body.size(), records)) {
+        gameLog("promotion: the configuration downloaded does not read; the last one stays\n");
+        state = -1;
+        return;
+    }
     if (!saveCfgFile(body)) {
         state = -1;
         return;
@@ -87,18 +96,19 @@ void KivUpdater::UpdateGame(KivGame* game)
 {
     if (state != 2 || !game)
         return;
-    if (!isSafeKivFileName(game->m_fileName) ||
-        !isOnHost(game->GetURL(), kivNetwork().promotionHost)) {
-        gameLog("promotion: pack of %s not fetched (unsafe name or host)\n", game->m_code);
+    // Packs come from the promotion host, whatever host their URL names.
+    const std::string url = promotionHostUrl(game->GetURL());
+    if (!isSafeKivFileName(game->m_fileName) || url.empty()) {
+        gameLog("promotion: pack of %s not fetched (unsafe name or URL)\n", game->m_code);
         // It is not asked for again while the promotion is open.
         game->m_downloadRefused = true;
         return;
     }
     m_gameBeingUpdated = game;
     state = 3;
-    if (!m_fetch.start(game->GetURL(), 60, [this](bool ok, const std::vector<uint8_t>& body) {
-            packFinished(ok, body);
-        }))
+    trace(1, "Attempting to download %s\n", url.c_str());
+    if (!m_fetch.start(
+            url, 60, [this](bool ok, const std::vector<uint8_t>& body) { packFinished(ok, body); }))
         state = -1;
 }
 
@@ -111,9 +121,11 @@ void KivUpdater::packFinished(bool ok, const std::vector<uint8_t>& body)
         return;
     }
     trace(1, "Received %d bytes\n", int(body.size()));
+    // Only a pack that matches its digest and reads whole, its pictures
+    // decoding, is kept.
     if (md5Hex(body.data(), body.size()) != std::string(game->m_md5, strnlen(game->m_md5, 32)) ||
-        !saveDownloadedData(body)) {
-        gameLog("promotion: pack of %s dropped (digest or write)\n", game->m_code);
+        !KivGame::packReadsWhole(body.data(), body.size()) || !saveDownloadedData(body)) {
+        gameLog("promotion: pack of %s dropped (digest, pictures or write)\n", game->m_code);
         state = -1;
         return;
     }
@@ -210,7 +222,11 @@ void KivUpdater::demoFinished()
     KivGame* game = _game;
     const std::string check(m_demoFiles[3].begin(), m_demoFiles[3].end());
     const size_t total = m_demoFiles[0].size() + m_demoFiles[1].size() + m_demoFiles[2].size();
-    if (m_demoOk[3] && demoCheckAccepts(check, KIV::s_kivDataLang, total)) {
+    // The icon must be a picture too: nothing is kept of a set that is not.
+    SKivPicture icon;
+    const bool iconReads =
+        m_demoOk[0] && decodeKivPicture(m_demoFiles[0].data(), m_demoFiles[0].size(), icon);
+    if (m_demoOk[3] && demoCheckAccepts(check, KIV::s_kivDataLang, total) && iconReads) {
         gameLog("Data icon, title and description are OK\n");
         char names[3][64];
         std::snprintf(names[0], 64, "%s_icon.png", game->m_demoCode);
@@ -231,10 +247,14 @@ void KivUpdater::demoFinished()
                 i < 2)
                 gameLog("%s\n", failedSave[i]);
         }
+        // The record shows what was saved at once.
+        game->loadDemoTexts();
         game->m_demoState = m_demoOk[2] ? 1 : 3;
     } else {
-        if (m_demoOk[3] && check.find(KIV::s_kivDataLang) != std::string::npos &&
-            check.find(std::to_string(total)) != std::string::npos)
+        if (m_demoOk[3] && demoCheckAccepts(check, KIV::s_kivDataLang, total))
+            gameLog("promotion: the free edition's icon of %s is no picture\n", game->m_demoCode);
+        else if (m_demoOk[3] && check.find(KIV::s_kivDataLang) != std::string::npos &&
+                 check.find(std::to_string(total)) != std::string::npos)
             gameLog("Bad checksum: icon, title or description download error\n");
         // Not tried again while the promotion is open.
         game->m_demoState = 3;

@@ -17,12 +17,15 @@ public:
     explicit KivUpdater(KIV* kiv);
     ~KivUpdater();
 
+    //! A configuration that does not read never replaces the last one.
     void initAndDownloadConfig();
     int getState() const { return state; }
     bool iswifiAvailable() const { return wifiAvailable; }
     bool isEDGEAvailable() const { return EDGEAvailable; }
-    //! Starts fetching the game's pack when idle; a pack outside the
-    //! promotion host or with an unsafe file name is not fetched.
+    //! Starts fetching the game's pack from the promotion host when idle
+    //! (its URL's path there); a pack whose URL has no path or whose file
+    //! name is unsafe is not fetched. Only a pack that matches its digest
+    //! and reads whole is kept.
     void UpdateGame(KivGame* game);
     void DownloadDemoFiles(KivGame* game);
     //! Stops both transfers; their answers are dropped.

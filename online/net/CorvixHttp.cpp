@@ -1,5 +1,7 @@
 #include "online/net/CorvixHttp.h"
 
+#include <cstring>
+
 #include "online/net/SecretText.h"
 #include "online/portable/VantorPortable.h"
 
@@ -55,6 +57,7 @@ void CorvixHttp::sendByPost(const char* url, const char* body)
 void CorvixHttp::SetResponseData(const char* data, int length)
 {
     clearRequest();
-    m_Response.assign(data ? data : "", data && length > 0 ? size_t(length) : 0);
+    // The service answers text: a zero byte ends it.
+    m_Response.assign(data ? data : "", data && length > 0 ? strnlen(data, size_t(length)) : 0);
     m_HasResponse = true;
 }

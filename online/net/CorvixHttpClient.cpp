@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "game/core/Application.h"
@@ -78,6 +79,14 @@ void CorvixHttpClient::SetResponseData(const char* data, int length)
     m_Delegate = nullptr;
     if (!delegate)
         return;
+    // An answer of the server's errors carries no body the caller asked for.
+    const long status = m_Socket.GetResponseCode();
+    if (status < 200 || status > 299) {
+        char description[64];
+        std::snprintf(description, sizeof description, "The server answered %ld.", status);
+        delegate->didFailWithError(description, m_URL.c_str());
+        return;
+    }
     delegate->didReceiveResponse();
     delegate->didReceiveData(data, size_t(length));
     delegate->didFinishLoading();

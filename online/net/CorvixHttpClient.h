@@ -9,7 +9,8 @@
 
 //! The game's IHttpClient over the online section's socket: one GET or POST
 //! at a time, stepped once a frame by the hub, its answer handed to the delegate
-//! on the main thread. It registers with the hub at its first request and
+//! on the main thread: the body whole, or a failure for an answer outside the
+//! 2xx statuses. It registers with the hub at its first request and
 //! leaves the hub's list when destroyed.
 class CorvixHttpClient : public IHttpClient, public IUpdatable, private CorvixSocketObserver
 {

@@ -80,6 +80,7 @@ void CorvixSocket::Start()
     m_Answer.clear();
     m_TooLong = false;
     m_NewConnections = 0;
+    m_ResponseCode = 0;
     m_State = Resolving;
     m_PhaseTime = VTRGetMSTime();
     const char* url = m_Observer ? m_Observer->GetRequestURL() : nullptr;
@@ -125,14 +126,14 @@ void CorvixSocket::finish(int result)
         return;
     }
     curl_easy_getinfo(m_Easy, CURLINFO_NUM_CONNECTS, &m_NewConnections);
+    curl_easy_getinfo(m_Easy, CURLINFO_RESPONSE_CODE, &m_ResponseCode);
     release();
     m_State = Closing;
-    // The answer is text: a zero byte ends it.
-    const size_t length = strnlen(m_Answer.c_str(), m_Answer.size());
+    // The whole body: an observer that reads text ends it at a zero byte.
     std::string answer;
     answer.swap(m_Answer);
     if (m_Observer)
-        m_Observer->SetResponseData(answer.c_str(), int(length));
+        m_Observer->SetResponseData(answer.c_str(), int(answer.size()));
     m_State = Done;
 }
 

@@ -54,6 +54,8 @@ public:
     void Wait(int ms);
     //! Connections opened by the last exchange (0 when one was reused).
     long GetNewConnections() const { return m_NewConnections; }
+    //! The HTTP status of the last answer handed over (0 before one).
+    long GetResponseCode() const { return m_ResponseCode; }
 
 private:
     static size_t onData(char* data, size_t size, size_t count, void* self);
@@ -70,5 +72,6 @@ private:
     std::string m_CACertFile;
     int m_PhaseTime = 0; // clock time at which the current state began
     long m_NewConnections = 0;
+    long m_ResponseCode = 0;
     bool m_Secure = false;
 };

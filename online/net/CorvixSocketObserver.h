@@ -10,7 +10,8 @@ public:
     virtual const char* GetRequestData() = 0;
     //! The body's length in bytes.
     virtual int GetRequestLength() = 0;
-    //! The answer body, ended by a zero byte at data[length].
+    //! The whole answer body (zero bytes included), followed by a zero byte
+    //! at data[length].
     virtual void SetResponseData(const char* data, int length) = 0;
 
 protected:

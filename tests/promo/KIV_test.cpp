@@ -16,6 +16,7 @@
 #include "engine/gui/IGUISkin.h"
 #include "game/core/ShellServices.h"
 #include "platform/CSdlInput.h"
+#include "platform/OpenURL.h"
 #include "platform/UprightView.h"
 #include "platform/gl/GLDispatch.h"
 #include "promo/KIV.h"
@@ -1194,4 +1195,81 @@ TEST_F(KIVTest, ReviewCaptionStandsWholeAboveItsText)
     EXPECT_EQ(inForm, inAlone) << "no part of the caption is under the text";
     // Its descenders stand clear of the text's box (from y 279).
     EXPECT_LT(lowest, 279 - 2);
+}
+
+// A host that never answers holds the page no longer than the requests'
+// time-outs on the promotion's clock: the probe's 10 s, the configuration's 16.
+TEST_F(KIVTest, AHostThatNeverAnswersHoldsThePageOnlyForItsTimeOuts)
+{
+    writeGames({1});
+    test::FakeHttp http;
+    KIV kiv(0);
+    ASSERT_TRUE(runTo(kiv, 4));
+    s_time += 9.9;
+    kiv.PaintKiv();
+    EXPECT_EQ(kiv.state(), 4);
+    s_time += 0.2;
+    kiv.PaintKiv();
+    ASSERT_EQ(kiv.state(), 5) << "the probe timed out";
+    s_time += 16.1;
+    ASSERT_TRUE(runTo(kiv, 6, 4));
+    EXPECT_EQ(kiv.m_gameCount, 1);
+}
+
+// A link the redirect host resolves opens beside the game and the page goes
+// on taking touches; an answer that is no web address is the link's failure.
+TEST_F(KIVTest, AResolvedLinkOpensAndThePageGoesOn)
+{
+    writeGames({1});
+    test::FakeHttp http;
+    static std::vector<std::string> opened;
+    opened.clear();
+    platform::setURLSpawner([](const char* url) {
+        opened.push_back(url);
+        return true;
+    });
+    KIV kiv(0);
+    ASSERT_TRUE(runTo(kiv, 4));
+    http.fail("/empty.txt");
+    ASSERT_TRUE(runTo(kiv, 5));
+    http.fail("/getAdvertisedGames140.php");
+    ASSERT_TRUE(runTo(kiv, 6));
+    for (const std::string answer : {"https://shop.example/bake", "<html>gone</html>"}) {
+        SCOPED_TRACE(answer);
+        kiv.openUrl("http://redir.cookgame.invalid/redir/?x", false, 11);
+        ASSERT_EQ(kiv.state(), 8);
+        ASSERT_TRUE(http.answer("/redir/?x", answer));
+        kiv.PaintKiv();
+        EXPECT_EQ(kiv.state(), 6);
+        EXPECT_TRUE(kiv.m_linkAllowed);
+        EXPECT_TRUE(kiv.m_windowInteraction);
+        EXPECT_EQ(kiv.m_gui->alertShown(), answer[0] == '<');
+    }
+    EXPECT_EQ(opened, std::vector<std::string>{"https://shop.example/bake"});
+    platform::setURLSpawner(nullptr);
+}
+
+// While the host is awaited the page says so: a white indicator spins in
+// the middle, over the frame picture.
+TEST_F(KIVTest, AnIndicatorSpinsWhileTheHostIsAwaited)
+{
+    writeGames({1});
+    test::FakeHttp http;
+    KIV kiv(0);
+    ASSERT_TRUE(runTo(kiv, 4));
+    const auto bright = [this] {
+        std::vector<bool> lit;
+        for (int y = 260; y < 300; y += 2)
+            for (int x = 140; x < 180; x += 2) {
+                const test::SPixel p = readPixel(x, y);
+                lit.push_back(p.R > 150 && p.G > 150 && p.B > 150);
+            }
+        return lit;
+    };
+    kiv.PaintKiv();
+    const std::vector<bool> first = bright();
+    EXPECT_NE(std::count(first.begin(), first.end(), true), 0);
+    s_time += 0.2;
+    kiv.PaintKiv();
+    EXPECT_NE(bright(), first) << "it turns";
 }

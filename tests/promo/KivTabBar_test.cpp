@@ -11,6 +11,7 @@
 #include "promo/KivFont.h"
 #include "promo/KivcStr.h"
 #include "tests/support/GLTest.h"
+#include "tests/support/PromoFiles.h"
 
 namespace
 {
@@ -103,4 +104,37 @@ TEST_F(KivTabBarTitles, OneSizeClearOfEachOtherInSixLanguages)
             }
         }
     }
+}
+
+// A Japanese title breaks where a text field of a movie may break it: never
+// before a mark that may not begin a line, nor after an opening bracket.
+TEST_F(KivTabBarTitles, JapaneseTitlesKeepMarksWithTheirNeighbours)
+{
+    // 々, ゎ, ヵ, ヶ, 〜, 」, ）, 』, 】 and ー, then あ, い and 「; every
+    // character 10 wide, so the best break is the middle one allowed.
+    const uint32_t marks[] = {0x3005, 0x308E, 0x30F5, 0x30F6, 0x301C,
+                              0x300D, 0xFF09, 0x300F, 0x3011, 0x30FC};
+    const uint32_t a = 0x3042, i = 0x3044, open = 0x300C;
+    std::vector<test::SGlyphSpec> glyphs;
+    for (uint32_t code : marks)
+        glyphs.push_back({code, 0, 0, 4, 4, 10});
+    for (uint32_t code : {a, i, open})
+        glyphs.push_back({code, 0, 0, 4, 4, 10});
+    std::sort(glyphs.begin(), glyphs.end(),
+              [](const test::SGlyphSpec& x, const test::SGlyphSpec& y) { return x.code < y.code; });
+    const test::Bytes bytes = test::fontOf(glyphs);
+    KivFont font;
+    ASSERT_TRUE(font.load(bytes.data(), bytes.size()));
+    const auto text = [](std::initializer_list<uint32_t> codes) {
+        std::string out;
+        for (uint32_t code : codes)
+            kivAppendUtf8(out, code);
+        return out;
+    };
+    for (uint32_t mark : marks)
+        EXPECT_EQ(KivTabBar::splitInTwo(font, text({a, a, mark, i, i})),
+                  (std::vector<std::string>{text({a, a, mark}), text({i, i})}))
+            << std::hex << mark;
+    EXPECT_EQ(KivTabBar::splitInTwo(font, text({a, open, i, i, i})),
+              (std::vector<std::string>{text({a, open, i}), text({i, i})}));
 }

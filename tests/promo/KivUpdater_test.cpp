@@ -34,7 +34,8 @@ protected:
         Game.SetCode("GAM1");
         Game.SetFileName("GAM1_en.KIV");
         Game.SetURL((kivNetwork().promotionHost + "/KivPackages/GAM1_en.KIV").c_str());
-        Game.SetMD5(md5Hex(reinterpret_cast<const uint8_t*>("pack"), 4).c_str());
+        Pack = test::packEntryOf(test::solidPng(16, 24, 200, 40, 40), u"Game 1");
+        Game.SetMD5(md5Hex(Pack.data(), Pack.size()).c_str());
         for (int slot = 0; slot < 4; ++slot)
             Game.SetPriority(0, slot);
         Kiv->m_gameCount = 20;
@@ -49,7 +50,9 @@ protected:
     void configure()
     {
         Updater->initAndDownloadConfig();
-        ASSERT_TRUE(Http.answer("/getAdvertisedGames140.php", "v1.4.0"));
+        const test::Bytes config = test::kivConfigOf({});
+        ASSERT_TRUE(
+            Http.answer("/getAdvertisedGames140.php", std::string(config.begin(), config.end())));
         ASSERT_EQ(Updater->getState(), 2);
     }
 
@@ -58,7 +61,13 @@ protected:
     std::unique_ptr<KIV> Kiv;
     std::unique_ptr<KivUpdater> Updater;
     KivGame Game;
+    test::Bytes Pack;
 };
+
+std::string text(const test::Bytes& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
 
 TEST_F(KivUpdaterTest, WithoutNetworkNothingIsAsked)
 {
@@ -77,33 +86,73 @@ TEST_F(KivUpdaterTest, ConfigurationReplacesTheOldOne)
     ASSERT_NE(request, nullptr);
     EXPECT_EQ(request->url, "http://promo.cookgame.invalid/getAdvertisedGames140.php?lang=en&reg=US"
                             "&game=COOK&version=1.0.0&d=PC&f=3.0&udid=");
-    ASSERT_TRUE(Http.answer("/getAdvertisedGames140.php", "new"));
+    const test::Bytes fresh = test::kivConfigOf({test::SKivGameSpec()});
+    ASSERT_TRUE(Http.answer("/getAdvertisedGames140.php", text(fresh)));
     EXPECT_EQ(Updater->getState(), 2);
     EXPECT_TRUE(Kiv->m_configDownloaded);
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(readDocumentsFile("KIVCFG_en_US_old", bytes, 100));
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "old");
-    ASSERT_TRUE(readDocumentsFile("KIVCFG_en_US", bytes, 100));
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "new");
+    EXPECT_EQ(text(bytes), "old");
+    ASSERT_TRUE(readDocumentsFile("KIVCFG_en_US", bytes, 1000));
+    EXPECT_EQ(bytes, fresh);
 }
 
+// An answer that is no configuration leaves the last good one in place, and
+// its old copy too: the promotion reads what it had.
+TEST_F(KivUpdaterTest, AConfigurationThatDoesNotReadKeepsTheLastGoodOne)
+{
+    const test::Bytes good = test::kivConfigOf({test::SKivGameSpec()});
+    test::Bytes cut = good;
+    cut.resize(cut.size() - 3);
+    const std::string answers[] = {"", "<html>Not found</html>", "v1.4.0", text(cut),
+                                   text(test::kivConfigOf({}, "v1.3.9"))};
+    Folders.documents("KIVCFG_en_US", good);
+    for (const std::string& answer : answers) {
+        SCOPED_TRACE(answer.size());
+        Kiv->m_configDownloaded = false;
+        Updater->initAndDownloadConfig();
+        ASSERT_TRUE(Http.answer("/getAdvertisedGames140.php", answer));
+        EXPECT_EQ(Updater->getState(), -1);
+        EXPECT_FALSE(Kiv->m_configDownloaded);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(readDocumentsFile("KIVCFG_en_US", bytes, 1000));
+        EXPECT_EQ(bytes, good);
+        EXPECT_FALSE(documentsFileExists("KIVCFG_en_US_old"));
+    }
+}
+
+// A pack comes from the promotion host, whatever host its URL names, and is
+// kept only when it matches its digest and reads whole, its pictures
+// decoding.
 TEST_F(KivUpdaterTest, PacksAreCheckedBeforeAndAfterTheDownload)
 {
     struct SCase
     {
         const char* name;
         std::string url;
-        std::string body;
-        bool fetched, saved;
+        test::Bytes body;
+        //! The digest the configuration gives is the body's own.
+        bool ownDigest;
+        //! What is asked of the host; empty: nothing.
+        std::string asked;
+        bool saved;
     };
     const std::string host = kivNetwork().promotionHost;
+    const std::string path = "/KivPackages/GAM1_en.KIV";
+    test::Bytes altered = Pack;
+    altered.back() ^= 0xFF;
+    const test::Bytes spoilt = test::packEntryOf({0x89, 'P', 'N', 'G', 0, 0, 0, 0}, u"Game 1");
     const std::vector<SCase> cases = {
-        {"good", host + "/KivPackages/GAM1_en.KIV", "pack", true, true},
-        {"digest differs", host + "/KivPackages/GAM1_en.KIV", "pac!", true, false},
-        {"too long", host + "/KivPackages/GAM1_en.KIV", std::string(kKivBufferSize + 1, 'x'), true,
-         false},
-        {"other host", "http://elsewhere.invalid/GAM1_en.KIV", "pack", false, false},
-        {"host prefix", host + ".evil.invalid/GAM1_en.KIV", "pack", false, false},
+        {"good", host + path, Pack, true, host + path, true},
+        {"digest differs", host + path, altered, false, host + path, false},
+        {"too long", host + path, test::Bytes(kKivBufferSize + 1, 'x'), true, host + path, false},
+        {"picture does not decode", host + path, spoilt, true, host + path, false},
+        {"other host", "http://elsewhere.invalid" + path, Pack, true, host + path, true},
+        {"host prefix", host + ".evil.invalid/GAM1_en.KIV", Pack, true, host + "/GAM1_en.KIV",
+         true},
+        {"path only", path, Pack, true, host + path, true},
+        {"no path", "http://elsewhere.invalid", Pack, true, "", false},
+        {"spaces", host + "/Kiv Packages/GAM1_en.KIV", Pack, true, "", false},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,17 +160,23 @@ TEST_F(KivUpdaterTest, PacksAreCheckedBeforeAndAfterTheDownload)
         Game.m_available = false;
         Game.m_downloadRefused = false;
         Game.SetURL(c.url.c_str());
+        Game.SetMD5(c.ownDigest ? md5Hex(c.body.data(), c.body.size()).c_str()
+                                : md5Hex(Pack.data(), Pack.size()).c_str());
         configure();
+        const size_t before = Http.Requests.size();
         Updater->UpdateGame(&Game);
-        EXPECT_EQ(Http.pending("GAM1_en.KIV") != nullptr, c.fetched);
-        if (c.fetched)
-            Http.answer("GAM1_en.KIV", c.body);
+        const bool fetched = Http.Requests.size() > before;
+        EXPECT_EQ(fetched, !c.asked.empty());
+        if (fetched) {
+            EXPECT_EQ(Http.Requests.back()->url, c.asked);
+            Http.answer(Http.Requests.back()->url, text(c.body));
+        }
         EXPECT_EQ(documentsFileExists("GAM1_en.KIV"), c.saved);
         EXPECT_EQ(Game.m_available, c.saved);
-        EXPECT_EQ(Updater->getState(), c.saved || !c.fetched ? 2 : -1);
-        EXPECT_EQ(Game.m_downloadRefused, !c.fetched);
+        EXPECT_EQ(Updater->getState(), c.saved || !fetched ? 2 : -1);
+        EXPECT_EQ(Game.m_downloadRefused, !fetched);
     }
-    // The one saved pack left its marker.
+    // The saved packs left their marker.
     EXPECT_TRUE(documentsFileExists("GAM1_en_save"));
 }
 
@@ -141,13 +196,13 @@ TEST_F(KivUpdaterTest, APackOutOfTheCarouselsRebuildsOnlyNearTheEnd)
 {
     configure();
     Updater->UpdateGame(&Game);
-    Http.answer("GAM1_en.KIV", "pack");
+    Http.answer("GAM1_en.KIV", text(Pack));
     EXPECT_FALSE(Kiv->m_rebuildWanted);
     EXPECT_EQ(Kiv->m_reinitCount, 1);
     Game.m_available = false;
     Game.SetPriority(3, 2);
     Updater->UpdateGame(&Game);
-    Http.answer("GAM1_en.KIV", "pack");
+    Http.answer("GAM1_en.KIV", text(Pack));
     EXPECT_TRUE(Kiv->m_rebuildWanted);
     EXPECT_EQ(Kiv->m_downloadPhase, -1);
 }
@@ -181,25 +236,39 @@ TEST(KivDemoCheck, CheckTextsAcceptedAndRefused)
         EXPECT_EQ(KivUpdater::demoCheckAccepts(c.check, "en", c.total), c.accepted) << c.check;
 }
 
+// A free edition's files are kept when the check text vouches for them and
+// the icon is a picture.
 TEST_F(KivUpdaterTest, FreeEditionFilesAreSavedWhenTheCheckVouches)
 {
-    auto download = [&](const std::string& code, const std::string& check) {
+    const std::string icon = text(test::solidPng(8, 8, 1, 2, 3));
+    auto download = [&](const std::string& code, const std::string& picture, size_t more) {
         Game.SetDemoCode(code.c_str());
         Kiv->m_demoBusy = true;
         Updater->DownloadDemoFiles(&Game);
-        Http.answer(code + "_icon.png", "icon");
+        Http.answer(code + "_icon.png", picture);
         Http.answer(code + "_gametitle_en.txt", "title");
         Http.answer(code + "_gamedescription_en.txt", "about");
-        Http.answer(code + ".fsz", check);
+        Http.answer(code + ".fsz", "en:" + std::to_string(picture.size() + 10 + more));
     };
-    download("DEM1", "en:14");
+    download("DEM1", icon, 0);
     EXPECT_EQ(Game.m_demoState, 1);
     EXPECT_FALSE(Kiv->m_demoBusy);
     EXPECT_TRUE(documentsFileExists("DEM1_gametitle_en.txt"));
+    // The record shows them at once.
+    EXPECT_EQ(Game.m_freeName, "title");
+    EXPECT_EQ(Game.m_freeDescription, "about");
+    EXPECT_EQ(Game.m_demoIconPicture.width, 8);
 
-    download("DEM2", "en:15");
+    download("DEM2", icon, 1);
     EXPECT_EQ(Game.m_demoState, 3);
     EXPECT_FALSE(documentsFileExists("DEM2_icon.png"));
+
+    download("DEM3", "not a picture", 0);
+    EXPECT_EQ(Game.m_demoState, 3);
+    EXPECT_FALSE(Kiv->m_demoBusy);
+    for (const char* name :
+         {"DEM3_icon.png", "DEM3_gametitle_en.txt", "DEM3_gamedescription_en.txt"})
+        EXPECT_FALSE(documentsFileExists(name)) << name;
 }
 
 TEST_F(KivUpdaterTest, LinksResolveThroughTheRedirectHost)

@@ -14,6 +14,16 @@ namespace
 
 struct SFakeClient : IHttpClient
 {
+    //! A dropped client's requests are answered no more.
+    ~SFakeClient() override
+    {
+        if (FakeHttp* http = FakeHttp::s_current) {
+            for (auto& request : http->Requests) {
+                if (request->client == this)
+                    request->open = false;
+            }
+        }
+    }
     bool start(const char* url, double, IDelegate* delegate) override
     {
         FakeHttp* http = FakeHttp::s_current;
@@ -22,6 +32,7 @@ struct SFakeClient : IHttpClient
         auto request = std::make_unique<FakeHttp::SRequest>();
         request->url = url;
         request->delegate = delegate;
+        request->client = this;
         http->Requests.push_back(std::move(request));
         return true;
     }

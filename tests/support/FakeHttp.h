@@ -19,6 +19,8 @@ public:
     {
         std::string url;
         IHttpClient::IDelegate* delegate = nullptr;
+        //! The client that made it (only compared).
+        const void* client = nullptr;
         bool open = true;
         //! POST only: the form body.
         bool post = false;

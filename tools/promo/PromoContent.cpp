@@ -2,7 +2,10 @@
 
 #include "tools/promo/PromoFont.h"
 
+#include <openssl/evp.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "tools/content/ContentBuilder.h"
@@ -204,6 +207,52 @@ bool readGames(const std::string& text, const std::string& where, std::vector<SG
         error);
 }
 
+// One game record of a configuration: its pack's digest, URL and file name.
+void configRecord(Bytes& config, const SGame& g, const std::string& md5, const std::string& url,
+                  const std::string& fileName)
+{
+    fixed(config, g.code, 4);
+    fixed(config, g.demo, 4);
+    for (long p : g.priorities)
+        u32(config, uint32_t(p));
+    for (const std::string& block : g.blocks)
+        u32(config, uint32_t(block.size()));
+    for (const std::string& block : g.blocks)
+        fixed(config, block, block.size());
+    fixed(config, md5, 32);
+    u8(config, uint8_t(url.size()));
+    fixed(config, url, url.size());
+    u8(config, uint8_t(fileName.size()));
+    fixed(config, fileName, fileName.size());
+}
+
+std::string md5Hex(const Bytes& bytes)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
+    char text[33] = {};
+    for (unsigned int i = 0; i < 16 && i < length; ++i)
+        std::snprintf(text + 2 * i, 3, "%02X", digest[i]);
+    return text;
+}
+
+// A free edition's files, named as the promotion keeps them: its icon, then
+// its title and description in each language.
+std::vector<std::pair<std::string, Bytes>> demoFiles(const SDemo& demo,
+                                                     const std::vector<std::string>& languages)
+{
+    std::vector<std::pair<std::string, Bytes>> files;
+    files.push_back({demo.code + "_icon.png", solid(57, 57, demo.rgb)});
+    for (const std::string& language : languages) {
+        files.push_back({demo.code + "_gametitle_" + language + ".txt",
+                         Bytes(demo.title.begin(), demo.title.end())});
+        files.push_back({demo.code + "_gamedescription_" + language + ".txt",
+                         Bytes(demo.description.begin(), demo.description.end())});
+    }
+    return files;
+}
+
 Bytes indexedPack(const std::vector<Bytes>& entries)
 {
     Bytes out;
@@ -349,6 +398,61 @@ bool PromoContent::window(const std::string& text, const std::string& where, Byt
     return true;
 }
 
+bool PromoContent::host(const std::string& gamesText, const std::string& where,
+                        const std::string& hostingGame, const std::vector<std::string>& languages,
+                        const std::vector<std::string>& packaged, const std::string& output,
+                        std::string& error)
+{
+    std::vector<SGame> games;
+    std::vector<SDemo> demos;
+    if (!readGames(gamesText, where, games, demos, error))
+        return false;
+    const fs::path out(output);
+    Bytes config;
+    fixed(config, "v1.4.0", 6);
+    uint32_t count = 0;
+    u32(config, 0);
+    for (const SGame& g : games) {
+        if (g.code == hostingGame)
+            continue;
+        // A packaged game is looked up by name in "textures"; any other has
+        // a pack file of its own, which the promotion fetches.
+        if (std::find(packaged.begin(), packaged.end(), g.code) != packaged.end()) {
+            configRecord(config, g, std::string(32, '0'), "", "");
+            ++count;
+            continue;
+        }
+        const std::string fileName = g.code + ".KIV";
+        const Bytes pack = packEntry(g);
+        if (!writeFile(out / "KivPackages" / fileName, pack, error))
+            return false;
+        configRecord(config, g, md5Hex(pack), "/KivPackages/" + fileName, fileName);
+        ++count;
+    }
+    for (int i = 0; i < 4; ++i)
+        config[6 + size_t(i)] = uint8_t(count >> (8 * i));
+    // The check text of a free edition's files: per language its code and,
+    // after a colon, the three files' total length.
+    for (const SDemo& demo : demos) {
+        const std::vector<std::pair<std::string, Bytes>> files = demoFiles(demo, languages);
+        std::string check;
+        for (size_t l = 0; l < languages.size(); ++l) {
+            const size_t total = files[0].second.size() + files[1 + 2 * l].second.size() +
+                                 files[2 + 2 * l].second.size();
+            check += languages[l] + ":" + std::to_string(total) + "\n";
+        }
+        for (const auto& file : files) {
+            if (!writeFile(out / "KivPackages" / file.first, file.second, error))
+                return false;
+        }
+        if (!writeFile(out / "KivPackages" / (demo.code + ".fsz"), check.data(), check.size(),
+                       error))
+            return false;
+    }
+    return writeFile(out / "getAdvertisedGames140.php", config, error) &&
+           writeFile(out / "empty.txt", "", 0, error);
+}
+
 std::vector<uint8_t> PromoContent::utf16(const std::string& text)
 {
     Bytes out;
@@ -442,17 +546,7 @@ bool PromoContent::build(const std::string& sources, const std::string& output, 
             continue;
         }
         ++count;
-        fixed(config, g.code, 4);
-        fixed(config, g.demo, 4);
-        for (long p : g.priorities)
-            u32(config, uint32_t(p));
-        for (const std::string& block : g.blocks)
-            u32(config, uint32_t(block.size()));
-        for (const std::string& block : g.blocks)
-            fixed(config, block, block.size());
-        fixed(config, std::string(32, '0'), 32);
-        u8(config, 0);
-        u8(config, 0);
+        configRecord(config, g, std::string(32, '0'), "", "");
         for (const std::string& language : languages)
             entries.push_back({g.code + "_" + language + ".KIV", packEntry(g)});
     }
@@ -481,13 +575,8 @@ bool PromoContent::build(const std::string& sources, const std::string& output, 
         append(demodata, data);
     };
     for (const SDemo& demo : demos) {
-        demoEntry(demo.code + "_icon.png", solid(57, 57, demo.rgb));
-        for (const std::string& language : languages) {
-            demoEntry(demo.code + "_gametitle_" + language + ".txt",
-                      Bytes(demo.title.begin(), demo.title.end()));
-            demoEntry(demo.code + "_gamedescription_" + language + ".txt",
-                      Bytes(demo.description.begin(), demo.description.end()));
-        }
+        for (const auto& file : demoFiles(demo, languages))
+            demoEntry(file.first, file.second);
     }
 
     std::vector<std::vector<std::string>> strings;
@@ -567,6 +656,16 @@ bool PromoContent::build(const std::string& sources, const std::string& output, 
                 !writeFile(out / ("font" + std::to_string(size)), font, error))
                 return false;
         }
+    }
+    // A sample promotion host's tree, for a plain web server.
+    if (fs::exists(in / "host.txt")) {
+        std::vector<std::string> packagedCodes;
+        for (const SGame& g : games)
+            packagedCodes.push_back(g.code);
+        if (!readFile(in / "host.txt", text, error) ||
+            !host(text, (in / "host.txt").string(), game, languages, packagedCodes,
+                  (fs::path(output) / "promo-host").string(), error))
+            return false;
     }
     return writeFile(out / "kivdata", kivdata, error) &&
            writeFile(out / "KivConfig", config, error) &&

@@ -272,6 +272,36 @@ TEST_F(CorvixHttpTest, TheGamesHttpClientIsSteppedByTheHub)
     Application::GetInstance()->reset();
 }
 
+// The game's client carries files as well as texts: a body is handed over
+// whole, zero bytes included, and an answer of the server's errors is a
+// failure, not a body.
+TEST_F(CorvixHttpTest, TheGamesHttpClientHandsBodiesWholeAndFailsErrorAnswers)
+{
+    struct SCase
+    {
+        const char* Entry;
+        std::string Events;
+    };
+    const SCase cases[] = {
+        {R"({"body": "PK\u0000\u0001z"})", std::string("response;data PK\0\1z;finished;", 29)},
+        {R"({"body": "missing", "status": 404})", "failed The server answered 404.;"},
+        {R"({"body": "oops", "status": 500})", "failed The server answered 500.;"},
+    };
+    CorvixHttpClient client;
+    for (const SCase& c : cases) {
+        Double->script({{"default", c.Entry}});
+        SRecordingDelegate delegate;
+        ASSERT_TRUE(client.start(url().c_str(), 13.0, &delegate));
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (client.isBusy() && std::chrono::steady_clock::now() < limit) {
+            client.socket().Wait(20);
+            client.update(16);
+        }
+        EXPECT_EQ(delegate.Events, c.Events) << c.Entry;
+    }
+    Application::GetInstance()->reset();
+}
+
 TEST_F(CorvixHttpTest, TheGamesHttpClientPostsAFormWhole)
 {
     Double->script({{"default", R"({"body": "thanks"})"}});

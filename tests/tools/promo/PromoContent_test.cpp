@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "promo/KivConfigFile.h"
+#include "promo/KivFiles.h"
+#include "promo/KivGame.h"
+#include "promo/KivUpdater.h"
 #include "tests/support/PngImage.h"
+#include "tests/support/ServiceDouble.h"
 
 using tools::promo::PromoContent;
 
@@ -98,4 +103,58 @@ TEST(PromoWindow, MalformedLinesAreRefusedWithTheirPlace)
     EXPECT_FALSE(PromoContent::window(kFonts + "painted 4 4\n\npiece rect 0 0 4 4 fill=XYZ\n",
                                       "window.txt", pack, count, error));
     EXPECT_NE(error.find("window.txt:4: rect: colours are"), std::string::npos) << error;
+}
+
+namespace
+{
+
+std::vector<uint8_t> fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+// A host's tree is what the promotion takes: a configuration that reads,
+// naming a new game's pack by its path with the pack's digest and a packaged
+// game by nothing, a pack that reads whole, and free-edition files that
+// their check text vouches for.
+TEST(PromoHostTree, ThePromotionTakesWhatTheTreeHolds)
+{
+    const std::string folder = test::makeFolder("promo-tree");
+    ASSERT_FALSE(folder.empty());
+    std::string error;
+    ASSERT_TRUE(
+        PromoContent::host("game COOK XXXX 0 0 0 0 1 2 3 \"Cookgame\" \"c\" \"d\"\n"
+                           "game NEWG NWFR 1 2 3 4 10 200 30 \"New Game\" \"Fresh\" \"About it.\"\n"
+                           "block 5 \"US:$1;\"\n"
+                           "free NWFR 1 2 3 \"New Free\" \"Try it.\"\n"
+                           "game BAKE XXXX 1 1 1 1 5 5 5 \"Bake\" \"c\" \"d\"\n",
+                           "host.txt", "COOK", {"en", "ja"}, {"BAKE"}, folder, error))
+        << error;
+    const std::vector<uint8_t> config = fileBytes(folder + "/getAdvertisedGames140.php");
+    std::vector<SKivConfigGame> games;
+    ASSERT_TRUE(parseKivConfig(config.data(), config.size(), games));
+    ASSERT_EQ(games.size(), 2u);
+    EXPECT_STREQ(games[0].code, "NEWG");
+    EXPECT_EQ(games[0].priorities[3], 4);
+    EXPECT_EQ(games[0].blocks[5], "US:$1;");
+    EXPECT_STREQ(games[0].url, "/KivPackages/NEWG.KIV");
+    EXPECT_STREQ(games[0].fileName, "NEWG.KIV");
+    const std::vector<uint8_t> pack = fileBytes(folder + "/KivPackages/NEWG.KIV");
+    EXPECT_EQ(md5Hex(pack.data(), pack.size()), games[0].md5);
+    EXPECT_TRUE(KivGame::packReadsWhole(pack.data(), pack.size()));
+    EXPECT_STREQ(games[1].code, "BAKE");
+    EXPECT_STREQ(games[1].fileName, "");
+
+    const size_t icon = fileBytes(folder + "/KivPackages/NWFR_icon.png").size();
+    const size_t total = icon + fileBytes(folder + "/KivPackages/NWFR_gametitle_en.txt").size() +
+                         fileBytes(folder + "/KivPackages/NWFR_gamedescription_en.txt").size();
+    EXPECT_EQ(total, icon + 8 + 7);
+    const std::vector<uint8_t> check = fileBytes(folder + "/KivPackages/NWFR.fsz");
+    EXPECT_TRUE(KivUpdater::demoCheckAccepts(std::string(check.begin(), check.end()), "en", total));
+    EXPECT_TRUE(std::ifstream(folder + "/empty.txt").good());
+    test::stopAndRemove(-1, folder);
 }

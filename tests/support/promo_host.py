@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""A promotion host on 127.0.0.1 for the tests.
+
+Serves a tree written by tools/promo (the configuration
+"getAdvertisedGames140.php", whatever its query, the packs and free-edition
+files under "KivPackages/", "empty.txt"), logs every request and misbehaves
+as asked. Prints "PORT <n>" once it listens.
+
+  promo_host.py --root DIR --log FILE --modes MODE[,MODE...]
+
+Every request of "/empty.txt", the promotion's first at each opening, moves
+on to the next mode of the list (the last one stays). Modes:
+  good     the tree as it is
+  slow     answers nothing for a minute
+  404, 500 every answer that status
+  garbage  the configuration passes its version and then is cut
+  digest   every pack with one byte changed (its digest no longer matches)
+  picture  every pack with its pictures spoilt, and a configuration whose
+           digests match the spoilt packs
+The log has one line a request: "<mode> <method> <path>".
+"""
+import argparse
+import hashlib
+import os
+import sys
+import threading
+import time
+import urllib.parse
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+
+def spoil_pictures(pack):
+    """Every PNG's first data chunk overwritten: the pictures no longer decode."""
+    out = bytearray(pack)
+    at = out.find(b"IDAT")
+    while at >= 0:
+        out[at + 4:at + 12] = b"\xff" * 8
+        at = out.find(b"IDAT", at + 12)
+    return bytes(out)
+
+
+class Handler(BaseHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+    def read(self, name):
+        root = os.path.realpath(self.server.root)
+        path = os.path.realpath(os.path.join(root, name))
+        if not path.startswith(root + os.sep) or not os.path.isfile(path):
+            return None
+        with open(path, "rb") as f:
+            return f.read()
+
+    def packs(self):
+        folder = os.path.join(self.server.root, "KivPackages")
+        return [os.path.join("KivPackages", n) for n in sorted(os.listdir(folder))
+                if n.endswith(".KIV")] if os.path.isdir(folder) else []
+
+    def body(self, mode, name):
+        data = self.read(name)
+        if data is None:
+            return 404, b"<html><body>Not found</body></html>"
+        if name == "getAdvertisedGames140.php":
+            if mode == "garbage":
+                return 200, data[:10] + b"<html>garbage</html>"
+            if mode == "picture":
+                for pack in self.packs():
+                    whole = self.read(pack)
+                    old = hashlib.md5(whole).hexdigest().upper().encode()
+                    new = hashlib.md5(spoil_pictures(whole)).hexdigest().upper().encode()
+                    data = data.replace(old, new)
+        elif name.endswith(".KIV"):
+            if mode == "digest":
+                data = data[:-1] + bytes([data[-1] ^ 0xFF])
+            elif mode == "picture":
+                data = spoil_pictures(data)
+        return 200, data
+
+    def do_GET(self):
+        server = self.server
+        path = urllib.parse.urlsplit(self.path).path
+        with server.lock:
+            if path == "/empty.txt" and server.openings < len(server.modes):
+                server.openings += 1
+            mode = server.modes[max(server.openings - 1, 0)]
+            with open(server.log, "a") as log:
+                log.write("%s GET %s\n" % (mode, self.path))
+        if mode == "slow":
+            time.sleep(60)
+            return
+        if mode in ("404", "500"):
+            status, data = int(mode), b"<html><body>Error</body></html>"
+        else:
+            status, data = self.body(mode, path.lstrip("/"))
+        self.send_response(status)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+
+
+def end_with_parent():
+    parent = os.getppid()
+    while os.getppid() == parent:
+        time.sleep(0.2)
+    os._exit(0)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--log", required=True)
+    parser.add_argument("--modes", default="good")
+    args = parser.parse_args()
+    threading.Thread(target=end_with_parent, daemon=True).start()
+    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    server.root, server.log = args.root, args.log
+    server.modes = args.modes.split(",")
+    server.openings = 0
+    server.lock = threading.Lock()
+    print("PORT %d" % server.server_address[1], flush=True)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
