@@ -232,18 +232,24 @@ void EAGLView::postTouches(int phase, const std::vector<STouchPoint>& touches, b
         return;
     dropExtraFingers();
     m_Delivered.clear();
+    m_Previous.clear();
     for (const STouchPoint& point : touches) {
-        if (track(phase, point))
+        STouchPoint previous = point;
+        if (track(phase, point, previous)) {
             m_Delivered.push_back(point);
+            m_Previous.push_back(previous);
+        }
     }
     if (!m_Delivered.empty())
-        deliver(phase, m_Delivered, cancelled);
+        deliver(phase, m_Delivered, cancelled, &m_Previous);
 }
 
-bool EAGLView::track(int phase, const STouchPoint& point)
+bool EAGLView::track(int phase, const STouchPoint& point, STouchPoint& previous)
 {
     auto it = std::find_if(m_Active.begin(), m_Active.end(),
                            [&](const STouchPoint& a) { return a.finger == point.finger; });
+    if (it != m_Active.end())
+        previous = *it;
     if (phase == 0) {
         if (it != m_Active.end())
             *it = point;
@@ -262,14 +268,16 @@ bool EAGLView::track(int phase, const STouchPoint& point)
     return true;
 }
 
-void EAGLView::deliver(int phase, const std::vector<STouchPoint>& touches, bool cancelled)
+void EAGLView::deliver(int phase, const std::vector<STouchPoint>& touches, bool cancelled,
+                       const std::vector<STouchPoint>* previous)
 {
     // An open section takes the first touch of each set, in the view's points.
     if (g_kiv) {
         const STouchPoint& point = touches.front();
+        const STouchPoint& before = previous ? previous->front() : point;
         static const int kivPhase[] = {0, 3, 1};
         const SKivTouch touch = {
-            cancelled ? 4 : kivPhase[phase], point.x, point.y, point.x, point.y, 1};
+            cancelled ? 4 : kivPhase[phase], before.x, before.y, point.x, point.y, 1};
         g_sectionEntries.KivHandleTouch(g_kiv, touch);
         return;
     }

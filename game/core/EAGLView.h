@@ -76,9 +76,12 @@ private:
     //! Whether the touch is delivered, keeping the delivered fingers: a
     //! finger is delivered from the beginning it was given to its end, and
     //! while multiple touch is off, a beginning only while no other finger is.
-    bool track(int phase, const STouchPoint& point);
-    //! Gives the delivered touches to the section shown, or to the game.
-    void deliver(int phase, const std::vector<STouchPoint>& touches, bool cancelled);
+    //! A finger already delivered gives its last location as previous.
+    bool track(int phase, const STouchPoint& point, STouchPoint& previous);
+    //! Gives the delivered touches to the section shown, or to the game;
+    //! the promotion also takes the first touch's previous location.
+    void deliver(int phase, const std::vector<STouchPoint>& touches, bool cancelled,
+                 const std::vector<STouchPoint>* previous = nullptr);
     //! Multiple touch switched off with several fingers down: all but the
     //! first are cancelled, so that none of them is delivered any more.
     void dropExtraFingers();
@@ -94,6 +97,8 @@ private:
     std::vector<STouchPoint> m_Active;
     //! The touches of the set being delivered.
     std::vector<STouchPoint> m_Delivered;
+    //! Where each of those was before this set.
+    std::vector<STouchPoint> m_Previous;
     //! Frames the activity indicator has been shown.
     int m_IndicatorFrames = 0;
 };

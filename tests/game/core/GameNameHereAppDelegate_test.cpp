@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -712,6 +713,27 @@ TEST_F(ShellSections, PromotionPaintsOnlyWhenItMustAndHearsTheLifeCycle)
     EXPECT_EQ(calls(), (std::vector<std::string>{"paint", "pop", "delete kiv"}));
     EXPECT_EQ(g_kiv, nullptr);
     EXPECT_EQ(statusBarOrientation, 3);
+}
+
+TEST_F(ShellSections, APromotionDragGivesEachMoveWhereTheFingerWasBefore)
+{
+    static std::vector<SKivTouch> seen;
+    seen.clear();
+    g_sectionEntries.KivHandleTouch = [](KIV*, const SKivTouch& touch) { seen.push_back(touch); };
+    KivNew(0);
+    view->touchesBegan({{5, 200, 300}});
+    view->touchesMoved({{5, 180, 302}});
+    view->touchesMoved({{5, 150, 305}});
+    view->touchesEnded({{5, 140, 305}});
+    const std::vector<std::array<float, 5>> expected = {
+        {0, 200, 300, 200, 300}, {1, 200, 300, 180, 302}, {1, 180, 302, 150, 305},
+        {3, 150, 305, 140, 305}};
+    ASSERT_EQ(seen.size(), expected.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+        const SKivTouch& t = seen[i];
+        EXPECT_EQ((std::array<float, 5>{float(t.phase), t.prevX, t.prevY, t.x, t.y}), expected[i])
+            << "touch " << i;
+    }
 }
 
 TEST_F(ShellSections, WithoutEntriesTheSectionsStayClosed)
