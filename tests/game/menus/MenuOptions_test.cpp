@@ -168,8 +168,10 @@ TEST_F(SettingsMenusTest, AMovieWithoutTheControlsLeavesThemStill)
     EXPECT_TRUE(Services.logged("no usable MusicVolumeRect"));
 }
 
-TEST_F(SettingsMenusTest, ResetAsksFirstAndKeepsTheSettings)
+TEST_F(SettingsMenusTest, ResetAsksFirstKeepsTheSettingsAndOpensTheLevelsOfAFreshStart)
 {
+    career({{"A", {"a1"}}, {"B", {"b1"}}, {"C", {"c1"}, true}});
+    Settings->unlockLevel("C");
     Settings->setRecipeRankInCookTour("Omelette", 3);
     Settings->setSoundVolume(30);
     open<MenuOptions>("Options")->OnFSCommand("profileReset", "");
@@ -179,6 +181,11 @@ TEST_F(SettingsMenusTest, ResetAsksFirstAndKeepsTheSettings)
     dialog->OnFSCommand("confirmYes", "");
     EXPECT_EQ(Settings->getRecipeRankInCookTour("Omelette"), 0);
     EXPECT_EQ(Settings->soundVolume, 30);
+    // As a fresh start has them: the levels the script leaves open are
+    // open, the others locked.
+    EXPECT_TRUE(Settings->isLevelUnlocked("A"));
+    EXPECT_TRUE(Settings->isLevelUnlocked("B"));
+    EXPECT_FALSE(Settings->isLevelUnlocked("C"));
 }
 
 TEST_F(SettingsMenusTest, LanguageChoicesKeepAKnownLanguage)
