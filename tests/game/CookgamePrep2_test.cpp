@@ -161,7 +161,8 @@ TEST_F(CookgamePrep2, AFailedMixingRetriedStartsAndPlaysAgain)
     EXPECT_TRUE(near(shot("retry"), {120, 235}, {65, 130, 65})) << "the dialog's Yes";
     EXPECT_EQ(outputLine("refused to start"), "");
     EXPECT_EQ(outputLine("Mixing:"), "");
-    EXPECT_TRUE(near(shot("waiting"), test::projectOnWorkTopZ(0, -8, 3), BlenderBase));
+    // The base's foot: the countdown's Go still stands over its middle.
+    EXPECT_TRUE(near(shot("waiting"), test::projectOnWorkTopZ(0, -8, 1), BlenderBase));
     EXPECT_FALSE(near(shot("waiting"), test::projectOnWorkTopZ(0, 0, 27.5), Lid));
     const test::PngImage image = shot("dropped");
     EXPECT_TRUE(near(image, test::projectOnWorkTopZ(0, 0, 27.5), Lid));

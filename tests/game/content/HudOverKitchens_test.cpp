@@ -122,17 +122,24 @@ TEST_F(HudOverKitchens, EveryCountdownWordIsOutlinedInEveryLanguage)
             // white worktop: each as much as the word's own strokes.
             const std::vector<test::SPixel> overDark = drawnOver(0, 0, 0);
             const std::vector<test::SPixel> overWhite = drawnOver(255, 255, 255);
-            int light = 0, dark = 0;
+            int light = 0, dark = 0, left = 480, right = -1;
             for (int y = 110; y < 200; ++y) {
-                for (int x = 150; x < 420; ++x) {
+                for (int x = 60; x < 420; ++x) {
                     const test::SPixel& d = overDark[size_t(y) * 480 + size_t(x)];
                     const test::SPixel& l = overWhite[size_t(y) * 480 + size_t(x)];
-                    light += d.R > 200 && d.G > 200 && d.B > 200;
+                    const bool white = d.R > 200 && d.G > 200 && d.B > 200;
+                    light += white;
                     dark += l.R < 80 && l.G < 80 && l.B < 80;
+                    if (white) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
                 }
             }
             EXPECT_GT(light, 100);
             EXPECT_GE(dark, light) << "white on white";
+            // In the middle of the picture, whatever the word's width.
+            EXPECT_NEAR((left + right) / 2.0, 240.0, 2.0) << left << " to " << right;
         }
     }
 }
