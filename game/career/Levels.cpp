@@ -54,11 +54,12 @@ void Levels::initLevels(const char* module)
         unsigned char locked = 0;
         if (!lunaGetField(L, handle, "Locked", 1, &locked))
             locked = 0;
-        // Every start opens a level the script leaves unlocked.
-        if (!locked && settings())
-            settings()->unlockLevel(level.name.c_str());
+        if (!locked)
+            m_OpenLevels.push_back(level.name);
         m_Levels.push_back(level);
     });
+    // Every start opens a level the script leaves unlocked.
+    unlockOpenLevels();
     for (LevelInformation& level : m_Levels)
         readLevelScript(L, level);
 }
@@ -118,6 +119,14 @@ void Levels::unlockAllLevels()
 {
     for (const LevelInformation& level : m_Levels)
         unlockLevel(level.name.c_str());
+}
+
+void Levels::unlockOpenLevels()
+{
+    for (const std::string& name : m_OpenLevels) {
+        if (settings())
+            settings()->unlockLevel(name.c_str());
+    }
 }
 
 bool Levels::haveAllLevelsBeenUnlocked() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "game/career/LevelInformation.h"
@@ -33,6 +34,9 @@ public:
 
     void unlockLevel(const char* name);
     void unlockAllLevels();
+    //! Unlocks in the save store every level its script leaves unlocked, as
+    //! each start does, so that a store reset opens what a fresh one opens.
+    void unlockOpenLevels();
     //! True when the save store has every level unlocked (also when there
     //! is none).
     bool haveAllLevelsBeenUnlocked() const;
@@ -42,4 +46,6 @@ public:
 private:
     LevelInformation m_CurrentLevel;
     std::vector<LevelInformation> m_Levels;
+    //! The names of the levels without "Locked" in the script.
+    std::vector<std::string> m_OpenLevels;
 };

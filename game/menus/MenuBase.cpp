@@ -322,7 +322,7 @@ void MenuBase::processLocalization(bool force)
     if (!m_fx || (m_localized && !force))
         return;
     m_localized = true;
-    utils::processL10N(m_fx.get(), textFormat, this);
+    utils::processL10N(m_fx.get(), textFormat, this, m_fullSizeTexts);
 }
 
 const char* MenuBase::textFormat(const char* text, void* user)

@@ -82,6 +82,9 @@ public:
     const unsigned long m_serial = ++s_lastSerial;
     std::string m_name;
     bool m_localized = false;
+    //! The movie's texts are laid out at their fields' full size in every
+    //! language, not at Japanese's smaller size.
+    bool m_fullSizeTexts = false;
     std::shared_ptr<DavevuVA> m_fx;
     swfplayer::character* m_root = nullptr;
     MenuManager* m_manager = nullptr;

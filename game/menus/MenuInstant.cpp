@@ -170,7 +170,9 @@ void MenuInstant::onAttach(const OP*)
     m_iconsWidth = static_cast<float>(count * kIconSpacing);
     readStrip();
     m_maxX = static_cast<int>(m_iconsRect[0]);
-    m_minX = static_cast<int>(static_cast<float>(m_maxX) - (m_iconsWidth - kIconSpacing));
+    // A strip without icons has nowhere to go: its ends meet at its start.
+    m_minX =
+        static_cast<int>(static_cast<float>(m_maxX) - std::max(m_iconsWidth - kIconSpacing, 0.0f));
     m_swipeTime = 0;
     m_inertia = false;
     m_selected = 0;

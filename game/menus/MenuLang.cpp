@@ -6,16 +6,7 @@
 #include "game/core/GameLog.h"
 #include "game/menus/MenuManager.h"
 #include "game/save/GameSetting.h"
-#include "game/text/Localisation.h"
 #include "game/text/StringManager.h"
-
-void MenuLang::processLocalization(bool force)
-{
-    if (!m_fx || (m_localized && !force))
-        return;
-    m_localized = true;
-    utils::processL10N(m_fx.get(), textFormat, this, true);
-}
 
 void MenuLang::onAttach(const OP* op)
 {

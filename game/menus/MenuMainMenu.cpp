@@ -1,6 +1,7 @@
 #include "game/menus/MenuMainMenu.h"
 
 #include <cstring>
+#include <string>
 
 #include "game/career/Levels.h"
 #include "game/core/Application.h"
@@ -14,6 +15,7 @@
 #include "game/save/GameSetting.h"
 #include "game/sound/SND.h"
 #include "game/text/StringManager.h"
+#include "swf/movie/character.h"
 #include "swf/script/as_value.h"
 
 int32_t cheatCode[6] = {0, 0, 0, 0, 0, 0};
@@ -86,6 +88,26 @@ void MenuMainMenu::onResume(const OP* op)
 {
     startTitle();
     enableAllButtons(true);
+}
+
+void MenuMainMenu::processLocalization(bool force)
+{
+    const bool again = m_fx && (force || !m_localized);
+    MenuBase::processLocalization(force);
+    swfplayer::character* title = again ? findChild("LC_MENU_GAME_NAME") : nullptr;
+    if (!title)
+        return;
+    // A field keeps the layout it had when the movie was built while its
+    // text stays the same: laid out again at full size, then the language's
+    // factor is set back for what is laid out after it.
+    const float factor = swfplayer::character::m_text_height_factor;
+    swfplayer::as_value text;
+    title->get_member("text", &text);
+    const std::string name = text.to_string();
+    m_fx->SetTextHeightFactor(1.0f);
+    m_fx->SetText(title, "", true);
+    m_fx->SetText(title, name.c_str(), true);
+    m_fx->SetTextHeightFactor(factor);
 }
 
 void MenuMainMenu::onUpdate(long)

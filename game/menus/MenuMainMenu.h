@@ -30,6 +30,9 @@ public:
     void onAttach(const OP* op) override;
     void onResume(const OP* op) override;
     void onUpdate(long frameTime) override;
+    //! As the base; the game's name, the same in every language, is laid
+    //! out at its field's full size, so it looks the same in each.
+    void processLocalization(bool force) override;
 
     //! Enables or disables the seven buttons of the menu.
     void enableAllButtons(bool enable);

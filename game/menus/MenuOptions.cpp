@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/career/Levels.h"
 #include "game/core/Application.h"
 #include "game/core/GameLog.h"
 #include "game/input/TouchScreenBase.h"
@@ -108,8 +109,13 @@ void MenuOptions::onUpdate(long)
 
 void MenuOptions::confirmYes(void*)
 {
-    if (GameSetting* settings = Application::GetInstance()->m_Settings)
-        settings->resetAllButGameSetting();
+    Application* hub = Application::GetInstance();
+    if (hub->m_Settings)
+        hub->m_Settings->resetAllButGameSetting();
+    // The levels a fresh save store has open are open again at once, not
+    // only from the next start on.
+    if (hub->m_Levels)
+        hub->m_Levels->unlockOpenLevels();
 }
 
 void MenuOptions::OnFSCommand(const char* command, const char*)

@@ -4,6 +4,7 @@
 // last picture however the run ends.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +12,10 @@
 #include <sstream>
 #include <string>
 
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "tests/support/CookgameRun.h"
 
@@ -31,31 +35,63 @@ size_t linesWith(const std::string& text, const std::string& part)
 class CookgameOutput : public test::CookgameRun
 {
 protected:
-    //! cookgame run headless on the script, with no frame count, until it
-    //! prints the line, then sent the signal; its exit status, -1 when it
-    //! did not start or never printed the line.
-    int runUntil(const test::InputScriptWriter& script, const std::string& line, int signal,
-                 const std::string& options)
+    //! cookgame run headless on the script until it writes the picture the
+    //! script names `marker`, then sent the signal; its exit status, -1
+    //! when it did not start or ended without writing the marker. The
+    //! frame count bounds the wait: without the marker the run ends by
+    //! itself.
+    int runUntil(const test::InputScriptWriter& script, const std::string& marker, int signal,
+                 long frames, const std::string& options)
     {
         std::ofstream(Dir + ".txt") << script.script();
+        const int watch = inotify_init1(IN_CLOEXEC);
+        if (watch < 0 || inotify_add_watch(watch, Dir.c_str(), IN_CLOSE_WRITE) < 0) {
+            if (watch >= 0)
+                ::close(watch);
+            return -1;
+        }
         // The shell tells its process id, which cookgame then takes over.
         const std::string command = "cd " + Dir + " && echo $$ && exec env XDG_DATA_HOME=" + Dir +
-                                    " LANGUAGE=xx " + COOKGAME_EXE + " --headless --input " + Dir +
-                                    ".txt " + options + " 2>&1";
+                                    " LANGUAGE=xx " + COOKGAME_EXE + " --headless --frames " +
+                                    std::to_string(frames) + " --input " + Dir + ".txt " + options +
+                                    " 2>&1";
         FILE* out = popen(command.c_str(), "r");
-        if (!out)
+        if (!out) {
+            ::close(watch);
             return -1;
-        char text[1024];
-        long pid = 0;
-        if (std::fgets(text, sizeof(text), out))
-            pid = std::atol(text);
-        bool seen = false;
-        while (pid > 0 && !seen && std::fgets(text, sizeof(text), out))
-            seen = std::string(text).find(line) != std::string::npos;
-        if (seen)
-            ::kill(pid_t(pid), signal);
-        while (std::fgets(text, sizeof(text), out)) {
         }
+        std::string printed;
+        long pid = 0;
+        bool seen = false, ended = false;
+        while (!ended) {
+            pollfd waits[2] = {{fileno(out), POLLIN, 0}, {watch, POLLIN, 0}};
+            if (::poll(waits, seen ? 1 : 2, -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                break;
+            }
+            if (waits[0].revents) {
+                char text[4096];
+                const ssize_t n = ::read(fileno(out), text, sizeof(text));
+                if (n > 0)
+                    printed.append(text, size_t(n));
+                ended = n <= 0;
+                if (!pid && printed.find('\n') != std::string::npos)
+                    pid = std::atol(printed.c_str());
+            }
+            if (!seen && pid > 0 && (waits[1].revents & POLLIN)) {
+                alignas(inotify_event) char events[4096];
+                const ssize_t n = ::read(watch, events, sizeof(events));
+                for (ssize_t at = 0; at < n;) {
+                    const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                    seen = seen || (event->len > 0 && marker == event->name);
+                    at += ssize_t(sizeof(inotify_event) + event->len);
+                }
+                if (seen)
+                    ::kill(pid_t(pid), signal);
+            }
+        }
+        ::close(watch);
         const int status = pclose(out);
         return seen && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -141,8 +177,8 @@ TEST_F(CookgameOutput, ARunEndedByASignalLeavesThePictureOfTheMenuItReached)
 {
     test::InputScriptWriter s;
     s.tap(50, 130, 86, 4); // English
-    s.line(400, "memory"); // a line in the log once the main menu shows
-    ASSERT_EQ(runUntil(s, "Low memory warning", SIGTERM, "--screenshot " + Dir + "/last.png"), 0);
+    s.shot(400, "menu");   // once the main menu shows
+    ASSERT_EQ(runUntil(s, "menu.png", SIGTERM, 4000, "--screenshot " + Dir + "/last.png"), 0);
     expectMainMenu(shot("last"));
 }
 

@@ -203,16 +203,16 @@ INSTANTIATE_TEST_SUITE_P(Tempura, CookgameDeepFry,
 
 // Fries (Level_5, its third game; content/scenes/DeepFry/Chips.scene): four
 // bundles of chips stacked on the plate, drawn over about x 229 to 263 and
-// y 162 to 193. Each is dragged into the oil from another point of the
-// bundle, none of them on its first stick: all four go in, the plate is
-// left bare.
+// y 162 to 193, the stack's lower edge rising to 189 as bundles go. Each is
+// dragged into the oil from another point of what is left of the stack,
+// none of them on its first stick: all four go in, the plate is left bare.
 TEST_F(CookgamePan, ChipsAreDraggedIntoTheOilFromAnywhereOnTheBundle)
 {
     test::RoadScript s;
     s.road(5, 3, 3, true);
     s.tap(PlayFrame, 240, 60, 4); // the recipe card
     const SScreenPoint drop = test::projectOnHobZ(0, 0, 13.5);
-    const SScreenPoint starts[] = {{246, 178}, {240, 166}, {253, 190}, {260, 172}};
+    const SScreenPoint starts[] = {{246, 178}, {240, 166}, {253, 186}, {260, 172}};
     long frame = PlayFrame + 30;
     for (const SScreenPoint& from : starts) {
         s.touch(frame, "began", from);

@@ -34,6 +34,8 @@ protected:
 
 // content/scenes/EggBreak/Egg.scene: the small bowl and the big bowl.
 const SRgb SmallBowl{60, 110, 200}, BigBowl{240, 150, 40};
+// content/movies/PowerBar.menu: the bar's track, which its fill covers.
+const SRgb BarTrack{70, 70, 70};
 
 } // namespace
 
@@ -44,6 +46,7 @@ TEST_F(CookgamePrep2, EggsOpenedAtTheFirstContactRankThree)
     test::RoadScript s;
     s.road(1, 3);
     s.shot(1718, "board");
+    s.shot(1726, "picked");
     const long frame = s.breakEggs(1720, 1.80);
     s.shot(frame + 100, "score");
     ASSERT_TRUE(play(s, frame + 110));
@@ -52,6 +55,9 @@ TEST_F(CookgamePrep2, EggsOpenedAtTheFirstContactRankThree)
     EXPECT_TRUE(near(image, test::projectOnWorkTopNear(-14, 1.5, 7.5),
                      SmallBowl)); // its front, below the glow
     EXPECT_TRUE(near(image, test::projectOnWorkTopNear(-1, 5, -6), BigBowl));
+    // The first egg picked, before any swing: the power bar shows up empty
+    // (content/movies/PowerBar.menu), at 0%.
+    EXPECT_TRUE(near(shot("picked"), {36, 170}, BarTrack));
     EXPECT_TRUE(near(shot("score"), RankBox, Rank3));
     EXPECT_EQ(storedCareer("Meringue"), std::make_pair(3, 250));
 }
@@ -161,7 +167,8 @@ TEST_F(CookgamePrep2, AFailedMixingRetriedStartsAndPlaysAgain)
     EXPECT_TRUE(near(shot("retry"), {120, 235}, {65, 130, 65})) << "the dialog's Yes";
     EXPECT_EQ(outputLine("refused to start"), "");
     EXPECT_EQ(outputLine("Mixing:"), "");
-    EXPECT_TRUE(near(shot("waiting"), test::projectOnWorkTopZ(0, -8, 3), BlenderBase));
+    // The base's foot: the countdown's Go still stands over its middle.
+    EXPECT_TRUE(near(shot("waiting"), test::projectOnWorkTopZ(0, -8, 1), BlenderBase));
     EXPECT_FALSE(near(shot("waiting"), test::projectOnWorkTopZ(0, 0, 27.5), Lid));
     const test::PngImage image = shot("dropped");
     EXPECT_TRUE(near(image, test::projectOnWorkTopZ(0, 0, 27.5), Lid));

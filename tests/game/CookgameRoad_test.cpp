@@ -109,7 +109,8 @@ TEST_F(CookgameRoad, ApplePieAtRankThreeCompletesLevel4AndOpensLevel5)
     s.shot(3300, "level");
     ASSERT_TRUE(run(COOKGAME_EXE, s, 3310));
 
-    // Glyphs of the countdown over the board, then Go.
+    // Glyphs of the countdown in the middle of the picture over the board,
+    // then Go.
     const auto glyphs = [this](const test::PngImage& image, int x0, int y0, int x1, int y1) {
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
@@ -117,8 +118,8 @@ TEST_F(CookgameRoad, ApplePieAtRankThreeCompletesLevel4AndOpensLevel5)
                     return true;
         return false;
     };
-    EXPECT_TRUE(glyphs(shot("three"), 190, 140, 215, 170));
-    EXPECT_TRUE(glyphs(shot("go"), 190, 140, 215, 170));
+    EXPECT_TRUE(glyphs(shot("three"), 228, 140, 252, 170));
+    EXPECT_TRUE(glyphs(shot("go"), 228, 140, 252, 170));
     EXPECT_NE(shot("three").RGBA, shot("go").RGBA);
 
     // The HUD: stopwatch, progress and pause button at their colours.

@@ -22,6 +22,8 @@
 #include "swf/movie/character.h"
 #include "swf/movie/sprite_instance.h"
 #include "swf/script/as_value.h"
+#include "swf/text/edit_text_character.h"
+#include "swf/text/text.h"
 
 namespace test
 {
@@ -224,6 +226,18 @@ double MenuCareerTest::movieMember(DavevuVA* movie, const char* clip, const char
     swfplayer::as_value value;
     ch->get_member(name, &value);
     return value.to_number();
+}
+
+float MenuCareerTest::laidOut(DavevuVA* movie, const char* path)
+{
+    swfplayer::character* ch = movie ? movie->Find(path) : nullptr;
+    if (!ch || !ch->is(swfplayer::AS_EDIT_TEXT))
+        return 0;
+    for (const swfplayer::text_glyph_record& record :
+         static_cast<swfplayer::edit_text_character*>(ch)->get_records())
+        if (record.m_glyphs.size() > 0)
+            return record.m_text_height / 20;
+    return 0;
 }
 
 double MenuCareerTest::member(const char* name) const

@@ -60,6 +60,8 @@ protected:
     std::string text(const char* path, const MenuBase* menu = nullptr) const;
     //! The member of the menu's clip, as a number (ActionScript's view).
     double member(const char* name) const;
+    //! The pixel size a movie's text field is laid out at; 0 without glyphs.
+    static float laidOut(DavevuVA* movie, const char* path);
     //! The text of a movie's text field; "(none)" without one.
     static std::string movieText(DavevuVA* movie, const char* path);
     //! A member of the movie's clip at the path, as a number; -1 without it.

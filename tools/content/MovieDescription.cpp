@@ -112,6 +112,20 @@ bool clipChild(const SMovieDescription& movie, const std::string& word, std::str
     return knownClip(movie, clip, error);
 }
 
+//! The field of that instance path ("Clip.Name", or the name alone for
+//! the top clip's), named before; null with the error otherwise.
+swf::MenuBuilder::Field* namedField(SMovieDescription& movie, const std::string& path,
+                                    std::string& error)
+{
+    for (swf::MenuBuilder::Field& f : movie.Fields) {
+        const std::string name = f.instanceName();
+        if ((f.Clip.empty() ? name : f.Clip + "." + name) == path)
+            return &f;
+    }
+    error = "no field \"" + path + "\" before";
+    return nullptr;
+}
+
 template <typename T> bool room(const std::vector<T>& items, std::string& error)
 {
     if (items.size() < SMovieDescription::MaxItems)
@@ -286,16 +300,21 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
                 message = "outline width outside 1-8 pixels";
                 return false;
             }
-            for (swf::MenuBuilder::Field& f : out.Fields) {
-                const std::string name = f.instanceName();
-                if ((f.Clip.empty() ? name : f.Clip + "." + name) == w[1]) {
-                    f.OutlineColor = c;
-                    f.OutlineWidth = static_cast<uint8_t>(width);
-                    return true;
-                }
-            }
-            message = "no field \"" + w[1] + "\" before";
-            return false;
+            swf::MenuBuilder::Field* f = namedField(out, w[1], message);
+            if (!f)
+                return false;
+            f->OutlineColor = c;
+            f->OutlineWidth = static_cast<uint8_t>(width);
+            return true;
+        }
+        if (what == "centre") {
+            if (!wordCount(w, 2, 2, message))
+                return false;
+            swf::MenuBuilder::Field* f = namedField(out, w[1], message);
+            if (!f)
+                return false;
+            f->Centred = true;
+            return true;
         }
         if (what == "clip") {
             long x, y;

@@ -460,6 +460,11 @@ std::vector<uint8_t> MenuBuilder::bytes(bool compressed) const
             // A field two lines tall or more lays its lines out from its top;
             // a shorter one centres its line.
             text.Multiline = text.WordWrap = f.Bounds.YMax - f.Bounds.YMin >= 2 * f.Height;
+            if (f.Centred) {
+                EditText::Layout layout;
+                layout.Align = EditText::EA_CENTER;
+                text.Paragraph = layout;
+            }
             const auto at = place(f.Clip, EK_FIELD, i);
             PlaceObject field;
             field.Depth = at.second;

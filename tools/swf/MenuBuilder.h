@@ -70,6 +70,8 @@ public:
         //! filter), so it reads over any ground; 0 for none.
         uint8_t OutlineWidth = 0;
         Rgba OutlineColor = {};
+        //! Each line centred across the field instead of from its left.
+        bool Centred = false;
 
         //! The instance name: Name, or LC_<SHEET>_<KEY>.
         std::string instanceName() const { return Name.empty() ? "LC_" + Sheet + "_" + Key : Name; }

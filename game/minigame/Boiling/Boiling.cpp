@@ -108,7 +108,18 @@ Boiling::Boiling()
     c_bLidIsClosedOk = false;
 }
 
-Boiling::~Boiling() = default;
+Boiling::~Boiling()
+{
+    showKitchenPot(true);
+}
+
+void Boiling::showKitchenPot(bool visible)
+{
+    if (!m_Scene)
+        return;
+    if (viz::scene::ISceneNode* pot = m_Scene->getRootNode()->getSceneNodeFromName("Pot"))
+        pot->setVisible(visible);
+}
 
 // Set-up
 
@@ -163,6 +174,9 @@ int Boiling::init()
     m_timeLimit = static_cast<int>(seconds * 1000.f);
     m_lidBox = m_lid->getTransformedBoundingBox(false);
     m_lidBox.MinEdge.X -= 40.f;
+    // The kitchen's pot stands on the burner behind the game's: from the
+    // game's camera it would look stacked on it.
+    showKitchenPot(false);
     return 0;
 }
 

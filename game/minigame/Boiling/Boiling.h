@@ -138,6 +138,8 @@ public:
     void showLidOffGlow();
     bool initTemperatorAnimotor();
     bool initBoilingObjects();
+    //! Shows or hides the kitchen's own pot, "Pot" of the kitchen scene.
+    void showKitchenPot(bool visible);
     //! The drawing node of the pieces of the name; null for an object
     //! without a mesh node.
     CollectMeshSceneNode* getSceneNodeByName(const std::string& name,

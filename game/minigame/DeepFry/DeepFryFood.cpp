@@ -144,7 +144,10 @@ viz::core::aabbox3df DeepFryFood::drawnBox() const
 
 bool DeepFryFood::touched() const
 {
-    return m_game->m_touch.down && !m_game->m_holding &&
+    // Only where the finger comes down: a finger sliding from the plate to
+    // the oil would otherwise take whatever lies on its way, and the grab
+    // area would reach out on the side the drags come from.
+    return m_game->m_touch.pressed && !m_game->m_holding &&
            drawnBox().intersectsWithLine(m_game->m_ray);
 }
 

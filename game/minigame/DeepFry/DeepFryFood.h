@@ -54,7 +54,7 @@ public:
     //! The world box over every mesh the piece shows: a food of several
     //! pieces (a bundle of chips) is taken wherever it is drawn.
     viz::core::aabbox3df drawnBox() const;
-    //! The finger's ray meets the piece.
+    //! A finger comes down in this frame where its ray meets the piece.
     bool touched() const;
     void take();
     //! The piece follows the finger on the game's plane.

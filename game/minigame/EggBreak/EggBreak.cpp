@@ -164,6 +164,8 @@ int EggBreak::init()
 
     if (MenuHUDWidgets* hud = hub()->m_HUD) {
         powerBarFx = hud->addWidgetToGame("SLIDEBAR_POWER", nullptr);
+        // The bar shows what it holds from its first frame on: nothing yet.
+        showPower(0);
         hud->useCommonHUD(MenuHUDWidgets::s_feedback, nullptr);
         eggHint = std::make_shared<HUDEggBreak>(hud->addWidgetToGame("eggHint", nullptr));
     } else {
@@ -321,10 +323,7 @@ void EggBreak::onEpilogueInit()
 int EggBreak::uninit()
 {
     Minigame::uninit();
-    if (powerBarFx) {
-        const swfplayer::as_value zero(0.0);
-        powerBarFx->InvokeASCallback("SLIDEBAR_POWER", "setPercent", &zero, 1);
-    }
+    showPower(0);
     return 0;
 }
 
@@ -696,9 +695,14 @@ void EggBreak::updatePowerBar(long)
     if (gap > -0.001f && gap < 0.001f)
         return;
     barShown += (barTarget - barShown) * 0.25f;
+    showPower(static_cast<int>(barShown * 100.f));
+}
+
+void EggBreak::showPower(int percent) const
+{
     if (powerBarFx) {
-        const swfplayer::as_value percent(static_cast<double>(static_cast<int>(barShown * 100.f)));
-        powerBarFx->InvokeASCallback("SLIDEBAR_POWER", "setPercent", &percent, 1);
+        const swfplayer::as_value value(static_cast<double>(percent));
+        powerBarFx->InvokeASCallback("SLIDEBAR_POWER", "setPercent", &value, 1);
     }
 }
 

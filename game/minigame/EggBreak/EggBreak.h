@@ -148,6 +148,8 @@ private:
     //! The egg object's clip progress since animStartTick; 1 without a clip.
     float clipProgress() const;
     void setBarVisible(bool visible) const;
+    //! The power bar's fill and read-out at the percent.
+    void showPower(int percent) const;
     void callHint(const char* method, const double* number) const;
     std::string m_notHardEnough;
 };

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,16 +14,12 @@
 #include "swf/menufx/DavevuVA.h"
 #include "swf/script/as_value.h"
 #include "tests/game/content/SampleMovieTest.h"
+#include "tests/support/Contrast.h"
 
 namespace
 {
 
 namespace fs = std::filesystem;
-
-struct SGround
-{
-    int R, G, B;
-};
 
 std::vector<std::string> lines(const std::string& path)
 {
@@ -52,13 +47,13 @@ std::vector<std::string> gameTexts(const std::string& key)
 
 //! Every colour the kitchens are painted with: the colour lines of their
 //! scene sources and parts, and their plain textures.
-std::vector<SGround> kitchenColours()
+std::vector<test::SRgb8> kitchenColours()
 {
-    std::vector<SGround> out;
+    std::vector<test::SRgb8> out;
     const auto add = [&out](int r, int g, int b) {
-        const auto same = [&](const SGround& c) { return c.R == r && c.G == g && c.B == b; };
+        const auto same = [&](const test::SRgb8& c) { return c.R == r && c.G == g && c.B == b; };
         if (std::none_of(out.begin(), out.end(), same))
-            out.push_back({r, g, b});
+            out.push_back({uint8_t(r), uint8_t(g), uint8_t(b)});
     };
     const std::string scenes = VIZ_SOURCE_DIR "/content/scenes/";
     std::vector<std::string> sources;
@@ -85,22 +80,6 @@ std::vector<SGround> kitchenColours()
             add(r, g, b);
     }
     return out;
-}
-
-double luminance(int r, int g, int b)
-{
-    const auto linear = [](int c) {
-        const double v = c / 255.0;
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
-}
-
-//! The contrast ratio of two colours, 1 (the same) to 21 (black and white).
-double contrast(const test::SPixel& p, const SGround& c)
-{
-    const double a = luminance(p.R, p.G, p.B), b = luminance(c.R, c.G, c.B);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
 class HudOverKitchens : public test::SampleMovieTest
@@ -143,17 +122,24 @@ TEST_F(HudOverKitchens, EveryCountdownWordIsOutlinedInEveryLanguage)
             // white worktop: each as much as the word's own strokes.
             const std::vector<test::SPixel> overDark = drawnOver(0, 0, 0);
             const std::vector<test::SPixel> overWhite = drawnOver(255, 255, 255);
-            int light = 0, dark = 0;
+            int light = 0, dark = 0, left = 480, right = -1;
             for (int y = 110; y < 200; ++y) {
-                for (int x = 150; x < 420; ++x) {
+                for (int x = 60; x < 420; ++x) {
                     const test::SPixel& d = overDark[size_t(y) * 480 + size_t(x)];
                     const test::SPixel& l = overWhite[size_t(y) * 480 + size_t(x)];
-                    light += d.R > 200 && d.G > 200 && d.B > 200;
+                    const bool white = d.R > 200 && d.G > 200 && d.B > 200;
+                    light += white;
                     dark += l.R < 80 && l.G < 80 && l.B < 80;
+                    if (white) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
                 }
             }
             EXPECT_GT(light, 100);
             EXPECT_GE(dark, light) << "white on white";
+            // In the middle of the picture, whatever the word's width.
+            EXPECT_NEAR((left + right) / 2.0, 240.0, 2.0) << left << " to " << right;
         }
     }
 }
@@ -161,7 +147,7 @@ TEST_F(HudOverKitchens, EveryCountdownWordIsOutlinedInEveryLanguage)
 TEST_F(HudOverKitchens, EveryBadgeStandsOutOfEveryKitchensColours)
 {
     DavevuVA& movie = load("GameScore2.S", "InGameMenu");
-    const std::vector<SGround> grounds = kitchenColours();
+    const std::vector<test::SRgb8> grounds = kitchenColours();
     ASSERT_GT(grounds.size(), 20u);
     for (const char* kind : {"GREAT", "GOOD", "BAD", "OTHER"}) {
         SCOPED_TRACE(kind);
@@ -204,10 +190,10 @@ TEST_F(HudOverKitchens, EveryBadgeStandsOutOfEveryKitchensColours)
                 if (overBlack[at] == overWhite[at])
                     edge.push_back(overBlack[at]);
             }
-            for (const SGround& ground : grounds) {
+            for (const test::SRgb8& ground : grounds) {
                 double best = 1;
                 for (const test::SPixel& p : edge)
-                    best = std::max(best, contrast(p, ground));
+                    best = std::max(best, test::contrastRatio({p.R, p.G, p.B}, ground));
                 if (best < 3.0)
                     lost += " (" + std::to_string(ground.R) + ", " + std::to_string(ground.G) +
                             ", " + std::to_string(ground.B) + ") at " + std::to_string(side.X) +

@@ -367,4 +367,28 @@ TEST_F(MenuInstantOpenCareerTest, AFlickRestsOnAPlaceWithItsArrowsAndATapBringsA
         atRest(0);
     }
 }
+
+//! No level open: the strip holds no recipe.
+class MenuInstantEmptyTest : public MenuInstantTest
+{
+protected:
+    std::vector<test::CareerLevel> levels() const override
+    {
+        return {{"Level_1", {"Omelette"}, true}};
+    }
+};
+
+TEST_F(MenuInstantEmptyTest, AnEmptyStripStaysAtItsStart)
+{
+    MenuInstant* menu = open();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->m_recipeCount, 0);
+    EXPECT_EQ(menu->m_minX, menu->m_maxX);
+    EXPECT_EQ(stripX(), 200.f);
+    fling(300, -60, 16, 16, 16);
+    for (int i = 0; i < 100 && (menu->m_snapping || menu->m_inertia); ++i)
+        frame();
+    EXPECT_FALSE(menu->m_snapping);
+    EXPECT_EQ(stripX(), 200.f);
+}
 #endif

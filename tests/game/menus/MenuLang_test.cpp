@@ -6,9 +6,6 @@
 #include "game/menus/MenuManager.h"
 #include "game/save/GameSetting.h"
 #include "swf/menufx/DavevuVA.h"
-#include "swf/movie/character.h"
-#include "swf/text/edit_text_character.h"
-#include "swf/text/text.h"
 #include "tests/support/MenuCareerTest.h"
 
 namespace
@@ -28,18 +25,6 @@ protected:
         Settings = Application::GetInstance()->m_Settings;
         Menus->switchMenu("MainMenu");
         frame();
-    }
-    //! The pixel size a field's text is laid out at; 0 without glyphs.
-    static float laidOut(DavevuVA* movie, const char* path)
-    {
-        swfplayer::character* ch = movie ? movie->Find(path) : nullptr;
-        if (!ch || !ch->is(swfplayer::AS_EDIT_TEXT))
-            return 0;
-        for (const swfplayer::text_glyph_record& record :
-             static_cast<swfplayer::edit_text_character*>(ch)->get_records())
-            if (record.m_glyphs.size() > 0)
-                return record.m_text_height / 20;
-        return 0;
     }
 
     GameSetting* Settings = nullptr;

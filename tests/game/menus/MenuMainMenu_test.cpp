@@ -100,3 +100,32 @@ TEST_F(MainMenuSectionsTest, ASectionDropsTheMenusTexturesAndTheWayBackRebuildsT
         before = picture();
     }
 }
+
+// The game's name is the same in every language: it stands at its field's
+// full size in each, whether the menu was built before the language was
+// chosen (a start with it saved) or after (chosen at the first start),
+// while Japanese keeps the other texts at its smaller size.
+TEST_F(MainMenuSectionsTest, TheGamesNameHasOneSizeWhicheverRoadLedToTheMenu)
+{
+    const auto expectSizes = [this](float career, const char* road) {
+        DavevuVA* main = current()->getFx().get();
+        EXPECT_FLOAT_EQ(laidOut(main, "LC_MENU_GAME_NAME"), 26.f) << road;
+        EXPECT_FLOAT_EQ(laidOut(main, "LC_MENU_CAREER"), career) << road;
+    };
+    expectSizes(18.f, "English");
+    // Japanese chosen over the built menu, which is localised again.
+    Menus->pushMenu("MenuLang");
+    frame();
+    current()->OnFSCommand("ChangeLang", "JP");
+    frame();
+    ASSERT_TRUE(Menus->isCurrentMenu("MainMenu"));
+    expectSizes(18.f * 0.8f, "built before");
+    // The menu built anew while Japanese is the language.
+    Menus->switchMenu("Options");
+    frame();
+    Menus->unloadMenu("MainMenu");
+    Menus->switchMenu("MainMenu");
+    frame();
+    ASSERT_TRUE(Menus->isCurrentMenu("MainMenu"));
+    expectSizes(18.f * 0.8f, "built after");
+}

@@ -13,6 +13,8 @@
 #include "game/text/StringManager.h"
 #include "swf/base/matrix.h"
 #include "swf/movie/character.h"
+#include "swf/text/edit_text_character.h"
+#include "swf/text/text.h"
 #include "tests/support/MenuCareerTest.h"
 #include "tools/swf/MenuBuilder.h"
 
@@ -168,8 +170,10 @@ TEST_F(SettingsMenusTest, AMovieWithoutTheControlsLeavesThemStill)
     EXPECT_TRUE(Services.logged("no usable MusicVolumeRect"));
 }
 
-TEST_F(SettingsMenusTest, ResetAsksFirstAndKeepsTheSettings)
+TEST_F(SettingsMenusTest, ResetAsksFirstKeepsTheSettingsAndOpensTheLevelsOfAFreshStart)
 {
+    career({{"A", {"a1"}}, {"B", {"b1"}}, {"C", {"c1"}, true}});
+    Settings->unlockLevel("C");
     Settings->setRecipeRankInCookTour("Omelette", 3);
     Settings->setSoundVolume(30);
     open<MenuOptions>("Options")->OnFSCommand("profileReset", "");
@@ -179,6 +183,11 @@ TEST_F(SettingsMenusTest, ResetAsksFirstAndKeepsTheSettings)
     dialog->OnFSCommand("confirmYes", "");
     EXPECT_EQ(Settings->getRecipeRankInCookTour("Omelette"), 0);
     EXPECT_EQ(Settings->soundVolume, 30);
+    // As a fresh start has them: the levels the script leaves open are
+    // open, the others locked.
+    EXPECT_TRUE(Settings->isLevelUnlocked("A"));
+    EXPECT_TRUE(Settings->isLevelUnlocked("B"));
+    EXPECT_FALSE(Settings->isLevelUnlocked("C"));
 }
 
 TEST_F(SettingsMenusTest, LanguageChoicesKeepAKnownLanguage)
@@ -214,7 +223,7 @@ TEST_F(SettingsMenusTest, TheCreditsShowTheVersionAndScrollRoundAgain)
     const std::string credits = text("TextContent.LC_MENU_CREDITS");
     EXPECT_NE(credits.find("Version 2.4.1"), std::string::npos) << credits;
     EXPECT_EQ(credits.find("x.x.x"), std::string::npos);
-    EXPECT_NE(credits.find("Thank you for playing!"), std::string::npos);
+    EXPECT_EQ(text("TextContent.LC_MENU_CREDITS_END"), "Thank you for playing!");
     EXPECT_STREQ(about->localizeFormat("x.y.x"), "x.y.x");
 
     swfplayer::character* content = current()->getFx()->Find("TextContent");
@@ -223,10 +232,11 @@ TEST_F(SettingsMenusTest, TheCreditsShowTheVersionAndScrollRoundAgain)
     for (int i = 0; i < 10; ++i)
         frame(100);
     EXPECT_FLOAT_EQ(content->get_matrix().m[1][2], top - 800.0f);
-    // The first frame ran 16 ms: 77.4 s on, the credits are near their end;
+    // The first frame ran 16 ms: 77.4 s on, the credits are near their end
+    // (the scroll alone, without drawing each frame of the long credits);
     // the frame past 77.5 s starts them again.
     for (int i = 0; i < 764; ++i)
-        frame(100);
+        about->onUpdate(100);
     EXPECT_NEAR(about->m_scroll, -61932.8f, 0.5f);
     frame(100);
     EXPECT_FLOAT_EQ(about->m_scroll, 0.0f);
@@ -238,6 +248,59 @@ TEST_F(SettingsMenusTest, TheCreditsShowTheVersionAndScrollRoundAgain)
     about = open<MenuAbout>("About");
     frame(100);
     EXPECT_EQ(about->m_scroll, 0.0f);
+}
+
+// Wherever the credits have scrolled to before they start again, a whole
+// line of them stands on the page, in English as in Japanese, whose lines
+// are laid out smaller.
+TEST_F(SettingsMenusTest, TheCreditsNeverLeaveAnEmptyPage)
+{
+    for (const char* language : {"EN", "JP"}) {
+        SCOPED_TRACE(language);
+        Settings->setLanguage(StringManager::getLangId(language));
+        Menus->notifyLanguagePackChanged();
+        frame();
+        MenuAbout* about = open<MenuAbout>("About");
+        ASSERT_NE(about, nullptr);
+        ASSERT_NE(about->m_text, nullptr);
+        DavevuVA* fx = current()->getFx().get();
+        std::vector<swfplayer::character*> fields;
+        const swfplayer::array<swfplayer::character*>& found =
+            fx->FindCharacters(about->m_text, "LC_", 4);
+        for (int i = 0; i < found.size(); ++i)
+            fields.push_back(found[i]);
+        ASSERT_FALSE(fields.empty());
+        // The lines wholly on the page; the highest line's top and the lowest
+        // one's baseline, in pixels, go into the arguments.
+        const auto shownLines = [&fields](float& highest, float& lowest) {
+            int shown = 0;
+            for (swfplayer::character* field : fields) {
+                if (!field->is(swfplayer::AS_EDIT_TEXT))
+                    continue;
+                for (const swfplayer::text_glyph_record& record :
+                     static_cast<swfplayer::edit_text_character*>(field)->get_records()) {
+                    if (record.m_glyphs.size() == 0)
+                        continue;
+                    swfplayer::point at;
+                    field->get_world_matrix().transform(&at,
+                                                        {record.m_x_offset, record.m_y_offset});
+                    const float top = (at.y - record.m_text_height) / 20, bottom = at.y / 20;
+                    highest = std::min(highest, top);
+                    lowest = std::max(lowest, bottom);
+                    shown += top >= 0 && bottom <= 320;
+                }
+            }
+            return shown;
+        };
+        // The scroll alone, a quarter of a second a step.
+        for (long t = 0; t < 77500; t += 250) {
+            float highest = 1e9f, lowest = -1e9f;
+            ASSERT_GT(shownLines(highest, lowest), 0)
+                << "at " << t << " ms: lines from " << highest << " to " << lowest;
+            about->onUpdate(250);
+        }
+        close();
+    }
 }
 
 TEST_F(SettingsMenusTest, TheInfoHubLeadsOn)

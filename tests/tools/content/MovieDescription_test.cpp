@@ -10,6 +10,7 @@
 #include "swf/movie/player.h"
 #include "swf/movie/sprite_instance.h"
 #include "swf/script/as_value.h"
+#include "swf/text/edit_text_character.h"
 #include "tests/support/MovieRunner.h"
 #include "tools/content/ManifestReader.h"
 
@@ -287,6 +288,8 @@ TEST(MovieDescription, RefusesMalformedDescriptionsNamingTheLine)
         {"menu M\nclip P 0 0\nbadge b 30 P.T GREAT G\n", "m.menu:3: no clip \"G\" before"},
         {"menu M\nplace setBar Bar bar\n", "m.menu:2: no clip \"Bar\" before"},
         {"menu M\noutline T 0 0 0 2\n", "m.menu:2: no field \"T\" before"},
+        {"menu M\ncentre T\n", "m.menu:2: no field \"T\" before"},
+        {"menu M\ntextfield T 0 0 9 9 8\ncentre T left\n", "m.menu:3: \"centre\" takes 1 words"},
         {"menu M\ntextfield T 0 0 9 9 8\noutline T 0 0 0 9\n",
          "m.menu:3: outline width outside 1-8 pixels"},
         {"menu M\nfront f add 200 go\n", "m.menu:2: no list \"add\" before"},
@@ -966,4 +969,33 @@ TEST(MovieDescription, AnOutlinedFieldIsPlacedWithAnOpaqueGlowOfItsColourAndWidt
     EXPECT_EQ(glow.m_blur_y, 3.f);
     EXPECT_EQ(glow.m_glow_level, 10);
     EXPECT_EQ(bare->get_effect().m_filters.size(), 0);
+}
+
+TEST(MovieDescription, ACentredFieldCentresItsLines)
+{
+    SMovieDescription movie;
+    std::string error;
+    ASSERT_TRUE(SMovieDescription::parse("menu Page\n"
+                                         "clip Word 0 0\n"
+                                         "textfield Word.Text 0 0 200 50 36 \"a\"\n"
+                                         "centre Word.Text\n"
+                                         "textfield Plain 0 60 200 28 14 \"b\"\n",
+                                         "p.menu", movie, error))
+        << error;
+    test::MovieRunner runner;
+    runner.play(movie.builder().bytes());
+    runner.step();
+    swfplayer::as_value page, word, text, plain;
+    ASSERT_TRUE(runner.Movie->get_root_movie()->get_member("Page", &page));
+    ASSERT_NE(page.to_object(), nullptr);
+    ASSERT_TRUE(page.to_object()->get_member("Word", &word));
+    ASSERT_NE(word.to_object(), nullptr);
+    ASSERT_TRUE(word.to_object()->get_member("Text", &text));
+    ASSERT_TRUE(page.to_object()->get_member("Plain", &plain));
+    auto* centred = dynamic_cast<swfplayer::edit_text_character*>(text.to_object());
+    auto* left = dynamic_cast<swfplayer::edit_text_character*>(plain.to_object());
+    ASSERT_NE(centred, nullptr);
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(centred->get_def()->m_alignment, swfplayer::edit_text_character_def::ALIGN_CENTER);
+    EXPECT_EQ(left->get_def()->m_alignment, swfplayer::edit_text_character_def::ALIGN_LEFT);
 }

@@ -34,7 +34,10 @@ protected:
         GameObjectTest::SetUp();
         if (HasFatalFailure())
             return;
-        stage(test::boilingObjects(), test::BoilingConfig);
+        // The kitchen's own pot with its lid, on the burner behind the game's.
+        stage(test::boilingObjects(), test::BoilingConfig,
+              "node WorkTop\nnode Pot at 0 30 0\ncylinder Pot 12 16\n"
+              "node Lid parent Pot at 0 16 0\ncylinder Lid 12.5 1.5\n");
         cameraAbove(200.f);
         Game = std::make_unique<Boiling>();
         Application::GetInstance()->m_TouchScreen = &Touches;
@@ -201,6 +204,18 @@ TEST_F(BoilingGame, InitBuildsThePiecesAndRefusesWhatItLacks)
     ASSERT_EQ(Game->init(), 0);
     EXPECT_EQ(Game->m_units.size(), 2u);
     EXPECT_TRUE(logged("Leek has no mesh node"));
+}
+
+TEST_F(BoilingGame, TheKitchensOwnPotIsPutAwayWhileTheGameRuns)
+{
+    Game->m_Scene = Objects->getScene();
+    viz::scene::ISceneNode* kitchenPot = Game->m_Scene->getRootNode()->getSceneNodeFromName("Pot");
+    ASSERT_NE(kitchenPot, nullptr);
+    ASSERT_EQ(Game->init(), 0);
+    EXPECT_FALSE(kitchenPot->isVisible());
+    EXPECT_TRUE(Game->m_pot->getRootNode()->isVisible());
+    Game.reset();
+    EXPECT_TRUE(kitchenPot->isVisible()) << "back for what the kitchen shows next";
 }
 
 TEST_F(BoilingGame, TheLidTogglesOnceADragAndAtATapsRelease)

@@ -36,16 +36,23 @@ protected:
         Game.reset();
         MinigameStage::TearDown();
     }
-    //! The finger down or up on a vertical ray through the point.
+    //! The finger held or lifted on a vertical ray through the point.
     void finger(bool down, float x, float y)
     {
         Game->m_touch.down = down;
+        Game->m_touch.pressed = false;
         Game->m_ray = viz::core::line3df(x, y, 100.f, x, y, -100.f);
     }
-    void onPiece(bool down, DeepFryFood* food)
+    //! The finger coming down on a vertical ray through the point.
+    void press(float x, float y)
+    {
+        finger(true, x, y);
+        Game->m_touch.pressed = true;
+    }
+    void pressOn(DeepFryFood* food)
     {
         const vector3df at = food->m_object->getAbsolutePosition();
-        finger(down, at.X, at.Y);
+        press(at.X, at.Y);
     }
     //! The piece's clip at its end.
     static void endClip(DeepFryFood* food) { food->m_object->getTimeline()->jumpTo(100000); }
@@ -94,7 +101,7 @@ TEST_F(DeepFryGame, APieceLetGoSixFromThePanGoesBackToItsSlot)
     } cases[] = {{6.f, DeepFryFood::OnPlate}, {5.9f, DeepFryFood::Falling}};
     for (const auto& c : cases) {
         food->m_state = DeepFryFood::OnPlate;
-        onPiece(true, food);
+        pressOn(food);
         food->Update(16);
         ASSERT_EQ(food->m_state, DeepFryFood::CarriedFromPlate);
         EXPECT_TRUE(Game->m_holding);
@@ -186,7 +193,7 @@ TEST_F(DeepFryGame, LiftedPiecesAreJudgedByTheirSurfacing)
         food->m_fryTime = 26000;
         food->m_object->setPosition(vector3df(0.f, 0.f, 2.f));
         Game->m_inOil = 1;
-        onPiece(true, food);
+        pressOn(food);
         food->Update(0);
         ASSERT_EQ(food->m_state, DeepFryFood::CarriedOut);
         EXPECT_EQ(food->m_grade, c.Grade);
@@ -249,7 +256,7 @@ TEST_F(DeepFryBundle, AFoodOfSeveralPiecesIsTakenWhereverItIsDrawn)
         // On the plate.
         food->m_state = DeepFryFood::OnPlate;
         food->m_object->setPosition(food->m_startPos);
-        finger(true, food->m_startPos.X + point.X, food->m_startPos.Y + point.Y);
+        press(food->m_startPos.X + point.X, food->m_startPos.Y + point.Y);
         food->Update(0);
         EXPECT_EQ(food->m_state, DeepFryFood::CarriedFromPlate);
         Game->m_holding = false;
@@ -257,7 +264,7 @@ TEST_F(DeepFryBundle, AFoodOfSeveralPiecesIsTakenWhereverItIsDrawn)
         food->m_state = DeepFryFood::Floating;
         food->m_object->setPosition(vector3df(1.f, -1.f, 2.f));
         Game->m_inOil = 1;
-        finger(true, 1.f + point.X, -1.f + point.Y);
+        press(1.f + point.X, -1.f + point.Y);
         food->Update(0);
         EXPECT_EQ(food->m_state, DeepFryFood::CarriedOut);
         Game->m_holding = false;
@@ -265,9 +272,41 @@ TEST_F(DeepFryBundle, AFoodOfSeveralPiecesIsTakenWhereverItIsDrawn)
     // Beside the pieces it is not taken.
     food->m_state = DeepFryFood::OnPlate;
     food->m_object->setPosition(food->m_startPos);
-    finger(true, food->m_startPos.X + 3.5f, food->m_startPos.Y);
+    press(food->m_startPos.X + 3.5f, food->m_startPos.Y);
     food->Update(0);
     EXPECT_EQ(food->m_state, DeepFryFood::OnPlate);
+}
+
+// A piece is taken where a finger comes down on it, on the plate and in
+// the oil: a finger that came down beside it and slides over it, on its way
+// from the plate to the oil, takes nothing.
+TEST_F(DeepFryGame, APieceIsTakenWhereTheFingerComesDownNotWhereItSlides)
+{
+    ASSERT_EQ(Game->init(), 0);
+    DeepFryFood* food = Game->m_foods[0];
+    const struct
+    {
+        int State, Taken;
+    } cases[] = {{DeepFryFood::OnPlate, DeepFryFood::CarriedFromPlate},
+                 {DeepFryFood::Floating, DeepFryFood::CarriedOut}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.State);
+        food->m_state = c.State;
+        Game->m_inOil = c.State == DeepFryFood::Floating;
+        const vector3df at = food->m_object->getAbsolutePosition();
+        press(at.X + 4.f, at.Y);
+        food->Update(0);
+        finger(true, at.X, at.Y);
+        food->Update(0);
+        EXPECT_EQ(food->m_state, c.State);
+        EXPECT_FALSE(Game->m_holding);
+        finger(false, at.X, at.Y);
+        press(at.X, at.Y);
+        food->Update(0);
+        EXPECT_EQ(food->m_state, c.Taken);
+        Game->m_holding = false;
+        food->m_object->setPosition(food->m_startPos);
+    }
 }
 
 TEST_F(DeepFryGame, FadingRunsFrom255To100AndBack)
