@@ -936,66 +936,68 @@ TEST(MovieDescription, FieldsTwoLinesTallAreMultiline)
     }
 }
 
-TEST(MovieDescription, AnOutlinedFieldIsPlacedWithAnOpaqueGlowOfItsColourAndWidth)
+namespace
 {
-    SMovieDescription movie;
-    std::string error;
-    ASSERT_TRUE(SMovieDescription::parse("menu Page\n"
-                                         "clip Word 0 0\n"
-                                         "textfield Word.Text 0 0 200 50 36 \"a\"\n"
-                                         "outline Word.Text 20 30 40 3\n"
-                                         "field MENU PLAIN 0 60 200 28 14 \"b\"\n",
-                                         "p.menu", movie, error))
-        << error;
-    test::MovieRunner runner;
-    runner.play(movie.builder().bytes());
-    runner.step();
-    swfplayer::as_value page, word, text, plain;
-    ASSERT_TRUE(runner.Movie->get_root_movie()->get_member("Page", &page));
-    ASSERT_NE(page.to_object(), nullptr);
-    ASSERT_TRUE(page.to_object()->get_member("Word", &word));
-    ASSERT_NE(word.to_object(), nullptr);
-    ASSERT_TRUE(word.to_object()->get_member("Text", &text));
-    ASSERT_TRUE(page.to_object()->get_member("LC_MENU_PLAIN", &plain));
-    auto* outlined = dynamic_cast<swfplayer::character*>(text.to_object());
-    auto* bare = dynamic_cast<swfplayer::character*>(plain.to_object());
-    ASSERT_NE(outlined, nullptr);
-    ASSERT_NE(bare, nullptr);
-    ASSERT_EQ(outlined->get_effect().m_filters.size(), 1);
-    const swfplayer::filter& glow = outlined->get_effect().m_filters[0];
+
+//! A page with a field "Word.Text" and another one, played for a frame.
+class TwoFieldPage : public ::testing::Test
+{
+protected:
+    //! Plays the description and finds "Word.Text" and the page's member
+    //! `other`.
+    void play(const std::string& description, const char* other)
+    {
+        SMovieDescription movie;
+        std::string error;
+        ASSERT_TRUE(SMovieDescription::parse(description, "p.menu", movie, error)) << error;
+        Runner.play(movie.builder().bytes());
+        Runner.step();
+        swfplayer::as_value page, word, text, plain;
+        ASSERT_TRUE(Runner.Movie->get_root_movie()->get_member("Page", &page));
+        ASSERT_NE(page.to_object(), nullptr);
+        ASSERT_TRUE(page.to_object()->get_member("Word", &word));
+        ASSERT_NE(word.to_object(), nullptr);
+        ASSERT_TRUE(word.to_object()->get_member("Text", &text));
+        ASSERT_TRUE(page.to_object()->get_member(other, &plain));
+        Word = dynamic_cast<swfplayer::edit_text_character*>(text.to_object());
+        Other = dynamic_cast<swfplayer::edit_text_character*>(plain.to_object());
+        ASSERT_NE(Word, nullptr);
+        ASSERT_NE(Other, nullptr);
+    }
+
+    test::MovieRunner Runner;
+    swfplayer::edit_text_character* Word = nullptr;
+    swfplayer::edit_text_character* Other = nullptr;
+};
+
+} // namespace
+
+TEST_F(TwoFieldPage, AnOutlinedFieldIsPlacedWithAnOpaqueGlowOfItsColourAndWidth)
+{
+    ASSERT_NO_FATAL_FAILURE(play("menu Page\n"
+                                 "clip Word 0 0\n"
+                                 "textfield Word.Text 0 0 200 50 36 \"a\"\n"
+                                 "outline Word.Text 20 30 40 3\n"
+                                 "field MENU PLAIN 0 60 200 28 14 \"b\"\n",
+                                 "LC_MENU_PLAIN"));
+    ASSERT_EQ(Word->get_effect().m_filters.size(), 1);
+    const swfplayer::filter& glow = Word->get_effect().m_filters[0];
     EXPECT_EQ(glow.m_id, swfplayer::filter::GLOW);
     EXPECT_EQ(glow.m_color, 0xff141e28u);
     EXPECT_EQ(glow.m_blur_x, 3.f);
     EXPECT_EQ(glow.m_blur_y, 3.f);
     EXPECT_EQ(glow.m_glow_level, 10);
-    EXPECT_EQ(bare->get_effect().m_filters.size(), 0);
+    EXPECT_EQ(Other->get_effect().m_filters.size(), 0);
 }
 
-TEST(MovieDescription, ACentredFieldCentresItsLines)
+TEST_F(TwoFieldPage, ACentredFieldCentresItsLines)
 {
-    SMovieDescription movie;
-    std::string error;
-    ASSERT_TRUE(SMovieDescription::parse("menu Page\n"
-                                         "clip Word 0 0\n"
-                                         "textfield Word.Text 0 0 200 50 36 \"a\"\n"
-                                         "centre Word.Text\n"
-                                         "textfield Plain 0 60 200 28 14 \"b\"\n",
-                                         "p.menu", movie, error))
-        << error;
-    test::MovieRunner runner;
-    runner.play(movie.builder().bytes());
-    runner.step();
-    swfplayer::as_value page, word, text, plain;
-    ASSERT_TRUE(runner.Movie->get_root_movie()->get_member("Page", &page));
-    ASSERT_NE(page.to_object(), nullptr);
-    ASSERT_TRUE(page.to_object()->get_member("Word", &word));
-    ASSERT_NE(word.to_object(), nullptr);
-    ASSERT_TRUE(word.to_object()->get_member("Text", &text));
-    ASSERT_TRUE(page.to_object()->get_member("Plain", &plain));
-    auto* centred = dynamic_cast<swfplayer::edit_text_character*>(text.to_object());
-    auto* left = dynamic_cast<swfplayer::edit_text_character*>(plain.to_object());
-    ASSERT_NE(centred, nullptr);
-    ASSERT_NE(left, nullptr);
-    EXPECT_EQ(centred->get_def()->m_alignment, swfplayer::edit_text_character_def::ALIGN_CENTER);
-    EXPECT_EQ(left->get_def()->m_alignment, swfplayer::edit_text_character_def::ALIGN_LEFT);
+    ASSERT_NO_FATAL_FAILURE(play("menu Page\n"
+                                 "clip Word 0 0\n"
+                                 "textfield Word.Text 0 0 200 50 36 \"a\"\n"
+                                 "centre Word.Text\n"
+                                 "textfield Plain 0 60 200 28 14 \"b\"\n",
+                                 "Plain"));
+    EXPECT_EQ(Word->get_def()->m_alignment, swfplayer::edit_text_character_def::ALIGN_CENTER);
+    EXPECT_EQ(Other->get_def()->m_alignment, swfplayer::edit_text_character_def::ALIGN_LEFT);
 }
