@@ -4,8 +4,8 @@
 //
 //   builtinfont <font.ttf> <output.cpp>
 //
-// Characters 32 to 126 come from the given TrueType font (DejaVu Sans Mono),
-// rendered monochrome; 127 to 256 are empty one-pixel cells; the skin's icons
+// Characters 32 to 126 and the Latin letters of latinLetters() come from the
+// given TrueType font (DejaVu Sans Mono), rendered monochrome; the skin's icons
 // (sprites 225 to 246, characters 257 to 278) are drawn here. The tool uses
 // FreeType and the standard library only, so the engine can be built after it.
 
@@ -16,19 +16,25 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
 {
 
 const int Size = 128;
-const int CellHeight = 12; // glyph rows; the marker row follows
-const int BandPitch = CellHeight + 1;
-const int Baseline = 9;   // rows above the baseline in a cell
+// Glyph rows of a band; its lower-right markers lie on the row below. Ten bands
+// fit in 128 rows only when some start on the marker row of the band above:
+// the first SharedRows band changes, between bands of ASCII text whose cells
+// seldom meet the markers above them, do so.
+const int CellHeight = 12;
+const int SharedRows = 2;
+const int Baseline = 10;  // rows above the baseline in a cell: room for capital accents
 const int PixelSize = 10; // FreeType pixel size: 6 pixels advance
 const int TextWidth = 6;
-const int IconWidth = 11;
+const int IconWidth = 10; // centred on column 5, as the skin centres sprites
 
 enum Colour : uint8_t
 {
@@ -49,16 +55,22 @@ struct Image
     }
 };
 
-// A cell being drawn: glyph pixels stay inside it and off its marker.
+// The glyph of one cell: its advance and the pixels it inks.
+struct Glyph
+{
+    int Width;
+    std::vector<std::pair<int, int>> Ink;
+};
+
+// A glyph being drawn: its pixels stay inside the cell and off its marker.
 struct Cell
 {
-    Image* Target;
-    int X, Y, Width;
+    Glyph* Target;
     void glyph(int x, int y) const
     {
-        if (x < 0 || y < 0 || x >= Width || y >= CellHeight || (x == 0 && y == 0))
+        if (x < 0 || y < 0 || x >= Target->Width || y >= CellHeight || (x == 0 && y == 0))
             return;
-        Target->set(X + x, Y + y, White);
+        Target->Ink.emplace_back(x, y);
     }
     void row(int y, int x0, int x1) const
     {
@@ -73,6 +85,19 @@ struct Cell
 };
 
 using Painter = std::function<void(const Cell&)>;
+
+// The characters beyond ASCII drawn from the TrueType font: the Latin-1 letters
+// and marks that French, German, Italian and Spanish type, and the French
+// ligatures. Every other character up to the last of them gets a thin dotted
+// cell; C1 controls and the no-break space stay blank.
+std::set<unsigned> latinLetters()
+{
+    const char32_t* const letters = U"¡¿ÀÁÂÄÆÇÈÉÊËÌÍÎÏÑÒÓÔÖÙÚÛÜßàáâäæçèéêëìíîïñòóôöùúûüÿŒœ";
+    std::set<unsigned> codes;
+    for (const char32_t* c = letters; *c; ++c)
+        codes.insert(static_cast<unsigned>(*c));
+    return codes;
+}
 
 // Icons are centred on pixel (5, 6) of their cell, which the skin places on
 // the icon's position.
@@ -200,6 +225,13 @@ std::vector<Painter> icons()
     };
 }
 
+Glyph paint(int width, const Painter& painter)
+{
+    Glyph glyph{width, {}};
+    painter(Cell{&glyph});
+    return glyph;
+}
+
 bool drawText(FT_Face face, unsigned code, const Cell& cell)
 {
     if (FT_Load_Char(face, code, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME))
@@ -288,35 +320,69 @@ int main(int argc, char** argv)
     Image image;
     int x = 0;
     int y = 0;
+    int bandChanges = 0;
     bool ok = true;
     // Places the next cell, opening a new band when the row is full: the
-    // lower-right marker of the last cell must stay inside the image.
-    auto place = [&](int width) {
-        if (x + width > Size - 1) {
-            x = 0;
-            y += BandPitch;
+    // lower-right marker of the last cell must stay inside the image. On a
+    // band's top row, which holds the markers of the band above, a cell moves
+    // right until neither its upper-left marker nor its pixels meet one.
+    auto place = [&](const Glyph& glyph) {
+        const auto fits = [&] {
+            if (image.Pixels[y * Size + x] == Red)
+                return false;
+            for (const auto& p : glyph.Ink)
+                if (p.second == 0 && image.Pixels[y * Size + x + p.first] == Red)
+                    return false;
+            return true;
+        };
+        while (ok) {
+            if (x + glyph.Width > Size - 1) {
+                x = 0;
+                y += bandChanges++ < SharedRows ? CellHeight : CellHeight + 1;
+            }
+            if (y + CellHeight > Size - 1)
+                ok = false;
+            else if (fits())
+                break;
+            else
+                ++x;
         }
-        if (y + CellHeight > Size - 1)
-            ok = false;
-        Cell cell{&image, x, y, width};
+        if (!ok)
+            return;
         image.set(x, y, Yellow);
-        image.set(x + width, y + CellHeight, Red);
-        x += width;
-        return cell;
+        image.set(x + glyph.Width, y + CellHeight, Red);
+        for (const auto& p : glyph.Ink)
+            image.set(x + p.first, y + p.second, White);
+        x += glyph.Width;
     };
 
-    for (unsigned code = 32; code <= 126 && ok; ++code) {
-        const Cell cell = place(TextWidth);
-        if (code != 32 && !drawText(face, code, cell)) {
+    const Glyph blank{1, {}};
+    const Glyph unknown = paint(1, [](const Cell& c) {
+        for (int row = 2; row <= 10; row += 2)
+            c.glyph(0, row);
+    });
+    const auto text = [&](unsigned code) {
+        Glyph glyph{TextWidth, {}};
+        if (!drawText(face, code, Cell{&glyph})) {
             std::fprintf(stderr, "builtinfont: no glyph for %u\n", code);
             ok = false;
         }
-    }
-    for (unsigned code = 127; code <= 256 && ok; ++code)
-        place(1);
-    for (const Painter& paint : icons())
-        if (ok)
-            paint(place(IconWidth));
+        return glyph;
+    };
+    const std::set<unsigned> letters = latinLetters();
+    place(Glyph{TextWidth, {}});
+    unsigned code = 33;
+    for (; code <= 126; ++code)
+        place(text(code));
+    for (; code <= 160; ++code)
+        place(blank);
+    for (; code <= 256; ++code)
+        place(letters.count(code) ? text(code) : unknown);
+    for (const Painter& painter : icons())
+        place(paint(IconWidth, painter));
+    code += static_cast<unsigned>(icons().size());
+    for (const unsigned last = *letters.rbegin(); code <= last; ++code)
+        place(letters.count(code) ? text(code) : unknown);
 
     FT_Done_Face(face);
     FT_Done_FreeType(library);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "engine/gui/CGUIEnvironment.h"
 #include "engine/gui/IGUIButton.h"
@@ -137,4 +139,46 @@ TEST_F(GUIEnvironmentGL, TheEditBoxCursorBlinks)
     EXPECT_EQ(inkIn(inside), 0);
     drawAt(700);
     EXPECT_GT(inkIn(inside), 0);
+}
+
+TEST_F(GUIEnvironmentGL, TheEditBoxShowsTypedLatinLetters)
+{
+    // Each letter typed alone, drawn while the cursor is off: the dark pixels
+    // inside the box.
+    const R inside(204, 84, 376, 116);
+    const auto shown = [&](wchar_t letter) {
+        const wchar_t text[] = {letter, 0};
+        Edit->setText(text);
+        drawAt(350);
+        std::vector<std::pair<s32, s32>> ink;
+        for (s32 y = inside.UpperLeftCorner.Y; y < inside.LowerRightCorner.Y; ++y)
+            for (s32 x = inside.UpperLeftCorner.X; x < inside.LowerRightCorner.X; ++x)
+                if (at(x, y).R < 100)
+                    ink.emplace_back(x, y);
+        return ink;
+    };
+    // A letter with a mark shows more than its base letter; every one shows
+    // a picture of its own.
+    const struct
+    {
+        wchar_t Letter, Base;
+    } letters[] = {{L'\u00e9', L'e'}, {L'\u00e8', L'e'}, {L'\u00ea', L'e'}, {L'\u00e0', L'a'},
+                   {L'\u00e2', L'a'}, {L'\u00e4', L'a'}, {L'\u00e7', L'c'}, {L'\u00f1', L'n'},
+                   {L'\u00f6', L'o'}, {L'\u00fc', L'u'}, {L'\u00c9', L'E'}, {L'\u00c0', L'A'},
+                   {L'\u00d1', L'N'}, {L'\u00dc', L'U'}, {L'\u00df', 0},    {L'\u00bf', 0},
+                   {L'\u00a1', 0},    {L'\u0153', 0},    {L'\u0152', 0}};
+    std::vector<std::vector<std::pair<s32, s32>>> pictures;
+    for (const auto& l : letters) {
+        const auto ink = shown(l.Letter);
+        EXPECT_FALSE(ink.empty()) << int(l.Letter);
+        if (l.Base) {
+            EXPECT_GT(ink.size(), shown(l.Base).size()) << int(l.Letter);
+        }
+        for (const auto& other : pictures) {
+            if (!ink.empty()) {
+                EXPECT_NE(ink, other) << int(l.Letter);
+            }
+        }
+        pictures.push_back(ink);
+    }
 }

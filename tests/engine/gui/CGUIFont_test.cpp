@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/gui/CGUIFont.h"
 #include "engine/gui/IGUISkin.h"
@@ -386,17 +387,34 @@ TEST_F(FontTest, BuiltInFontHoldsTextAndIcons)
     EXPECT_GT(one.Height, 0);
     EXPECT_EQ(font->getDimension(L"AAAA").Width, 4 * one.Width);
 
+    const auto* texture = static_cast<const test::TestTexture*>(bank->getTexture(0));
+    const auto inked = [&](u32 sprite) {
+        const R r = bank->getPositions()[bank->getSprites()[sprite].Frames[0].rectNumber];
+        bool ink = false;
+        for (s32 y = r.UpperLeftCorner.Y; y < r.LowerRightCorner.Y; ++y)
+            for (s32 x = r.UpperLeftCorner.X; x < r.LowerRightCorner.X; ++x)
+                ink = ink || texture->pixel(static_cast<u32>(x), static_cast<u32>(y)) != 0;
+        return ink;
+    };
     // Every skin icon is a glyph with pixels of its own.
     for (s32 icon = 0; icon < EGDI_COUNT; ++icon) {
         const u32 sprite = Env->getSkin()->getIcon(static_cast<EGUI_DEFAULT_ICON>(icon));
         ASSERT_LT(sprite, bank->getSprites().size());
         const R r = bank->getPositions()[bank->getSprites()[sprite].Frames[0].rectNumber];
         EXPECT_GT(r.getWidth(), 1) << GUISkinIconNames[icon];
-        const auto* texture = static_cast<const test::TestTexture*>(bank->getTexture(0));
-        bool ink = false;
-        for (s32 y = r.UpperLeftCorner.Y; y < r.LowerRightCorner.Y; ++y)
-            for (s32 x = r.UpperLeftCorner.X; x < r.LowerRightCorner.X; ++x)
-                ink = ink || texture->pixel(static_cast<u32>(x), static_cast<u32>(y)) != 0;
-        EXPECT_TRUE(ink) << GUISkinIconNames[icon];
+        EXPECT_TRUE(inked(sprite)) << GUISkinIconNames[icon];
     }
+    // The accented letters and marks the game's Latin languages type, and the
+    // French ligatures, are glyphs as wide as A, with ink; every other
+    // character from the inverted exclamation mark to the ligatures, icons
+    // aside, shows a mark of its own.
+    const std::wstring letters = L"¡¿ÀÁÂÄÆÇÈÉÊËÌÍÎÏÑÒÓÔÖÙÚÛÜßàáâäæçèéêëìíîïñòóôöùúûüÿŒœ";
+    for (const wchar_t c : letters) {
+        EXPECT_EQ(font->getDimension(std::wstring(1, c).c_str()), one) << int(c);
+        EXPECT_TRUE(inked(font->getSpriteNoFromChar(&c))) << int(c);
+    }
+    for (wchar_t c = 0xA1; c <= 0x153; ++c)
+        if (c < 257 || c > 278) {
+            EXPECT_TRUE(inked(font->getSpriteNoFromChar(&c))) << int(c);
+        }
 }
