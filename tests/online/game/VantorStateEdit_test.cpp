@@ -11,6 +11,7 @@
 #include "engine/gui/CGUIEditBox.h"
 #include "engine/gui/CGUIEnvironment.h"
 #include "engine/io/CFileSystem.h"
+#include "engine/os.h"
 #include "online/game/VantorStateHandler.h"
 #include "online/game/states/VantorViewController.h"
 #include "online/gles/CGLImage.h"
@@ -21,6 +22,7 @@
 #include "online/platform/VantorUtil.h"
 #include "online/sprite/CVantorASprite.h"
 #include "online/sprite/CVantorFont.h"
+#include "tests/support/GLDrawTest.h"
 #include "tests/support/GUIDrawRecorder.h"
 #include "tests/support/GUITest.h"
 #include "tests/support/OnlineTest.h"
@@ -405,4 +407,76 @@ TEST_F(VantorStateEditTest, AFullControlSaysSoUnderItself)
             firstNote = text;
         EXPECT_EQ(text, firstNote) << c.Name;
     }
+}
+
+namespace
+{
+
+gui::IGUIEnvironment* s_glEnvironment = nullptr;
+
+//! The text-entry screen over an engine GUI drawn by the GL driver on the
+//! turned screen, as the section shows it.
+class VantorStateEditGL : public test::GLDrawTest
+{
+protected:
+    void SetUp() override
+    {
+        GLDrawTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        SavedTime = os::Timer::getTime();
+        Driver->setOrthoOrientation(video::EOO_270);
+        FileSystem.reset(new io::CFileSystem);
+        Operator.reset(new COSOperator("test"));
+        Env.reset(new gui::CGUIEnvironment(FileSystem.get(), Driver, Operator.get()));
+        s_glEnvironment = Env.get();
+        VantorUtil::EnvironmentSource = [] { return s_glEnvironment; };
+        vtr_isLandscapeRight = false;
+    }
+    void TearDown() override
+    {
+        VantorUtil::EnvironmentSource = VantorUtil::noEnvironment;
+        s_glEnvironment = nullptr;
+        Env.reset();
+        Operator.reset();
+        FileSystem.reset();
+        os::Timer::setTime(SavedTime);
+        GLDrawTest::TearDown();
+    }
+
+    //! Dark pixels inside the control's frame after the text is typed into an
+    //! empty field and the shown control is drawn.
+    int inkOf(const std::wstring& text)
+    {
+        char buffer[128] = "";
+        VantorStateEdit screen(&Handler, "Name", buffer, false, 127, false);
+        for (const wchar_t c : text)
+            screen.HandleKeyEvent(test::keyEvent(KEY_KEY_A, true, c, false, false));
+        os::Timer::setTime(0);
+        clearScreen();
+        VantorViewController::paintShown();
+        const core::rect<s32> box = screen.controller()->control()->getAbsoluteRect();
+        int ink = 0;
+        for (s32 y = box.UpperLeftCorner.Y + 3; y < box.LowerRightCorner.Y - 3; ++y)
+            for (s32 x = box.UpperLeftCorner.X + 3; x < box.LowerRightCorner.X - 3; ++x)
+                ink += readPixel(Width - 1 - y, x).R < 100;
+        return ink;
+    }
+
+    test::Ref<io::IFileSystem> FileSystem;
+    test::Ref<COSOperator> Operator;
+    test::Ref<gui::CGUIEnvironment> Env;
+    CEditHandler Handler;
+    u32 SavedTime = 0;
+};
+
+} // namespace
+
+TEST_F(VantorStateEditGL, TypedAccentedLettersShowInTheField)
+{
+    // Each accented name shows its marks: more ink than the same name without.
+    const std::wstring plain[] = {L"Renee", L"Francois", L"Munoz", L"Jurgen"};
+    const std::wstring marked[] = {L"Ren\u00e9e", L"Fran\u00e7ois", L"Mu\u00f1oz", L"J\u00fcrgen"};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_GT(inkOf(marked[i]), inkOf(plain[i])) << i;
 }
