@@ -266,6 +266,10 @@ void MinigameManager::setRank(const char* name, int rank)
 
 void MinigameManager::setupGameLoader(const char* name, Loader* loader)
 {
+    // "Try this recipe again?" and every other road back after the recipe's
+    // end start it over; a restart only plays its mini-game again.
+    if (name && m_Outcome == 4)
+        beginRecipeRun();
     // A copy: changeToGame replaces the record the current name lives in.
     const std::string game = name ? std::string(name) : m_Current.name;
     changeToGame(game.c_str());
@@ -602,7 +606,23 @@ void MinigameManager::computeMinigameScore()
     if (!game || !recipes)
         return;
     const MinigameScore& score = game->m_Score;
-    recipes->addScoreToCurrentRecipe(50 * score.m_Great + 30 * score.m_Good + 10 * score.m_Bad);
+    const int points = 50 * score.m_Great + 30 * score.m_Good + 10 * score.m_Bad;
+    // A mini-game played again in the run counts once, with its last points.
+    int counted = 0;
+    if (MinigameInformation* record = findByName(m_Minigames, m_Current.name.c_str())) {
+        counted = record->points;
+        record->points = points;
+    }
+    recipes->addScoreToCurrentRecipe(points - counted);
+}
+
+void MinigameManager::beginRecipeRun()
+{
+    for (MinigameInformation& record : m_Minigames) {
+        record.rank = 0;
+        record.points = 0;
+    }
+    currentRecipe().score = 0;
 }
 
 bool MinigameManager::isLastOfRecipe() const

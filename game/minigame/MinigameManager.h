@@ -30,6 +30,8 @@ struct MinigameInformation
     std::string id;
     Minigame* (*creator)() = nullptr;
     int rank = 0;
+    //! The points the mini-game gave the running recipe.
+    int points = 0;
     viz::video::ITexture* capturedScreen = nullptr;
     Minigame* instance = nullptr;
 };
@@ -82,7 +84,9 @@ public:
     bool hasCurrentMinigame() const { return m_Current.instance != nullptr; }
 
     //! Prepares the named mini-game (the current one again for null) and
-    //! fills the loader with the steps that load and start it.
+    //! fills the loader with the steps that load and start it. A mini-game
+    //! started after the recipe's last one has ended begins a new run of the
+    //! recipe.
     virtual void setupGameLoader(const char* name, Loader* loader);
     //! Makes the named record of the recipe's list current and prepares its
     //! script state. A name missing from the list, a recipe without its
@@ -128,7 +132,8 @@ public:
     void requestRestart();
     //! Keeps the finished scene as the current mini-game's captured screen.
     void captuerScene();
-    //! Adds the running mini-game's GREAT, GOOD and BAD points to the recipe.
+    //! Gives the recipe the running mini-game's GREAT, GOOD and BAD points, in
+    //! place of those it gave earlier in the run.
     void computeMinigameScore();
     //! The mean rank of the list, rounded half up; 3 while cheating.
     int getAverageRank() const;
@@ -151,6 +156,8 @@ public:
 private:
     //! Whether the current mini-game is the recipe's last.
     bool isLastOfRecipe() const;
+    //! The recipe's run from its start: no points and no ranks.
+    void beginRecipeRun();
 
     //! changeToGame found everything the current mini-game needs.
     bool m_CanStart = false;

@@ -81,6 +81,44 @@ TEST_F(CookgamePrep2, EggsSwungTooHardSmashAndRankZero)
 namespace
 {
 
+//! The first frame from the given one whose time from the road's Go is
+//! whole 50 ms (three frames): the clock's frames of 16 and 17 ms then fall
+//! on the same beat from either Go, and so do the movies' frames that bring
+//! in the touches.
+long onTheBeatOfGo(long frame)
+{
+    const long go = 1180;
+    return frame + (3 - (frame - go) % 3) % 3;
+}
+
+} // namespace
+
+// Meringue failed (eggs swung too hard, 50 points), "Try this recipe again?"
+// answered Yes, then played perfectly: the retry is a new run of the recipe,
+// and the final result and the save hold the 250 points of a fresh start.
+TEST_F(CookgamePrep2, EggsRetriedAfterAFailureScoreAsAFreshStart)
+{
+    test::RoadScript s;
+    s.road(1, 3);
+    long frame = s.breakEggs(1720, 1.20);
+    s.tap(frame + 130, 240, 262); // OK
+    s.tap(frame + 430, 155, 222); // Yes
+    const long go = onTheBeatOfGo(frame + 630);
+    s.tap(go, 420, 290);
+    frame = s.breakEggs(go + 540, 1.80);
+    s.shot(frame + 100, "score");
+    s.tap(frame + 130, 240, 262); // OK
+    s.shot(frame + 400, "result");
+    ASSERT_TRUE(play(s, frame + 410));
+
+    EXPECT_TRUE(near(shot("score"), RankBox, Rank3));
+    EXPECT_TRUE(near(shot("result"), test::ResultRankBox, Rank3));
+    EXPECT_EQ(storedCareer("Meringue"), std::make_pair(3, 250));
+}
+
+namespace
+{
+
 // content/scenes/Mixing/Blender.scene: the base and the lid; the switch of
 // content/movies/MixingButton.menu, bottom right.
 const SRgb BlenderBase{60, 60, 70}, Lid{40, 40, 40}, HintRing{255, 140, 0};
@@ -149,8 +187,11 @@ TEST_F(CookgamePrep2, MixingHeldInTheRedZoneRanksZero)
 }
 
 // Failed, "Try this recipe again?" answered Yes and Go pressed in the game
-// menu: the game starts and plays as it does from the recipe menu.
-TEST_F(CookgamePrep2, AFailedMixingRetriedStartsAndPlaysAgain)
+// menu: the game starts and plays as it does from the recipe menu. Played
+// from Go as the game ranked three above, on the same beat of the clock,
+// it comes to the same three GREATs, and the recipe's points are those of
+// the new run alone.
+TEST_F(CookgamePrep2, AFailedMixingRetriedPlaysAsAFreshStart)
 {
     test::RoadScript s = smoothieWithTheFoodIn();
     s.touch(1830, "began", Switch);
@@ -158,11 +199,16 @@ TEST_F(CookgamePrep2, AFailedMixingRetriedStartsAndPlaysAgain)
     s.tap(6120, 240, 262); // OK on the score screen
     s.shot(6400, "retry");
     s.tap(6420, 155, 222); // Yes
-    s.tap(6620, 420, 290); // Go
-    s.shot(7156, "waiting");
-    s.dropIntoBlender(7160);
-    s.shot(7240, "dropped");
-    ASSERT_TRUE(play(s, 7250));
+    const long go = onTheBeatOfGo(6620);
+    s.tap(go, 420, 290);
+    s.shot(go + 536, "waiting");
+    s.dropIntoBlender(go + 540);
+    s.shot(go + 620, "dropped");
+    const long frame = s.pulseBlender(go + 650, 45);
+    s.shot(frame + 200, "score");
+    s.tap(frame + 220, 240, 262); // OK
+    s.shot(frame + 490, "result");
+    ASSERT_TRUE(play(s, frame + 500));
 
     EXPECT_TRUE(near(shot("retry"), {120, 235}, {65, 130, 65})) << "the dialog's Yes";
     EXPECT_EQ(outputLine("refused to start"), "");
@@ -173,6 +219,9 @@ TEST_F(CookgamePrep2, AFailedMixingRetriedStartsAndPlaysAgain)
     const test::PngImage image = shot("dropped");
     EXPECT_TRUE(near(image, test::projectOnWorkTopZ(0, 0, 27.5), Lid));
     EXPECT_TRUE(near(image, Ring, HintRing));
+    EXPECT_TRUE(near(shot("score"), RankBox, Rank3));
+    EXPECT_TRUE(near(shot("result"), test::ResultRankBox, Rank3));
+    EXPECT_EQ(storedCareer("Smoothie"), std::make_pair(3, 150));
 }
 
 namespace

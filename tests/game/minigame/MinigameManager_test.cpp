@@ -380,6 +380,60 @@ TEST_F(MinigameManagerTest, GreatGoodAndBadArePointsOfTheRecipe)
     EXPECT_EQ(Application::GetInstance()->m_Recipes->getCurrentRecipe().score, 225);
 }
 
+// The score screen's part in each run: the rank and the points of the
+// GREATs counted. A game played again in the run, also restarted, replaces
+// its points and rank; a game started after the recipe's last one has ended
+// (a retry) begins the recipe's run again.
+TEST_F(MinigameManagerTest, RecipePointsAndRanksCountEachGameOnceAndARetryStartsFromNothing)
+{
+    writeCatalogue({"Cut", "Baking"});
+    M->initMinigames();
+    RecipeInformation& recipe = cook({"Cut", "Baking"});
+    M->setupMinigames(recipe);
+    struct Step
+    {
+        const char* game;
+        bool restarted;
+        int greats;
+        int rank;
+        int recipePoints;
+        int outcome;
+        int otherRank; // of the recipe's other game
+    };
+    const Step steps[] = {{"Cut", false, 2, 2, 100, 3, 0},
+                          {"Cut", false, 1, 1, 50, 3, 0},
+                          {"Baking", false, 1, 3, 100, 4, 1},
+                          {"Cut", false, 3, 3, 150, 3, 0},
+                          {"Baking", true, 0, 2, 150, 4, 3}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.game) + " " + std::to_string(step.recipePoints));
+        load(step.game);
+        if (step.restarted) {
+            // Restarted after its points were counted once (its score screen
+            // came before the ending).
+            M->update(20);
+            M->m_Current.instance->m_Score.m_Great = 2;
+            M->computeMinigameScore();
+            M->requestRestart();
+            ASSERT_GT(play(), 0);
+            ASSERT_EQ(M->m_Outcome, 1);
+            M->destroyCurrentMinigame();
+            load(nullptr);
+        }
+        ASSERT_GT(play(), 0);
+        Minigame* game = M->m_Current.instance;
+        ASSERT_NE(game, nullptr);
+        game->m_Score.m_Great = step.greats;
+        M->setRank(game->m_Info.name.c_str(), step.rank);
+        M->computeMinigameScore();
+        EXPECT_EQ(recipe.score, step.recipePoints);
+        EXPECT_EQ(M->m_Outcome, step.outcome);
+        EXPECT_EQ(M->getMinigame(step.game).rank, step.rank);
+        EXPECT_EQ(M->getMinigame(step.game[0] == 'C' ? "Baking" : "Cut").rank, step.otherRank);
+        M->destroyCurrentMinigame();
+    }
+}
+
 TEST_F(MinigameManagerTest, AverageRankIsTheMeanRoundedHalfUpAndThreeWhileCheating)
 {
     struct Case
