@@ -43,9 +43,17 @@ GameStage::GameStage(const char* name, bool gl) : m_GL(gl)
     std::string pattern = std::string(shm ? "/dev/shm/" : "/tmp/") + name + "_XXXXXX";
     if (!mkdtemp(pattern.data()))
         std::abort();
-    m_Dir = pattern + "/";
+    m_Dir = m_AppDir = pattern + "/";
     std::snprintf(g_SourcePath, sizeof(g_SourcePath), "%s", m_Dir.c_str());
     setUserDataPath(m_Dir.c_str());
+}
+
+GameStage::GameStage(const char* name, const std::string& applicationDir) : GameStage(name)
+{
+    m_AppDir = applicationDir;
+    if (m_AppDir.empty() || m_AppDir.back() != '/')
+        m_AppDir += '/';
+    std::snprintf(g_SourcePath, sizeof(g_SourcePath), "%s", m_AppDir.c_str());
 }
 
 void GameStage::write(const std::string& path, const std::string& text)
@@ -111,7 +119,7 @@ void GameStage::openDevice()
     // The handles' counts come from an allocator made on first use and
     // gone at exit: made now, it outlives a stage ended at exit.
     GameObjectHandle first(new GameObject("", ""));
-    m_Device = createFileDevice(m_Dir, m_GL);
+    m_Device = createFileDevice(m_AppDir, m_GL);
     if (!m_Device)
         std::abort();
     Smgr = m_Device->getSceneManager();
@@ -127,7 +135,7 @@ void GameStage::openDevice()
 void GameStage::openHub()
 {
     openDevice();
-    if (!lunaSetModulePath(L, m_Dir.c_str()))
+    if (!lunaSetModulePath(L, m_AppDir.c_str()))
         std::abort();
     Application* hub = Application::GetInstance();
     hub->m_TouchScreen->addConsumer(&DefaultTouchGesture);
@@ -189,6 +197,12 @@ void GameStage::cameraAt(const viz::core::vector3df& position)
     Smgr->drawAll();
 }
 
+void GameStage::restartClock()
+{
+    m_Tick = 1000;
+    viz::os::Timer::setTime(m_Tick);
+}
+
 void GameStage::advanceClock(long dt)
 {
     m_Tick += static_cast<unsigned>(dt);
@@ -241,7 +255,7 @@ void GameStage::leave()
 void GameStage::enter()
 {
     std::error_code ignored;
-    std::filesystem::current_path(m_Dir, ignored);
+    std::filesystem::current_path(m_AppDir, ignored);
 }
 
 void GameStage::press(int x, int y)

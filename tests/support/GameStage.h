@@ -71,6 +71,10 @@ protected:
     //! With gl the device draws through the OpenGL ES driver in the context
     //! current when it opens.
     explicit GameStage(const char* name, bool gl = false);
+    //! The same over an application folder that exists (the content the
+    //! build wrote), which the stage only reads; its own new folder holds
+    //! the player's data.
+    GameStage(const char* name, const std::string& applicationDir);
     //! The device in the folder and the hub's script state, touch screen
     //! and accelerometer.
     void openDevice();
@@ -94,6 +98,8 @@ protected:
     void cameraAt(const viz::core::vector3df& position);
     //! The clock moved on by dt ms.
     void advanceClock(long dt);
+    //! The clock back at the time the stage's levels open at.
+    void restartClock();
 
 public:
     //! Writes the text; a failure ends the process.
@@ -103,6 +109,8 @@ public:
 
 protected:
     std::string m_Dir;
+    //! Where the application's files are read: m_Dir, or the folder given.
+    std::string m_AppDir;
 
 private:
     bool m_GL = false;

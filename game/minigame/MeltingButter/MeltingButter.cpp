@@ -188,6 +188,8 @@ int MeltingButter::init()
     m_traceDirty = true;
     m_drawCounter = m_bubbleCounter = m_sizeCounter = 0;
     m_measureTime = 0.f;
+    // Every game starts with the pan level, whatever the last one ended on.
+    LastAcc = LastReading = vector3df(0.f, 0.f, -1.f);
 
     struct Number
     {

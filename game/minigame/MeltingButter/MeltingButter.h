@@ -108,9 +108,9 @@ public:
     //! Fixes the rank when the pan is covered or the time is up; true then.
     bool score(float seconds);
 
-    //! The smoothed tilt vector, kept between games.
+    //! The smoothed tilt vector; level again at each init.
     static viz::core::vector3df LastAcc;
-    //! The filtered reading, kept between games.
+    //! The filtered reading; level again at each init.
     static viz::core::vector3df LastReading;
 
     EMeltingButterState m_subState = EMBS_HIDDEN;
