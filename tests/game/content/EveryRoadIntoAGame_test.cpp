@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/ISceneCollisionManager.h"
 #include "engine/scene/ISceneManager.h"
 #include "engine/scene/ISceneNode.h"
 #include "engine/video/ITexture.h"
@@ -95,8 +96,29 @@ const char* roadName(ERoad road)
     }
 }
 
-//! A player's input from a seed: every twelve frames a gesture somewhere
-//! on the screen (a tap, a drag, a downward swipe, a hold or a tilt).
+//! The screen points of the shown nodes that draw something, the centres
+//! of their boxes, in the scene's order.
+void collectTargets(test::ContentStage& stage, viz::scene::ISceneNode* node,
+                    std::vector<viz::core::position2d<viz::s32>>& out)
+{
+    if (!node->isVisible())
+        return;
+    const viz::core::dimension2d<viz::s32> screen = stage.Smgr->getVideoDriver()->getScreenSize();
+    if (node->getMaterialCount() > 0) {
+        const viz::core::position2d<viz::s32> at =
+            stage.Smgr->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(
+                node->getTransformedBoundingBox().getCenter());
+        if (at.X >= 0 && at.Y >= 0 && at.X < screen.Width && at.Y < screen.Height)
+            out.push_back(at);
+    }
+    const auto& children = node->getChildren();
+    for (viz::u32 i = 0; i < children.size(); ++i)
+        collectTargets(stage, children[i], out);
+}
+
+//! A player's input from a seed: every twelve frames a gesture (a tap, a
+//! drag one of four ways, a hold or a tilt), three in four on an object
+//! the scene shows and the others anywhere on the screen.
 class Player
 {
 public:
@@ -104,28 +126,45 @@ public:
 
     void move(test::ContentStage& stage, int frame)
     {
-        const viz::core::dimension2d<viz::s32> screen =
-            stage.Smgr->getVideoDriver()->getScreenSize();
         const int step = frame % 12;
         if (step == 0) {
-            m_Kind = next() % 5;
-            m_X = static_cast<int>(next() % static_cast<uint32_t>(screen.Width));
-            m_Y = static_cast<int>(next() % static_cast<uint32_t>(screen.Height));
-            if (m_Kind == 4)
+            m_Kind = next() % 6;
+            aim(stage);
+            if (m_Kind == 5)
                 stage.tilt(static_cast<float>(next() % 200) / 100.f - 1.f,
                            static_cast<float>(next() % 200) / 100.f - 1.f, -1.f);
             else
                 stage.press(m_X, m_Y);
-        } else if (m_Kind == 1 && step < 8) {
-            stage.drag(m_X + 12 * step, m_Y);
-        } else if (m_Kind == 2 && step < 8) {
-            stage.drag(m_X, m_Y + 12 * step);
-        } else if (step == (m_Kind == 3 ? 10 : m_Kind == 0 ? 2 : 8)) {
+        } else if (m_Kind >= 1 && m_Kind <= 3 && step < 8) {
+            // Right, down or up, 84 pixels in seven moves.
+            const int way = m_Kind == 3 ? -12 : 12;
+            if (m_Kind == 1)
+                stage.drag(m_X + way * step, m_Y);
+            else
+                stage.drag(m_X, m_Y + way * step);
+        } else if (step == (m_Kind == 4 ? 10 : m_Kind == 0 ? 2 : 8)) {
             stage.lift();
         }
     }
 
 private:
+    void aim(test::ContentStage& stage)
+    {
+        std::vector<viz::core::position2d<viz::s32>> targets;
+        collectTargets(stage, stage.Smgr->getRootSceneNode(), targets);
+        const viz::core::dimension2d<viz::s32> screen =
+            stage.Smgr->getVideoDriver()->getScreenSize();
+        const uint32_t pick = next();
+        if (!targets.empty() && pick % 4 != 0) {
+            const viz::core::position2d<viz::s32>& at = targets[(pick / 4) % targets.size()];
+            m_X = at.X;
+            m_Y = at.Y;
+        } else {
+            m_X = static_cast<int>(next() % static_cast<uint32_t>(screen.Width));
+            m_Y = static_cast<int>(next() % static_cast<uint32_t>(screen.Height));
+        }
+    }
+
     uint32_t next()
     {
         m_State = m_State * 1664525u + 1013904223u;
@@ -215,7 +254,7 @@ std::string firstDifference(const std::vector<std::string>& a, const std::vector
     return "";
 }
 
-const int PlayedFrames = 300;
+const int PlayedFrames = 450;
 const long FrameTime = 40;
 
 class EveryRoadIntoAGame : public test::GameTest,
