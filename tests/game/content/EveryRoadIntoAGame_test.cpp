@@ -2,9 +2,11 @@
 // the sample content's twenty games, started from its recipe, played with
 // one input, then left and entered again by each road and played with the
 // same input; the score, rank, times, recipe points and the scene must come
-// out the same.
+// out the same. The game after another of a recipe of several, reached by
+// the game menu's next game, plays as it does chosen first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
@@ -257,8 +259,8 @@ std::string firstDifference(const std::vector<std::string>& a, const std::vector
 const int PlayedFrames = 450;
 const long FrameTime = 40;
 
-class EveryRoadIntoAGame : public test::GameTest,
-                           public ::testing::WithParamInterface<SGameOfRecipe>
+//! The sample content on a stage, and input played on it.
+class ContentRuns : public test::GameTest
 {
 protected:
     void SetUp() override
@@ -299,6 +301,63 @@ protected:
     }
 
     std::unique_ptr<test::ContentStage> Stage;
+};
+
+class EveryRoadIntoAGame : public ContentRuns, public ::testing::WithParamInterface<SGameOfRecipe>
+{
+};
+
+//! A game of a recipe of several and the game after it.
+struct SNextGame
+{
+    const char* Recipe;
+    const char* Game;
+    const char* Next;
+};
+
+void PrintTo(const SNextGame& c, std::ostream* out)
+{
+    *out << c.Game << " then " << c.Next << " of " << c.Recipe;
+}
+
+const SNextGame NextGames[] = {
+    {"Fries", "Peeling", "Cut"},          {"Fries", "Cut", "DeepFry"},
+    {"FruitTart", "Seasoning", "Glaze"},  {"GrilledSteak", "Seasoning", "Cut"},
+    {"GrilledSteak", "Cut", "Grill"},     {"Omelette", "EggBreak", "Mixing"},
+    {"Omelette", "Mixing", "Saute"},      {"Pancakes", "Mixing", "Baking"},
+    {"VegetableSoup", "Cut", "Stirring"}, {"VegetableSoup", "Stirring", "Boiling"},
+};
+
+class NextGameOfARecipe : public ContentRuns, public ::testing::WithParamInterface<SNextGame>
+{
+protected:
+    //! The next game's run, one input for a while and then another to its
+    //! end: what the game came to at both points, without the recipe's
+    //! run, which holds the games before it.
+    std::vector<std::string> playNext()
+    {
+        play(1, PlayedFrames, FrameTime);
+        std::vector<std::string> out = gameOnly(describeRun(*Stage));
+        EXPECT_TRUE(play(3, 600, 200)) << GetParam().Next;
+        const std::vector<std::string> end = gameOnly(describeRun(*Stage));
+        out.insert(out.end(), end.begin(), end.end());
+        return out;
+    }
+
+    static std::vector<std::string> gameOnly(std::vector<std::string> lines)
+    {
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [](const std::string& line) {
+                                       return line.rfind("recipe points", 0) == 0;
+                                   }),
+                    lines.end());
+        return lines;
+    }
+
+    static int recipePoints()
+    {
+        return Application::GetInstance()->m_Recipes->getCurrentRecipe().score;
+    }
 };
 
 } // namespace
@@ -350,6 +409,33 @@ TEST_P(EveryRoadIntoAGame, PlaysTheSameInputAsAFreshStart)
         EXPECT_EQ(firstDifference(fresh, describeRun(*Stage)), "");
     }
 }
+
+// The game menu's next game after one played to its end plays as the same
+// game chosen first does, and the recipe's points are those of the game
+// before and those the game makes from a fresh start.
+TEST_P(NextGameOfARecipe, PlaysTheSameInputAsAFreshStart)
+{
+    const SNextGame& c = GetParam();
+    ASSERT_TRUE(Stage->chooseRecipe(c.Recipe));
+    ASSERT_TRUE(Stage->start(c.Next));
+    const std::vector<std::string> fresh = playNext();
+    const int freshPoints = recipePoints();
+    ASSERT_FALSE(Stage->finish());
+
+    ASSERT_TRUE(Stage->chooseRecipe(c.Recipe));
+    ASSERT_TRUE(Stage->start(c.Game));
+    ASSERT_TRUE(play(2, 600, 200)) << c.Game;
+    ASSERT_FALSE(Stage->finish());
+    const int before = recipePoints();
+    ASSERT_TRUE(Stage->start(c.Next));
+    EXPECT_EQ(firstDifference(fresh, playNext()), "");
+    EXPECT_EQ(recipePoints(), before + freshPoints);
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleContent, NextGameOfARecipe, ::testing::ValuesIn(NextGames),
+                         [](const ::testing::TestParamInfo<SNextGame>& info) {
+                             return std::string(info.param.Recipe) + "_" + info.param.Next;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(SampleContent, EveryRoadIntoAGame, ::testing::ValuesIn(ContentGames),
                          [](const ::testing::TestParamInfo<SGameOfRecipe>& info) {
