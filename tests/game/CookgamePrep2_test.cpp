@@ -78,21 +78,6 @@ TEST_F(CookgamePrep2, EggsSwungTooHardSmashAndRankZero)
     EXPECT_EQ(storedCareer("Meringue"), std::make_pair(0, 50));
 }
 
-namespace
-{
-
-//! The first frame from the given one whose time from the road's Go is
-//! whole 50 ms (three frames): the clock's frames of 16 and 17 ms then fall
-//! on the same beat from either Go, and so do the movies' frames that bring
-//! in the touches.
-long onTheBeatOfGo(long frame)
-{
-    const long go = 1180;
-    return frame + (3 - (frame - go) % 3) % 3;
-}
-
-} // namespace
-
 // Meringue failed (eggs swung too hard, 50 points), "Try this recipe again?"
 // answered Yes, then played perfectly: the retry is a new run of the recipe,
 // and the final result and the save hold the 250 points of a fresh start.
@@ -103,7 +88,7 @@ TEST_F(CookgamePrep2, EggsRetriedAfterAFailureScoreAsAFreshStart)
     long frame = s.breakEggs(1720, 1.20);
     s.tap(frame + 130, 240, 262); // OK
     s.tap(frame + 430, 155, 222); // Yes
-    const long go = onTheBeatOfGo(frame + 630);
+    const long go = frame + 630;
     s.tap(go, 420, 290);
     frame = s.breakEggs(go + 540, 1.80);
     s.shot(frame + 100, "score");
@@ -138,14 +123,18 @@ test::RoadScript smoothieWithTheFoodIn()
 } // namespace
 
 // The motor spins up over its 2 s start clip: held 1.9 s, then let go for
-// 0.5 s and held 0.75 s in turn, the speed stays inside the band (30 to 70
-// of the bar) and the food is mixed within 11 s: GREATs and rank 3.
+// 0.5 s and held 0.73 s in turn, the speed stays inside the band (30 to 70
+// of the bar) and the food is mixed within 11 s: GREATs and rank 3. Each
+// pulse spins up a little less than the pause spins down, so the speed
+// keeps below the red whatever frame of the menus' movies the game starts
+// on (held 0.75 s, the pulses balance, and a start a frame or two apart
+// runs the motor into the red).
 TEST_F(CookgamePrep2, MixingPulsedInTheBandRanksThree)
 {
     test::RoadScript s = smoothieWithTheFoodIn();
     s.shot(1800, "dropped");
     s.shot(1890, "spinning");
-    const long frame = s.pulseBlender(1830, 45);
+    const long frame = s.pulseBlender(1830, 44);
     s.shot(frame + 200, "score");
     // Level_1 to its end: the game menu, a GREAT in play, the final result.
     s.shot(1170, "menu");
@@ -188,9 +177,8 @@ TEST_F(CookgamePrep2, MixingHeldInTheRedZoneRanksZero)
 
 // Failed, "Try this recipe again?" answered Yes and Go pressed in the game
 // menu: the game starts and plays as it does from the recipe menu. Played
-// from Go as the game ranked three above, on the same beat of the clock,
-// it comes to the same three GREATs, and the recipe's points are those of
-// the new run alone.
+// from Go as the game ranked three above, it comes to the same three
+// GREATs, and the recipe's points are those of the new run alone.
 TEST_F(CookgamePrep2, AFailedMixingRetriedPlaysAsAFreshStart)
 {
     test::RoadScript s = smoothieWithTheFoodIn();
@@ -199,12 +187,12 @@ TEST_F(CookgamePrep2, AFailedMixingRetriedPlaysAsAFreshStart)
     s.tap(6120, 240, 262); // OK on the score screen
     s.shot(6400, "retry");
     s.tap(6420, 155, 222); // Yes
-    const long go = onTheBeatOfGo(6620);
+    const long go = 6620;
     s.tap(go, 420, 290);
     s.shot(go + 536, "waiting");
     s.dropIntoBlender(go + 540);
     s.shot(go + 620, "dropped");
-    const long frame = s.pulseBlender(go + 650, 45);
+    const long frame = s.pulseBlender(go + 650, 44);
     s.shot(frame + 200, "score");
     s.tap(frame + 220, 240, 262); // OK
     s.shot(frame + 490, "result");
