@@ -81,11 +81,12 @@ std::string makeFolder(const char* stem)
 
 SCertificate makeCertificate(const std::string& folder, const std::string& host)
 {
+    // An elliptic-curve key is made in milliseconds, an RSA key not.
     SCertificate made{folder + "/" + host + ".pem", folder + "/" + host + ".key"};
-    if (!runProgram({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
-                     "-subj", "/CN=" + host, "-addext",
-                     "subjectAltName=DNS:" + host + ",IP:127.0.0.1", "-keyout", made.Key, "-out",
-                     made.Cert}))
+    if (!runProgram({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
+                     "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj", "/CN=" + host,
+                     "-addext", "subjectAltName=DNS:" + host + ",IP:127.0.0.1", "-keyout", made.Key,
+                     "-out", made.Cert}))
         return SCertificate();
     return made;
 }
