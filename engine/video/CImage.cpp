@@ -443,10 +443,14 @@ u32 CImage::initData(ECOLOR_FORMAT format, const core::dimension2d<s32>& size)
 }
 
 // Pixels start cleared, so a conversion the blitter cannot make leaves a
-// defined image.
+// defined image. Cleared by memset: a value-initialised array is cleared a
+// byte at a time where the compiler does not turn the loop into one call.
 static u8* allocatePixels(u32 bytes)
 {
-    return bytes ? new (EMH_DEFAULT) u8[bytes]() : nullptr;
+    u8* pixels = bytes ? new (EMH_DEFAULT) u8[bytes] : nullptr;
+    if (pixels)
+        std::memset(pixels, 0, bytes);
+    return pixels;
 }
 
 CImage::CImage(ECOLOR_FORMAT format, const core::dimension2d<s32>& size)

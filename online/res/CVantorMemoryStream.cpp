@@ -11,6 +11,23 @@
 namespace vantor
 {
 
+namespace
+{
+
+//! A cleared block of at least one byte, or null. Cleared by memset: a
+//! value-initialised array is cleared a byte at a time where the compiler
+//! does not turn the loop into one call.
+unsigned char* clearedBlock(unsigned size)
+{
+    const size_t bytes = size ? size : 1;
+    unsigned char* block = new (std::nothrow) unsigned char[bytes];
+    if (block)
+        std::memset(block, 0, bytes);
+    return block;
+}
+
+} // namespace
+
 CVantorMemoryStream::CVantorMemoryStream(const char* name)
 {
     CVantorResourceManager* manager =
@@ -21,7 +38,7 @@ CVantorMemoryStream::CVantorMemoryStream(const char* name)
     if (manager)
         manager->FindRecord(name, entry, archive, size);
     if (entry) {
-        m_pStart = new (std::nothrow) unsigned char[size ? size : 1]();
+        m_pStart = clearedBlock(size);
         if (!m_pStart)
             return;
         m_bOwn = true;
@@ -36,7 +53,7 @@ CVantorMemoryStream::CVantorMemoryStream(const char* name)
     const int length = file.GetLength();
     if (length < 0 || unsigned(length) > CVantorResFile::kMaxRecordSize)
         return;
-    m_pStart = new (std::nothrow) unsigned char[length ? length : 1]();
+    m_pStart = clearedBlock(unsigned(length));
     if (!m_pStart)
         return;
     m_bOwn = true;

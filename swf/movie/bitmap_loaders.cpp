@@ -41,39 +41,56 @@ void add_bitmap(movie_definition_sub* m, int id, bitmap_info* bi)
     m->add_bitmap_character(id, def.get_ptr());
 }
 
-//! Decodes the inflated pixels of a lossless tag into the image rows.
+//! Decodes the inflated pixels of a lossless tag into the image rows: RGB,
+//! or RGBA with the alpha tags; a colour index outside the table, or a
+//! transparent pixel, is all zero. Bytes are written one by one rather
+//! than copied, as a copy of three or four bytes costs a call a pixel.
 void decode_lossless(const uint8_t* data, int format, int table_size, bool alpha, int width,
                      int height, image_base* image)
 {
     const int channels = alpha ? 4 : 3;
     for (int y = 0; y < height; ++y) {
         uint8_t* out = scanline(image, y);
-        for (int x = 0; x < width; ++x) {
-            uint8_t rgba[4] = {0, 0, 0, 0};
-            if (format == 3) {
-                const int pitch = (width + 3) & ~3;
-                const uint8_t index = data[table_size * channels + y * pitch + x];
-                if (index < table_size)
-                    std::memcpy(rgba, data + index * channels, channels);
-            } else if (format == 4) {
-                const int pitch = (width * 2 + 3) & ~3;
-                const uint8_t* p = data + y * pitch + x * 2;
-                const int pixel = (p[0] << 8) | p[1];
-                rgba[0] = static_cast<uint8_t>(((pixel >> 10) & 0x1F) << 3);
-                rgba[1] = static_cast<uint8_t>(((pixel >> 5) & 0x1F) << 3);
-                rgba[2] = static_cast<uint8_t>((pixel & 0x1F) << 3);
-                rgba[3] = 255;
-            } else if (format == 5) {
-                const uint8_t* p = data + (y * width + x) * 4;
-                const int a = alpha ? p[0] : 255;
-                if (a > 0) {
-                    rgba[0] = static_cast<uint8_t>(alpha ? p[1] * 255 / a : p[1]);
-                    rgba[1] = static_cast<uint8_t>(alpha ? p[2] * 255 / a : p[2]);
-                    rgba[2] = static_cast<uint8_t>(alpha ? p[3] * 255 / a : p[3]);
-                    rgba[3] = static_cast<uint8_t>(a);
+        if (format == 3) {
+            const int pitch = (width + 3) & ~3;
+            const uint8_t* indices = data + table_size * channels + y * pitch;
+            for (int x = 0; x < width; ++x, out += channels) {
+                const uint8_t index = indices[x];
+                if (index < table_size) {
+                    const uint8_t* colour = data + index * channels;
+                    for (int c = 0; c < channels; ++c)
+                        out[c] = colour[c];
+                } else {
+                    for (int c = 0; c < channels; ++c)
+                        out[c] = 0;
                 }
             }
-            std::memcpy(out + x * channels, rgba, channels);
+        } else if (format == 4) {
+            const int pitch = (width * 2 + 3) & ~3;
+            const uint8_t* p = data + y * pitch;
+            for (int x = 0; x < width; ++x, p += 2, out += channels) {
+                const int pixel = (p[0] << 8) | p[1];
+                out[0] = static_cast<uint8_t>(((pixel >> 10) & 0x1F) << 3);
+                out[1] = static_cast<uint8_t>(((pixel >> 5) & 0x1F) << 3);
+                out[2] = static_cast<uint8_t>((pixel & 0x1F) << 3);
+                if (alpha)
+                    out[3] = 255;
+            }
+        } else if (format == 5) {
+            const uint8_t* p = data + y * width * 4;
+            for (int x = 0; x < width; ++x, p += 4, out += channels) {
+                if (!alpha) {
+                    out[0] = p[1];
+                    out[1] = p[2];
+                    out[2] = p[3];
+                    continue;
+                }
+                const int a = p[0];
+                out[0] = static_cast<uint8_t>(a > 0 ? p[1] * 255 / a : 0);
+                out[1] = static_cast<uint8_t>(a > 0 ? p[2] * 255 / a : 0);
+                out[2] = static_cast<uint8_t>(a > 0 ? p[3] * 255 / a : 0);
+                out[3] = static_cast<uint8_t>(a);
+            }
         }
     }
 }
@@ -119,7 +136,17 @@ int inflate_wrapper(stream* in, membuf& out, int size)
     // The buffer grows with what the data gives, so a size that the tag's
     // bytes do not back costs nothing.
     out.resize(size < s_first_chunk ? size : s_first_chunk);
-    while (in->get_bytes_left() > 0 && static_cast<int>(z.total_out) < size) {
+    // The tag's bytes go to zlib a block at a time, never past the tag's end.
+    Bytef block[4096];
+    while (static_cast<int>(z.total_out) < size) {
+        if (z.avail_in == 0) {
+            const int left = in->get_bytes_left();
+            const int n = left < int(sizeof(block)) ? left : int(sizeof(block));
+            if (n <= 0 || !in->read_bytes(block, n))
+                break;
+            z.next_in = block;
+            z.avail_in = static_cast<uInt>(n);
+        }
         const int produced = static_cast<int>(z.total_out);
         if (produced == out.size()) {
             const int64_t grown = int64_t(produced) * 2;
@@ -127,9 +154,6 @@ int inflate_wrapper(stream* in, membuf& out, int size)
         }
         z.next_out = out.data() + produced;
         z.avail_out = static_cast<uInt>(out.size() - produced);
-        Bytef byte = in->read_u8();
-        z.next_in = &byte;
-        z.avail_in = 1;
         err = inflate(&z, Z_SYNC_FLUSH);
         if (err == Z_STREAM_END)
             break;

@@ -3,10 +3,13 @@
 
 #include <poll.h>
 
+#include <gloox/connectiontcpbase.h>
+
 #include <cstdlib>
 #include <initializer_list>
 
 #include "online/chat/CorvixChat.h"
+#include "online/chat/CorvixChatClient.h"
 #include "online/game/states/VantorScreenUtil.h"
 #include "online/game/states/VantorStateLogin.h"
 #include "online/net/CorvixSocket.h"
@@ -107,10 +110,16 @@ bool OnlineScreenTest::waitOnService()
             c->GetHttp().GetSocket().Wait(5);
             return true;
         }
-    // The chat sign-in's answers come over a socket of their own.
+    // The chat sign-in's answers come over a socket of their own: a frame
+    // once the server has written, or after a while, rather than frame after
+    // frame drawn while it works.
     VantorState* top = Main ? Main->GetCurState() : nullptr;
-    if (top && top->State() == 4 && VantorState::m_gl_chat && VantorState::m_gl_chat->m_client)
-        poll(nullptr, 0, 2);
+    if (top && top->State() == 4 && VantorState::m_gl_chat && VantorState::m_gl_chat->m_client) {
+        const auto* stream = dynamic_cast<const gloox::ConnectionTCPBase*>(
+            VantorState::m_gl_chat->m_client->connectionImpl());
+        pollfd answer = {stream ? stream->socket() : -1, POLLIN, 0};
+        poll(&answer, 1, answer.fd >= 0 ? 20 : 2);
+    }
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 #include <utility>
 
 #include "online/service/SSEncDec.h"
@@ -80,11 +81,12 @@ std::string makeFolder(const char* stem)
 
 SCertificate makeCertificate(const std::string& folder, const std::string& host)
 {
+    // An elliptic-curve key is made in milliseconds, an RSA key not.
     SCertificate made{folder + "/" + host + ".pem", folder + "/" + host + ".key"};
-    if (!runProgram({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
-                     "-subj", "/CN=" + host, "-addext",
-                     "subjectAltName=DNS:" + host + ",IP:127.0.0.1", "-keyout", made.Key, "-out",
-                     made.Cert}))
+    if (!runProgram({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
+                     "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj", "/CN=" + host,
+                     "-addext", "subjectAltName=DNS:" + host + ",IP:127.0.0.1", "-keyout", made.Key,
+                     "-out", made.Cert}))
         return SCertificate();
     return made;
 }
@@ -129,24 +131,91 @@ pid_t spawnListening(std::vector<std::string> args, const std::string& errors, i
     return pid;
 }
 
+namespace
+{
+
+//! Writes the folder a double serves into its pointer file, replaced whole
+//! so that the double never reads half a path.
+void pointAt(const std::string& current, const std::string& folder)
+{
+    std::ofstream(current + ".new") << folder << "\n";
+    std::rename((current + ".new").c_str(), current.c_str());
+}
+
+//! Starts the double over the pointer file; its pid and port, or -1 and 0.
+std::pair<pid_t, int> startDouble(const std::string& current, const std::string& errors,
+                                  const SCertificate* tls)
+{
+    std::vector<std::string> args = {"python3",  Script,      "--alphabet",
+                                     alphabet(), "--current", current};
+    if (tls) {
+        args.insert(args.end(), {"--cert", tls->Cert, "--key", tls->Key});
+    }
+    int port = 0;
+    const pid_t pid = spawnListening(std::move(args), errors, port);
+    return {pid, port};
+}
+
+//! The plain double a test program's doubles share in turn: starting
+//! Python with its HTTP server for every test costs more than the tests.
+struct SSharedDouble
+{
+    std::string Folder;
+    pid_t Pid = -1;
+    int Port = 0;
+    //! Whether a double serves through it now.
+    bool Leased = false;
+
+    std::string current() const { return Folder + "/current"; }
+    bool start()
+    {
+        if (Port > 0)
+            return true;
+        if (Folder.empty())
+            Folder = makeFolder("service-double-shared");
+        if (Folder.empty())
+            return false;
+        pointAt(current(), "");
+        std::tie(Pid, Port) = startDouble(current(), Folder + "/errors.log", nullptr);
+        return Port > 0;
+    }
+    ~SSharedDouble() { stopAndRemove(Pid, Folder); }
+};
+
+SSharedDouble& sharedDouble()
+{
+    static SSharedDouble shared;
+    return shared;
+}
+
+} // namespace
+
 ServiceDouble::ServiceDouble(const SCertificate* tls)
     : Folder(makeFolder("service-double")), Secure(tls != nullptr)
 {
     if (Folder.empty())
         return;
     script({});
-    std::vector<std::string> args = {"python3",    Script,
-                                     "--alphabet", alphabet(),
-                                     "--script",   Folder + "/script.json",
-                                     "--log",      Folder + "/requests.log"};
-    if (tls) {
-        args.insert(args.end(), {"--cert", tls->Cert, "--key", tls->Key});
+    SSharedDouble& shared = sharedDouble();
+    // A secure double, or a second plain one alive with the first, runs a
+    // process of its own.
+    if (!tls && !shared.Leased && shared.start()) {
+        shared.Leased = Shared = true;
+        Port = shared.Port;
+        pointAt(shared.current(), Folder);
+        return;
     }
-    Pid = spawnListening(std::move(args), Folder + "/errors.log", Port);
+    pointAt(Folder + "/current", Folder);
+    std::tie(Pid, Port) = startDouble(Folder + "/current", Folder + "/errors.log", tls);
 }
 
 ServiceDouble::~ServiceDouble()
 {
+    if (Shared) {
+        SSharedDouble& shared = sharedDouble();
+        pointAt(shared.current(), "");
+        shared.Leased = false;
+    }
     stopAndRemove(Pid, Folder);
 }
 

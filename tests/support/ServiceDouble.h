@@ -31,9 +31,12 @@ struct SCertificate
 };
 SCertificate makeCertificate(const std::string& folder, const std::string& host);
 
-//! tests/support/online_service_double.py on 127.0.0.1 and a free port, in
-//! a temporary folder of its own, stopped by its pid and removed with the
-//! object. Plain unless given a certificate.
+//! tests/support/online_service_double.py on 127.0.0.1 and a free port,
+//! answering from a temporary folder of its own, removed with the object.
+//! Plain unless given a certificate. The plain doubles of a test program
+//! are served in turn by one process, kept to the program's end; a secure
+//! double, or a plain one made while another is alive, runs its own,
+//! stopped by its pid with the object.
 class ServiceDouble
 {
 public:
@@ -57,6 +60,8 @@ private:
     pid_t Pid = -1;
     int Port = 0;
     bool Secure = false;
+    //! Served by the program's shared process.
+    bool Shared = false;
 };
 
 //! Python's http.server on 127.0.0.1 and a free port, serving the files put

@@ -4,8 +4,12 @@
 Answers requests as a script file says, by function id, and logs every
 decoded request. Prints "PORT <n>" once it listens.
 
-  online_service_double.py --alphabet A --script FILE --log FILE
-                           [--cert PEM --key PEM]
+  online_service_double.py --alphabet A --current FILE [--cert PEM --key PEM]
+
+FILE names, on its one line, the folder that holds "script.json" and
+"requests.log"; it is read again for every request, so one double serves
+the tests of a program in turn, each with a folder of its own. Without a
+folder named there, requests get the default answer and are not logged.
 
 The script (JSON, read again for every request) maps a function id, or
 "default", to an answer: {"body": text, "delay": seconds, "status": code,
@@ -16,7 +20,6 @@ whole as "FORM <content type> <body>" and answered by the "default" entry.
 import argparse
 import json
 import os
-import ssl
 import sys
 import threading
 import time
@@ -44,19 +47,38 @@ class Handler(BaseHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
+    def current_folder(self):
+        try:
+            with open(self.server.current) as f:
+                return f.read().strip()
+        except OSError:
+            return ""
+
+    def write_log(self, line, folder=None):
+        folder = self.current_folder() if folder is None else folder
+        # A test that has ended takes its folder with it.
+        try:
+            if folder:
+                with open(os.path.join(folder, "requests.log"), "a") as log:
+                    log.write(line)
+        except OSError:
+            pass
+
     def answer(self, query, method):
         params = urllib.parse.parse_qs(query, keep_blank_values=True)
         request = decode(params.get("b", [""])[0], self.server.alphabet)
         version = params.get("v", [""])[0]
-        with open(self.server.log, "a") as log:
-            log.write("%s %s v=%s\n" % (method, request.replace("\n", " "), version))
+        folder = self.current_folder()
+        self.write_log("%s %s v=%s\n" % (method, request.replace("\n", " "), version), folder)
         fields = request.split("|")
         function = fields[1] if len(fields) > 1 else ""
+        script = {}
         try:
-            with open(self.server.script) as f:
-                script = json.load(f)
+            if folder:
+                with open(os.path.join(folder, "script.json")) as f:
+                    script = json.load(f)
         except (OSError, ValueError):
-            script = {}
+            pass
         entry = script.get(function, script.get("default", {}))
         body = entry.get("body", "f|%s|r|s|" % function).encode()
         time.sleep(entry.get("delay", 0))
@@ -95,8 +117,7 @@ class Handler(BaseHTTPRequestHandler):
         body = self.rfile.read(length).decode("ascii", "replace")
         if urllib.parse.urlsplit(self.path).path.startswith("/redir/"):
             # Forms (the promotion's review) are logged as sent.
-            with open(self.server.log, "a") as log:
-                log.write("FORM %s %s\n" % (self.headers.get("Content-Type", ""), body))
+            self.write_log("FORM %s %s\n" % (self.headers.get("Content-Type", ""), body))
             body = ""
         self.answer(body, "POST")
 
@@ -111,16 +132,18 @@ def end_with_parent():
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--alphabet", required=True)
-    parser.add_argument("--script", required=True)
-    parser.add_argument("--log", required=True)
+    parser.add_argument("--current", required=True)
     parser.add_argument("--cert")
     parser.add_argument("--key")
     args = parser.parse_args()
     threading.Thread(target=end_with_parent, daemon=True).start()
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
-    server.alphabet, server.script, server.log = args.alphabet, args.script, args.log
+    server.alphabet, server.current = args.alphabet, args.current
     if args.cert:
+        # Only a secure double pays for loading the TLS module.
+        import ssl
+
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(args.cert, args.key)
         server.socket = context.wrap_socket(server.socket, server_side=True)
