@@ -11,10 +11,12 @@
 #include "engine/scene/ISceneCollisionManager.h"
 #include "engine/scene/ISceneManager.h"
 #include "engine/scene/ISceneNode.h"
+#include "game/career/RecipeManager.h"
 #include "game/core/Application.h"
 #include "game/core/ShellServices.h"
 #include "game/menus/MenuBase.h"
 #include "game/menus/MenuCursorUpdater.h"
+#include "game/menus/MenuInstant.h"
 #include "game/menus/MenuManager.h"
 #include "game/minigame/Minigame.h"
 #include "game/minigame/MinigameManager.h"
@@ -344,6 +346,29 @@ std::string SScreen::describe() const
     return text.empty() ? "(no menu)" : text;
 }
 
+namespace
+{
+
+//! The mini-games of each recipe on the instant-play strip, in its order.
+void surveyInstantStrip(const MenuManager& menus, const RecipeManager& recipes, SScreen& screen)
+{
+    const std::vector<RecipeInformation>& all = recipes.getAllRecipes();
+    for (const MenuManager::MenuAlise& alias : menus.menus()) {
+        const auto* instant = dynamic_cast<const MenuInstant*>(alias.menu.get());
+        if (alias.name != "MenuInstant" || !instant)
+            continue;
+        for (int index : instant->m_stripRecipes) {
+            if (index >= 0 && static_cast<size_t>(index) < all.size())
+                screen.StripGames.push_back(all[static_cast<size_t>(index)].minigames);
+            else
+                screen.StripGames.emplace_back();
+        }
+        return;
+    }
+}
+
+} // namespace
+
 SScreen surveyScreen(bool targets)
 {
     SScreen screen;
@@ -361,6 +386,11 @@ SScreen surveyScreen(bool targets)
     }
     if (hub->m_Minigames && hub->m_Minigames->hasCurrentMinigame())
         screen.Minigame = hub->m_Minigames->m_Current.name;
+    if (hub->m_Recipes && !screen.Menus.empty() && screen.Menus.back() == "GameMenu")
+        screen.RecipeGames = hub->m_Recipes->getCurrentRecipe().minigames;
+    if (hub->m_Recipes && hub->m_Menus && !screen.Menus.empty() &&
+        screen.Menus.back() == "MenuInstant")
+        surveyInstantStrip(*hub->m_Menus, *hub->m_Recipes, screen);
     screen.OnlineOpen = g_vantor != nullptr;
     screen.PromotionOpen = g_kiv != nullptr;
     if (g_kiv) {

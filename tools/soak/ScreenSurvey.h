@@ -41,6 +41,11 @@ struct SScreen
     std::vector<std::string> Menus;
     //! The running mini-game, or empty.
     std::string Minigame;
+    //! The mini-games of the recipe the game menu offers, in its order.
+    std::vector<std::string> RecipeGames;
+    //! The mini-games of each recipe on the instant-play strip ("iconN" is
+    //! the N-th), while that menu is in front.
+    std::vector<std::vector<std::string>> StripGames;
     //! The online section's current screen id (1 to 11), 0 while closed.
     int OnlineScreen = 0;
     bool OnlineOpen = false;

@@ -4,8 +4,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "game/core/ShellServices.h"
+#include "game/minigame/MinigameManager.h"
 
 namespace soak
 {
@@ -31,17 +33,34 @@ bool isWayOut(const STarget& target)
     return false;
 }
 
+//! Whether the target answers a question with yes.
+bool isYes(const STarget& target)
+{
+    const std::string name = target.Name.substr(target.Name.find('/') + 1);
+    return name == "btnYes" || name == "btnOK";
+}
+
 // How much a target draws the player: a button more than an object, a
 // background that covers much of the picture least, and a way out more the
-// longer the player has been on the screen.
-float weightOf(const STarget& target, int boredom)
+// longer the player has been on the screen. In a mini-game (playing) the
+// player mostly stays until restless (above 0): then it pauses, quits and
+// says yes to quitting.
+float weightOf(const STarget& target, int boredom, bool playing, bool overGame, float restless)
 {
     if (isLarge(target))
         return 0.7f;
     const float weight = target.Kind == ETargetKind::GameObject ? 2.f : 3.f;
-    // The promotion's pages are many and alike: it bores sooner.
-    const float patience = target.Kind == ETargetKind::PromotionElement ? 3.f : 8.f;
-    return isWayOut(target) ? weight * (1 + boredom / patience) : weight;
+    if (playing && !(restless > 0))
+        return isWayOut(target) ? weight * 0.3f : weight;
+    if (overGame && !(restless > 0) && target.Name.find("Resume") != std::string::npos)
+        return weight * 3;
+    // The promotion's pages are many and alike, and a menu over a game
+    // holds it up: they bore sooner.
+    const float patience =
+        target.Kind == ETargetKind::PromotionElement || overGame ? 3.f : 8.f;
+    if (isWayOut(target))
+        return weight * (1 + boredom / patience + restless);
+    return isYes(target) ? weight * (1 + restless) : weight;
 }
 
 float clampX(float x)
@@ -59,7 +78,18 @@ float clampY(float y)
 SoakPlayer::SoakPlayer(const SOptions& options)
     : m_options(options),
       m_random(options.Seed * 0x100000001B3ull ^ static_cast<uint64_t>(options.Segment) << 40)
-{}
+{
+    // Each seed wishes for a few mini-games of its own, a quarter of them by
+    // the seed's remainder, so that any four seeds in a row wish for all.
+    std::vector<std::string> games = MinigameManager::factoryNames();
+    std::sort(games.begin(), games.end());
+    const size_t share = (games.size() + 3) / 4;
+    for (size_t i = 0; i < share; ++i) {
+        const size_t index = static_cast<size_t>(options.Seed % 4) * share + i;
+        if (index < games.size())
+            m_wishes.insert(games[index]);
+    }
+}
 
 SoakPlayer::~SoakPlayer()
 {
@@ -119,19 +149,18 @@ void SoakPlayer::noteReached(const SScreen& screen, uint64_t frame)
         keys.push_back("minigame " + screen.Minigame);
     if (screen.Minigame != m_minigame) {
         m_minigame = screen.Minigame;
+        m_minigameSince = frame;
         if (!m_minigame.empty()) {
             ++m_starts;
-            // The targets touched on the way in get the credit, more for a
-            // mini-game not played before.
-            const bool fresh = m_played.insert(m_minigame).second;
-            for (const auto& pick : m_recent) {
-                if (pick.first + kCreditFrames >= frame)
-                    m_credit[pick.second] += fresh ? 3 : 1;
-            }
+            // The targets touched on the way in get the credit for a
+            // mini-game not played before, and lose some for one played
+            // again: the player learns the ways into the games it lacks.
+            m_replay = !m_played.insert(m_minigame).second;
+            giveCredit(frame, m_replay ? -2 : 3);
         }
-        if (m_options.Verbose)
-            std::printf("soak: frame %llu: mini-game %s\n", static_cast<unsigned long long>(frame),
-                        m_minigame.c_str());
+        std::printf("soak: frame %llu: mini-game %s on %s\n",
+                    static_cast<unsigned long long>(frame),
+                    m_minigame.empty() ? "ended" : m_minigame.c_str(), screen.describe().c_str());
     }
     if (screen.OnlineOpen)
         keys.push_back("online " + std::to_string(screen.OnlineScreen));
@@ -144,6 +173,130 @@ void SoakPlayer::noteReached(const SScreen& screen, uint64_t frame)
             std::fflush(stdout);
         }
     }
+}
+
+float SoakPlayer::freshness(const std::vector<std::string>& games) const
+{
+    float best = 0.3f;
+    for (const std::string& game : games) {
+        if (!m_played.count(game))
+            best = std::max(best, m_wishes.count(game) ? 8.f : 2.f);
+    }
+    return best;
+}
+
+bool SoakPlayer::anyFresh(const std::vector<std::string>& games) const
+{
+    for (const std::string& game : games) {
+        if (!m_played.count(game))
+            return true;
+    }
+    return false;
+}
+
+int SoakPlayer::towardWish(const SScreen& screen) const
+{
+    int low = -1, high = -1;
+    for (const STarget& target : screen.Targets) {
+        const int index = stripIndex(screen, target);
+        if (index < 0)
+            continue;
+        low = low < 0 ? index : std::min(low, index);
+        high = std::max(high, index);
+    }
+    if (low < 0)
+        return -1;
+    int best = -1;
+    int distance = 1 << 30;
+    for (size_t i = 0; i < screen.StripGames.size(); ++i) {
+        const int index = static_cast<int>(i);
+        if ((index >= low && index <= high) || freshness(screen.StripGames[i]) < 8)
+            continue;
+        const int away = index < low ? low - index : index - high;
+        if (away < distance) {
+            distance = away;
+            best = index < low ? low : high;
+        }
+    }
+    return best;
+}
+
+int SoakPlayer::stripIndex(const SScreen& screen, const STarget& target)
+{
+    static const std::string icon = "InstantPlay.S/icon";
+    if (screen.StripGames.empty() || target.Name.compare(0, icon.size(), icon) != 0)
+        return -1;
+    const size_t number = std::strtoul(target.Name.c_str() + icon.size(), nullptr, 10);
+    return number >= 1 && number <= screen.StripGames.size() ? static_cast<int>(number - 1) : -1;
+}
+
+float SoakPlayer::recipeDraw(const SScreen& screen, const STarget& target) const
+{
+    // On the instant-play strip the player goes for the recipes with games
+    // it has not played, and starts the one in front if it is one.
+    if (!screen.StripGames.empty()) {
+        const int index = stripIndex(screen, target);
+        if (index >= 0) {
+            // The visible icon nearest a wished recipe out of sight leads
+            // the way to it.
+            float draw = freshness(screen.StripGames[static_cast<size_t>(index)]);
+            if (draw < 8 && index == towardWish(screen))
+                draw = 6;
+            return draw;
+        }
+        if (target.Name == "InstantPlay.S/btnNext") {
+            const STarget* front = nullptr;
+            for (const STarget& other : screen.Targets) {
+                if (stripIndex(screen, other) >= 0 &&
+                    (!front || std::fabs(other.X - kPictureWidth / 2) <
+                                   std::fabs(front->X - kPictureWidth / 2)))
+                    front = &other;
+            }
+            if (front) {
+                const float draw =
+                    freshness(screen.StripGames[static_cast<size_t>(stripIndex(screen, *front))]);
+                return draw >= 8 ? 8 : draw >= 2 ? 1.5f : 0.2f;
+            }
+        }
+        return 1;
+    }
+    // Before the game starts, the game menu names the recipe's mini-games:
+    // the player goes for those it has not played and backs out of a
+    // recipe it knows all of.
+    if (!m_minigame.empty() || screen.RecipeGames.empty())
+        return 1;
+    const bool fresh = anyFresh(screen.RecipeGames);
+    const std::string name = target.Name.substr(target.Name.find('/') + 1);
+    if (name == "btnGo")
+        return fresh ? 4 : 0.3f;
+    if (name == "btnBack")
+        return fresh ? 0.3f : 4;
+    static const std::string slot = "btnGame_";
+    if (name.compare(0, slot.size(), slot) == 0) {
+        // The slots count from 1.
+        const size_t number = std::strtoul(name.c_str() + slot.size(), nullptr, 10);
+        if (number >= 1 && number <= screen.RecipeGames.size())
+            return m_played.count(screen.RecipeGames[number - 1]) ? 0.3f : 4;
+    }
+    return 1;
+}
+
+void SoakPlayer::giveCredit(uint64_t frame, int credit)
+{
+    for (const auto& pick : m_recent) {
+        if (pick.first + kCreditFrames >= frame)
+            m_credit[pick.second] = std::max(0, m_credit[pick.second] + credit);
+    }
+}
+
+float SoakPlayer::restless() const
+{
+    // A mini-game played before bores soon; a new one is played to its
+    // end (the longest end within about a minute and a half).
+    const uint64_t patience = m_replay ? 600 : 5400;
+    if (m_minigame.empty() || m_frame < m_minigameSince + patience)
+        return 0;
+    return static_cast<float>(m_frame - m_minigameSince - patience) / 300.f;
 }
 
 void SoakPlayer::endRun(uint64_t frame)
@@ -201,9 +354,15 @@ void SoakPlayer::think(uint64_t frame)
     weights[Fingers] = finger ? (oneTouch ? 1 : 8) : 0;
     weights[Tilt] = 4;
     weights[LifeCycle] = 3;
-    // The hidden taps count on the main and the recipe menus only.
+    // The hidden taps count on the main and the recipe menus only; the
+    // recipe menu's, which ranks every recipe of the level, opens the way to
+    // the unlock menu, while the main menu's unlocks every level and so
+    // closes it: the player tries the first more.
     const std::string top = screen.Menus.empty() ? "" : screen.Menus.back();
-    weights[Corners] = finger && (top == "MainMenu" || top == "RecipeMenu") ? 1.5 : 0;
+    if (finger && top == "RecipeMenu")
+        weights[Corners] = m_recipeCodes < 2 ? 12 : 1;
+    else if (finger && top == "MainMenu")
+        weights[Corners] = 0.4;
     weights[Terminate] = m_options.EarlyTerminate && frame > 600 ? 0.12 : 0;
     weights[Wait] = targets ? 2 : 20;
     double total = 0;
@@ -234,6 +393,7 @@ void SoakPlayer::think(uint64_t frame)
         end = lifeCycle(frame);
         break;
     case Corners:
+        m_recipeCodes += top == "RecipeMenu";
         end = cornerCode(frame);
         break;
     case Terminate:
@@ -277,13 +437,18 @@ const STarget* SoakPlayer::pickTarget(const SScreen& screen)
         return nullptr;
     std::vector<double> weights;
     double total = 0;
+    // The mini-game itself in front, no menu over it.
+    const bool playing =
+        !m_minigame.empty() && !screen.Menus.empty() && screen.Menus.back() == "GameMenu";
     for (const STarget& target : screen.Targets) {
         const auto it = m_touched.find(target.Name);
         const int touches = it == m_touched.end() ? 0 : it->second;
         const auto credit = m_credit.find(target.Name);
         const int credits = credit == m_credit.end() ? 0 : std::min(credit->second, 8);
-        weights.push_back(weightOf(target, m_boredom) * (1.0 + 0.5 * credits) /
-                          (1.0 + 0.5 * touches));
+        weights.push_back(weightOf(target, m_boredom, playing, !m_minigame.empty() && !playing,
+                                   restless()) *
+                          (1.0 + 0.5 * credits) / (1.0 + 0.5 * touches) *
+                          recipeDraw(screen, target));
         total += weights.back();
     }
     double pick = m_random.unit() * total;
@@ -324,6 +489,13 @@ uint64_t SoakPlayer::gesture(int finger, const SScreen& screen, uint64_t start, 
         pointOn(*target, x, y);
     else
         randomPoint(x, y);
+    // An item of a strip or list (a numbered name) is now and then dragged
+    // to the middle, which brings the items behind it into view.
+    if (target && m_random.chance(stripIndex(screen, *target) >= 0 ? 0.6 : 0.3)) {
+        float toX = 0, toY = 0;
+        if (frontOf(screen, *target, toX, toY))
+            return drag(finger, x, y, toX, toY, start, m_random.range(8, 40));
+    }
     // A large target is a background or a strip: mostly swiped.
     const double kind = target && isLarge(*target) && m_random.chance(0.6) ? 0.7 : m_random.unit();
     if (kind < 0.5)
@@ -360,6 +532,27 @@ uint64_t SoakPlayer::gesture(int finger, const SScreen& screen, uint64_t start, 
     const float dx = std::cos(angle) * length / 2;
     const float dy = std::sin(angle) * length / 2;
     return drag(finger, x - dx, y - dy, x + dx, y + dy, start, m_random.range(2, 8));
+}
+
+bool SoakPlayer::frontOf(const SScreen& screen, const STarget& target, float& x, float& y)
+{
+    const size_t digits = target.Name.find_last_not_of("0123456789") + 1;
+    if (digits == target.Name.size() || digits == 0)
+        return false;
+    const std::string family = target.Name.substr(0, digits);
+    // The strip's axis: the way its other items lie.
+    bool across = true;
+    for (const STarget& other : screen.Targets) {
+        if (&other != &target && other.Name.size() > digits &&
+            other.Name.compare(0, digits, family) == 0 &&
+            other.Name.find_last_not_of("0123456789") + 1 == digits) {
+            across = std::fabs(other.X - target.X) >= std::fabs(other.Y - target.Y);
+            break;
+        }
+    }
+    x = across ? kPictureWidth / 2 : target.X;
+    y = across ? target.Y : kPictureHeight / 2;
+    return std::fabs(x - target.X) + std::fabs(y - target.Y) > 40;
 }
 
 uint64_t SoakPlayer::tap(int finger, float x, float y, uint64_t start)

@@ -75,11 +75,30 @@ private:
     void think(uint64_t frame);
     void endRun(uint64_t frame);
     void noteReached(const SScreen& screen, uint64_t frame);
+    //! How much more the recipe on the game menu draws the player to the target.
+    float recipeDraw(const SScreen& screen, const STarget& target) const;
+    bool anyFresh(const std::vector<std::string>& games) const;
+    //! How much a recipe of these games draws: most with a wished game not
+    //! played yet, less with another not played, little without.
+    float freshness(const std::vector<std::string>& games) const;
+    //! The visible strip icon at the end nearest a wished recipe out of
+    //! sight, or -1.
+    int towardWish(const SScreen& screen) const;
+    //! The place on the instant-play strip of an icon, or -1.
+    static int stripIndex(const SScreen& screen, const STarget& target);
+    //! Credits the targets touched in the last frames.
+    void giveCredit(uint64_t frame, int credit);
+    //! Above 0 once the running mini-game has lasted long: the player then
+    //! looks for the way out.
+    float restless() const;
 
     //! A target weighted towards those touched least; null for none.
     const STarget* pickTarget(const SScreen& screen);
     void pointOn(const STarget& target, float& x, float& y);
     void randomPoint(float& x, float& y);
+    //! Where a drag brings an item of a strip to the front (the middle along
+    //! the strip); false for a target that is no item or is there already.
+    bool frontOf(const SScreen& screen, const STarget& target, float& x, float& y);
     //! A finger that is up by the frame, or 0.
     int freeFinger(uint64_t frame);
     int freeFingers(uint64_t frame) const;
@@ -106,12 +125,19 @@ private:
     //! Frames spent on each screen, for the run's summary.
     std::map<std::string, uint64_t> m_screenFrames;
     std::string m_minigame;
+    uint64_t m_minigameSince = 0;
+    //! Whether the running mini-game was played before in this run.
+    bool m_replay = false;
+    //! Hidden codes tapped on the recipe menu.
+    int m_recipeCodes = 0;
     //! Targets touched in the last frames, which share the credit when a
     //! mini-game starts: the player learns the ways into the games.
     static constexpr uint64_t kCreditFrames = 900;
     std::deque<std::pair<uint64_t, std::string>> m_recent;
     std::map<std::string, int> m_credit;
     std::set<std::string> m_played;
+    //! The mini-games this seed goes for first.
+    std::set<std::string> m_wishes;
     uint64_t m_frame = 0;
     //! Choices made in a row on the same screen.
     int m_boredom = 0;
