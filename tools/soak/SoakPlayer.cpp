@@ -232,6 +232,15 @@ int SoakPlayer::stripIndex(const SScreen& screen, const STarget& target)
 
 float SoakPlayer::recipeDraw(const SScreen& screen, const STarget& target) const
 {
+    // While wishes are left, instant play, which offers every recipe, draws
+    // the player from the main menu.
+    if (target.Name == "MM2.S/btnInstant") {
+        for (const std::string& game : m_wishes) {
+            if (!m_played.count(game))
+                return 4;
+        }
+        return 1;
+    }
     // On the instant-play strip the player goes for the recipes with games
     // it has not played, and starts the one in front if it is one.
     if (!screen.StripGames.empty()) {
@@ -292,8 +301,8 @@ void SoakPlayer::giveCredit(uint64_t frame, int credit)
 float SoakPlayer::restless() const
 {
     // A mini-game played before bores soon; a new one is played to its
-    // end (the longest end within about a minute and a half).
-    const uint64_t patience = m_replay ? 600 : 5400;
+    // end (most end within a minute).
+    const uint64_t patience = m_replay ? 600 : 3600;
     if (m_minigame.empty() || m_frame < m_minigameSince + patience)
         return 0;
     return static_cast<float>(m_frame - m_minigameSince - patience) / 300.f;
