@@ -185,6 +185,15 @@ float SoakPlayer::freshness(const std::vector<std::string>& games) const
     return best;
 }
 
+bool SoakPlayer::wishesLeft() const
+{
+    for (const std::string& game : m_wishes) {
+        if (!m_played.count(game))
+            return true;
+    }
+    return false;
+}
+
 bool SoakPlayer::anyFresh(const std::vector<std::string>& games) const
 {
     for (const std::string& game : games) {
@@ -234,13 +243,8 @@ float SoakPlayer::recipeDraw(const SScreen& screen, const STarget& target) const
 {
     // While wishes are left, instant play, which offers every recipe, draws
     // the player from the main menu.
-    if (target.Name == "MM2.S/btnInstant") {
-        for (const std::string& game : m_wishes) {
-            if (!m_played.count(game))
-                return 4;
-        }
-        return 1;
-    }
+    if (target.Name == "MM2.S/btnInstant")
+        return wishesLeft() ? 4 : 1;
     // On the instant-play strip the player goes for the recipes with games
     // it has not played, and starts the one in front if it is one.
     if (!screen.StripGames.empty()) {
@@ -264,7 +268,8 @@ float SoakPlayer::recipeDraw(const SScreen& screen, const STarget& target) const
             if (front) {
                 const float draw =
                     freshness(screen.StripGames[static_cast<size_t>(stripIndex(screen, *front))]);
-                return draw >= 8 ? 8 : draw >= 2 ? 1.5f : 0.2f;
+                // Another game not played waits while wishes are left.
+                return draw >= 8 ? 10 : draw >= 2 && !wishesLeft() ? 1.5f : 0.2f;
             }
         }
         return 1;
