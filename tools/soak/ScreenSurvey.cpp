@@ -152,9 +152,9 @@ private:
             return;
         // The centre first, then a grid: the first point whose hit is the
         // character itself (another may lie over part of it).
-        static const float fractions[][2] = {{.5f, .5f}, {.25f, .25f}, {.75f, .25f},
+        static const float fractions[][2] = {{.5f, .5f},   {.25f, .25f}, {.75f, .25f},
                                              {.25f, .75f}, {.75f, .75f}, {.5f, .15f},
-                                             {.5f, .85f}, {.15f, .5f}, {.85f, .5f}};
+                                             {.5f, .85f},  {.15f, .5f},  {.85f, .5f}};
         for (const auto& f : fractions) {
             const float cx = x0 + (x1 - x0) * f[0];
             const float cy = y0 + (y1 - y0) * f[1];

@@ -56,8 +56,7 @@ float weightOf(const STarget& target, int boredom, bool playing, bool overGame, 
         return weight * 3;
     // The promotion's pages are many and alike, and a menu over a game
     // holds it up: they bore sooner.
-    const float patience =
-        target.Kind == ETargetKind::PromotionElement || overGame ? 3.f : 8.f;
+    const float patience = target.Kind == ETargetKind::PromotionElement || overGame ? 3.f : 8.f;
     if (isWayOut(target))
         return weight * (1 + boredom / patience + restless);
     return isYes(target) ? weight * (1 + restless) : weight;
@@ -459,10 +458,9 @@ const STarget* SoakPlayer::pickTarget(const SScreen& screen)
         const int touches = it == m_touched.end() ? 0 : it->second;
         const auto credit = m_credit.find(target.Name);
         const int credits = credit == m_credit.end() ? 0 : std::min(credit->second, 8);
-        weights.push_back(weightOf(target, m_boredom, playing, !m_minigame.empty() && !playing,
-                                   restless()) *
-                          (1.0 + 0.5 * credits) / (1.0 + 0.5 * touches) *
-                          recipeDraw(screen, target));
+        weights.push_back(
+            weightOf(target, m_boredom, playing, !m_minigame.empty() && !playing, restless()) *
+            (1.0 + 0.5 * credits) / (1.0 + 0.5 * touches) * recipeDraw(screen, target));
         total += weights.back();
     }
     double pick = m_random.unit() * total;
@@ -575,8 +573,7 @@ uint64_t SoakPlayer::tap(int finger, float x, float y, uint64_t start)
     const uint64_t end = start + (m_random.chance(0.1) ? 0 : m_random.range(1, 8));
     touch(start, finger, "began", x, y);
     if (end > start + 1 && m_random.chance(0.3))
-        touch(start + 1, finger, "moved", x + m_random.between(-2, 2),
-              y + m_random.between(-2, 2));
+        touch(start + 1, finger, "moved", x + m_random.between(-2, 2), y + m_random.between(-2, 2));
     touch(end, finger, m_random.chance(0.04) ? "cancelled" : "ended", x, y);
     return end;
 }
@@ -698,8 +695,7 @@ uint64_t SoakPlayer::cornerCode(uint64_t start)
 void SoakPlayer::touch(uint64_t frame, int finger, const char* phase, float x, float y)
 {
     char line[96];
-    std::snprintf(line, sizeof(line), "touch %d %s %.1f %.1f", finger, phase, clampX(x),
-                  clampY(y));
+    std::snprintf(line, sizeof(line), "touch %d %s %.1f %.1f", finger, phase, clampX(x), clampY(y));
     schedule(frame, line);
     if (std::string(phase) != "began" && std::string(phase) != "moved")
         m_fingerUp[finger] = std::max(m_fingerUp[finger], frame);

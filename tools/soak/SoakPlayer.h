@@ -62,8 +62,7 @@ private:
     // is answered.
     uint64_t tap(int finger, float x, float y, uint64_t start);
     uint64_t hold(int finger, float x, float y, uint64_t start);
-    uint64_t drag(int finger, float x0, float y0, float x1, float y1, uint64_t start,
-                  int duration);
+    uint64_t drag(int finger, float x0, float y0, float x1, float y1, uint64_t start, int duration);
     uint64_t tilt(uint64_t start);
     uint64_t lifeCycle(uint64_t start);
     uint64_t cornerCode(uint64_t start);

@@ -38,7 +38,10 @@ public:
     //! 0 to n - 1; 0 for n 0.
     uint32_t below(uint32_t n) { return static_cast<uint32_t>(((next() >> 32) * n) >> 32); }
     //! lo to hi, both included.
-    int range(int lo, int hi) { return lo + static_cast<int>(below(static_cast<uint32_t>(hi - lo + 1))); }
+    int range(int lo, int hi)
+    {
+        return lo + static_cast<int>(below(static_cast<uint32_t>(hi - lo + 1)));
+    }
     //! [0, 1).
     double unit() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
     float between(float lo, float hi) { return lo + static_cast<float>(unit()) * (hi - lo); }

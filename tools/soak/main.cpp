@@ -117,9 +117,9 @@ public:
         if (m_status >= 0) {
             char line[256];
             std::memset(line, ' ', sizeof(line));
-            const int length = std::snprintf(line, sizeof(line), "frame %llu\nscreen %s\n",
-                                             static_cast<unsigned long long>(frame),
-                                             m_screen.c_str());
+            const int length =
+                std::snprintf(line, sizeof(line), "frame %llu\nscreen %s\n",
+                              static_cast<unsigned long long>(frame), m_screen.c_str());
             if (length > 0 && length < static_cast<int>(sizeof(line)))
                 line[length] = ' ';
             line[sizeof(line) - 1] = '\n';
