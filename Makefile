@@ -5,9 +5,12 @@
 #   make bench  optimised build running the benchmarks under bench/
 #   make fuzz   clang build running every libFuzzer target for FUZZ_SECONDS
 #   make tsan-promo  the promotion's tests (its workers) under ThreadSanitizer
+#   make soak   a random player against the sanitized game (SOAK_SEEDS, SOAK_FRAMES)
 
 JOBS         ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+SOAK_SEEDS   ?= 1 2 3 4 5 6 7 8 9 10 11 12
+SOAK_FRAMES  ?= 24000
 GENERATOR    := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 
 # A fresh clone in any folder reuses the compiler cache.
@@ -17,7 +20,7 @@ export CCACHE_DIR       ?= $(HOME)/.cache/ccache
 
 CMAKE = cmake -G "$(GENERATOR)" -S . -Wno-dev
 
-.PHONY: deps test run bench fuzz tsan-promo clean
+.PHONY: deps test run bench fuzz tsan-promo soak clean
 
 deps:
 	@scripts/install-deps
@@ -64,6 +67,11 @@ tsan-promo: deps build/tsan/CMakeCache.txt
 	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" \
 	    EGL_PLATFORM=surfaceless SDL_VIDEODRIVER=dummy \
 	    SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null build/tsan/tests/promo_tests
+
+# The random player on the sanitized build of make test, a seed a core.
+soak: deps build/test/CMakeCache.txt
+	cmake --build build/test -j $(JOBS) --target cookgame soakplayer
+	scripts/soak --build build/test --seeds "$(SOAK_SEEDS)" --frames $(SOAK_FRAMES) --jobs $(JOBS)
 
 clean:
 	rm -rf build

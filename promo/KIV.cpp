@@ -548,7 +548,7 @@ void KIV::finishScreenshots()
         game->takeScreenshots(*job);
         m_shownShotIndex.store(m_wantedShotIndex, std::memory_order_release);
         for (int i = 0; i < m_gameCount; ++i) {
-            if (m_games[i] != game && !isSelectedCover(m_games[i]))
+            if (m_games[i] != game && !keepsScreenshots(m_games[i]))
                 m_games[i]->ReleaseScreenshots();
         }
     }
@@ -561,9 +561,15 @@ void KIV::finishScreenshots()
 void KIV::FreeScreenshots()
 {
     for (int i = 0; i < m_gameCount; ++i) {
-        if (!isSelectedCover(m_games[i]))
+        if (!keepsScreenshots(m_games[i]))
             m_games[i]->ReleaseScreenshots();
     }
+}
+
+bool KIV::keepsScreenshots(const KivGame* game)
+{
+    // The open information page draws its game's first screenshot.
+    return isSelectedCover(game) || (m_gameInfo.shown() && m_gameInfo.game() == game);
 }
 
 void KIV::animateCovers()

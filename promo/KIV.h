@@ -240,6 +240,8 @@ private:
     int carouselSlot() const;
     void finishScreenshots();
     bool isSelectedCover(const KivGame* game);
+    //! A selected cover, or the game the information page shows.
+    bool keepsScreenshots(const KivGame* game);
 
     double m_stateStartTime = 0;
     int m_state = kNoState;

@@ -172,6 +172,10 @@ int GameRunner::run(const SOptions& options)
         input = &script;
         if (window)
             dropped = &window->input();
+    } else if (options.Source) {
+        input = options.Source;
+        if (window)
+            dropped = &window->input();
     } else if (window) {
         input = &window->input();
     }
@@ -246,8 +250,10 @@ int GameRunner::run(const SOptions& options)
         const bool beforeResign =
             input == &script && script.resignDue(clock.nextMilliseconds(), clock.frameCount() + 1);
         const bool unseen =
-            view->isHeadless() && (options.Frames > 0 || input == &script) && !last &&
-            !beforeResign && !g_kiv &&
+            view->isHeadless() &&
+            (options.Frames > 0 || input == &script ||
+             (options.Source && input == options.Source)) &&
+            !last && !beforeResign && !g_kiv &&
             !(input == &script && script.screenshotDue(clock.milliseconds(), clock.frameCount()));
         platform::skipViewDraws(view->framebuffer(), unseen);
         if (glView.isAnimating())

@@ -6,7 +6,8 @@
 namespace platform
 {
 class IGLView;
-}
+class IInputSource;
+} // namespace platform
 namespace viz::video
 {
 class IVideoDriver;
@@ -32,6 +33,9 @@ public:
         std::string Music;
         //! Seeds the C library's generator (the games' random deals); -1 leaves it.
         long Seed = -1;
+        //! A program's own input in place of a script, played as a script is
+        //! (not owned); a script given as well wins.
+        platform::IInputSource* Source = nullptr;
     };
 
     //! Reads `[--headless] [--frames N] [--screenshot out.png] [--input script]

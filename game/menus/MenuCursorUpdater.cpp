@@ -143,3 +143,13 @@ size_t MenuCursorUpdater::attachedCount()
 {
     return s_listenerMap.size();
 }
+
+std::vector<std::shared_ptr<DavevuVA>> MenuCursorUpdater::acceptingMovies()
+{
+    std::vector<std::shared_ptr<DavevuVA>> movies;
+    for (const auto& entry : s_listenerMap) {
+        if (entry.second->acceptable())
+            movies.push_back(entry.second->m_fx);
+    }
+    return movies;
+}

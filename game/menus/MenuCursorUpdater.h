@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "game/input/TouchScreenBase.h"
 
@@ -23,4 +24,7 @@ public:
     //! The listener of the movie's path, or null.
     static TouchScreenBase::Listener* listenerOf(const std::shared_ptr<DavevuVA>& fx);
     static size_t attachedCount();
+    //! The movies whose listener takes touches now (attached and not
+    //! paused), in the order of their paths.
+    static std::vector<std::shared_ptr<DavevuVA>> acceptingMovies();
 };

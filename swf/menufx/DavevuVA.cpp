@@ -813,7 +813,10 @@ void DavevuVA::UpdateCursor(Cursor& cursor, int index)
     if ((justPressed || justReleased) && s.pendingClick && s.pendingClick != s.focus)
         s.pendingClick = nullptr;
 
-    if (s.pressed && !CanHandleMouseEvent(s.pressed.get_ptr()))
+    // The dragged character is the focus; once the focus went elsewhere (a
+    // menu coming back on top takes it) the drag is over, or the cursor
+    // would never press anything again.
+    if (s.pressed && (s.pressed != s.focus || !CanHandleMouseEvent(s.pressed.get_ptr())))
         s.pressed = nullptr;
 
     if (moved && topmost != s.hover) {

@@ -466,6 +466,36 @@ TEST_F(KIVTest, CatalogueRowShowsHalfStarsAndOpeningANewGameLowersTheBadge)
     EXPECT_EQ(readPixel(75, 84), (test::SPixel{20, 20, 30, 255})) << "the badge went";
 }
 
+TEST_F(KIVTest, GameInformationKeepsItsScreenshotWhenTheCarouselsLoadEnds)
+{
+    writeGames({1, 2, 3});
+    KIV kiv(0);
+    ASSERT_TRUE(runTo(kiv, 6));
+    kiv.PaintKiv();
+    kiv.PaintKiv();
+    // The catalogue's tab starts loading its first game's screenshots; a row
+    // opened before that load ends shows another game.
+    kiv.handleTouch({3, 200, 460, 200, 460, 1});
+    kiv.PaintKiv();
+    ASSERT_TRUE(kiv.m_shotsLoading);
+    int count = 0;
+    KivGame** catalogue = kiv.GetGameList(&count);
+    ASSERT_EQ(count, 3);
+    for (int row = 1; row < 3; ++row) {
+        const float y = 100 + 70 * row;
+        kiv.handleTouch({0, 150, y, 150, y, 1});
+        kiv.handleTouch({3, 150, y, 150, y, 1});
+        if (kiv.m_gameInfo.shown() && kiv.m_gameInfo.game() == catalogue[row])
+            break;
+    }
+    ASSERT_TRUE(kiv.m_gameInfo.shown());
+    KivGame* shown = kiv.m_gameInfo.game();
+    ASSERT_NE(shown, catalogue[0]);
+    ASSERT_NE(shown->GetScreenshot(0), nullptr);
+    kiv.PaintKiv();
+    EXPECT_NE(shown->GetScreenshot(0), nullptr) << "released under the open page";
+}
+
 TEST_F(KIVTest, ReviewFormRisesForEditingItsText)
 {
     writeGames({1});

@@ -493,6 +493,24 @@ TEST_F(DavevuVATest, CursorSequencesGiveEventsAndLabelsInOrder)
     }
 }
 
+TEST_F(DavevuVATest, AFocusGivenAwayFromADraggedButtonLeavesTheNextTouchItsPress)
+{
+    // A finger still drags a button when the menu gives its focus to its
+    // own clip, as a menu coming back on top does.
+    DavevuVA& menu = load(sampleMenu());
+    cursor(CentreA, true);
+    cursor(CentreA.first + 2, CentreA.second, true);
+    menu.SetFocus("mainmenu", 0, true);
+    cursor(CentreA.first + 4, CentreA.second, true);
+    cursor(CentreA.first + 4, CentreA.second, false);
+    Listener.Events.clear();
+    cursor(CentrePlain, true);
+    cursor(CentrePlain, false);
+    EXPECT_EQ(Listener.Events,
+              std::vector<std::string>({"focus_in btnPlain", "press btnPlain", "clicked btnPlain",
+                                        "release btnPlain", "focus_out btnPlain"}));
+}
+
 TEST_F(DavevuVATest, FocusLinesGoToTheDebugOutputAlone)
 {
     static std::string lines;

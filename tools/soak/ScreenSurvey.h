@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace soak
+{
+
+//! What a target on screen is.
+enum class ETargetKind
+{
+    //! A button or other character of a menu or HUD movie that takes touches.
+    MovieButton,
+    //! An object of the running mini-game's world.
+    GameObject,
+    //! An item of the online section's current screen.
+    OnlineItem,
+    //! An element of the promotion's pages.
+    PromotionElement
+};
+
+//! A place worth touching, in the landscape picture an input script uses
+//! (480 x 320, as a window shows it).
+struct STarget
+{
+    ETargetKind Kind = ETargetKind::MovieButton;
+    //! Stable between runs: the movie or screen, then the element's name.
+    std::string Name;
+    //! A point that hits it.
+    float X = 0;
+    float Y = 0;
+    //! Its extent around that point.
+    float Width = 0;
+    float Height = 0;
+};
+
+//! What the game shows, read from the hub between two frames.
+struct SScreen
+{
+    //! The menus on the main stack, bottom first, then the popups.
+    std::vector<std::string> Menus;
+    //! The running mini-game, or empty.
+    std::string Minigame;
+    //! The mini-games of the recipe the game menu offers, in its order.
+    std::vector<std::string> RecipeGames;
+    //! The mini-games of each recipe on the instant-play strip ("iconN" is
+    //! the N-th), while that menu is in front.
+    std::vector<std::vector<std::string>> StripGames;
+    //! The online section's current screen id (1 to 11), 0 while closed.
+    int OnlineScreen = 0;
+    bool OnlineOpen = false;
+    bool PromotionOpen = false;
+    std::vector<STarget> Targets;
+
+    //! One line: "MainMenu > Options", "Cut in GameMenu", "online 4", ...
+    std::string describe() const;
+};
+
+//! Reads what is on screen; with targets false only the names (cheap
+//! enough for every frame).
+SScreen surveyScreen(bool targets);
+
+//! The landscape picture's size.
+constexpr float kPictureWidth = 480;
+constexpr float kPictureHeight = 320;
+
+} // namespace soak
