@@ -16,6 +16,7 @@
 #include "engine/video/IImage.h"
 #include "engine/video/IVideoDriver.h"
 #include "engine/video/gles/CCommonGLDriver.h"
+#include "platform/gl/GLDispatch.h"
 #include "game/core/Application.h"
 #include "game/save/GameSetting.h"
 #include "game/text/Localisation.h"
@@ -619,7 +620,7 @@ public:
         Application* hub = Application::GetInstance();
         viz::video::IVideoDriver* driver =
             hub->m_Device ? hub->m_Device->getVideoDriver() : nullptr;
-        if (!driver)
+        if (!driver || driver->getScreenSize() != viz::core::dimension2d<viz::s32>(320, 480))
             return;
         const viz::video::E_ORTHO_ORIENTATION orientation = driver->getOrthoOrientation();
         driver->setOrthoOrientation(viz::video::EOO_270);
@@ -627,40 +628,46 @@ public:
         driver->clearBuffers(1);
         fx.SetViewport(0, 0, 320, 480);
         fx.Render();
-        Shot = driver->createScreenShot();
-        driver->setOrthoOrientation(orientation);
-        if (!Shot)
-            return;
-        const viz::core::dimension2d<viz::s32>& size = Shot->getDimension();
-        const uint8_t* pixels = static_cast<const uint8_t*>(Shot->lock());
-        if (size.Width == 320 && size.Height == 480 &&
-            Shot->getColorFormat() == viz::video::ECF_R8G8B8) {
-            Pixels = pixels;
-            Pitch = Shot->getPitch();
+        driver->flush();
+        // The check reads thousands of pictures: their buffers are kept for
+        // the next rather than allocated afresh each time.
+        if (spare().empty()) {
+            Pixels.resize(size_t(320) * 480 * 3);
+        } else {
+            Pixels = std::move(spare().back());
+            spare().pop_back();
         }
+        GLint packAlignment = 4;
+        platform::gl.glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+        platform::gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        platform::gl.glReadPixels(0, 0, 320, 480, GL_RGB, GL_UNSIGNED_BYTE, Pixels.data());
+        platform::gl.glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+        driver->setOrthoOrientation(orientation);
     }
     ~CDrawn()
     {
-        if (!Shot)
-            return;
-        Shot->unlock();
-        Shot->drop();
+        if (!Pixels.empty())
+            spare().push_back(std::move(Pixels));
     }
     CDrawn(const CDrawn&) = delete;
     CDrawn& operator=(const CDrawn&) = delete;
 
-    bool valid() const { return Pixels != nullptr; }
+    bool valid() const { return !Pixels.empty(); }
     SRgb8 operator[](size_t at) const
     {
-        // Landscape (x, y) is the portrait pixel (319 - y, x), rows from the top.
-        const uint8_t* p = Pixels + (at % 480) * Pitch + (319 - at / 480) * 3;
+        // Landscape (x, y) is the portrait pixel (319 - y, x); GL's rows run
+        // from the bottom.
+        const uint8_t* p = &Pixels[(479 - at % 480) * 960 + (319 - at / 480) * 3];
         return {p[0], p[1], p[2]};
     }
 
 private:
-    viz::video::IImage* Shot = nullptr;
-    const uint8_t* Pixels = nullptr;
-    size_t Pitch = 0;
+    static std::vector<std::vector<uint8_t>>& spare()
+    {
+        static std::vector<std::vector<uint8_t>> buffers;
+        return buffers;
+    }
+    std::vector<uint8_t> Pixels;
 };
 
 //! What a movie draws without its texts, over black and over white: a
