@@ -295,6 +295,8 @@ void MinigameManager::setupGameLoader(const char* name, Loader* loader)
 void MinigameManager::changeToGame(const char* name)
 {
     m_CanStart = false;
+    // The record below replaces the running game's: that game ends first.
+    uninit();
     const MinigameInformation& record = getMinigame(name);
     if (record.index < 0) {
         gameLog("MinigameManager: %s is not a mini-game of the recipe\n", name ? name : "(null)");

@@ -89,7 +89,8 @@ public:
     //! recipe.
     virtual void setupGameLoader(const char* name, Loader* loader);
     //! Makes the named record of the recipe's list current and prepares its
-    //! script state. A name missing from the list, a recipe without its
+    //! script state; a mini-game still running is uninitialised and deleted
+    //! first. A name missing from the list, a recipe without its
     //! ingredients for it or a creator that is no factory refuses the
     //! mini-game: it is logged and the run ends as a quit.
     void changeToGame(const char* name);

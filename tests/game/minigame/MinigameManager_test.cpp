@@ -669,6 +669,30 @@ TEST_F(MinigameManagerTest, RestartPreparesTheSameMinigameWithAFreshGameTable)
                                         "init Cut"}));
 }
 
+TEST_F(MinigameManagerTest, MinigamePreparedWhileAnotherRunsEndsTheRunningOne)
+{
+    writeCatalogue({"Cut", "Grill"});
+    M->initMinigames();
+    M->setupMinigames(cook({"Cut", "Grill"}));
+    load("Cut");
+    ASSERT_TRUE(M->hasCurrentMinigame());
+
+    // Prepared only, as when the game ends before the loader runs: the
+    // running game is gone already, not dropped with its record.
+    Loader loader;
+    M->setupGameLoader("Grill", &loader);
+    EXPECT_FALSE(M->hasCurrentMinigame());
+    EXPECT_EQ(ScriptedGame::Trace,
+              (std::vector<std::string>{"init Cut", "uninit Cut", "delete Cut"}));
+    EXPECT_EQ(lunaGetString(script(), "Game.Name"), std::string("Grill"));
+
+    load("Grill");
+    ASSERT_TRUE(M->hasCurrentMinigame());
+    EXPECT_EQ(M->m_Current.instance->m_Info.name, "Grill");
+    EXPECT_GT(play(), 1);
+    EXPECT_EQ(M->m_Outcome, 4);
+}
+
 TEST_F(MinigameManagerTest, MinigameThatCannotStartIsRefusedAndEndsAsAQuit)
 {
     struct Case
