@@ -179,6 +179,10 @@ void MenuBase::resumeGameUnderMenu()
 
 void MenuBase::closePauseMenu()
 {
+    // A second close before the pop is applied would pop the menu below.
+    if (m_closing)
+        return;
+    m_closing = true;
     SoundPlayer* sound = Application::GetInstance()->m_SoundPlayer;
     // Popping may delete this menu.
     if (m_manager)
@@ -256,6 +260,7 @@ void MenuBase::setDavevuVa(const std::string& name, const std::shared_ptr<Davevu
 
 void MenuBase::attach(const OP* op)
 {
+    m_closing = false;
     if (m_fx) {
         processLocalization(false);
         m_fx->SetEventListener(this);

@@ -123,13 +123,15 @@ protected:
     //! Wakes the game and brings the HUD back as it was.
     static void resumeGameUnderMenu();
     //! Closes a pause menu: pops it, lets the sound out of the pause and
-    //! plays the unpause sound.
+    //! plays the unpause sound; once until the menu is attached again.
     void closePauseMenu();
     //! The pixel bounds (x min, x max, y min, y max) of the character at the
     //! path in its parent's space; false when the movie has none.
     bool pixelBounds(const char* path, float bounds[4]) const;
 
 private:
+    //! closePauseMenu has queued the menu's pop.
+    bool m_closing = false;
     static unsigned long s_lastSerial;
     static int s_singleTouchHolds;
     static bool s_multiTouchBefore;

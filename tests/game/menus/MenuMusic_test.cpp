@@ -223,6 +223,30 @@ TEST_F(MenuMusicTest, BackLeavesAGroupThenTheChooser)
     EXPECT_EQ(slist, nullptr);
 }
 
+TEST_F(MenuMusicTest, BackAndCloseInOneFrameCloseTheChooserOnly)
+{
+    // Two quick taps, Back on the top-level list and Close, land before the
+    // menu's pop is applied: a second pop would uncover the menu under the
+    // running game.
+    MenuMusic* menu = open();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(slist, nullptr);
+    Sounds->Calls.clear();
+    menu->OnFSCommand("Back", "");
+    menu->OnFSCommand("GameMusic_Close", "");
+    frame();
+    EXPECT_TRUE(Menus->isCurrentMenu("MainMenu"));
+    EXPECT_EQ(Menus->stack().size(), 1u);
+    EXPECT_EQ(std::count(Sounds->Calls.begin(), Sounds->Calls.end(), "LeaveIGM"), 1);
+
+    // Opened again, it closes again.
+    menu = open();
+    ASSERT_NE(menu, nullptr);
+    menu->OnFSCommand("GameMusic_Close", "");
+    frame();
+    EXPECT_TRUE(Menus->isCurrentMenu("MainMenu"));
+}
+
 TEST_F(MenuMusicTest, AMovieWithoutItsRectanglesOpensNoList)
 {
     std::ifstream in(std::string(VIZ_SOURCE_DIR) + "/content/movies/music2.menu");
