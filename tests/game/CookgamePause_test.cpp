@@ -45,3 +45,28 @@ TEST_F(CookgamePause, TwoFingersOnQuitAndResumeAskOneQuestionAndNoComesBack)
     EXPECT_TRUE(near(back, Resume, ResumeGreen));
     EXPECT_FALSE(near(back, Yes, YesGreen)) << "the question is gone";
 }
+
+// The music chooser's Back, on its top-level list, and its Close lift before
+// the chooser's pop is applied: the chooser closes alone, the game stays and
+// Go's place in the game menu finds no game menu. The game menu uncovered by
+// a second pop started another game over the running one, which leaked.
+TEST_F(CookgamePause, BackAndCloseOnTheMusicChooserTogetherReturnToTheGame)
+{
+    const test::SScreenPoint Music{392, 32}, Pause{448, 32}, Back{330, 282}, Go{420, 290};
+    test::RoadScript s;
+    s.road(2, 5);
+    s.line(1700, "tilt 0 0 -1");
+    s.tap(1760, Music);
+    s.tap(1850, Back);
+    // A second finger taps Close within the frame Back's command comes in.
+    s.line(1855, "touch 2 began 400 282");
+    s.line(1855, "touch 2 ended 400 282");
+    s.shot(1880, "closed");
+    s.tap(1900, Go);
+    s.line(1920, "terminate");
+    ASSERT_TRUE(run(COOKGAME_EXE, s, 1930)) << output();
+    EXPECT_EQ(output().find("AddressSanitizer"), std::string::npos);
+    const test::PngImage closed = shot("closed");
+    EXPECT_TRUE(near(closed, Pause, {200, 60, 160})) << "the game's pause button";
+    EXPECT_FALSE(near(closed, Go, {65, 130, 65})) << "no game menu over the game";
+}
