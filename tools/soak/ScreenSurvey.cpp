@@ -11,6 +11,7 @@
 #include "engine/scene/ISceneCollisionManager.h"
 #include "engine/scene/ISceneManager.h"
 #include "engine/scene/ISceneNode.h"
+#include "game/career/Levels.h"
 #include "game/career/RecipeManager.h"
 #include "game/core/Application.h"
 #include "game/core/ShellServices.h"
@@ -18,9 +19,11 @@
 #include "game/menus/MenuCursorUpdater.h"
 #include "game/menus/MenuInstant.h"
 #include "game/menus/MenuManager.h"
+#include "game/menus/MenuRecipeBook.h"
 #include "game/minigame/Minigame.h"
 #include "game/minigame/MinigameManager.h"
 #include "game/objects/GameObjectManager.h"
+#include "game/save/GameSetting.h"
 #include "online/game/CVantor.h"
 #include "online/game/VantorState.h"
 #include "online/menu/VantorMenu.h"
@@ -349,21 +352,79 @@ std::string SScreen::describe() const
 namespace
 {
 
-//! The mini-games of each recipe on the instant-play strip, in its order.
-void surveyInstantStrip(const MenuManager& menus, const RecipeManager& recipes, SScreen& screen)
+const std::vector<std::string>& gamesOf(const RecipeManager& recipes, const std::string& name)
 {
-    const std::vector<RecipeInformation>& all = recipes.getAllRecipes();
+    static const std::vector<std::string> none;
+    for (const RecipeInformation& recipe : recipes.getAllRecipes()) {
+        if (recipe.name == name)
+            return recipe.minigames;
+    }
+    return none;
+}
+
+template <typename T>
+const T* menuNamed(const MenuManager& menus, const char* name)
+{
     for (const MenuManager::MenuAlise& alias : menus.menus()) {
-        const auto* instant = dynamic_cast<const MenuInstant*>(alias.menu.get());
-        if (alias.name != "MenuInstant" || !instant)
-            continue;
+        if (alias.name == name)
+            return dynamic_cast<const T*>(alias.menu.get());
+    }
+    return nullptr;
+}
+
+//! The mini-games behind the items of the list the menu in front shows.
+void surveyItems(Application& hub, const std::string& top, SScreen& screen)
+{
+    const MenuManager& menus = *hub.m_Menus;
+    const RecipeManager& recipes = *hub.m_Recipes;
+    const std::vector<RecipeInformation>& all = recipes.getAllRecipes();
+    if (top == "MenuInstant") {
+        const auto* instant = menuNamed<MenuInstant>(menus, "MenuInstant");
+        if (!instant)
+            return;
+        screen.ItemPrefix = "InstantPlay.S/icon";
         for (int index : instant->m_stripRecipes) {
             if (index >= 0 && static_cast<size_t>(index) < all.size())
-                screen.StripGames.push_back(all[static_cast<size_t>(index)].minigames);
+                screen.ItemGames.push_back(all[static_cast<size_t>(index)].minigames);
             else
-                screen.StripGames.emplace_back();
+                screen.ItemGames.emplace_back();
         }
-        return;
+    } else if (top == "LevelMenu" && hub.m_Levels) {
+        screen.ItemPrefix = "LevelMenu2.S/btnIcon_";
+        for (const LevelInformation& level : hub.m_Levels->getLevelList()) {
+            screen.ItemGames.emplace_back();
+            if (!hub.m_Settings || !hub.m_Settings->isLevelUnlocked(level.name.c_str())) {
+                if (screen.UnlockItem < 0 && screen.ItemGames.size() >= 2)
+                    screen.UnlockItem = static_cast<int>(screen.ItemGames.size()) - 2;
+                continue;
+            }
+            for (const std::string& recipe : level.recipes) {
+                const std::vector<std::string>& games = gamesOf(recipes, recipe);
+                screen.ItemGames.back().insert(screen.ItemGames.back().end(), games.begin(),
+                                               games.end());
+            }
+        }
+    } else if (top == "RecipeMenu") {
+        screen.ItemPrefix = "RecipeMenu2.S/btn_";
+        screen.ItemSuffix = "_pressed_sound";
+        for (const RecipeInformation& recipe : recipes.getRecipes())
+            screen.ItemGames.push_back(recipe.minigames);
+        if (hub.m_Levels && hub.m_Settings) {
+            const LevelInformation* next =
+                hub.m_Levels->getNextLevel(hub.m_Levels->getCurrentLevel());
+            screen.UnlockLevel = next && !hub.m_Settings->isLevelUnlocked(next->name.c_str());
+        }
+    } else if (top == "RecipeBook") {
+        const auto* book = menuNamed<MenuRecipeBook>(menus, "RecipeBook");
+        if (!book)
+            return;
+        screen.ItemPrefix = "book2.S/btnRecipe";
+        for (const RecipeInformation& recipe : all)
+            screen.ItemGames.push_back(recipe.minigames);
+        const int index = book->m_curPage / 2;
+        if (book->m_curPage >= 0 && static_cast<size_t>(index) < all.size() && hub.m_Settings &&
+            hub.m_Settings->isLevelUnlocked(all[static_cast<size_t>(index)].level.c_str()))
+            screen.PageGames = all[static_cast<size_t>(index)].minigames;
     }
 }
 
@@ -388,9 +449,8 @@ SScreen surveyScreen(bool targets)
         screen.Minigame = hub->m_Minigames->m_Current.name;
     if (hub->m_Recipes && !screen.Menus.empty() && screen.Menus.back() == "GameMenu")
         screen.RecipeGames = hub->m_Recipes->getCurrentRecipe().minigames;
-    if (hub->m_Recipes && hub->m_Menus && !screen.Menus.empty() &&
-        screen.Menus.back() == "MenuInstant")
-        surveyInstantStrip(*hub->m_Menus, *hub->m_Recipes, screen);
+    if (targets && hub->m_Recipes && hub->m_Menus && !screen.Menus.empty())
+        surveyItems(*hub, screen.Menus.back(), screen);
     screen.OnlineOpen = g_vantor != nullptr;
     screen.PromotionOpen = g_kiv != nullptr;
     if (g_kiv) {

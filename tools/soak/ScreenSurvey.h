@@ -43,9 +43,23 @@ struct SScreen
     std::string Minigame;
     //! The mini-games of the recipe the game menu offers, in its order.
     std::vector<std::string> RecipeGames;
-    //! The mini-games of each recipe on the instant-play strip ("iconN" is
-    //! the N-th), while that menu is in front.
-    std::vector<std::vector<std::string>> StripGames;
+    //! The mini-games behind each item of the list the menu in front shows,
+    //! the item numbered N (from 1) named ItemPrefix + N + ItemSuffix: the
+    //! recipes of the instant-play strip ("iconN"), the levels of the level
+    //! menu ("btnIcon_N", none for a locked level), the recipes of the
+    //! recipe menu ("btn_N_pressed_sound") and of the recipe book's index
+    //! ("btnRecipeN").
+    std::vector<std::vector<std::string>> ItemGames;
+    std::string ItemPrefix;
+    std::string ItemSuffix;
+    //! The recipe book: the mini-games of the recipe on the open spread,
+    //! empty when it cannot be cooked (a locked level).
+    std::vector<std::string> PageGames;
+    //! The level menu: the item of the last unlocked level before a locked
+    //! one, whose finish opens the unlock menu; -1 for none.
+    int UnlockItem = -1;
+    //! The recipe menu shows that level.
+    bool UnlockLevel = false;
     //! The online section's current screen id (1 to 11), 0 while closed.
     int OnlineScreen = 0;
     bool OnlineOpen = false;

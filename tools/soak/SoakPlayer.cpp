@@ -52,6 +52,9 @@ float weightOf(const STarget& target, int boredom, bool playing, bool overGame, 
     const float weight = target.Kind == ETargetKind::GameObject ? 2.f : 3.f;
     if (playing && !(restless > 0))
         return isWayOut(target) ? weight * 0.3f : weight;
+    // A restless player wants out, not the same game again.
+    if (restless > 0 && target.Name.find("Restart") != std::string::npos)
+        return weight * 0.2f;
     if (overGame && !(restless > 0) && target.Name.find("Resume") != std::string::npos)
         return weight * 3;
     // The promotion's pages are many and alike, and a menu over a game
@@ -82,6 +85,8 @@ SoakPlayer::SoakPlayer(const SOptions& options)
     // the seed's remainder, so that any four seeds in a row wish for all.
     std::vector<std::string> games = MinigameManager::factoryNames();
     std::sort(games.begin(), games.end());
+    for (const std::string& game : options.Played)
+        m_played.insert(game);
     const size_t share = (games.size() + 3) / 4;
     for (size_t i = 0; i < share; ++i) {
         const size_t index = static_cast<size_t>(options.Seed % 4) * share + i;
@@ -155,6 +160,9 @@ void SoakPlayer::noteReached(const SScreen& screen, uint64_t frame)
             // mini-game not played before, and lose some for one played
             // again: the player learns the ways into the games it lacks.
             m_replay = !m_played.insert(m_minigame).second;
+            m_forUnlock = m_unlockCodes > 0 && !m_reached.count("menu UnlockMenu") &&
+                          std::find(screen.Menus.begin(), screen.Menus.end(), "RecipeMenu") !=
+                              screen.Menus.end();
             giveCredit(frame, m_replay ? -2 : 3);
         }
         std::printf("soak: frame %llu: mini-game %s on %s\n",
@@ -202,11 +210,21 @@ bool SoakPlayer::anyFresh(const std::vector<std::string>& games) const
     return false;
 }
 
+float SoakPlayer::itemDraw(const SScreen& screen, int index) const
+{
+    float draw = freshness(screen.ItemGames[static_cast<size_t>(index)]);
+    // The level whose finish opens the unlock menu counts as a wish until
+    // the player has seen that menu.
+    if (index == screen.UnlockItem && !m_reached.count("menu UnlockMenu"))
+        draw = std::max(draw, 8.f);
+    return draw;
+}
+
 int SoakPlayer::towardWish(const SScreen& screen) const
 {
     int low = -1, high = -1;
     for (const STarget& target : screen.Targets) {
-        const int index = stripIndex(screen, target);
+        const int index = itemIndex(screen, target);
         if (index < 0)
             continue;
         low = low < 0 ? index : std::min(low, index);
@@ -216,9 +234,9 @@ int SoakPlayer::towardWish(const SScreen& screen) const
         return -1;
     int best = -1;
     int distance = 1 << 30;
-    for (size_t i = 0; i < screen.StripGames.size(); ++i) {
+    for (size_t i = 0; i < screen.ItemGames.size(); ++i) {
         const int index = static_cast<int>(i);
-        if ((index >= low && index <= high) || freshness(screen.StripGames[i]) < 8)
+        if ((index >= low && index <= high) || itemDraw(screen, index) < 8)
             continue;
         const int away = index < low ? low - index : index - high;
         if (away < distance) {
@@ -229,50 +247,67 @@ int SoakPlayer::towardWish(const SScreen& screen) const
     return best;
 }
 
-int SoakPlayer::stripIndex(const SScreen& screen, const STarget& target)
+int SoakPlayer::itemIndex(const SScreen& screen, const STarget& target)
 {
-    static const std::string icon = "InstantPlay.S/icon";
-    if (screen.StripGames.empty() || target.Name.compare(0, icon.size(), icon) != 0)
+    const std::string& prefix = screen.ItemPrefix;
+    if (screen.ItemGames.empty() || target.Name.compare(0, prefix.size(), prefix) != 0)
         return -1;
-    const size_t number = std::strtoul(target.Name.c_str() + icon.size(), nullptr, 10);
-    return number >= 1 && number <= screen.StripGames.size() ? static_cast<int>(number - 1) : -1;
+    char* end = nullptr;
+    const size_t number = std::strtoul(target.Name.c_str() + prefix.size(), &end, 10);
+    if (end == target.Name.c_str() + prefix.size() || screen.ItemSuffix != end)
+        return -1;
+    return number >= 1 && number <= screen.ItemGames.size() ? static_cast<int>(number - 1) : -1;
 }
 
 float SoakPlayer::recipeDraw(const SScreen& screen, const STarget& target) const
 {
-    // While wishes are left, instant play, which offers every recipe, draws
-    // the player from the main menu.
+    // While wishes are left, the career, whose recipe menus show a level's
+    // recipes at once, and instant play, which offers every recipe on a
+    // long strip, draw the player from the main menu more than the book,
+    // whose index shows few recipes at a time.
+    const bool wishes = wishesLeft();
     if (target.Name == "MM2.S/btnInstant")
-        return wishesLeft() ? 4 : 1;
-    // On the instant-play strip the player goes for the recipes with games
-    // it has not played, and starts the one in front if it is one.
-    if (!screen.StripGames.empty()) {
-        const int index = stripIndex(screen, target);
-        if (index >= 0) {
-            // The visible icon nearest a wished recipe out of sight leads
-            // the way to it.
-            float draw = freshness(screen.StripGames[static_cast<size_t>(index)]);
-            if (draw < 8 && index == towardWish(screen))
-                draw = 6;
-            return draw;
+        return wishes ? 2.5f : 1;
+    if (target.Name == "MM2.S/btnCareer")
+        return wishes ? 5 : !m_reached.count("menu UnlockMenu") ? 3 : 1;
+    if (target.Name == "MM2.S/btnRecipe")
+        return wishes ? 0.5f : 1;
+    if (target.Name.compare(0, 7, "MM2.S/b") == 0)
+        return wishes ? 0.6f : 1;
+    // On a list of recipes or levels the player goes for those with games
+    // it has not played; the visible item nearest a wished one out of sight
+    // leads the way to it.
+    const int index = itemIndex(screen, target);
+    if (index >= 0) {
+        float draw = itemDraw(screen, index);
+        if (draw < 8 && index == towardWish(screen))
+            draw = 6;
+        return draw;
+    }
+    // On the instant-play strip it starts the recipe in front if it is one.
+    if (target.Name == "InstantPlay.S/btnNext") {
+        const STarget* front = nullptr;
+        for (const STarget& other : screen.Targets) {
+            if (itemIndex(screen, other) >= 0 &&
+                (!front || std::fabs(other.X - kPictureWidth / 2) <
+                               std::fabs(front->X - kPictureWidth / 2)))
+                front = &other;
         }
-        if (target.Name == "InstantPlay.S/btnNext") {
-            const STarget* front = nullptr;
-            for (const STarget& other : screen.Targets) {
-                if (stripIndex(screen, other) >= 0 &&
-                    (!front || std::fabs(other.X - kPictureWidth / 2) <
-                                   std::fabs(front->X - kPictureWidth / 2)))
-                    front = &other;
-            }
-            if (front) {
-                const float draw =
-                    freshness(screen.StripGames[static_cast<size_t>(stripIndex(screen, *front))]);
-                // Another game not played waits while wishes are left.
-                return draw >= 8 ? 10 : draw >= 2 && !wishesLeft() ? 1.5f : 0.2f;
-            }
+        if (front) {
+            const float draw = itemDraw(screen, itemIndex(screen, *front));
+            // Another game not played waits while wishes are left.
+            return draw >= 8 ? 10 : draw >= 2 && !wishes ? 1.5f : 0.2f;
         }
         return 1;
     }
+    // In the book it cooks the recipe open if it is one, and opens the
+    // index to look for one.
+    if (target.Name == "book2.S/btnStart") {
+        const float draw = screen.PageGames.empty() ? 0.3f : freshness(screen.PageGames);
+        return draw >= 8 ? 10 : draw >= 2 && !wishes ? 1.5f : 0.2f;
+    }
+    if (target.Name == "book2.S/btnIn")
+        return wishes ? 3 : 1;
     // Before the game starts, the game menu names the recipe's mini-games:
     // the player goes for those it has not played and backs out of a
     // recipe it knows all of.
@@ -306,7 +341,9 @@ float SoakPlayer::restless() const
 {
     // A mini-game played before bores soon; a new one is played to its
     // end (most end within a minute).
-    const uint64_t patience = m_replay ? 600 : 3600;
+    // One that may finish the level that opens the unlock menu is played
+    // to its end even when it takes longer.
+    const uint64_t patience = m_forUnlock ? 9000 : m_replay ? 600 : 3600;
     if (m_minigame.empty() || m_frame < m_minigameSince + patience)
         return 0;
     return static_cast<float>(m_frame - m_minigameSince - patience) / 300.f;
@@ -372,11 +409,20 @@ void SoakPlayer::think(uint64_t frame)
     // the unlock menu, while the main menu's unlocks every level and so
     // closes it: the player tries the first more.
     const std::string top = screen.Menus.empty() ? "" : screen.Menus.back();
-    if (finger && top == "RecipeMenu")
+    // Until it has seen the unlock menu, the player mostly taps the code
+    // first on the level whose finish opens it.
+    if (finger && top == "RecipeMenu" && screen.UnlockLevel && !m_unlockCodes &&
+        !m_reached.count("menu UnlockMenu"))
+        weights[Corners] = 60;
+    else if (finger && top == "RecipeMenu")
         weights[Corners] = m_recipeCodes < 2 ? 12 : 1;
     else if (finger && top == "MainMenu")
         weights[Corners] = 0.4;
-    weights[Terminate] = m_options.EarlyTerminate && frame > 600 ? 0.12 : 0;
+    // Nor does it end the run while it plays for the unlock menu.
+    const bool forUnlock = m_forUnlock && !m_reached.count("menu UnlockMenu") &&
+                           std::find(screen.Menus.begin(), screen.Menus.end(), "RecipeMenu") !=
+                               screen.Menus.end();
+    weights[Terminate] = m_options.EarlyTerminate && frame > 600 && !forUnlock ? 0.12 : 0;
     weights[Wait] = targets ? 2 : 20;
     double total = 0;
     for (double w : weights)
@@ -407,6 +453,10 @@ void SoakPlayer::think(uint64_t frame)
         break;
     case Corners:
         m_recipeCodes += top == "RecipeMenu";
+        if (top == "RecipeMenu" && screen.UnlockLevel && !m_unlockCodes++)
+            std::printf("soak: frame %llu: the code on the recipe menu of the level before a "
+                        "locked one\n",
+                        static_cast<unsigned long long>(frame));
         end = cornerCode(frame);
         break;
     case Terminate:
@@ -502,8 +552,11 @@ uint64_t SoakPlayer::gesture(int finger, const SScreen& screen, uint64_t start, 
     else
         randomPoint(x, y);
     // An item of a strip or list (a numbered name) is now and then dragged
-    // to the middle, which brings the items behind it into view.
-    if (target && m_random.chance(stripIndex(screen, *target) >= 0 ? 0.6 : 0.3)) {
+    // to the middle, which brings the items behind it into view; mostly so
+    // the one that leads the way to a wished item.
+    const int item = target ? itemIndex(screen, *target) : -1;
+    const bool leads = item >= 0 && item == towardWish(screen) && itemDraw(screen, item) < 8;
+    if (target && m_random.chance(leads ? 0.9 : item >= 0 ? 0.6 : 0.3)) {
         float toX = 0, toY = 0;
         if (frontOf(screen, *target, toX, toY))
             return drag(finger, x, y, toX, toY, start, m_random.range(8, 40));

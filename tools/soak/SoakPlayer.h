@@ -37,6 +37,8 @@ public:
         bool EarlyTerminate = true;
         //! Where the script is written.
         std::string ScriptPath;
+        //! The mini-games the earlier parts of the run started.
+        std::vector<std::string> Played;
         //! Prints what it sees each time it chooses.
         bool Verbose = false;
     };
@@ -81,11 +83,14 @@ private:
     //! How much a recipe of these games draws: most with a wished game not
     //! played yet, less with another not played, little without.
     float freshness(const std::vector<std::string>& games) const;
-    //! The visible strip icon at the end nearest a wished recipe out of
-    //! sight, or -1.
+    //! The visible item at the end nearest a wished one out of sight, or -1.
     int towardWish(const SScreen& screen) const;
-    //! The place on the instant-play strip of an icon, or -1.
-    static int stripIndex(const SScreen& screen, const STarget& target);
+    //! The place of an item on the list in front (a recipe on the
+    //! instant-play strip, a level, a recipe of the recipe menu or of the
+    //! book's index), or -1.
+    static int itemIndex(const SScreen& screen, const STarget& target);
+    //! How much the item at that place draws the player.
+    float itemDraw(const SScreen& screen, int index) const;
     //! Credits the targets touched in the last frames.
     void giveCredit(uint64_t frame, int credit);
     //! Above 0 once the running mini-game has lasted long: the player then
@@ -130,6 +135,10 @@ private:
     bool m_replay = false;
     //! Hidden codes tapped on the recipe menu.
     int m_recipeCodes = 0;
+    //! Those tapped on the level whose finish opens the unlock menu.
+    int m_unlockCodes = 0;
+    //! The running mini-game may finish that level.
+    bool m_forUnlock = false;
     //! Targets touched in the last frames, which share the credit when a
     //! mini-game starts: the player learns the ways into the games.
     static constexpr uint64_t kCreditFrames = 900;

@@ -3,11 +3,12 @@
 // starts it, watches it and checks the save it leaves.
 //
 //   soakplayer --seed N --script out.txt [--part K] [--frames F] [--status file]
-//              [--no-early-end] [--hang-seconds S]
+//              [--played Game,Game,...] [--no-early-end] [--hang-seconds S]
 #include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -70,6 +71,15 @@ bool parseArguments(int argc, char** argv, SArguments& out)
         } else if (arg == "--hang-seconds" && hasValue && readNumber(argv[++i], 3600, value) &&
                    value > 0) {
             out.HangSeconds = static_cast<int>(value);
+        } else if (arg == "--played" && hasValue) {
+            // The names, comma-separated.
+            std::string list = argv[++i];
+            for (size_t at = 0; at <= list.size();) {
+                const size_t comma = std::min(list.find(',', at), list.size());
+                if (comma > at)
+                    out.Player.Played.push_back(list.substr(at, comma - at));
+                at = comma + 1;
+            }
         } else if (arg == "--verbose") {
             out.Player.Verbose = true;
         } else if (arg == "--no-early-end") {
@@ -171,7 +181,8 @@ int main(int argc, char** argv)
     SArguments arguments;
     if (!parseArguments(argc, argv, arguments)) {
         std::fprintf(stderr, "usage: soakplayer --seed N --script out.txt [--part K] [--frames F] "
-                             "[--status file] [--no-early-end] [--hang-seconds S]\n");
+                             "[--status file] [--played Game,...] [--no-early-end] "
+                             "[--hang-seconds S]\n");
         return 2;
     }
     // What there is to reach, for the runner's summary.
