@@ -9,8 +9,8 @@
 
 JOBS         ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
-SOAK_SEEDS   ?= 1 2 3 4 5 6 7 8 9 10 11 12
-SOAK_FRAMES  ?= 24000
+SOAK_SEEDS   ?= 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16
+SOAK_FRAMES  ?= 36000
 GENERATOR    := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 
 # A fresh clone in any folder reuses the compiler cache.

@@ -57,6 +57,8 @@ float weightOf(const STarget& target, int boredom, bool playing, bool overGame, 
         return weight * 0.2f;
     if (overGame && !(restless > 0) && target.Name.find("Resume") != std::string::npos)
         return weight * 3;
+    if (overGame && !(restless > 0) && target.Name.find("Restart") != std::string::npos)
+        return weight * 0.3f;
     // The promotion's pages are many and alike, and a menu over a game
     // holds it up: they bore sooner.
     const float patience = target.Kind == ETargetKind::PromotionElement || overGame ? 3.f : 8.f;
