@@ -186,10 +186,12 @@ void SoakPlayer::noteReached(const SScreen& screen, uint64_t frame)
 
 float SoakPlayer::freshness(const std::vector<std::string>& games) const
 {
+    // While wishes are left, another game not played draws only a little.
+    const float other = wishesLeft() ? 1.f : 2.f;
     float best = 0.3f;
     for (const std::string& game : games) {
         if (!m_played.count(game))
-            best = std::max(best, m_wishes.count(game) ? 8.f : 2.f);
+            best = std::max(best, m_wishes.count(game) ? 8.f : other);
     }
     return best;
 }
@@ -197,15 +199,6 @@ float SoakPlayer::freshness(const std::vector<std::string>& games) const
 bool SoakPlayer::wishesLeft() const
 {
     for (const std::string& game : m_wishes) {
-        if (!m_played.count(game))
-            return true;
-    }
-    return false;
-}
-
-bool SoakPlayer::anyFresh(const std::vector<std::string>& games) const
-{
-    for (const std::string& game : games) {
         if (!m_played.count(game))
             return true;
     }
@@ -315,7 +308,7 @@ float SoakPlayer::recipeDraw(const SScreen& screen, const STarget& target) const
     // recipe it knows all of.
     if (!m_minigame.empty() || screen.RecipeGames.empty())
         return 1;
-    const bool fresh = anyFresh(screen.RecipeGames);
+    const bool fresh = freshness(screen.RecipeGames) >= 2;
     const std::string name = target.Name.substr(target.Name.find('/') + 1);
     if (name == "btnGo")
         return fresh ? 4 : 0.3f;

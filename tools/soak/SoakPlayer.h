@@ -78,7 +78,6 @@ private:
     void noteReached(const SScreen& screen, uint64_t frame);
     //! How much more the recipe on the game menu draws the player to the target.
     float recipeDraw(const SScreen& screen, const STarget& target) const;
-    bool anyFresh(const std::vector<std::string>& games) const;
     bool wishesLeft() const;
     //! How much a recipe of these games draws: most with a wished game not
     //! played yet, less with another not played, little without.
