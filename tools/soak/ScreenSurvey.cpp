@@ -362,8 +362,7 @@ const std::vector<std::string>& gamesOf(const RecipeManager& recipes, const std:
     return none;
 }
 
-template <typename T>
-const T* menuNamed(const MenuManager& menus, const char* name)
+template <typename T> const T* menuNamed(const MenuManager& menus, const char* name)
 {
     for (const MenuManager::MenuAlise& alias : menus.menus()) {
         if (alias.name == name)

@@ -284,8 +284,8 @@ float SoakPlayer::recipeDraw(const SScreen& screen, const STarget& target) const
         const STarget* front = nullptr;
         for (const STarget& other : screen.Targets) {
             if (itemIndex(screen, other) >= 0 &&
-                (!front || std::fabs(other.X - kPictureWidth / 2) <
-                               std::fabs(front->X - kPictureWidth / 2)))
+                (!front ||
+                 std::fabs(other.X - kPictureWidth / 2) < std::fabs(front->X - kPictureWidth / 2)))
                 front = &other;
         }
         if (front) {
@@ -414,9 +414,9 @@ void SoakPlayer::think(uint64_t frame)
     else if (finger && top == "MainMenu")
         weights[Corners] = 0.4;
     // Nor does it end the run while it plays for the unlock menu.
-    const bool forUnlock = m_forUnlock && !m_reached.count("menu UnlockMenu") &&
-                           std::find(screen.Menus.begin(), screen.Menus.end(), "RecipeMenu") !=
-                               screen.Menus.end();
+    const bool forUnlock =
+        m_forUnlock && !m_reached.count("menu UnlockMenu") &&
+        std::find(screen.Menus.begin(), screen.Menus.end(), "RecipeMenu") != screen.Menus.end();
     weights[Terminate] = m_options.EarlyTerminate && frame > 600 && !forUnlock ? 0.12 : 0;
     weights[Wait] = targets ? 2 : 20;
     double total = 0;
@@ -505,7 +505,11 @@ const STarget* SoakPlayer::pickTarget(const SScreen& screen)
         const int credits = credit == m_credit.end() ? 0 : std::min(credit->second, 8);
         weights.push_back(
             weightOf(target, m_boredom, playing, !m_minigame.empty() && !playing, restless()) *
-            (1.0 + 0.5 * credits) / (1.0 + 0.5 * touches) * recipeDraw(screen, target));
+            (1.0 + 0.5 * credits) / (1.0 + 0.5 * touches) * recipeDraw(screen, target) *
+            // Playing for the unlock menu, it seldom quits.
+            (m_forUnlock && !(restless() > 0) && target.Name.find("Quit") != std::string::npos
+                 ? 0.1
+                 : 1.0));
         total += weights.back();
     }
     double pick = m_random.unit() * total;
