@@ -1,20 +1,14 @@
 #include "tests/support/PromoHost.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <poll.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "tests/support/ServiceDouble.h"
-
-extern char** environ;
 
 namespace test
 {
@@ -31,37 +25,7 @@ PromoHost::PromoHost(const std::string& tree, const std::vector<std::string>& mo
                                      "--root",  tree,
                                      "--log",   Folder + "/requests.log",
                                      "--modes", list};
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(&arg[0]);
-    argv.push_back(nullptr);
-    int out[2];
-    if (pipe(out) != 0)
-        return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, (Folder + "/errors.log").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const char* python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
-    if (posix_spawnp(&Pid, python, &actions, nullptr, argv.data(), environ) != 0)
-        Pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    // The host prints its port once it listens; a bounded wait for it.
-    std::string line;
-    pollfd wait = {out[0], POLLIN, 0};
-    while (Pid > 0 && line.find('\n') == std::string::npos && poll(&wait, 1, 60000) > 0) {
-        char buffer[64];
-        const ssize_t n = read(out[0], buffer, sizeof(buffer));
-        if (n <= 0)
-            break;
-        line.append(buffer, size_t(n));
-    }
-    close(out[0]);
-    if (line.compare(0, 5, "PORT ") == 0)
-        Port = std::atoi(line.c_str() + 5);
+    Pid = spawnListening(std::move(args), Folder + "/errors.log", Port);
 }
 
 PromoHost::~PromoHost()

@@ -28,6 +28,8 @@ import time
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
+from online_service_double import end_with_parent
+
 
 def spoil_pictures(pack):
     """Every PNG's first data chunk overwritten: the pictures no longer decode."""
@@ -97,13 +99,6 @@ class Handler(BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(len(data)))
         self.end_headers()
         self.wfile.write(data)
-
-
-def end_with_parent():
-    parent = os.getppid()
-    while os.getppid() == parent:
-        time.sleep(0.2)
-    os._exit(0)
 
 
 def main():
