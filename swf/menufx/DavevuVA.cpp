@@ -749,26 +749,33 @@ swfplayer::point local_point(character* ch, const swfplayer::point& hit)
 
 } // namespace
 
+bool DavevuVA::StageOnView(int& x0, int& y0, int& width, int& height, float& frameW,
+                           float& frameH) const
+{
+    swfplayer::root* r = GetRoot();
+    if (!r || !r->get_movie_definition())
+        return false;
+    r->get_display_viewport(&x0, &y0, &width, &height);
+    const swfplayer::rect& frame = r->get_movie_definition()->get_frame_size();
+    frameW = frame.x_max - frame.x_min;
+    frameH = frame.y_max - frame.y_min;
+    const int orientation =
+        swfplayer::s_render_handler ? swfplayer::s_render_handler->get_orientation() : 0;
+    if (orientation == 1 || orientation == 3)
+        std::swap(frameW, frameH);
+    return width > 0 && height > 0 && frameW > 0 && frameH > 0;
+}
+
 void DavevuVA::UpdateCursor(Cursor& cursor, int index)
 {
     if (index < 0 || index >= s_cursorCount)
         return;
     CursorState& s = m_cursors[index];
     smart_ptr<swfplayer::root> r = GetRoot();
-    if (!r || !r->get_movie_definition())
-        return;
-
     // Movie coordinates; an empty viewport or frame maps nothing.
     int x0, y0, width, height;
-    r->get_display_viewport(&x0, &y0, &width, &height);
-    const swfplayer::rect& frame = r->get_movie_definition()->get_frame_size();
-    float frameW = frame.x_max - frame.x_min;
-    float frameH = frame.y_max - frame.y_min;
-    const int orientation =
-        swfplayer::s_render_handler ? swfplayer::s_render_handler->get_orientation() : 0;
-    if (orientation == 1 || orientation == 3)
-        std::swap(frameW, frameH);
-    if (width <= 0 || height <= 0 || !(frameW > 0) || !(frameH > 0))
+    float frameW, frameH;
+    if (!StageOnView(x0, y0, width, height, frameW, frameH))
         return;
     const float movieX = (cursor.x - x0) / (width / (frameW / 20));
     const float movieY = (cursor.y - y0) / (height / (frameH / 20));

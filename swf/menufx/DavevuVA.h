@@ -147,6 +147,9 @@ public:
     void Render();
     void SetViewport(int x, int y, int width, int height);
     swfplayer::root* GetRoot() const;
+    //! The root's viewport on the view and its stage in twips as the view
+    //! turns it; false without a root or when either is empty.
+    bool StageOnView(int& x0, int& y0, int& width, int& height, float& frameW, float& frameH) const;
     swfplayer::character* GetMovie() const { return m_movie; }
     swfplayer::player* GetPlayer() const { return m_player.get_ptr(); }
     const char* GetFileName() const { return m_fileName.c_str(); }

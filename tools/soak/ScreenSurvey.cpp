@@ -79,21 +79,11 @@ struct SMovieMapping
 {
     float X0 = 0, Y0 = 0, ScaleX = 0, ScaleY = 0;
 
-    bool set(swfplayer::root& root)
+    bool set(const DavevuVA& fx)
     {
-        const swfplayer::movie_def_impl* definition = root.get_movie_definition();
-        if (!definition)
-            return false;
         int x0, y0, width, height;
-        root.get_display_viewport(&x0, &y0, &width, &height);
-        const swfplayer::rect& frame = definition->get_frame_size();
-        float frameW = frame.x_max - frame.x_min;
-        float frameH = frame.y_max - frame.y_min;
-        const int orientation =
-            swfplayer::s_render_handler ? swfplayer::s_render_handler->get_orientation() : 0;
-        if (orientation == 1 || orientation == 3)
-            std::swap(frameW, frameH);
-        if (width <= 0 || height <= 0 || !(frameW > 0) || !(frameH > 0))
+        float frameW, frameH;
+        if (!fx.StageOnView(x0, y0, width, height, frameW, frameH))
             return false;
         X0 = static_cast<float>(x0);
         Y0 = static_cast<float>(y0);
@@ -114,7 +104,7 @@ public:
     {
         swfplayer::root* root = m_fx.GetRoot();
         m_movie = m_fx.GetMovie();
-        if (!root || !m_movie || !m_mapping.set(*root))
+        if (!root || !m_movie || !m_mapping.set(m_fx))
             return;
         walk(m_movie);
     }
