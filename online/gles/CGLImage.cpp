@@ -86,14 +86,21 @@ CGLImage::CGLImage(CVantorStream* stream, bool flip)
     gl.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
     const bool known = size > 0 && width > 0 && height > 0 && width <= uint32_t(maxSide) &&
                        height <= uint32_t(maxSide);
+    const bool palette = format == Palette4 || format == Palette8;
     std::vector<uint8_t> data;
+    const uint8_t* pixels = nullptr;
     if (known && size <= uint64_t(stream->GetLength() - stream->GetPosition())) {
-        data.resize(size_t(size));
-        if (stream->Read(data.data(), int(size)) != int(size))
-            data.clear();
+        // Data uploaded as stored are read where the stream holds them.
+        if (!palette && !flip)
+            pixels = stream->ReadInPlace(int(size));
+        if (!pixels) {
+            data.resize(size_t(size));
+            if (stream->Read(data.data(), int(size)) == int(size))
+                pixels = data.data();
+        }
     }
-    stream->Close();
-    if (data.empty()) {
+    if (!pixels) {
+        stream->Close();
         QV_DEBUG_OUT("CGLImage(), unreadable picture (format 0x%x, %u x %u)\n", format, width,
                      height);
         return;
@@ -105,7 +112,7 @@ CGLImage::CGLImage(CVantorStream* stream, bool flip)
 
     size_t paletteBytes = 0;
     uint32_t uploadFormat = format;
-    if (format == Palette4 || format == Palette8) {
+    if (palette) {
         paletteBytes = format == Palette4 ? 32 : 512;
         for (size_t i = 0; i < paletteBytes; i += 2) {
             const uint16_t c = ConvertPaletteColor(uint16_t(data[i] | data[i + 1] << 8));
@@ -132,14 +139,15 @@ CGLImage::CGLImage(CVantorStream* stream, bool flip)
     gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (paletteBytes) {
         gl.glCompressedTexImage2D(GL_TEXTURE_2D, 0, uploadFormat, GLsizei(width), GLsizei(height),
-                                  0, GLsizei(data.size()), data.data());
+                                  0, GLsizei(size), pixels);
     } else {
         gl.glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), GLsizei(width), GLsizei(height), 0, format,
-                        type, data.data());
+                        type, pixels);
     }
     gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    stream->Close();
     m_iTexture = texture;
     m_bEmpty = false;
 }

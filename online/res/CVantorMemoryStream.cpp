@@ -14,16 +14,19 @@ namespace vantor
 namespace
 {
 
-//! A cleared block of at least one byte, or null. Cleared by memset: a
-//! value-initialised array is cleared a byte at a time where the compiler
-//! does not turn the loop into one call.
-unsigned char* clearedBlock(unsigned size)
+//! A block of at least one byte, or null; its filler clears what it does
+//! not fill.
+unsigned char* newBlock(unsigned size)
+{
+    return new (std::nothrow) unsigned char[size ? size : 1];
+}
+
+//! Clears the block of at least one byte past the first filled bytes.
+void clearAfter(unsigned char* block, unsigned size, unsigned filled)
 {
     const size_t bytes = size ? size : 1;
-    unsigned char* block = new (std::nothrow) unsigned char[bytes];
-    if (block)
-        std::memset(block, 0, bytes);
-    return block;
+    if (filled < bytes)
+        std::memset(block + filled, 0, bytes - filled);
 }
 
 } // namespace
@@ -38,13 +41,15 @@ CVantorMemoryStream::CVantorMemoryStream(const char* name)
     if (manager)
         manager->FindRecord(name, entry, archive, size);
     if (entry) {
-        m_pStart = clearedBlock(size);
+        m_pStart = newBlock(size);
         if (!m_pStart)
             return;
         m_bOwn = true;
         m_iLength = static_cast<int>(size);
         m_pCursor = m_pStart;
-        archive->ReadRecord(entry, m_pStart, m_iLength);
+        unsigned written = 0;
+        archive->ReadRecord(entry, m_pStart, m_iLength, written);
+        clearAfter(m_pStart, size, written);
         return;
     }
     CVantorFileStream file;
@@ -53,11 +58,12 @@ CVantorMemoryStream::CVantorMemoryStream(const char* name)
     const int length = file.GetLength();
     if (length < 0 || unsigned(length) > CVantorResFile::kMaxRecordSize)
         return;
-    m_pStart = clearedBlock(unsigned(length));
+    m_pStart = newBlock(unsigned(length));
     if (!m_pStart)
         return;
     m_bOwn = true;
     m_iLength = file.Read(m_pStart, length);
+    clearAfter(m_pStart, unsigned(length), m_iLength > 0 ? unsigned(m_iLength) : 0);
     m_pCursor = m_pStart;
     file.Close();
 }
@@ -95,6 +101,15 @@ int CVantorMemoryStream::Read(void* buffer, int count)
     std::memcpy(buffer, m_pCursor, size_t(n));
     m_pCursor += n;
     return n;
+}
+
+const unsigned char* CVantorMemoryStream::ReadInPlace(int count)
+{
+    if (!m_pStart || count < 0 || count > m_iLength - GetPosition())
+        return nullptr;
+    const unsigned char* bytes = m_pCursor;
+    m_pCursor += count;
+    return bytes;
 }
 
 int CVantorMemoryStream::Write(const void* data, int count)

@@ -26,6 +26,7 @@ public:
     bool Skip(int count) override;
     bool IsReadOnly() override { return false; }
     int Read(void* buffer, int count) override;
+    const unsigned char* ReadInPlace(int count) override;
     int Write(const void* data, int count) override;
     void Close() override;
 

@@ -132,6 +132,14 @@ unsigned CVantorResFile::GetRecordSize(const SVantorResRecord* entry)
 
 int CVantorResFile::ReadRecord(const SVantorResRecord* entry, void* destination, int size)
 {
+    unsigned written = 0;
+    return ReadRecord(entry, destination, size, written);
+}
+
+int CVantorResFile::ReadRecord(const SVantorResRecord* entry, void* destination, int size,
+                               unsigned& written)
+{
+    written = 0;
     long begin = 0, end = 0;
     if (!m_pStream || !destination || size <= 0 || !recordSpan(entry, begin, end))
         return 0;
@@ -139,7 +147,8 @@ int CVantorResFile::ReadRecord(const SVantorResRecord* entry, void* destination,
     if (m_iMode == 0) {
         if (stored > size || !m_pStream->SetPosition(int(begin + 4)))
             return 0;
-        m_pStream->Read(destination, int(stored));
+        const int read = m_pStream->Read(destination, int(stored));
+        written = read > 0 ? unsigned(read) : 0;
     } else if (m_iMode == 1) {
         const unsigned unpacked = GetRecordSize(entry);
         if (unpacked > kMaxRecordSize)
@@ -147,10 +156,22 @@ int CVantorResFile::ReadRecord(const SVantorResRecord* entry, void* destination,
         std::vector<unsigned char> scratch(static_cast<size_t>(stored));
         if (m_pStream->Read(scratch.data(), int(stored)) != int(stored))
             return 0;
-        uLongf limit = unpacked < unsigned(size) ? unpacked : unsigned(size);
-        std::memset(destination, 0, limit);
-        if (uncompress(static_cast<Bytef*>(destination), &limit, scratch.data(), uLong(stored)) !=
-            Z_OK)
+        const unsigned limit = unpacked < unsigned(size) ? unpacked : unsigned(size);
+        // Inflated in one step; what the data do not fill is cleared.
+        z_stream inflater{};
+        inflater.next_in = scratch.data();
+        inflater.avail_in = uInt(stored);
+        inflater.next_out = static_cast<Bytef*>(destination);
+        inflater.avail_out = limit;
+        int result = inflateInit(&inflater);
+        if (result == Z_OK) {
+            result = inflate(&inflater, Z_FINISH);
+            inflateEnd(&inflater);
+        }
+        const unsigned inflated = limit - inflater.avail_out;
+        std::memset(static_cast<Bytef*>(destination) + inflated, 0, limit - inflated);
+        written = limit;
+        if (result != Z_STREAM_END)
             QV_DEBUG_OUT("CVantorResFile::ReadRecord(), short record\n");
     }
     return 0;

@@ -43,6 +43,9 @@ public:
     //! Fills the destination with the record (zeros where the data fall
     //! short); always 0.
     int ReadRecord(const SVantorResRecord* entry, void* destination, int size);
+    //! The same, telling how many bytes from the destination's start it
+    //! wrote (the record and those zeros); the rest is left as it was.
+    int ReadRecord(const SVantorResRecord* entry, void* destination, int size, unsigned& written);
 
     //! The name's hash: lower-cased, '/' counted as '\\', hash × 31 + c over
     //! the characters as signed bytes. False for a name over 127 characters.

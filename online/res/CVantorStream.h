@@ -19,6 +19,9 @@ public:
     virtual bool IsReadOnly() = 0;
     //! Reads up to count bytes; answers how many.
     virtual int Read(void* buffer, int count) = 0;
+    //! The next count bytes where the stream holds them in memory, the
+    //! position moved past them; null, without moving, where it does not.
+    virtual const unsigned char* ReadInPlace(int) { return nullptr; }
     virtual signed char ReadByte();
     virtual unsigned char ReadUByte();
     virtual short ReadShortLE();

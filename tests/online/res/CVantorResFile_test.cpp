@@ -128,6 +128,62 @@ TEST_F(ResourceArchive, ShortInflateLeavesZeros)
     EXPECT_EQ(read("short.pak", "r"), std::string("xyz\0\0\0\0\0", 8));
 }
 
+TEST_F(ResourceArchive, RecordsThatFallShortAreClearedToTheirSize)
+{
+    // A record "r" whose data give fewer bytes than it claims: the reader
+    // writes the data and zeros to the claimed size and nothing past it; a
+    // memory stream over the record holds the same.
+    Bytes packed(compressBound(3));
+    uLongf packedSize = packed.size();
+    ASSERT_EQ(compress(packed.data(), &packedSize, reinterpret_cast<const Bytef*>("xyz"), 3), Z_OK);
+    packed.resize(packedSize);
+    struct SCase
+    {
+        const char* Name;
+        int Mode;
+        uint32_t Unpacked;
+        Bytes Data;
+        std::string Expected;
+        unsigned Written;
+    };
+    const SCase cases[] = {
+        {"short inflate", 1, 8, packed, std::string("xyz\0\0\0\0\0", 8), 8},
+        {"no zlib data", 1, 6, text("abcdef"), std::string(6, '\0'), 6},
+        {"stored short", 0, 8, text("abc"), std::string("abc\0\0\0\0\0", 8), 3},
+        {"stored over its size", 0, 2, text("abcd"), std::string(2, '\0'), 0},
+        {"empty", 1, 0, packed, "", 0},
+    };
+    unsigned hash = 0;
+    CVantorResFile::HashName("r", hash);
+    CVantor main(nullptr, nullptr, nullptr, 0, nullptr, false);
+    main.m_pResourceManager = new CVantorResourceManager();
+    for (const SCase& c : cases) {
+        test::ByteWriter w;
+        w.u32(1).u32(uint32_t(c.Mode)).u32(hash).u32(24).u32(0);
+        w.u32(uint32_t(24 + 4 + c.Data.size())).u32(c.Unpacked).bytes(c.Data);
+        writeResource("short.pak", w.take());
+        CVantorResFile archive;
+        ASSERT_TRUE(archive.Open("short.pak")) << c.Name;
+        ASSERT_NE(archive.FindRecord("r"), nullptr) << c.Name;
+        std::string out(c.Unpacked + 2, '#');
+        unsigned written = 99;
+        EXPECT_EQ(archive.ReadRecord(archive.FindRecord("r"), &out[0], int(c.Unpacked), written),
+                  0);
+        EXPECT_EQ(written, c.Written) << c.Name;
+        EXPECT_EQ(out, c.Expected.substr(0, c.Written) + std::string(out.size() - c.Written, '#'))
+            << c.Name;
+        main.m_pResourceManager->AddResFile(&archive);
+        {
+            CVantorMemoryStream stream("r");
+            EXPECT_EQ(
+                std::string(reinterpret_cast<char*>(stream.m_pStart), size_t(stream.GetLength())),
+                c.Expected)
+                << c.Name;
+        }
+        main.m_pResourceManager->RemoveResFile(&archive);
+    }
+}
+
 TEST_F(ResourceArchive, ManagerAsksItsTwoSlotsInOrder)
 {
     writeResource("one.pak", test::pakOf({{"a", text("1a")}, {"b", text("1b")}}, 0));
