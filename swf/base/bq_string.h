@@ -99,6 +99,16 @@ public:
     bool is_inline() const { return !is_heap(); }
     //! Forgets the cached hash; callers that write characters call it.
     void invalidate_hash() { m_hash = -1; }
+    //! Exchanges the texts and cached hashes, without copying characters.
+    void swap(bq_string& other)
+    {
+        const storage held = m_storage;
+        m_storage = other.m_storage;
+        other.m_storage = held;
+        const int32_t hash = m_hash;
+        m_hash = other.m_hash;
+        other.m_hash = hash;
+    }
 
     //! Hash of the characters, from the last to the first; case_fold folds
     //! ASCII capitals to small letters.

@@ -497,7 +497,7 @@ void action_run::do_register_store(int r)
 void action_run::do_delete2()
 {
     need(1);
-    const bq_string name = S(0).to_bq_string();
+    const bq_stringi name = S(0).to_bq_string();
     const as_value found = m_env->get_variable_raw(name, m_with_stack);
     if (found.is_undefined()) {
         S(0).set_bool(false);

@@ -156,14 +156,17 @@ void action_run::do_short(uint8_t code)
     }
     case ACTION_GET_VARIABLE: {
         need(1);
-        const bq_string name = S(0).to_bq_string();
+        // The name's slot takes the answer, so its text moves out uncopied.
+        bq_stringi name;
+        S(0).take_bq_string(&name);
         const as_value v = m_env->get_variable(name, m_with_stack);
         S(0) = v;
         break;
     }
     case ACTION_SET_VARIABLE: {
         need(2);
-        const bq_string name = S(1).to_bq_string();
+        bq_stringi name;
+        S(1).take_bq_string(&name);
         const as_value v = S(0);
         drop(2);
         m_env->set_variable(name, v, m_with_stack);
@@ -310,10 +313,11 @@ void action_run::do_short(uint8_t code)
         break;
     case ACTION_DEFINE_LOCAL: {
         need(2);
-        const bq_string name = S(1).to_bq_string();
+        bq_string name;
+        S(1).take_bq_string(&name);
         const as_value v = S(0);
         drop(2);
-        m_env->set_local(name, v);
+        m_env->set_local(&name, v);
         break;
     }
     case ACTION_CALL_FUNCTION:

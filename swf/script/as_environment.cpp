@@ -73,7 +73,7 @@ as_object* as_environment::find_target(const as_value& target)
     return m_target ? m_target->find_target(target) : nullptr;
 }
 
-as_value as_environment::get_variable(const bq_string& varname,
+as_value as_environment::get_variable(const bq_stringi& varname,
                                       const array<with_stack_entry>& with_stack)
 {
     bq_string path;
@@ -95,10 +95,9 @@ as_value as_environment::get_variable(const bq_string& varname,
     return val;
 }
 
-as_value as_environment::get_variable_raw(const bq_string& varname,
+as_value as_environment::get_variable_raw(const bq_stringi& name,
                                           const array<with_stack_entry>& with_stack)
 {
-    bq_stringi name(varname);
     as_value val;
     for (int i = with_stack.size() - 1; i >= 0; --i) {
         as_object* obj = with_stack[i].object.get_ptr();
@@ -106,7 +105,7 @@ as_value as_environment::get_variable_raw(const bq_string& varname,
             return val;
     }
 
-    int local = find_local(varname, true);
+    int local = find_local(name, true);
     if (local >= 0)
         return m_local_frames[local].value;
 
@@ -137,7 +136,7 @@ as_value as_environment::get_variable_raw(const bq_string& varname,
     return as_value();
 }
 
-void as_environment::set_variable(const bq_string& varname, const as_value& val,
+void as_environment::set_variable(const bq_stringi& varname, const as_value& val,
                                   const array<with_stack_entry>& with_stack)
 {
     bq_string path;
@@ -151,10 +150,9 @@ void as_environment::set_variable(const bq_string& varname, const as_value& val,
         target->set_member(bq_stringi(var), val);
 }
 
-void as_environment::set_variable_raw(const bq_string& varname, const as_value& val,
+void as_environment::set_variable_raw(const bq_stringi& name, const as_value& val,
                                       const array<with_stack_entry>& with_stack)
 {
-    bq_stringi name(varname);
     for (int i = with_stack.size() - 1; i >= 0; --i) {
         as_object* obj = with_stack[i].object.get_ptr();
         as_value found;
@@ -164,7 +162,7 @@ void as_environment::set_variable_raw(const bq_string& varname, const as_value& 
         }
     }
 
-    int local = find_local(varname, true);
+    int local = find_local(name, true);
     if (local >= 0) {
         m_local_frames[local].value = val;
         return;
@@ -173,7 +171,7 @@ void as_environment::set_variable_raw(const bq_string& varname, const as_value& 
     if (m_target)
         m_target->set_member(name, val);
     else
-        add_local(varname, val);
+        add_local(name, val);
 }
 
 bool as_environment::parse_path(const bq_string& var_path, bq_string* path, bq_string* var)
@@ -226,9 +224,26 @@ void as_environment::set_local(const bq_string& varname, const as_value& val)
         add_local(varname, val);
 }
 
+void as_environment::set_local(bq_string* varname, const as_value& val)
+{
+    int local = find_local(*varname, false);
+    if (local >= 0) {
+        m_local_frames[local].value = val;
+        return;
+    }
+    add_local(bq_string(), val);
+    m_local_frames.back().name.swap(*varname);
+}
+
 void as_environment::add_local(const bq_string& varname, const as_value& val)
 {
-    m_local_frames.push_back(frame_slot(varname, val));
+    // Built in its slot, one copy of the name; a name or value that lives
+    // in the block about to grow is copied first.
+    if (m_local_frames.size() == m_local_frames.capacity()) {
+        m_local_frames.push_back(frame_slot(varname, val));
+        return;
+    }
+    new (static_cast<void*>(m_local_frames.push_back_raw())) frame_slot(varname, val);
 }
 
 int as_environment::push_frame_barrier()

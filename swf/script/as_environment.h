@@ -60,11 +60,11 @@ public:
     void set_member(const bq_stringi& name, const as_value& val);
     as_object* find_target(const as_value& target);
 
-    as_value get_variable(const bq_string& varname, const array<with_stack_entry>& with_stack);
-    as_value get_variable_raw(const bq_string& varname, const array<with_stack_entry>& with_stack);
-    void set_variable(const bq_string& path, const as_value& val,
+    as_value get_variable(const bq_stringi& varname, const array<with_stack_entry>& with_stack);
+    as_value get_variable_raw(const bq_stringi& varname, const array<with_stack_entry>& with_stack);
+    void set_variable(const bq_stringi& path, const as_value& val,
                       const array<with_stack_entry>& with_stack);
-    void set_variable_raw(const bq_string& path, const as_value& val,
+    void set_variable_raw(const bq_stringi& path, const as_value& val,
                           const array<with_stack_entry>& with_stack);
 
     //! Splits "path:var" or "path.var"; false for a plain name.
@@ -73,6 +73,8 @@ public:
     int find_local(const bq_string& varname, bool ignore_barrier);
     void declare_local(const bq_string& varname);
     void set_local(const bq_string& varname, const as_value& val);
+    //! set_local for a name the caller gives up: a new slot takes its text.
+    void set_local(bq_string* varname, const as_value& val);
     void add_local(const bq_string& varname, const as_value& val);
 
     //! Opens a script call's frame of locals and answers where it starts.

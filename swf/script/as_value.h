@@ -155,6 +155,15 @@ public:
         return m_text;
     }
     const char* to_string() const { return to_bq_string().c_str(); }
+    //! Gives the value's text to the empty string *out: a string's own text
+    //! moves there, leaving the value an empty string; other types copy it.
+    void take_bq_string(bq_string* out)
+    {
+        if (m_type == STRING)
+            out->swap(text());
+        else
+            *out = other_to_bq_string();
+    }
     const char* _typeof() const;
 
     //! True when a copy may be made by copying the value's bytes (and, for an

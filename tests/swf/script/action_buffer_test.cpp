@@ -207,6 +207,55 @@ std::vector<ValueCase> valueCases()
         {"CharToAscii", B().push("A").op(ACTION_CHAR_TO_ASCII).records(), "65"},
         {"RandomOfZero", B().push(0).op(ACTION_RANDOM_NUMBER).records(), "0"},
         {"StringLessPopsOne", B().push("a").push("b").op(ACTION_STRING_LESS).records(), "true"},
+        // Names longer than a string keeps inside itself, as variables, as
+        // locals defined twice and from the dictionary, and a number as a name.
+        {"LongVariableNamesSetAndRead",
+         B().push("aVeryLongVariableName")
+             .push("x")
+             .op(ACTION_SET_VARIABLE)
+             .push("aVeryLongVariableName")
+             .op(ACTION_GET_VARIABLE)
+             .push("aVeryLongVariableName")
+             .op(ACTION_GET_VARIABLE)
+             .op(ACTION_ADD2)
+             .records(),
+         "xx"},
+        {"LongLocalNamesInAFunction",
+         B().defineFunction("f", {},
+                            [](B& f) {
+                                f.constantPool({"aVeryLongLocalNameOne", "aVeryLongLocalNameTwo"})
+                                    .push(PushValue::constant(0))
+                                    .push(5)
+                                    .op(ACTION_DEFINE_LOCAL)
+                                    .push(PushValue::constant(1))
+                                    .push(PushValue::constant(0))
+                                    .op(ACTION_GET_VARIABLE)
+                                    .push(2)
+                                    .op(ACTION_ADD2)
+                                    .op(ACTION_DEFINE_LOCAL)
+                                    .push("aVeryLongLocalNameOne")
+                                    .push(PushValue::constant(1))
+                                    .op(ACTION_GET_VARIABLE)
+                                    .op(ACTION_DEFINE_LOCAL)
+                                    .push(PushValue::constant(1))
+                                    .op(ACTION_GET_VARIABLE)
+                                    .push("aVeryLongLocalNameOne")
+                                    .op(ACTION_GET_VARIABLE)
+                                    .op(ACTION_ADD2)
+                                    .op(ACTION_RETURN);
+                            })
+             .push(0)
+             .push("f")
+             .op(ACTION_CALL_FUNCTION)
+             .push("aVeryLongLocalNameOne")
+             .op(ACTION_GET_VARIABLE)
+             .op(ACTION_TYPE_OF)
+             .op(ACTION_ADD2)
+             .records(),
+         "14undefined"},
+        {"NumberAsVariableName",
+         B().push(7).push(5).op(ACTION_SET_VARIABLE).push(7).op(ACTION_GET_VARIABLE).records(),
+         "5"},
         {"TypeOfFunction", B().push("trace").op(ACTION_GET_VARIABLE).op(ACTION_TYPE_OF).records(),
          "function"},
         {"DictionaryEntry",
