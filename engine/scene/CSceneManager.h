@@ -63,6 +63,15 @@ public:
         bool operator<(const SDefaultNodeEntry& other) const;
     };
 
+    //! A solid entry with its node's vertex count taken once, so that the
+    //! sort asks the node for it once instead of at every comparison.
+    struct SSolidSortEntry : SDefaultNodeEntry
+    {
+        s32 VertexCount;
+
+        bool operator<(const SSolidSortEntry& other) const;
+    };
+
     //! A transparent entry: higher layers first, then far to near.
     struct STransparentNodeEntry
     {
@@ -364,6 +373,8 @@ private:
     core::array<SUnsortedNodeEntry> ShadowNodeList;
     core::array<SUnsortedNodeEntry> SkyBoxList;
     core::array<SDefaultNodeEntry> SolidNodeList;
+    //! The solid entries while they are sorted, kept for its block.
+    core::array<SSolidSortEntry> SolidSortList;
     core::array<STransparentNodeEntry> TransparentNodeList;
     SRenderedEntry CurrentRendered;
     SRenderedEntry NextRendered;

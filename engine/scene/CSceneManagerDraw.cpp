@@ -27,6 +27,15 @@ s32 typeAndFlagsKey(const video::SMaterial& m)
     return static_cast<s32>((m.Flags & 0x1F) | (static_cast<u32>(m.MaterialType) << 4));
 }
 
+template <class Entry> s32 vertexCountOf(const Entry& e)
+{
+    return e.Node->getRenderVertexCount(e.RenderData);
+}
+s32 vertexCountOf(const CSceneManager::SSolidSortEntry& e)
+{
+    return e.VertexCount;
+}
+
 // The material part of the solid ordering, for entries on one layer. It is
 // not a strict weak ordering (the texture step), so only the array's heap
 // sort may use it.
@@ -42,8 +51,7 @@ template <class Entry> bool materialSortsBefore(const Entry& a, const Entry& b)
     // Entries of one shared material, the common case, need no hash; the
     // comparison brings both hashes up to date.
     if (a.Material == b.Material || ma == mb)
-        return a.Node->getRenderVertexCount(a.RenderData) <
-               b.Node->getRenderVertexCount(b.RenderData);
+        return vertexCountOf(a) < vertexCountOf(b);
     if (ma.HashValue != mb.HashValue)
         return ma.HashValue < mb.HashValue;
     const s32 ka = typeAndFlagsKey(ma);
@@ -76,6 +84,13 @@ s32 layerOf(const CSceneManager::STransparentNodeEntry& e)
 } // namespace
 
 bool CSceneManager::SDefaultNodeEntry::operator<(const SDefaultNodeEntry& other) const
+{
+    if (Layer != other.Layer)
+        return Layer > other.Layer;
+    return materialSortsBefore(*this, other);
+}
+
+bool CSceneManager::SSolidSortEntry::operator<(const SSolidSortEntry& other) const
 {
     if (Layer != other.Layer)
         return Layer > other.Layer;
@@ -302,8 +317,22 @@ void CSceneManager::drawAll(ISceneNode* root)
     drawList(SkyBoxList, ESNRP_SKY_BOX);
 
     Driver->setOption(video::EVDO_KEEP_BATCH_ON_UNBATCHED_DRAW, true);
-    if (SolidNodeList.size() > 1)
-        SolidNodeList.sort();
+    if (SolidNodeList.size() > 1) {
+        // The same heap sort over copies that carry their vertex counts: the
+        // comparisons, and so the order, are the plain list's own.
+        const u32 count = SolidNodeList.size();
+        SolidSortList.set_used(count);
+        for (u32 i = 0; i < count; ++i) {
+            SSolidSortEntry& sorted = SolidSortList[i];
+            static_cast<SDefaultNodeEntry&>(sorted) = SolidNodeList[i];
+            sorted.VertexCount = sorted.Node->getRenderVertexCount(sorted.RenderData);
+        }
+        SolidSortList.set_sorted(false);
+        SolidSortList.sort();
+        for (u32 i = 0; i < count; ++i)
+            SolidNodeList[i] = SolidSortList[i];
+        SolidNodeList.set_sorted(true);
+    }
     drawList(SolidNodeList, ESNRP_SOLID);
     Driver->setOption(video::EVDO_KEEP_BATCH_ON_UNBATCHED_DRAW, false);
 

@@ -212,6 +212,39 @@ TEST_F(DrawingTest, SolidEntriesAreGroupedByMaterial)
     EXPECT_EQ(drawnFrame(), expected);
 }
 
+TEST_F(DrawingTest, ManySolidEntriesComeInTheOrderOfTheirOwnSort)
+{
+    // Layers, shared and equal materials and vertex counts mixed, so that
+    // every step of the ordering decides somewhere; the drawn order must be
+    // the one the entries' own comparison gives.
+    Ref<test::TestTexture> texture(new test::TestTexture("t"));
+    texture->setIdentity(0x12345678);
+    video::SMaterial materials[4];
+    materials[1].setTexture(0, texture.get());
+    materials[2].Flags ^= 1;
+    video::SMaterial copies[4] = {materials[0], materials[1], materials[2], materials[3]};
+    copies[3].Shininess = 2.0f;
+    core::array<CSceneManager::SDefaultNodeEntry> entries;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "solid " + std::to_string(i);
+        video::SMaterial* material = i % 7 == 3 ? nullptr
+                                     : i % 2    ? &materials[i % 4]
+                                                : &copies[i % 4];
+        const s32 layer = i % 5 == 0 ? 1 : 0;
+        TestSceneNode* node = add(name.c_str());
+        node->registersFor(ESNRP_SOLID, material, layer);
+        node->VertexCount = (i * 37) % 11;
+        entries.push_back(CSceneManager::SDefaultNodeEntry{node, nullptr, material, layer});
+    }
+    entries.sort();
+    Log expected;
+    for (u32 i = 0; i < entries.size(); ++i)
+        expected.push_back(entries[i].Node->getName());
+    EXPECT_EQ(drawnFrame(), expected);
+    // The same again on the next frame, from the kept sorting block.
+    EXPECT_EQ(drawnFrame(), expected);
+}
+
 TEST_F(DrawingTest, OnlyTheNearestLightsUpToTheDriversLimitAreDrawn)
 {
     Driver->MaxLights = 1;
