@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "swf/base/swf_memory.h"
 
@@ -111,15 +112,9 @@ public:
     //! Exchanges the elements and blocks of two arrays.
     void swap(array& other)
     {
-        T* data = m_data;
-        m_data = other.m_data;
-        other.m_data = data;
-        const int size = m_size;
-        m_size = other.m_size;
-        other.m_size = size;
-        const int capacity = m_capacity;
-        m_capacity = other.m_capacity;
-        other.m_capacity = capacity;
+        std::swap(m_data, other.m_data);
+        std::swap(m_size, other.m_size);
+        std::swap(m_capacity, other.m_capacity);
     }
 
 private:

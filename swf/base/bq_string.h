@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace swfplayer
 {
@@ -102,12 +103,8 @@ public:
     //! Exchanges the texts and cached hashes, without copying characters.
     void swap(bq_string& other)
     {
-        const storage held = m_storage;
-        m_storage = other.m_storage;
-        other.m_storage = held;
-        const int32_t hash = m_hash;
-        m_hash = other.m_hash;
-        other.m_hash = hash;
+        std::swap(m_storage, other.m_storage);
+        std::swap(m_hash, other.m_hash);
     }
 
     //! Hash of the characters, from the last to the first; case_fold folds
