@@ -51,31 +51,13 @@ bool accepts(int port)
     return ok;
 }
 
-//! A CA certificate and key named stem.pem and stem.key in the folder. The
-//! keys are elliptic-curve ones: made in milliseconds, where an RSA key
-//! takes a good part of a second.
+//! A CA certificate and key named stem.pem and stem.key in the folder.
 bool makeCA(const std::string& folder, const std::string& stem)
 {
-    return runProgram({"openssl",
-                       "req",
-                       "-x509",
-                       "-newkey",
-                       "ec",
-                       "-pkeyopt",
-                       "ec_paramgen_curve:prime256v1",
-                       "-nodes",
-                       "-days",
-                       "2",
-                       "-subj",
-                       "/CN=" + stem,
-                       "-addext",
-                       "basicConstraints=critical,CA:TRUE",
-                       "-addext",
-                       "keyUsage=critical,keyCertSign,cRLSign",
-                       "-keyout",
-                       folder + "/" + stem + ".key",
-                       "-out",
-                       folder + "/" + stem + ".pem"});
+    return requestWithNewKey({"-x509", "-days", "2", "-subj", "/CN=" + stem, "-addext",
+                              "basicConstraints=critical,CA:TRUE", "-addext",
+                              "keyUsage=critical,keyCertSign,cRLSign", "-keyout",
+                              folder + "/" + stem + ".key", "-out", folder + "/" + stem + ".pem"});
 }
 
 } // namespace
@@ -91,9 +73,8 @@ ChatServer::ChatServer() : Folder(makeFolder("chat-server"))
         ext << "subjectAltName=DNS:localhost,DNS:conference.localhost\n"
                "basicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n";
     }
-    if (!runProgram({"openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                     "-nodes", "-subj", "/CN=localhost", "-keyout", Folder + "/server.key", "-out",
-                     Folder + "/server.csr"}) ||
+    if (!requestWithNewKey({"-subj", "/CN=localhost", "-keyout", Folder + "/server.key", "-out",
+                            Folder + "/server.csr"}) ||
         !runProgram({"openssl", "x509", "-req", "-in", Folder + "/server.csr", "-CA", CACert,
                      "-CAkey", Folder + "/test-ca.key", "-CAcreateserial", "-days", "2", "-out",
                      Folder + "/server.pem", "-extfile", Folder + "/server.ext"}))

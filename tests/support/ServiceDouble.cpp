@@ -79,14 +79,20 @@ std::string makeFolder(const char* stem)
     return mkdtemp(&name[0]) ? name : std::string();
 }
 
+bool requestWithNewKey(std::vector<std::string> options)
+{
+    std::vector<std::string> args = {
+        "openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
+    args.insert(args.end(), options.begin(), options.end());
+    return runProgram(std::move(args));
+}
+
 SCertificate makeCertificate(const std::string& folder, const std::string& host)
 {
-    // An elliptic-curve key is made in milliseconds, an RSA key not.
     SCertificate made{folder + "/" + host + ".pem", folder + "/" + host + ".key"};
-    if (!runProgram({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
-                     "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj", "/CN=" + host,
-                     "-addext", "subjectAltName=DNS:" + host + ",IP:127.0.0.1", "-keyout", made.Key,
-                     "-out", made.Cert}))
+    if (!requestWithNewKey({"-x509", "-days", "2", "-subj", "/CN=" + host, "-addext",
+                            "subjectAltName=DNS:" + host + ",IP:127.0.0.1", "-keyout", made.Key,
+                            "-out", made.Cert}))
         return SCertificate();
     return made;
 }

@@ -22,6 +22,10 @@ pid_t spawnListening(std::vector<std::string> args, const std::string& errors, i
 void stopAndRemove(pid_t pid, const std::string& folder);
 //! A new folder "/tmp/<stem>-XXXXXX"; empty when it cannot be made.
 std::string makeFolder(const char* stem);
+//! "openssl req" with a new elliptic-curve key, unencrypted, and the
+//! further options; true when it succeeded. Such a key is made in
+//! milliseconds, where an RSA key takes a good part of a second.
+bool requestWithNewKey(std::vector<std::string> options);
 
 //! A self-signed certificate and its key for a host, made by openssl in a
 //! folder; empty paths when openssl failed.

@@ -64,6 +64,18 @@ public:
 
 gui::IGUIEnvironment* s_editEnvironment = nullptr;
 
+//! The section's screens use the GUI environment, the screen not turned;
+//! null puts back the section's own lack of one.
+void useEnvironment(gui::IGUIEnvironment* environment)
+{
+    s_editEnvironment = environment;
+    if (environment)
+        VantorUtil::EnvironmentSource = [] { return s_editEnvironment; };
+    else
+        VantorUtil::EnvironmentSource = VantorUtil::noEnvironment;
+    vtr_isLandscapeRight = false;
+}
+
 //! The text-entry screen over an engine GUI of its own, with a clipboard.
 class VantorStateEditTest : public test::OnlineTest
 {
@@ -74,15 +86,11 @@ protected:
         Operator.reset(new COSOperator("test"));
         Operator->copyToClipboard(nullptr);
         Env.reset(new gui::CGUIEnvironment(FileSystem.get(), Driver.get(), Operator.get()));
-        s_editEnvironment = Env.get();
-        VantorUtil::EnvironmentSource = [] { return s_editEnvironment; };
-        vtr_isLandscapeRight = false;
+        useEnvironment(Env.get());
     }
     void TearDown() override
     {
-        VantorUtil::EnvironmentSource = VantorUtil::noEnvironment;
-        s_editEnvironment = nullptr;
-        vtr_isLandscapeRight = false;
+        useEnvironment(nullptr);
         test::OnlineTest::TearDown();
     }
 
@@ -412,8 +420,6 @@ TEST_F(VantorStateEditTest, AFullControlSaysSoUnderItself)
 namespace
 {
 
-gui::IGUIEnvironment* s_glEnvironment = nullptr;
-
 //! The text-entry screen over an engine GUI drawn by the GL driver on the
 //! turned screen, as the section shows it.
 class VantorStateEditGL : public test::GLDrawTest
@@ -429,14 +435,11 @@ protected:
         FileSystem.reset(new io::CFileSystem);
         Operator.reset(new COSOperator("test"));
         Env.reset(new gui::CGUIEnvironment(FileSystem.get(), Driver, Operator.get()));
-        s_glEnvironment = Env.get();
-        VantorUtil::EnvironmentSource = [] { return s_glEnvironment; };
-        vtr_isLandscapeRight = false;
+        useEnvironment(Env.get());
     }
     void TearDown() override
     {
-        VantorUtil::EnvironmentSource = VantorUtil::noEnvironment;
-        s_glEnvironment = nullptr;
+        useEnvironment(nullptr);
         Env.reset();
         Operator.reset();
         FileSystem.reset();
