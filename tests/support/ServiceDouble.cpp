@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <tuple>
 #include <utility>
 
 #include "online/service/SSEncDec.h"
@@ -97,22 +96,38 @@ SCertificate makeCertificate(const std::string& folder, const std::string& host)
     return made;
 }
 
-pid_t spawnListening(std::vector<std::string> args, const std::string& errors, int& port)
+namespace
 {
-    port = 0;
+
+//! Starts the interpreter with its errors written to a file and its output
+//! (and, when asked, its input) through pipes; its pid, or -1.
+pid_t spawnPiped(std::vector<std::string> args, const std::string& errors, int& output,
+                 int* input)
+{
+    output = -1;
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(&arg[0]);
     argv.push_back(nullptr);
     int out[2];
+    int in[2] = {-1, -1};
     if (pipe(out) != 0)
         return -1;
+    if (input && pipe(in) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return -1;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
     posix_spawn_file_actions_addclose(&actions, out[0]);
+    if (input) {
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+    }
     // The system's interpreter when there is one: a version manager's shim in front of it on
     // PATH costs seconds a start on a loaded machine.
     const char* python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
@@ -121,71 +136,126 @@ pid_t spawnListening(std::vector<std::string> args, const std::string& errors, i
         pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
-    // The server prints its port once it listens; a bounded wait for it.
-    std::string line;
-    pollfd wait = {out[0], POLLIN, 0};
-    while (pid > 0 && line.find('\n') == std::string::npos && poll(&wait, 1, 60000) > 0) {
-        char buffer[64];
-        const ssize_t n = read(out[0], buffer, sizeof(buffer));
-        if (n <= 0)
-            break;
-        line.append(buffer, size_t(n));
+    if (input)
+        close(in[0]);
+    if (pid <= 0) {
+        close(out[0]);
+        if (input)
+            close(in[1]);
+        return -1;
     }
-    close(out[0]);
-    if (line.compare(0, 5, "PORT ") == 0)
-        port = std::atoi(line.c_str() + 5);
+    output = out[0];
+    if (input)
+        *input = in[1];
+    return pid;
+}
+
+//! The port of the next "PORT <n>" line the server prints, within a bound;
+//! 0 without one.
+int readPort(int output)
+{
+    std::string line;
+    pollfd wait = {output, POLLIN, 0};
+    while (line.find('\n') == std::string::npos && poll(&wait, 1, 60000) > 0) {
+        // One byte at a time: nothing past the line is taken from the pipe.
+        char c = 0;
+        if (read(output, &c, 1) != 1)
+            break;
+        line += c;
+    }
+    return line.compare(0, 5, "PORT ") == 0 ? std::atoi(line.c_str() + 5) : 0;
+}
+
+} // namespace
+
+pid_t spawnListening(std::vector<std::string> args, const std::string& errors, int& port)
+{
+    int output = -1;
+    const pid_t pid = spawnPiped(std::move(args), errors, output, nullptr);
+    // The server prints its port once it listens.
+    port = pid > 0 ? readPort(output) : 0;
+    if (output >= 0)
+        close(output);
     return pid;
 }
 
 namespace
 {
 
-//! Writes the folder a double serves into its pointer file, replaced whole
-//! so that the double never reads half a path.
-void pointAt(const std::string& current, const std::string& folder)
+std::vector<std::string> doubleArguments(const SCertificate* tls)
 {
-    std::ofstream(current + ".new") << folder << "\n";
-    std::rename((current + ".new").c_str(), current.c_str());
-}
-
-//! Starts the double over the pointer file; its pid and port, or -1 and 0.
-std::pair<pid_t, int> startDouble(const std::string& current, const std::string& errors,
-                                  const SCertificate* tls)
-{
-    std::vector<std::string> args = {"python3",  Script,      "--alphabet",
-                                     alphabet(), "--current", current};
+    std::vector<std::string> args = {"python3", Script, "--alphabet", alphabet()};
     if (tls) {
         args.insert(args.end(), {"--cert", tls->Cert, "--key", tls->Key});
     }
-    int port = 0;
-    const pid_t pid = spawnListening(std::move(args), errors, port);
-    return {pid, port};
+    return args;
 }
 
-//! The plain double a test program's doubles share in turn: starting
-//! Python with its HTTP server for every test costs more than the tests.
+//! The process that serves a test program's plain doubles in turn, each on
+//! a port of its own: starting Python with its HTTP server for every test
+//! costs more than the tests, and a request a test left behind never
+//! reaches the next test's folder.
 struct SSharedDouble
 {
     std::string Folder;
     pid_t Pid = -1;
-    int Port = 0;
+    int Input = -1, Output = -1;
     //! Whether a double serves through it now.
     bool Leased = false;
 
-    std::string current() const { return Folder + "/current"; }
     bool start()
     {
-        if (Port > 0)
+        if (alive())
             return true;
+        stop();
         if (Folder.empty())
             Folder = makeFolder("service-double-shared");
         if (Folder.empty())
             return false;
-        pointAt(current(), "");
-        std::tie(Pid, Port) = startDouble(current(), Folder + "/errors.log", nullptr);
-        return Port > 0;
+        std::vector<std::string> args = doubleArguments(nullptr);
+        args.push_back("--leases");
+        Pid = spawnPiped(std::move(args), Folder + "/errors.log", Output, &Input);
+        return Pid > 0;
     }
-    ~SSharedDouble() { stopAndRemove(Pid, Folder); }
+    //! Whether the process runs; one that has ended is reaped (a write to
+    //! its pipe would end the test program).
+    bool alive()
+    {
+        int status = 0;
+        if (Pid > 0 && waitpid(Pid, &status, WNOHANG) != 0)
+            Pid = -1;
+        return Pid > 0;
+    }
+    //! A new port serving the folder; 0 when the process does not answer.
+    int lease(const std::string& folder)
+    {
+        const std::string command = "LEASE " + folder + "\n";
+        if (!start() || write(Input, command.data(), command.size()) != ssize_t(command.size()))
+            return 0;
+        return readPort(Output);
+    }
+    //! Closes the port; the process ends its server without being waited for.
+    void end(int port)
+    {
+        const std::string command = "END " + std::to_string(port) + "\n";
+        if (alive() && write(Input, command.data(), command.size()) != ssize_t(command.size()))
+            stop();
+    }
+    void stop()
+    {
+        if (Input >= 0)
+            close(Input);
+        if (Output >= 0)
+            close(Output);
+        Input = Output = -1;
+        stopAndRemove(Pid, std::string());
+        Pid = -1;
+    }
+    ~SSharedDouble()
+    {
+        stop();
+        stopAndRemove(-1, Folder);
+    }
 };
 
 SSharedDouble& sharedDouble()
@@ -205,21 +275,23 @@ ServiceDouble::ServiceDouble(const SCertificate* tls)
     SSharedDouble& shared = sharedDouble();
     // A secure double, or a second plain one alive with the first, runs a
     // process of its own.
-    if (!tls && !shared.Leased && shared.start()) {
-        shared.Leased = Shared = true;
-        Port = shared.Port;
-        pointAt(shared.current(), Folder);
-        return;
+    if (!tls && !shared.Leased) {
+        Port = shared.lease(Folder);
+        if (Port > 0) {
+            shared.Leased = Shared = true;
+            return;
+        }
     }
-    pointAt(Folder + "/current", Folder);
-    std::tie(Pid, Port) = startDouble(Folder + "/current", Folder + "/errors.log", tls);
+    std::vector<std::string> args = doubleArguments(tls);
+    args.insert(args.end(), {"--folder", Folder});
+    Pid = spawnListening(std::move(args), Folder + "/errors.log", Port);
 }
 
 ServiceDouble::~ServiceDouble()
 {
     if (Shared) {
         SSharedDouble& shared = sharedDouble();
-        pointAt(shared.current(), "");
+        shared.end(Port);
         shared.Leased = false;
     }
     stopAndRemove(Pid, Folder);

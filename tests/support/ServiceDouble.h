@@ -38,9 +38,9 @@ SCertificate makeCertificate(const std::string& folder, const std::string& host)
 //! tests/support/online_service_double.py on 127.0.0.1 and a free port,
 //! answering from a temporary folder of its own, removed with the object.
 //! Plain unless given a certificate. The plain doubles of a test program
-//! are served in turn by one process, kept to the program's end; a secure
-//! double, or a plain one made while another is alive, runs its own,
-//! stopped by its pid with the object.
+//! are served in turn by one process, kept to the program's end, each on a
+//! port of its own; a secure double, or a plain one made while another is
+//! alive, runs its own, stopped by its pid with the object.
 class ServiceDouble
 {
 public:

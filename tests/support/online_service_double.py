@@ -2,14 +2,17 @@
 """A stand-in for the online service on 127.0.0.1.
 
 Answers requests as a script file says, by function id, and logs every
-decoded request. Prints "PORT <n>" once it listens.
+decoded request.
 
-  online_service_double.py --alphabet A --current FILE [--cert PEM --key PEM]
+  online_service_double.py --alphabet A --folder F [--cert PEM --key PEM]
+  online_service_double.py --alphabet A --leases
 
-FILE names, on its one line, the folder that holds "script.json" and
-"requests.log"; it is read again for every request, so one double serves
-the tests of a program in turn, each with a folder of its own. Without a
-folder named there, requests get the default answer and are not logged.
+F holds "script.json" and "requests.log"; the server prints "PORT <n>" once
+it listens. With --leases, one process serves the tests of a program in
+turn: each line "LEASE <folder>" on its input opens a port of its own for
+that folder, printed as "PORT <n>", and "END <n>" closes it, so that a
+request a test left behind never reaches another test's folder. The
+process ends with its input.
 
 The script (JSON, read again for every request) maps a function id, or
 "default", to an answer: {"body": text, "delay": seconds, "status": code,
@@ -47,20 +50,11 @@ class Handler(BaseHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
-    def current_folder(self):
-        try:
-            with open(self.server.current) as f:
-                return f.read().strip()
-        except OSError:
-            return ""
-
-    def write_log(self, line, folder=None):
-        folder = self.current_folder() if folder is None else folder
+    def write_log(self, line):
         # A test that has ended takes its folder with it.
         try:
-            if folder:
-                with open(os.path.join(folder, "requests.log"), "a") as log:
-                    log.write(line)
+            with open(os.path.join(self.server.folder, "requests.log"), "a") as log:
+                log.write(line)
         except OSError:
             pass
 
@@ -68,15 +62,13 @@ class Handler(BaseHTTPRequestHandler):
         params = urllib.parse.parse_qs(query, keep_blank_values=True)
         request = decode(params.get("b", [""])[0], self.server.alphabet)
         version = params.get("v", [""])[0]
-        folder = self.current_folder()
-        self.write_log("%s %s v=%s\n" % (method, request.replace("\n", " "), version), folder)
+        self.write_log("%s %s v=%s\n" % (method, request.replace("\n", " "), version))
         fields = request.split("|")
         function = fields[1] if len(fields) > 1 else ""
         script = {}
         try:
-            if folder:
-                with open(os.path.join(folder, "script.json")) as f:
-                    script = json.load(f)
+            with open(os.path.join(self.server.folder, "script.json")) as f:
+                script = json.load(f)
         except (OSError, ValueError):
             pass
         entry = script.get(function, script.get("default", {}))
@@ -129,17 +121,10 @@ def end_with_parent():
     os._exit(0)
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--alphabet", required=True)
-    parser.add_argument("--current", required=True)
-    parser.add_argument("--cert")
-    parser.add_argument("--key")
-    args = parser.parse_args()
-    threading.Thread(target=end_with_parent, daemon=True).start()
+def make_server(args, folder):
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
-    server.alphabet, server.current = args.alphabet, args.current
+    server.alphabet, server.folder = args.alphabet, folder
     if args.cert:
         # Only a secure double pays for loading the TLS module.
         import ssl
@@ -147,6 +132,42 @@ def main():
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(args.cert, args.key)
         server.socket = context.wrap_socket(server.socket, server_side=True)
+    return server
+
+
+def close_server(server):
+    server.shutdown()
+    server.server_close()
+
+
+def serve_leases(args):
+    servers = {}
+    for line in sys.stdin:
+        command, _, value = line.strip().partition(" ")
+        if command == "LEASE":
+            server = make_server(args, value)
+            threading.Thread(target=server.serve_forever, daemon=True).start()
+            port = server.server_address[1]
+            servers[port] = server
+            print("PORT %d" % port, flush=True)
+        elif command == "END" and value.isdigit() and int(value) in servers:
+            threading.Thread(target=close_server, args=(servers.pop(int(value)),),
+                             daemon=True).start()
+    os._exit(0)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--alphabet", required=True)
+    parser.add_argument("--folder")
+    parser.add_argument("--leases", action="store_true")
+    parser.add_argument("--cert")
+    parser.add_argument("--key")
+    args = parser.parse_args()
+    threading.Thread(target=end_with_parent, daemon=True).start()
+    if args.leases:
+        serve_leases(args)
+    server = make_server(args, args.folder)
     print("PORT %d" % server.server_address[1], flush=True)
     server.serve_forever()
 

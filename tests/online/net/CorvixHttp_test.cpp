@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -331,4 +332,32 @@ TEST_F(CorvixHttpTest, TheGamesHttpClientPostsAFormWhole)
     }
     EXPECT_EQ(Double->requests().back().rfind("GET ", 0), 0u);
     Application::GetInstance()->reset();
+}
+
+// A request a test left behind can be read by the double after the test has
+// ended, as on a loaded machine: it never reaches the next test's log.
+TEST_F(CorvixHttpTest, ARequestReadAfterItsDoubleEndedReachesNoOtherDouble)
+{
+    const std::string address = url();
+    const size_t colon = address.rfind(':');
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(uint16_t(std::atoi(address.c_str() + colon + 1)));
+    const int late = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(late, 0);
+    ASSERT_EQ(connect(late, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    const std::string head = "GET /service/request.php?v=late HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    ASSERT_EQ(send(late, head.data(), head.size(), MSG_NOSIGNAL), ssize_t(head.size()));
+
+    Double.reset();
+    Double = std::make_unique<test::ServiceDouble>();
+    ASSERT_TRUE(Double->running());
+    // The request ends now; its answer, if the server still takes it, comes
+    // after its log line.
+    send(late, "\r\n", 2, MSG_NOSIGNAL);
+    pollfd answer = {late, POLLIN, 0};
+    poll(&answer, 1, 5000);
+    close(late);
+    EXPECT_EQ(Double->requests(), std::vector<std::string>());
 }
