@@ -4,11 +4,11 @@
 // instead. Every target is linked into this one program (see the registry
 // the build writes next to it).
 #include "tests/fuzz/FuzzTarget.h"
+#include "tests/support/ReadFile.h"
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include <unistd.h>
@@ -69,9 +69,7 @@ int main(int argc, char** argv)
             return 1;
     }
     for (int i = 2; i < argc; ++i) {
-        std::ifstream in(argv[i], std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                         std::istreambuf_iterator<char>());
+        const std::vector<uint8_t> bytes = test::readBytes(argv[i]);
         target->Run(bytes.data(), bytes.size());
         if (!stayed(argv[i]))
             return 1;

@@ -12,8 +12,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "game/career/Levels.h"
@@ -27,6 +25,7 @@
 #include "game/save/GameSetting.h"
 #include "tests/fuzz/LuaSandbox.h"
 #include "tests/support/GameTest.h"
+#include "tests/support/ReadFile.h"
 
 namespace
 {
@@ -53,8 +52,7 @@ const int kBudget = 300;
 
 std::string readFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return test::readFile(path);
 }
 
 void removeFolder()

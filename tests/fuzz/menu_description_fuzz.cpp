@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 
+#include "tests/support/ReadFile.h"
 #include "tools/content/MovieDescription.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -48,9 +48,7 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         if (entry.path().extension() == ".menu")
             menus.push_back(entry.path());
     std::sort(menus.begin(), menus.end());
-    for (const auto& path : menus) {
-        std::ifstream in(path, std::ios::binary);
-        out.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    for (const auto& path : menus)
+        out.push_back(test::readBytes(path));
     return out;
 }

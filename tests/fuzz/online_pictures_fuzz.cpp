@@ -4,10 +4,9 @@
 // last one counts, so that no input opens a file it names.
 #include "tests/fuzz/FuzzTarget.h"
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "tests/support/ReadFile.h"
 #include "tools/online/OnlineContent.h"
 #include "tools/online/PakWriter.h"
 #include "tools/strings/StringTableWriter.h"
@@ -20,8 +19,7 @@ const char* const k_faces = "font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bo
 
 std::string readSource(const char* name)
 {
-    std::ifstream in(std::string(VIZ_SOURCE_DIR) + "/content/online/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return test::readFile(std::string(VIZ_SOURCE_DIR) + "/content/online/" + name);
 }
 
 //! The section's own texts, which "label=@<id>" names.

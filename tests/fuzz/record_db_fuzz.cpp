@@ -7,13 +7,13 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "game/core/GameLog.h"
 #include "game/core/PlatformServices.h"
 #include "game/save/DBObject.h"
 #include "game/save/GameSetting.h"
+#include "tests/support/ReadFile.h"
 
 namespace
 {
@@ -80,8 +80,7 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         exercise(store);
         store.setRecipeRankInCookTour("Cake", 3);
     }
-    std::ifstream in(path, std::ios::binary);
-    seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    seeds.push_back(test::readBytes(path));
     std::vector<uint8_t> cut = seeds.back();
     cut.resize(cut.size() / 2);
     seeds.push_back(cut);

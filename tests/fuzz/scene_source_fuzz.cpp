@@ -6,13 +6,12 @@
 #include "tests/fuzz/SceneFileFuzz.h"
 
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "engine/collada/CColladaDatabase.h"
 #include "engine/io/IReadFile.h"
 #include "engine/scene/ISceneNode.h"
+#include "tests/support/ReadFile.h"
 #include "tools/bdae/CSceneWriter.h"
 #include "tools/scene/SceneAssembler.h"
 #include "tools/scene/SceneSourceReader.h"
@@ -45,8 +44,7 @@ bool faultLine(const std::string& error)
 
 std::string readTree(const std::string& path)
 {
-    std::ifstream in(std::string(VIZ_SOURCE_DIR) + "/content/scenes/" + path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return test::readFile(std::string(VIZ_SOURCE_DIR) + "/content/scenes/" + path);
 }
 
 std::vector<uint8_t> seed(const std::string& a, const std::string& b)

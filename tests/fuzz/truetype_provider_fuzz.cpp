@@ -5,14 +5,13 @@
 #include "tests/fuzz/FuzzTarget.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "swf/base/rect.h"
 #include "swf/movie/player.h"
 #include "swf/text/glyph_provider.h"
 #include "swf/text/glyph_texture_cache.h"
 #include "tests/support/MovieFiles.h"
+#include "tests/support/ReadFile.h"
 #include "tests/support/RecordingRenderHandler.h"
 #include "tests/support/TrueTypeFont.h"
 
@@ -51,8 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 std::vector<std::vector<uint8_t>> fuzzSeeds()
 {
-    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-    std::vector<uint8_t> font{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<uint8_t> font = test::readBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     std::vector<std::vector<uint8_t>> seeds;
     for (uint8_t pick : {0, 2, 0x4C}) {
         std::vector<uint8_t> seed{pick};

@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "tests/support/CookgameRun.h"
 #include "tests/support/InputScriptWriter.h"
 #include "tests/support/PngImage.h"
+#include "tests/support/ReadFile.h"
 #include "tools/content/MovieDescription.h"
 
 using tools::content::SMovieDescription;
@@ -26,8 +25,7 @@ namespace
 
 std::string readText(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return test::readFile(path);
 }
 
 SMovieDescription description(const std::string& name)

@@ -9,12 +9,12 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "tests/support/CookgameRun.h"
 #include "tests/support/InputScriptWriter.h"
 #include "tests/support/PngImage.h"
+#include "tests/support/ReadFile.h"
 #include "tests/support/ServiceDouble.h"
 
 namespace
@@ -54,11 +54,7 @@ protected:
         chmod((bin + "/xdg-open").c_str(), 0700);
         return "PATH=" + bin + ":$PATH";
     }
-    std::string opened() const
-    {
-        std::ifstream in(Dir + "/opened.txt");
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string opened() const { return test::readFile(Dir + "/opened.txt"); }
 };
 
 } // namespace

@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/support/CookgameRun.h"
+#include "tests/support/ReadFile.h"
 
 namespace
 {
@@ -21,11 +20,7 @@ protected:
     {
         return std::string("sh -c 'echo ran >> runs; echo \"$@\"; exit ") + status + "' sh";
     }
-    std::string runs() const
-    {
-        std::ifstream in(Dir + "/runs");
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string runs() const { return test::readFile(Dir + "/runs"); }
     //! The folder of the first case asking for "road".
     static std::string First;
 };

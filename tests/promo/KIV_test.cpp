@@ -3,9 +3,7 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,6 +32,7 @@
 #include "tests/support/GLTest.h"
 #include "tests/support/PromoFiles.h"
 #include "tests/support/PromoGui.h"
+#include "tests/support/ReadFile.h"
 
 namespace
 {
@@ -523,8 +522,7 @@ TEST_F(KIVTest, ReviewFormRisesForEditingItsText)
 //! A file of the sample content built next to the game.
 test::Bytes contentFile(const std::string& name)
 {
-    std::ifstream in(std::string(PROMO_CONTENT_DIR) + "/" + name, std::ios::binary);
-    return test::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return test::readBytes(std::string(PROMO_CONTENT_DIR) + "/" + name);
 }
 
 //! Files of the sample content bundled in the promotion's folders.

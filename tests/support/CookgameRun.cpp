@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <map>
 
 #include <sqlite3.h>
 
+#include "tests/support/ReadFile.h"
 #include "tools/content/PictureSource.h"
 
 namespace test
@@ -49,8 +49,7 @@ SScreenPoint projectOnStation(const SStationView& view, double x, double y, doub
 
 std::vector<std::string> luaList(const std::string& script, const std::string& table)
 {
-    std::ifstream in(script, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = readFile(script);
     std::vector<std::string> names;
     const size_t start = text.find(table);
     if (start == std::string::npos)
@@ -90,8 +89,7 @@ SScreenPoint projectOnWorkTopNear(double x, double y, double z)
 
 SRgb paintedPixel(const std::string& picture, int x, int y)
 {
-    std::ifstream in(VIZ_SOURCE_DIR "/content/pictures.txt", std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = readFile(VIZ_SOURCE_DIR "/content/pictures.txt");
     tools::content::PictureSource::Pictures pictures;
     std::string error;
     EXPECT_TRUE(tools::content::PictureSource::parse(text, "pictures.txt", pictures, error))
@@ -288,8 +286,7 @@ bool CookgameRun::run(const std::string& program, const InputScriptWriter& scrip
 
 std::string CookgameRun::output() const
 {
-    std::ifstream in(Dir + ".out");
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return readFile(Dir + ".out");
 }
 
 std::string CookgameRun::outputLine(const std::string& text) const

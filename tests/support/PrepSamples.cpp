@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 
 #include "game/minigame/Coating/Coating.h"
 #include "game/minigame/Cut/Cut.h"
 #include "game/minigame/KneadingAndRollingDough/KneadingAndRollingDough.h"
 #include "game/minigame/Peeling/Peeling.h"
+#include "tests/support/ReadFile.h"
 #include "tests/support/StepsStage.h"
 #include "tools/scene/SceneAssembler.h"
 #include "tools/scene/SceneSourceReader.h"
@@ -47,8 +47,7 @@ const std::vector<SPrepGame>& prepGames()
 
 std::string treeFile(const std::string& sourceDir, const std::string& path)
 {
-    std::ifstream in(sourceDir + "/" + path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return readFile(sourceDir + "/" + path);
 }
 
 namespace
@@ -86,7 +85,7 @@ std::vector<SStepsObject> sampleScenes(const std::string& sourceDir,
         std::ifstream in(sourceDir + "/content/scenes/" + path, std::ios::binary);
         if (!in.is_open())
             return false;
-        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        out = readAll(in);
         return true;
     });
     std::vector<SStepsObject> objects;

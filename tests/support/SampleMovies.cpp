@@ -1,7 +1,7 @@
 #include "tests/support/SampleMovies.h"
+#include "tests/support/ReadFile.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 #include "tools/content/MovieDescription.h"
@@ -17,9 +17,7 @@ std::map<std::string, std::vector<uint8_t>> sampleMovies(const std::string& sour
          !code && it != end; it.increment(code)) {
         if (it->path().extension() != ".menu")
             continue;
-        std::ifstream in(it->path(), std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
+        const std::string text = readFile(it->path());
         tools::content::SMovieDescription movie;
         std::string error;
         if (tools::content::SMovieDescription::parse(text, "", movie, error))

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,6 +24,7 @@
 #include "game/objects/GameObjectManager.h"
 #include "tests/game/content/ContentDir.h"
 #include "tests/support/GLFileDeviceTest.h"
+#include "tests/support/ReadFile.h"
 #include "tools/scene/SceneSourceReader.h"
 
 using namespace viz;
@@ -39,8 +39,10 @@ tools::scene::SRgb sourceColour(const std::string& path, const std::string& name
 {
     tools::scene::SceneSourceReader reader([](const std::string& path, std::string& text) {
         std::ifstream in(std::string(VIZ_SOURCE_DIR) + "/content/scenes/" + path, std::ios::binary);
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return static_cast<bool>(in) || in.eof();
+        if (!in.is_open())
+            return false;
+        text = test::readAll(in);
+        return true;
     });
     tools::scene::SSceneSource source;
     std::string error;

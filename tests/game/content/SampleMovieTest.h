@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +13,7 @@
 #include "tests/game/content/ContentDir.h"
 #include "tests/support/GLDrawTest.h"
 #include "tests/support/MovieFiles.h"
+#include "tests/support/ReadFile.h"
 
 namespace test
 {
@@ -22,9 +21,7 @@ namespace test
 //! A file of the written content, whole.
 inline std::vector<uint8_t> readContent(const std::string& name)
 {
-    std::ifstream in(contentDir() + name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>());
+    return readBytes(contentDir() + name);
 }
 
 //! Hears the FS commands of a movie.

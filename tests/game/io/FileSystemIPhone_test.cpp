@@ -6,13 +6,13 @@
 #include <sys/time.h>
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <string>
 
 #include "game/core/GameLog.h"
 #include "game/io/StreamReader.h"
 #include "tests/support/GameTest.h"
+#include "tests/support/ReadFile.h"
 
 namespace
 {
@@ -30,11 +30,7 @@ protected:
         Files.reset(new FileSystemIPhone(Root.c_str(), Resources.c_str(), Save.c_str()));
     }
 
-    std::string readAll(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string readAll(const std::string& path) { return test::readFile(path); }
 
     std::string Root, Resources, Save;
     std::unique_ptr<FileSystemIPhone> Files;

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +19,7 @@
 #include "swf/movie/character.h"
 #include "tests/support/FakeMusicLibrary.h"
 #include "tests/support/MenuCareerTest.h"
+#include "tests/support/ReadFile.h"
 #include "tools/content/MovieDescription.h"
 
 namespace
@@ -249,8 +248,7 @@ TEST_F(MenuMusicTest, BackAndCloseInOneFrameCloseTheChooserOnly)
 
 TEST_F(MenuMusicTest, AMovieWithoutItsRectanglesOpensNoList)
 {
-    std::ifstream in(std::string(VIZ_SOURCE_DIR) + "/content/movies/music2.menu");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text = test::readFile(std::string(VIZ_SOURCE_DIR) + "/content/movies/music2.menu");
     const size_t at = text.find("rect SongRect");
     ASSERT_NE(at, std::string::npos);
     text.erase(at, text.find('\n', at) - at + 1);

@@ -5,8 +5,6 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "game/save/DBObject.h"
 #include "game/text/StringManager.h"
 #include "tests/support/GameTest.h"
+#include "tests/support/ReadFile.h"
 #include "tests/support/RecordingSoundPlayer.h"
 
 namespace
@@ -379,10 +378,7 @@ TEST_F(GameSettingTest, ACorruptFileCostsNoCrash)
 
 TEST_F(GameSettingTest, AStoreThatFailedToOpenLeavesTheFileAsItWas)
 {
-    const auto bytes = [this] {
-        std::ifstream in(Path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    };
+    const auto bytes = [this] { return test::readFile(Path); };
     std::string saved;
     {
         GameSetting store;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +16,7 @@
 #include "swf/text/glyph_texture_cache.h"
 #include "swf/movie/player.h"
 #include "tests/support/MovieFiles.h"
+#include "tests/support/ReadFile.h"
 #include "tests/support/RecordingRenderHandler.h"
 #include "tests/support/TrueTypeFont.h"
 
@@ -351,8 +350,7 @@ TEST_F(GlyphProvider, FontsInMemoryAreReadThroughThePlayersFileOpener)
 {
     static std::vector<uint8_t> s_font;
     static std::string s_opened;
-    std::ifstream in(kSans, std::ios::binary);
-    s_font.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    s_font = test::readBytes(kSans);
     register_file_opener_callback([](const char* path) {
         s_opened = path;
         return test::MovieFiles::open(s_font);

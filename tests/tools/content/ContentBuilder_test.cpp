@@ -1,3 +1,4 @@
+#include "tests/support/ReadFile.h"
 #include "tools/content/ContentBuilder.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -48,11 +48,7 @@ protected:
         fs::create_directories((Sources / name).parent_path());
         std::ofstream(Sources / name, std::ios::binary) << text;
     }
-    std::string read(const std::string& name)
-    {
-        std::ifstream in(Output / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string read(const std::string& name) { return test::readFile(Output / name); }
     bool build(std::string& error)
     {
         return ContentBuilder::build(Sources.string(), Output.string(), error);

@@ -1,3 +1,4 @@
+#include "tests/support/ReadFile.h"
 #include "tools/promo/PromoContent.h"
 
 #include <gtest/gtest.h>
@@ -110,9 +111,7 @@ namespace
 
 std::vector<uint8_t> fileBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>());
+    return test::readBytes(path);
 }
 
 } // namespace

@@ -8,8 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
+
+#include "tests/support/ReadFile.h"
 
 namespace fs = std::filesystem;
 
@@ -39,11 +40,7 @@ protected:
         fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
     }
 
-    static std::string read(const fs::path& path)
-    {
-        std::ifstream in(path);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    static std::string read(const fs::path& path) { return test::readFile(path); }
 
     //! The runner's exit status, run in the folder with its output in "out".
     int run(const std::string& command)

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -20,6 +18,7 @@
 #include "game/input/TouchScreenBase.h"
 #include "game/objects/GameObjectManager.h"
 #include "tests/support/MinigameStage.h"
+#include "tests/support/ReadFile.h"
 #include "tests/support/RecordingSoundPlayer.h"
 
 using viz::core::vector3df;
@@ -375,8 +374,7 @@ namespace
 
 std::string sourceFile(const std::string& path)
 {
-    std::ifstream in(std::string(VIZ_SOURCE_DIR) + "/" + path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return test::readFile(std::string(VIZ_SOURCE_DIR) + "/" + path);
 }
 
 } // namespace
