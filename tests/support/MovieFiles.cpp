@@ -7,6 +7,7 @@
 #include "swf/base/log.h"
 #include "swf/movie/player.h"
 #include "swf/text/glyph_provider.h"
+#include "tests/support/ReadFile.h"
 
 namespace test
 {
@@ -112,13 +113,9 @@ void MovieFiles::add(const std::string& path, std::vector<uint8_t> bytes)
 bool MovieFiles::useSans()
 {
     static const char* const sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    std::FILE* file = std::fopen(sans, "rb");
-    if (!file)
+    std::vector<uint8_t> font = readBytes(sans);
+    if (font.empty())
         return false;
-    std::vector<uint8_t> font;
-    for (int c; (c = std::fgetc(file)) != EOF;)
-        font.push_back(static_cast<uint8_t>(c));
-    std::fclose(file);
     useFont(sans, std::move(font));
     return true;
 }
