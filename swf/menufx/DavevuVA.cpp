@@ -609,10 +609,7 @@ bool DavevuVA::InvokeASCallback(character* ch, const char* method,
     if (!env)
         return false;
     smart_ptr<character> hold = ch;
-    swfplayer::array<swfplayer::as_value> args;
-    for (int i = 0; arguments && i < count; ++i)
-        args.push_back(arguments[i]);
-    swfplayer::call_method(env, ch, method, args, args.size());
+    swfplayer::call_method(env, ch, method, arguments, count);
     return true;
 }
 

@@ -101,9 +101,10 @@ void action_buffer::code_block::decode_run(const uint8_t* code, int size, decode
 {
     const int at = r->next;
     if ((r->form == FORM_PUSH || r->form == FORM_PUSH_VALUE) && r->count > 0 && at < size &&
-        (code[at] == ACTION_GET_MEMBER || code[at] == ACTION_CALL_METHOD)) {
-        // A member named by a constant: the member record may take the name
-        // from the push without it going onto the stack.
+        (code[at] == ACTION_GET_MEMBER || code[at] == ACTION_CALL_METHOD ||
+         code[at] == ACTION_GET_VARIABLE)) {
+        // A member or variable named by a constant: the next record may take
+        // the name from the push without it going onto the stack.
         const push_item& name = push_items[r->operand + r->count - 1];
         if (name.kind == push_item::DICTIONARY ||
             (name.kind == push_item::VALUE && name.value.get_type() == as_value::STRING)) {

@@ -412,6 +412,8 @@ const as_value* action_run::dictionary_constant(push_item* item)
 
 bool action_run::do_named_member(uint8_t code, const bq_stringi& name)
 {
+    if (code == ACTION_GET_VARIABLE)
+        return push_plain_local(name);
     // The operands the record would make plain must be plain already.
     if (code == ACTION_GET_MEMBER) {
         if (depth() < 1 || S(0).is_property())
@@ -423,6 +425,22 @@ bool action_run::do_named_member(uint8_t code, const bq_stringi& name)
         return false;
     as_object* plain = S(0).to_object();
     return plain && plain->is_plain_object() && call_plain_method(plain, name, 0);
+}
+
+bool action_run::push_plain_local(const bq_stringi& name)
+{
+    // Only where GetVariable would find the local first and no script could
+    // run on the way: no with block, no path in the name, no property.
+    if (m_with_stack.size() != 0 || std::strpbrk(name.c_str(), ":."))
+        return false;
+    const int local = m_env->find_local(name, true);
+    if (local < 0)
+        return false;
+    const as_value& value = m_env->get_local_slot(local).value;
+    if (value.get_type() == as_value::PROPERTY)
+        return false;
+    push_slot() = value;
+    return true;
 }
 
 bool action_run::get_plain_member(as_object* plain, const bq_stringi& name, int named)

@@ -169,9 +169,12 @@ private:
         return dictionary_constant(item);
     }
     const as_value* dictionary_constant(push_item* item);
-    //! The member record of a Push-member run with the name taken from the
+    //! The member or variable record of a Push-member run with the name taken from the
     //! push: true when it ran, false with nothing done.
     bool do_named_member(uint8_t code, const bq_stringi& name);
+    //! GetVariable of a local of the running frames, the value pushed; false
+    //! with nothing done where the lookup could take another road.
+    bool push_plain_local(const bq_stringi& name);
     //! GetMember of a plain object's own member, the object at S(named):
     //! named is 1 with the name on the stack above it, else 0.
     bool get_plain_member(as_object* plain, const bq_stringi& name, int named);

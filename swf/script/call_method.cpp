@@ -1,5 +1,7 @@
 #include "swf/script/call_method.h"
 
+#include <cstdint>
+
 #include "swf/base/log.h"
 #include "swf/script/as_environment.h"
 #include "swf/script/as_function.h"
@@ -46,6 +48,26 @@ bq_string call_method(as_environment* env, as_object* obj, const char* method_na
     for (int i = nargs - 1; i >= 0; --i)
         env->push(args[i]);
     return call_named(env, obj, method_name, nargs < 0 ? 0 : nargs);
+}
+
+bq_string call_method(as_environment* env, as_object* obj, const char* method_name,
+                      const as_value* args, int nargs)
+{
+    if (!args || nargs < 0)
+        nargs = 0;
+    const int size = env->get_stack_size();
+    const auto at = [](const as_value* v) { return reinterpret_cast<uintptr_t>(v); };
+    if (nargs > 0 && size > 0 && at(args + nargs) > at(&env->bottom(0)) &&
+        at(args) <= at(&env->bottom(size - 1))) {
+        // Values on the stack itself would move as it grows: copied first.
+        array<as_value> copies;
+        for (int i = 0; i < nargs; ++i)
+            copies.push_back(args[i]);
+        return call_method(env, obj, method_name, copies, nargs);
+    }
+    for (int i = nargs - 1; i >= 0; --i)
+        env->push(args[i]);
+    return call_named(env, obj, method_name, nargs);
 }
 
 const char* call_method_parsed(as_environment* env, as_object* obj, const char* method_name,

@@ -23,6 +23,9 @@ as_value call_method(const as_value& method, as_environment* env, const as_value
 //! ("undefined" when the name holds no function).
 bq_string call_method(as_environment* env, as_object* obj, const char* method_name,
                       const array<as_value>& args, int nargs);
+//! The same with the nargs values from args (none when args is null).
+bq_string call_method(as_environment* env, as_object* obj, const char* method_name,
+                      const as_value* args, int nargs);
 
 //! The same with arguments built from a format of %d, %f, %s and %ls
 //! (separated by spaces, tabs or commas). The text stays valid until the

@@ -877,3 +877,76 @@ TEST(ActionBuffer, LoopRecordsRunTogetherAnswerAsRecordByRecord)
                 << "entry budget " << budget;
     }
 }
+
+namespace
+{
+
+//! Pushes a variable's name for GetVariable: in a Push the interpreter may
+//! join to the GetVariable, or, apart, in a Push with an item of unknown
+//! type after the name.
+void readVariable(ActionAssembler& a, bool apart, const std::string& name)
+{
+    if (apart) {
+        std::vector<uint8_t> data = {0};
+        data.insert(data.end(), name.begin(), name.end());
+        data.push_back(0);
+        data.push_back(0xFF);
+        a.record(ACTION_PUSH, data);
+    } else {
+        a.push(name);
+    }
+    a.getVariable();
+}
+
+} // namespace
+
+TEST(ActionBuffer, VariableNamedByAPushAnswersAsRecordByRecord)
+{
+    // A Push of a name and GetVariable are taken as one where a local
+    // answers; every other road, and every entry budget that stops a run
+    // part way, ends as the same actions in records that cannot be joined.
+    const std::string local = "aLocalNameLongerThanInline";
+    const std::vector<std::pair<const char*, std::function<void(ActionAssembler&, bool)>>> cases = {
+        {"locals of every kind",
+         [&](ActionAssembler& a, bool apart) {
+             a.push(local).push(5).op(ACTION_DEFINE_LOCAL);
+             a.push("t").push("a text longer than sixteen bytes").op(ACTION_DEFINE_LOCAL);
+             a.push("u").op(ACTION_DEFINE_LOCAL2);
+             a.push("o").push(0).op(ACTION_INIT_OBJECT).op(ACTION_DEFINE_LOCAL);
+             for (const char* name : {local.c_str(), "t", "u", "o", local.c_str()})
+                 readVariable(a, apart, name);
+         }},
+        {"no such local",
+         [&](ActionAssembler& a, bool apart) {
+             a.push("g").push(7).setVariable();
+             readVariable(a, apart, "g");
+             readVariable(a, apart, "missing");
+             readVariable(a, apart, "_root");
+         }},
+        {"a path",
+         [&](ActionAssembler& a, bool apart) {
+             a.push("x").push(3).setVariable();
+             a.push("_root.x").push(4).op(ACTION_DEFINE_LOCAL);
+             readVariable(a, apart, "_root.x");
+             readVariable(a, apart, "_root:x");
+         }},
+        {"a with block over the local",
+         [&](ActionAssembler& a, bool apart) {
+             a.push("v").push("local").op(ACTION_DEFINE_LOCAL);
+             a.push("v").push("member").push(1).op(ACTION_INIT_OBJECT);
+             a.with([&](ActionAssembler& b) { readVariable(b, apart, "v"); });
+             readVariable(a, apart, "v");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        ActionAssembler joined;
+        ActionAssembler apart;
+        c.second(joined, false);
+        c.second(apart, true);
+        ASSERT_FALSE(joined.code().empty());
+        for (long budget = -1; budget < 40; ++budget)
+            EXPECT_EQ(stackAfter(apart.code(), budget), stackAfter(joined.code(), budget))
+                << "entry budget " << budget;
+    }
+}

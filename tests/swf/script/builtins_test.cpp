@@ -358,7 +358,9 @@ TEST(CallMethodParsed, BuildsArgumentsFromTheFormat)
     r.clearLog();
     EXPECT_EQ("1.5|y", parsed("%x%f %s", 1.5, "y"));
     EXPECT_EQ(1, r.logged("call_method_parsed('f','%x%f %s') -- invalid fmt '%x'\n"));
-    EXPECT_EQ("undefined", std::string(call_method(&r.env(), r.movie(), "missing", {}, 0).c_str()));
+    EXPECT_EQ(
+        "undefined",
+        std::string(call_method(&r.env(), r.movie(), "missing", array<as_value>(), 0).c_str()));
     EXPECT_EQ(0, r.env().get_stack_size());
 
     // A name with a path reaches the member of the object it names.
@@ -378,4 +380,44 @@ TEST(CallMethodParsed, BuildsArgumentsFromTheFormat)
     args.push_back(as_value("p"));
     args.push_back(as_value("q"));
     EXPECT_EQ("p|q", std::string(call_method(&r.env(), r.movie(), "holder.f", args, 2).c_str()));
+}
+
+TEST(CallMethod, ValuesByPointerAreTheArguments)
+{
+    // function f(a, b) { return a + "|" + b; }
+    const std::vector<uint8_t> code =
+        ActionAssembler()
+            .defineFunction("f", {"a", "b"},
+                            [](ActionAssembler& b) {
+                                b.push("a").op(ACTION_GET_VARIABLE).push("|").op(ACTION_ADD2);
+                                b.push("b").op(ACTION_GET_VARIABLE).op(ACTION_ADD2);
+                                b.op(ACTION_RETURN);
+                            })
+            .code();
+    const auto called = [](ScriptRunner& r, const as_value* args, int count) {
+        return std::string(call_method(&r.env(), r.movie(), "f", args, count).c_str());
+    };
+    {
+        ScriptRunner r;
+        r.run(code);
+        const as_value values[2] = {as_value("a text longer than the inline part"), as_value(2.0)};
+        EXPECT_EQ("a text longer than the inline part|2", called(r, values, 2));
+        EXPECT_EQ("a text longer than the inline part|undefined", called(r, values, 1));
+        EXPECT_EQ("undefined|undefined", called(r, values, -1));
+        EXPECT_EQ("undefined|undefined", called(r, nullptr, 2));
+        EXPECT_EQ(0, r.env().get_stack_size());
+    }
+    // Values that lie on the stack itself, at every depth of a new stack, so
+    // that some push grows the stack under them.
+    for (int depth = 2; depth < 40; ++depth) {
+        ScriptRunner r;
+        r.run(code);
+        for (int i = 0; i < depth; ++i)
+            r.env().push(as_value(("value number " + std::to_string(i)).c_str()));
+        const std::string expected = "value number " + std::to_string(depth - 2) +
+                                     "|value number " + std::to_string(depth - 1);
+        EXPECT_EQ(expected, called(r, &r.env().bottom(depth - 2), 2)) << depth;
+        EXPECT_EQ(depth, r.env().get_stack_size());
+        r.env().set_stack_size(0);
+    }
 }
