@@ -144,7 +144,8 @@ private:
 
 std::vector<SRgb8> grabScreen()
 {
-    std::vector<uint8_t> portrait(size_t(GLTest::Width) * GLTest::Height * 4);
+    // One buffer for the program's grabs: each reads it over whole.
+    static std::vector<uint8_t> portrait(size_t(GLTest::Width) * GLTest::Height * 4);
     platform::gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
     platform::gl.glReadPixels(0, 0, GLTest::Width, GLTest::Height, GL_RGBA, GL_UNSIGNED_BYTE,
                               portrait.data());

@@ -107,21 +107,21 @@ struct SScreen
     const uint8_t* at(int x, int y) const { return &RGBA[(size_t(y) * 480 + x) * 4]; }
 };
 
-SScreen grab()
+//! Reads the framebuffer into the picture; the portrait rows are read into
+//! one buffer kept for the program, so a grab touches no fresh memory.
+void grab(SScreen& out)
 {
-    std::vector<uint8_t> portrait(size_t(test::GLTest::Width) * test::GLTest::Height * 4);
+    static std::vector<uint8_t> portrait(size_t(test::GLTest::Width) * test::GLTest::Height * 4);
     platform::gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
     platform::gl.glReadPixels(0, 0, test::GLTest::Width, test::GLTest::Height, GL_RGBA,
                               GL_UNSIGNED_BYTE, portrait.data());
     // Landscape (x, y) is the portrait pixel (319 - y, x), rows from the top.
-    SScreen out;
     for (int y = 0; y < 320; ++y)
         for (int x = 0; x < 480; ++x) {
             const size_t from =
                 (size_t(test::GLTest::Height - 1 - x) * test::GLTest::Width + size_t(319 - y)) * 4;
             std::copy_n(&portrait[from], 4, &out.RGBA[(size_t(y) * 480 + x) * 4]);
         }
-    return out;
 }
 
 //! Pixels that differ between two pictures of a page, inside a box and in
@@ -152,15 +152,21 @@ class OnlinePages : public test::FriendsScreenTest
 protected:
     void SetUp() override { start(ONLINE_CONTENT_DIR); }
 
-    //! The top screen painted as a frame paints it.
-    SScreen paint()
+    //! The top screen painted as a frame paints it, into the picture.
+    void paint(SScreen& out)
     {
         vantor::CVantorGraphics* g = Main->GetGraphics();
         g->BeginDraw2D(320, 480);
         g->ResetClip();
         Main->GetCurState()->Paint();
         g->EndDraw2D();
-        return grab();
+        grab(out);
+    }
+    SScreen paint()
+    {
+        SScreen out;
+        paint(out);
+        return out;
     }
 
     //! Writes the page into the folder COOKGAME_SHOTS names, if any, and
@@ -197,11 +203,13 @@ protected:
     void expectTitlesInside(const std::string& page, const std::vector<VantorMenuItem*>& items)
     {
         EXPECT_FALSE(items.empty()) << page;
+        // Two pictures for all the items: each is painted over whole.
+        SScreen with, without;
         for (VantorMenuItem* item : items) {
-            const SScreen with = paint();
+            paint(with);
             const std::string title = item->m_szTitle;
             item->SetTitle("");
-            const SScreen without = paint();
+            paint(without);
             item->SetTitle(title.c_str());
             const SBox box = labelBox(*item, titleLineHeight(*Main, *item));
             const SInk ink = inkOf(with, without, box);
