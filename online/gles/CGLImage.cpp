@@ -89,17 +89,22 @@ CGLImage::CGLImage(CVantorStream* stream, bool flip)
     const bool palette = format == Palette4 || format == Palette8;
     std::vector<uint8_t> data;
     const uint8_t* pixels = nullptr;
+    GLuint texture = 0;
     if (known && size <= uint64_t(stream->GetLength() - stream->GetPosition())) {
-        // Data uploaded as stored are read where the stream holds them.
-        if (!palette && !flip)
+        // Data uploaded as stored are read where the stream holds them, or
+        // else a band of rows at a time.
+        if (!palette && !flip) {
             pixels = stream->ReadInPlace(int(size));
-        if (!pixels) {
+            if (!pixels)
+                texture = uploadInBands(stream, format, type, width, height, size / height);
+        }
+        if (!pixels && !texture) {
             data.resize(size_t(size));
             if (stream->Read(data.data(), int(size)) == int(size))
                 pixels = data.data();
         }
     }
-    if (!pixels) {
+    if (!pixels && !texture) {
         stream->Close();
         QV_DEBUG_OUT("CGLImage(), unreadable picture (format 0x%x, %u x %u)\n", format, width,
                      height);
@@ -133,23 +138,51 @@ CGLImage::CGLImage(CVantorStream* stream, bool flip)
         }
     }
 
-    GLuint texture = 0;
-    gl.glGenTextures(1, &texture);
-    gl.glBindTexture(GL_TEXTURE_2D, texture);
-    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (paletteBytes) {
-        gl.glCompressedTexImage2D(GL_TEXTURE_2D, 0, uploadFormat, GLsizei(width), GLsizei(height),
-                                  0, GLsizei(size), pixels);
-    } else {
-        gl.glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), GLsizei(width), GLsizei(height), 0, format,
-                        type, pixels);
+    if (!texture) {
+        gl.glGenTextures(1, &texture);
+        gl.glBindTexture(GL_TEXTURE_2D, texture);
+        gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (paletteBytes) {
+            gl.glCompressedTexImage2D(GL_TEXTURE_2D, 0, uploadFormat, GLsizei(width),
+                                      GLsizei(height), 0, GLsizei(size), pixels);
+        } else {
+            gl.glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), GLsizei(width), GLsizei(height), 0,
+                            format, type, pixels);
+        }
+        gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     }
-    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     stream->Close();
     m_iTexture = texture;
     m_bEmpty = false;
+}
+
+unsigned CGLImage::uploadInBands(CVantorStream* stream, uint32_t format, uint32_t type,
+                                 uint32_t width, uint32_t height, uint64_t pitch)
+{
+    // A band of about 64 KB: the whole picture is never held outside the GL.
+    const uint32_t rows = pitch < 65536 ? uint32_t(65536 / pitch) : 1;
+    std::vector<uint8_t> band(size_t(pitch) * (rows < height ? rows : height));
+    GLuint texture = 0;
+    gl.glGenTextures(1, &texture);
+    gl.glBindTexture(GL_TEXTURE_2D, texture);
+    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), GLsizei(width), GLsizei(height), 0, format,
+                    type, nullptr);
+    for (uint32_t top = 0; texture && top < height; top += rows) {
+        const uint32_t count = height - top < rows ? height - top : rows;
+        const int bytes = int(pitch * count);
+        if (stream->Read(band.data(), bytes) != bytes) {
+            gl.glDeleteTextures(1, &texture);
+            texture = 0;
+            break;
+        }
+        gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, GLint(top), GLsizei(width), GLsizei(count), format,
+                           type, band.data());
+    }
+    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    return texture;
 }
 
 CGLImage::~CGLImage()

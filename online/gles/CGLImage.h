@@ -38,6 +38,12 @@ public:
 
     unsigned m_iTexture = 0;
     bool m_bEmpty = true;
+
+private:
+    //! A texture of the picture, its rows read from the stream a band at a
+    //! time; 0, with nothing left made, when the stream falls short.
+    static unsigned uploadInBands(CVantorStream* stream, uint32_t format, uint32_t type,
+                                  uint32_t width, uint32_t height, uint64_t pitch);
 };
 
 } // namespace vantor

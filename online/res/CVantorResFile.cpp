@@ -177,4 +177,19 @@ int CVantorResFile::ReadRecord(const SVantorResRecord* entry, void* destination,
     return 0;
 }
 
+bool CVantorResFile::ReadPacked(const SVantorResRecord* entry, std::vector<unsigned char>& packed)
+{
+    packed.clear();
+    long begin = 0, end = 0;
+    if (!m_pStream || m_iMode != 1 || !recordSpan(entry, begin, end) ||
+        GetRecordSize(entry) > kMaxRecordSize)
+        return false;
+    packed.resize(static_cast<size_t>(end - begin - 4));
+    if (m_pStream->Read(packed.data(), int(packed.size())) != int(packed.size())) {
+        packed.clear();
+        return false;
+    }
+    return true;
+}
+
 } // namespace vantor

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 namespace vantor
 {
 
@@ -46,6 +48,9 @@ public:
     //! The same, telling how many bytes from the destination's start it
     //! wrote (the record and those zeros); the rest is left as it was.
     int ReadRecord(const SVantorResRecord* entry, void* destination, int size, unsigned& written);
+    //! The packed bytes of a record of a zlib archive, for inflating as they
+    //! are read; false for a stored archive or where they cannot be read.
+    bool ReadPacked(const SVantorResRecord* entry, std::vector<unsigned char>& packed);
 
     //! The name's hash: lower-cased, '/' counted as '\\', hash × 31 + c over
     //! the characters as signed bytes. False for a name over 127 characters.

@@ -7,6 +7,7 @@
 #include "online/gles/CGLImage.h"
 #include "online/gles/CVantorGraphics.h"
 #include "online/portable/VantorPortable.h"
+#include "online/res/CVantorInflateStream.h"
 #include "online/res/CVantorMemoryStream.h"
 
 using namespace vantor;
@@ -91,8 +92,14 @@ bool CVantorASprite::Load(const char* spriteName, const char* pictureName, int, 
     std::snprintf(name, sizeof(name), "%s.gtx", pictureName ? pictureName : spriteName);
     m_pImage = g_pVantorInstance ? g_pVantorInstance->GetImageByName(name) : nullptr;
     if (!m_pImage) {
-        CVantorMemoryStream stream(name);
-        m_pOwnedImage = new CGLImage(&stream, flip);
+        // A packed picture is inflated as the upload reads it.
+        CVantorInflateStream packed(name);
+        if (packed.IsOpen()) {
+            m_pOwnedImage = new CGLImage(&packed, flip);
+        } else {
+            CVantorMemoryStream stream(name);
+            m_pOwnedImage = new CGLImage(&stream, flip);
+        }
         m_bOwnImage = true;
         m_pImage = m_pOwnedImage;
         if (g_pVantorInstance)

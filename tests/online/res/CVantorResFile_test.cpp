@@ -9,6 +9,7 @@
 
 #include "online/game/CVantor.h"
 #include "online/res/CVantorFileStream.h"
+#include "online/res/CVantorInflateStream.h"
 #include "online/res/CVantorMemoryStream.h"
 #include "online/res/CVantorRawFile.h"
 #include "online/res/CVantorResourceManager.h"
@@ -152,6 +153,9 @@ TEST_F(ResourceArchive, RecordsThatFallShortAreClearedToTheirSize)
         {"stored short", 0, 8, text("abc"), std::string("abc\0\0\0\0\0", 8), 3},
         {"stored over its size", 0, 2, text("abcd"), std::string(2, '\0'), 0},
         {"empty", 1, 0, packed, "", 0},
+        {"data past its size", 1, 2, packed, "xy", 2},
+        {"cut zlib data", 1, 5, Bytes(packed.begin(), packed.end() - 4), std::string("xyz\0\0", 5),
+         5},
     };
     unsigned hash = 0;
     CVantorResFile::HashName("r", hash);
@@ -179,6 +183,18 @@ TEST_F(ResourceArchive, RecordsThatFallShortAreClearedToTheirSize)
                 std::string(reinterpret_cast<char*>(stream.m_pStart), size_t(stream.GetLength())),
                 c.Expected)
                 << c.Name;
+        }
+        {
+            // Inflated as it is read, a few bytes a read, it reads the same.
+            CVantorInflateStream inflating("r");
+            EXPECT_EQ(inflating.IsOpen(), c.Mode == 1) << c.Name;
+            if (inflating.IsOpen()) {
+                std::string read;
+                char piece[3];
+                for (int n; (n = inflating.Read(piece, 3)) > 0;)
+                    read.append(piece, size_t(n));
+                EXPECT_EQ(read, c.Expected) << c.Name;
+            }
         }
         main.m_pResourceManager->RemoveResFile(&archive);
     }
