@@ -270,7 +270,7 @@ void DavevuVA::ReleaseCursorStates()
     }
 }
 
-character* DavevuVA::Load(const char* path, swfplayer::player_context* context)
+void DavevuVA::StartPlayer(const char* path, swfplayer::player_context* context)
 {
     if (!context)
         context = s_default_context;
@@ -288,7 +288,21 @@ character* DavevuVA::Load(const char* path, swfplayer::player_context* context)
             }
         }
     }
+}
+
+character* DavevuVA::Load(const char* path, swfplayer::player_context* context)
+{
+    StartPlayer(path, context);
     m_root = path ? m_player->load_file(path) : nullptr;
+    m_movie = m_root ? m_root->get_root_movie() : nullptr;
+    return m_movie;
+}
+
+character* DavevuVA::LoadInstance(const char* path, swfplayer::movie_def_impl* definition,
+                                  swfplayer::player_context* context)
+{
+    StartPlayer(path, context);
+    m_root = definition ? definition->create_instance_in(m_player.get_ptr()) : nullptr;
     m_movie = m_root ? m_root->get_root_movie() : nullptr;
     return m_movie;
 }

@@ -15,6 +15,7 @@ namespace swfplayer
 class as_value;
 class character;
 class edit_text_character;
+class movie_def_impl;
 class player;
 class player_context;
 class root;
@@ -141,6 +142,12 @@ public:
 
     //! The loaded movie, null when loading failed; null context: the default.
     virtual swfplayer::character* Load(const char* path, swfplayer::player_context* context);
+    //! A new instance of a movie read before from the path (a definition
+    //! another player loaded, which stays alive as long), in a player of its
+    //! own as Load makes one: the first frame's actions run afresh. The
+    //! definition's own flags its instances change are not put back.
+    swfplayer::character* LoadInstance(const char* path, swfplayer::movie_def_impl* definition,
+                                       swfplayer::player_context* context);
     virtual void Unload();
     virtual void Update(int milliseconds, bool catchUp);
 
@@ -222,6 +229,9 @@ private:
     void ReleaseCursorStates();
     void PreloadFieldGlyphs(swfplayer::edit_text_character* field, const char* text);
     void ReleasePlayer();
+    //! A new player for a movie of the path, its working directory the
+    //! path's folder.
+    void StartPlayer(const char* path, swfplayer::player_context* context);
 
     static swfplayer::player_context* s_default_context;
 

@@ -133,7 +133,7 @@ void button_character_definition::read_define_button_2(stream* in, int tag_type,
 
 character* button_character_definition::create_character_instance(character* parent, int id)
 {
-    return SWF_NEW button_character_instance(get_player(), this, parent, id);
+    return SWF_NEW button_character_instance(instance_player(parent), this, parent, id);
 }
 
 void button_character_loader(stream* in, int tag_type, movie_definition_sub* m)

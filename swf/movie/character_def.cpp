@@ -14,9 +14,14 @@ character_def::character_def(player* owner) : m_id(-1), m_player(owner)
 character_def::~character_def()
 {}
 
+player* character_def::instance_player(character* parent) const
+{
+    return parent ? parent->get_player() : get_player();
+}
+
 character* character_def::create_character_instance(character* parent, int id)
 {
-    generic_character* ch = SWF_NEW generic_character(get_player(), this, parent, id);
+    generic_character* ch = SWF_NEW generic_character(instance_player(parent), this, parent, id);
     return ch;
 }
 
@@ -36,7 +41,7 @@ void character_def::instanciate_registered_class(character* ch)
     }
     ch->set_this_ptr(ch);
     ch->create_proto(as_value(ctor.get_ptr()));
-    as_environment env(get_player());
+    as_environment env(ch->get_player());
     call_method(as_value(ctor.get_ptr()), &env, as_value(ch), 0, env.get_top_index());
 }
 

@@ -56,6 +56,12 @@ public:
     //! class constructor on it.
     void instanciate_registered_class(character* ch);
 
+protected:
+    //! The player a new instance lives in: its parent's, so that a
+    //! definition read by one player can be placed in another; the loading
+    //! player's for an instance without a parent.
+    player* instance_player(character* parent) const;
+
 private:
     int m_id;
     weak_ptr<as_function> m_registered_class;

@@ -105,7 +105,11 @@ float movie_def_impl::get_height_pixels() const
 
 root* movie_def_impl::create_root()
 {
-    player* owner = get_player();
+    return create_root(get_player());
+}
+
+root* movie_def_impl::create_root(player* owner)
+{
     root* r = SWF_NEW root(owner, this);
     smart_ptr<sprite_instance> movie = SWF_NEW sprite_instance(owner, this, r, nullptr, -1);
     movie->set_member("$version", as_value("LINUX"));
@@ -115,7 +119,12 @@ root* movie_def_impl::create_root()
 
 root* movie_def_impl::create_instance()
 {
-    root* r = create_root();
+    return create_instance_in(get_player());
+}
+
+root* movie_def_impl::create_instance_in(player* owner)
+{
+    root* r = create_root(owner);
     r->get_root_movie()->execute_frame_tags(0, false);
     return r;
 }

@@ -54,8 +54,12 @@ public:
     int get_file_bytes() const { return m_file_end; }
     int get_loaded_bytes() const { return m_loaded_bytes; }
     root* create_instance() override;
+    //! The same in another player than the loading one: the definition is
+    //! shared, the instance and its scripts' objects are the player's.
+    root* create_instance_in(player* owner);
     //! A root with its root movie, frame 0 not executed yet.
     root* create_root();
+    root* create_root(player* owner);
     void visit_imported_movies(import_visitor* visitor) override;
     int get_bitmap_info_count() const override { return m_bitmap_list.size(); }
     bitmap_info* get_bitmap_info(int index) const override;

@@ -42,7 +42,7 @@ void sprite_definition::read(stream* in)
 
 character* sprite_definition::create_character_instance(character* parent, int id)
 {
-    return SWF_NEW sprite_instance(get_player(), this, parent->get_root(), parent, id);
+    return SWF_NEW sprite_instance(instance_player(parent), this, parent->get_root(), parent, id);
 }
 
 bool sprite_definition::get_labeled_frame(const char* label, int* frame)

@@ -78,7 +78,7 @@ character* edit_text_character_def::create_character_instance(character* parent,
         else
             log_error("error: text style with undefined font; font_id = %d\n", m_font_id);
     }
-    return SWF_NEW edit_text_character(get_player(), parent, this, id);
+    return SWF_NEW edit_text_character(instance_player(parent), parent, this, id);
 }
 
 void define_edit_text_loader(stream* in, int tag_type, movie_definition_sub* m)

@@ -13,6 +13,7 @@
 
 #include "engine/video/IVideoDriver.h"
 #include "swf/movie/character.h"
+#include "swf/movie/movie_def_impl.h"
 #include "swf/movie/player.h"
 #include "swf/movie/player_context.h"
 #include "swf/movie/root.h"
@@ -318,6 +319,41 @@ TEST_F(DavevuVATest, ActionScriptCallsReachTheCharacterAndItsFsCommandsTheListen
     EXPECT_TRUE(memberSet("mainmenu", "resumed"));
     EXPECT_EQ(Listener.Commands, std::vector<std::string>({"unlock()"}));
     EXPECT_FALSE(menu.InvokeASCallback(static_cast<character*>(nullptr), "onAttach", nullptr, 0));
+}
+
+TEST_F(DavevuVATest, InstancesOfADefinitionReadOnceLiveInPlayersOfTheirOwn)
+{
+    Files->add("gfx/2d/menu.S", sampleMenu());
+    swfplayer::smart_ptr<swfplayer::player> reader =
+        new swfplayer::player(DavevuVA::GetDefaultContext());
+    swfplayer::movie_definition* read = reader->create_movie("gfx/2d/menu.S");
+    ASSERT_TRUE(read && read->is(swfplayer::AS_MOVIE_DEF_IMPL));
+    auto* def = static_cast<swfplayer::movie_def_impl*>(read);
+    // Every character of each instance, its first frame's functions
+    // included, is its own player's; the reader runs no script.
+    const auto ownedBy = [](DavevuVA& menu) {
+        swfplayer::array<character*>& all =
+            menu.FindCharacters(menu.GetRoot()->get_root_movie(), nullptr, 0);
+        EXPECT_GT(all.size(), 4);
+        for (int i = 0; i < all.size(); ++i)
+            EXPECT_EQ(all[i]->get_player(), menu.GetPlayer()) << all[i]->get_name().c_str();
+    };
+    DavevuVA first, second;
+    ASSERT_NE(first.LoadInstance("gfx/2d/menu.S", def, nullptr), nullptr);
+    ASSERT_NE(second.LoadInstance("gfx/2d/menu.S", def, nullptr), nullptr);
+    first.Update(0, false);
+    second.Update(0, false);
+    EXPECT_NE(first.GetPlayer(), second.GetPlayer());
+    EXPECT_STREQ(first.GetPlayer()->get_workdir(), "gfx/2d/");
+    ownedBy(first);
+    ownedBy(second);
+    EXPECT_TRUE(first.InvokeASCallback("mainmenu", "onAttach", nullptr, 0));
+    swfplayer::as_value attached;
+    EXPECT_TRUE(first.Find("mainmenu")->get_member("attached", &attached));
+    EXPECT_FALSE(second.Find("mainmenu")->get_member("attached", &attached));
+    EXPECT_TRUE(second.InvokeASCallback("mainmenu", "onAttach", nullptr, 0));
+    EXPECT_EQ(reader->get_root(), nullptr);
+    EXPECT_EQ(second.LoadInstance("gfx/2d/menu.S", nullptr, nullptr), nullptr);
 }
 
 TEST_F(DavevuVATest, FsCommandsAreDroppedOnceThePlayerIsGone)
