@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <tuple>
 #include <utility>
 
 #include "engine/ViriroreDevice.h"
@@ -24,14 +25,18 @@
 #include "swf/base/cxform.h"
 #include "swf/base/matrix.h"
 #include "swf/base/rect.h"
+#include "swf/base/swf_memory.h"
 #include "swf/base/utf8.h"
 #include "swf/menufx/DavevuVA.h"
 #include "swf/movie/character.h"
 #include "swf/movie/effect.h"
+#include "swf/movie/movie_def_impl.h"
+#include "swf/movie/player.h"
 #include "swf/movie/root.h"
 #include "swf/movie/sprite_instance.h"
 #include "swf/script/as_value.h"
 #include "swf/text/edit_text_character.h"
+#include "swf/text/edit_text_character_def.h"
 #include "swf/text/font.h"
 #include "swf/text/text.h"
 #include "tests/support/Contrast.h"
@@ -116,14 +121,102 @@ std::string utf8(uint32_t code)
     return std::string(bytes, static_cast<size_t>(length));
 }
 
+//! A movie file read once for all the check's loads of it. A definition
+//! holds the flags its text fields' instances change (their text, border,
+//! lines, wrapping, type), the frame rate a script sets and the classes
+//! scripts register: they are put back as read before each new instance, so
+//! that each is the same as a fresh load. A movie of ActionScript 3 or with
+//! imports, whose definition is bound to its player further, is loaded
+//! afresh each time.
+class CDefinition
+{
+public:
+    explicit CDefinition(const std::string& path)
+    {
+        Reader = SWF_NEW swfplayer::player(DavevuVA::GetDefaultContext());
+        const size_t slash = path.find_last_of("/\\");
+        if (slash != std::string::npos)
+            Reader->set_workdir(path.substr(0, slash + 1).c_str());
+        swfplayer::movie_definition* read = Reader->create_movie(path.c_str());
+        Unreadable = !read;
+        if (!read || !read->is(swfplayer::AS_MOVIE_DEF_IMPL))
+            return;
+        swfplayer::movie_def_impl* def = static_cast<swfplayer::movie_def_impl*>(read);
+        SImports imports;
+        def->visit_imported_movies(&imports);
+        if (def->get_abc() || imports.Any || def->get_registered_class_constructor())
+            return;
+        for (int id = 0; id < 65536; ++id) {
+            swfplayer::character_def* ch = def->get_character_def(id);
+            if (!ch)
+                continue;
+            if (ch->get_registered_class_constructor())
+                return;
+            Characters.push_back(ch);
+            if (auto* field = dynamic_cast<swfplayer::edit_text_character_def*>(ch))
+                Fields.push_back({field, field->m_default_text, field->m_border, field->m_multiline,
+                                  field->m_word_wrap, field->m_readonly});
+        }
+        FrameRate = def->get_frame_rate();
+        Def = def;
+    }
+    CDefinition(const CDefinition&) = delete;
+    CDefinition& operator=(const CDefinition&) = delete;
+
+    //! Whether the file cannot be read as a movie: no load of it makes one.
+    bool unreadable() const { return Unreadable; }
+    //! The definition as read, null when the movie is loaded afresh.
+    swfplayer::movie_def_impl* restored()
+    {
+        if (!Def)
+            return nullptr;
+        for (const SFieldFlags& f : Fields) {
+            f.Def->m_default_text = f.Text;
+            f.Def->m_border = f.Border;
+            f.Def->m_multiline = f.Multiline;
+            f.Def->m_word_wrap = f.WordWrap;
+            f.Def->m_readonly = f.ReadOnly;
+        }
+        for (swfplayer::character_def* ch : Characters)
+            ch->set_registered_class_constructor(static_cast<swfplayer::as_function*>(nullptr));
+        Def->set_registered_class_constructor(static_cast<swfplayer::as_function*>(nullptr));
+        Def->set_frame_rate(FrameRate);
+        return Def;
+    }
+
+private:
+    struct SImports : swfplayer::movie_definition::import_visitor
+    {
+        void visit(const char*) override { Any = true; }
+        bool Any = false;
+    };
+    struct SFieldFlags
+    {
+        swfplayer::edit_text_character_def* Def;
+        swfplayer::bq_string Text;
+        bool Border, Multiline, WordWrap, ReadOnly;
+    };
+
+    //! Keeps the definition alive.
+    swfplayer::smart_ptr<swfplayer::player> Reader;
+    swfplayer::movie_def_impl* Def = nullptr;
+    std::vector<swfplayer::character_def*> Characters;
+    std::vector<SFieldFlags> Fields;
+    float FrameRate = 0;
+    bool Unreadable = false;
+};
+
 //! A movie loaded by the menu layer as the menus load theirs, and its top
 //! clip, the root's one named clip.
 struct SMovie
 {
-    explicit SMovie(const std::string& path)
+    SMovie(const std::string& path, CDefinition& definition)
     {
         Fx = std::make_shared<DavevuVA>();
-        Fx->Load(path.c_str(), nullptr);
+        if (swfplayer::movie_def_impl* def = definition.restored())
+            Fx->LoadInstance(path.c_str(), def, nullptr);
+        else if (!definition.unreadable())
+            Fx->Load(path.c_str(), nullptr);
         // The first frame's actions define the functions and hide clips.
         Fx->Update(0, false);
         swfplayer::root* root = Fx->GetRoot();
@@ -874,12 +967,22 @@ public:
             viz::video::draw2DAfterForeignGL(hub.m_Device->getVideoDriver(), [] {});
         for (const std::string& movie : movies)
             checkPages(movie);
+        Definitions.clear();
     }
 
 private:
+    //! The movie's definition below "gfx/2d/", read on first use.
+    CDefinition& definition(const std::string& movie)
+    {
+        std::unique_ptr<CDefinition>& def = Definitions[movie];
+        if (!def)
+            def = std::make_unique<CDefinition>("gfx/2d/" + movie);
+        return *def;
+    }
+
     void checkTexts(const std::string& movie, int pack)
     {
-        SMovie m("gfx/2d/" + movie);
+        SMovie m("gfx/2d/" + movie, definition(movie));
         const std::string path = Movies + movie;
         if (!m.Top) {
             if (pack == StringManager::EN)
@@ -1014,7 +1117,7 @@ private:
         std::vector<std::string> functions;
         SContrast contrast;
         {
-            SMovie m(path);
+            SMovie m(path, definition(movie));
             if (!m.Top)
                 return;
             SPage first;
@@ -1029,7 +1132,7 @@ private:
         std::vector<SPage> glimpses;
         const swfplayer::as_value arguments[] = {0.0, 1.0, 2.0, 3.0, 4.0, true, false};
         for (const std::string& function : functions) {
-            SMovie m(path);
+            SMovie m(path, definition(movie));
             // Five calls: a list function then holds as many copies as a
             // level has recipes and the career levels.
             for (int i = 0; i < 5; ++i)
@@ -1252,7 +1355,7 @@ private:
                     unseen.erase(field.first);
             }
         while (!unseen.empty()) {
-            SMovie m("gfx/2d/" + movie);
+            SMovie m("gfx/2d/" + movie, definition(movie));
             // The texts' areas on the stage; the one leading this round.
             std::map<std::string, swfplayer::rect> areas;
             for (const auto& field : unseen) {
@@ -1393,6 +1496,30 @@ private:
         };
         // Pairs of fields named once, by the first of them.
         std::set<std::pair<std::string, std::string>> named;
+        // Each text's lines on the stage as a page shows another field, in a
+        // language, and the box around them: by page, field and language.
+        struct SPlaced
+        {
+            std::vector<swfplayer::rect> Lines;
+            swfplayer::rect Box;
+            bool Any = false;
+        };
+        std::map<std::tuple<const SPage*, std::string, size_t>, std::vector<SPlaced>> placed;
+        const auto placedOf = [&](const SPage& page,
+                                  const std::pair<const std::string, SField>& other,
+                                  const std::vector<SLaidOut>& texts,
+                                  size_t language) -> const std::vector<SPlaced>& {
+            std::vector<SPlaced>& out = placed[{&page, other.first, language}];
+            if (out.size() == texts.size())
+                return out;
+            out.resize(texts.size());
+            for (size_t i = 0; i < texts.size(); ++i) {
+                out[i].Lines = onStage(texts[i].Lines, other.second.World);
+                for (const swfplayer::rect& line : out[i].Lines)
+                    grow(out[i].Box, out[i].Any, line);
+            }
+            return out;
+        };
         // What the text's lines touch on the pages that show its field, each
         // named, a field with its text that touches.
         const auto neighboursOf = [&](const std::string& field, size_t language,
@@ -1403,7 +1530,14 @@ private:
                 if (at == page.Fields.end() || !at->second.Visible)
                     continue;
                 const std::vector<swfplayer::rect> lines = onStage(text.Lines, at->second.World);
+                // No line touches what the box around them all does not.
+                swfplayer::rect box;
+                bool any = false;
+                for (const swfplayer::rect& line : lines)
+                    grow(box, any, line);
                 const auto touches = [&](const swfplayer::rect& area, bool onIt) {
+                    if (!any || !touch(box, area))
+                        return false;
                     return std::any_of(
                         lines.begin(), lines.end(), [&](const swfplayer::rect& line) {
                             return touch(line, area) && !(onIt && inside(line, area));
@@ -1418,14 +1552,17 @@ private:
                     if (other.first == field || !other.second.Visible || texts == laid.end() ||
                         out.count(other.first) || named.count({other.first, field}))
                         continue;
-                    for (const SLaidOut& theirs : texts->second[language]) {
-                        const bool touching = std::any_of(theirs.Lines.begin(), theirs.Lines.end(),
-                                                          [&](swfplayer::rect line) {
-                                                              other.second.World.transform(&line);
-                                                              return touches(line, false);
-                                                          });
+                    const std::vector<SLaidOut>& theirTexts = texts->second[language];
+                    const std::vector<SPlaced>& theirs =
+                        placedOf(page, other, theirTexts, language);
+                    for (size_t i = 0; i < theirs.size(); ++i) {
+                        const bool touching =
+                            theirs[i].Any && touches(theirs[i].Box, false) &&
+                            std::any_of(
+                                theirs[i].Lines.begin(), theirs[i].Lines.end(),
+                                [&](const swfplayer::rect& line) { return touches(line, false); });
                         if (touching && !apart(field, other.first)) {
-                            out[other.first] = other.first + " (" + theirs.Key + ")";
+                            out[other.first] = other.first + " (" + theirTexts[i].Key + ")";
                             break;
                         }
                     }
@@ -1463,6 +1600,7 @@ private:
     //! The read-outs the functions write, by movie.
     std::map<std::string, LaidOut> ReadOuts;
     SRatios Ratios;
+    std::map<std::string, std::unique_ptr<CDefinition>> Definitions;
 };
 
 } // namespace
