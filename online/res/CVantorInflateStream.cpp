@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "online/game/CVantor.h"
 #include "online/portable/VantorPortable.h"
 #include "online/res/CVantorResFile.h"
 #include "online/res/CVantorResourceManager.h"
@@ -14,13 +13,10 @@ namespace vantor
 
 CVantorInflateStream::CVantorInflateStream(const char* name)
 {
-    CVantorResourceManager* manager =
-        g_pVantorInstance ? g_pVantorInstance->m_pResourceManager : nullptr;
     const SVantorResRecord* entry = nullptr;
     CVantorResFile* archive = nullptr;
     unsigned size = 0;
-    if (manager)
-        manager->FindRecord(name, entry, archive, size);
+    CVantorResourceManager::FindRunningRecord(name, entry, archive, size);
     if (!entry || archive->m_iMode != 1 || !archive->ReadPacked(entry, m_packed))
         return;
     m_bOpen = true;

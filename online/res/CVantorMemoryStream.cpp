@@ -3,7 +3,6 @@
 #include <cstring>
 #include <new>
 
-#include "online/game/CVantor.h"
 #include "online/res/CVantorFileStream.h"
 #include "online/res/CVantorResFile.h"
 #include "online/res/CVantorResourceManager.h"
@@ -33,13 +32,10 @@ void clearAfter(unsigned char* block, unsigned size, unsigned filled)
 
 CVantorMemoryStream::CVantorMemoryStream(const char* name)
 {
-    CVantorResourceManager* manager =
-        g_pVantorInstance ? g_pVantorInstance->m_pResourceManager : nullptr;
     const SVantorResRecord* entry = nullptr;
     CVantorResFile* archive = nullptr;
     unsigned size = 0;
-    if (manager)
-        manager->FindRecord(name, entry, archive, size);
+    CVantorResourceManager::FindRunningRecord(name, entry, archive, size);
     if (entry) {
         m_pStart = newBlock(size);
         if (!m_pStart)

@@ -1,5 +1,6 @@
 #include "online/res/CVantorResourceManager.h"
 
+#include "online/game/CVantor.h"
 #include "online/res/CVantorResFile.h"
 
 namespace vantor
@@ -40,6 +41,16 @@ void CVantorResourceManager::FindRecord(const char* name, const SVantorResRecord
             return;
         }
     }
+}
+
+void CVantorResourceManager::FindRunningRecord(const char* name, const SVantorResRecord*& entry,
+                                               CVantorResFile*& archive, unsigned& size)
+{
+    entry = nullptr;
+    archive = nullptr;
+    size = 0;
+    if (g_pVantorInstance && g_pVantorInstance->m_pResourceManager)
+        g_pVantorInstance->m_pResourceManager->FindRecord(name, entry, archive, size);
 }
 
 } // namespace vantor

@@ -20,6 +20,10 @@ public:
     //! unpacked size; all cleared when none does.
     void FindRecord(const char* name, const SVantorResRecord*& entry, CVantorResFile*& archive,
                     unsigned& size);
+    //! The same in the running main object's manager; the entry null when
+    //! there is none.
+    static void FindRunningRecord(const char* name, const SVantorResRecord*& entry,
+                                  CVantorResFile*& archive, unsigned& size);
 
     CVantorResFile* m_pResFiles[2] = {nullptr, nullptr};
 };
