@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -293,6 +294,14 @@ ServiceDouble::~ServiceDouble()
         SSharedDouble& shared = sharedDouble();
         shared.end(Port);
         shared.Leased = false;
+        // The ended port's server may still log a request left behind: the
+        // folder leaves its path first, so that no log is made in it while
+        // it is removed.
+        const std::string gone = Folder + ".gone";
+        if (std::rename(Folder.c_str(), gone.c_str()) == 0) {
+            stopAndRemove(-1, gone);
+            return;
+        }
     }
     stopAndRemove(Pid, Folder);
 }
