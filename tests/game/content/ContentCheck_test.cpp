@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "tests/game/content/ContentDir.h"
 #include "tests/support/GLDriverTest.h"
 #include "tests/support/GLTest.h"
+#include "tests/support/ReadFile.h"
 #include "tools/content/MovieDescription.h"
 #include "tools/strings/StringTableWriter.h"
 
@@ -63,9 +63,7 @@ protected:
     void change(const std::string& file, const std::string& from, const std::string& to)
     {
         const std::string path = Copy + file;
-        std::ifstream in(path, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        in.close();
+        std::string text = test::readFile(path);
         const size_t at = text.find(from);
         ASSERT_NE(at, std::string::npos) << file << ": " << from;
         text.replace(at, from.size(), to);
@@ -74,8 +72,7 @@ protected:
 
     static std::string source(const std::string& file)
     {
-        std::ifstream in(std::string(VIZ_SOURCE_DIR) + "/content/" + file, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return test::readFile(std::string(VIZ_SOURCE_DIR) + "/content/" + file);
     }
 
     //! Writes the sheet into the copy with the key's text in the language

@@ -3,13 +3,12 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
 #include "online/game/CVantor.h"
 #include "tests/support/OnlineTest.h"
+#include "tests/support/ReadFile.h"
 
 using test::Bytes;
 
@@ -19,11 +18,7 @@ namespace
 class SavedFiles : public test::OnlineTest
 {
 protected:
-    Bytes file(const char* name) const
-    {
-        std::ifstream in(SaveDir + name, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    Bytes file(const char* name) const { return test::readBytes(SaveDir + name); }
     unsigned mode(const char* name) const
     {
         struct stat info
@@ -35,10 +30,7 @@ protected:
     bool anyFileHolds(const std::string& text) const
     {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(SaveDir)) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            const std::string bytes{std::istreambuf_iterator<char>(in),
-                                    std::istreambuf_iterator<char>()};
-            if (bytes.find(text) != std::string::npos)
+            if (test::readFile(entry.path()).find(text) != std::string::npos)
                 return true;
         }
         return false;
