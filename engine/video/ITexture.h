@@ -24,8 +24,12 @@ enum E_TEXTURE_STATE
     ETSW_WRAP_V_DIRTY = 0x08,
     ETSW_ANISOTROPY_DIRTY = 0x10,
     ETSW_LOD_BIAS_DIRTY = 0x20,
+    //! The mip-maps are made from level 0 before the texture is next drawn.
+    ETSW_MIPMAPS_DIRTY = 0x40,
     //! Every sampler setting: what a new texture must send at its first bind.
-    ETSW_SAMPLER_DIRTY = 0xFF,
+    ETSW_SAMPLER_DIRTY = 0x3F,
+    //! Everything the driver sends when it next binds the texture.
+    ETSW_BIND_DIRTY = 0xFF,
     ETSW_MIPMAPS = 0x100,
     ETSW_RENDER_TARGET = 0x200
 };
@@ -38,7 +42,7 @@ public:
     //! The name is copied with 'A' to 'Z' lowered; null gives the empty name.
     explicit ITexture(const c8* name)
         : MinFilter(1), MagFilter(1), WrapU(0), WrapV(0), Anisotropy(1.f), LODBias(0.f),
-          TextureState(255), Identity(nextIdentity())
+          TextureState(ETSW_SAMPLER_DIRTY), Identity(nextIdentity())
     {
         Name = name;
         lowerAsciiCapitals();

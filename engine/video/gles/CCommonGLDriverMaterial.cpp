@@ -286,7 +286,7 @@ bool CCommonGLDriver::setTexture(u32 stage, const ITexture* texture)
 
     const GLenum unit = GL_TEXTURE0 + stage;
     if (BoundTextures[stage] == texture) {
-        if (texture && (texture->getTextureState() & 0xFF)) {
+        if (texture && (texture->getTextureState() & ETSW_BIND_DIRTY)) {
             setActiveTexture(unit);
             updateTextureParameters(texture);
         }
@@ -321,7 +321,7 @@ bool CCommonGLDriver::setTexture(u32 stage, const ITexture* texture)
 
     platform::gl.glBindTexture(GL_TEXTURE_2D, getTextureGLName(texture));
 
-    if (texture->getTextureState() & 0xFF)
+    if (texture->getTextureState() & ETSW_BIND_DIRTY)
         updateTextureParameters(texture);
     return true;
 }

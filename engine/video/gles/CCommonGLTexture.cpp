@@ -271,7 +271,7 @@ CCommonGLTexture::CCommonGLTexture(const c8* name, CCommonGLDriver* driver)
     : ITexture(name), ImageSize(0, 0), Driver(driver), Image(nullptr), TextureName(0),
       InternalFormat(GL_RGBA), PixelFormat(GLBgra), PixelType(GL_UNSIGNED_BYTE),
       ColorFrameBuffer(0), DepthRenderBuffer(0), StencilRenderBuffer(0), SavedFrameBuffer(0),
-      HasGLMipMaps(false), ReadOnlyLock(false)
+      HasGLMipMaps(false), MipMapsOnDraw(false), ReadOnlyLock(false)
 {}
 
 CCommonGLTexture::CCommonGLTexture(IImage* image, const c8* name, CCommonGLDriver* driver)
@@ -511,7 +511,10 @@ void CCommonGLTexture::copyTexture(bool newTexture)
     if (newTexture) {
         if ((TextureState & ETSW_MIPMAPS) && Driver &&
             Driver->queryFeature(EVDF_MIP_MAP_AUTO_UPDATE)) {
-            platform::gl.glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+            MipMapsOnDraw = platform::gl.glGenerateMipmapOES &&
+                            Driver->queryOpenGLFeature(EOGLF_OES_framebuffer_object);
+            if (!MipMapsOnDraw)
+                platform::gl.glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
             HasGLMipMaps = true;
         } else {
             HasGLMipMaps = false;
@@ -523,6 +526,8 @@ void CCommonGLTexture::copyTexture(bool newTexture)
     } else {
         uploadLevel(0, size.Width, size.Height, Image->lock(), true);
     }
+    if (HasGLMipMaps && MipMapsOnDraw)
+        TextureState |= ETSW_MIPMAPS_DIRTY;
     Image->unlock();
 }
 
@@ -671,7 +676,9 @@ void CCommonGLTexture::updateParameters() const
             Anisotropy < Driver->AnisotropyLimit ? Anisotropy : Driver->AnisotropyLimit);
     if (state & ETSW_LOD_BIAS_DIRTY)
         platform::gl.glTexEnvf(GL_TEXTURE_FILTER_CONTROL_EXT, GL_TEXTURE_LOD_BIAS_EXT, LODBias);
-    const_cast<CCommonGLTexture*>(this)->TextureState &= ~0xFFu;
+    if ((state & ETSW_MIPMAPS_DIRTY) && HasGLMipMaps && MipMapsOnDraw)
+        platform::gl.glGenerateMipmapOES(GL_TEXTURE_2D);
+    const_cast<CCommonGLTexture*>(this)->TextureState &= ~static_cast<u32>(ETSW_BIND_DIRTY);
 }
 
 bool CCommonGLTexture::checkFBOStatus(CCommonGLDriver* driver) const

@@ -59,7 +59,8 @@ public:
     //! Stops drawing into it; without a framebuffer the colour buffer is
     //! copied into the texture.
     void unbindRTT();
-    //! Sends the pending sampler settings for the bound texture.
+    //! Sends the pending sampler settings for the bound texture, and makes
+    //! its mip-maps where they wait for its first draw since level 0 changed.
     void updateParameters() const;
 
 protected:
@@ -86,6 +87,9 @@ protected:
     //! view draws into a framebuffer object of its own, not into 0.
     GLuint SavedFrameBuffer;
     bool HasGLMipMaps;
+    //! GL makes the mip-maps on request, at the first draw after level 0
+    //! changed, instead of at each upload: a texture never drawn costs none.
+    bool MipMapsOnDraw;
     bool ReadOnlyLock;
 
 private:

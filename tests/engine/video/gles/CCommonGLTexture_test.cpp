@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -41,6 +42,22 @@ protected:
     {
         texture->setMinFilter(0);
         texture->setMagFilter(0);
+        drawQuad(texture, x, y, texture->getOriginalSize().Width,
+                 texture->getOriginalSize().Height, textureMatrix);
+    }
+
+    // Draws the texture into one pixel at (x, y) from its nearest mip-map:
+    // its last level, when it has them.
+    void drawShrunk(ITexture* texture, int x, int y)
+    {
+        texture->setMinFilter(2);
+        texture->setMagFilter(0);
+        drawQuad(texture, x, y, 1, 1, nullptr);
+    }
+
+    void drawQuad(ITexture* texture, int x, int y, s32 width, s32 height,
+                  const f32* textureMatrix)
+    {
         ASSERT_TRUE(Driver->setTexture(0, texture)); // sends the sampler settings
         const auto& g = platform::gl;
         for (GLenum cap :
@@ -62,8 +79,7 @@ protected:
         g.glEnable(GL_TEXTURE_2D);
         g.glBindTexture(GL_TEXTURE_2D, gl(texture)->getGLName());
         g.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-        const f32 w = static_cast<f32>(texture->getOriginalSize().Width);
-        const f32 h = static_cast<f32>(texture->getOriginalSize().Height);
+        const f32 w = static_cast<f32>(width), h = static_cast<f32>(height);
         const f32 fx = static_cast<f32>(x), fy = static_cast<f32>(y);
         const GLfloat vertices[] = {fx, fy, fx + w, fy, fx, fy + h, fx + w, fy + h};
         const GLfloat coords[] = {0, 0, 1, 0, 0, 1, 1, 1};
@@ -445,6 +461,58 @@ TEST_F(GLTexture, OnlyWritableLocksSendTheImageAgain)
 
     draw(texture, 0, 0);
     EXPECT_EQ(readPixel(1, 1), (test::SPixel{0, 0, 255, 255}));
+}
+
+namespace
+{
+
+int GenerateMipmapCalls = 0;
+decltype(platform::SGLDispatch::glGenerateMipmapOES) RealGenerateMipmap;
+void GL_APIENTRY recordGenerateMipmap(GLenum target)
+{
+    ++GenerateMipmapCalls;
+    RealGenerateMipmap(target);
+}
+
+} // namespace
+
+// The mip-maps are made when the texture is drawn, from the level 0 it has
+// then: once after an upload, and again after a lock changed it.
+TEST_F(GLTexture, MipMapsAreMadeAtTheFirstDrawAfterLevelZeroChanged)
+{
+    ASSERT_NE(platform::gl.glGenerateMipmapOES, nullptr);
+    SSwapGL<decltype(platform::SGLDispatch::glGenerateMipmapOES)> generate(
+        platform::gl.glGenerateMipmapOES, recordGenerateMipmap);
+    RealGenerateMipmap = generate.Saved;
+    GenerateMipmapCalls = 0;
+    const u32 red = 0xFFFF0000, green = 0xFF00FF00;
+    test::Ref<IImage> image = argbImage(4, 4, std::vector<u32>(16, red));
+    ITexture* texture = Driver->addTexture("shrunk", image.get());
+    ASSERT_NE(texture, nullptr);
+    ASSERT_TRUE(gl(texture)->hasGLMipMaps());
+    EXPECT_EQ(GenerateMipmapCalls, 0);
+
+    drawShrunk(texture, 5, 5);
+    EXPECT_EQ(readPixel(5, 5), argbPixel(red));
+    drawShrunk(texture, 6, 5);
+    EXPECT_EQ(GenerateMipmapCalls, 1);
+
+    u32* pixels = static_cast<u32*>(texture->lock());
+    ASSERT_NE(pixels, nullptr);
+    std::fill(pixels, pixels + 16, green);
+    texture->unlock();
+    EXPECT_EQ(GenerateMipmapCalls, 1);
+    drawShrunk(texture, 7, 5);
+    EXPECT_EQ(readPixel(7, 5), argbPixel(green));
+    EXPECT_EQ(GenerateMipmapCalls, 2);
+
+    // A texture without mip-maps never asks for them.
+    Driver->setOption(EVDO_TEXTURE_MIPMAPS, false);
+    ITexture* flat = Driver->addTexture("flat", image.get());
+    Driver->setOption(EVDO_TEXTURE_MIPMAPS, true);
+    ASSERT_NE(flat, nullptr);
+    draw(flat, 0, 0);
+    EXPECT_EQ(GenerateMipmapCalls, 2);
 }
 
 TEST_F(GLTexture, TheFirstLockOfAnAlphaTextureIsAnAlphaImageOfItsSize)
