@@ -526,9 +526,14 @@ void CCommonGLTexture::copyTexture(bool newTexture)
     } else {
         uploadLevel(0, size.Width, size.Height, Image->lock(), true);
     }
+    levelZeroChanged();
+    Image->unlock();
+}
+
+void CCommonGLTexture::levelZeroChanged()
+{
     if (HasGLMipMaps && MipMapsOnDraw)
         TextureState |= ETSW_MIPMAPS_DIRTY;
-    Image->unlock();
 }
 
 void CCommonGLTexture::uploadLevel(GLint level, s32 width, s32 height, const void* pixels,
@@ -624,6 +629,7 @@ void CCommonGLTexture::copyPixelsFromColorBuffer(const core::rect<s32>& area)
                                   area.UpperLeftCorner.X, area.UpperLeftCorner.Y,
                                   area.LowerRightCorner.X - area.UpperLeftCorner.X,
                                   area.LowerRightCorner.Y - area.UpperLeftCorner.Y, 0);
+    levelZeroChanged();
 }
 
 void CCommonGLTexture::setIsRenderTarget(bool isRenderTarget)
@@ -676,7 +682,7 @@ void CCommonGLTexture::updateParameters() const
             Anisotropy < Driver->AnisotropyLimit ? Anisotropy : Driver->AnisotropyLimit);
     if (state & ETSW_LOD_BIAS_DIRTY)
         platform::gl.glTexEnvf(GL_TEXTURE_FILTER_CONTROL_EXT, GL_TEXTURE_LOD_BIAS_EXT, LODBias);
-    if ((state & ETSW_MIPMAPS_DIRTY) && HasGLMipMaps && MipMapsOnDraw)
+    if (state & ETSW_MIPMAPS_DIRTY)
         platform::gl.glGenerateMipmapOES(GL_TEXTURE_2D);
     const_cast<CCommonGLTexture*>(this)->TextureState &= ~static_cast<u32>(ETSW_BIND_DIRTY);
 }

@@ -68,6 +68,8 @@ protected:
     ECOLOR_FORMAT getBestColorFormat(ECOLOR_FORMAT format) const;
     //! Sends the held image: a whole new texture or its pixels again.
     void copyTexture(bool newTexture);
+    //! Where GL makes the mip-maps on request, they are due again.
+    void levelZeroChanged();
     //! Uploads one level of the held image's format.
     void uploadLevel(GLint level, s32 width, s32 height, const void* pixels, bool sub) const;
     bool checkFBOStatus(CCommonGLDriver* driver) const;

@@ -477,7 +477,8 @@ void GL_APIENTRY recordGenerateMipmap(GLenum target)
 } // namespace
 
 // The mip-maps are made when the texture is drawn, from the level 0 it has
-// then: once after an upload, and again after a lock changed it.
+// then: once after an upload, and again after a lock or a copy from the
+// colour buffer changed it.
 TEST_F(GLTexture, MipMapsAreMadeAtTheFirstDrawAfterLevelZeroChanged)
 {
     ASSERT_NE(platform::gl.glGenerateMipmapOES, nullptr);
@@ -506,13 +507,24 @@ TEST_F(GLTexture, MipMapsAreMadeAtTheFirstDrawAfterLevelZeroChanged)
     EXPECT_EQ(readPixel(7, 5), argbPixel(green));
     EXPECT_EQ(GenerateMipmapCalls, 2);
 
+    // Level 0 copied from the colour buffer, cleared blue.
+    GLfloat clear[4] = {};
+    platform::gl.glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    platform::gl.glClearColor(0, 0, 1, 1);
+    platform::gl.glClear(GL_COLOR_BUFFER_BIT);
+    platform::gl.glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    texture->copyPixelsFromColorBuffer(core::rect<s32>(0, 0, 4, 4));
+    drawShrunk(texture, 8, 5);
+    EXPECT_EQ(readPixel(8, 5), argbPixel(0xFF0000FF));
+    EXPECT_EQ(GenerateMipmapCalls, 3);
+
     // A texture without mip-maps never asks for them.
     Driver->setOption(EVDO_TEXTURE_MIPMAPS, false);
     ITexture* flat = Driver->addTexture("flat", image.get());
     Driver->setOption(EVDO_TEXTURE_MIPMAPS, true);
     ASSERT_NE(flat, nullptr);
     draw(flat, 0, 0);
-    EXPECT_EQ(GenerateMipmapCalls, 2);
+    EXPECT_EQ(GenerateMipmapCalls, 3);
 }
 
 TEST_F(GLTexture, TheFirstLockOfAnAlphaTextureIsAnAlphaImageOfItsSize)
