@@ -45,9 +45,7 @@ bq_string call_method(as_environment* env, as_object* obj, const char* method_na
 {
     if (nargs > args.size())
         nargs = args.size();
-    for (int i = nargs - 1; i >= 0; --i)
-        env->push(args[i]);
-    return call_named(env, obj, method_name, nargs < 0 ? 0 : nargs);
+    return call_method(env, obj, method_name, nargs > 0 ? &args[0] : nullptr, nargs);
 }
 
 bq_string call_method(as_environment* env, as_object* obj, const char* method_name,

@@ -666,6 +666,21 @@ std::vector<swfplayer::rect> onStage(const std::vector<swfplayer::rect>& lines,
     return out;
 }
 
+//! A text's lines on the stage and the box around them.
+struct SPlaced
+{
+    SPlaced() = default;
+    SPlaced(const std::vector<swfplayer::rect>& lines, const swfplayer::matrix& world)
+        : Lines(onStage(lines, world))
+    {
+        for (const swfplayer::rect& line : Lines)
+            grow(Box, Any, line);
+    }
+    std::vector<swfplayer::rect> Lines;
+    swfplayer::rect Box;
+    bool Any = false;
+};
+
 //! A 64-bit FNV-1a digest of bytes.
 struct SDigest
 {
@@ -1498,12 +1513,6 @@ private:
         std::set<std::pair<std::string, std::string>> named;
         // Each text's lines on the stage as a page shows another field, in a
         // language, and the box around them: by page, field and language.
-        struct SPlaced
-        {
-            std::vector<swfplayer::rect> Lines;
-            swfplayer::rect Box;
-            bool Any = false;
-        };
         std::map<std::tuple<const SPage*, std::string, size_t>, std::vector<SPlaced>> placed;
         const auto placedOf = [&](const SPage& page,
                                   const std::pair<const std::string, SField>& other,
@@ -1512,12 +1521,9 @@ private:
             std::vector<SPlaced>& out = placed[{&page, other.first, language}];
             if (out.size() == texts.size())
                 return out;
-            out.resize(texts.size());
-            for (size_t i = 0; i < texts.size(); ++i) {
-                out[i].Lines = onStage(texts[i].Lines, other.second.World);
-                for (const swfplayer::rect& line : out[i].Lines)
-                    grow(out[i].Box, out[i].Any, line);
-            }
+            out.clear();
+            for (const SLaidOut& text : texts)
+                out.emplace_back(text.Lines, other.second.World);
             return out;
         };
         // What the text's lines touch on the pages that show its field, each
@@ -1529,17 +1535,13 @@ private:
                 const auto at = page.Fields.find(field);
                 if (at == page.Fields.end() || !at->second.Visible)
                     continue;
-                const std::vector<swfplayer::rect> lines = onStage(text.Lines, at->second.World);
+                const SPlaced ours(text.Lines, at->second.World);
                 // No line touches what the box around them all does not.
-                swfplayer::rect box;
-                bool any = false;
-                for (const swfplayer::rect& line : lines)
-                    grow(box, any, line);
                 const auto touches = [&](const swfplayer::rect& area, bool onIt) {
-                    if (!any || !touch(box, area))
+                    if (!ours.Any || !touch(ours.Box, area))
                         return false;
                     return std::any_of(
-                        lines.begin(), lines.end(), [&](const swfplayer::rect& line) {
+                        ours.Lines.begin(), ours.Lines.end(), [&](const swfplayer::rect& line) {
                             return touch(line, area) && !(onIt && inside(line, area));
                         });
                 };
