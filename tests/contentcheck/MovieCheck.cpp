@@ -763,11 +763,16 @@ public:
     bool valid() const { return !Pixels.empty(); }
     SRgb8 operator[](size_t at) const
     {
-        // Landscape (x, y) is the portrait pixel (319 - y, x); GL's rows run
-        // from the bottom.
-        const uint8_t* p = &Pixels[(479 - at % 480) * 960 + (319 - at / 480) * 3];
+        const uint8_t* p = pixel(int(at % 480), int(at / 480));
         return {p[0], p[1], p[2]};
     }
+    //! The landscape pixel (x, y): the portrait pixel (319 - y, x), GL's rows
+    //! running from the bottom. The next pixel to its right lies Step bytes on.
+    const uint8_t* pixel(int x, int y) const
+    {
+        return Pixels.data() + size_t(479 - x) * 960 + size_t(319 - y) * 3;
+    }
+    static constexpr std::ptrdiff_t Step = -960;
 
 private:
     static std::vector<std::vector<uint8_t>>& spare()
@@ -794,10 +799,10 @@ struct SGround
     static SRgb8 boxColour(size_t n) { return {255, 0, uint8_t(255 - n)}; }
     //! The number of the field whose box shows at the pixel, not covered by
     //! what the movie draws over it; 0 for none.
-    uint16_t owner(size_t at) const
+    uint16_t owner(size_t at) const { return owner(Boxes->pixel(int(at % 480), int(at / 480))); }
+    static uint16_t owner(const uint8_t* box)
     {
-        const SRgb8 c = (*Boxes)[at];
-        return c.R == 255 && c.G == 0 && c.B < 255 ? uint16_t(255 - c.B) : 0;
+        return box[0] == 255 && box[1] == 0 && box[2] < 255 ? uint16_t(255 - box[2]) : 0;
     }
 
     std::unique_ptr<CDrawn> OverBlack, OverWhite, Boxes;
@@ -876,10 +881,14 @@ bool measure(const SLaidOut& text, const SField& field, uint16_t id, const SGrou
         const int x1 = std::min(480, int(std::ceil(line.x_max / 20)));
         const int y0 = std::max(0, int(std::floor(line.y_min / 20)));
         const int y1 = std::min(320, int(std::ceil(line.y_max / 20)));
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                if (ground.owner(size_t(y * 480 + x)) == id)
+        if (x0 >= x1)
+            continue;
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* box = ground.Boxes->pixel(x0, y);
+            for (int x = x0; x < x1; ++x, box += CDrawn::Step)
+                if (SGround::owner(box) == id)
                     under.push_back(uint32_t(y * 480 + x));
+        }
     }
     if (under.empty())
         return false;
@@ -906,18 +915,21 @@ bool measure(const SLaidOut& text, const SField& field, uint16_t id, const SGrou
                 cache.Ink = colour;
             }
             ratios.clear();
+            ratios.reserve(under.size());
+            uint32_t* stamps = cache.Stamp.data();
+            float* known = cache.Ratio.data();
             for (uint32_t at : under) {
                 if (!plain) {
                     ratios.push_back({float(readPixel(colour, field, ground, at).Ratio), at});
                     continue;
                 }
-                if (cache.Stamp[at] != cache.Generation) {
-                    cache.Stamp[at] = cache.Generation;
-                    cache.Ratio[at] = float(std::min(
+                if (stamps[at] != cache.Generation) {
+                    stamps[at] = cache.Generation;
+                    known[at] = float(std::min(
                         luminanceContrast(ink, relativeLuminance((*ground.OverBlack)[at])),
                         luminanceContrast(ink, relativeLuminance((*ground.OverWhite)[at]))));
                 }
-                ratios.push_back({cache.Ratio[at], at});
+                ratios.push_back({known[at], at});
             }
             const auto tenth = ratios.begin() + std::ptrdiff_t(ratios.size() / 10);
             std::nth_element(ratios.begin(), tenth, ratios.end());
