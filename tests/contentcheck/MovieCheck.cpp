@@ -874,6 +874,8 @@ bool measure(const SLaidOut& text, const SField& field, uint16_t id, const SGrou
 {
     if (!ground.valid() || id == 0)
         return false;
+    // The pixels are written through a pointer into room for all the lines'
+    // pixels, then the room is cut to those written.
     std::vector<uint32_t>& under = cache.Under;
     under.clear();
     for (const swfplayer::rect& line : onStage(text.Lines, field.World)) {
@@ -881,14 +883,18 @@ bool measure(const SLaidOut& text, const SField& field, uint16_t id, const SGrou
         const int x1 = std::min(480, int(std::ceil(line.x_max / 20)));
         const int y0 = std::max(0, int(std::floor(line.y_min / 20)));
         const int y1 = std::min(320, int(std::ceil(line.y_max / 20)));
-        if (x0 >= x1)
+        if (x0 >= x1 || y0 >= y1)
             continue;
+        const size_t kept = under.size();
+        under.resize(kept + size_t(x1 - x0) * size_t(y1 - y0));
+        uint32_t* next = under.data() + kept;
         for (int y = y0; y < y1; ++y) {
             const uint8_t* box = ground.Boxes->pixel(x0, y);
             for (int x = x0; x < x1; ++x, box += CDrawn::Step)
                 if (SGround::owner(box) == id)
-                    under.push_back(uint32_t(y * 480 + x));
+                    *next++ = uint32_t(y * 480 + x);
         }
+        under.resize(size_t(next - under.data()));
     }
     if (under.empty())
         return false;
@@ -914,13 +920,13 @@ bool measure(const SLaidOut& text, const SField& field, uint16_t id, const SGrou
                 cache.Known = true;
                 cache.Ink = colour;
             }
-            ratios.clear();
-            ratios.reserve(under.size());
+            ratios.resize(under.size());
+            std::pair<float, uint32_t>* next = ratios.data();
             uint32_t* stamps = cache.Stamp.data();
             float* known = cache.Ratio.data();
             for (uint32_t at : under) {
                 if (!plain) {
-                    ratios.push_back({float(readPixel(colour, field, ground, at).Ratio), at});
+                    *next++ = {float(readPixel(colour, field, ground, at).Ratio), at};
                     continue;
                 }
                 if (stamps[at] != cache.Generation) {
@@ -929,7 +935,7 @@ bool measure(const SLaidOut& text, const SField& field, uint16_t id, const SGrou
                         luminanceContrast(ink, relativeLuminance((*ground.OverBlack)[at])),
                         luminanceContrast(ink, relativeLuminance((*ground.OverWhite)[at]))));
                 }
-                ratios.push_back({known[at], at});
+                *next++ = {known[at], at};
             }
             const auto tenth = ratios.begin() + std::ptrdiff_t(ratios.size() / 10);
             std::nth_element(ratios.begin(), tenth, ratios.end());
@@ -1524,13 +1530,12 @@ private:
         // Pairs of fields named once, by the first of them.
         std::set<std::pair<std::string, std::string>> named;
         // Each text's lines on the stage as a page shows another field, in a
-        // language, and the box around them: by page, field and language.
-        std::map<std::tuple<const SPage*, std::string, size_t>, std::vector<SPlaced>> placed;
-        const auto placedOf = [&](const SPage& page,
-                                  const std::pair<const std::string, SField>& other,
-                                  const std::vector<SLaidOut>& texts,
+        // language, and the box around them: by the page's field and language.
+        using SShown = std::pair<const std::string, SField>;
+        std::map<std::pair<const SShown*, size_t>, std::vector<SPlaced>> placed;
+        const auto placedOf = [&](const SShown& other, const std::vector<SLaidOut>& texts,
                                   size_t language) -> const std::vector<SPlaced>& {
-            std::vector<SPlaced>& out = placed[{&page, other.first, language}];
+            std::vector<SPlaced>& out = placed[{&other, language}];
             if (out.size() == texts.size())
                 return out;
             out.clear();
@@ -1567,8 +1572,7 @@ private:
                         out.count(other.first) || named.count({other.first, field}))
                         continue;
                     const std::vector<SLaidOut>& theirTexts = texts->second[language];
-                    const std::vector<SPlaced>& theirs =
-                        placedOf(page, other, theirTexts, language);
+                    const std::vector<SPlaced>& theirs = placedOf(other, theirTexts, language);
                     for (size_t i = 0; i < theirs.size(); ++i) {
                         const bool touching =
                             theirs[i].Any && touches(theirs[i].Box, false) &&
