@@ -544,15 +544,28 @@ void KIV::finishScreenshots()
 {
     const std::shared_ptr<SKivShotJob> job = std::move(m_shotJob);
     KivGame* game = m_wantedGame;
+    // The lists may have been rebuilt (a pack arrived) or the tab changed
+    // while the worker ran: a game no longer at its place is not shown, and
+    // the next frame loads the one that is.
+    int count = 0;
+    KivGame** list = GetGameList(&count);
+    const bool current =
+        (m_wantedShotIndex >= 0 && m_wantedShotIndex < count ? list[m_wantedShotIndex] : nullptr) ==
+        game;
     if (game) {
         game->takeScreenshots(*job);
-        m_shownShotIndex.store(m_wantedShotIndex, std::memory_order_release);
         for (int i = 0; i < m_gameCount; ++i) {
             if (m_games[i] != game && !keepsScreenshots(m_games[i]))
                 m_games[i]->ReleaseScreenshots();
         }
     }
-    m_shotsReady.store(true, std::memory_order_release);
+    if (current) {
+        if (game)
+            m_shownShotIndex.store(m_wantedShotIndex, std::memory_order_release);
+        m_shotsReady.store(true, std::memory_order_release);
+    } else {
+        m_shownShotIndex.store(-1, std::memory_order_release);
+    }
     m_shotsLoading.store(false, std::memory_order_release);
     if (m_countdown == -2)
         m_countdown = 45;
@@ -1228,6 +1241,10 @@ void KIV::pushGameInfoFromPage(KivGame* game)
     const char* category = categoryOfView(m_currentTabId);
     m_gameInfo.setFrom(category ? (std::string(category) + "&ctg=INFO").c_str() : "");
     game->LoadScreenshots();
+    // A carousel page on screen has put the catalogue back on its left list
+    // (its tab change may still wait for a load): the full edition shows,
+    // and its links ask for it.
+    m_catalog.setLeftSelected();
     m_gameInfo.setGame(game, m_currentTabId, game->m_newPrice, true, m_font);
     m_gameInfo.push();
     pushPage(m_gameInfoElement);

@@ -443,22 +443,29 @@ std::string KivGame::buyLink(const char* category, bool video, bool showFree) co
                                "country=COUNTRY&d=DEVICE&f=FIRMWARE&udid=UDIDPHONE");
     replaceAll(url, "GAME", percentEncode(showFree ? m_demoCode : m_code));
     fillRequestKeys(url);
+    // The category goes as it stands: an origin tag ("BS&ctg=INFO") adds a
+    // parameter of its own.
     if (category && *category)
-        url += "&spec_cat=" + percentEncode(category);
+        url += std::string("&spec_cat=") + category;
     return url;
 }
 
-void KivGame::OpenBuyLink(const char* category, bool showFree)
+bool KivGame::showsFreeEdition()
 {
-    const std::string url = buyLink(category, false, showFree);
+    return KIV::s_kivInstance && !KIV::s_kivInstance->m_catalog.leftSelected();
+}
+
+void KivGame::OpenBuyLink(const char* category)
+{
+    const std::string url = buyLink(category, false, showsFreeEdition());
     trace(16, "BuyLink: %s\n", url.c_str());
     if (KIV::s_kivInstance)
         KIV::s_kivInstance->openUrl(url.c_str(), KIV::s_kivInstance->getCheatState(), 11);
 }
 
-void KivGame::OpenVideoLink(const char* category, bool showFree)
+void KivGame::OpenVideoLink(const char* category)
 {
-    const std::string url = buyLink(category, true, showFree);
+    const std::string url = buyLink(category, true, showsFreeEdition());
     trace(16, "VideoLink: %s\n", url.c_str());
     if (KIV::s_kivInstance)
         KIV::s_kivInstance->openUrl(url.c_str(), KIV::s_kivInstance->getCheatState(), 12);

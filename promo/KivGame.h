@@ -81,10 +81,13 @@ public:
     //! The hosting game's own name from its entry of "textures" ("" when none).
     static std::string getMainShortTitle();
     //! The redirect host's buy or video link of the game (its free edition's
-    //! while showFree), with the category when not empty.
+    //! while showFree), with the category, when not empty, as it stands.
     std::string buyLink(const char* category, bool video, bool showFree) const;
-    void OpenBuyLink(const char* category, bool showFree = false);
-    void OpenVideoLink(const char* category, bool showFree = false);
+    //! The catalogue shows its right list: links ask for the free editions.
+    static bool showsFreeEdition();
+    //! The links of the edition the catalogue shows.
+    void OpenBuyLink(const char* category);
+    void OpenVideoLink(const char* category);
     //! What a worker needs to read the screenshots; null when the game is
     //! not available or they are loaded.
     std::shared_ptr<SKivShotJob> makeShotJob() const;

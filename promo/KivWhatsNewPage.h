@@ -51,6 +51,7 @@ public:
     //! shows on the page with view id 0 only.
     void paint(KivTexture* const* images, int viewId, const KivFont& font) const;
     void setTexts(const SKivPageTexts& texts) { m_texts = texts; }
+    const SKivPageTexts& texts() const { return m_texts; }
     //! A release on a button, or a touch beginning on the screenshot.
     E_ACTION hit(const SKivTouch& touch) const;
 

@@ -18,6 +18,11 @@ on to the next mode of the list (the last one stays). Modes:
   picture  every pack with its pictures spoilt, and a configuration whose
            digests match the spoilt packs
 The log has one line a request: "<mode> <method> <path>".
+
+Except in the slow, 404 and 500 modes, the redirect host's "/redir/" answers
+with a final link made of what it read from the query: "game", "t",
+"spec_cat" and "ctg", as "https://store.cookgame.invalid/<game>[/video]
+[?cat=<spec_cat>][&ctg=<ctg>]" (values as read, percent-encoded again).
 """
 import argparse
 import hashlib
@@ -78,9 +83,27 @@ class Handler(BaseHTTPRequestHandler):
                 data = spoil_pictures(data)
         return 200, data
 
+    @staticmethod
+    def redirect(query):
+        """The final link of a buy or video link, from its parameters."""
+        values = urllib.parse.parse_qs(query, keep_blank_values=True)
+
+        def value(key):
+            return urllib.parse.quote(values.get(key, [""])[-1], safe="")
+
+        link = "https://store.cookgame.invalid/" + value("game")
+        if value("t") == "video":
+            link += "/video"
+        if "spec_cat" in values:
+            link += "?cat=" + value("spec_cat")
+            if "ctg" in values:
+                link += "&ctg=" + value("ctg")
+        return link.encode()
+
     def do_GET(self):
         server = self.server
-        path = urllib.parse.urlsplit(self.path).path
+        parts = urllib.parse.urlsplit(self.path)
+        path = parts.path
         with server.lock:
             if path == "/empty.txt" and server.openings < len(server.modes):
                 server.openings += 1
@@ -92,6 +115,8 @@ class Handler(BaseHTTPRequestHandler):
             return
         if mode in ("404", "500"):
             status, data = int(mode), b"<html><body>Error</body></html>"
+        elif path == "/redir/":
+            status, data = 200, self.redirect(parts.query)
         else:
             status, data = self.body(mode, path.lstrip("/"))
         self.send_response(status)
