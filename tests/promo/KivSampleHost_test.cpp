@@ -253,26 +253,44 @@ TEST_F(KivSampleHost, LinksAskForTheEditionShownWithTheirCategory)
     EXPECT_TRUE(endsWith(l.request, "&udid=")) << l.request;
     EXPECT_EQ(l.opened, "https://store.cookgame.invalid/FISH");
 
-    // The best sellers: the page's own buttons carry "BS"; its game's
-    // information page "BS&ctg=INFO", as it stands.
-    ASSERT_TRUE(openTab(kiv, 32, 0));
-    ASSERT_STREQ(kiv.shownGame()->m_code, "FISH");
-    l = link(kiv, 260, 70);
-    EXPECT_EQ(l.request.rfind(head + "game=FISH&", 0), 0u) << l.request;
-    EXPECT_TRUE(endsWith(l.request, "&udid=&spec_cat=BS")) << l.request;
-    EXPECT_EQ(l.opened, "https://store.cookgame.invalid/FISH?cat=BS");
-    l = link(kiv, 260, 210);
-    EXPECT_EQ(l.request.rfind(head + "t=video&game=FISH&", 0), 0u) << l.request;
-    EXPECT_EQ(l.opened, "https://store.cookgame.invalid/FISH/video?cat=BS");
-    kiv.handleTouch({0, 100, 150, 100, 150, 1});
-    kiv.handleTouch({3, 100, 150, 100, 150, 1});
-    ASSERT_TRUE(kiv.m_gameInfo.shown());
-    EXPECT_EQ(kiv.m_gameInfo.name(), "Fish Market");
-    l = link(kiv, 250, 130);
-    EXPECT_EQ(l.request.rfind(head + "game=FISH&", 0), 0u) << l.request;
-    EXPECT_TRUE(endsWith(l.request, "&udid=&spec_cat=BS&ctg=INFO")) << l.request;
-    EXPECT_EQ(l.opened, "https://store.cookgame.invalid/FISH?cat=BS&ctg=INFO");
-    l = link(kiv, 135, 130);
-    EXPECT_TRUE(endsWith(l.request, "&udid=&spec_cat=BS&ctg=INFO")) << l.request;
-    EXPECT_EQ(l.opened, "https://store.cookgame.invalid/FISH/video?cat=BS&ctg=INFO");
+    // Each carousel: the page's own buttons carry its category; its game's
+    // information page the origin tag, "BS&ctg=INFO" and so on, as it stands.
+    struct SCarousel
+    {
+        float tabX;
+        int viewId;
+        std::string category;
+    };
+    for (const SCarousel& c :
+         {SCarousel{32, 0, "BS"}, SCarousel{96, 4, "FY"}, SCarousel{160, 1, "WN"}}) {
+        SCOPED_TRACE(c.category);
+        ASSERT_TRUE(openTab(kiv, c.tabX, c.viewId));
+        KivGame* shown = kiv.shownGame();
+        const std::string code = shown->m_code;
+        const std::string store = "https://store.cookgame.invalid/" + code;
+        if (c.viewId == 0) {
+            EXPECT_EQ(code, "FISH") << "the best sellers lead with the downloaded game";
+        }
+        l = link(kiv, 260, 70);
+        EXPECT_EQ(l.request.rfind(head + "game=" + code + "&", 0), 0u) << l.request;
+        EXPECT_TRUE(endsWith(l.request, "&udid=&spec_cat=" + c.category)) << l.request;
+        EXPECT_EQ(l.opened, store + "?cat=" + c.category);
+        l = link(kiv, 260, 210);
+        EXPECT_EQ(l.request.rfind(head + "t=video&game=" + code + "&", 0), 0u) << l.request;
+        EXPECT_EQ(l.opened, store + "/video?cat=" + c.category);
+        kiv.handleTouch({0, 100, 150, 100, 150, 1});
+        kiv.handleTouch({3, 100, 150, 100, 150, 1});
+        ASSERT_TRUE(kiv.m_gameInfo.shown());
+        EXPECT_EQ(kiv.m_gameInfo.game(), shown);
+        EXPECT_EQ(kiv.m_gameInfo.name(), shown->GetName()) << "the full edition";
+        l = link(kiv, 250, 130);
+        EXPECT_EQ(l.request.rfind(head + "game=" + code + "&", 0), 0u) << l.request;
+        EXPECT_TRUE(endsWith(l.request, "&udid=&spec_cat=" + c.category + "&ctg=INFO"))
+            << l.request;
+        EXPECT_EQ(l.opened, store + "?cat=" + c.category + "&ctg=INFO");
+        l = link(kiv, 135, 130);
+        EXPECT_TRUE(endsWith(l.request, "&udid=&spec_cat=" + c.category + "&ctg=INFO"))
+            << l.request;
+        EXPECT_EQ(l.opened, store + "/video?cat=" + c.category + "&ctg=INFO");
+    }
 }
