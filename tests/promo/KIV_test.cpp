@@ -389,6 +389,7 @@ TEST_F(KIVTest, ScreenshotTapOpensTheGameInformationOfTheFullEdition)
     ASSERT_TRUE(kiv.m_gameInfo.shown());
     EXPECT_EQ(kiv.m_gameInfo.game(), shown);
     EXPECT_EQ(kiv.m_gameInfo.name(), shown->GetName()) << "the full edition";
+    EXPECT_FALSE(KivGame::showsFreeEdition()) << "its links ask for the full game";
     const int tab = kiv.m_tabBar.viewId();
     EXPECT_EQ(kiv.m_gameInfo.from(), std::string(tab == 1   ? "WN"
                                                  : tab == 0 ? "BS"
