@@ -493,6 +493,7 @@ void KIV::browse()
     if (m_shotsReady.load(std::memory_order_acquire)) {
         m_shownGame = m_wantedGame;
         m_page.setGame(m_shownGame, now());
+        ++m_pageGeneration;
         m_shotsReady.store(false, std::memory_order_release);
     }
     if (!m_dragging)
@@ -1260,23 +1261,20 @@ bool KIV::gameInfoShown() const
 
 void KIV::setPageTexts()
 {
-    // Only a change of page, cover or game makes new texts: a frame allocates
-    // nothing once warm.
+    // The texts change with the page's game, all at once: the name, price
+    // and rank shown are those of the game whose screenshots show. A frame
+    // allocates nothing once warm.
+    if (m_pageTextsGeneration == m_pageGeneration)
+        return;
+    m_pageTextsGeneration = m_pageGeneration;
     const int index = GetGameIndex();
     KivGame* shown = m_page.currentGame();
-    if (m_pageTextsTab == m_currentTabId && m_pageTextsIndex == index && m_pageTextsGame == shown)
-        return;
-    m_pageTextsTab = m_currentTabId;
-    m_pageTextsIndex = index;
-    m_pageTextsGame = shown;
     SKivPageTexts texts;
     texts.title = KivcStr::GetNSString(m_currentTabId == 1 ? 3 : m_currentTabId == 4 ? 1 : 10);
-    int count = 0;
-    KivGame** list = GetGameList(&count);
-    if (index < count && list[index])
-        texts.gameTitle = list[index]->GetName();
-    if (shown)
+    if (shown) {
+        texts.gameTitle = shown->GetName();
         texts.price = shown->GetPrice().empty() ? KivcStr::GetNSString(14) : shown->GetPrice();
+    }
     texts.rank = index + 1;
     m_page.setTexts(texts);
 }

@@ -257,8 +257,8 @@ private:
     std::shared_ptr<SKivShotJob> m_shotJob;
     KivGame* m_wantedGame = nullptr;
     KivGame* m_shownGame = nullptr;
-    int m_pageTextsTab = -1, m_pageTextsIndex = -1;
-    const KivGame* m_pageTextsGame = nullptr;
+    //! Counts the games handed to the carousel page; its texts follow.
+    int m_pageGeneration = 0, m_pageTextsGeneration = -1;
     bool m_gameGlState[44] = {};
     bool m_glCapPresent[44] = {};
     int m_gameGlValues[4] = {1, 0, 0x2100, 0};

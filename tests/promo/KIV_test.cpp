@@ -333,6 +333,47 @@ TEST_F(KIVTest, ScreenshotsFollowTheSelectedCover)
     EXPECT_EQ(bs[1]->GetScreenshot(0), nullptr) << "selected nowhere: released";
 }
 
+// The page's game title, price and rank change together, when the page
+// takes the new game's screenshots: never one game's name over another's
+// price.
+TEST_F(KIVTest, PageTextsBelongToTheGameItShows)
+{
+    writeGames({1, 2, 3});
+    KIV kiv(0);
+    ASSERT_TRUE(runTo(kiv, 6));
+    int count = 0;
+    KivGame** bs = kiv.GetGameList(&count);
+    ASSERT_EQ(count, 3);
+    for (int i = 0; i < count; ++i)
+        bs[i]->m_price = "P" + std::to_string(i);
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const SKivPageTexts& texts = kiv.m_page.texts();
+        KivGame* game = kiv.m_page.currentGame();
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(texts.gameTitle, game->GetName());
+        EXPECT_EQ(texts.price, game->GetPrice());
+        int at = 0;
+        while (at < count && bs[at] != game)
+            ++at;
+        EXPECT_EQ(texts.rank, at + 1);
+    };
+    kiv.PaintKiv();
+    kiv.PaintKiv();
+    ASSERT_EQ(kiv.m_page.currentGame(), bs[0]);
+    check("first game");
+    for (int selected : {1, 2, 0}) {
+        kiv.m_selectedCover[1] = selected;
+        kiv.PaintKiv();
+        ASSERT_TRUE(kiv.m_shotsLoading);
+        check("loading");
+        kiv.PaintKiv();
+        ASSERT_EQ(kiv.m_page.currentGame(), bs[selected]);
+        kiv.PaintKiv();
+        check("loaded");
+    }
+}
+
 TEST_F(KIVTest, CarouselPageShowsButtonsStarAndFadingScreenshots)
 {
     writeGames({1, 2, 3});
