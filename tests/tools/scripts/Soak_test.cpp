@@ -1,18 +1,28 @@
-// scripts/soak's verdict on a seed's folder (--judge), over outcomes planted
-// as the runner leaves them: each run's log and how it ended, the save, and
-// the save as it was before the restart. No game runs.
+// scripts/soak without a game: its verdict on a seed's folder (--judge), over
+// outcomes planted as the runner leaves them (each run's log and how it
+// ended, the save, and the save as it was before the restart), and the
+// promotion host it gives each seed (--promo-host), over a planted tree.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/ReadFile.h"
+#include "tests/support/ServiceDouble.h"
 
 namespace
 {
@@ -92,7 +102,7 @@ const SPlanted Outcomes[] = {
      "FAILED: save in restart: no save at"},
 };
 
-class SoakJudge : public ::testing::Test
+class SoakScript : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -216,7 +226,7 @@ protected:
 };
 
 // Every planted outcome, each in a folder of its own, judged in one run.
-TEST_F(SoakJudge, PlantedOutcomesGetTheirVerdicts)
+TEST_F(SoakScript, PlantedOutcomesGetTheirVerdicts)
 {
     std::vector<fs::path> folders;
     for (const SPlanted& planted : Outcomes) {
@@ -236,7 +246,7 @@ TEST_F(SoakJudge, PlantedOutcomesGetTheirVerdicts)
 
 // A seed's later parts are judged too, in order, the first fault told; a
 // folder without runs is no pass.
-TEST_F(SoakJudge, EveryPartIsJudgedInOrder)
+TEST_F(SoakScript, EveryPartIsJudgedInOrder)
 {
     const fs::path seed = Dir / "seed", empty = Dir / "empty";
     write(seed / "part-0.log", Played);
@@ -250,6 +260,123 @@ TEST_F(SoakJudge, EveryPartIsJudgedInOrder)
     EXPECT_EQ(judge({seed, empty}), 1) << Out;
     EXPECT_EQ(verdictOn(seed).rfind("FAILED: hang in part-1: ", 0), 0u) << Out;
     EXPECT_EQ(verdictOn(empty).rfind("FAILED: ", 0), 0u) << Out;
+}
+
+//! One answer of a host: its status, the length it announced and the body
+//! it sent before it closed.
+struct SHostAnswer
+{
+    int Status = 0;
+    size_t Announced = 0;
+    std::string Body;
+};
+
+//! A plain HTTP/1.0 GET on 127.0.0.1, read to the end within ten seconds.
+SHostAnswer getLocal(int port, const std::string& path)
+{
+    SHostAnswer answer;
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const std::string request = "GET " + path + " HTTP/1.0\r\n\r\n";
+    std::string whole;
+    if (s >= 0 && connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        send(s, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) {
+        pollfd ready = {s, POLLIN, 0};
+        char buffer[4096];
+        ssize_t got = 1;
+        while (got > 0 && poll(&ready, 1, 10000) == 1) {
+            got = recv(s, buffer, sizeof buffer, 0);
+            if (got > 0)
+                whole.append(buffer, size_t(got));
+        }
+    }
+    if (s >= 0)
+        close(s);
+    const size_t end = whole.find("\r\n\r\n");
+    if (whole.rfind("HTTP/1.", 0) != 0 || end == std::string::npos)
+        return answer;
+    answer.Status = std::atoi(whole.c_str() + 9);
+    const size_t length = whole.find("Content-Length: ");
+    if (length != std::string::npos && length < end)
+        answer.Announced = std::strtoul(whole.c_str() + length + 16, nullptr, 10);
+    answer.Body = whole.substr(end + 4);
+    return answer;
+}
+
+// Each request is answered in one of the host's ways, by the seed, and
+// logged with its way and kind; the files are the tree's, and nothing
+// outside it is served.
+TEST_F(SoakScript, PromotionHostServesTheTreeAndMisbehavesAsItLogs)
+{
+    const fs::path tree = Dir / "app/promo-host";
+    const std::map<std::string, std::string> files = {
+        {"/empty.txt", ""},
+        {"/getAdvertisedGames140.php", "v1.4.0   FISHFSFR configuration"},
+        {"/KivPackages/FISH.KIV", std::string(3000, 'k')},
+        {"/KivPackages/FSFR.fsz", "en:215\n"}};
+    for (const auto& [path, body] : files)
+        write(tree / path.substr(1), body);
+    write(Dir / "app/secret.txt", "not served");
+
+    int port = 0;
+    const pid_t host =
+        test::spawnListening({"python3", std::string(VIZ_SOURCE_DIR) + "/scripts/soak",
+                              "--promo-host", "--build", Dir.string(), "--seed", "5", "--log",
+                              (Dir / "host.log").string(), "--slow-seconds", "0.1"},
+                             (Dir / "host.errors").string(), port);
+    ASSERT_GT(host, 0);
+    std::vector<std::pair<std::string, SHostAnswer>> answers;
+    for (int i = 0; port > 0 && i < 80; ++i) {
+        auto file = files.begin();
+        std::advance(file, i % files.size());
+        const std::string query = file->first.find(".php") != std::string::npos ? "?lang=en" : "";
+        answers.emplace_back(file->first, getLocal(port, file->first + query));
+    }
+    const SHostAnswer outside = port > 0 ? getLocal(port, "/../secret.txt") : SHostAnswer();
+    test::stopAndRemove(host, "");
+    ASSERT_GT(port, 0) << test::readFile((Dir / "host.errors").string());
+
+    std::vector<std::string> lines;
+    std::istringstream log(test::readFile((Dir / "host.log").string()));
+    for (std::string line; std::getline(log, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), answers.size() + 1);
+    std::map<std::string, int> ways;
+    const std::map<std::string, std::string> kinds = {
+        {"/empty.txt", "probe"},
+        {"/getAdvertisedGames140.php", "configuration"},
+        {"/KivPackages/FISH.KIV", "pack"},
+        {"/KivPackages/FSFR.fsz", "free-edition"}};
+    for (size_t i = 0; i < answers.size(); ++i) {
+        const std::string& path = answers[i].first;
+        const SHostAnswer& answer = answers[i].second;
+        const std::string way = lines[i].substr(0, lines[i].find(' '));
+        SCOPED_TRACE(lines[i]);
+        ++ways[way];
+        EXPECT_EQ(lines[i], way + " " + kinds.at(path) + " " + path);
+        const std::string& file = files.at(path);
+        if (way == "good" || way == "slow") {
+            EXPECT_EQ(answer.Status, 200);
+            EXPECT_EQ(answer.Body, file);
+        } else if (way == "404") {
+            EXPECT_EQ(answer.Status, 404);
+        } else if (way == "garbage") {
+            EXPECT_EQ(answer.Status, 200);
+            EXPECT_NE(answer.Body, file);
+            EXPECT_EQ(answer.Body.size(), answer.Announced);
+        } else {
+            EXPECT_EQ(way, "cut");
+            EXPECT_EQ(answer.Status, 200);
+            EXPECT_LT(answer.Body.size(), answer.Announced);
+            EXPECT_EQ(answer.Body, file.substr(0, answer.Body.size()));
+        }
+    }
+    for (const char* way : {"good", "slow", "404", "garbage", "cut"})
+        EXPECT_GT(ways[way], 0) << way;
+    EXPECT_NE(outside.Body, "not served");
 }
 
 } // namespace
