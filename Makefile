@@ -5,7 +5,8 @@
 #   make bench  optimised build running the benchmarks under bench/
 #   make fuzz   clang build running every libFuzzer target for FUZZ_SECONDS
 #   make tsan-promo  the promotion's tests (its workers) under ThreadSanitizer
-#   make soak   a random player against the sanitized game (SOAK_SEEDS, SOAK_FRAMES)
+#   make soak   a random player against the sanitized game, its promotion against a
+#               local host that at times misbehaves (SOAK_SEEDS, SOAK_FRAMES)
 
 JOBS         ?= $(shell nproc)
 FUZZ_SECONDS ?= 60

@@ -5,16 +5,10 @@
 //            [--music folder] [--seed N]
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
 
+#include "app/PlugSections.h"
 #include "game/core/GameRunner.h"
-#include "game/core/ShareLink.h"
-#include "game/core/ShellServices.h"
-#include "online/game/OnlineSection.h"
 #include "online/net/CorvixHttpClient.h"
-#include "promo/KivNetwork.h"
-#include "promo/PromotionSection.h"
 
 namespace
 {
@@ -34,21 +28,8 @@ int main(int argc, char** argv)
                              "[--input script] [--music folder] [--seed N]\n");
         return 2;
     }
-    plugOnlineSection(g_sectionEntries);
-    plugPromotionSection(g_sectionEntries);
-    // The share link asks only once COOKGAME_REDIRECT_HOST names its host.
     CorvixHttpClient httpClient;
-    setHttpClient(&httpClient);
-    // The promotion goes online only when given a host: the built-in ones
-    // name no service. Its frame steps its requests while it shows.
-    if (std::getenv("COOKGAME_PROMO_HOST")) {
-        kivNetwork().makeClient = []() -> std::unique_ptr<IHttpClient> {
-            return std::make_unique<CorvixHttpClient>();
-        };
-        kivNetwork().stepClient = [](IHttpClient& client) {
-            static_cast<CorvixHttpClient&>(client).update(0);
-        };
-    }
+    plugSections(httpClient);
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     return GameRunner::run(options);

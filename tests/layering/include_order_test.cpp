@@ -1,8 +1,9 @@
 // Reads the includes of every source in the tree and holds them to the
 // library order: platform <- engine <- swf <- game <- online, promo <- app
 // (the program's main, which plugs the sections into the shell). tools/
-// serves tests, benchmarks and content (its soak player plays the whole game,
-// as app/ does); inside the engine, core/ and io/ stay below the other folders.
+// serves tests, benchmarks and content (its soak player plays the whole game
+// plugged by app/, as cookgame is); inside the engine, core/ and io/ stay
+// below the other folders.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -131,11 +132,12 @@ std::string breach(const IncludeMap& includes, const std::string& from, const st
     if (fromTop == "tools") {
         if (Servants.count(toTop) && toTop != "tools")
             return "tools/ may not include " + toTop + "/";
-        // The soak player is a program over the whole game, as app/ is.
-        const bool player = from.rfind("tools/soak/", 0) == 0;
-        if (LayerRank.count(toTop) && LayerRank.at(toTop) >= LayerRank.at(player ? "app" : "game"))
-            return player ? "tools/soak/ may include only what lies below app/"
-                          : "tools/ may include only what lies below game/";
+        // The soak player is a program over the whole game, plugged as
+        // cookgame is: it may include app/ but not the game's main.
+        if (from.rfind("tools/soak/", 0) == 0)
+            return to == "app/main.cpp" ? "tools/soak/ may not include cookgame's main" : "";
+        if (LayerRank.count(toTop) && LayerRank.at(toTop) >= LayerRank.at("game"))
+            return "tools/ may include only what lies below game/";
         return {};
     }
     if (Servants.count(toTop))
@@ -222,7 +224,9 @@ INSTANTIATE_TEST_SUITE_P(
                       IncludeCase{"tools/swf/x.cpp", "game/x.h", true},
                       IncludeCase{"tools/swf/x.cpp", "tests/support/ByteWriter.h", true},
                       IncludeCase{"tools/soak/x.cpp", "promo/KIV.h", false},
-                      IncludeCase{"tools/soak/x.cpp", "app/x.h", true},
+                      IncludeCase{"tools/soak/x.cpp", "app/PlugSections.h", false},
+                      IncludeCase{"tools/soak/x.cpp", "app/main.cpp", true},
+                      IncludeCase{"tools/soak/x.cpp", "tests/support/PromoHost.h", true},
                       IncludeCase{"tests/swf/x_test.cpp", "tools/swf/MovieWriter.h", false},
                       IncludeCase{"bench/swf/x_bench.cpp", "game/x.h", false},
                       IncludeCase{"engine/core/x.h", "engine/low.h", false},

@@ -30,6 +30,7 @@
 #include "online/menu/VantorMenuItem.h"
 #include "online/platform/VantorPlatform.h"
 #include "promo/KIV.h"
+#include "promo/KivGame.h"
 #include "promo/KivGui.h"
 #include "promo/KivPoints.h"
 #include "swf/base/matrix.h"
@@ -323,6 +324,33 @@ void surveyPromotion(KIV& promotion, SScreen& screen)
     screen.Targets.push_back(back);
 }
 
+//! The game's pack is a file of its own, which only the host gives.
+bool fromHost(const KivGame& game)
+{
+    return game.m_fileName[0] && game.m_available && game.m_packIndex < 0;
+}
+
+void surveyPromotionTakes(const KIV& promotion, SScreen& screen)
+{
+    if (promotion.m_configDownloaded)
+        screen.PromotionTakes.push_back("configuration");
+    bool pack = false, freeEdition = false;
+    for (int i = 0; i < promotion.m_gameCount && i < 100; ++i) {
+        const KivGame* game = promotion.m_games[i];
+        if (game && fromHost(*game)) {
+            pack = true;
+            freeEdition = freeEdition || game->hasDemoAndFiles();
+        }
+    }
+    if (pack)
+        screen.PromotionTakes.push_back("pack");
+    if (freeEdition)
+        screen.PromotionTakes.push_back("free-edition");
+    const KivGame* shown = promotion.shownGame();
+    if (shown && fromHost(*shown) && shown->GetScreenshot(0))
+        screen.PromotionTakes.push_back("screenshots");
+}
+
 } // namespace
 
 std::string SScreen::describe() const
@@ -443,6 +471,7 @@ SScreen surveyScreen(bool targets)
     screen.OnlineOpen = g_vantor != nullptr;
     screen.PromotionOpen = g_kiv != nullptr;
     if (g_kiv) {
+        surveyPromotionTakes(*g_kiv, screen);
         if (targets)
             surveyPromotion(*g_kiv, screen);
         return screen;

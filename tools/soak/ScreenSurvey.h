@@ -64,6 +64,11 @@ struct SScreen
     int OnlineScreen = 0;
     bool OnlineOpen = false;
     bool PromotionOpen = false;
+    //! What the open promotion has taken from its host: "configuration" (a
+    //! fresh one saved), "pack" (a game's pack of the host kept),
+    //! "free-edition" (such a game's free-edition files kept), "screenshots"
+    //! (such a game's screenshots shown).
+    std::vector<std::string> PromotionTakes;
     std::vector<STarget> Targets;
 
     //! One line: "MainMenu > Options", "Cut in GameMenu", "online 4", ...

@@ -175,6 +175,8 @@ void SoakPlayer::noteReached(const SScreen& screen, uint64_t frame)
         keys.push_back("online " + std::to_string(screen.OnlineScreen));
     if (screen.PromotionOpen)
         keys.push_back("promotion");
+    for (const std::string& take : screen.PromotionTakes)
+        keys.push_back("promotion " + take);
     for (const std::string& key : keys) {
         if (m_reached.insert(key).second) {
             std::printf("soak: reached %s at frame %llu\n", key.c_str(),

@@ -16,20 +16,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "app/PlugSections.h"
 #include "game/core/GameRunner.h"
-#include "game/core/ShareLink.h"
-#include "game/core/ShellServices.h"
 #include "game/menus/MenuManager.h"
 #include "game/minigame/MinigameManager.h"
-#include "online/game/OnlineSection.h"
 #include "online/net/CorvixHttpClient.h"
-#include "promo/KivNetwork.h"
-#include "promo/PromotionSection.h"
 #include "tools/soak/SoakPlayer.h"
 
 namespace
@@ -196,15 +191,9 @@ int main(int argc, char** argv)
     std::printf("soak: minigames%s\n", names.c_str());
     std::fflush(stdout);
 
-    // The sections and clients as cookgame's own main plugs them.
-    plugOnlineSection(g_sectionEntries);
-    plugPromotionSection(g_sectionEntries);
+    // The sections and the network as cookgame plugs them.
     CorvixHttpClient httpClient;
-    setHttpClient(&httpClient);
-    if (std::getenv("COOKGAME_PROMO_HOST"))
-        kivNetwork().makeClient = []() -> std::unique_ptr<IHttpClient> {
-            return std::make_unique<CorvixHttpClient>();
-        };
+    plugSections(httpClient);
 
     soak::SoakPlayer player(arguments.Player);
     if (!player.open())
