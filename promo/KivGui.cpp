@@ -12,6 +12,8 @@
 #include "game/core/GameLog.h"
 #include "game/core/ShellServices.h"
 #include "promo/KivFiles.h"
+#include "promo/KivFont.h"
+#include "promo/KivGuiFont.h"
 
 using namespace viz;
 
@@ -67,6 +69,39 @@ KivGui::KivGui()
     m_screenRect = m_environment->getRootGUIElement()->getRelativeRect();
     spanPage();
     m_root = new KivRoot(m_environment);
+    takeSkinFonts();
+}
+
+void KivGui::takeSkinFonts()
+{
+    m_skin = m_environment->getSkin();
+    m_font = KivGuiFont::create(m_environment->getVideoDriver(), kKivBodyFontSize);
+    if (!m_skin || !m_font)
+        return;
+    m_skin->grab();
+    for (int slot = 0; slot < gui::EGDF_COUNT; ++slot) {
+        const auto which = gui::EGUI_DEFAULT_FONT(slot);
+        // A slot left empty answers the default font: it is restored empty.
+        gui::IGUIFont* own = m_skin->getFont(which);
+        m_skinFonts[slot] = slot == 0 || own != m_skin->getFont(gui::EGDF_DEFAULT) ? own : nullptr;
+        if (m_skinFonts[slot])
+            m_skinFonts[slot]->grab();
+        m_skin->setFont(m_font, which);
+    }
+}
+
+void KivGui::restoreSkinFonts()
+{
+    if (m_skin && m_font) {
+        for (int slot = 0; slot < gui::EGDF_COUNT; ++slot) {
+            m_skin->setFont(m_skinFonts[slot], gui::EGUI_DEFAULT_FONT(slot));
+            if (m_skinFonts[slot])
+                m_skinFonts[slot]->drop();
+        }
+        m_skin->drop();
+    }
+    if (m_font)
+        m_font->drop();
 }
 
 void KivGui::spanPage()
@@ -94,6 +129,7 @@ KivGui::~KivGui()
         m_root->remove();
         m_root->drop();
         m_environment->getRootGUIElement()->setDesiredRect(m_screenRect);
+        restoreSkinFonts();
     }
     m_environment->drop();
 }

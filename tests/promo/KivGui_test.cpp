@@ -1,0 +1,105 @@
+#include "promo/KivGui.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/gui/IGUIElement.h"
+#include "engine/gui/IGUIEnvironment.h"
+#include "engine/gui/IGUISkin.h"
+#include "platform/gl/GLDispatch.h"
+#include "promo/KivFiles.h"
+#include "promo/KivcStr.h"
+#include "tests/support/GLTest.h"
+#include "tests/support/PromoGui.h"
+
+namespace
+{
+
+using namespace viz;
+
+class KivGuiTest : public test::GLTest
+{
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        Gui.reset(new test::PromoGui);
+        setKivBundleDir(PROMO_CONTENT_DIR);
+    }
+    void TearDown() override
+    {
+        KivcStr::Free();
+        setKivBundleDir(nullptr);
+        Gui.reset();
+    }
+
+    //! The message's static text in the alert that stands.
+    static gui::IGUIElement* messageOf(gui::IGUIElement* element)
+    {
+        const core::array<gui::IGUIElement*>& children = element->getChildren();
+        for (u32 i = 0; i < children.size(); ++i) {
+            gui::IGUIElement* child = children[i];
+            if (child->getType() == gui::EGUIET_STATIC_TEXT)
+                return child;
+            if (gui::IGUIElement* found = messageOf(child))
+                return found;
+        }
+        return nullptr;
+    }
+
+    //! Pixels near the colour (glyphs' edges blend with the pane) within
+    //! the element's box on the screen.
+    static int pixelsOf(const gui::IGUIElement* element, video::SColor colour)
+    {
+        std::vector<uint8_t> rgba(size_t(Width) * Height * 4);
+        platform::gl.glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        core::rect<s32> box = element->getAbsoluteRect();
+        box.clipAgainst(core::rect<s32>(0, 0, Width, Height));
+        int count = 0;
+        for (s32 y = box.UpperLeftCorner.Y; y < box.LowerRightCorner.Y; ++y)
+            for (s32 x = box.UpperLeftCorner.X; x < box.LowerRightCorner.X; ++x) {
+                const uint8_t* p = &rgba[(size_t(Height - 1 - y) * Width + size_t(x)) * 4];
+                count += std::abs(p[0] - int(colour.getRed())) < 80 &&
+                         std::abs(p[1] - int(colour.getGreen())) < 80 &&
+                         std::abs(p[2] - int(colour.getBlue())) < 80;
+            }
+        return count;
+    }
+
+    std::unique_ptr<test::PromoGui> Gui;
+};
+
+TEST_F(KivGuiTest, TheVideoAlertShowsItsTextInEveryLanguage)
+{
+    gui::IGUISkin* skin = Gui->environment()->getSkin();
+    gui::IGUIFont* builtIn = Gui->environment()->getBuiltInFont();
+    const char* languages[] = {"English", "Japanese", "German", "French", "Italian", "Spanish"};
+    for (int language = 0; language < 6; ++language) {
+        SCOPED_TRACE(languages[language]);
+        ASSERT_TRUE(KivcStr::LoadTexts(language));
+        {
+            KivGui kiv;
+            ASSERT_TRUE(kiv.ready());
+            EXPECT_NE(kiv.font(), nullptr);
+            EXPECT_EQ(skin->getFont(gui::EGDF_DEFAULT), kiv.font());
+            EXPECT_EQ(skin->getFont(gui::EGDF_WINDOW), kiv.font());
+            kiv.alert("", KivcStr::GetNSString(12).c_str(), KivcStr::GetNSString(19).c_str());
+            ASSERT_TRUE(kiv.alertShown());
+            platform::gl.glClearColor(0, 0, 0, 1);
+            platform::gl.glClear(GL_COLOR_BUFFER_BIT);
+            kiv.draw();
+            const gui::IGUIElement* message = messageOf(kiv.root());
+            ASSERT_NE(message, nullptr);
+            // Glyph pixels in the skin's text colour, on the light pane.
+            EXPECT_GT(pixelsOf(message, skin->getColor(gui::EGDC_BUTTON_TEXT)), 40);
+        }
+        // The skin has its own fonts back.
+        EXPECT_EQ(skin->getFont(gui::EGDF_DEFAULT), builtIn);
+        EXPECT_EQ(skin->getFont(gui::EGDF_WINDOW), builtIn);
+    }
+}
+
+} // namespace
