@@ -45,6 +45,43 @@ public:
     }
 };
 
+// The message box breaks its lines at spaces and hyphens only: a run of
+// characters without one (a Japanese sentence) wider than the text area is
+// broken here, where it reaches the area's edge. The box keeps a space at the
+// end of a line that a line break closes: it is counted.
+std::wstring breakLongRuns(const std::wstring& text, const gui::IGUIFont* font, s32 area)
+{
+    const s32 width = area - font->getDimension(L" ").Width;
+    std::wstring out, run;
+    const auto flush = [&] {
+        if (font->getDimension(run.c_str()).Width >= width) {
+            std::wstring line;
+            for (const wchar_t c : run) {
+                const std::wstring longer = line + c;
+                if (!line.empty() && font->getDimension(longer.c_str()).Width >= width) {
+                    out += line + L'\n';
+                    line.assign(1, c);
+                } else {
+                    line = longer;
+                }
+            }
+            run = line;
+        }
+        out += run;
+        run.clear();
+    };
+    for (const wchar_t c : text) {
+        if (c == L' ' || c == L'-' || c == L'\r' || c == L'\n') {
+            flush();
+            out += c;
+        } else {
+            run += c;
+        }
+    }
+    flush();
+    return out;
+}
+
 bool isAlert(const gui::IGUIElement* element)
 {
     return element->getType() == gui::EGUIET_MESSAGE_BOX ||
@@ -192,14 +229,19 @@ void KivGui::alert(const char* title, const char* message, const char* button)
     showAlert(title, message, button);
     if (!m_root)
         return;
-    const std::wstring caption = kivWide(title), text = kivWide(message);
+    const std::wstring caption = kivWide(title);
+    std::wstring text = kivWide(message);
     // The skin's boxes are sized for the landscape screen; on the portrait
     // page a box stands 20 points in from either side.
     gui::IGUISkin* skin = m_environment->getSkin();
     const s32 width = skin ? skin->getSize(gui::EGDS_MESSAGE_BOX_WIDTH) : 0;
-    if (skin)
-        skin->setSize(gui::EGDS_MESSAGE_BOX_WIDTH,
-                      std::min(width, m_root->getRelativeRect().getWidth() - 40));
+    if (skin) {
+        const s32 box = std::min(width, m_root->getRelativeRect().getWidth() - 40);
+        skin->setSize(gui::EGDS_MESSAGE_BOX_WIDTH, box);
+        // The message's area leaves half a button's width on either side.
+        if (m_font)
+            text = breakLongRuns(text, m_font, box - skin->getSize(gui::EGDS_BUTTON_WIDTH));
+    }
     m_environment->addMessageBox(caption.c_str(), text.c_str(), true, gui::EMBF_OK, m_root);
     if (skin)
         skin->setSize(gui::EGDS_MESSAGE_BOX_WIDTH, width);

@@ -8,7 +8,9 @@
 
 #include "engine/gui/IGUIElement.h"
 #include "engine/gui/IGUIEnvironment.h"
+#include "engine/gui/IGUIFont.h"
 #include "engine/gui/IGUISkin.h"
+#include "engine/gui/IGUIStaticText.h"
 #include "platform/gl/GLDispatch.h"
 #include "promo/KivFiles.h"
 #include "promo/KivcStr.h"
@@ -103,3 +105,24 @@ TEST_F(KivGuiTest, TheVideoAlertShowsItsTextInEveryLanguage)
 }
 
 } // namespace
+
+TEST_F(KivGuiTest, EveryAlertMessageFitsItsBoxInEveryLanguage)
+{
+    // The link errors, the review form's messages and its answers.
+    const int messages[] = {11, 12, 31, 32, 33, 36, 37, 45};
+    for (int language = 0; language < 6; ++language) {
+        ASSERT_TRUE(KivcStr::LoadTexts(language));
+        for (int id : messages) {
+            SCOPED_TRACE("language " + std::to_string(language) + ", text " + std::to_string(id));
+            KivGui kiv;
+            kiv.alert(KivcStr::GetNSString(35).c_str(), KivcStr::GetNSString(id).c_str(),
+                      KivcStr::GetNSString(19).c_str());
+            auto* message = static_cast<gui::IGUIStaticText*>(messageOf(kiv.root()));
+            ASSERT_NE(message, nullptr);
+            const core::rect<s32> box = message->getAbsoluteRect();
+            // Every line within the box: none runs past its right edge.
+            EXPECT_LE(message->getTextWidth(), box.getWidth());
+            EXPECT_GE(message->getTextHeight(), kiv.font()->getDimension(L"A").Height);
+        }
+    }
+}
