@@ -11,10 +11,14 @@
 #include "engine/gui/IGUIFont.h"
 #include "engine/gui/IGUISkin.h"
 #include "engine/gui/IGUIStaticText.h"
+#include "engine/video/IVideoDriver.h"
+#include "engine/video/gles/CCommonGLDriver.h"
 #include "platform/gl/GLDispatch.h"
 #include "promo/KivFiles.h"
+#include "promo/KivGuiFont.h"
 #include "promo/KivcStr.h"
 #include "tests/support/GLTest.h"
+#include "tests/support/PromoFiles.h"
 #include "tests/support/PromoGui.h"
 
 namespace
@@ -125,4 +129,43 @@ TEST_F(KivGuiTest, EveryAlertMessageFitsItsBoxInEveryLanguage)
             EXPECT_GE(message->getTextHeight(), kiv.font()->getDimension(L"A").Height);
         }
     }
+}
+
+TEST_F(KivGuiTest, TheFontMeasuresItsGlyphsAndMarksWhatItLacks)
+{
+    // 'A' is a solid 4 x 4 square advancing 5, on lines 12 high.
+    const test::Bytes bytes = test::fontOf({{'A', 0, 0, 4, 4, 5}});
+    video::IVideoDriver* driver = Gui->environment()->getVideoDriver();
+    KivGuiFont* font = KivGuiFont::create(driver, bytes.data(), bytes.size());
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(font->hasGlyph('A'));
+    EXPECT_FALSE(font->hasGlyph(0x3042));
+    EXPECT_EQ(font->getDimension(L"AA"), core::dimension2d<s32>(10, 12));
+    EXPECT_EQ(font->getDimension(L"A\r\nAA"), core::dimension2d<s32>(10, 24));
+    EXPECT_EQ(font->getCharacterFromPos(L"AA", 6), 1);
+    EXPECT_EQ(font->getCharacterFromPos(L"AA", 11), -1);
+    // A cut file makes no font.
+    EXPECT_EQ(KivGuiFont::create(driver, bytes.data(), bytes.size() - 3), nullptr);
+
+    // A glyph draws its square; a missing character its dotted mark, never
+    // nothing.
+    const auto inkOf = [&](const wchar_t* text) {
+        platform::gl.glClearColor(0, 0, 0, 1);
+        platform::gl.glClear(GL_COLOR_BUFFER_BIT);
+        driver->setOrthoOrientation(video::EOO_0);
+        video::draw2DAfterForeignGL(driver, [&] {
+            font->draw(text, core::rect<s32>(10, 10, 60, 30), video::SColor(255, 255, 255, 255));
+        });
+        std::vector<uint8_t> rgba(size_t(Width) * Height * 4);
+        platform::gl.glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        int ink = 0;
+        for (size_t i = 0; i < rgba.size(); i += 4)
+            ink += rgba[i] > 128;
+        return ink;
+    };
+    EXPECT_EQ(inkOf(L"A"), 16);
+    const int mark = inkOf(L"\u3042");
+    EXPECT_GT(mark, 4);
+    EXPECT_EQ(inkOf(L"A\u3042"), 16 + mark);
+    font->drop();
 }
