@@ -90,8 +90,15 @@ bool VantorEditFont::open(SFace& face) const
         return face.face != nullptr;
     face.tried = true;
     swfplayer::bq_string path;
-    if (!m_library || !swfplayer::get_fontfile(face.name, path, false, false) ||
-        !readFont(path.c_str(), face.bytes))
+    if (!m_library || !swfplayer::get_fontfile(face.name, path, false, false))
+        return false;
+    // While the language is Japanese both names lead to the one face.
+    face.path = path.c_str();
+    for (const SFace& other : m_faces) {
+        if (&other != &face && other.face && other.path == face.path)
+            return false;
+    }
+    if (!readFont(path.c_str(), face.bytes))
         return false;
     if (FT_New_Memory_Face(m_library, face.bytes.data(), FT_Long(face.bytes.size()), 0,
                            &face.face) != 0) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "engine/gui/IGUIFont.h"
@@ -67,6 +68,7 @@ private:
     struct SFace
     {
         const char* name = nullptr;
+        std::string path;
         std::vector<uint8_t> bytes;
         FT_Face face = nullptr;
         bool tried = false;
