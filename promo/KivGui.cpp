@@ -12,6 +12,8 @@
 #include "game/core/GameLog.h"
 #include "game/core/ShellServices.h"
 #include "promo/KivFiles.h"
+#include "promo/KivFont.h"
+#include "promo/KivGuiFont.h"
 
 using namespace viz;
 
@@ -43,6 +45,43 @@ public:
     }
 };
 
+// The message box breaks its lines at spaces and hyphens only: a run of
+// characters without one (a Japanese sentence) wider than the text area is
+// broken here, where it reaches the area's edge. The box keeps a space at the
+// end of a line that a line break closes: it is counted.
+std::wstring breakLongRuns(const std::wstring& text, const gui::IGUIFont* font, s32 area)
+{
+    const s32 width = area - font->getDimension(L" ").Width;
+    std::wstring out, run;
+    const auto flush = [&] {
+        if (font->getDimension(run.c_str()).Width >= width) {
+            std::wstring line;
+            for (const wchar_t c : run) {
+                const std::wstring longer = line + c;
+                if (!line.empty() && font->getDimension(longer.c_str()).Width >= width) {
+                    out += line + L'\n';
+                    line.assign(1, c);
+                } else {
+                    line = longer;
+                }
+            }
+            run = line;
+        }
+        out += run;
+        run.clear();
+    };
+    for (const wchar_t c : text) {
+        if (c == L' ' || c == L'-' || c == L'\r' || c == L'\n') {
+            flush();
+            out += c;
+        } else {
+            run += c;
+        }
+    }
+    flush();
+    return out;
+}
+
 bool isAlert(const gui::IGUIElement* element)
 {
     return element->getType() == gui::EGUIET_MESSAGE_BOX ||
@@ -67,6 +106,39 @@ KivGui::KivGui()
     m_screenRect = m_environment->getRootGUIElement()->getRelativeRect();
     spanPage();
     m_root = new KivRoot(m_environment);
+    takeSkinFonts();
+}
+
+void KivGui::takeSkinFonts()
+{
+    m_skin = m_environment->getSkin();
+    m_font = KivGuiFont::create(m_environment->getVideoDriver(), kKivBodyFontSize);
+    if (!m_skin || !m_font)
+        return;
+    m_skin->grab();
+    for (int slot = 0; slot < gui::EGDF_COUNT; ++slot) {
+        const auto which = gui::EGUI_DEFAULT_FONT(slot);
+        // A slot left empty answers the default font: it is restored empty.
+        gui::IGUIFont* own = m_skin->getFont(which);
+        m_skinFonts[slot] = slot == 0 || own != m_skin->getFont(gui::EGDF_DEFAULT) ? own : nullptr;
+        if (m_skinFonts[slot])
+            m_skinFonts[slot]->grab();
+        m_skin->setFont(m_font, which);
+    }
+}
+
+void KivGui::restoreSkinFonts()
+{
+    if (m_skin && m_font) {
+        for (int slot = 0; slot < gui::EGDF_COUNT; ++slot) {
+            m_skin->setFont(m_skinFonts[slot], gui::EGUI_DEFAULT_FONT(slot));
+            if (m_skinFonts[slot])
+                m_skinFonts[slot]->drop();
+        }
+        m_skin->drop();
+    }
+    if (m_font)
+        m_font->drop();
 }
 
 void KivGui::spanPage()
@@ -94,6 +166,7 @@ KivGui::~KivGui()
         m_root->remove();
         m_root->drop();
         m_environment->getRootGUIElement()->setDesiredRect(m_screenRect);
+        restoreSkinFonts();
     }
     m_environment->drop();
 }
@@ -156,14 +229,19 @@ void KivGui::alert(const char* title, const char* message, const char* button)
     showAlert(title, message, button);
     if (!m_root)
         return;
-    const std::wstring caption = kivWide(title), text = kivWide(message);
+    const std::wstring caption = kivWide(title);
+    std::wstring text = kivWide(message);
     // The skin's boxes are sized for the landscape screen; on the portrait
     // page a box stands 20 points in from either side.
     gui::IGUISkin* skin = m_environment->getSkin();
     const s32 width = skin ? skin->getSize(gui::EGDS_MESSAGE_BOX_WIDTH) : 0;
-    if (skin)
-        skin->setSize(gui::EGDS_MESSAGE_BOX_WIDTH,
-                      std::min(width, m_root->getRelativeRect().getWidth() - 40));
+    if (skin) {
+        const s32 box = std::min(width, m_root->getRelativeRect().getWidth() - 40);
+        skin->setSize(gui::EGDS_MESSAGE_BOX_WIDTH, box);
+        // The message's area leaves half a button's width on either side.
+        if (m_font)
+            text = breakLongRuns(text, m_font, box - skin->getSize(gui::EGDS_BUTTON_WIDTH));
+    }
     m_environment->addMessageBox(caption.c_str(), text.c_str(), true, gui::EMBF_OK, m_root);
     if (skin)
         skin->setSize(gui::EGDS_MESSAGE_BOX_WIDTH, width);

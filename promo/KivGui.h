@@ -10,13 +10,18 @@ namespace gui
 {
 class IGUIElement;
 class IGUIEnvironment;
+class IGUIFont;
+class IGUISkin;
 } // namespace gui
 } // namespace viz
 
 //! The promotion's part of a GUI environment: a root element of its own,
 //! 320 x 480 portrait points, under the environment's root, removed again on
 //! destruction. Touches arrive as left-button mouse events, keys and typed
-//! text as key events; alerts are message boxes over the pages.
+//! text as key events; alerts are message boxes over the pages. While it
+//! stands, the skin's fonts are the promotion's own (its body size), which
+//! hold the glyphs of its strings in every language; the skin gets its
+//! fonts back on destruction.
 class KivGui
 {
 public:
@@ -33,6 +38,9 @@ public:
     bool ready() const { return m_root != nullptr; }
     viz::gui::IGUIEnvironment* environment() const { return m_environment; }
     viz::gui::IGUIElement* root() const { return m_root; }
+    //! The font of the alerts and the form's fields; null when the
+    //! promotion's font did not load (the skin's fonts then stay).
+    viz::gui::IGUIFont* font() const { return m_font; }
 
     //! Offers a touch as a mouse event at its point (began: left press,
     //! moved: move, ended: left release); true when an element took it.
@@ -53,9 +61,16 @@ private:
     //! Makes the environment's root span the upright page, so that hit tests
     //! reach its lower part.
     void spanPage();
+    //! Puts the promotion's font into every font slot of the skin.
+    void takeSkinFonts();
+    void restoreSkinFonts();
 
     viz::gui::IGUIEnvironment* m_environment = nullptr;
     viz::gui::IGUIElement* m_root = nullptr;
     //! The environment root's rectangle as the landscape screen left it.
     viz::core::rect<viz::s32> m_screenRect;
+    viz::gui::IGUIFont* m_font = nullptr;
+    //! The skin whose fonts were replaced, and the fonts it had.
+    viz::gui::IGUISkin* m_skin = nullptr;
+    viz::gui::IGUIFont* m_skinFonts[5] = {};
 };

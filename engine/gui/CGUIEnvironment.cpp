@@ -189,6 +189,11 @@ void CGUIEnvironment::loadBuiltInFont()
                                  static_cast<s32>(BuiltInFontDataSize), "#DefaultFont", false);
     CGUIFont* font = new CGUIFont(this, "#DefaultFont");
     if (font->load(file)) {
+        // The icons' characters are letters in names (Ć, č): text shows the
+        // dotted cell for them, never an icon.
+        font->mapCharacters(static_cast<wchar_t>(BuiltInFontFirstIcon),
+                            static_cast<wchar_t>(BuiltInFontLastIcon),
+                            static_cast<wchar_t>(BuiltInFontMarkCharacter));
         Fonts.push_back(SNamed<IGUIFont>{"#DefaultFont", font});
     } else {
         os::Printer::log("Error: Could not load built-in Font. Did you compile without the BMP "

@@ -433,5 +433,13 @@ u32 CGUIFont::getSpriteNoFromChar(const wchar_t* c) const
     return area ? area->spriteno : 0;
 }
 
+void CGUIFont::mapCharacters(wchar_t first, wchar_t last, wchar_t like)
+{
+    const auto found = CharacterMap.find(like);
+    const s32 area = found != CharacterMap.end() ? found->second : static_cast<s32>(WrongCharacter);
+    for (wchar_t c = first; c <= last; ++c)
+        CharacterMap[c] = area;
+}
+
 } // namespace gui
 } // namespace viz

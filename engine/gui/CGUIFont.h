@@ -82,6 +82,11 @@ public:
     IGUISpriteBank* getSpriteBank() const override { return SpriteBank; }
     u32 getSpriteNoFromChar(const wchar_t* c) const override;
 
+    //! Maps the characters first to last to the glyph of the character like,
+    //! so that text never draws the glyphs loaded for them (the skin's icons,
+    //! which stay sprites of the bank).
+    void mapCharacters(wchar_t first, wchar_t last, wchar_t like);
+
 private:
     //! Scans the image and makes its texture; takes over the reference to image.
     bool loadTexture(video::IImage* image, const c8* name);

@@ -41,6 +41,7 @@
 #include "swf/menufx/DavevuVA.h"
 #include "swf/movie/player.h"
 #include "swf/text/glyph_provider.h"
+#include "tests/contentcheck/AlertCheck.h"
 #include "tests/contentcheck/MovieCheck.h"
 
 namespace fs = std::filesystem;
@@ -199,6 +200,9 @@ public:
         MovieCheck::run(S.Dir, Texts,
                         [this](const std::string& movie, const std::string& item,
                                const std::string& what) { fault(movie, item, what); });
+        AlertCheck::run(S.Dir, S.Device->getGUIEnvironment(),
+                        [this](const std::string& file, const std::string& key,
+                               const std::string& what) { fault(file, key, what); });
         return lines();
     }
 

@@ -18,7 +18,8 @@ namespace test
 //! needs, every end scene, icon, text in the six languages and tune, and
 //! the movies (MovieCheck: texts that fit their fields, buttons that do
 //! not overlap, texts that touch nothing shown with them and read at 4.5:1
-//! against what they stand on).
+//! against what they stand on), and the promotion's alert and form texts
+//! in every language drawn with its GUI font (AlertCheck).
 class ContentCheck
 {
 public:

@@ -6,7 +6,8 @@
 //
 // Characters 32 to 126 and the Latin letters of latinLetters() come from the
 // given TrueType font (DejaVu Sans Mono), rendered monochrome; the skin's icons
-// (sprites 225 to 246, characters 257 to 278) are drawn here. The tool uses
+// (sprites 225 to 246, characters 257 to 278) are drawn here. The source also
+// names a character that shows the dotted cell of characters without a glyph. The tool uses
 // FreeType and the standard library only, so the engine can be built after it.
 
 #include <ft2build.h>
@@ -370,6 +371,11 @@ int main(int argc, char** argv)
         return glyph;
     };
     const std::set<unsigned> letters = latinLetters();
+    // The first character that shows the dotted cell: text draws it in place
+    // of the icons' characters.
+    unsigned mark = 161;
+    while (letters.count(mark))
+        ++mark;
     place(Glyph{TextWidth, {}});
     unsigned code = 33;
     for (; code <= 126; ++code)
@@ -406,6 +412,7 @@ int main(int argc, char** argv)
         out << (i % 16 ? " " : "\n    ") << static_cast<unsigned>(bytes[i]) << ",";
     }
     out << "\n};\n\nconst u32 BuiltInFontDataSize = " << bytes.size()
+        << ";\n\nconst u32 BuiltInFontMarkCharacter = " << mark
         << ";\n\n} // namespace gui\n} // namespace viz\n";
     out.close();
     if (!out) {

@@ -12,6 +12,7 @@
 #include "engine/video/IVideoDriver.h"
 #include "engine/video/gles/CCommonGLDriver.h"
 #include "online/game/VantorStateHandler.h"
+#include "online/game/states/VantorEditFont.h"
 #include "online/platform/VantorPlatform.h"
 #include "online/platform/VantorUtil.h"
 #include "swf/base/utf8.h"
@@ -124,6 +125,9 @@ void VantorViewController::myInit()
                                   m_pEnvironment->getRootGUIElement(), -1,
                                   core::rect<s32>(0, 0, m_width, m_isView ? 80 : 30));
     m_pBox->setOverrideColor(video::SColor(255, 0, 0, 0));
+    // The system font of size 20, which holds the letters of every language.
+    m_pFont = VantorEditFont::create(m_pEnvironment->getVideoDriver(), 20);
+    m_pBox->setOverrideFont(m_pFont);
     m_pBox->setMax(u32(m_maxlen));
     if (m_isView) {
         m_pBox->setMultiLine(true);
@@ -177,6 +181,9 @@ void VantorViewController::endInput()
     m_pBox->remove();
     m_pBox->drop();
     m_pBox = nullptr;
+    if (m_pFont)
+        m_pFont->drop();
+    m_pFont = nullptr;
     m_pEnvironment->drop();
     m_pEnvironment = nullptr;
 }

@@ -11,12 +11,14 @@ namespace viz
 namespace gui
 {
 class CGUIEditBox;
+class IGUIFont;
 class IGUIEnvironment;
 } // namespace gui
 } // namespace viz
 
 //! The text control of the text-entry screen: an engine edit box, one line
-//! or several, in the GUI of the main object's view. It starts with the
+//! or several, in the GUI of the main object's view, with the game's text
+//! faces at 20 pixels (VantorEditFont) in place of the skin's font. It starts with the
 //! caller's UTF-8 text and, on OK or Return, writes what was typed back into
 //! that buffer, which holds at least maxLength + 1 bytes. Key and paste
 //! events pass the byte limit before they reach the box.
@@ -63,6 +65,8 @@ public:
     //! The control's place on the landscape screen.
     void landscapeBox(int& x, int& y, int& width, int& height) const;
     viz::gui::CGUIEditBox* control() const { return m_pBox; }
+    //! The control's font; null when the game's faces did not open.
+    viz::gui::IGUIFont* font() const { return m_pFont; }
     bool isShown() const;
     //! The control's centre on the portrait view and its quarter turn, as
     //! the current side places it.
@@ -82,6 +86,8 @@ private:
     VantorStateHandler* m_pHandler;
     viz::gui::IGUIEnvironment* m_pEnvironment = nullptr;
     viz::gui::CGUIEditBox* m_pBox = nullptr;
+    //! The control's font (VantorEditFont); null leaves the skin's.
+    viz::gui::IGUIFont* m_pFont = nullptr;
     char* m_text;
     int m_maxlen;
     bool m_isView;

@@ -418,3 +418,31 @@ TEST_F(FontTest, BuiltInFontHoldsTextAndIcons)
             EXPECT_TRUE(inked(font->getSpriteNoFromChar(&c))) << int(c);
         }
 }
+
+TEST_F(FontTest, BuiltInFontDrawsNamesLettersNeverIcons)
+{
+    auto* font = static_cast<IGUIFontBitmap*>(Env->getBuiltInFont());
+    ASSERT_NE(font, nullptr);
+    IGUISpriteBank* bank = font->getSpriteBank();
+    const auto rectOf = [&](u32 sprite) {
+        return bank->getPositions()[bank->getSprites()[sprite].Frames[0].rectNumber];
+    };
+    const wchar_t cent = 0xA2; // one of the characters that show the dotted cell
+    const R mark = rectOf(font->getSpriteNoFromChar(&cent));
+    // A name with Ć, ć, Č and č: each draws the dotted cell, no icon.
+    font->draw(L"ĆćČč", R(0, 0, 100, 20), video::SColor());
+    const auto glyphs = images();
+    ASSERT_EQ(glyphs.size(), 4u);
+    for (const auto& glyph : glyphs) {
+        EXPECT_EQ(glyph.Source, mark);
+        for (s32 icon = 0; icon < EGDI_COUNT; ++icon)
+            EXPECT_NE(glyph.Source,
+                      rectOf(Env->getSkin()->getIcon(static_cast<EGUI_DEFAULT_ICON>(icon))))
+                << GUISkinIconNames[icon];
+    }
+    // Every character at the icons' codes is text; the skin's icons stay sprites.
+    for (wchar_t c = 257; c <= 278; ++c)
+        EXPECT_EQ(rectOf(font->getSpriteNoFromChar(&c)), mark) << int(c);
+    EXPECT_EQ(Env->getSkin()->getIcon(EGDI_WINDOW_CLOSE), 227u);
+    EXPECT_NE(rectOf(227), mark);
+}

@@ -55,7 +55,7 @@ protected:
         Copy = pattern + "/";
         Sheets.clear();
         Movies.clear();
-        for (const char* part : {"data2", "fonts", "data.pak", "data3.pak"})
+        for (const char* part : {"data2", "fonts", "promo", "data.pak", "data3.pak"})
             fs::copy(contentDir() + part, Copy + part, fs::copy_options::recursive);
     }
 

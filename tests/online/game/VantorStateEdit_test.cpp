@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -12,7 +13,10 @@
 #include "engine/gui/CGUIEnvironment.h"
 #include "engine/io/CFileSystem.h"
 #include "engine/os.h"
+#include "game/core/Application.h"
+#include "game/core/PlatformServices.h"
 #include "online/game/VantorStateHandler.h"
+#include "online/game/states/VantorEditFont.h"
 #include "online/game/states/VantorViewController.h"
 #include "online/gles/CGLImage.h"
 #include "online/gles/CVantorGraphics.h"
@@ -22,6 +26,9 @@
 #include "online/platform/VantorUtil.h"
 #include "online/sprite/CVantorASprite.h"
 #include "online/sprite/CVantorFont.h"
+#include "swf/base/bq_file.h"
+#include "swf/movie/player.h"
+#include "swf/text/glyph_provider.h"
 #include "tests/support/GLDrawTest.h"
 #include "tests/support/GUIDrawRecorder.h"
 #include "tests/support/GUITest.h"
@@ -436,9 +443,18 @@ protected:
         Operator.reset(new COSOperator("test"));
         Env.reset(new gui::CGUIEnvironment(FileSystem.get(), Driver, Operator.get()));
         useEnvironment(Env.get());
+        // The game's fonts, found as the game finds them.
+        std::memcpy(SavedSourcePath, g_SourcePath, sizeof(SavedSourcePath));
+        std::snprintf(g_SourcePath, sizeof(g_SourcePath), "%s/../", ONLINE_CONTENT_DIR);
+        swfplayer::register_file_opener_callback(
+            [](const char* path) { return new swfplayer::bq_file(path, "rb"); });
+        swfplayer::register_fontfile_callback(get_fontfile);
     }
     void TearDown() override
     {
+        swfplayer::register_file_opener_callback(nullptr);
+        swfplayer::register_fontfile_callback(nullptr);
+        std::memcpy(g_SourcePath, SavedSourcePath, sizeof(SavedSourcePath));
         useEnvironment(nullptr);
         Env.reset();
         Operator.reset();
@@ -446,6 +462,7 @@ protected:
         os::Timer::setTime(SavedTime);
         GLDrawTest::TearDown();
     }
+    char SavedSourcePath[sizeof(g_SourcePath)] = {};
 
     //! Dark pixels inside the control's frame after the text is typed into an
     //! empty field and the shown control is drawn.
@@ -482,4 +499,21 @@ TEST_F(VantorStateEditGL, TypedAccentedLettersShowInTheField)
     const std::wstring marked[] = {L"Ren\u00e9e", L"Fran\u00e7ois", L"Mu\u00f1oz", L"J\u00fcrgen"};
     for (size_t i = 0; i < 4; ++i)
         EXPECT_GT(inkOf(marked[i]), inkOf(plain[i])) << i;
+}
+
+TEST_F(VantorStateEditGL, TypedNamesShowTheirLettersInEveryLanguage)
+{
+    // Japanese shows in glyphs: far more ink than the caret alone.
+    const int caret = inkOf(L"");
+    EXPECT_GT(inkOf(L"\u30d3\u30c7\u30aa"), caret + 60);
+    // Ć, ć, Č and č are letters of the control's own font, whose characters
+    // are never the skin's icons; so are the Latin letters and kana.
+    char buffer[32] = "";
+    VantorStateEdit screen(&Handler, "Name", buffer, false, 15, false);
+    auto* font = dynamic_cast<VantorEditFont*>(screen.controller()->font());
+    ASSERT_NE(font, nullptr);
+    EXPECT_NE(static_cast<gui::IGUIFont*>(font), Env->getBuiltInFont());
+    for (const wchar_t c : std::wstring(L"\u0106\u0107\u010c\u010dAz\u00e9\u30d3\u4eba"))
+        EXPECT_TRUE(font->hasGlyph(uint32_t(c))) << int(c);
+    EXPECT_FALSE(font->hasGlyph(0xE000)); // private use: the dotted mark
 }

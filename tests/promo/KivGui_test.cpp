@@ -1,0 +1,171 @@
+#include "promo/KivGui.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/gui/IGUIElement.h"
+#include "engine/gui/IGUIEnvironment.h"
+#include "engine/gui/IGUIFont.h"
+#include "engine/gui/IGUISkin.h"
+#include "engine/gui/IGUIStaticText.h"
+#include "engine/video/IVideoDriver.h"
+#include "engine/video/gles/CCommonGLDriver.h"
+#include "platform/gl/GLDispatch.h"
+#include "promo/KivFiles.h"
+#include "promo/KivGuiFont.h"
+#include "promo/KivcStr.h"
+#include "tests/support/GLTest.h"
+#include "tests/support/PromoFiles.h"
+#include "tests/support/PromoGui.h"
+
+namespace
+{
+
+using namespace viz;
+
+class KivGuiTest : public test::GLTest
+{
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        Gui.reset(new test::PromoGui);
+        setKivBundleDir(PROMO_CONTENT_DIR);
+    }
+    void TearDown() override
+    {
+        KivcStr::Free();
+        setKivBundleDir(nullptr);
+        Gui.reset();
+    }
+
+    //! The message's static text in the alert that stands.
+    static gui::IGUIElement* messageOf(gui::IGUIElement* element)
+    {
+        const core::array<gui::IGUIElement*>& children = element->getChildren();
+        for (u32 i = 0; i < children.size(); ++i) {
+            gui::IGUIElement* child = children[i];
+            if (child->getType() == gui::EGUIET_STATIC_TEXT)
+                return child;
+            if (gui::IGUIElement* found = messageOf(child))
+                return found;
+        }
+        return nullptr;
+    }
+
+    //! Pixels near the colour (glyphs' edges blend with the pane) within
+    //! the element's box on the screen.
+    static int pixelsOf(const gui::IGUIElement* element, video::SColor colour)
+    {
+        std::vector<uint8_t> rgba(size_t(Width) * Height * 4);
+        platform::gl.glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        core::rect<s32> box = element->getAbsoluteRect();
+        box.clipAgainst(core::rect<s32>(0, 0, Width, Height));
+        int count = 0;
+        for (s32 y = box.UpperLeftCorner.Y; y < box.LowerRightCorner.Y; ++y)
+            for (s32 x = box.UpperLeftCorner.X; x < box.LowerRightCorner.X; ++x) {
+                const uint8_t* p = &rgba[(size_t(Height - 1 - y) * Width + size_t(x)) * 4];
+                count += std::abs(p[0] - int(colour.getRed())) < 80 &&
+                         std::abs(p[1] - int(colour.getGreen())) < 80 &&
+                         std::abs(p[2] - int(colour.getBlue())) < 80;
+            }
+        return count;
+    }
+
+    std::unique_ptr<test::PromoGui> Gui;
+};
+
+TEST_F(KivGuiTest, TheVideoAlertShowsItsTextInEveryLanguage)
+{
+    gui::IGUISkin* skin = Gui->environment()->getSkin();
+    gui::IGUIFont* builtIn = Gui->environment()->getBuiltInFont();
+    const char* languages[] = {"English", "Japanese", "German", "French", "Italian", "Spanish"};
+    for (int language = 0; language < 6; ++language) {
+        SCOPED_TRACE(languages[language]);
+        ASSERT_TRUE(KivcStr::LoadTexts(language));
+        {
+            KivGui kiv;
+            ASSERT_TRUE(kiv.ready());
+            EXPECT_NE(kiv.font(), nullptr);
+            EXPECT_EQ(skin->getFont(gui::EGDF_DEFAULT), kiv.font());
+            EXPECT_EQ(skin->getFont(gui::EGDF_WINDOW), kiv.font());
+            kiv.alert("", KivcStr::GetNSString(12).c_str(), KivcStr::GetNSString(19).c_str());
+            ASSERT_TRUE(kiv.alertShown());
+            platform::gl.glClearColor(0, 0, 0, 1);
+            platform::gl.glClear(GL_COLOR_BUFFER_BIT);
+            kiv.draw();
+            const gui::IGUIElement* message = messageOf(kiv.root());
+            ASSERT_NE(message, nullptr);
+            // Glyph pixels in the skin's text colour, on the light pane.
+            EXPECT_GT(pixelsOf(message, skin->getColor(gui::EGDC_BUTTON_TEXT)), 40);
+        }
+        // The skin has its own fonts back.
+        EXPECT_EQ(skin->getFont(gui::EGDF_DEFAULT), builtIn);
+        EXPECT_EQ(skin->getFont(gui::EGDF_WINDOW), builtIn);
+    }
+}
+
+} // namespace
+
+TEST_F(KivGuiTest, EveryAlertMessageFitsItsBoxInEveryLanguage)
+{
+    // The link errors, the review form's messages and its answers.
+    const int messages[] = {11, 12, 31, 32, 33, 36, 37, 45};
+    for (int language = 0; language < 6; ++language) {
+        ASSERT_TRUE(KivcStr::LoadTexts(language));
+        for (int id : messages) {
+            SCOPED_TRACE("language " + std::to_string(language) + ", text " + std::to_string(id));
+            KivGui kiv;
+            kiv.alert(KivcStr::GetNSString(35).c_str(), KivcStr::GetNSString(id).c_str(),
+                      KivcStr::GetNSString(19).c_str());
+            auto* message = static_cast<gui::IGUIStaticText*>(messageOf(kiv.root()));
+            ASSERT_NE(message, nullptr);
+            const core::rect<s32> box = message->getAbsoluteRect();
+            // Every line within the box: none runs past its right edge.
+            EXPECT_LE(message->getTextWidth(), box.getWidth());
+            EXPECT_GE(message->getTextHeight(), kiv.font()->getDimension(L"A").Height);
+        }
+    }
+}
+
+TEST_F(KivGuiTest, TheFontMeasuresItsGlyphsAndMarksWhatItLacks)
+{
+    // 'A' is a solid 4 x 4 square advancing 5, on lines 12 high.
+    const test::Bytes bytes = test::fontOf({{'A', 0, 0, 4, 4, 5}});
+    video::IVideoDriver* driver = Gui->environment()->getVideoDriver();
+    KivGuiFont* font = KivGuiFont::create(driver, bytes.data(), bytes.size());
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(font->hasGlyph('A'));
+    EXPECT_FALSE(font->hasGlyph(0x3042));
+    EXPECT_EQ(font->getDimension(L"AA"), core::dimension2d<s32>(10, 12));
+    EXPECT_EQ(font->getDimension(L"A\r\nAA"), core::dimension2d<s32>(10, 24));
+    EXPECT_EQ(font->getCharacterFromPos(L"AA", 6), 1);
+    EXPECT_EQ(font->getCharacterFromPos(L"AA", 11), -1);
+    // A cut file makes no font.
+    EXPECT_EQ(KivGuiFont::create(driver, bytes.data(), bytes.size() - 3), nullptr);
+
+    // A glyph draws its square; a missing character its dotted mark, never
+    // nothing.
+    const auto inkOf = [&](const wchar_t* text) {
+        platform::gl.glClearColor(0, 0, 0, 1);
+        platform::gl.glClear(GL_COLOR_BUFFER_BIT);
+        driver->setOrthoOrientation(video::EOO_0);
+        video::draw2DAfterForeignGL(driver, [&] {
+            font->draw(text, core::rect<s32>(10, 10, 60, 30), video::SColor(255, 255, 255, 255));
+        });
+        std::vector<uint8_t> rgba(size_t(Width) * Height * 4);
+        platform::gl.glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        int ink = 0;
+        for (size_t i = 0; i < rgba.size(); i += 4)
+            ink += rgba[i] > 128;
+        return ink;
+    };
+    EXPECT_EQ(inkOf(L"A"), 16);
+    const int mark = inkOf(L"\u3042");
+    EXPECT_GT(mark, 4);
+    EXPECT_EQ(inkOf(L"A\u3042"), 16 + mark);
+    font->drop();
+}
