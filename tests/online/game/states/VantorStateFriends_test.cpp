@@ -202,7 +202,7 @@ TEST_F(FriendsScreen, HalfAStarShowsFilledInTheListAndEmptyOnThePage)
         EXPECT_EQ(test::golden(screenPixel(144 + 21 * j, 55)), j < 2) << j;
 }
 
-TEST_F(FriendsScreen, ARowShowsItsFlagAtHalfScale)
+TEST_F(FriendsScreen, TheFlagShowsAtHalfScaleInARowAndBelowTheAvatarOnThePage)
 {
     VantorStateFriends* screen = openFriends({{"ann"}});
     ASSERT_NE(screen, nullptr);
@@ -212,6 +212,19 @@ TEST_F(FriendsScreen, ARowShowsItsFlagAtHalfScale)
     EXPECT_TRUE(near(screenPixel(32, 71), 200, 30, 40));
     EXPECT_FALSE(near(screenPixel(32, 78), 200, 30, 40));
     EXPECT_FALSE(near(screenPixel(44, 66), 30, 60, 160));
+    // On the page, at (22, 119) below the avatar's frame (21, 14, 99 x 99),
+    // and nothing of it beside the frame.
+    drag(screen, 200, 78, {});
+    ASSERT_EQ(screen->SubScreen(), VantorStateFriends::DETAIL);
+    Main->Update();
+    EXPECT_TRUE(near(screenPixel(30, 121), 30, 60, 160));
+    EXPECT_TRUE(near(screenPixel(30, 126), 200, 30, 40));
+    EXPECT_FALSE(near(screenPixel(30, 131), 200, 30, 40));
+    for (int y = 96; y < 116; y += 2)
+        for (int x = 2; x < 24; x += 2) {
+            EXPECT_FALSE(near(screenPixel(x, y), 30, 60, 160)) << x << ", " << y;
+            EXPECT_FALSE(near(screenPixel(x, y), 200, 30, 40)) << x << ", " << y;
+        }
 }
 
 TEST_F(FriendsScreen, RecordsWithoutANameNeverBecomeRowsOrRequests)
