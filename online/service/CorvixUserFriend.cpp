@@ -107,8 +107,8 @@ bool CorvixUserFriend::OnUpdateSuccess(int functionId)
         clearFriendsList();
         const size_t announced = size_t(corvix::toCount(fieldAt(fields, 1)));
         for (size_t i = 0; i < announced; ++i) {
-            const std::vector<std::string_view> cells =
-                corvix::splitFields(fieldAt(fields, 3 + i).substr(0, 511), '^');
+            const std::string record = cutText(fieldAt(fields, 3 + i), 511);
+            const std::vector<std::string_view> cells = corvix::splitFields(record, '^');
             // A record without a name is no friend the screens could show or
             // name in a request.
             if (fieldAt(cells, 1).empty())

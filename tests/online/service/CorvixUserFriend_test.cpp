@@ -100,4 +100,9 @@ TEST_F(CorvixUserFriendTest, RecordsWithoutANameAreDropped)
     // The country of "cy" is its own, not that of a dropped record.
     answer(*friends, cases[1].Body);
     EXPECT_STREQ(friends->GetCountry(1), "FR");
+    // A record cut at its 511 bytes inside a character ends before it.
+    answer(*friends, "f|61|r|s|x|1|y|u1^ann^" + std::string(400, 'C') + "^1,0,0^5^1^" +
+                         std::string(92, 'g') + "\\u00e9\\u00e9^0^EN");
+    ASSERT_EQ(friends->GetFriendsCount(), 1);
+    EXPECT_EQ(std::string(friends->GetCurrentGame(0)), std::string(92, 'g'));
 }
