@@ -29,7 +29,13 @@ std::string_view fieldAt(const std::vector<std::string_view>& fields, size_t i)
 
 std::string cutText(std::string_view field, size_t max)
 {
-    return std::string(field.substr(0, max));
+    if (field.size() <= max)
+        return std::string(field);
+    // A cut inside a character drops the character's leading bytes too.
+    size_t end = max;
+    while (end > 0 && (static_cast<unsigned char>(field[end]) & 0xC0) == 0x80)
+        --end;
+    return std::string(field.substr(0, end));
 }
 
 namespace
@@ -73,7 +79,7 @@ std::string completeAvatarId(std::string_view id, std::string_view suffix, size_
         out.append("-").append(suffix);
         std::replace(out.begin(), out.end(), ':', '@');
     }
-    return out.substr(0, max);
+    return cutText(out, max);
 }
 
 std::string stockAvatarRequestId(const char* id)

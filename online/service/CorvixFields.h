@@ -14,7 +14,7 @@ namespace corvix
 std::vector<std::string_view> splitFields(std::string_view text, char separator);
 //! Field i, or an empty view past the end.
 std::string_view fieldAt(const std::vector<std::string_view>& fields, size_t i);
-//! At most max bytes of the field.
+//! At most max bytes of the field, ending on a whole UTF-8 character.
 std::string cutText(std::string_view field, size_t max);
 //! The field as a decimal integer (0 when it is none).
 int toInt(std::string_view field);

@@ -105,12 +105,15 @@ bool CorvixUserFriend::OnUpdateSuccess(int functionId)
     const std::vector<std::string_view> fields = corvix::splitFields(Payload(), '|');
     if (functionId == 61) {
         clearFriendsList();
-        m_Count = corvix::toCount(fieldAt(fields, 1));
-        m_Friends.resize(size_t(m_Count));
-        for (size_t i = 0; i < m_Friends.size(); ++i) {
-            const std::vector<std::string_view> cells =
-                corvix::splitFields(fieldAt(fields, 3 + i).substr(0, 511), '^');
-            SFriend& f = m_Friends[i];
+        const size_t announced = size_t(corvix::toCount(fieldAt(fields, 1)));
+        for (size_t i = 0; i < announced; ++i) {
+            const std::string record = cutText(fieldAt(fields, 3 + i), 511);
+            const std::vector<std::string_view> cells = corvix::splitFields(record, '^');
+            // A record without a name is no friend the screens could show or
+            // name in a request.
+            if (fieldAt(cells, 1).empty())
+                continue;
+            SFriend& f = m_Friends.emplace_back();
             f.UserId = cutText(fieldAt(cells, 0), 127);
             f.Name = cutText(fieldAt(cells, 1), 127);
             f.Country = cutText(fieldAt(cells, 2), 127);
@@ -128,6 +131,7 @@ bool CorvixUserFriend::OnUpdateSuccess(int functionId)
             f.AvatarId =
                 corvix::completeAvatarId(cutText(fieldAt(cells, 9), 63), f.AvatarSuffix, 63);
         }
+        m_Count = int(m_Friends.size());
     } else if (functionId == 73) {
         clearFriendsList();
         m_Count = corvix::toCount(fieldAt(fields, 0));

@@ -855,7 +855,7 @@ void VantorStateFriends::paintDetail()
     } else {
         PaintAvatar(avatar, 22, 15, 97, 97);
     }
-    paintFlag(m_pHandler, m_gl_userFriend->GetCountry(i), 5, 98);
+    paintFlag(m_pHandler, m_gl_userFriend->GetCountry(i), kFlagX, kFlagY);
     CVantorFont* big = m_pHandler->GetFont(0);
     if (big)
         big->DrawString(g, m_gl_userFriend->GetName(i), 134, 15, 20, 180);

@@ -31,6 +31,10 @@ public:
     static constexpr size_t kPickedNameSize = 16;
     //! The centre of a friend's state, its mark above its text, on the card.
     static constexpr int kStateX = 356;
+    //! The detail page's flag, at half scale on the card below the avatar's
+    //! frame (22, 15, 97 x 97), clear of it.
+    static constexpr int kFlagX = 22;
+    static constexpr int kFlagY = 119;
 
     //! A scrolling list: friends (0), common games (1), trophies of one
     //! common game (2). Its rows show from `first` (row 0's place) down to

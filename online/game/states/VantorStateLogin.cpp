@@ -898,6 +898,8 @@ void VantorStateLogin::OnChatDisconnect(int error)
     m_iPrevSubState = LOGIN;
     m_iErrorCode = error;
     m_iRequestTime = -1;
+    if (error == kChatRefused)
+        std::memset(m_szPassword, 0, sizeof(m_szPassword));
     // Without chat there is no signing in: the service's session ends too,
     // as it does when chat is lost.
     if (m_gl_login)
@@ -916,6 +918,10 @@ void VantorStateLogin::OnRequestFailure(int functionId, int code)
         m_iErrorCode = code;
         SetSubState(MESSAGE);
     }
+    // A sign-in the service refused leaves no password to type on to; one
+    // that did not reach it keeps what was typed.
+    if (functionId == 15 && code != -2 && code != 41)
+        std::memset(m_szPassword, 0, sizeof(m_szPassword));
     switch (functionId) {
     case 11:
     case 15:

@@ -361,17 +361,13 @@ void VantorStateMenu::PaintAvatar(const vantor::CGLImage* image, int x, int y, i
     CVantorASprite* sprite = m_pHandler->GetASprite(0);
     if (!g)
         return;
-    if (image && image->IsNull()) {
-        if (sprite)
-            sprite->PaintFrame(g, 225 + ZEZ_LANG_MAP[sectionLanguage()], x, y, 0);
-        return;
-    }
+    // The default avatar fills the tile like any picture.
     const bool scaled = width > 0 && height > 0;
     if (scaled)
         g->BeginScale(width / 64.0f, height / 64.0f, x, y);
-    if (!image) {
+    if (!image || image->IsNull()) {
         if (sprite)
-            sprite->PaintFrame(g, 224, x, y, 0);
+            sprite->PaintFrame(g, image ? 225 + ZEZ_LANG_MAP[sectionLanguage()] : 224, x, y, 0);
     } else {
         g->DrawRegion(image, 0, 0, 64, 64, 1, x, y, 0);
     }

@@ -1,5 +1,6 @@
 #include "online/game/states/VantorStateMessage.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -735,8 +736,11 @@ void VantorStateMessage::paintList(bool sent)
         if (nameFont)
             nameFont->DrawString(graphics, m_gl_message->getMsgSender(i), 65, textY, 6, 90);
         if (titleFont) {
-            titleFont->InitPage(m_gl_message->getMsgTitle(i), 200);
-            titleFont->DrawPage(graphics, m_gl_message->getMsgTitle(i), 165, textY, 6, 2);
+            // One line in its column: a second would cross the row's separator.
+            const char* title = m_gl_message->getMsgTitle(i);
+            std::string line = title ? title : "";
+            line.resize(std::min(line.size(), line.find_first_of("\r\n")));
+            titleFont->DrawString(graphics, line.c_str(), 165, textY, 6, kTitleWidth);
         }
         if (dateFont) {
             const uint32_t color = dateFont->m_color;
@@ -795,7 +799,7 @@ void VantorStateMessage::paintRead()
     if (!font)
         return;
     font->DrawString(graphics, vantor::GetString(m_bReadingSent ? 41 : 40, -1), 98, 70, 10);
-    font->DrawString(graphics, m_gl_message->getMsgSender(m_iSelected), 105, 70, 6);
+    font->DrawString(graphics, m_gl_message->getMsgSender(m_iSelected), 105, 70, 6, kSenderWidth);
     const char* body = m_body.c_str();
     const bool user = !m_bReadingSent && m_iSelected >= 0 && senderType() == 2;
     font->InitPage(body, 265);

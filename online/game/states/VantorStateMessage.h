@@ -24,6 +24,10 @@ public:
     static constexpr int kRowHeight = 46;
     static constexpr int kListTop = 50;
     static constexpr int kListHeight = 184;
+    //! A row's title runs from x 165 to the date's column; the reading
+    //! view's sender ends left of the delete button.
+    static constexpr int kTitleWidth = 200;
+    static constexpr int kSenderWidth = 285;
 
     //! With a recipient (kept, not owned) the screen opens on the writing
     //! view and closes after the sent notice or on back.

@@ -469,6 +469,10 @@ void VantorStateProfile::OnRequestSuccess(int functionId, const char* data, int 
         QV_DEBUG_OUT("[VantorStateProfile] Change avatar OK!\n");
         delete g_pAvatarImage;
         g_pAvatarImage = LoadPicFromLocal(m_szAvatarId);
+        // An avatar the service had no picture for is never cached: it shows
+        // as the default avatar, not as one still to come.
+        if (!g_pAvatarImage)
+            g_pAvatarImage = new vantor::CGLImage;
         m_gl_user->setAvatarId(m_szAvatarId);
         m_gl_user->sendGetUserInfo(nullptr);
         return;

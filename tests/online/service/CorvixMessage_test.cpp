@@ -133,6 +133,23 @@ TEST_F(CorvixMessageTest, ALongHeaderKeepsItsLaterFieldsAndCutsItsOwn)
     EXPECT_EQ(messages->getMsgReadState(0), 1);
     EXPECT_EQ(std::string(messages->getMsgSender(1)), std::string(127, 'b'));
     EXPECT_EQ(messages->getMsgID(1), 6);
+
+    // Fields of characters of two and three bytes are cut before the
+    // character that would pass their length.
+    std::string accents, euros;
+    for (int i = 0; i < 150; ++i)
+        accents += "\\u00e9";
+    for (int i = 0; i < 100; ++i)
+        euros += "\\u20ac";
+    answer(*messages, "f|75|r|s|x|1|y|5^2^" + accents + "^" + euros + "^sp^2009-06-30 23:30:00^1");
+    ASSERT_EQ(messages->getMsgListCount(), 1);
+    std::string cutAccents, cutEuros;
+    for (int i = 0; i < 127; ++i)
+        cutAccents += "\xc3\xa9";
+    for (int i = 0; i < 42; ++i)
+        cutEuros += "\xe2\x82\xac";
+    EXPECT_EQ(std::string(messages->getMsgTitle(0)), cutAccents);
+    EXPECT_EQ(std::string(messages->getMsgSender(0)), cutEuros);
 }
 
 TEST_F(CorvixMessageTest, CountsFillTheTypeRows)

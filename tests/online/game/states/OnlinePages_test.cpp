@@ -147,6 +147,15 @@ SInk inkOf(const SScreen& with, const SScreen& without, const SBox& box)
     return ink;
 }
 
+//! A title of 250 characters in words.
+std::string longTitle()
+{
+    std::string words;
+    while (words.size() < 250)
+        words += "Long title ";
+    return words.substr(0, 250);
+}
+
 class OnlinePages : public test::FriendsScreenTest
 {
 protected:
@@ -356,8 +365,11 @@ TEST_F(OnlinePages, SignedInPagesDrawTheirLabelsInside)
         answer(81, "un|5|name|bob|mail|bob@example.org|ef|1|co|FR|av||sx||rp|3"),
         answer(63, "1^Cookgame^30"),
         answer(61, test::friendList({{"carol", 2}, {"dave", 1}, {"erin", 3}, {"frank", 4}})),
-        answer(75, "x|2|y|5^2^SGVsbG8gdGhlcmU=^carol^sp^2009-07-15 08:05:09^0|"
-                   "6^1^Notice^bo^sp^2009-07-01 10:00:00^1")};
+        // Two plain messages whose title and sender outgrow their places.
+        answer(75, "x|4|y|5^2^SGVsbG8gdGhlcmU=^carol^sp^2009-07-15 08:05:09^0|"
+                   "6^1^Notice^bo^sp^2009-07-01 10:00:00^1|7^1^" +
+                       longTitle() + "^dave^sp^2009-07-02 10:00:00^0|8^1^" + std::string(500, 'W') +
+                       "^" + std::string(500, 'M') + "^sp^2009-07-03 10:00:00^1")};
     Double->script(answers);
 
     // Chat in the player's own room, with a line of the player and one of
@@ -552,6 +564,18 @@ TEST_F(OnlinePages, SignedInPagesDrawTheirLabelsInside)
     shoot("writing");
     inbox->OnMenuItemClicked(0);
     ASSERT_TRUE(runUntil([&] { return inbox->SubState() == VantorStateMessage::INBOX; }));
+    // The message of the long sender, in the fourth row.
+    std::vector<std::pair<std::string, std::string>> plain = answers;
+    plain.push_back(answer(76, "A plain notice from a sender whose name has no end."));
+    Double->script(plain);
+    for (int tap = 0; tap < 2; ++tap) {
+        inbox->HandleEvent({true, 1, 200, 50 + 3 * 46 + 20});
+        inbox->HandleEvent({false, 2, 200, 50 + 3 * 46 + 20});
+    }
+    ASSERT_TRUE(runUntil([&] { return inbox->SubState() == VantorStateMessage::READING; }));
+    shoot("reading-long-sender");
+    inbox->OnMenuItemClicked(0);
+    ASSERT_TRUE(runUntil([&] { return inbox->SubState() == VantorStateMessage::INBOX; }));
     inbox->OnMenuItemClicked(0);
     ASSERT_TRUE(runUntil([&] { return Main->GetCurState() == menu && menu->GetMode() == 0; }));
 
@@ -577,6 +601,15 @@ TEST_F(OnlinePages, SignedInPagesDrawTheirLabelsInside)
     ASSERT_GT(starsEnd, 0);
     ASSERT_GT(backTop, 0);
     EXPECT_LT(starsEnd + 1, backTop);
+    // A list answer with garbage among its records: records without a name
+    // are dropped, the others drawn as sent, nothing drawn into anything.
+    Double->script(
+        {answer(61, "x|7|y|100^carol^US^3,1,4^40^2^Cookgame^0^EN^^|^^^^|junk|101^^FR^"
+                    "2^10^1|102^dave^DE^x,y^zz^9^^^^^|^|103^erin^FR^1,0,0^5^3^^0^FR^^")});
+    VantorState::m_gl_userFriend->sendGetUserFriends(0, 0);
+    ASSERT_TRUE(runUntil([&] { return !VantorState::m_gl_userFriend->IsBusy(); }));
+    ASSERT_EQ(friends->List(0).count, 3);
+    shoot("friends-garbage");
     tap(200, 80);
     ASSERT_TRUE(runUntil([&] { return friends->SubScreen() == VantorStateFriends::DETAIL; }));
     shoot("friend");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -201,7 +202,7 @@ TEST_F(FriendsScreen, HalfAStarShowsFilledInTheListAndEmptyOnThePage)
         EXPECT_EQ(test::golden(screenPixel(144 + 21 * j, 55)), j < 2) << j;
 }
 
-TEST_F(FriendsScreen, ARowShowsItsFlagAtHalfScale)
+TEST_F(FriendsScreen, TheFlagShowsAtHalfScaleInARowAndBelowTheAvatarOnThePage)
 {
     VantorStateFriends* screen = openFriends({{"ann"}});
     ASSERT_NE(screen, nullptr);
@@ -211,6 +212,50 @@ TEST_F(FriendsScreen, ARowShowsItsFlagAtHalfScale)
     EXPECT_TRUE(near(screenPixel(32, 71), 200, 30, 40));
     EXPECT_FALSE(near(screenPixel(32, 78), 200, 30, 40));
     EXPECT_FALSE(near(screenPixel(44, 66), 30, 60, 160));
+    // On the page, at (22, 119) below the avatar's frame (21, 14, 99 x 99),
+    // and nothing of it beside the frame.
+    drag(screen, 200, 78, {});
+    ASSERT_EQ(screen->SubScreen(), VantorStateFriends::DETAIL);
+    Main->Update();
+    EXPECT_TRUE(near(screenPixel(30, 121), 30, 60, 160));
+    EXPECT_TRUE(near(screenPixel(30, 126), 200, 30, 40));
+    EXPECT_FALSE(near(screenPixel(30, 131), 200, 30, 40));
+    for (int y = 96; y < 116; y += 2)
+        for (int x = 2; x < 24; x += 2) {
+            EXPECT_FALSE(near(screenPixel(x, y), 30, 60, 160)) << x << ", " << y;
+            EXPECT_FALSE(near(screenPixel(x, y), 200, 30, 40)) << x << ", " << y;
+        }
+}
+
+TEST_F(FriendsScreen, RecordsWithoutANameNeverBecomeRowsOrRequests)
+{
+    // A list answer announcing four friends of which two have no name.
+    VantorStateFriends* screen =
+        openFriends({{"ann"}, {""}, {"bo"}, {""}}, "1^A^30",
+                    {answer(87, "11^T^d^5"), answer(86, "11^T^d^5"), answer(90, "5", true)});
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->List(0).count, 2);
+    for (int row = 0; row < screen->List(0).count; ++row) {
+        SCOPED_TRACE(row);
+        drag(screen, 200, 58 + 50 * row + 20, {});
+        ASSERT_EQ(screen->SubScreen(), VantorStateFriends::DETAIL);
+        screen->OnMenuItemClicked(1540);
+        ASSERT_TRUE(settle(screen));
+        ASSERT_EQ(screen->SubScreen(), VantorStateFriends::COMPARE);
+        screen->OnMenuItemClicked(0);
+        screen->OnMenuItemClicked(0);
+        ASSERT_EQ(screen->SubScreen(), VantorStateFriends::LIST);
+    }
+    std::vector<std::string> named;
+    for (const std::string& line : sent()) {
+        EXPECT_EQ(line.find("|n||"), std::string::npos) << line;
+        if (line.find("f|63|") != std::string::npos || line.find("f|87|") != std::string::npos)
+            if (size_t n = line.find("|n|"); n != std::string::npos)
+                named.push_back(line.substr(n + 3, line.find('|', n + 3) - n - 3));
+    }
+    // Each friend's game list and trophies are asked for under the name.
+    EXPECT_NE(std::find(named.begin(), named.end(), "ann"), named.end());
+    EXPECT_NE(std::find(named.begin(), named.end(), "bo"), named.end());
 }
 
 TEST_F(FriendsScreen, DeletingAndRatingActOnTheFriendShown)

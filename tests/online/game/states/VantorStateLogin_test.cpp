@@ -287,6 +287,8 @@ TEST_F(LoginScreen, TheChatSignInDecidesTheMainMenu)
         EXPECT_EQ(login->PrevSubState(), VantorStateLogin::LOGIN);
         EXPECT_EQ(login->ErrorCode(), c.Error);
         EXPECT_STREQ(login->m_pMessageBox->m_szText, vantor::GetString(c.Text, -1));
+        // A refused password is gone from its field; any other failure keeps it.
+        EXPECT_STREQ(login->Password(), c.Error == VantorState::kChatRefused ? "" : c.Password);
         // Without chat the service's session ends too; its answer leaves the
         // message up.
         EXPECT_FALSE(VantorState::m_gl_login->IsLoggedIn());
@@ -464,6 +466,40 @@ TEST_F(LoginScreen, AnAddressTheFieldCannotHoldIsRefusedBeforeAnythingIsSent)
     for (int i = 0; i < 10; ++i)
         Main->Update();
     EXPECT_TRUE(functions().empty());
+}
+
+TEST_F(LoginScreen, APasswordTheServiceRefusedIsClearedForTheNextTry)
+{
+    SEntryGui gui;
+    Double->script({{"15", R"({"body": "f|15|r|e|49"})"}});
+    VantorStateLogin* login = open();
+    type(login, 259, "bob");
+    type(login, 260, "pw9");
+    login->OnMenuItemClicked(256);
+    ASSERT_TRUE(runUntil([&] { return login->SubState() != VantorStateLogin::WAITING; }));
+    ASSERT_EQ(login->SubState(), VantorStateLogin::MESSAGE);
+    EXPECT_EQ(login->ErrorCode(), 49);
+    EXPECT_STREQ(login->UserName(), "bob");
+    EXPECT_STREQ(login->Password(), "");
+    login->HandleEvent({false, 2, 10, 10});
+    ASSERT_EQ(login->SubState(), VantorStateLogin::LOGIN);
+    // Typed again, the password is the new one alone.
+    login->OnMenuItemClicked(260);
+    ASSERT_EQ(Main->GetCurState()->State(), 7);
+    auto* entry = static_cast<VantorStateEdit*>(Main->GetCurState());
+    SEntryGui::type(entry, "pw1");
+    entry->OnMenuItemClicked(1); // OK
+    Main->Update();
+    ASSERT_EQ(Main->GetCurState(), login);
+    login->OnMenuItemClicked(256);
+    ASSERT_TRUE(runUntil([&] { return login->SubState() != VantorStateLogin::WAITING; }));
+    std::vector<std::string> passwords;
+    for (const std::string& line : sent())
+        if (line.find("f|15|") != std::string::npos) {
+            const size_t p = line.find("|p|") + 3;
+            passwords.push_back(line.substr(p, line.find('|', p) - p));
+        }
+    EXPECT_EQ(passwords, (std::vector<std::string>{"pw9", "pw1"}));
 }
 
 TEST_F(LoginScreen, ALostPasswordErrorKeepsTheTypedName)

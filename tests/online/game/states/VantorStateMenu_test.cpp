@@ -4,6 +4,7 @@
 #include <poll.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -100,6 +101,31 @@ TEST_F(MenuScreen, StarsForReputationAndCountsInTheirFonts)
     EXPECT_NE(tall, small);
     EXPECT_EQ(small<tall, Main->GetFont(1)->GetLineHeight()> Main->GetFont(9)->GetLineHeight());
     EXPECT_LE(small, 164);
+}
+
+TEST_F(MenuScreen, TheDefaultAvatarFillsItsTile)
+{
+    // The service has no picture for the player: "No picture" stands in.
+    ASSERT_TRUE(signIn());
+    ASSERT_TRUE(g_pAvatarImage && g_pAvatarImage->IsNull());
+    Main->Update();
+    // Its card, lighter than the frame around it, reaches across the
+    // avatar's place (20, 30, 97 x 97) near its top and its bottom: each row
+    // in one colour from 4 pixels in on the left to 5 on the right.
+    for (int y : {45, 118}) {
+        const SPixel left = screenPixel(24, y), right = screenPixel(112, y);
+        EXPECT_GT(left.B, 85) << y << left;
+        EXPECT_LE(std::abs(left.R - right.R) + std::abs(left.G - right.G) +
+                      std::abs(left.B - right.B),
+                  12)
+            << y << right << " against " << left;
+    }
+    // The tile's text, scaled with it, stands in the place's lower part.
+    int low = 0;
+    for (int y = 100; y < 124; ++y)
+        for (int x = 30; x < 108; x += 2)
+            low += test::white(screenPixel(x, y));
+    EXPECT_GT(low, 10);
 }
 
 TEST_F(MenuScreen, TheNoticeOfUnreadMessages)

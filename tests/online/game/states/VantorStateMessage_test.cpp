@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "online/service/CorvixMessage.h"
 #include "platform/OpenURL.h"
 #include "tests/support/Base64.h"
+#include "tests/support/OnlineDrawing.h"
 #include "tests/support/OnlineScreenTest.h"
 
 using test::screenPixel;
@@ -75,6 +77,20 @@ std::string twoHeaders(int firstRead = 0, int secondRead = 1)
     return "x|2|y|5^2^" + test::base64("Hello there") + "^ann^sp^2009-07-15 08:05:09^" +
            std::to_string(firstRead) + "|6^1^Notice^bo^sp^2009-07-01 10:00:00^" +
            std::to_string(secondRead);
+}
+
+//! The points where two pictures of the landscape screen differ.
+std::vector<std::pair<int, int>> differences(const std::vector<test::SRgb8>& a,
+                                             const std::vector<test::SRgb8>& b)
+{
+    std::vector<std::pair<int, int>> out;
+    for (int y = 0; y < 320; ++y)
+        for (int x = 0; x < 480; ++x) {
+            const test::SRgb8 &p = a[size_t(y * 480 + x)], &q = b[size_t(y * 480 + x)];
+            if (std::abs(p.R - q.R) + std::abs(p.G - q.G) + std::abs(p.B - q.B) > 40)
+                out.push_back({x, y});
+        }
+    return out;
 }
 
 } // namespace
@@ -317,6 +333,66 @@ TEST_F(MessageScreen, TheInboxShowsReadAndUnreadIcons)
     EXPECT_TRUE(read(a[1])) << a[1];
     EXPECT_TRUE(read(b[0])) << b[0];
     EXPECT_TRUE(unread(b[1])) << b[1];
+}
+
+TEST_F(MessageScreen, LongTitlesAndSendersAreCutOnOneLineInTheirPlaces)
+{
+    std::string words;
+    while (words.size() < 250)
+        words += "Long title ";
+    words.resize(250);
+    const std::string glued(500, 'W'), sender(500, 'M');
+    // Plain messages, whose titles come as they are; the parser keeps 255
+    // bytes of the glued one, more than its column shows.
+    VantorStateMessage* inbox = openInbox(
+        "x|4|y|5^1^" + words + "^ann^sp^2009-07-15 08:05:09^0|6^1^" + glued +
+            "^bo^sp^2009-07-01 10:00:00^1|7^1^Two\\nlines^cy^sp^2009-07-01 10:00:00^1|8^1^Hi^" +
+            sender + "^sp^2009-07-01 10:00:00^1",
+        {{"76", R"({"body": "f|76|r|s|Hi"})"}});
+    ASSERT_NE(inbox, nullptr);
+    ASSERT_EQ(VantorState::m_gl_message->getMsgListCount(), 4);
+    Main->Update();
+    const std::vector<test::SRgb8> titled = test::grabScreen();
+    for (int i = 0; i < 4; ++i)
+        VantorState::m_gl_message->setMsgTitle(i, "");
+    Main->Update();
+    const std::vector<test::SRgb8> untitled = test::grabScreen();
+    // Each row's title stays on its line, from x 165 to the date's column
+    // and above the row's separator.
+    std::vector<int> inked(4, 0);
+    for (const auto& [x, y] : differences(titled, untitled)) {
+        const int row = (y - 50) / 46;
+        const bool inside = y >= 50 && row < 4 && x >= 165 && x < 370 && y < 50 + 46 * row + 43;
+        EXPECT_TRUE(inside) << "title ink at " << x << ", " << y;
+        if (inside)
+            ++inked[size_t(row)];
+    }
+    for (int row = 0; row < 3; ++row)
+        EXPECT_GT(inked[size_t(row)], 20) << row;
+
+    // The reading view's sender ends left of the delete button, like a
+    // short one.
+    const auto read = [&](int row) {
+        inbox->ChangeOffset(46 * row);
+        touch(inbox, 200, 60 + 46 * row - inbox->Offset());
+        touch(inbox, 200, 60 + 46 * row - inbox->Offset());
+        EXPECT_TRUE(settle(inbox));
+        EXPECT_EQ(inbox->SubState(), VantorStateMessage::READING);
+        Main->Update();
+        const std::vector<test::SRgb8> shown = test::grabScreen();
+        inbox->OnMenuItemClicked(0);
+        EXPECT_TRUE(settle(inbox));
+        return shown;
+    };
+    const std::vector<test::SRgb8> shortSender = read(0), longSender = read(3);
+    int senderInk = 0;
+    for (const auto& [x, y] : differences(shortSender, longSender)) {
+        if (y < 55 || y > 85)
+            continue;
+        EXPECT_LT(x, 395) << "sender ink at " << x << ", " << y;
+        ++senderInk;
+    }
+    EXPECT_GT(senderInk, 50);
 }
 
 TEST_F(MessageScreen, ARefreshShowsTheNewDates)

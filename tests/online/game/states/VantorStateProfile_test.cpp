@@ -526,6 +526,41 @@ TEST_F(ProfileScreen, ChoosingAnAvatarFliesToThePreviewAndGoSavesIt)
     EXPECT_NE(request(71).find("|d|s1"), std::string::npos) << request(71);
 }
 
+TEST_F(ProfileScreen, AnAvatarTheServiceHadNoPictureForShowsAsTheDefaultAfterSaving)
+{
+    // Every download answers success with nothing.
+    VantorStateProfile* screen = openAvatars(1, 2, answerOf("f|101|r|s|"));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->Avatar(0) && screen->Avatar(0)->IsNull());
+    tap(60 + 20, 101 + 61 + 20); // the stock avatar
+    for (int i = 0; i < 30; ++i)
+        Main->Update();
+    ASSERT_STREQ(screen->ChosenAvatarId(), "s1-x");
+    tap(406 + 10, 251 + 10); // Go on the list
+    tap(406 + 10, 251 + 10); // Go on the main page
+    ASSERT_TRUE(runUntil([&] { return Main->GetCurState()->State() == 3; }));
+    ASSERT_NE(request(71).find("|d|s1"), std::string::npos) << request(71);
+    EXPECT_TRUE(g_pAvatarImage && g_pAvatarImage->IsNull());
+    // On the profile opened again the picture stands still: no waiting
+    // animation turns there.
+    ASSERT_TRUE(Main->PushVantorState(new VantorStateProfile(Main.get())));
+    std::vector<std::vector<SPixel>> frames;
+    for (int frame = 0; frame < 3; ++frame) {
+        Main->Update();
+        std::vector<SPixel> avatar;
+        for (int y = 30; y < 118; y += 4)
+            for (int x = 25; x < 113; x += 4)
+                avatar.push_back(screenPixel(x, y));
+        frames.push_back(avatar);
+    }
+    for (int frame = 1; frame < 3; ++frame)
+        EXPECT_TRUE(std::equal(frames[0].begin(), frames[0].end(), frames[size_t(frame)].begin(),
+                               [](const SPixel& a, const SPixel& b) {
+                                   return a.R == b.R && a.G == b.G && a.B == b.B;
+                               }))
+            << frame;
+}
+
 TEST_F(ProfileScreen, TheCountryListOpensOnItsFirstPageAndGoTakesTheChoice)
 {
     VantorStateProfile* screen = openProfile("un|5|name|bob|mail|a@b.co|ef|0|co|VE|av||sx||rp|3");
