@@ -36,10 +36,27 @@ struct SGame
     std::string blocks[6];
 };
 
+struct SDemoText
+{
+    std::string language, title, description;
+};
+
+// A free edition: its English title and description, and those of the
+// languages that have their own.
 struct SDemo
 {
     std::string code, title, description;
     uint8_t rgb[3] = {};
+    std::vector<SDemoText> texts;
+
+    const SDemoText* textOf(const std::string& language) const
+    {
+        for (const SDemoText& text : texts) {
+            if (text.language == language)
+                return &text;
+        }
+        return nullptr;
+    }
 };
 
 void u8(Bytes& out, uint8_t v)
@@ -198,8 +215,16 @@ bool readGames(const std::string& text, const std::string& where, std::vector<SG
                 demo.title = w[5];
                 demo.description = w[6];
                 demos.push_back(demo);
+            } else if (w[0] == "freetext") {
+                if (w.size() != 4 || w[1].size() != 2 || demos.empty() ||
+                    demos.back().textOf(w[1])) {
+                    e = "freetext <language> <title> <description>, once a language after its "
+                        "free line";
+                    return false;
+                }
+                demos.back().texts.push_back({w[1], w[2], w[3]});
             } else {
-                e = "expected a game, block or free line";
+                e = "expected a game, block, free or freetext line";
                 return false;
             }
             return true;
@@ -238,17 +263,21 @@ std::string md5Hex(const Bytes& bytes)
 }
 
 // A free edition's files, named as the promotion keeps them: its icon, then
-// its title and description in each language.
+// its title and description in each language, the English ones for a
+// language without its own.
 std::vector<std::pair<std::string, Bytes>> demoFiles(const SDemo& demo,
                                                      const std::vector<std::string>& languages)
 {
     std::vector<std::pair<std::string, Bytes>> files;
     files.push_back({demo.code + "_icon.png", solid(57, 57, demo.rgb)});
     for (const std::string& language : languages) {
-        files.push_back({demo.code + "_gametitle_" + language + ".txt",
-                         Bytes(demo.title.begin(), demo.title.end())});
+        const SDemoText* own = demo.textOf(language);
+        const std::string& title = own ? own->title : demo.title;
+        const std::string& description = own ? own->description : demo.description;
+        files.push_back(
+            {demo.code + "_gametitle_" + language + ".txt", Bytes(title.begin(), title.end())});
         files.push_back({demo.code + "_gamedescription_" + language + ".txt",
-                         Bytes(demo.description.begin(), demo.description.end())});
+                         Bytes(description.begin(), description.end())});
     }
     return files;
 }
@@ -432,14 +461,29 @@ bool PromoContent::host(const std::string& gamesText, const std::string& where,
     for (int i = 0; i < 4; ++i)
         config[6 + size_t(i)] = uint8_t(count >> (8 * i));
     // The check text of a free edition's files: per language its code and,
-    // after a colon, the three files' total length.
+    // after a colon, the three files' total length. The promotion takes a
+    // language's files only when the first place of its total is 3
+    // characters after the first place of its code, so no total may show
+    // before its own line.
     for (const SDemo& demo : demos) {
         const std::vector<std::pair<std::string, Bytes>> files = demoFiles(demo, languages);
+        std::vector<std::string> totals;
         std::string check;
         for (size_t l = 0; l < languages.size(); ++l) {
-            const size_t total = files[0].second.size() + files[1 + 2 * l].second.size() +
-                                 files[2 + 2 * l].second.size();
-            check += languages[l] + ":" + std::to_string(total) + "\n";
+            totals.push_back(std::to_string(files[0].second.size() +
+                                            files[1 + 2 * l].second.size() +
+                                            files[2 + 2 * l].second.size()));
+            check += languages[l] + ":" + totals.back() + "\n";
+        }
+        for (size_t l = 0; l < languages.size(); ++l) {
+            const size_t code = check.find(languages[l]);
+            if (code == std::string::npos || check.find(totals[l]) != code + 3) {
+                error = where + ": free edition " + demo.code + ": the promotion would refuse " +
+                        "language " + languages[l] + ", whose files' total " + totals[l] +
+                        " first shows elsewhere in the check text; give it a title and " +
+                        "description of a length no language before it has";
+                return false;
+            }
         }
         for (const auto& file : files) {
             if (!writeFile(out / "KivPackages" / file.first, file.second, error))
@@ -610,8 +654,16 @@ bool PromoContent::build(const std::string& sources, const std::string& output, 
         error = (in / "window.txt").string() + ": needs 27 pictures and two per language";
         return false;
     }
+    // The sample host's games and free editions, shown by the pages too.
+    std::string hostText;
+    std::vector<SGame> hostGames;
+    std::vector<SDemo> hostDemos;
+    const bool hosts = fs::exists(in / "host.txt");
+    if (hosts && (!readFile(in / "host.txt", hostText, error) ||
+                  !readGames(hostText, (in / "host.txt").string(), hostGames, hostDemos, error)))
+        return false;
     // The pages' font, one file per size: the characters of the strings, the
-    // games' names and prices, and printable ASCII.
+    // games' names and prices, the free editions' texts, and printable ASCII.
     if (std::filesystem::exists(in / "font.txt")) {
         std::vector<std::string> fonts;
         std::vector<long> sizes;
@@ -645,10 +697,19 @@ bool PromoContent::build(const std::string& sources, const std::string& output, 
             for (const std::string& value : row)
                 PromoFont::codePoints(value, codes);
         }
-        for (const SGame& game : games) {
-            PromoFont::codePoints(game.name, codes);
-            for (const std::string& block : game.blocks)
-                PromoFont::codePoints(block, codes);
+        for (const std::vector<SGame>* list : {&games, &hostGames}) {
+            for (const SGame& game : *list) {
+                PromoFont::codePoints(game.name, codes);
+                for (const std::string& block : game.blocks)
+                    PromoFont::codePoints(block, codes);
+            }
+        }
+        for (const std::vector<SDemo>* list : {&demos, &hostDemos}) {
+            for (const SDemo& demo : *list) {
+                PromoFont::codePoints(demo.title + demo.description, codes);
+                for (const SDemoText& own : demo.texts)
+                    PromoFont::codePoints(own.title + own.description, codes);
+            }
         }
         for (long size : sizes) {
             Bytes font;
@@ -658,12 +719,11 @@ bool PromoContent::build(const std::string& sources, const std::string& output, 
         }
     }
     // A sample promotion host's tree, for a plain web server.
-    if (fs::exists(in / "host.txt")) {
+    if (hosts) {
         std::vector<std::string> packagedCodes;
         for (const SGame& g : games)
             packagedCodes.push_back(g.code);
-        if (!readFile(in / "host.txt", text, error) ||
-            !host(text, (in / "host.txt").string(), game, languages, packagedCodes,
+        if (!host(hostText, (in / "host.txt").string(), game, languages, packagedCodes,
                   (fs::path(output) / "promo-host").string(), error))
             return false;
     }

@@ -26,7 +26,10 @@ public:
     //! file "KivPackages/<code>.KIV" of its own and that pack's digest), the
     //! packs, each free edition's icon, titles and
     //! descriptions in "KivPackages/" with its check text "<code>.fsz", and
-    //! an empty "empty.txt". False with a message naming the place.
+    //! an empty "empty.txt". A free edition's "freetext" lines give its
+    //! texts in a language; the English ones serve the others. False with a
+    //! message naming the place, also when the promotion would refuse a free
+    //! edition's files in a language by their check text.
     static bool host(const std::string& gamesText, const std::string& where,
                      const std::string& hostingGame, const std::vector<std::string>& languages,
                      const std::vector<std::string>& packaged, const std::string& output,

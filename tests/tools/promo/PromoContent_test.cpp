@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -10,10 +12,12 @@
 
 #include "promo/KivConfigFile.h"
 #include "promo/KivFiles.h"
+#include "promo/KivFont.h"
 #include "promo/KivGame.h"
 #include "promo/KivUpdater.h"
 #include "tests/support/PngImage.h"
 #include "tests/support/ServiceDouble.h"
+#include "tools/promo/PromoFont.h"
 
 using tools::promo::PromoContent;
 
@@ -130,6 +134,7 @@ TEST(PromoHostTree, ThePromotionTakesWhatTheTreeHolds)
                            "game NEWG NWFR 1 2 3 4 10 200 30 \"New Game\" \"Fresh\" \"About it.\"\n"
                            "block 5 \"US:$1;\"\n"
                            "free NWFR 1 2 3 \"New Free\" \"Try it.\"\n"
+                           "freetext ja \"新作 無料版\" \"お試しください。\"\n"
                            "game BAKE XXXX 1 1 1 1 5 5 5 \"Bake\" \"c\" \"d\"\n",
                            "host.txt", "COOK", {"en", "ja"}, {"BAKE"}, folder, error))
         << error;
@@ -154,6 +159,130 @@ TEST(PromoHostTree, ThePromotionTakesWhatTheTreeHolds)
     EXPECT_EQ(total, icon + 8 + 7);
     const std::vector<uint8_t> check = fileBytes(folder + "/KivPackages/NWFR.fsz");
     EXPECT_TRUE(KivUpdater::demoCheckAccepts(std::string(check.begin(), check.end()), "en", total));
+    EXPECT_EQ(test::readFile(folder + "/KivPackages/NWFR_gametitle_ja.txt"), "新作 無料版");
+    EXPECT_EQ(test::readFile(folder + "/KivPackages/NWFR_gamedescription_ja.txt"),
+              "お試しください。");
     EXPECT_TRUE(std::ifstream(folder + "/empty.txt").good());
     test::stopAndRemove(-1, folder);
+}
+
+namespace
+{
+
+// Whether the promotion takes each language's free-edition files of a
+// written tree, as it checks them on download.
+void expectEveryLanguageAccepted(const std::string& folder, const std::string& code,
+                                 const std::vector<std::string>& languages)
+{
+    const std::string at = folder + "/KivPackages/" + code;
+    const std::string check = test::readFile(at + ".fsz");
+    const size_t icon = fileBytes(at + "_icon.png").size();
+    ASSERT_GT(icon, 0u);
+    for (const std::string& language : languages) {
+        SCOPED_TRACE(language);
+        const size_t total = icon + fileBytes(at + "_gametitle_" + language + ".txt").size() +
+                             fileBytes(at + "_gamedescription_" + language + ".txt").size();
+        EXPECT_TRUE(KivUpdater::demoCheckAccepts(check, language, total)) << check;
+    }
+}
+
+} // namespace
+
+// The sample content's host has its free edition's title and description
+// in each of the promotion's languages: the promotion takes them in every
+// one, and the pages' font draws them.
+TEST(PromoHostTree, TheSampleHostsFreeEditionIsTakenAndDrawnInEveryLanguage)
+{
+    const std::string folder = test::makeFolder("promo-sample-content");
+    ASSERT_FALSE(folder.empty());
+    std::string error;
+    ASSERT_TRUE(PromoContent::build(std::string(VIZ_SOURCE_DIR) + "/content", folder, error))
+        << error;
+    const std::vector<uint8_t> kivdata = fileBytes(folder + "/promo/kivdata");
+    SKivData data;
+    ASSERT_TRUE(parseKivData(kivdata.data(), kivdata.size(), data));
+    ASSERT_EQ(data.languages.size(), 6u);
+    const std::string host = folder + "/promo-host";
+    expectEveryLanguageAccepted(host, "FSFR", data.languages);
+
+    std::vector<std::vector<SKivGlyph>> fonts;
+    for (int points : kKivFontSizes) {
+        const std::vector<uint8_t> font =
+            fileBytes(folder + "/promo/font" + std::to_string(points));
+        fonts.emplace_back();
+        int line = 0;
+        SKivPicture atlas;
+        ASSERT_TRUE(KivFont::parse(font.data(), font.size(), fonts.back(), line, atlas)) << points;
+    }
+    const std::string english = test::readFile(host + "/KivPackages/FSFR_gametitle_en.txt");
+    EXPECT_EQ(english, "Fish Market Free");
+    for (const std::string& language : data.languages) {
+        SCOPED_TRACE(language);
+        const std::string title =
+            test::readFile(host + "/KivPackages/FSFR_gametitle_" + language + ".txt");
+        EXPECT_EQ(title == english, language == "en") << title;
+        std::vector<uint32_t> codes;
+        tools::promo::PromoFont::codePoints(
+            title + test::readFile(host + "/KivPackages/FSFR_gamedescription_" + language + ".txt"),
+            codes);
+        for (const std::vector<SKivGlyph>& glyphs : fonts) {
+            for (uint32_t code : codes)
+                EXPECT_TRUE(std::any_of(glyphs.begin(), glyphs.end(),
+                                        [&](const SKivGlyph& g) { return g.code == code; }))
+                    << "U+" << std::hex << code;
+        }
+    }
+    test::stopAndRemove(-1, folder);
+}
+
+// A language without texts of its own takes the English ones; the tool
+// refuses a tree in which a language's check would fail, naming it.
+TEST(PromoHostTree, FreeEditionTextsWhoseCheckFailsAreRefused)
+{
+    const std::string free = "game NEWG NWFR 1 2 3 4 10 200 30 \"New\" \"Fresh\" \"About.\"\n"
+                             "free NWFR 1 2 3 \"New Free\" \"Try it.\"\n";
+    const struct
+    {
+        std::string Texts;
+        std::vector<std::string> Languages;
+        const char* Refused; // the language named, or null when taken
+    } cases[] = {
+        {"freetext ja \"Neu Frei\" \"Probier.\"\n", {"en", "ja"}, nullptr},
+        {"freetext ja \"Neu\" \"Probier es.\"\n", {"ja", "de"}, nullptr},
+        {"", {"en", "ja"}, "ja"},
+        {"freetext ja \"Neu Free\" \"Try it!\"\n", {"en", "ja"}, "ja"},
+        {"freetext de \"Neu\" \"Probier es.\"\nfreetext fr \"Nouveau\" \"Essaie.\"\n",
+         {"en", "de", "fr"},
+         "fr"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Texts);
+        const std::string folder = test::makeFolder("promo-free-check");
+        ASSERT_FALSE(folder.empty());
+        std::string error;
+        const bool written =
+            PromoContent::host(free + c.Texts, "host.txt", "COOK", c.Languages, {}, folder, error);
+        if (!c.Refused) {
+            EXPECT_TRUE(written) << error;
+            expectEveryLanguageAccepted(folder, "NWFR", c.Languages);
+        } else {
+            EXPECT_FALSE(written);
+            EXPECT_NE(error.find("host.txt"), std::string::npos) << error;
+            EXPECT_NE(error.find("NWFR"), std::string::npos) << error;
+            EXPECT_NE(error.find(std::string("language ") + c.Refused), std::string::npos) << error;
+        }
+        test::stopAndRemove(-1, folder);
+    }
+    // Texts for a language come after their free edition, once.
+    for (const std::string& text :
+         {std::string("freetext ja \"a\" \"b\"\n") + free,
+          free + "freetext ja \"a\" \"b\"\nfreetext ja \"c\" \"d\"\n",
+          free + "freetext japan \"a\" \"b\"\n", free + "freetext ja \"a\"\n"}) {
+        SCOPED_TRACE(text);
+        std::string error;
+        EXPECT_FALSE(PromoContent::host(text, "host.txt", "COOK", {"en", "ja"}, {},
+                                        ::testing::TempDir() + "promo-free-unused", error));
+        EXPECT_NE(error.find("freetext <language> <title> <description>"), std::string::npos)
+            << error;
+    }
 }
