@@ -1,6 +1,5 @@
 #include "promo/KivFiles.h"
 
-#include <openssl/evp.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -156,26 +155,10 @@ bool isSafeKivFileName(const char* name)
     return true;
 }
 
-std::string md5Hex(const uint8_t* data, size_t size)
-{
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (!EVP_Digest(data, size, digest, &length, EVP_md5(), nullptr) || length != 16)
-        return std::string();
-    char text[33];
-    for (int i = 0; i < 16; ++i)
-        std::snprintf(text + 2 * i, 3, "%02X", digest[i]);
-    return std::string(text, 32);
-}
-
 bool MD5Matches(const char* name, const char* digest)
 {
     std::vector<uint8_t> bytes;
-    if (!readKivFile(name, bytes, kKivBufferSize))
-        return false;
-    const std::string hex = md5Hex(bytes.data(), bytes.size());
-    return hex.size() == 32 && std::strncmp(hex.c_str(), digest, 32) == 0 &&
-           std::strlen(digest) >= 32;
+    return readKivFile(name, bytes, kKivBufferSize) && md5Is(bytes.data(), bytes.size(), digest);
 }
 
 std::string traceText(int level, const char* message)

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "promo/KivDigest.h"
+
 // Where the promotion's files live and the small utilities every part of it
 // uses. Packaged files sit in the bundle folder (the content written next to
 // the program); downloaded and derived ones in the documents folder.
@@ -39,8 +41,6 @@ bool removeDocumentsFile(const char* name);
 //! only, not empty, not beginning with '.'.
 bool isSafeKivFileName(const char* name);
 
-//! The MD5 of the bytes as 32 upper-case hexadecimal digits.
-std::string md5Hex(const uint8_t* data, size_t size);
 //! Whether the file (bundle, then documents) has the digest.
 bool MD5Matches(const char* name, const char* digest);
 
