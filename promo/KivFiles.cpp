@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "game/core/GameLog.h"
 #include "game/core/PlatformServices.h"
@@ -140,6 +141,19 @@ bool writeDocumentsFile(const char* name, const void* data, size_t size)
 bool removeDocumentsFile(const char* name)
 {
     return std::remove((kivDocumentsDir() + name).c_str()) == 0;
+}
+
+void removeKivLeftovers()
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(kivDocumentsDir(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0 &&
+            entry.is_regular_file(error)) {
+            gameLog("promotion: removing %.100s, left by a write cut short\n", name.c_str());
+            std::filesystem::remove(entry.path(), error);
+        }
+    }
 }
 
 bool isSafeKivFileName(const char* name)

@@ -36,6 +36,9 @@ bool readDocumentsFile(const char* name, std::vector<uint8_t>& out, size_t limit
 //! Writes a documents file under a temporary name and renames it into place.
 bool writeDocumentsFile(const char* name, const void* data, size_t size);
 bool removeDocumentsFile(const char* name);
+//! Removes the temporary files of writes that were cut short (the program
+//! killed while writing); none may be under way.
+void removeKivLeftovers();
 
 //! A file name that may come from outside: letters, digits, '_', '.' and '-'
 //! only, not empty, not beginning with '.'.

@@ -14,7 +14,10 @@
 int KivUpdater::s_gamesUpdatedInThisSession = 0;
 
 KivUpdater::KivUpdater(KIV* kiv) : m_kiv(kiv), m_fetch(kKivBufferSize), m_demoFetch(kKivBufferSize)
-{}
+{
+    // What a kill left half-written is never read: it goes before any write.
+    removeKivLeftovers();
+}
 
 KivUpdater::~KivUpdater()
 {
