@@ -52,8 +52,11 @@ protected:
     //! The language menu's English, the main menu, then per way of the host:
     //! the promotion opened, its page after `wait` frames ("<name>"), its
     //! back button, and the main menu again ("<name>-back").
-    bool walk(const std::string& run, const std::string& host,
-              const std::vector<std::pair<std::string, long>>& openings)
+    //! A run of its own (in Dir, which a case may fill first) when not
+    //! shared, with further environment.
+    bool walk(const std::string& name, const std::string& host,
+              const std::vector<std::pair<std::string, long>>& openings, bool shared = true,
+              const std::string& more = {})
     {
         test::InputScriptWriter s;
         s.tap(50, 130, 86);
@@ -67,8 +70,10 @@ protected:
             s.shot(frame + wait + 190, name + "-back");
             frame += wait + 200;
         }
-        return sharedRun(run, COOKGAME_EXE, s, frame, "",
-                         "COOKGAME_PROMO_TIMEOUT=2 COOKGAME_PROMO_HOST=" + host);
+        const std::string environment =
+            more + " COOKGAME_PROMO_TIMEOUT=2 COOKGAME_PROMO_HOST=" + host;
+        return shared ? sharedRun(name, COOKGAME_EXE, s, frame, "", environment)
+                      : run(COOKGAME_EXE, s, frame, "", environment);
     }
 
     //! The page stands upright with the cover in the middle, and its back
@@ -360,11 +365,18 @@ TEST_F(PromoHost, DownloadedContentShowsAndOutlivesAFailingHost)
     pageAndWayBack("picture", BakeCover);
     pageAndWayBack("good", FishCover);
     pageAndWayBack("garbage", FishCover);
-    for (const char* mode : {"digest", "picture", "good"}) {
-        const std::vector<std::string> asked = paths(host, mode);
-        EXPECT_NE(std::find(asked.begin(), asked.end(), "/KivPackages/FISH.KIV"), asked.end())
+    // The spoilt packs came whole and were refused, within their openings.
+    const long whole = long(test::readBytes(Tree + FishPack).size());
+    for (const auto& [mode, why] :
+         {std::pair<std::string, std::string>{"digest", "match its digest"},
+          {"picture", "read whole"}}) {
+        EXPECT_EQ(sentWhole(host, mode, FishPack), std::vector<long>{whole}) << mode;
+        EXPECT_NE(output().find("promotion: pack of FISH (" + std::to_string(whole) +
+                                " bytes) dropped: it does not " + why),
+                  std::string::npos)
             << mode;
     }
+    EXPECT_EQ(sentWhole(host, "good", FishPack), std::vector<long>{whole});
     // The free edition's files come one after the other once the packs are in.
     const std::vector<std::string> good = paths(host, "good");
     const std::vector<std::string> free = {
@@ -374,9 +386,21 @@ TEST_F(PromoHost, DownloadedContentShowsAndOutlivesAFailingHost)
     EXPECT_TRUE(paths(host, "garbage").size() >= 2u);
 }
 
-// A host that is down: the packaged games show, and the way back works.
+// A host that is down, over a saved configuration that does not read and
+// what a kill while writing left: the packaged games show, the way back
+// works, and the leftovers are gone.
 TEST_F(PromoHost, AHostThatIsDownLeavesThePackagedPromotion)
 {
-    ASSERT_TRUE(walk("promo-down", test::downHostUrl(), {{"down", 130}})) << output();
+    const std::string documents = Dir + "/cookgame/promo/";
+    std::filesystem::create_directories(documents);
+    std::string garbage = test::readFile(Tree + "/getAdvertisedGames140.php").substr(0, 10);
+    garbage += "<html>garbage</html>";
+    for (const char* name : {"KIVCFG_en_XX", "KIVCFG_en_XX_old", "FISH.KIV.part"})
+        std::ofstream(documents + name) << garbage;
+    // The saved files' country: none.
+    ASSERT_TRUE(walk("promo-down", test::downHostUrl(), {{"down", 130}}, false, "LC_ALL=C"))
+        << output();
     pageAndWayBack("down", BakeCover);
+    EXPECT_FALSE(std::filesystem::exists(documents + "FISH.KIV.part"));
+    EXPECT_NE(test::readFile(documents + "priceUpdate_en_XX").find("BAKE0"), std::string::npos);
 }
