@@ -1,5 +1,6 @@
 #include "promo/KivFiles.h"
 
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 
 #include "game/core/GameLog.h"
 #include "game/core/PlatformServices.h"
+#include "platform/Md5.h"
 #include "swf/base/utf8.h"
 
 namespace
@@ -167,6 +169,14 @@ bool isSafeKivFileName(const char* name)
             return false;
     }
     return true;
+}
+
+bool md5Is(const uint8_t* data, size_t size, const char* digest)
+{
+    // Hosts write hexadecimal in either case.
+    const std::string hex = platform::md5Hex(data, size);
+    return digest && hex.size() == 32 && strnlen(digest, 33) == 32 &&
+           strncasecmp(hex.c_str(), digest, 32) == 0;
 }
 
 bool MD5Matches(const char* name, const char* digest)

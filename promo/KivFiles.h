@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "promo/KivDigest.h"
-
 // Where the promotion's files live and the small utilities every part of it
 // uses. Packaged files sit in the bundle folder (the content written next to
 // the program); downloaded and derived ones in the documents folder.
@@ -44,6 +42,8 @@ void removeKivLeftovers();
 //! only, not empty, not beginning with '.'.
 bool isSafeKivFileName(const char* name);
 
+//! Whether the bytes have the digest: 32 hexadecimal digits of either case.
+bool md5Is(const uint8_t* data, size_t size, const char* digest);
 //! Whether the file (bundle, then documents) has the digest.
 bool MD5Matches(const char* name, const char* digest);
 

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/Md5.h"
 #include "platform/OpenURL.h"
 #include "promo/KIV.h"
 #include "promo/KivFiles.h"
@@ -36,7 +37,7 @@ protected:
         Game.SetFileName("GAM1_en.KIV");
         Game.SetURL((kivNetwork().promotionHost + "/KivPackages/GAM1_en.KIV").c_str());
         Pack = test::packEntryOf(test::solidPng(16, 24, 200, 40, 40), u"Game 1");
-        Game.SetMD5(md5Hex(Pack.data(), Pack.size()).c_str());
+        Game.SetMD5(platform::md5Hex(Pack.data(), Pack.size()).c_str());
         for (int slot = 0; slot < 4; ++slot)
             Game.SetPriority(0, slot);
         Kiv->m_gameCount = 20;
@@ -162,8 +163,8 @@ TEST_F(KivUpdaterTest, PacksAreCheckedBeforeAndAfterTheDownload)
         Game.m_available = false;
         Game.m_downloadRefused = false;
         Game.SetURL(c.url.c_str());
-        std::string digest =
-            c.ownDigest ? md5Hex(c.body.data(), c.body.size()) : md5Hex(Pack.data(), Pack.size());
+        std::string digest = c.ownDigest ? platform::md5Hex(c.body.data(), c.body.size())
+                                         : platform::md5Hex(Pack.data(), Pack.size());
         if (c.name == std::string("lower-case digest"))
             for (char& d : digest)
                 d = char(std::tolower(static_cast<unsigned char>(d)));

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "promo/KivDigest.h"
+#include "platform/Md5.h"
 #include "tools/content/ContentBuilder.h"
 #include "tools/content/ManifestReader.h"
 #include "tools/online/OnlineContent.h"
@@ -414,8 +414,8 @@ bool PromoContent::host(const std::string& gamesText, const std::string& where,
         const Bytes pack = packEntry(g);
         if (!writeFile(out / "KivPackages" / fileName, pack, error))
             return false;
-        configRecord(config, g, md5Hex(pack.data(), pack.size()), "/KivPackages/" + fileName,
-                     fileName);
+        configRecord(config, g, platform::md5Hex(pack.data(), pack.size()),
+                     "/KivPackages/" + fileName, fileName);
         ++count;
     }
     for (int i = 0; i < 4; ++i)

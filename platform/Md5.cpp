@@ -1,10 +1,11 @@
-#include "promo/KivDigest.h"
+#include "platform/Md5.h"
 
 #include <openssl/evp.h>
-#include <strings.h>
 
 #include <cstdio>
-#include <cstring>
+
+namespace platform
+{
 
 std::string md5Hex(const uint8_t* data, size_t size)
 {
@@ -18,10 +19,4 @@ std::string md5Hex(const uint8_t* data, size_t size)
     return std::string(text, 32);
 }
 
-bool md5Is(const uint8_t* data, size_t size, const char* digest)
-{
-    // Hosts write hexadecimal in either case.
-    const std::string hex = md5Hex(data, size);
-    return digest && hex.size() == 32 && strnlen(digest, 33) == 32 &&
-           strncasecmp(hex.c_str(), digest, 32) == 0;
-}
+} // namespace platform
