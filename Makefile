@@ -63,8 +63,10 @@ build/tsan/CMakeCache.txt: | deps
 	    -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
 	    -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
 
+# The host cases run cookgame of this build: its requests run under
+# ThreadSanitizer as well.
 tsan-promo: deps build/tsan/CMakeCache.txt
-	cmake --build build/tsan -j $(JOBS) --target promo_tests
+	cmake --build build/tsan -j $(JOBS) --target promo_tests cookgame
 	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" \
 	    EGL_PLATFORM=surfaceless SDL_VIDEODRIVER=dummy \
 	    SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null build/tsan/tests/promo_tests

@@ -688,14 +688,14 @@ void KIV::ReadConfig()
 {
     char name[64];
     std::snprintf(name, sizeof name, "KIVCFG_%s_%s", s_kivDataLang, s_kivDataLocale);
-    const bool packaged = !fileExists(name);
-    if (packaged)
-        std::snprintf(name, sizeof name, "KivConfig");
-    trace(32, "Opened pack: %s\n", name);
-    std::vector<uint8_t> bytes;
+    // A saved configuration that does not read counts as absent.
     std::vector<SKivConfigGame> records;
-    if (readKivFile(name, bytes, kKivBufferSize))
-        parseKivConfig(bytes.data(), bytes.size(), records);
+    const bool packaged = !fileExists(name) || !readKivConfig(name, records);
+    if (packaged) {
+        std::snprintf(name, sizeof name, "KivConfig");
+        readKivConfig(name, records);
+    }
+    trace(32, "Opened pack: %s\n", name);
     m_gameCount = int(records.size());
     trace(32, "Loading %d games from %s\n", m_gameCount, name);
     for (int i = 0; i < m_gameCount; ++i) {
@@ -735,13 +735,10 @@ void KIV::setPriceUpdatedValues()
 {
     char name[64];
     std::snprintf(name, sizeof name, "KIVCFG_%s_%s_old", s_kivDataLang, s_kivDataLocale);
-    if (!fileExists(name))
-        std::snprintf(name, sizeof name, "KivConfig");
-    std::vector<uint8_t> bytes;
+    // As in ReadConfig, a saved configuration that does not read is absent.
     std::vector<SKivConfigGame> records;
-    if (!readKivFile(name, bytes, kKivBufferSize))
-        return;
-    parseKivConfig(bytes.data(), bytes.size(), records);
+    if (!fileExists(name) || !readKivConfig(name, records))
+        readKivConfig("KivConfig", records);
     for (const SKivConfigGame& record : records) {
         const KivPairs pairs = parseKivBlock(record.blocks[5].data(), record.blocks[5].size());
         if (!findKivPair(pairs, s_kivDataLocale))

@@ -131,6 +131,14 @@ bool parseKivConfig(const uint8_t* data, size_t size, std::vector<SKivConfigGame
     return true;
 }
 
+bool readKivConfig(const char* name, std::vector<SKivConfigGame>& out)
+{
+    out.clear();
+    std::vector<uint8_t> bytes;
+    return readKivFile(name, bytes, kKivBufferSize) &&
+           parseKivConfig(bytes.data(), bytes.size(), out);
+}
+
 bool parseKivDemoData(const uint8_t* data, size_t size, int languages, const KivDemoVisitor& visit)
 {
     viz::video::CByteCursor in(data, size);

@@ -48,6 +48,9 @@ struct SKivConfigGame
 //! past kKivMaxGames or a cut or malformed record (the records before it are
 //! kept in out).
 bool parseKivConfig(const uint8_t* data, size_t size, std::vector<SKivConfigGame>& out);
+//! The records of a configuration file (bundle, then documents) as
+//! parseKivConfig reads them; false as well when the file does not open.
+bool readKivConfig(const char* name, std::vector<SKivConfigGame>& out);
 
 //! "demodata": each entry's name and bytes to the visitor, in file order; 1 +
 //! 2 * languages entries per game. False on a cut or oversized entry.

@@ -95,11 +95,8 @@ void KivFetch::step()
 {
     if (!m_running || !m_client)
         return;
-    if (void (*stepClient)(IHttpClient&) = kivNetwork().stepClient) {
-        m_stepping = true;
+    if (void (*stepClient)(IHttpClient&) = kivNetwork().stepClient)
         stepClient(*m_client);
-        m_stepping = false;
-    }
     if (m_end == 0 && KIV::now() - m_startTime > m_timeout) {
         trace(1, "Request timed out: %s\n", m_url.c_str());
         m_client.reset();
@@ -141,11 +138,10 @@ void KivFetch::didFailWithError(const char* description, const char*)
 
 void KivFetch::ended(bool ok)
 {
-    if (!m_running)
-        return;
-    m_end = ok ? 1 : -1;
-    if (!m_stepping)
-        deliver();
+    // Told from stepAll only: a client may answer within the call that
+    // starts its request, and done may drop that client.
+    if (m_running && m_end == 0)
+        m_end = ok ? 1 : -1;
 }
 
 void KivFetch::deliver()

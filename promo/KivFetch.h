@@ -13,8 +13,8 @@
 //! kept up to a limit: a body past the limit fails the request, and nothing
 //! is written past it. While the promotion owns the frame it steps every
 //! live request (stepAll); the time-out counts on the promotion's clock,
-//! and the end is told after the client's step, so that it may start the
-//! next request.
+//! and the end is told from stepAll only, after the client's step, never
+//! from within a client's call, so that it may start the next request.
 class KivFetch : private IHttpClient::IDelegate
 {
 public:
@@ -52,8 +52,6 @@ private:
     std::vector<uint8_t> m_body;
     bool m_overflow = false;
     bool m_running = false;
-    //! Inside the client's step: the end waits for the step to return.
-    bool m_stepping = false;
     //! 1 ended well, -1 failed, 0 not ended.
     int m_end = 0;
     double m_startTime = 0;

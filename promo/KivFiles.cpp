@@ -1,15 +1,17 @@
 #include "promo/KivFiles.h"
 
-#include <openssl/evp.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "game/core/GameLog.h"
 #include "game/core/PlatformServices.h"
+#include "platform/Md5.h"
 #include "swf/base/utf8.h"
 
 namespace
@@ -143,6 +145,19 @@ bool removeDocumentsFile(const char* name)
     return std::remove((kivDocumentsDir() + name).c_str()) == 0;
 }
 
+void removeKivLeftovers()
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(kivDocumentsDir(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0 &&
+            entry.is_regular_file(error)) {
+            gameLog("promotion: removing %.100s, left by a write cut short\n", name.c_str());
+            std::filesystem::remove(entry.path(), error);
+        }
+    }
+}
+
 bool isSafeKivFileName(const char* name)
 {
     if (!name || !name[0] || name[0] == '.')
@@ -156,26 +171,18 @@ bool isSafeKivFileName(const char* name)
     return true;
 }
 
-std::string md5Hex(const uint8_t* data, size_t size)
+bool md5Is(const uint8_t* data, size_t size, const char* digest)
 {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (!EVP_Digest(data, size, digest, &length, EVP_md5(), nullptr) || length != 16)
-        return std::string();
-    char text[33];
-    for (int i = 0; i < 16; ++i)
-        std::snprintf(text + 2 * i, 3, "%02X", digest[i]);
-    return std::string(text, 32);
+    // Hosts write hexadecimal in either case.
+    const std::string hex = platform::md5Hex(data, size);
+    return digest && hex.size() == 32 && strnlen(digest, 33) == 32 &&
+           strncasecmp(hex.c_str(), digest, 32) == 0;
 }
 
 bool MD5Matches(const char* name, const char* digest)
 {
     std::vector<uint8_t> bytes;
-    if (!readKivFile(name, bytes, kKivBufferSize))
-        return false;
-    const std::string hex = md5Hex(bytes.data(), bytes.size());
-    return hex.size() == 32 && std::strncmp(hex.c_str(), digest, 32) == 0 &&
-           std::strlen(digest) >= 32;
+    return readKivFile(name, bytes, kKivBufferSize) && md5Is(bytes.data(), bytes.size(), digest);
 }
 
 std::string traceText(int level, const char* message)

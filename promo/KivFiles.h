@@ -34,13 +34,16 @@ bool readDocumentsFile(const char* name, std::vector<uint8_t>& out, size_t limit
 //! Writes a documents file under a temporary name and renames it into place.
 bool writeDocumentsFile(const char* name, const void* data, size_t size);
 bool removeDocumentsFile(const char* name);
+//! Removes the temporary files of writes that were cut short (the program
+//! killed while writing); none may be under way.
+void removeKivLeftovers();
 
 //! A file name that may come from outside: letters, digits, '_', '.' and '-'
 //! only, not empty, not beginning with '.'.
 bool isSafeKivFileName(const char* name);
 
-//! The MD5 of the bytes as 32 upper-case hexadecimal digits.
-std::string md5Hex(const uint8_t* data, size_t size);
+//! Whether the bytes have the digest: 32 hexadecimal digits of either case.
+bool md5Is(const uint8_t* data, size_t size, const char* digest);
 //! Whether the file (bundle, then documents) has the digest.
 bool MD5Matches(const char* name, const char* digest);
 

@@ -267,14 +267,13 @@ int KivGame::findPackEntry(const char* name)
 void KivGame::CheckForStatus()
 {
     if (m_fileName[0]) {
-        if (isSafeKivFileName(m_fileName) && fileExists(m_fileName)) {
-            m_available = true;
+        // A pack of its own that does not check (cut, empty or another
+        // version) counts as absent, so that it is fetched again.
+        if (isSafeKivFileName(m_fileName) && fileExists(m_fileName) &&
+            MD5Matches(m_fileName, m_md5)) {
+            m_available = m_upToDate = true;
             m_packIndex = -1;
-            m_upToDate = MD5Matches(m_fileName, m_md5);
-            trace(16,
-                  m_upToDate ? "Game %s is available at it's own file and updated\n"
-                             : "Game %s is available at it's own file but not updated\n",
-                  m_code);
+            trace(16, "Game %s is available at it's own file and updated\n", m_code);
             return;
         }
         trace(16, "Game %s is not available at it's own file... Checking original files\n", m_code);

@@ -71,8 +71,11 @@ void KivLinkGrabber::finished(bool probing, bool ok, const std::vector<uint8_t>&
         return;
     }
     trace(4, "Link received\n");
-    const size_t length = strnlen(reinterpret_cast<const char*>(body.data()), body.size());
-    std::memcpy(finalLink, body.data(), length);
+    // An empty answer may have no bytes at all (a null data()).
+    const size_t length =
+        body.empty() ? 0 : strnlen(reinterpret_cast<const char*>(body.data()), body.size());
+    if (length)
+        std::memcpy(finalLink, body.data(), length);
     finalLink[length] = 0;
     if (length >= 5) {
         trace(4, "Good link:%s\n", finalLink);

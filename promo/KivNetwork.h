@@ -22,7 +22,8 @@ struct SKivNetworkSettings
     std::unique_ptr<IHttpClient> (*makeClient)() = nullptr;
     //! Runs one step of a client that makeClient made: the promotion's frame
     //! steps its requests while it owns the frame. Null: the clients answer
-    //! by themselves.
+    //! by themselves, on the main thread. Either way their answers are handed
+    //! on from the promotion's frame (KivFetch::stepAll).
     void (*stepClient)(IHttpClient& client) = nullptr;
     //! When above 0, no wait for a host lasts longer, in seconds; each wait
     //! keeps its own length otherwise.

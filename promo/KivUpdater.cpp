@@ -14,7 +14,10 @@
 int KivUpdater::s_gamesUpdatedInThisSession = 0;
 
 KivUpdater::KivUpdater(KIV* kiv) : m_kiv(kiv), m_fetch(kKivBufferSize), m_demoFetch(kKivBufferSize)
-{}
+{
+    // What a kill left half-written is never read: it goes before any write.
+    removeKivLeftovers();
+}
 
 KivUpdater::~KivUpdater()
 {
@@ -123,9 +126,14 @@ void KivUpdater::packFinished(bool ok, const std::vector<uint8_t>& body)
     trace(1, "Received %d bytes\n", int(body.size()));
     // Only a pack that matches its digest and reads whole, its pictures
     // decoding, is kept.
-    if (md5Hex(body.data(), body.size()) != std::string(game->m_md5, strnlen(game->m_md5, 32)) ||
-        !KivGame::packReadsWhole(body.data(), body.size()) || !saveDownloadedData(body)) {
-        gameLog("promotion: pack of %s dropped (digest, pictures or write)\n", game->m_code);
+    const char* refused =
+        !md5Is(body.data(), body.size(), game->m_md5)        ? "does not match its digest"
+        : !KivGame::packReadsWhole(body.data(), body.size()) ? "does not read whole"
+        : !saveDownloadedData(body)                          ? "cannot be saved"
+                                                             : nullptr;
+    if (refused) {
+        gameLog("promotion: pack of %s (%zu bytes) dropped: it %s\n", game->m_code, body.size(),
+                refused);
         state = -1;
         return;
     }

@@ -14,6 +14,7 @@ class KivGame;
 class KivUpdater
 {
 public:
+    //! Removes the documents folder's leftovers of writes cut short.
     explicit KivUpdater(KIV* kiv);
     ~KivUpdater();
 

@@ -1,14 +1,18 @@
 #include "game/core/GameLog.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 
 namespace
 {
 
+// Worker threads (the promotion's screenshot loading) log too.
+std::mutex SinkLock;
 GameLogSink Sink = nullptr;
 void* SinkUser = nullptr;
-GameLogLevel Level = GameLogLevel::Default;
+std::atomic<GameLogLevel> Level{GameLogLevel::Default};
 
 void print(const char* format, va_list args)
 {
@@ -16,6 +20,7 @@ void print(const char* format, va_list args)
     std::vsnprintf(text, sizeof(text), format, args);
     std::fputs(text, stdout);
     std::fflush(stdout);
+    const std::lock_guard<std::mutex> lock(SinkLock);
     if (Sink)
         Sink(text, SinkUser);
 }
@@ -52,6 +57,7 @@ GameLogLevel gameLogLevel()
 
 void setGameLogSink(GameLogSink sink, void* user)
 {
+    const std::lock_guard<std::mutex> lock(SinkLock);
     Sink = sink;
     SinkUser = user;
 }

@@ -152,7 +152,9 @@ TEST(KivFiles, WritesThroughATemporaryNameAndChecksDigests)
     EXPECT_TRUE(documentsFileExists("pack.KIV"));
     EXPECT_FALSE(documentsFileExists("pack.KIV.part"));
     EXPECT_TRUE(MD5Matches("pack.KIV", "900150983CD24FB0D6963F7D28E17F72"));
+    EXPECT_TRUE(MD5Matches("pack.KIV", "900150983cd24fb0d6963f7d28e17f72"));
     EXPECT_FALSE(MD5Matches("pack.KIV", "900150983CD24FB0D6963F7D28E17F73"));
+    EXPECT_FALSE(MD5Matches("pack.KIV", "900150983CD24FB0D6963F7D28E17F7"));
     EXPECT_FALSE(MD5Matches("missing", "900150983CD24FB0D6963F7D28E17F72"));
 }
 

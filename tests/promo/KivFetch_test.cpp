@@ -51,6 +51,45 @@ struct SSteppedClient : IHttpClient
     static inline bool DestroyedInStep = false;
 };
 
+//! A client that answers within its own start call, or later from outside
+//! any step of the promotion (as a client stepped by someone else would),
+//! and tells whether it is destroyed while it is answering.
+struct SEagerClient : IHttpClient
+{
+    ~SEagerClient() override
+    {
+        if (Answering == this)
+            DestroyedWhileAnswering = true;
+    }
+    bool start(const char*, double, IDelegate* delegate) override
+    {
+        Delegate = delegate;
+        Last = this;
+        if (AnswerAtOnce)
+            answer();
+        return true;
+    }
+    bool post(const char* url, const char*, size_t, double timeout, IDelegate* delegate) override
+    {
+        return start(url, timeout, delegate);
+    }
+    void answer()
+    {
+        Answering = this;
+        IDelegate* delegate = Delegate;
+        Delegate = nullptr;
+        delegate->didReceiveResponse();
+        delegate->didReceiveData("ok", 2);
+        delegate->didFinishLoading();
+        Answering = nullptr;
+    }
+    IDelegate* Delegate = nullptr;
+    static inline bool AnswerAtOnce = true;
+    static inline SEagerClient* Last = nullptr;
+    static inline const SEagerClient* Answering = nullptr;
+    static inline bool DestroyedWhileAnswering = false;
+};
+
 class KivFetchTest : public ::testing::Test
 {
 protected:
@@ -133,4 +172,41 @@ TEST_F(KivFetchTest, SilentHostsFailAtTheTimeOutOrTheWaitLimit)
     s_fetchClock += 5;
     KivFetch::stepAll();
     EXPECT_FALSE(told);
+}
+
+// A client that answers within the call that starts its request, or from
+// outside the promotion's steps: the end is told from stepAll only, so a
+// done that starts the next request never destroys the client answering.
+TEST_F(KivFetchTest, AnswersAreToldFromStepAllOnly)
+{
+    kivNetwork().makeClient = []() -> std::unique_ptr<IHttpClient> {
+        return std::make_unique<SEagerClient>();
+    };
+    for (const bool stepped : {true, false}) {
+        for (const bool atOnce : {true, false}) {
+            SCOPED_TRACE(std::string(stepped ? "stepped " : "") + (atOnce ? "at once" : "later"));
+            kivNetwork().stepClient = stepped ? +[](IHttpClient&) {} : nullptr;
+            SEagerClient::AnswerAtOnce = atOnce;
+            SEagerClient::DestroyedWhileAnswering = false;
+            KivFetch fetch(100);
+            std::vector<std::string> ends;
+            ASSERT_TRUE(fetch.start("http://h/1", 10, [&](bool ok, const std::vector<uint8_t>&) {
+                ends.push_back(ok ? "first" : "first failed");
+                fetch.start("http://h/2", 10, [&](bool ok2, const std::vector<uint8_t>&) {
+                    ends.push_back(ok2 ? "second" : "second failed");
+                });
+            }));
+            if (!atOnce)
+                SEagerClient::Last->answer();
+            EXPECT_TRUE(ends.empty());
+            EXPECT_FALSE(SEagerClient::DestroyedWhileAnswering);
+            KivFetch::stepAll();
+            EXPECT_EQ(ends, std::vector<std::string>{"first"});
+            EXPECT_FALSE(SEagerClient::DestroyedWhileAnswering);
+            if (!atOnce)
+                SEagerClient::Last->answer();
+            KivFetch::stepAll();
+            EXPECT_EQ(ends, (std::vector<std::string>{"first", "second"}));
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include "game/core/Application.h"
 #include "online/net/CorvixHttpClient.h"
 #include "promo/KIV.h"
+#include "promo/KivFetch.h"
 #include "promo/KivNetwork.h"
 #include "promo/KivReview.h"
 #include "tests/support/FakeHttp.h"
@@ -155,6 +156,7 @@ TEST_F(KivReviewDoubleTest, TheReviewReachesTheRedirectHostAsAForm)
             const std::vector<IUpdatable*> updatables = Application::GetInstance()->getUpdatables();
             for (IUpdatable* updatable : updatables)
                 updatable->update(16);
+            KivFetch::stepAll();
         }
         EXPECT_EQ(review.lastResult(), 1);
         EXPECT_EQ(review.receivedData(), "OK");

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 
+#include "platform/Md5.h"
 #include "platform/OpenURL.h"
 #include "promo/KIV.h"
 #include "promo/KivFiles.h"
@@ -35,7 +37,7 @@ protected:
         Game.SetFileName("GAM1_en.KIV");
         Game.SetURL((kivNetwork().promotionHost + "/KivPackages/GAM1_en.KIV").c_str());
         Pack = test::packEntryOf(test::solidPng(16, 24, 200, 40, 40), u"Game 1");
-        Game.SetMD5(md5Hex(Pack.data(), Pack.size()).c_str());
+        Game.SetMD5(platform::md5Hex(Pack.data(), Pack.size()).c_str());
         for (int slot = 0; slot < 4; ++slot)
             Game.SetPriority(0, slot);
         Kiv->m_gameCount = 20;
@@ -144,6 +146,7 @@ TEST_F(KivUpdaterTest, PacksAreCheckedBeforeAndAfterTheDownload)
     const test::Bytes spoilt = test::packEntryOf({0x89, 'P', 'N', 'G', 0, 0, 0, 0}, u"Game 1");
     const std::vector<SCase> cases = {
         {"good", host + path, Pack, true, host + path, true},
+        {"lower-case digest", host + path, Pack, true, host + path, true},
         {"digest differs", host + path, altered, false, host + path, false},
         {"too long", host + path, test::Bytes(kKivBufferSize + 1, 'x'), true, host + path, false},
         {"picture does not decode", host + path, spoilt, true, host + path, false},
@@ -160,8 +163,12 @@ TEST_F(KivUpdaterTest, PacksAreCheckedBeforeAndAfterTheDownload)
         Game.m_available = false;
         Game.m_downloadRefused = false;
         Game.SetURL(c.url.c_str());
-        Game.SetMD5(c.ownDigest ? md5Hex(c.body.data(), c.body.size()).c_str()
-                                : md5Hex(Pack.data(), Pack.size()).c_str());
+        std::string digest = c.ownDigest ? platform::md5Hex(c.body.data(), c.body.size())
+                                         : platform::md5Hex(Pack.data(), Pack.size());
+        if (c.name == std::string("lower-case digest"))
+            for (char& d : digest)
+                d = char(std::tolower(static_cast<unsigned char>(d)));
+        Game.SetMD5(digest.c_str());
         configure();
         const size_t before = Http.Requests.size();
         Updater->UpdateGame(&Game);

@@ -1,19 +1,42 @@
-// The promotion against a real host: cookgame run headless with
-// COOKGAME_PROMO_HOST naming a local server of the tests that serves the
-// sample host's tree (content/promo/host.txt, written by tools/promo) and
-// misbehaves in turn as each case asks. Each case is one game that opens the
-// promotion from the main menu once per way of the host, takes a picture of
-// the page, leaves by its back button and takes a picture of the main menu.
+// The promotion against a real host: a local server of the tests that
+// serves the sample host's tree (content/promo/host.txt, written by
+// tools/promo) and misbehaves in turn as each case asks. The PromoHost cases
+// run cookgame headless with COOKGAME_PROMO_HOST naming it; each is one game
+// that opens the promotion from the main menu once per way of the host, takes
+// a picture of the page, leaves by its back button and takes a picture of the
+// main menu. The PromoHostFrames cases run the promotion in this process
+// through the game's own client, frame by frame until the host's log shows
+// what they wait for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "game/core/Application.h"
+#include "game/core/GameLog.h"
+#include "game/core/ShareLink.h"
+#include "online/net/CorvixHttpClient.h"
+#include "promo/KIV.h"
+#include "promo/KivConfigFile.h"
+#include "promo/KivFiles.h"
+#include "promo/KivGame.h"
+#include "promo/KivNetwork.h"
+#include "promo/KivUpdater.h"
 #include "tests/support/CookgameRun.h"
+#include "tests/support/GLTest.h"
 #include "tests/support/InputScriptWriter.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/PngImage.h"
+#include "tests/support/PromoFiles.h"
+#include "tests/support/PromoGui.h"
 #include "tests/support/PromoHost.h"
+#include "tests/support/ReadFile.h"
 
 namespace
 {
@@ -29,8 +52,11 @@ protected:
     //! The language menu's English, the main menu, then per way of the host:
     //! the promotion opened, its page after `wait` frames ("<name>"), its
     //! back button, and the main menu again ("<name>-back").
-    bool walk(const std::string& run, const std::string& host,
-              const std::vector<std::pair<std::string, long>>& openings)
+    //! A run of its own (in Dir, which a case may fill first) when not
+    //! shared, with further environment.
+    bool walk(const std::string& name, const std::string& host,
+              const std::vector<std::pair<std::string, long>>& openings, bool shared = true,
+              const std::string& more = {})
     {
         test::InputScriptWriter s;
         s.tap(50, 130, 86);
@@ -44,8 +70,10 @@ protected:
             s.shot(frame + wait + 190, name + "-back");
             frame += wait + 200;
         }
-        return sharedRun(run, COOKGAME_EXE, s, frame, "",
-                         "COOKGAME_PROMO_TIMEOUT=2 COOKGAME_PROMO_HOST=" + host);
+        const std::string environment =
+            more + " COOKGAME_PROMO_TIMEOUT=2 COOKGAME_PROMO_HOST=" + host;
+        return shared ? sharedRun(name, COOKGAME_EXE, s, frame, "", environment)
+                      : run(COOKGAME_EXE, s, frame, "", environment);
     }
 
     //! The page stands upright with the cover in the middle, and its back
@@ -73,7 +101,229 @@ protected:
 
 const std::string Tree = PROMO_HOST_TREE;
 
+//! The host's answers of the mode to the path (without its query) that it
+//! sent whole: their body sizes, in order.
+std::vector<long> sentWhole(const test::PromoHost& host, const std::string& mode,
+                            const std::string& path)
+{
+    std::vector<long> sizes;
+    const std::string head = mode + " SENT " + path;
+    for (const std::string& line : host.requests()) {
+        if (line.rfind(head, 0) == 0 && line.size() > head.size() &&
+            (line[head.size()] == ' ' || line[head.size()] == '?'))
+            sizes.push_back(std::atol(line.substr(line.rfind(' ') + 1).c_str()));
+    }
+    return sizes;
+}
+
+void runShotsInPlace(std::shared_ptr<SKivShotJob> job)
+{
+    KivGame::runShotJob(*job);
+    job->done.store(true, std::memory_order_release);
+}
+
+//! The promotion in this process against a host through the game's own
+//! client: the sample content as its bundle and a documents folder of its
+//! own, the game's log kept. Each step of a request waits a little for its
+//! exchange, as the interval between two frames would.
+class PromoHostFrames : public test::GLTest
+{
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        Gui = std::make_unique<test::PromoGui>();
+        setKivBundleDir(PROMO_CONTENT_DIR);
+        Folders.documents("dateI", {'2', '0'});
+        KIV::setShotRunner(runShotsInPlace);
+        resetKivNetwork();
+        kivNetwork().makeClient = []() -> std::unique_ptr<IHttpClient> {
+            return std::make_unique<CorvixHttpClient>();
+        };
+        kivNetwork().stepClient = [](IHttpClient& client) {
+            CorvixHttpClient& http = static_cast<CorvixHttpClient&>(client);
+            http.socket().Wait(2);
+            http.update(0);
+        };
+        setGameLogSink(keepLine, this);
+        const std::string country = localeCountry();
+        Config = "KIVCFG_en_" + (country.size() == 2 ? country : std::string("XX"));
+    }
+    void TearDown() override
+    {
+        setGameLogSink(nullptr, nullptr);
+        resetKivNetwork();
+        Application::GetInstance()->reset();
+        KIV::setShotRunner(nullptr);
+        Gui.reset();
+    }
+
+    //! Frames until the promotion browses and `done` holds, at most `limit`.
+    static bool runUntil(KIV& kiv, const std::function<bool()>& done, int limit = 3000)
+    {
+        for (int i = 0; i < limit; ++i) {
+            if (kiv.state() >= 6 && done())
+                return true;
+            kiv.PaintKiv();
+        }
+        return false;
+    }
+    static KivGame* find(const KIV& kiv, const char* code)
+    {
+        for (int i = 0; i < kiv.m_gameCount; ++i)
+            if (std::string(kiv.m_games[i]->m_code) == code)
+                return kiv.m_games[i];
+        return nullptr;
+    }
+    bool logged(const std::string& text)
+    {
+        const std::lock_guard<std::mutex> lock(LinesLock);
+        for (const std::string& line : Lines)
+            if (line.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+    std::string documents(const std::string& name) const
+    {
+        return Folders.Root + "/documents/" + name;
+    }
+    void removeDocuments()
+    {
+        std::filesystem::remove_all(Folders.Root + "/documents");
+        std::filesystem::create_directories(Folders.Root + "/documents");
+        Folders.documents("dateI", {'2', '0'});
+    }
+
+    test::PromoFolders Folders;
+    std::unique_ptr<test::PromoGui> Gui;
+    //! The saved configuration's name.
+    std::string Config;
+
+private:
+    static void keepLine(const char* text, void* user)
+    {
+        PromoHostFrames* self = static_cast<PromoHostFrames*>(user);
+        const std::lock_guard<std::mutex> lock(self->LinesLock);
+        self->Lines.push_back(text);
+    }
+    std::mutex LinesLock;
+    std::vector<std::string> Lines;
+};
+
+const std::string FishPack = "/KivPackages/FISH.KIV";
+
 } // namespace
+
+// The host's spoilt packs arrive whole, as the host sent them, and are
+// refused for what spoilt them; nothing of them is kept.
+TEST_F(PromoHostFrames, SpoiltPacksArriveWholeAndAreRefused)
+{
+    const long whole = long(test::readBytes(Tree + FishPack).size());
+    ASSERT_GT(whole, 0);
+    for (const auto& [mode, why] :
+         {std::pair<std::string, std::string>{"digest", "match its digest"},
+          {"picture", "read whole"}}) {
+        SCOPED_TRACE(mode);
+        test::PromoHost host(Tree, {mode});
+        ASSERT_TRUE(host.running());
+        kivNetwork().promotionHost = host.url();
+        KIV kiv(0);
+        ASSERT_TRUE(runUntil(kiv, [&] {
+            return !sentWhole(host, mode, FishPack).empty() && kiv.m_updater->getState() != 3;
+        }));
+        EXPECT_EQ(sentWhole(host, mode, FishPack), std::vector<long>{whole});
+        EXPECT_TRUE(logged("promotion: pack of FISH (" + std::to_string(whole) +
+                           " bytes) dropped: it does not " + why));
+        EXPECT_EQ(kiv.m_updater->getState(), -1);
+        EXPECT_FALSE(std::filesystem::exists(documents("FISH.KIV")));
+        ASSERT_NE(find(kiv, "FISH"), nullptr);
+        EXPECT_FALSE(find(kiv, "FISH")->m_available);
+    }
+}
+
+// A host that writes its digests in lower case: its pack is kept.
+TEST_F(PromoHostFrames, LowerCaseDigestsAreTheSame)
+{
+    test::PromoHost host(Tree, {"lower"});
+    ASSERT_TRUE(host.running());
+    kivNetwork().promotionHost = host.url();
+    KIV kiv(0);
+    ASSERT_TRUE(runUntil(kiv, [&] {
+        return !sentWhole(host, "lower", FishPack).empty() && kiv.m_updater->getState() != 3;
+    }));
+    EXPECT_EQ(test::readBytes(documents("FISH.KIV")), test::readBytes(Tree + FishPack));
+    EXPECT_EQ(kiv.m_updater->getState(), 2);
+    ASSERT_NE(find(kiv, "FISH"), nullptr);
+    EXPECT_TRUE(find(kiv, "FISH")->m_available);
+}
+
+// A saved pack that does not check (empty, cut or changed) counts as absent:
+// with the host down its game is not shown as a blank slot, and a good host
+// gives it again whole.
+TEST_F(PromoHostFrames, SavedPacksThatDoNotCheckAreFetchedAgain)
+{
+    const test::Bytes pack = test::readBytes(Tree + FishPack);
+    ASSERT_FALSE(pack.empty());
+    test::Bytes changed = pack;
+    changed.back() ^= 0xFF;
+    const std::vector<std::pair<std::string, test::Bytes>> cases = {
+        {"empty", {}},
+        {"cut", test::Bytes(pack.begin(), pack.begin() + long(pack.size() / 2))},
+        {"changed", changed}};
+    for (const auto& [name, saved] : cases) {
+        SCOPED_TRACE(name);
+        removeDocuments();
+        Folders.documents(Config, test::readBytes(Tree + "/getAdvertisedGames140.php"));
+        Folders.documents("FISH.KIV", saved);
+        {
+            kivNetwork().promotionHost = test::downHostUrl();
+            KIV kiv(0);
+            ASSERT_TRUE(runUntil(kiv, [] { return true; }));
+            ASSERT_NE(find(kiv, "FISH"), nullptr);
+            for (int list = 0; list < 5; ++list)
+                for (int i = 0; i < kiv.m_listCounts[list]; ++i)
+                    EXPECT_STRNE(kiv.m_lists[list][i]->m_code, "FISH") << list;
+        }
+        test::PromoHost host(Tree, {"good"});
+        ASSERT_TRUE(host.running());
+        kivNetwork().promotionHost = host.url();
+        KIV kiv(0);
+        EXPECT_TRUE(runUntil(kiv, [&] {
+            return !sentWhole(host, "good", FishPack).empty() && kiv.m_updater->getState() != 3;
+        }));
+        EXPECT_EQ(test::readBytes(documents("FISH.KIV")), pack);
+    }
+}
+
+// A saved configuration that does not read counts as absent: with the host
+// down the packaged games show with their prices, and the price record holds
+// them. What a write cut short left is gone once the promotion has started.
+TEST_F(PromoHostFrames, ADamagedSavedConfigurationShowsThePackagedGames)
+{
+    test::Bytes garbage = test::readBytes(Tree + "/getAdvertisedGames140.php");
+    ASSERT_GT(garbage.size(), 10u);
+    garbage.resize(10);
+    for (const char c : std::string("<html>garbage</html>"))
+        garbage.push_back(uint8_t(c));
+    Folders.documents(Config, garbage);
+    Folders.documents(Config + "_old", garbage);
+    Folders.documents("FISH.KIV.part", test::Bytes(100, 1));
+    Folders.documents(Config + ".part", garbage);
+    kivNetwork().promotionHost = test::downHostUrl();
+    KIV kiv(0);
+    ASSERT_TRUE(runUntil(kiv, [] { return true; }));
+    std::vector<SKivConfigGame> packaged;
+    readKivConfig("KivConfig", packaged);
+    ASSERT_FALSE(packaged.empty());
+    EXPECT_EQ(kiv.m_gameCount, int(packaged.size()));
+    ASSERT_GT(kiv.m_listCounts[1], 0);
+    EXPECT_STREQ(kiv.m_lists[1][0]->m_code, "BAKE");
+    const std::string prices =
+        test::readFile(documents("priceUpdate_" + Config.substr(std::string("KIVCFG_").size())));
+    EXPECT_NE(prices.find("BAKE0"), std::string::npos) << prices;
+    EXPECT_FALSE(std::filesystem::exists(documents("FISH.KIV.part")));
+    EXPECT_FALSE(std::filesystem::exists(documents(Config + ".part")));
+}
 
 // A host that answers nonsense, errors or nothing in time: each time the
 // packaged games show and the back button leads to the main menu.
@@ -115,11 +365,18 @@ TEST_F(PromoHost, DownloadedContentShowsAndOutlivesAFailingHost)
     pageAndWayBack("picture", BakeCover);
     pageAndWayBack("good", FishCover);
     pageAndWayBack("garbage", FishCover);
-    for (const char* mode : {"digest", "picture", "good"}) {
-        const std::vector<std::string> asked = paths(host, mode);
-        EXPECT_NE(std::find(asked.begin(), asked.end(), "/KivPackages/FISH.KIV"), asked.end())
+    // The spoilt packs came whole and were refused, within their openings.
+    const long whole = long(test::readBytes(Tree + FishPack).size());
+    for (const auto& [mode, why] :
+         {std::pair<std::string, std::string>{"digest", "match its digest"},
+          {"picture", "read whole"}}) {
+        EXPECT_EQ(sentWhole(host, mode, FishPack), std::vector<long>{whole}) << mode;
+        EXPECT_NE(output().find("promotion: pack of FISH (" + std::to_string(whole) +
+                                " bytes) dropped: it does not " + why),
+                  std::string::npos)
             << mode;
     }
+    EXPECT_EQ(sentWhole(host, "good", FishPack), std::vector<long>{whole});
     // The free edition's files come one after the other once the packs are in.
     const std::vector<std::string> good = paths(host, "good");
     const std::vector<std::string> free = {
@@ -129,9 +386,21 @@ TEST_F(PromoHost, DownloadedContentShowsAndOutlivesAFailingHost)
     EXPECT_TRUE(paths(host, "garbage").size() >= 2u);
 }
 
-// A host that is down: the packaged games show, and the way back works.
+// A host that is down, over a saved configuration that does not read and
+// what a kill while writing left: the packaged games show, the way back
+// works, and the leftovers are gone.
 TEST_F(PromoHost, AHostThatIsDownLeavesThePackagedPromotion)
 {
-    ASSERT_TRUE(walk("promo-down", test::downHostUrl(), {{"down", 130}})) << output();
+    const std::string documents = Dir + "/cookgame/promo/";
+    std::filesystem::create_directories(documents);
+    std::string garbage = test::readFile(Tree + "/getAdvertisedGames140.php").substr(0, 10);
+    garbage += "<html>garbage</html>";
+    for (const char* name : {"KIVCFG_en_XX", "KIVCFG_en_XX_old", "FISH.KIV.part"})
+        std::ofstream(documents + name) << garbage;
+    // The saved files' country: none.
+    ASSERT_TRUE(walk("promo-down", test::downHostUrl(), {{"down", 130}}, false, "LC_ALL=C"))
+        << output();
     pageAndWayBack("down", BakeCover);
+    EXPECT_FALSE(std::filesystem::exists(documents + "FISH.KIV.part"));
+    EXPECT_NE(test::readFile(documents + "priceUpdate_en_XX").find("BAKE0"), std::string::npos);
 }

@@ -1,5 +1,6 @@
 #include "tests/support/FakeHttp.h"
 
+#include "promo/KivFetch.h"
 #include "promo/KivNetwork.h"
 
 #include <memory>
@@ -83,6 +84,7 @@ bool FakeHttp::answer(const std::string& part, const std::string& body)
     request->delegate->didReceiveData(body.data(), body.size() / 2);
     request->delegate->didReceiveData(body.data() + body.size() / 2, body.size() - body.size() / 2);
     request->delegate->didFinishLoading();
+    KivFetch::stepAll();
     return true;
 }
 
@@ -93,6 +95,7 @@ bool FakeHttp::fail(const std::string& part)
         return false;
     request->open = false;
     request->delegate->didFailWithError("refused", request->url.c_str());
+    KivFetch::stepAll();
     return true;
 }
 

@@ -32,8 +32,9 @@ public:
 
     //! The open request whose URL contains the text; null when none.
     SRequest* pending(const std::string& part);
-    //! Answers it whole (in two pieces) or with a failure; false when no
-    //! request matches.
+    //! Answers it whole (in two pieces) or with a failure, then steps the
+    //! promotion's requests once (KivFetch::stepAll), as its frame does,
+    //! which hands the answer on; false when no request matches.
     bool answer(const std::string& part, const std::string& body);
     bool fail(const std::string& part);
 

@@ -17,7 +17,9 @@ on to the next mode of the list (the last one stays). Modes:
   digest   every pack with one byte changed (its digest no longer matches)
   picture  every pack with its pictures spoilt, and a configuration whose
            digests match the spoilt packs
-The log has one line a request: "<mode> <method> <path>".
+  lower    the tree with the configuration's digests in lower case
+The log has one line a request: "<mode> <method> <path>", and one more once
+its answer is sent whole: "<mode> SENT <path> <status> <body bytes>".
 
 Except in the slow, 404 and 500 modes, the redirect host's "/redir/" answers
 with a final link made of what it read from the query: "game", "t",
@@ -70,11 +72,14 @@ class Handler(BaseHTTPRequestHandler):
         if name == "getAdvertisedGames140.php":
             if mode == "garbage":
                 return 200, data[:10] + b"<html>garbage</html>"
-            if mode == "picture":
+            if mode in ("picture", "lower"):
                 for pack in self.packs():
                     whole = self.read(pack)
                     old = hashlib.md5(whole).hexdigest().upper().encode()
-                    new = hashlib.md5(spoil_pictures(whole)).hexdigest().upper().encode()
+                    if mode == "picture":
+                        new = hashlib.md5(spoil_pictures(whole)).hexdigest().upper().encode()
+                    else:
+                        new = old.lower()
                     data = data.replace(old, new)
         elif name.endswith(".KIV"):
             if mode == "digest":
@@ -124,6 +129,10 @@ class Handler(BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(len(data)))
         self.end_headers()
         self.wfile.write(data)
+        self.wfile.flush()
+        with server.lock:
+            with open(server.log, "a") as log:
+                log.write("%s SENT %s %d %d\n" % (mode, self.path, status, len(data)))
 
 
 def main():

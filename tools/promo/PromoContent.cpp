@@ -2,12 +2,11 @@
 
 #include "tools/promo/PromoFont.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/Md5.h"
 #include "tools/content/ContentBuilder.h"
 #include "tools/content/ManifestReader.h"
 #include "tools/online/OnlineContent.h"
@@ -251,17 +250,6 @@ void configRecord(Bytes& config, const SGame& g, const std::string& md5, const s
     fixed(config, fileName, fileName.size());
 }
 
-std::string md5Hex(const Bytes& bytes)
-{
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
-    char text[33] = {};
-    for (unsigned int i = 0; i < 16 && i < length; ++i)
-        std::snprintf(text + 2 * i, 3, "%02X", digest[i]);
-    return text;
-}
-
 // A free edition's files, named as the promotion keeps them: its icon, then
 // its title and description in each language, the English ones for a
 // language without its own.
@@ -455,7 +443,8 @@ bool PromoContent::host(const std::string& gamesText, const std::string& where,
         const Bytes pack = packEntry(g);
         if (!writeFile(out / "KivPackages" / fileName, pack, error))
             return false;
-        configRecord(config, g, md5Hex(pack), "/KivPackages/" + fileName, fileName);
+        configRecord(config, g, platform::md5Hex(pack.data(), pack.size()),
+                     "/KivPackages/" + fileName, fileName);
         ++count;
     }
     for (int i = 0; i < 4; ++i)

@@ -1,3 +1,4 @@
+#include "platform/Md5.h"
 #include "tests/support/ReadFile.h"
 #include "tools/promo/PromoContent.h"
 
@@ -148,7 +149,7 @@ TEST(PromoHostTree, ThePromotionTakesWhatTheTreeHolds)
     EXPECT_STREQ(games[0].url, "/KivPackages/NEWG.KIV");
     EXPECT_STREQ(games[0].fileName, "NEWG.KIV");
     const std::vector<uint8_t> pack = fileBytes(folder + "/KivPackages/NEWG.KIV");
-    EXPECT_EQ(md5Hex(pack.data(), pack.size()), games[0].md5);
+    EXPECT_EQ(platform::md5Hex(pack.data(), pack.size()), games[0].md5);
     EXPECT_TRUE(KivGame::packReadsWhole(pack.data(), pack.size()));
     EXPECT_STREQ(games[1].code, "BAKE");
     EXPECT_STREQ(games[1].fileName, "");
