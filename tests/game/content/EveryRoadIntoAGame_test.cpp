@@ -2,8 +2,9 @@
 // the sample content's twenty games, started from its recipe, played with
 // one input, then left and entered again by each road and played with the
 // same input; the score, rank, times (and the score screen's read-out of the
-// time), recipe points and the scene must come out the same. The game after another of a recipe of
-// several, reached by the game menu's next game, plays as it does chosen first.
+// time), recipe points and the scene must come out the same. The game after
+// another of a recipe of several, reached by the game menu's next game,
+// plays as it does chosen first.
 #include <gtest/gtest.h>
 
 #include <algorithm>
