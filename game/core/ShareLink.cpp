@@ -59,11 +59,14 @@ public:
             --end;
         const std::string url = m_Data.substr(0, end);
         m_Data.clear();
-        // Anything but a web address the browser may open is a failed
-        // request: the player hears of it.
+        // The host answered, but with nothing the browser may open: the
+        // player hears that, not that there is no network.
         if (m_TooLong || !platform::isWebURL(url.c_str())) {
             gameLog("share answer is no web address (%d bytes)\n", static_cast<int>(end));
-            showCannotConnect(languageSelectedNumber);
+            const int language = languageSelectedNumber < 0 || languageSelectedNumber > 5
+                                     ? 0
+                                     : languageSelectedNumber;
+            showGameAlert(shareLinkBadAnswerText(language), texts[language]);
             return;
         }
         urlToOpen = url;
@@ -162,6 +165,24 @@ const char* shareLinkOffText(int language)
         "del servicio para compartir.",
     };
     return off[language < 0 || language > 5 ? 0 : language];
+}
+
+const char* shareLinkBadAnswerText(int language)
+{
+    static const char* const bad[6] = {
+        "The share service answered, but not with a web address. Please try again later.",
+        "シェアサービスから応答がありましたが、ウェブアドレスではありませんでした。のちほどもう"
+        "一度お試しください。",
+        "Der Teilen-Dienst hat geantwortet, aber nicht mit einer Webadresse. Versuche es bitte "
+        "später noch einmal.",
+        "Le service de partage a répondu, mais pas par une adresse web. Veuillez réessayer plus "
+        "tard.",
+        "Il servizio di condivisione ha risposto, ma non con un indirizzo web. Si prega di "
+        "riprovare più tardi.",
+        "El servicio para compartir ha respondido, pero no con una dirección web. Por favor, "
+        "inténtalo más tarde.",
+    };
+    return bad[language < 0 || language > 5 ? 0 : language];
 }
 
 void setHttpClient(IHttpClient* client)

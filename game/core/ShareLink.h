@@ -18,7 +18,7 @@ extern bool windowUserInteraction;
 //! player: with the link off, an alert says so and how to turn it on;
 //! with it on, the request goes out under the activity indicator and its
 //! answer opens in the browser, or an alert says the host cannot be
-//! reached.
+//! reached or answered no web address.
 void twitterButton(int language);
 
 //! The request's address for the language (out of range: English) on the
@@ -32,6 +32,10 @@ std::string shareLinkHost();
 //! The alert of a press while the link is off, by language (English out
 //! of range).
 const char* shareLinkOffText(int language);
+//! The alert of an answer that is no web address the browser may open: the
+//! host was reached, so it says so rather than that no network was found
+//! (English out of range).
+const char* shareLinkBadAnswerText(int language);
 
 //! Null: offline, every request fails to start.
 void setHttpClient(IHttpClient* client);

@@ -137,10 +137,14 @@ void MenuDoneAndScore::setTitles(const char* gameTitle, const char* recipeTitle)
 
 void MenuDoneAndScore::setTimeUsed(long ms)
 {
-    // Shown as the next whole second upwards.
+    invokeOnRoot("setTimeUsed", {timeUsedText(ms).c_str()});
+}
+
+std::string MenuDoneAndScore::timeUsedText(long ms)
+{
     if (ms % 1000 != 0)
         ms += 1000;
-    invokeOnRoot("setTimeUsed", {utils::formatTime(ms)});
+    return utils::formatTime(ms);
 }
 
 void MenuDoneAndScore::setScores(int progress, int great, int good, int bad)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "game/menus/MenuBase.h"
 
 class Minigame;
@@ -18,6 +20,8 @@ public:
 
     void setTitles(const char* gameTitle, const char* recipeTitle);
     void setTimeUsed(long ms);
+    //! The time used as the screen reads it: the next whole second upwards.
+    static std::string timeUsedText(long ms);
     void setScores(int progress, int great, int good, int bad);
     void setRank(int rank);
     void processAchievement();

@@ -2,11 +2,11 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <fcntl.h>
+#include <dlfcn.h>
 #include <sndfile.h>
-#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -189,35 +189,29 @@ std::unique_ptr<SOpenALObject> sOpenALObject;
 std::unique_ptr<BackgroundTrackMgr> sBackgroundTrackMgr;
 int g_iIsOtherAudioPlaying = 0;
 
-//! While it lives, what the process writes to standard error is dropped:
-//! the audio libraries print their own errors there.
-class QuietStandardError
-{
-public:
-    QuietStandardError()
-    {
-        std::fflush(stderr);
-        m_Saved = dup(STDERR_FILENO);
-        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (m_Saved >= 0 && null >= 0)
-            dup2(null, STDERR_FILENO);
-        if (null >= 0)
-            close(null);
-    }
-    ~QuietStandardError()
-    {
-        std::fflush(stderr);
-        if (m_Saved >= 0) {
-            dup2(m_Saved, STDERR_FILENO);
-            close(m_Saved);
-        }
-    }
-    QuietStandardError(const QuietStandardError&) = delete;
-    QuietStandardError& operator=(const QuietStandardError&) = delete;
+//! A handler that drops ALSA's error lines.
+void dropAlsaError(const char*, int, const char*, int, const char*, ...)
+{}
 
-private:
-    int m_Saved = -1;
-};
+//! Turns the audio libraries' own printing off through their own settings,
+//! leaving standard error to the game (a sanitizer's report there must stay
+//! readable): OpenAL Soft's log level unless the user chose one, and ALSA's
+//! error handler, in the library OpenAL Soft loads for its ALSA backend.
+void quietAudioLibraries()
+{
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    static bool alsaQuiet = false;
+    if (alsaQuiet)
+        return;
+    alsaQuiet = true;
+    // Kept loaded: the handler is ALSA's for the rest of the process.
+    if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) {
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+            set(dropAlsaError);
+    }
+}
 
 //! The failure's line logged, or kept in why when one is given.
 void failed(const char* line, const char** why)
@@ -498,11 +492,8 @@ int SoundEngine_Initialize(float mixerOutputRate)
 int SoundEngine_Probe(float mixerOutputRate, const char** why)
 {
     const char* line = nullptr;
-    int status;
-    {
-        const QuietStandardError quiet;
-        status = initialize(mixerOutputRate, &line);
-    }
+    quietAudioLibraries();
+    const int status = initialize(mixerOutputRate, &line);
     if (why)
         *why = line;
     return status;

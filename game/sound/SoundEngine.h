@@ -20,9 +20,11 @@ typedef ALCdevice_struct* (*SoundDeviceOpener)();
 void SoundEngine_SetDeviceOpener(SoundDeviceOpener opener, const int* contextAttributes);
 
 int SoundEngine_Initialize(float mixerOutputRate);
-//! SoundEngine_Initialize with nothing printed: the audio libraries' own
-//! error printing is held back while the device opens, and the failure's
-//! line goes to why (null on success; why may be null).
+//! SoundEngine_Initialize with nothing printed by the game: the audio
+//! libraries' own printing is turned off through their settings (OpenAL
+//! Soft's log level unless ALSOFT_LOGLEVEL is set, ALSA's error handler),
+//! standard error stays the game's, and the failure's line goes to why
+//! (null on success; why may be null).
 int SoundEngine_Probe(float mixerOutputRate, const char** why);
 int SoundEngine_Teardown();
 int SoundEngine_InitAudioSession(AudioSession::InterruptionListener listener, void* client);

@@ -6,8 +6,12 @@
 // finds the host down.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 
@@ -54,7 +58,36 @@ protected:
         chmod((bin + "/xdg-open").c_str(), 0700);
         return "PATH=" + bin + ":$PATH";
     }
-    std::string opened() const { return test::readFile(Dir + "/opened.txt"); }
+    //! What the opener wrote down, once it has: the opener runs detached
+    //! from the game, so it may still be writing when the game has ended.
+    //! Waits for a whole line in "opened.txt" for up to the limit; "" when
+    //! none came.
+    std::string opened(int limitMs = 10000) const
+    {
+        const std::string path = Dir + "/opened.txt";
+        const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        EXPECT_GE(watch, 0);
+        // Watched before the first look, so that no write falls between.
+        if (watch >= 0)
+            inotify_add_watch(watch, Dir.c_str(), IN_CLOSE_WRITE | IN_MODIFY | IN_MOVED_TO);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+        std::string text = test::readFile(path);
+        while (watch >= 0 && (text.empty() || text.back() != '\n')) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  limit - std::chrono::steady_clock::now())
+                                  .count();
+            pollfd changed = {watch, POLLIN, 0};
+            if (left <= 0 || poll(&changed, 1, int(left)) <= 0)
+                break;
+            char events[4096];
+            while (read(watch, events, sizeof(events)) > 0) {
+            }
+            text = test::readFile(path);
+        }
+        if (watch >= 0)
+            close(watch);
+        return text;
+    }
 };
 
 } // namespace
@@ -72,7 +105,8 @@ TEST_F(CookgameShare, OffItSaysSoAndHowToTurnItOn)
     const test::PngImage closed = shot("closed");
     EXPECT_FALSE(dialogShown(closed));
     EXPECT_TRUE(near(closed, {150, 175}, ShareIdle));
-    EXPECT_EQ(opened(), "");
+    // With the link off no request left, so there is nothing to wait for.
+    EXPECT_EQ(opened(0), "");
 }
 
 TEST_F(CookgameShare, OnItOpensTheRedirectHostsAnswerAndSaysWhenTheHostIsDown)

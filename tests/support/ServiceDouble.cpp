@@ -2,15 +2,19 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <utility>
 
@@ -102,8 +106,7 @@ namespace
 
 //! Starts the interpreter with its errors written to a file and its output
 //! (and, when asked, its input) through pipes; its pid, or -1.
-pid_t spawnPiped(std::vector<std::string> args, const std::string& errors, int& output,
-                 int* input)
+pid_t spawnPiped(std::vector<std::string> args, const std::string& errors, int& output, int* input)
 {
     output = -1;
     std::vector<char*> argv;
@@ -180,6 +183,102 @@ pid_t spawnListening(std::vector<std::string> args, const std::string& errors, i
     return pid;
 }
 
+bool writeWhole(int fd, const std::string& text)
+{
+    // SIGPIPE held back for this thread: a write to a process that has
+    // ended fails with EPIPE instead of ending the test program.
+    sigset_t pipe, old;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, &old);
+    sigset_t pendingBefore;
+    sigpending(&pendingBefore);
+    const bool wasPending = sigismember(&pendingBefore, SIGPIPE) == 1;
+    size_t done = 0;
+    bool broken = false;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            broken = errno == EPIPE;
+            break;
+        }
+        done += size_t(n);
+    }
+    if (broken && !wasPending) {
+        // The signal this write raised is taken, so that it never arrives.
+        const timespec none = {0, 0};
+        while (sigtimedwait(&pipe, nullptr, &none) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return done == text.size();
+}
+
+LeaseChannel::LeaseChannel(int input, int output, int timeoutMs)
+    : Input(input), Output(output), TimeoutMs(timeoutMs)
+{}
+
+LeaseChannel::~LeaseChannel()
+{
+    if (Input >= 0)
+        close(Input);
+    if (Output >= 0)
+        close(Output);
+}
+
+int LeaseChannel::lease(const std::string& folder)
+{
+    const long id = ++LastId;
+    if (!writeWhole(Input, "LEASE " + std::to_string(id) + " " + folder + "\n"))
+        return 0;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+    for (;;) {
+        std::string line;
+        if (!readLine(line, limit))
+            return 0;
+        long replyId = 0;
+        int port = 0;
+        if (std::sscanf(line.c_str(), "PORT %ld %d", &replyId, &port) != 2 || port <= 0)
+            continue;
+        if (replyId == id)
+            return port;
+        // A late reply to a lease that timed out: its port is closed, never
+        // taken for this one.
+        if (replyId < id)
+            end(port);
+    }
+}
+
+bool LeaseChannel::end(int port)
+{
+    return writeWhole(Input, "END " + std::to_string(port) + "\n");
+}
+
+bool LeaseChannel::readLine(std::string& line, std::chrono::steady_clock::time_point limit)
+{
+    for (;;) {
+        const size_t newline = Pending.find('\n');
+        if (newline != std::string::npos) {
+            line = Pending.substr(0, newline);
+            Pending.erase(0, newline + 1);
+            return true;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              limit - std::chrono::steady_clock::now())
+                              .count();
+        pollfd wait = {Output, POLLIN, 0};
+        if (left <= 0 || poll(&wait, 1, int(left)) <= 0)
+            return false;
+        char buffer[256];
+        const ssize_t n = read(Output, buffer, sizeof(buffer));
+        if (n <= 0)
+            return false;
+        Pending.append(buffer, size_t(n));
+    }
+}
+
 namespace
 {
 
@@ -200,7 +299,7 @@ struct SSharedDouble
 {
     std::string Folder;
     pid_t Pid = -1;
-    int Input = -1, Output = -1;
+    std::unique_ptr<LeaseChannel> Channel;
     //! Whether a double serves through it now.
     bool Leased = false;
 
@@ -215,11 +314,13 @@ struct SSharedDouble
             return false;
         std::vector<std::string> args = doubleArguments(nullptr);
         args.push_back("--leases");
-        Pid = spawnPiped(std::move(args), Folder + "/errors.log", Output, &Input);
+        int input = -1, output = -1;
+        Pid = spawnPiped(std::move(args), Folder + "/errors.log", output, &input);
+        if (Pid > 0)
+            Channel = std::make_unique<LeaseChannel>(input, output);
         return Pid > 0;
     }
-    //! Whether the process runs; one that has ended is reaped (a write to
-    //! its pipe would end the test program).
+    //! Whether the process runs; one that has ended is reaped.
     bool alive()
     {
         int status = 0;
@@ -228,27 +329,16 @@ struct SSharedDouble
         return Pid > 0;
     }
     //! A new port serving the folder; 0 when the process does not answer.
-    int lease(const std::string& folder)
-    {
-        const std::string command = "LEASE " + folder + "\n";
-        if (!start() || write(Input, command.data(), command.size()) != ssize_t(command.size()))
-            return 0;
-        return readPort(Output);
-    }
+    int lease(const std::string& folder) { return start() ? Channel->lease(folder) : 0; }
     //! Closes the port; the process ends its server without being waited for.
     void end(int port)
     {
-        const std::string command = "END " + std::to_string(port) + "\n";
-        if (alive() && write(Input, command.data(), command.size()) != ssize_t(command.size()))
+        if (alive() && !Channel->end(port))
             stop();
     }
     void stop()
     {
-        if (Input >= 0)
-            close(Input);
-        if (Output >= 0)
-            close(Output);
-        Input = Output = -1;
+        Channel.reset();
         stopAndRemove(Pid, std::string());
         Pid = -1;
     }

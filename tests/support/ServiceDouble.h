@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -26,6 +27,40 @@ std::string makeFolder(const char* stem);
 //! further options; true when it succeeded. Such a key is made in
 //! milliseconds, where an RSA key takes a good part of a second.
 bool requestWithNewKey(std::vector<std::string> options);
+
+//! Writes the whole text to the descriptor; false when it cannot, also
+//! when the reading process has ended (the write fails rather than the
+//! test program being ended by SIGPIPE).
+bool writeWhole(int fd, const std::string& text);
+
+//! The command line of the shared double's process, owning both ends: each
+//! lease "LEASE <id> <folder>" is answered "PORT <id> <port>" and taken only
+//! by its own id, so that the late answer to a lease that timed out is
+//! never read as a later one's (its port is ended instead).
+class LeaseChannel
+{
+public:
+    LeaseChannel(int input, int output, int timeoutMs = 60000);
+    ~LeaseChannel();
+    LeaseChannel(const LeaseChannel&) = delete;
+    LeaseChannel& operator=(const LeaseChannel&) = delete;
+
+    //! A new port serving the folder; 0 when no answer came within the time
+    //! limit or the process has ended.
+    int lease(const std::string& folder);
+    //! "END <port>"; false when the process cannot be told.
+    bool end(int port);
+
+private:
+    //! The next line of the output, within the limit.
+    bool readLine(std::string& line, std::chrono::steady_clock::time_point limit);
+
+    int Input, Output;
+    int TimeoutMs;
+    long LastId = 0;
+    //! Read past the last line taken.
+    std::string Pending;
+};
 
 //! A self-signed certificate and its key for a host, made by openssl in a
 //! folder; empty paths when openssl failed.

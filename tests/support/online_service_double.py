@@ -9,8 +9,9 @@ decoded request.
 
 F holds "script.json" and "requests.log"; the server prints "PORT <n>" once
 it listens. With --leases, one process serves the tests of a program in
-turn: each line "LEASE <folder>" on its input opens a port of its own for
-that folder, printed as "PORT <n>", and "END <n>" closes it, so that a
+turn: each line "LEASE <id> <folder>" on its input opens a port of its own
+for that folder, printed as "PORT <id> <n>" (the id tells a late answer
+from the next lease's), and "END <n>" closes it, so that a
 request a test left behind never reaches another test's folder. The
 process ends with its input.
 
@@ -145,11 +146,12 @@ def serve_leases(args):
     for line in sys.stdin:
         command, _, value = line.strip().partition(" ")
         if command == "LEASE":
-            server = make_server(args, value)
+            lease, _, folder = value.partition(" ")
+            server = make_server(args, folder)
             threading.Thread(target=server.serve_forever, daemon=True).start()
             port = server.server_address[1]
             servers[port] = server
-            print("PORT %d" % port, flush=True)
+            print("PORT %s %d" % (lease, port), flush=True)
         elif command == "END" and value.isdigit() and int(value) in servers:
             threading.Thread(target=close_server, args=(servers.pop(int(value)),),
                              daemon=True).start()

@@ -1,9 +1,10 @@
 // Every road back into a mini-game starts it as a fresh start does: each of
 // the sample content's twenty games, started from its recipe, played with
 // one input, then left and entered again by each road and played with the
-// same input; the score, rank, times, recipe points and the scene must come
-// out the same. The game after another of a recipe of several, reached by
-// the game menu's next game, plays as it does chosen first.
+// same input; the score, rank, times (and the score screen's read-out of the
+// time), recipe points and the scene must come out the same. The game after
+// another of a recipe of several, reached by the game menu's next game,
+// plays as it does chosen first.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "engine/video/SMaterial.h"
 #include "game/career/RecipeManager.h"
 #include "game/core/Application.h"
+#include "game/menus/MenuDoneAndScore.h"
 #include "game/menus/MenuHUDWidgets.h"
 #include "game/minigame/Minigame.h"
 #include "game/minigame/MinigameManager.h"
@@ -221,6 +223,9 @@ std::vector<std::string> describeRun(test::ContentStage& stage)
                       game->evaluateProgress(), game->evaluateRank(), game->m_EndState,
                       game->getCostTime(), game->getActualCostTime());
         out.push_back(line);
+        out.push_back("time used " +
+                      MenuDoneAndScore::timeUsedText(game->m_Timed ? game->getCostTime()
+                                                                   : game->getActualCostTime()));
     }
     // The recipe's run as its final result would show it, where the game
     // ends the recipe (a game followed by others keeps the points the run

@@ -727,6 +727,27 @@ TEST_F(SampleMoviesTest, TheLanguageMenuHidesItsBackButtonWhenTold)
     EXPECT_TRUE(menu.Find("MenuLang.btnEN")->get_visible());
 }
 
+// The title stands centred over the two columns of buttons (centred on 240),
+// as the first start shows it.
+TEST_F(SampleMoviesTest, TheLanguageMenusTitleIsCentredOverItsButtons)
+{
+    Files->useFont("fonts/test_jap.ttf", test::readContent("fonts/test_jap.ttf"));
+    load("Language.S");
+    const std::vector<test::SPixel> movie = drawnOver(0, 0, 0);
+    int left = 480, right = -1;
+    for (int y = 16; y < 52; ++y) {
+        for (int x = 0; x < 480; ++x) {
+            const test::SPixel& p = movie[size_t(y) * 480 + size_t(x)];
+            if (p.R > 160 && p.G > 160 && p.B > 160) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    ASSERT_GT(right - left, 60) << "no title drawn";
+    EXPECT_NEAR((left + right) / 2.0, 240.0, 3.0) << left << " to " << right;
+}
+
 TEST_F(SampleMoviesTest, TheTaskMovieFillsItsSlotsInTurnAndTheHintShowsOnlySignTwo)
 {
     DavevuVA& task = load("MemorizeHUD.S");

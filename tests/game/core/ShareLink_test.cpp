@@ -147,21 +147,31 @@ TEST_F(ShareLinkTest, AnswerBecomesTheAddressToOpen)
     EXPECT_FALSE(showIndicator);
 }
 
-TEST_F(ShareLinkTest, AnAnswerThatIsNoWebAddressIsAFailedRequest)
+TEST_F(ShareLinkTest, AnAnswerThatIsNoWebAddressIsRefusedAndTheAlertSaysSo)
 {
     turnOn();
     setHttpClient(&client);
-    for (const std::string& answer :
-         {"https://example.com/" + std::string(MaxShareAnswer, 'a'),
-          std::string("file:///etc/passwd"), std::string(""), std::string("<html>moved</html>")}) {
+    for (const std::string& answer : {"https://example.com/" + std::string(MaxShareAnswer, 'a'),
+                                      std::string("file:///etc/passwd"), std::string("hello"),
+                                      std::string(""), std::string("<html>moved</html>")}) {
         Log.clear();
         twitterButton(4);
         client.answer(answer);
         EXPECT_TRUE(urlToOpen.empty()) << answer;
-        EXPECT_TRUE(logged("Impossibile connettersi al server.")) << answer;
+        // The host was reached: the alert does not blame the network.
+        EXPECT_TRUE(logged(shareLinkBadAnswerText(4))) << answer;
+        EXPECT_FALSE(logged("Impossibile connettersi al server.")) << answer;
+        EXPECT_TRUE(logged("[OK]")) << answer;
         EXPECT_TRUE(windowUserInteraction);
         EXPECT_FALSE(showIndicator);
     }
+    // Every language has its own text, none the cannot-connect one.
+    for (int language = 0; language < 6; ++language) {
+        EXPECT_STRNE(shareLinkBadAnswerText(language), texts[6 + language]) << language;
+        for (int other = 0; other < language; ++other)
+            EXPECT_STRNE(shareLinkBadAnswerText(language), shareLinkBadAnswerText(other));
+    }
+    EXPECT_STREQ(shareLinkBadAnswerText(6), shareLinkBadAnswerText(0));
 }
 
 TEST_F(ShareLinkTest, FailedRequestGivesInteractionBackWithTheAlert)

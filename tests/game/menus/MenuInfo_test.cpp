@@ -91,6 +91,8 @@ TEST_F(ShareButton, APressAlwaysAnswersThePlayer)
         {"no connection", "http://127.0.0.1:9", false, NONE, texts[6], ""},
         {"the request failed", "http://127.0.0.1:9", true, FAIL, texts[6], ""},
         {"answered", "http://127.0.0.1:9", true, ANSWER, "", "https://example.com/s"},
+        {"answered no web address", "http://127.0.0.1:9", true, ANSWER, shareLinkBadAnswerText(0),
+         "hello"},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -117,7 +119,7 @@ TEST_F(ShareButton, APressAlwaysAnswersThePlayer)
         EXPECT_FALSE(showIndicator);
         EXPECT_TRUE(windowUserInteraction);
         EXPECT_EQ(dialog(), c.Dialog);
-        EXPECT_EQ(urlToOpen, c.Opens);
+        EXPECT_EQ(urlToOpen, c.Dialog.empty() ? c.Opens : "");
         urlToOpen.clear();
         // OK closes the dialog over the info menu.
         if (!c.Dialog.empty()) {

@@ -5,6 +5,7 @@
 #include <AL/al.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "game/core/GameLog.h"
@@ -245,24 +246,36 @@ TEST_F(SoundEngineTest, NoDeviceIsStatusFive)
     EXPECT_TRUE(logged("Error opening output device"));
 }
 
-TEST_F(SoundEngineTest, AProbeKeepsTheLibrariesQuietAndHandsBackWhyItFailed)
+TEST_F(SoundEngineTest, AProbeTurnsTheLibrariesLogOffKeepsStandardErrorAndSaysWhyItFailed)
 {
-    // The opener prints as the audio libraries do when no device opens.
+    // The opener notes OpenAL Soft's log level as the library would read it
+    // and writes to standard error as a sanitizer's report would.
+    static std::string level;
     SoundEngine_SetDeviceOpener(
         []() -> ALCdevice_struct* {
-            std::fputs("ALSA lib pcm.c: Unknown PCM default\n", stderr);
+            const char* value = std::getenv("ALSOFT_LOGLEVEL");
+            level = value ? value : "(unset)";
+            std::fputs("==1==ERROR: AddressSanitizer\n", stderr);
             return nullptr;
         },
         nullptr);
+    const char* saved = std::getenv("ALSOFT_LOGLEVEL");
+    const std::string before = saved ? saved : "";
+    unsetenv("ALSOFT_LOGLEVEL");
     Log.clear();
     const char* why = nullptr;
     testing::internal::CaptureStderr();
     EXPECT_EQ(SoundEngine_Probe(44100, &why), 5);
     std::fputs("after\n", stderr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "after\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "==1==ERROR: AddressSanitizer\nafter\n");
+    EXPECT_EQ(level, "0");
     EXPECT_STREQ(why, "Error opening output device");
     EXPECT_TRUE(Log.empty());
     EXPECT_FALSE(SoundEngine_IsInitialized());
+    if (before.empty())
+        unsetenv("ALSOFT_LOGLEVEL");
+    else
+        setenv("ALSOFT_LOGLEVEL", before.c_str(), 1);
 }
 
 TEST_F(SoundEngineTest, OtherAudioCountsAsHeardForThirtyCalls)
