@@ -16,6 +16,7 @@
 #include "game/core/ShellServices.h"
 #include "game/core/StateMachine.h"
 #include "game/input/TouchScreenBase.h"
+#include "game/menus/MenuCursorUpdater.h"
 #include "game/menus/MenuManager.h"
 #include "platform/IGLView.h"
 #include "platform/IInputSource.h"
@@ -253,7 +254,7 @@ bool EAGLView::track(int phase, const STouchPoint& point, STouchPoint& previous)
     if (phase == 0) {
         if (it != m_Active.end())
             *it = point;
-        else if (!multipleTouchEnabled && !m_Active.empty())
+        else if (!multipleTouchEnabled && !m_Active.empty() && !endIdleFinger())
             return false;
         else
             m_Active.push_back(point);
@@ -307,6 +308,23 @@ void EAGLView::deliver(int phase, const std::vector<STouchPoint>& touches, bool 
         if (cancelled)
             DavevuVA::m_inCancel = false;
     }
+}
+
+bool EAGLView::endIdleFinger()
+{
+    // The guest sections take one finger as they found it.
+    if (g_kiv || g_vantor || m_Active.size() != 1)
+        return false;
+    const STouchPoint idle = m_Active.front();
+    for (const STouchPoint& point : m_Delivered) {
+        if (point.finger == idle.finger)
+            return false;
+    }
+    if (MenuCursorUpdater::pressing(static_cast<int32_t>(idle.finger)))
+        return false;
+    m_Active.clear();
+    deliver(1, {idle}, true);
+    return true;
 }
 
 void EAGLView::dropExtraFingers()

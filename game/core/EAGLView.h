@@ -75,13 +75,18 @@ private:
     void postTouches(int phase, const std::vector<STouchPoint>& touches, bool cancelled);
     //! Whether the touch is delivered, keeping the delivered fingers: a
     //! finger is delivered from the beginning it was given to its end, and
-    //! while multiple touch is off, a beginning only while no other finger is.
+    //! while multiple touch is off, one finger at a time: a finger going
+    //! down beside another is left out while that one presses a menu button,
+    //! and otherwise takes its place.
     //! A finger already delivered gives its last location as previous.
     bool track(int phase, const STouchPoint& point, STouchPoint& previous);
     //! Gives the delivered touches to the section shown, or to the game;
     //! the promotion also takes the first touch's previous location.
     void deliver(int phase, const std::vector<STouchPoint>& touches, bool cancelled,
                  const std::vector<STouchPoint>* previous = nullptr);
+    //! The one finger delivered, when it presses no menu button and was not
+    //! delivered in this set, ends as a cancellation; whether it did.
+    bool endIdleFinger();
     //! Multiple touch switched off with several fingers down: all but the
     //! first are cancelled, so that none of them is delivered any more.
     void dropExtraFingers();

@@ -12,10 +12,12 @@ namespace
 
 //! Turns each touch into cursor 0 of one movie; never absorbs a touch, so
 //! every attached movie and the running mini-game see it. The cursor
-//! follows the finger that went down last: a finger going down ends the
-//! press of the one before as a cancellation, and the other fingers' moves
-//! and releases are left out, so a button answers only the finger that
-//! pressed it.
+//! follows one finger at a time, and a button answers the finger that
+//! pressed it: while that finger holds its press, other fingers are left
+//! out; a finger going down beside one that holds no press takes the
+//! cursor over, ending the other's touch as a cancellation. A press the
+//! movie stopped hearing (paused, or its finger lifted unheard) ends the
+//! same way at the next touch, so it never clicks.
 class CursorListener : public TouchScreenBase::Listener, public ISleepable
 {
 public:
@@ -24,13 +26,15 @@ public:
     bool onTouchEvent(const TouchScreenBase::TouchInfo& touch,
                       const TouchScreenBase::TouchMap& touches) override
     {
+        if (m_down && (m_interrupted || (touch.phase == 0 &&
+                                         (touch.touchId == m_finger || !touches.count(m_finger)))))
+            cancel();
+        m_interrupted = false;
         if (touch.phase == 0) {
-            if (m_down) {
-                const bool cancelling = DavevuVA::m_inCancel;
-                DavevuVA::m_inCancel = true;
-                update(m_x, m_y, false);
-                DavevuVA::m_inCancel = cancelling;
-            }
+            if (m_down && m_fx->HoldsPress(0))
+                return false;
+            if (m_down)
+                cancel();
             m_finger = touch.touchId;
         } else if (!m_down || touch.touchId != m_finger) {
             return false;
@@ -41,10 +45,26 @@ public:
     bool acceptable() const override { return !m_paused; }
     int getPriority() const override { return 1; }
 
+    //! The finger of the cursor's press, if it holds one on a button.
+    bool pressing(long finger) const
+    {
+        return m_down && !m_interrupted && m_finger == finger && m_fx->HoldsPress(0);
+    }
+    //! Paused: the touch going on, if any, is over for the movie.
+    void interrupt() { m_interrupted = m_down; }
+
     bool m_paused = false;
     std::shared_ptr<DavevuVA> m_fx;
 
 private:
+    //! Ends the followed finger's touch where it was last seen.
+    void cancel()
+    {
+        const bool cancelling = DavevuVA::m_inCancel;
+        DavevuVA::m_inCancel = true;
+        update(m_x, m_y, false);
+        DavevuVA::m_inCancel = cancelling;
+    }
     void update(float x, float y, bool pressed)
     {
         DavevuVA::Cursor cursor;
@@ -61,6 +81,7 @@ private:
     //! The finger the cursor follows, while it is down, and where it was.
     long m_finger = 0;
     bool m_down = false;
+    bool m_interrupted = false;
     float m_x = 0;
     float m_y = 0;
 };
@@ -121,6 +142,7 @@ void MenuCursorUpdater::pause(const std::shared_ptr<DavevuVA>& fx)
     CursorListener* listener = listenerFor(fx);
     if (listener && !listener->m_paused) {
         listener->m_paused = true;
+        listener->interrupt();
         listener->onSleep();
     }
 }
@@ -142,6 +164,15 @@ TouchScreenBase::Listener* MenuCursorUpdater::listenerOf(const std::shared_ptr<D
 size_t MenuCursorUpdater::attachedCount()
 {
     return s_listenerMap.size();
+}
+
+bool MenuCursorUpdater::pressing(long finger)
+{
+    for (const auto& entry : s_listenerMap) {
+        if (entry.second->acceptable() && entry.second->pressing(finger))
+            return true;
+    }
+    return false;
 }
 
 std::vector<std::shared_ptr<DavevuVA>> MenuCursorUpdater::acceptingMovies()

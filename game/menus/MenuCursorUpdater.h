@@ -24,6 +24,9 @@ public:
     //! The listener of the movie's path, or null.
     static TouchScreenBase::Listener* listenerOf(const std::shared_ptr<DavevuVA>& fx);
     static size_t attachedCount();
+    //! Whether the finger holds a press on a button of a movie that takes
+    //! touches now.
+    static bool pressing(long finger);
     //! The movies whose listener takes touches now (attached and not
     //! paused), in the order of their paths.
     static std::vector<std::shared_ptr<DavevuVA>> acceptingMovies();

@@ -290,6 +290,30 @@ void MenuManager::resume_(int position, const OP* op)
         menu->resume(op);
 }
 
+void MenuManager::resumeTop_(const OP* op)
+{
+    const int top = m_stack.back();
+    resume_(top, op);
+    // A menu held under a dialog while it was covered hears its movie again
+    // once it is back on top with no dialog up.
+    std::shared_ptr<MenuBase> menu = controllerAt(m_menus, top);
+    if (menu && menu->m_fx && m_popups.empty())
+        menu->m_fx->SetEventListener(menu.get());
+    holdUnderDialog_(op);
+}
+
+void MenuManager::attachTop_(const OP* op)
+{
+    attach_(m_stack.back(), op);
+    holdUnderDialog_(op);
+}
+
+void MenuManager::holdUnderDialog_(const OP* op)
+{
+    if (!m_popups.empty() && !m_stack.empty())
+        pauseInput_(m_stack.back(), op);
+}
+
 void MenuManager::detach_(int position, const OP* op)
 {
     if (std::shared_ptr<MenuBase> menu = controllerAt(m_menus, position))
@@ -410,7 +434,7 @@ void MenuManager::apply(const OP* op)
             removeTop_(m_stack, op);
         }
         m_stack.push_back(position);
-        attach_(position, op);
+        attachTop_(op);
         break;
     }
     case OP::OP_PUSH: {
@@ -421,7 +445,7 @@ void MenuManager::apply(const OP* op)
             pause_(m_stack.back(), op);
         }
         m_stack.push_back(position);
-        attach_(position, op);
+        attachTop_(op);
         break;
     }
     case OP::OP_POP:
@@ -429,7 +453,7 @@ void MenuManager::apply(const OP* op)
             break;
         removeTop_(m_stack, op);
         if (!m_stack.empty())
-            resume_(m_stack.back(), op);
+            resumeTop_(op);
         break;
     case OP::OP_ROLLBACK: {
         if (isCurrentMenu(op->name.c_str()))
@@ -437,7 +461,7 @@ void MenuManager::apply(const OP* op)
         bool found = false;
         while (!m_stack.empty()) {
             if (isCurrentMenu(op->name.c_str())) {
-                resume_(m_stack.back(), op);
+                resumeTop_(op);
                 found = true;
                 break;
             }
@@ -446,7 +470,7 @@ void MenuManager::apply(const OP* op)
         if (!found) {
             const int position = findOrEmpty(op->name);
             m_stack.push_back(position);
-            attach_(position, op);
+            attachTop_(op);
         }
         break;
     }

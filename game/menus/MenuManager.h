@@ -144,6 +144,12 @@ private:
     int findOrEmpty(const std::string& name);
     void pause_(int position, const OP* op);
     void resume_(int position, const OP* op);
+    //! Resumes the top of the main stack, held while a dialog is up.
+    void resumeTop_(const OP* op);
+    //! Attaches the top of the main stack, held while a dialog is up.
+    void attachTop_(const OP* op);
+    //! A dialog is up: the top of the main stack hears nothing.
+    void holdUnderDialog_(const OP* op);
     void detach_(int position, const OP* op);
     void pauseInput_(int position, const OP* op);
     void resumeInput_(int position, const OP* op);

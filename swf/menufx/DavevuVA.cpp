@@ -103,6 +103,22 @@ bool name_contains(character* ch, const char* part)
     return std::strstr(ch->get_name().c_str(), part) != nullptr;
 }
 
+//! A button, as opposed to a backdrop that merely takes the touch: named as
+//! one, or a sprite with the look of a click.
+bool is_button(character* ch)
+{
+    if (!ch)
+        return false;
+    if (name_contains(ch, "btn"))
+        return true;
+    if (!is_sprite(ch))
+        return false;
+    auto* definition = static_cast<swfplayer::movie_definition_sub*>(ch->get_movie_definition());
+    int frame = 0;
+    return definition && (definition->get_labeled_frame("released", &frame) ||
+                          definition->get_labeled_frame("clicked", &frame));
+}
+
 //! A blur or glow size as the glyph cache keys it: whole pixels, 0 to 255.
 unsigned char filter_byte(float value)
 {
@@ -878,21 +894,21 @@ void DavevuVA::UpdateCursor(Cursor& cursor, int index)
         } else if (justReleased && ownPress && (focusOnly || topmost == focus)) {
             Event release = MakeEvent(f, EET_RELEASE, p.x, p.y, cursor.pressed, index);
             if (m_eventListener && m_eventListener->CanHandleEvent(release)) {
-                bool played = false;
                 if (m_inCancel) {
-                    played = PlayLabel(f, "focus_out");
-                    m_waitForLabelEnd = m_waitForLabelEnd || played;
+                    // A cancelled press never clicks, and its look leaves
+                    // nothing for the next press to wait for.
+                    PlayLabel(f, "focus_out");
                 } else {
-                    played = PlayLabel(f, "released");
+                    bool played = PlayLabel(f, "released");
                     m_waitForLabelEnd = m_waitForLabelEnd || played;
                     if (!played)
                         played = PlayLabel(f, "clicked");
-                }
-                if (played) {
-                    s.pendingClick = focus;
-                } else {
-                    Event clicked = MakeEvent(f, EET_CLICKED, p.x, p.y, 0, index);
-                    SendEvent(clicked);
+                    if (played) {
+                        s.pendingClick = focus;
+                    } else {
+                        Event clicked = MakeEvent(f, EET_CLICKED, p.x, p.y, 0, index);
+                        SendEvent(clicked);
+                    }
                 }
             }
             if (!focusOnly || name_contains(f, "_e_focus")) {
@@ -922,6 +938,15 @@ void DavevuVA::UpdateCursor(Cursor& cursor, int index)
     if (justReleased)
         s.pressedOn = nullptr;
     s.last = cursor;
+}
+
+bool DavevuVA::HoldsPress(int index) const
+{
+    if (index < 0 || index >= s_cursorCount)
+        return false;
+    const CursorState& s = m_cursors[index];
+    return s.last.pressed && s.pressedOn && s.pressedOn == s.focus &&
+           is_button(s.pressedOn.get_ptr());
 }
 
 void DavevuVA::CancelPendingClicks()

@@ -201,6 +201,10 @@ public:
     // Cursors, events and focus.
     void SendEvent(Event& event);
     void UpdateCursor(Cursor& cursor, int index);
+    //! Whether the cursor is down on the button its press began on, so that
+    //! its release may still click it; a backdrop that takes touches is no
+    //! button.
+    bool HoldsPress(int index) const;
     //! Forgets the clicks waiting for their release animations, so that
     //! none of them is sent.
     void CancelPendingClicks();

@@ -105,7 +105,12 @@ TEST_F(CookgameRoad, ApplePieAtRankThreeCompletesLevel4AndOpensLevel5)
     s.shot(2980, "result");
     s.tap(3000, 395, 282); // OK
     s.shot(3080, "unlock");
-    s.tap(3100, 395, 282); // OK
+    // OK tapped by a second finger beside one on empty space, all in one
+    // frame: OK answers its own finger.
+    s.touch(3100, "began", 100, 150);
+    s.line(3100, "touch 2 began 395 282");
+    s.touch(3100, "ended", 100, 150);
+    s.line(3100, "touch 2 ended 395 282");
     s.shot(3300, "level");
     ASSERT_TRUE(run(COOKGAME_EXE, s, 3310));
 

@@ -159,7 +159,15 @@ TEST_F(CookgameSteps, MemorizePlayedWrongRunsOutOfTimeWithRankZero)
     s.shot(1990, "wrong");
     const long end = 1830 + 60 * 60 + 150;
     s.shot(end, "score");
-    ASSERT_TRUE(run(s, end + 10));
+    // OK pressed with a second finger on empty space, both pressed and
+    // lifted in the same frames: OK answers its own finger, and the final
+    // result asks whether to try the failed recipe again.
+    s.touch(end + 20, "began", 240, 262);
+    s.line(end + 20, "touch 2 began 100 60");
+    s.touch(end + 30, "ended", 240, 262);
+    s.line(end + 30, "touch 2 ended 100 60");
+    s.shot(end + 300, "result");
+    ASSERT_TRUE(run(s, end + 310));
 
     // The pepper is back at its place; the soup has not risen.
     const test::PngImage image = shot("wrong");
@@ -169,6 +177,9 @@ TEST_F(CookgameSteps, MemorizePlayedWrongRunsOutOfTimeWithRankZero)
     EXPECT_TRUE(near(score, RankBox, Rank0));
     EXPECT_TRUE(near(score, EndBanner, TimeUp));
     EXPECT_EQ(storedRank("TomatoSoup"), 0);
+    const test::PngImage result = shot("result");
+    EXPECT_FALSE(near(result, EndBanner, TimeUp)) << "the score screen is gone";
+    EXPECT_TRUE(near(result, {155, 222}, {65, 130, 65})) << "the final result asks to try again";
 }
 
 // The burger stacked by dragging each layer from its plate onto the bun: in
@@ -312,7 +323,15 @@ TEST_F(CookgameSteps, ApplePieWithSlicesBesideItRunsOutOfTimeWithRankZero)
     s.shot(frame, "missed");
     const long end = 1830 + 60 * 60 + 150;
     s.shot(end, "score");
-    ASSERT_TRUE(run(s, end + 10));
+    // OK pressed with a second finger on empty space, both pressed and
+    // lifted in the same frames: OK answers its own finger, and the final
+    // result asks whether to try the failed recipe again.
+    s.touch(end + 20, "began", 240, 262);
+    s.line(end + 20, "touch 2 began 100 60");
+    s.touch(end + 30, "ended", 240, 262);
+    s.line(end + 30, "touch 2 ended 100 60");
+    s.shot(end + 300, "result");
+    ASSERT_TRUE(run(s, end + 310));
 
     // The missed slices are gone.
     const test::PngImage image = shot("missed");

@@ -231,6 +231,23 @@ TEST_F(Shell, WithoutMultipleTouchOnlyTheFirstFingerIsDelivered)
     EXPECT_EQ(recorder.touches[2].touchId, 2);
 }
 
+// No menu button is pressed here: a finger going down beside the one
+// delivered ends that one's touch as a cancellation and goes on alone.
+TEST_F(Shell, WithoutMultipleTouchAFingerBesideOneThatPressesNothingTakesItsPlace)
+{
+    EnableMultiTouch(false);
+    view->touchesBegan({{1, 10.f, 10.f}});
+    view->touchesBegan({{2, 50.f, 50.f}});
+    view->touchesEnded({{1, 10.f, 10.f}});
+    view->touchesEnded({{2, 50.f, 50.f}});
+    std::vector<std::vector<int>> seen;
+    for (size_t i = 0; i < recorder.touches.size(); ++i)
+        seen.push_back({recorder.touches[i].touchId, recorder.touches[i].phase,
+                        recorder.cancelled[i] ? 1 : 0});
+    EXPECT_EQ(seen, (std::vector<std::vector<int>>{{1, 0, 0}, {1, 1, 1}, {2, 0, 0}, {2, 1, 0}}));
+    EXPECT_TRUE(hub->m_TouchScreen->touches().empty());
+}
+
 TEST_F(Shell, MultipleTouchSwitchedOffLeavesOneFingerAndNoneStuckDown)
 {
     // A finger that ended while multiple touch was on holds nothing back.
@@ -725,9 +742,10 @@ TEST_F(ShellSections, APromotionDragGivesEachMoveWhereTheFingerWasBefore)
     view->touchesMoved({{5, 180, 302}});
     view->touchesMoved({{5, 150, 305}});
     view->touchesEnded({{5, 140, 305}});
-    const std::vector<std::array<float, 5>> expected = {
-        {0, 200, 300, 200, 300}, {1, 200, 300, 180, 302}, {1, 180, 302, 150, 305},
-        {3, 150, 305, 140, 305}};
+    const std::vector<std::array<float, 5>> expected = {{0, 200, 300, 200, 300},
+                                                        {1, 200, 300, 180, 302},
+                                                        {1, 180, 302, 150, 305},
+                                                        {3, 150, 305, 140, 305}};
     ASSERT_EQ(seen.size(), expected.size());
     for (size_t i = 0; i < seen.size(); ++i) {
         const SKivTouch& t = seen[i];

@@ -1,5 +1,6 @@
 #include "game/menus/MenuCursorUpdater.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -148,37 +149,130 @@ TEST_F(MenuCursorUpdaterTest, DetachingAllLeavesNoListenerAndAttachingWorksAgain
     EXPECT_FALSE(tapReaches());
 }
 
+// Two fingers in every order, some in one frame (no update between): the
+// button answers the finger that pressed it, whatever the other does; a
+// press the movie stopped hearing, or that was cancelled, never clicks.
 TEST_F(MenuCursorUpdaterTest, AButtonAnswersOnlyTheFingerThatPressedIt)
 {
+    // Phases 0 down, 2 moved, 1 up; 3 pauses the movie's cursor, 4 resumes
+    // it, 5 cancels every touch down.
     struct Touch
     {
         int finger, phase, x, y;
     };
+    const int Pause = 3, Resume = 4, CancelAll = 5;
     const struct
     {
         const char* name;
         std::vector<Touch> touches;
         bool played;
     } cases[] = {
-        {"a second finger going down takes the press away",
+        {"first on the button, second on empty space, lifted in order",
          {{1, 0, 150, 150}, {2, 0, 20, 20}, {1, 1, 150, 150}, {2, 1, 20, 20}},
-         false},
-        {"a finger tapping the button while another is held",
+         true},
+        {"first on the button, second on empty space, lifted the other way",
+         {{1, 0, 150, 150}, {2, 0, 20, 20}, {2, 1, 20, 20}, {1, 1, 150, 150}},
+         true},
+        {"first on empty space, second on the button, lifted in order",
+         {{1, 0, 20, 20}, {2, 0, 150, 150}, {1, 1, 20, 20}, {2, 1, 150, 150}},
+         true},
+        {"first on empty space, second taps the button while it rests",
          {{1, 0, 20, 20}, {2, 0, 150, 150}, {2, 1, 150, 150}, {1, 1, 20, 20}},
+         true},
+        {"second finger taps empty space while the first holds the button",
+         {{1, 0, 150, 150},
+          {2, 0, 20, 20},
+          {2, 1, 20, 20},
+          {2, 0, 30, 30},
+          {2, 1, 30, 30},
+          {1, 2, 152, 150},
+          {1, 1, 152, 150}},
+         true},
+        {"both fingers on the button: one click",
+         {{1, 0, 150, 150}, {2, 0, 160, 160}, {1, 1, 150, 150}, {2, 1, 160, 160}},
          true},
         {"a finger that went down elsewhere lifted over the button",
          {{1, 0, 20, 20}, {1, 2, 150, 150}, {1, 1, 150, 150}},
          false},
+        {"the pressing finger dragged off, the other lifted over the button",
+         {{1, 0, 150, 150},
+          {1, 2, 20, 20},
+          {2, 0, 30, 30},
+          {2, 2, 150, 150},
+          {1, 1, 20, 20},
+          {2, 1, 150, 150}},
+         false},
+        {"every touch cancelled while the button is pressed",
+         {{1, 0, 150, 150}, {1, CancelAll, 0, 0}},
+         false},
+        {"the release missed while paused, then another finger taps empty space",
+         {{1, 0, 150, 150},
+          {1, Pause, 0, 0},
+          {1, 1, 150, 150},
+          {1, Resume, 0, 0},
+          {2, 0, 20, 20},
+          {2, 1, 20, 20}},
+         false},
+        {"the release missed while paused, then another finger taps the button",
+         {{1, 0, 150, 150},
+          {1, Pause, 0, 0},
+          {1, 1, 150, 150},
+          {1, Resume, 0, 0},
+          {2, 0, 150, 150},
+          {2, 1, 150, 150}},
+         true},
+        {"paused while pressed, lifted once resumed",
+         {{1, 0, 150, 150}, {1, Pause, 0, 0}, {1, Resume, 0, 0}, {1, 1, 150, 150}},
+         false},
+        {"the same finger down again after a release missed while paused",
+         {{1, 0, 20, 20},
+          {1, Pause, 0, 0},
+          {1, 1, 20, 20},
+          {1, Resume, 0, 0},
+          {1, 0, 150, 150},
+          {1, 1, 150, 150}},
+         true},
     };
     MenuCursorUpdater::attach(Fx);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Events.Commands.clear();
-        for (const Touch& t : c.touches)
-            touch(t.phase, t.x, t.y, t.finger);
+        Events.Events.clear();
+        for (const Touch& t : c.touches) {
+            if (t.phase == Pause)
+                MenuCursorUpdater::pause(Fx);
+            else if (t.phase == Resume)
+                MenuCursorUpdater::resume(Fx);
+            else if (t.phase == CancelAll)
+                Application::GetInstance()->m_TouchScreen->cancelAll();
+            else
+                touch(t.phase, t.x, t.y, t.finger);
+        }
+        EXPECT_TRUE(Application::GetInstance()->m_TouchScreen->touches().empty());
         for (int i = 0; i < 2 * MenuBuilder::s_sectionFrames; ++i)
             Fx->Update(34, false);
         EXPECT_EQ(Events.Commands,
                   c.played ? std::vector<std::string>{"play"} : std::vector<std::string>{});
+        const long clicks =
+            std::count(Events.Events.begin(), Events.Events.end(), "clicked btnPlay");
+        EXPECT_EQ(clicks, c.played ? 1 : 0);
     }
+}
+
+// The finger the view asks about: only while it holds a press on a button
+// of a movie that takes touches.
+TEST_F(MenuCursorUpdaterTest, AFingerPressesWhileItHoldsAButtonOfAMovieThatListens)
+{
+    MenuCursorUpdater::attach(Fx);
+    touch(0, 20, 20, 1);
+    EXPECT_FALSE(MenuCursorUpdater::pressing(1));
+    touch(1, 20, 20, 1);
+    touch(0, 150, 150, 2);
+    EXPECT_TRUE(MenuCursorUpdater::pressing(2));
+    EXPECT_FALSE(MenuCursorUpdater::pressing(1));
+    MenuCursorUpdater::pause(Fx);
+    EXPECT_FALSE(MenuCursorUpdater::pressing(2));
+    MenuCursorUpdater::resume(Fx);
+    touch(1, 150, 150, 2);
+    EXPECT_FALSE(MenuCursorUpdater::pressing(2));
 }

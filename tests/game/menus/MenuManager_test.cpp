@@ -591,3 +591,31 @@ TEST_F(MenuManagerMovieTest, ATextureAnotherOwnerRemovedLeavesTheSetsSound)
     EXPECT_FALSE(inSet(2, wood));
     EXPECT_EQ(Driver->findTexture("stone"), stone);
 }
+
+// A menu pushed while a dialog is up hears nothing until the dialog closes;
+// the menu the dialog held hears again once it is back on top, though it
+// was covered when the dialog closed.
+TEST_F(MenuManagerMovieTest, AMenuUnderADialogIsHeldAndHearsAgainOnTopOnceItCloses)
+{
+    const auto hears = [this](const char* name) {
+        const std::shared_ptr<MenuBase>& menu = entry(name).menu;
+        TouchScreenBase::Listener* listener = MenuCursorUpdater::listenerOf(menu->getFx());
+        return listener && listener->acceptable() &&
+               menu->getFx()->GetEventListener() == menu.get();
+    };
+    Menus->switchMenu("Front");
+    Menus->pushPopupMenu("Popup", false);
+    Menus->update(16);
+    EXPECT_FALSE(hears("Front"));
+    Menus->pushMenu("Game");
+    Menus->update(16);
+    ASSERT_TRUE(Menus->isCurrentMenu("Game"));
+    EXPECT_FALSE(hears("Game"));
+    Menus->popPopupMenu();
+    Menus->update(16);
+    EXPECT_TRUE(hears("Game"));
+    Menus->popMenu();
+    Menus->update(16);
+    ASSERT_TRUE(Menus->isCurrentMenu("Front"));
+    EXPECT_TRUE(hears("Front"));
+}

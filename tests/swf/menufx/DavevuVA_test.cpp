@@ -477,14 +477,22 @@ TEST_F(DavevuVATest, CursorSequencesGiveEventsAndLabelsInOrder)
          {"clicked btnA"},
          "btnB_e_focus",
          "idle"},
-        {"cancelling: focus_out plays and the click waits for it",
+        {"cancelling: focus_out plays and nothing clicks",
          0,
          true,
          {{CentreA, true}, {CentreA, false}},
          {"focus_in btnA", "press btnA", "release btnA", "focus_out btnA"},
-         {"clicked btnA"},
+         {},
          "btnA",
          "focus_out"},
+        {"cancelling a button without labels: nothing clicks",
+         0,
+         true,
+         {{CentrePlain, true}, {CentrePlain, false}},
+         {"focus_in btnPlain", "press btnPlain", "release btnPlain", "focus_out btnPlain"},
+         {},
+         "btnPlain",
+         "idle"},
         {"rolling over while pressed",
          0,
          false,
@@ -526,6 +534,70 @@ TEST_F(DavevuVATest, CursorSequencesGiveEventsAndLabelsInOrder)
         const std::vector<std::string> added(Listener.Events.begin() + before,
                                              Listener.Events.end());
         EXPECT_EQ(added, c.after);
+    }
+}
+
+// A press ended by a cancellation, then a tap in the same frame: the tap
+// plays its own release and clicks once; the cancelled press never does.
+TEST_F(DavevuVATest, ACancelledPressLeavesTheNextTapItsClick)
+{
+    load(sampleMenu());
+    Listener.Commands.clear();
+    EXPECT_FALSE(Menu->HoldsPress(0));
+    cursor(CentreA, true);
+    EXPECT_TRUE(Menu->HoldsPress(0));
+    DavevuVA::m_inCancel = true;
+    cursor(CentreA, false);
+    DavevuVA::m_inCancel = false;
+    EXPECT_FALSE(Menu->HoldsPress(0));
+    cursor(CentreA, true);
+    cursor(CentreA, false);
+    EXPECT_EQ(label("btnA"), "released");
+    Listener.Events.clear();
+    settle();
+    EXPECT_EQ(Listener.Events, std::vector<std::string>{"clicked btnA"});
+    EXPECT_EQ(Listener.Commands, std::vector<std::string>{"playsound(3)"});
+}
+
+// What a second finger may take over: a press holds its button until it is
+// lifted or dragged off it; a touch on empty space holds nothing.
+TEST_F(DavevuVATest, APressHoldsItsButtonUntilLiftedOrDraggedOff)
+{
+    using P = std::pair<int, int>;
+    const struct
+    {
+        const char* name;
+        std::vector<P> presses;
+        bool holds;
+    } cases[] = {
+        {"down on a button", {CentreA}, true},
+        {"moved within it", {CentreA, {CentreA.first + 5, CentreA.second}}, true},
+        {"dragged off it", {CentreA, Empty}, false},
+        {"down on empty space", {Empty}, false},
+        {"down on empty space, moved onto a button", {Empty, CentreA}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(sampleMenu());
+        for (const P& at : c.presses)
+            cursor(at, true);
+        EXPECT_EQ(Menu->HoldsPress(0), c.holds);
+        EXPECT_FALSE(Menu->HoldsPress(1));
+        cursor(c.presses.back(), false);
+        EXPECT_FALSE(Menu->HoldsPress(0));
+    }
+
+    // A backdrop that takes touches holds nothing; a sprite with the look of
+    // a click is a button, whatever its name.
+    MenuBuilder menu("backdrop");
+    menu.addButton({"bg", px(0, 0, 480, 320), Red, "", "", false});
+    menu.addButton({"btnA", px(40, 40, 140, 100), Green, "", "", true});
+    menu.addButton({"icon", px(200, 40, 300, 100), Green, "", "", true});
+    for (const auto& at : {std::make_pair(Empty, false), std::make_pair(CentreA, true),
+                           std::make_pair(CentreB, true)}) {
+        load(menu.bytes());
+        cursor(at.first, true);
+        EXPECT_EQ(Menu->HoldsPress(0), at.second) << at.first.first << "," << at.first.second;
     }
 }
 
