@@ -166,7 +166,8 @@ void CWindowView::followOrientation()
 // is put back as it was; the engine sets its array pointers before each draw.
 void CWindowView::present()
 {
-    if (!Context)
+    // A window gone has nothing to show; its swap would only fail.
+    if (!Context || s_displayLost)
         return;
     SDL_GL_MakeCurrent(Window, Context);
     followOrientation();
@@ -227,6 +228,10 @@ void CWindowView::present()
     gl.glVertexPointer(2, GL_FLOAT, 0, positions);
     gl.glTexCoordPointer(2, GL_FLOAT, 0, coords);
     gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    // Mesa's swap on a connection the server has cut runs on for seconds:
+    // asking Xlib first finds the cut, and its handler ends the game.
+    if (s_display)
+        XEventsQueued(s_display, QueuedAfterFlush);
     SDL_GL_SwapWindow(Window);
 
     gl.glMatrixMode(GL_PROJECTION);
