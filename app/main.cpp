@@ -32,5 +32,7 @@ int main(int argc, char** argv)
     plugSections(httpClient);
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
+    // A closed terminal ends the game as a close does.
+    std::signal(SIGHUP, onSignal);
     return GameRunner::run(options);
 }

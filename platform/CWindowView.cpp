@@ -1,14 +1,85 @@
 #include "platform/CWindowView.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/UprightView.h"
 #include "platform/gl/GLDispatch.h"
 
 namespace platform
 {
+
+namespace
+{
+
+// Set once the X server can no longer serve the window: a request failed
+// (the window destroyed from outside) or the connection was cut. Xlib's own
+// handlers would call exit() from inside the event pump; these let the frame
+// loop end the game the way a close does.
+bool s_displayLost = false;
+void (*s_connectionLostHandler)() = nullptr;
+Display* s_display = nullptr;
+XErrorHandler s_previousErrorHandler = nullptr;
+XIOErrorHandler s_previousIOErrorHandler = nullptr;
+bool s_handlersInstalled = false;
+
+void loseDisplay(const char* why)
+{
+    if (!s_displayLost)
+        std::fprintf(stderr, "platform: %s; the window ends\n", why);
+    s_displayLost = true;
+}
+
+int onXError(Display* display, XErrorEvent* error)
+{
+    char text[128];
+    XGetErrorText(display, error->error_code, text, sizeof(text));
+    char why[192];
+    std::snprintf(why, sizeof(why), "X error (%s)", text);
+    loseDisplay(why);
+    return 0;
+}
+
+// Nothing may be asked of a dead connection any more, and SDL goes on asking
+// once this returns: the game ends here, as a close would end it.
+int onXIOError(Display*)
+{
+    loseDisplay("the display connection is lost");
+    if (s_connectionLostHandler) {
+        s_connectionLostHandler();
+        std::exit(0);
+    }
+    return 0;
+}
+
+void installXHandlers(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (s_handlersInstalled || !SDL_GetWindowWMInfo(window, &info) ||
+        info.subsystem != SDL_SYSWM_X11)
+        return;
+    s_display = info.info.x11.display;
+    s_previousErrorHandler = XSetErrorHandler(onXError);
+    s_previousIOErrorHandler = XSetIOErrorHandler(onXIOError);
+    s_handlersInstalled = true;
+}
+
+void removeXHandlers()
+{
+    if (!s_handlersInstalled)
+        return;
+    XSetErrorHandler(s_previousErrorHandler);
+    XSetIOErrorHandler(s_previousIOErrorHandler);
+    s_handlersInstalled = false;
+    s_display = nullptr;
+}
+
+} // namespace
 
 CWindowView::~CWindowView()
 {
@@ -33,6 +104,11 @@ bool CWindowView::create(int width, int height, bool stencil, const char* title)
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
+    // The GL driver stays loaded for the whole process, as the headless
+    // view's does: SDL would unload it with the last window, and the leak
+    // check then finds the driver's lasting allocations in a library gone.
+    static const bool driverKept = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)driverKept;
     Window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, height, width,
                               SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     if (!Window) {
@@ -46,6 +122,8 @@ bool CWindowView::create(int width, int height, bool stencil, const char* title)
         destroy();
         return false;
     }
+    s_displayLost = false;
+    installXHandlers(Window);
     SDL_GL_SetSwapInterval(1);
     int windowWidth = 0, windowHeight = 0;
     SDL_GetWindowSize(Window, &windowWidth, &windowHeight);
@@ -88,7 +166,8 @@ void CWindowView::followOrientation()
 // is put back as it was; the engine sets its array pointers before each draw.
 void CWindowView::present()
 {
-    if (!Context)
+    // A window gone has nothing to show; its swap would only fail.
+    if (!Context || s_displayLost)
         return;
     SDL_GL_MakeCurrent(Window, Context);
     followOrientation();
@@ -149,6 +228,10 @@ void CWindowView::present()
     gl.glVertexPointer(2, GL_FLOAT, 0, positions);
     gl.glTexCoordPointer(2, GL_FLOAT, 0, coords);
     gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    // Mesa's swap on a connection the server has cut runs on for seconds:
+    // asking Xlib first finds the cut, and its handler ends the game.
+    if (s_display)
+        XEventsQueued(s_display, QueuedAfterFlush);
     SDL_GL_SwapWindow(Window);
 
     gl.glMatrixMode(GL_PROJECTION);
@@ -185,9 +268,16 @@ void CWindowView::present()
     gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, Target.framebuffer());
 }
 
+void CWindowView::setConnectionLostHandler(void (*handler)())
+{
+    s_connectionLostHandler = handler;
+}
+
 bool CWindowView::pumpEvents()
 {
-    return Input.pumpSdlEvents();
+    // The pump itself may find the display gone.
+    const bool running = Input.pumpSdlEvents();
+    return running && !s_displayLost;
 }
 
 void CWindowView::destroy()
@@ -201,9 +291,14 @@ void CWindowView::destroy()
     if (Window) {
         SDL_DestroyWindow(Window);
         Window = nullptr;
+        // A window destroyed from outside makes these requests fail: the
+        // failures come back while the handlers here still take them.
+        if (s_display)
+            XSync(s_display, False);
     }
     if (SDL_WasInit(SDL_INIT_VIDEO))
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    removeXHandlers();
 }
 
 } // namespace platform

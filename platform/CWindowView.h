@@ -28,8 +28,17 @@ public:
     int width() const override { return Target.width(); }
     int height() const override { return Target.height(); }
     void present() override;
+    //! False once the window is closed, or once the display can no longer
+    //! serve it (its connection cut, the window destroyed from outside, an X
+    //! request failed).
     bool pumpEvents() override;
     bool isHeadless() const override { return false; }
+
+    //! Called from inside Xlib when the display connection is cut, to end
+    //! the program's work in order; the process then exits with 0, since
+    //! nothing more can be asked of the display. Without one, Xlib ends the
+    //! process itself.
+    static void setConnectionLostHandler(void (*handler)());
 
     SDL_Window* window() const { return Window; }
     //! The window's touches, tilt and life-cycle events, gathered by pumpEvents().

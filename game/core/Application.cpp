@@ -104,8 +104,12 @@ bool igmShown(const MenuHUDWidgets* hud)
 
 Application* Application::GetInstance()
 {
-    static Application instance;
-    return &instance;
+    // Never destroyed: an exit() called by a library mid-run (Xlib's, when
+    // the display goes) runs the static destructors, and a hub torn down
+    // among them would reach statics made after it and already gone. Every
+    // orderly end quits the hub before main returns.
+    static Application* const instance = new Application();
+    return instance;
 }
 
 viz::video::IVideoDriver* Application::videoDriver() const
@@ -126,11 +130,6 @@ viz::u32 Application::getTick()
 viz::u32 Application::getRealTick()
 {
     return viz::os::Timer::getRealTime();
-}
-
-Application::~Application()
-{
-    reset();
 }
 
 void Application::init_iphone(viz::ViriroreDevice* device, TouchProducerIPhone** producerSlot)

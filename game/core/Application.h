@@ -50,7 +50,8 @@ extern long s_frameUpdateTime;
 class Application : public viz::IEventReceiver
 {
 public:
-    //! The single instance, made on first use and destroyed at process exit.
+    //! The single instance, made on first use and never destroyed: its
+    //! managers go with Quit (or reset), never with the static destructors.
     static Application* GetInstance();
 
     //! Game time and real time of the engine clock, in milliseconds.
@@ -136,7 +137,7 @@ public:
 
 private:
     Application() = default;
-    ~Application() override;
+    ~Application() override = default;
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 

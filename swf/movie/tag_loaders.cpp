@@ -33,10 +33,12 @@ namespace
 
 typedef hash<int, loader_function> loader_hash;
 
+// Never destroyed: a menu layer ended from a static destructor (an exit()
+// while menus are up) still finds the table it clears.
 loader_hash& loaders()
 {
-    static loader_hash s_tag_loaders;
-    return s_tag_loaders;
+    static loader_hash* const s_tag_loaders = new loader_hash;
+    return *s_tag_loaders;
 }
 
 bool s_loaders_registered = false;

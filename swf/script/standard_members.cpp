@@ -63,7 +63,13 @@ const char* const s_standard_member_names[AS_STANDARD_MEMBER_COUNT] = {"_x",
                                                                        "enabled",
                                                                        "textHeightFactor"};
 
-member_map s_standard_property_map;
+// Never destroyed, as the tag loaders' table: the layer's end clears it
+// whenever it comes.
+member_map& standard_property_map()
+{
+    static member_map* const s_map = new member_map;
+    return *s_map;
+}
 
 const int s_property_count = 22;
 
@@ -94,20 +100,20 @@ uint64_t s_standard_method_bits[BUILTIN_COUNT];
 
 as_standard_member get_standard_member(const bq_stringi& name)
 {
-    if (s_standard_property_map.size() == 0) {
-        s_standard_property_map.make_room_for(AS_STANDARD_MEMBER_COUNT);
+    member_map& map = standard_property_map();
+    if (map.size() == 0) {
+        map.make_room_for(AS_STANDARD_MEMBER_COUNT);
         for (int id = 0; id < AS_STANDARD_MEMBER_COUNT; ++id)
-            s_standard_property_map.add(s_standard_member_names[id],
-                                        static_cast<as_standard_member>(id));
+            map.add(s_standard_member_names[id], static_cast<as_standard_member>(id));
     }
     as_standard_member id = M_INVALID_MEMBER;
-    s_standard_property_map.get(name, &id);
+    map.get(name, &id);
     return id;
 }
 
 void clear_standard_property_map()
 {
-    s_standard_property_map.clear();
+    standard_property_map().clear();
 }
 
 void add_builtin(builtin_object kind, const bq_stringi& name, const as_value& val)

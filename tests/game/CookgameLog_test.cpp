@@ -173,14 +173,26 @@ TEST_F(CookgameOutput, ARunEndedByItsScriptLeavesThePictureOfTheMenuItReached)
     expectMainMenu(shot("last"));
 }
 
-TEST_F(CookgameOutput, ARunEndedByASignalLeavesThePictureOfTheMenuItReached)
+namespace
+{
+
+// SIGTERM, and SIGHUP from the terminal the game was started in when it closes.
+class CookgameSignal : public CookgameOutput, public ::testing::WithParamInterface<int>
+{
+};
+
+} // namespace
+
+TEST_P(CookgameSignal, ARunEndedByASignalLeavesThePictureOfTheMenuItReached)
 {
     test::InputScriptWriter s;
     s.tap(50, 130, 86, 4); // English
     s.shot(400, "menu");   // once the main menu shows
-    ASSERT_EQ(runUntil(s, "menu.png", SIGTERM, 4000, "--screenshot " + Dir + "/last.png"), 0);
+    ASSERT_EQ(runUntil(s, "menu.png", GetParam(), 4000, "--screenshot " + Dir + "/last.png"), 0);
     expectMainMenu(shot("last"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, CookgameSignal, ::testing::Values(SIGTERM, SIGHUP));
 
 TEST_P(CookgameLogLevel, DevelopersLinesShowOnlyAtTheDebugLevel)
 {

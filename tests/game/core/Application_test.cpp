@@ -652,3 +652,27 @@ TEST_F(HubStartUp, QuitLeavesNoMovieToTheExitHandlers)
     EXPECT_EQ(MenuHUDWidgets::s_igm, nullptr);
     EXPECT_EQ(MenuHUDWidgets::s_countdown, nullptr);
 }
+
+TEST_F(HubStartUp, ExitCalledMidRunEndsWithoutTouchingStaticsAlreadyGone)
+{
+    // A process of its own: a library that calls exit() while the game runs
+    // (Xlib when its display goes) leaves the hub up while the statics made
+    // after it, as the menu layer's tables, die first.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // The hub sets the menu layer up itself, as in a run, and
+            // reads its logo from the application folder.
+            DavevuVA::Finalize();
+            setSwfTextureDriver(nullptr);
+            writeFile(AppDir + "data2/gfx/2d/Menu/Logo.S", tools::swf::MenuBuilder("logo").bytes());
+            startUp("en");
+            advance(16);
+            hub->Update();
+            // The loading movie and the common widgets hold movies too.
+            loadingFX.Load(nullptr, nullptr);
+            MenuHUDWidgets::s_igm = std::make_shared<HUDIGM>(std::make_shared<DavevuVA>());
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

@@ -1023,3 +1023,22 @@ TEST_F(DavevuVADrawTest, ASetTextShowsGlyphsAndClearFontsRemovesThem)
 }
 
 } // namespace
+
+TEST_F(DavevuVATest, AFinalizeAmongTheExitHandlersFindsThePlayersTablesWhole)
+{
+    // A process of its own: an owner made before the first movie is read
+    // ends the layer from its static destructor, after the statics the
+    // reading made.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static struct Owner
+            {
+                ~Owner() { DavevuVA::Finalize(); }
+            } owner;
+            load(sampleMenu());
+            Menu.reset();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
