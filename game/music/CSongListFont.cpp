@@ -6,41 +6,13 @@
 #include "engine/video/ITexture.h"
 #include "engine/video/IVideoDriver.h"
 #include "game/core/GameLog.h"
-#include "swf/base/bq_file.h"
-#include "swf/movie/player.h"
 #include "swf/text/glyph_provider.h"
-
-namespace
-{
-
-// A font file larger than this is refused rather than read whole.
-const int kMaxFontBytes = 64 << 20;
-
-bool readFont(const char* path, std::vector<uint8_t>& bytes)
-{
-    swfplayer::file_opener_callback opener = swfplayer::get_file_opener_callback();
-    swfplayer::bq_file* in = opener ? opener(path) : nullptr;
-    if (!in)
-        return false;
-    bool ok = false;
-    if (in->get_error() == swfplayer::bq_file::NO_ERROR && in->go_to_end() == 0) {
-        const int size = in->get_position();
-        if (size > 0 && size <= kMaxFontBytes && in->set_position(0) == 0) {
-            bytes.resize(static_cast<size_t>(size));
-            ok = in->read_bytes(bytes.data(), size) == size;
-        }
-    }
-    delete in;
-    return ok;
-}
-
-} // namespace
 
 CSongListFont::CSongListFont(const char* name)
 {
     swfplayer::bq_string path;
     if (!swfplayer::get_fontfile(name, path, false, false) ||
-        !readFont(path.c_str(), m_FontBytes)) {
+        !swfplayer::read_font_bytes(path.c_str(), m_FontBytes)) {
         gameLog("song list: no font %s\n", name);
         return;
     }

@@ -68,6 +68,28 @@ membuf* read_font_file(const char* path)
 
 } // namespace
 
+bool read_font_bytes(const char* path, std::vector<uint8_t>& bytes)
+{
+    // A font file larger than this is refused rather than read whole.
+    const int max_bytes = 64 << 20;
+    file_opener_callback opener = get_file_opener_callback();
+    bq_file* in = opener ? opener(path) : nullptr;
+    if (!in)
+        return false;
+    bool ok = false;
+    if (in->get_error() == bq_file::NO_ERROR && in->go_to_end() == 0)
+    {
+        const int size = in->get_position();
+        if (size > 0 && size <= max_bytes && in->set_position(0) == 0)
+        {
+            bytes.resize(static_cast<size_t>(size));
+            ok = in->read_bytes(bytes.data(), size) == size;
+        }
+    }
+    delete in;
+    return ok;
+}
+
 void register_fontfile_callback(fontfile_callback callback)
 {
     s_fontfile_callback = callback;

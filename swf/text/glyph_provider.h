@@ -3,6 +3,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cstdint>
+#include <vector>
+
 #include "swf/base/bq_string.h"
 #include "swf/base/hash.h"
 #include "swf/base/ref_counted.h"
@@ -29,6 +32,10 @@ bq_stringi make_font_key(const bq_string& name, bool bold, bool italic);
 //! The font file for a name and style, from the application's hook, else the
 //! Times New Roman fallback.
 bool get_fontfile(const char* name, bq_string& path, bool bold, bool italic);
+
+//! Reads a font file whole through the player's file opener into bytes;
+//! false when it cannot be opened or read, or is over 64 MB.
+bool read_font_bytes(const char* path, std::vector<uint8_t>& bytes);
 
 //! Where one (code, pixel size) of a face is drawn from.
 struct glyph_entity
