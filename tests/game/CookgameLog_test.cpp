@@ -44,56 +44,21 @@ protected:
                  long frames, const std::string& options)
     {
         std::ofstream(Dir + ".txt") << script.script();
-        const int watch = inotify_init1(IN_CLOEXEC);
-        if (watch < 0 || inotify_add_watch(watch, Dir.c_str(), IN_CLOSE_WRITE) < 0) {
-            if (watch >= 0)
-                ::close(watch);
-            return -1;
-        }
         // The shell tells its process id, which cookgame then takes over.
         const std::string command = "cd " + Dir + " && echo $$ && exec env XDG_DATA_HOME=" + Dir +
                                     " LANGUAGE=xx " + COOKGAME_EXE + " --headless --frames " +
                                     std::to_string(frames) + " --input " + Dir + ".txt " + options +
                                     " 2>&1";
-        FILE* out = popen(command.c_str(), "r");
-        if (!out) {
-            ::close(watch);
-            return -1;
-        }
         std::string printed;
-        long pid = 0;
-        bool seen = false, ended = false;
-        while (!ended) {
-            pollfd waits[2] = {{fileno(out), POLLIN, 0}, {watch, POLLIN, 0}};
-            if (::poll(waits, seen ? 1 : 2, -1) < 0) {
-                if (errno == EINTR)
-                    continue;
-                break;
-            }
-            if (waits[0].revents) {
-                char text[4096];
-                const ssize_t n = ::read(fileno(out), text, sizeof(text));
-                if (n > 0)
-                    printed.append(text, size_t(n));
-                ended = n <= 0;
-                if (!pid && printed.find('\n') != std::string::npos)
-                    pid = std::atol(printed.c_str());
-            }
-            if (!seen && pid > 0 && (waits[1].revents & POLLIN)) {
-                alignas(inotify_event) char events[4096];
-                const ssize_t n = ::read(watch, events, sizeof(events));
-                for (ssize_t at = 0; at < n;) {
-                    const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-                    seen = seen || (event->len > 0 && marker == event->name);
-                    at += ssize_t(sizeof(inotify_event) + event->len);
-                }
-                if (seen)
-                    ::kill(pid_t(pid), signal);
-            }
-        }
-        ::close(watch);
-        const int status = pclose(out);
-        return seen && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        bool signalled = false;
+        const int status = runActingOnFile(
+            command, marker,
+            [&](const std::string& sofar) {
+                const long pid = std::atol(sofar.c_str());
+                signalled = pid > 0 && ::kill(pid_t(pid), signal) == 0;
+            },
+            printed);
+        return signalled ? status : -1;
     }
 
     //! The main menu's buttons in their colours (content/movies/MM2.menu),

@@ -97,54 +97,19 @@ protected:
                  const std::string& action, long frames)
     {
         std::ofstream(Dir + ".txt") << script.script();
-        const int watch = inotify_init1(IN_CLOEXEC);
-        if (watch < 0 || inotify_add_watch(watch, Dir.c_str(), IN_CLOSE_WRITE) < 0) {
-            if (watch >= 0)
-                ::close(watch);
-            return -1;
-        }
         // The window needs the X server's EGL, not the tests' surfaceless one.
         const std::string command =
             "cd " + Dir + " && exec env -u SDL_VIDEODRIVER -u EGL_PLATFORM DISPLAY=" + Display +
             " XDG_DATA_HOME=" + Dir + " LANGUAGE=xx " + COOKGAME_EXE + " --frames " +
             std::to_string(frames) + " --input " + Dir + ".txt 2>&1";
-        FILE* out = popen(command.c_str(), "r");
-        if (!out) {
-            ::close(watch);
-            return -1;
-        }
-        bool seen = false, ended = false;
-        while (!ended) {
-            pollfd waits[2] = {{fileno(out), POLLIN, 0}, {watch, POLLIN, 0}};
-            if (::poll(waits, seen ? 1 : 2, -1) < 0) {
-                if (errno == EINTR)
-                    continue;
-                break;
-            }
-            if (waits[0].revents) {
-                char text[4096];
-                const ssize_t n = ::read(fileno(out), text, sizeof(text));
-                if (n > 0)
-                    Printed.append(text, size_t(n));
-                ended = n <= 0;
-            }
-            if (!seen && (waits[1].revents & POLLIN)) {
-                alignas(inotify_event) char events[4096];
-                const ssize_t n = ::read(watch, events, sizeof(events));
-                for (ssize_t at = 0; at < n;) {
-                    const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-                    seen = seen || (event->len && marker == event->name);
-                    at += ssize_t(sizeof(inotify_event) + event->len);
-                }
-                if (seen)
-                    Acted = std::system(("env DISPLAY=" + Display +
-                                         " xdotool search --name '^cookgame$' " + action)
-                                            .c_str()) == 0;
-            }
-        }
-        ::close(watch);
-        const int status = pclose(out);
-        return seen && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return runActingOnFile(
+            command, marker,
+            [&](const std::string&) {
+                Acted = std::system(("env DISPLAY=" + Display +
+                                     " xdotool search --name '^cookgame$' " + action)
+                                        .c_str()) == 0;
+            },
+            Printed);
     }
 
     static pid_t ServerPid;

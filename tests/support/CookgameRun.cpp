@@ -1,11 +1,17 @@
 #include "tests/support/CookgameRun.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 
+#include <poll.h>
 #include <sqlite3.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "tests/support/ReadFile.h"
 #include "tools/content/PictureSource.h"
@@ -271,6 +277,54 @@ bool CookgameRun::sharedRun(const std::string& name, const std::string& program,
     shared.Dir = Dir;
     shared.Passed = run(program, script, frames, options, environment);
     return shared.Passed;
+}
+
+int CookgameRun::runActingOnFile(const std::string& command, const std::string& marker,
+                                 const std::function<void(const std::string&)>& act,
+                                 std::string& printed)
+{
+    const int watch = inotify_init1(IN_CLOEXEC);
+    if (watch < 0 || inotify_add_watch(watch, Dir.c_str(), IN_CLOSE_WRITE) < 0) {
+        if (watch >= 0)
+            ::close(watch);
+        return -1;
+    }
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) {
+        ::close(watch);
+        return -1;
+    }
+    bool seen = false, ended = false;
+    while (!ended) {
+        pollfd waits[2] = {{fileno(out), POLLIN, 0}, {watch, POLLIN, 0}};
+        if (::poll(waits, seen ? 1 : 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        // The output first: what was printed before the file is there.
+        if (waits[0].revents) {
+            char text[4096];
+            const ssize_t n = ::read(fileno(out), text, sizeof(text));
+            if (n > 0)
+                printed.append(text, size_t(n));
+            ended = n <= 0;
+        }
+        if (!seen && (waits[1].revents & POLLIN)) {
+            alignas(inotify_event) char events[4096];
+            const ssize_t n = ::read(watch, events, sizeof(events));
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                seen = seen || (event->len > 0 && marker == event->name);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+            if (seen)
+                act(printed);
+        }
+    }
+    ::close(watch);
+    const int status = pclose(out);
+    return seen && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 bool CookgameRun::run(const std::string& program, const InputScriptWriter& script, long frames,

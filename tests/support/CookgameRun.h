@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -140,6 +141,13 @@ protected:
     bool sharedRun(const std::string& name, const std::string& program,
                    const InputScriptWriter& script, long frames, const std::string& options = {},
                    const std::string& environment = {});
+    //! The shell command run with its output read whole into printed, and
+    //! act called once (with what was printed so far) when a file named
+    //! marker is written in Dir; the command's exit status, -1 when it did
+    //! not start, never wrote the marker or did not exit by itself.
+    int runActingOnFile(const std::string& command, const std::string& marker,
+                        const std::function<void(const std::string& printed)>& act,
+                        std::string& printed);
     //! What the last run printed, standard output and error together.
     std::string output() const;
     //! The first line of that holding the text; empty without one.
