@@ -408,11 +408,13 @@ void surveyItems(Application& hub, const std::string& top, SScreen& screen)
         }
     } else if (top == "LevelMenu" && hub.m_Levels) {
         screen.ItemPrefix = "LevelMenu2.S/btnIcon_";
+        bool locked = false;
         for (const LevelInformation& level : hub.m_Levels->getLevelList()) {
             screen.ItemGames.emplace_back();
             if (!hub.m_Settings || !hub.m_Settings->isLevelUnlocked(level.name.c_str())) {
                 if (screen.UnlockItem < 0 && screen.ItemGames.size() >= 2)
                     screen.UnlockItem = static_cast<int>(screen.ItemGames.size()) - 2;
+                locked = true;
                 continue;
             }
             for (const std::string& recipe : level.recipes) {
@@ -421,16 +423,14 @@ void surveyItems(Application& hub, const std::string& top, SScreen& screen)
                                                games.end());
             }
         }
+        // With every level open, finishing the last opens it once.
+        if (!locked && !screen.ItemGames.empty() && !hub.m_Levels->hadAllLevelBeenFinishedBefore())
+            screen.UnlockItem = static_cast<int>(screen.ItemGames.size()) - 1;
     } else if (top == "RecipeMenu") {
         screen.ItemPrefix = "RecipeMenu2.S/btn_";
         screen.ItemSuffix = "_pressed_sound";
         for (const RecipeInformation& recipe : recipes.getRecipes())
             screen.ItemGames.push_back(recipe.minigames);
-        if (hub.m_Levels && hub.m_Settings) {
-            const LevelInformation* next =
-                hub.m_Levels->getNextLevel(hub.m_Levels->getCurrentLevel());
-            screen.UnlockLevel = next && !hub.m_Settings->isLevelUnlocked(next->name.c_str());
-        }
     } else if (top == "RecipeBook") {
         const auto* book = menuNamed<MenuRecipeBook>(menus, "RecipeBook");
         if (!book)
@@ -468,6 +468,14 @@ SScreen surveyScreen(bool targets)
         screen.RecipeGames = hub->m_Recipes->getCurrentRecipe().minigames;
     if (targets && hub->m_Recipes && hub->m_Menus && !screen.Menus.empty())
         surveyItems(*hub, screen.Menus.back(), screen);
+    if (targets && hub->m_Levels && hub->m_Settings &&
+        std::find(screen.Menus.begin(), screen.Menus.end(), "RecipeMenu") != screen.Menus.end()) {
+        const Levels& levels = *hub->m_Levels;
+        const LevelInformation* next = levels.getNextLevel(levels.getCurrentLevel());
+        screen.UnlockLevel =
+            next ? !hub->m_Settings->isLevelUnlocked(next->name.c_str())
+                 : levels.haveAllLevelsBeenUnlocked() && !levels.hadAllLevelBeenFinishedBefore();
+    }
     screen.OnlineOpen = g_vantor != nullptr;
     screen.PromotionOpen = g_kiv != nullptr;
     if (g_kiv) {

@@ -55,10 +55,11 @@ struct SScreen
     //! The recipe book: the mini-games of the recipe on the open spread,
     //! empty when it cannot be cooked (a locked level).
     std::vector<std::string> PageGames;
-    //! The level menu: the item of the last unlocked level before a locked
-    //! one, whose finish opens the unlock menu; -1 for none.
+    //! The level menu: the item of the level whose finish opens the unlock
+    //! menu (the last unlocked one before a locked one; with every level
+    //! open, the last one until all were finished); -1 for none.
     int UnlockItem = -1;
-    //! The recipe menu shows that level.
+    //! The career plays that level (a recipe menu on the stack).
     bool UnlockLevel = false;
     //! The online section's current screen id (1 to 11), 0 while closed.
     int OnlineScreen = 0;

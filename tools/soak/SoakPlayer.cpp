@@ -95,6 +95,9 @@ SoakPlayer::SoakPlayer(const SOptions& options)
         if (index < games.size())
             m_wishes.insert(games[index]);
     }
+    // A third of the seeds go straight for the unlock menu once they have
+    // looked around, each of the four kinds of wishes among them.
+    m_errand = options.Seed % 3 == 0;
 }
 
 SoakPlayer::~SoakPlayer()
@@ -162,7 +165,8 @@ void SoakPlayer::noteReached(const SScreen& screen, uint64_t frame)
             // mini-game not played before, and lose some for one played
             // again: the player learns the ways into the games it lacks.
             m_replay = !m_played.insert(m_minigame).second;
-            m_forUnlock = m_unlockCodes > 0 && !m_reached.count("menu UnlockMenu") &&
+            m_forUnlock = m_unlockCodes > 0 && m_atUnlockLevel &&
+                          !m_reached.count("menu UnlockMenu") &&
                           std::find(screen.Menus.begin(), screen.Menus.end(), "RecipeMenu") !=
                               screen.Menus.end();
             giveCredit(frame, m_replay ? -2 : 3);
@@ -372,8 +376,9 @@ void SoakPlayer::think(uint64_t frame)
     m_boredom = seen == m_lastThought ? m_boredom + 1 : 0;
     m_lastThought = seen;
     if (m_options.Verbose) {
-        std::printf("soak: frame %llu on %s:", static_cast<unsigned long long>(frame),
-                    screen.describe().c_str());
+        std::printf("soak: frame %llu on %s%s:", static_cast<unsigned long long>(frame),
+                    screen.describe().c_str(),
+                    screen.UnlockLevel ? " (level before a locked one)" : "");
         for (const STarget& target : screen.Targets)
             std::printf(" [%s %.0f,%.0f]", target.Name.c_str(), target.X, target.Y);
         std::printf("\n");
@@ -383,6 +388,23 @@ void SoakPlayer::think(uint64_t frame)
     const bool oneTouch = screen.OnlineOpen || screen.PromotionOpen;
     const bool allUp = freeFingers(frame) == 5;
     const int finger = oneTouch && !allUp && m_random.chance(0.9) ? 0 : freeFinger(frame);
+    const std::string top = screen.Menus.empty() ? "" : screen.Menus.back();
+    if (top == "RecipeMenu") {
+        // Each time the recipe menu comes to the front the errand taps the
+        // code again.
+        if (m_lastTop != "RecipeMenu")
+            m_errandCode = false;
+        m_atUnlockLevel = screen.UnlockLevel;
+    }
+    m_lastTop = top;
+    // On an errand the player mostly takes the next step; now and then it
+    // is careless as ever.
+    uint64_t stepEnd = frame;
+    if (finger && onErrand(frame) && m_random.chance(0.85) &&
+        errandStep(screen, frame, finger, stepEnd)) {
+        m_nextThink = stepEnd + m_random.range(5, 20);
+        return;
+    }
     enum EAction
     {
         OnTarget,
@@ -405,7 +427,6 @@ void SoakPlayer::think(uint64_t frame)
     // recipe menu's, which ranks every recipe of the level, opens the way to
     // the unlock menu, while the main menu's unlocks every level and so
     // closes it: the player tries the first more.
-    const std::string top = screen.Menus.empty() ? "" : screen.Menus.back();
     // Until it has seen the unlock menu, the player mostly taps the code
     // first on the level whose finish opens it.
     if (finger && top == "RecipeMenu" && screen.UnlockLevel && !m_unlockCodes &&
@@ -413,13 +434,16 @@ void SoakPlayer::think(uint64_t frame)
         weights[Corners] = 60;
     else if (finger && top == "RecipeMenu")
         weights[Corners] = m_recipeCodes < 2 ? 12 : 1;
-    else if (finger && top == "MainMenu")
+    else if (finger && top == "MainMenu" && !onErrand(frame))
         weights[Corners] = 0.4;
     // Nor does it end the run while it plays for the unlock menu.
     const bool forUnlock =
         m_forUnlock && !m_reached.count("menu UnlockMenu") &&
         std::find(screen.Menus.begin(), screen.Menus.end(), "RecipeMenu") != screen.Menus.end();
-    weights[Terminate] = m_options.EarlyTerminate && frame > 600 && !forUnlock ? 0.12 : 0;
+    // A seed on the errand keeps its first part until the unlock menu.
+    const bool errand = m_errand && m_options.Segment == 0 && !m_reached.count("menu UnlockMenu");
+    weights[Terminate] =
+        m_options.EarlyTerminate && frame > 600 && !forUnlock && !errand ? 0.12 : 0;
     weights[Wait] = targets ? 2 : 20;
     double total = 0;
     for (double w : weights)
@@ -470,6 +494,144 @@ void SoakPlayer::think(uint64_t frame)
         m_nextThink = frame + m_random.range(1, 10);
     else
         m_nextThink = end + m_random.range(1, 20);
+}
+
+bool SoakPlayer::onErrand(uint64_t frame) const
+{
+    // The run's first part only: a later one does not know whether an
+    // earlier one reached it.
+    return m_errand && m_options.Segment == 0 && frame >= kErrandFrom &&
+           !m_reached.count("menu UnlockMenu");
+}
+
+bool SoakPlayer::tapOn(const SScreen& screen, const std::string& name, int finger, uint64_t frame,
+                       uint64_t& end)
+{
+    for (const STarget& target : screen.Targets) {
+        if (target.Name == name || target.Name.substr(target.Name.find('/') + 1) == name) {
+            float x = 0, y = 0;
+            pointOn(target, x, y);
+            end = tap(finger, x, y, frame);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SoakPlayer::errandStep(const SScreen& screen, uint64_t frame, int finger, uint64_t& end)
+{
+    if (screen.Menus.empty() || screen.OnlineOpen || screen.PromotionOpen)
+        return false;
+    const std::string& top = screen.Menus.back();
+    const bool attempt = screen.UnlockLevel && m_unlockCodes > 0;
+    if (top == "MainMenu")
+        return tapOn(screen, "MM2.S/btnCareer", finger, frame, end);
+    if (top == "LevelMenu") {
+        // The visible icon nearest the level's is brought to the front,
+        // until the level's own is there to be tapped.
+        const STarget* nearest = nullptr;
+        int index = -1;
+        for (const STarget& target : screen.Targets) {
+            const int at = itemIndex(screen, target);
+            if (at >= 0 && (!nearest || std::abs(at - screen.UnlockItem) <
+                                            std::abs(index - screen.UnlockItem))) {
+                nearest = &target;
+                index = at;
+            }
+        }
+        if (screen.UnlockItem < 0)
+            return false;
+        // The icons are out of sight while the strip moves.
+        if (!nearest) {
+            end = frame + m_random.range(5, 20);
+            return true;
+        }
+        float x = 0, y = 0, toX = 0, toY = 0;
+        pointOn(*nearest, x, y);
+        if (frontOf(screen, *nearest, toX, toY)) {
+            end = drag(finger, x, y, toX, toY, frame, m_random.range(8, 40));
+            return true;
+        }
+        if (index != screen.UnlockItem)
+            return false;
+        end = tap(finger, x, y, frame);
+        return true;
+    }
+    if (top == "RecipeMenu") {
+        if (!screen.UnlockLevel)
+            return tapOn(screen, "btnBack", finger, frame, end);
+        if (!m_errandCode) {
+            // The code counts taps alone: the other fingers are let go first.
+            if (freeFingers(frame) < 5) {
+                end = frame;
+                return true;
+            }
+            m_errandCode = true;
+            if (!m_unlockCodes++)
+                std::printf("soak: frame %llu: the code on the recipe menu of the level before a "
+                            "locked one\n",
+                            static_cast<unsigned long long>(frame));
+            end = cornerCode(frame);
+            return true;
+        }
+        // A recipe of the fewest mini-games, the quickest to finish.
+        std::vector<const STarget*> quickest;
+        size_t fewest = ~size_t(0);
+        for (const STarget& target : screen.Targets) {
+            const int at = itemIndex(screen, target);
+            if (at < 0)
+                continue;
+            const size_t games = screen.ItemGames[static_cast<size_t>(at)].size();
+            if (games < fewest)
+                quickest.clear(), fewest = games;
+            if (games == fewest)
+                quickest.push_back(&target);
+        }
+        if (quickest.empty())
+            return false;
+        float x = 0, y = 0;
+        pointOn(*quickest[m_random.below(static_cast<uint32_t>(quickest.size()))], x, y);
+        end = tap(finger, x, y, frame);
+        return true;
+    }
+    // The recipe's game menu: started on the way, left off it.
+    if (top == "GameMenu" && tapOn(screen, attempt ? "btnGo" : "btnBack", finger, frame, end))
+        return true;
+    if (top == "GameMenu")
+        return false;
+    // On through the score and the result.
+    if (top == "DoneAndScore" || top == "FinalResult")
+        return tapOn(screen, "btnOK", finger, frame, end) ||
+               tapOn(screen, "btnNext", finger, frame, end);
+    // Over the game it plays for, back to the game.
+    if (!m_minigame.empty() && attempt) {
+        for (const char* name : {"btnResume", "btnNo", "btnClose", "btnBack"}) {
+            if (tapOn(screen, name, finger, frame, end))
+                return true;
+        }
+        return false;
+    }
+    // Any other question: yes.
+    for (const STarget& target : screen.Targets) {
+        if (isYes(target)) {
+            float x = 0, y = 0;
+            pointOn(target, x, y);
+            end = tap(finger, x, y, frame);
+            return true;
+        }
+    }
+    if (top == "PopupMenu")
+        return false;
+    // Anywhere else, the way out.
+    for (const STarget& target : screen.Targets) {
+        if (isWayOut(target)) {
+            float x = 0, y = 0;
+            pointOn(target, x, y);
+            end = tap(finger, x, y, frame);
+            return true;
+        }
+    }
+    return false;
 }
 
 int SoakPlayer::freeFingers(uint64_t frame) const

@@ -74,6 +74,14 @@ private:
 
     //! Chooses and schedules what to do next.
     void think(uint64_t frame);
+    //! Whether the player now goes straight for the unlock menu.
+    bool onErrand(uint64_t frame) const;
+    //! The errand's next step on this screen, with its end frame; false
+    //! where it has none and the player acts as ever.
+    bool errandStep(const SScreen& screen, uint64_t frame, int finger, uint64_t& end);
+    //! A tap on the target of that name, if the screen shows it.
+    bool tapOn(const SScreen& screen, const std::string& name, int finger, uint64_t frame,
+               uint64_t& end);
     void endRun(uint64_t frame);
     void noteReached(const SScreen& screen, uint64_t frame);
     //! How much more the recipe on the game menu draws the player to the target.
@@ -138,6 +146,15 @@ private:
     int m_unlockCodes = 0;
     //! The running mini-game may finish that level.
     bool m_forUnlock = false;
+    //! The seed goes straight for the unlock menu after its first frames.
+    bool m_errand = false;
+    //! The recipe menu in front last showed the level that opens it.
+    bool m_atUnlockLevel = false;
+    //! The code was tapped on that recipe menu since it came to the front.
+    bool m_errandCode = false;
+    //! The errand begins after the opening screens and a look around.
+    static constexpr uint64_t kErrandFrom = 900;
+    std::string m_lastTop;
     //! Targets touched in the last frames, which share the credit when a
     //! mini-game starts: the player learns the ways into the games.
     static constexpr uint64_t kCreditFrames = 900;
