@@ -6,6 +6,7 @@
 #include "game/core/Application.h"
 #include "game/core/Loader.h"
 #include "game/core/LoadingFX.h"
+#include "game/input/TouchScreenBase.h"
 #include "game/menus/MenuManager.h"
 #include "game/text/Localisation.h"
 #include "platform/IInputSource.h"
@@ -13,6 +14,7 @@
 
 int loadingTime = 3000;
 int curTime = 0;
+const int clickWindow = 80;
 LoadingFX& loadingFX = *new LoadingFX();
 
 namespace
@@ -21,11 +23,11 @@ namespace
 //! Fills the movie's bar as far as the loader's steps have come, but no
 //! further than the shortest stay has passed, so that it is full as the
 //! state leaves.
-void showProgress(const Loader* loader)
+void showProgress(const Loader* loader, long stayed)
 {
     const float steps = loader ? loader->stepFraction() : 1.0f;
     const float waited =
-        loadingTime > 0 ? static_cast<float>(curTime) / static_cast<float>(loadingTime) : 1.0f;
+        loadingTime > 0 ? static_cast<float>(stayed) / static_cast<float>(loadingTime) : 1.0f;
     const float done = std::max(0.0f, std::min({steps, waited, 1.0f}));
     const swfplayer::as_value percent(std::floor(done * 100.0f));
     loadingFX.InvokeASCallback("Loading", "setProgress", &percent, 1);
@@ -48,6 +50,23 @@ void GSLoading::ctor(const StateMachine*)
         loadingFX.SetViewport(0, 0, platform::kViewWidth, platform::kViewHeight);
     }
     curTime = 0;
+    // Asked for by a tap: the work begins at the same time after the lift,
+    // on the game's clock, whatever the frames' lengths.
+    m_Held = false;
+    long lifted = 0;
+    const TouchScreenBase* touches = Application::GetInstance()->m_TouchScreen;
+    if (touches && touches->lastRelease(lifted)) {
+        const long since = static_cast<long>(Application::getTick()) - lifted;
+        if (since >= 0 && since < clickWindow) {
+            m_Held = true;
+            m_Begin = lifted + clickWindow;
+        }
+    }
+}
+
+long GSLoading::stayed() const
+{
+    return m_Held ? static_cast<long>(Application::getTick()) - m_Begin : curTime;
 }
 
 void GSLoading::dtor(const StateMachine*)
@@ -61,15 +80,20 @@ void GSLoading::update(StateMachine* machine, int frameTime)
     curTime += frameTime;
     if (m_ShowMovie)
         loadingFX.Update(frameTime, false);
+    if (stayed() < 0) {
+        if (m_ShowMovie)
+            showProgress(m_Loader, 0);
+        return;
+    }
     if (m_Loader && m_Loader->hasNext()) {
         m_Loader->advance();
         if (m_ShowMovie)
-            showProgress(m_Loader);
+            showProgress(m_Loader, stayed());
         return;
     }
     if (m_ShowMovie)
-        showProgress(m_Loader);
-    if (curTime < loadingTime)
+        showProgress(m_Loader, stayed());
+    if (stayed() < loadingTime)
         return;
     // The end step, as a rule a menu change, runs once, in the frame the
     // state leaves.

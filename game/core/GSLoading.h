@@ -8,6 +8,15 @@ class LoadingFX;
 //! Performs the shared loader's steps one a frame, behind the loading
 //! movie when it is shown, stays at least loadingTime ms and pops itself,
 //! running the loader's end step in that frame.
+//!
+//! A menu's button answers a lifted finger at its movie's next frame (24 a
+//! second), one to three game frames after the lift's depending on where
+//! the movie's frame lies; a restart confirmed in the pause menu's dialog
+//! reaches the game a frame later still. A loading state entered within
+//! clickWindow ms of the last finger lifted holds its work until
+//! clickWindow ms after that lift, so that what it loads (a mini-game)
+//! starts the same number of frames after the player's tap, whichever frame
+//! the button answered in.
 class GSLoading : public StateBase
 {
 public:
@@ -20,14 +29,25 @@ public:
     void draw(const StateMachine*) const override;
 
 private:
+    //! The ms the state has counted towards loadingTime: from clickWindow
+    //! after the lift when a tap asked for it (negative before), else
+    //! curTime.
+    long stayed() const;
+
     Loader* m_Loader;
     bool m_ShowMovie;
+    bool m_Held = false;
+    //! The game time the work begins at, when held.
+    long m_Begin = 0;
 };
 
 //! The shortest time a loading state stays on top, in ms.
 extern int loadingTime;
 //! The ms the current loading state has been on top.
 extern int curTime;
+//! How long after a finger is lifted a loading state counts as asked for
+//! by that tap, in ms: more than four game frames, less than five.
+extern const int clickWindow;
 //! The one loading movie. It is never destroyed, so no exit handler reaches
 //! the player through it; the hub unloads it when it shuts down.
 extern LoadingFX& loadingFX;

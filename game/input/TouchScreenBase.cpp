@@ -90,6 +90,8 @@ void TouchScreenBase::consume(void* event, long tick)
             return;
         }
         m_touches.erase(found);
+        m_released = true;
+        m_releaseTick = tick;
         const TouchInfo record{touch->touchId, 1, touch->x, touch->y, tick};
         endTouch(record, event);
         break;

@@ -65,6 +65,13 @@ public:
     bool getCursor(int& x, int& y) const;
 
     const TouchMap& touches() const { return m_touches; }
+    //! The game time of the last finger lifted (not cancelled); false while
+    //! none has been.
+    bool lastRelease(long& tick) const
+    {
+        tick = m_releaseTick;
+        return m_released;
+    }
 
 private:
     void tapRule(int x, int y, long tick);
@@ -89,6 +96,8 @@ private:
     std::vector<ListenerPair> m_pending; // registration order
     bool m_listenersDirty = true;
     bool m_cancelling = false; // cancelAll is running
+    bool m_released = false;
+    long m_releaseTick = 0;
 };
 
 //! Feeds the view's touches to the dispatcher, stamped with the game time.

@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Skewers, CookgameGrill,
 // 8 to 12 boils well.
 const test::SRgb LidGrey{120, 125, 135};
 //! Play starts at about this frame: the clock runs from it.
-const long PotFrame = 1718;
+const long PotFrame = 1723;
 
 class CookgamePot : public CookgameGrillPot, public ::testing::WithParamInterface<SHeatRun>
 {

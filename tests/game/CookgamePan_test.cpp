@@ -20,9 +20,9 @@ namespace cookgame_pan
 using test::SRgb;
 using test::SScreenPoint;
 
-//! Play starts about frame 1710 once the road, the loading and the intro
-//! are behind; the "Go" is gone by 1800.
-const long PlayFrame = 1800;
+//! Play starts about frame 1715 once the road, the loading and the intro
+//! are behind; the "Go" is gone by 1805.
+const long PlayFrame = 1805;
 
 using test::SPoint;
 

@@ -115,8 +115,8 @@ test::RoadScript smoothieWithTheFoodIn()
 {
     test::RoadScript s;
     s.road(1, 4);
-    s.shot(1716, "waiting");
-    s.dropIntoBlender(1720);
+    s.shot(1722, "waiting");
+    s.dropIntoBlender(1726);
     return s;
 }
 
@@ -126,19 +126,21 @@ test::RoadScript smoothieWithTheFoodIn()
 // 0.5 s and held 0.73 s in turn, the speed stays inside the band (30 to 70
 // of the bar) and the food is mixed within 11 s: GREATs and rank 3. Each
 // pulse spins up a little less than the pause spins down, so the speed
-// keeps below the red whatever frame of the menus' movies the game starts
-// on (held 0.75 s, the pulses balance, and a start a frame or two apart
-// runs the motor into the red).
+// keeps below the red (held 0.75 s, the pulses balance and the motor runs
+// into the red). The switch's release reaches the game at its movie's next
+// frame, so the pulses' lengths, and with them the points, follow the
+// phase of the headless clock's 17, 17, 16 ms frames: the inputs stand on
+// the phase they were tuned on.
 TEST_F(CookgamePrep2, MixingPulsedInTheBandRanksThree)
 {
     test::RoadScript s = smoothieWithTheFoodIn();
-    s.shot(1800, "dropped");
-    s.shot(1890, "spinning");
-    const long frame = s.pulseBlender(1830, 44);
+    s.shot(1806, "dropped");
+    s.shot(1896, "spinning");
+    const long frame = s.pulseBlender(1836, 44);
     s.shot(frame + 200, "score");
     // Level_1 to its end: the game menu, a GREAT in play, the final result.
     s.shot(1170, "menu");
-    s.shot(2070, "badge");
+    s.shot(2076, "badge");
     s.tap(frame + 220, 240, 262); // OK
     s.shot(frame + 490, "result");
     ASSERT_TRUE(play(s, frame + 500));
@@ -164,10 +166,10 @@ TEST_F(CookgamePrep2, MixingPulsedInTheBandRanksThree)
 TEST_F(CookgamePrep2, MixingHeldInTheRedZoneRanksZero)
 {
     test::RoadScript s = smoothieWithTheFoodIn();
-    s.touch(1830, "began", Switch);
-    // Time is up about frame 5360; the motor then runs down before the score.
-    const long end = 5900;
-    s.touch(5300, "ended", Switch);
+    s.touch(1836, "began", Switch);
+    // Time is up about frame 5366; the motor then runs down before the score.
+    const long end = 5906;
+    s.touch(5306, "ended", Switch);
     s.shot(end, "score");
     ASSERT_TRUE(play(s, end + 10));
 
@@ -182,17 +184,17 @@ TEST_F(CookgamePrep2, MixingHeldInTheRedZoneRanksZero)
 TEST_F(CookgamePrep2, AFailedMixingRetriedPlaysAsAFreshStart)
 {
     test::RoadScript s = smoothieWithTheFoodIn();
-    s.touch(1830, "began", Switch);
-    s.touch(5300, "ended", Switch);
+    s.touch(1836, "began", Switch);
+    s.touch(5306, "ended", Switch);
     s.tap(6120, 240, 262); // OK on the score screen
     s.shot(6400, "retry");
     s.tap(6420, 155, 222); // Yes
     const long go = 6620;
     s.tap(go, 420, 290);
-    s.shot(go + 536, "waiting");
-    s.dropIntoBlender(go + 540);
-    s.shot(go + 620, "dropped");
-    const long frame = s.pulseBlender(go + 650, 44);
+    s.shot(go + 542, "waiting");
+    s.dropIntoBlender(go + 546);
+    s.shot(go + 626, "dropped");
+    const long frame = s.pulseBlender(go + 656, 44);
     s.shot(frame + 200, "score");
     s.tap(frame + 220, 240, 262); // OK
     s.shot(frame + 490, "result");
@@ -226,16 +228,16 @@ test::RoadScript stirred(double step, int frames)
 {
     test::RoadScript s;
     s.road(1, 5);
-    s.shot(1890, "bowl");
-    s.tap(1900, test::projectOnWorkTopZ(16, 0, 6)); // the whisk
+    s.shot(1895, "bowl");
+    s.tap(1905, test::projectOnWorkTopZ(16, 0, 6)); // the whisk
     SProjection at{};
     for (int i = 0; i < frames; ++i) {
         const double a = step * i * M_PI / 180.0;
         at = test::projectOnWorkTopZ(6 * std::cos(a), 6 * std::sin(a), 6.6);
-        s.touch(1980 + i, i == 0 ? "began" : "moved", at);
+        s.touch(1985 + i, i == 0 ? "began" : "moved", at);
     }
-    s.shot(2040, "stirring");
-    s.touch(1980 + frames, "ended", at);
+    s.shot(2045, "stirring");
+    s.touch(1985 + frames, "ended", at);
     return s;
 }
 
@@ -246,8 +248,8 @@ test::RoadScript stirred(double step, int frames)
 TEST_F(CookgamePrep2, StirringInTheBandRanksThree)
 {
     test::RoadScript s = stirred(4.5, 720);
-    s.shot(3040, "score");
-    ASSERT_TRUE(play(s, 3050));
+    s.shot(3045, "score");
+    ASSERT_TRUE(play(s, 3055));
 
     EXPECT_TRUE(near(shot("bowl"), test::projectOnWorkTopZ(0, -9, 2), StirBowl));
     // Sixty frames in, the finger points over the rice's front: the whisk
@@ -263,8 +265,8 @@ TEST_F(CookgamePrep2, StirringInTheBandRanksThree)
 TEST_F(CookgamePrep2, StirringTooFastRanksZero)
 {
     test::RoadScript s = stirred(12, 3700);
-    s.shot(5500, "score");
-    ASSERT_TRUE(play(s, 5510));
+    s.shot(5505, "score");
+    ASSERT_TRUE(play(s, 5515));
 
     EXPECT_TRUE(near(shot("score"), RankBox, Rank0));
     EXPECT_EQ(storedCareer("Risotto").first, 0);

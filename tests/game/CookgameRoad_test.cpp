@@ -88,31 +88,31 @@ TEST_F(CookgameRoad, ApplePieAtRankThreeCompletesLevel4AndOpensLevel5)
     s.shot(1310, "game");
     s.tap(1320, 50, 146);  // its mini-game
     s.tap(1340, 420, 290); // Go
-    s.shot(1660, "three");
-    s.shot(1800, "go");
-    s.shot(1880, "hud");
-    s.tap(1900, 448, 32); // the pause button
-    s.shot(1990, "igm");
-    s.tap(2000, 240, 68); // Resume
-    s.shot(2080, "back");
-    long frame = 2140;
+    s.shot(1665, "three");
+    s.shot(1805, "go");
+    s.shot(1885, "hud");
+    s.tap(1905, 448, 32); // the pause button
+    s.shot(1995, "igm");
+    s.tap(2005, 240, 68); // Resume
+    s.shot(2085, "back");
+    long frame = 2145;
     for (const auto& spot : {std::pair<double, double>{-4, -4}, {4, -4}, {-4, 4}, {4, 4}})
         frame = road::carrySlice(s, frame, spot.first, spot.second);
-    s.shot(2260, "badge");
-    s.shot(2700, "score");
-    s.tap(2720, 240, 262); // OK
-    s.shot(2960, "ending");
-    s.shot(2980, "result");
-    s.tap(3000, 395, 282); // OK
-    s.shot(3080, "unlock");
+    s.shot(2265, "badge");
+    s.shot(2705, "score");
+    s.tap(2725, 240, 262); // OK
+    s.shot(2965, "ending");
+    s.shot(2985, "result");
+    s.tap(3005, 395, 282); // OK
+    s.shot(3085, "unlock");
     // OK tapped by a second finger beside one on empty space, all in one
     // frame: OK answers its own finger.
-    s.touch(3100, "began", 100, 150);
-    s.line(3100, "touch 2 began 395 282");
-    s.touch(3100, "ended", 100, 150);
-    s.line(3100, "touch 2 ended 395 282");
-    s.shot(3300, "level");
-    ASSERT_TRUE(run(COOKGAME_EXE, s, 3310));
+    s.touch(3105, "began", 100, 150);
+    s.line(3105, "touch 2 began 395 282");
+    s.touch(3105, "ended", 100, 150);
+    s.line(3105, "touch 2 ended 395 282");
+    s.shot(3305, "level");
+    ASSERT_TRUE(run(COOKGAME_EXE, s, 3315));
 
     // Glyphs of the countdown in the middle of the picture over the board,
     // then Go.
@@ -215,14 +215,14 @@ TEST_F(CookgameRoad, OmeletteOnLevel5PlaysItsThreeGamesToTheFinalResult)
         s.shot(from + 250, menu);
         s.tap(from + 260, 420, 290);
     };
-    s.breakEggs(1720, 1.80);
-    s.shot(2530, "eggs");
+    s.breakEggs(1725, 1.80);
+    s.shot(2535, "eggs");
     next(2540, "menu2"); // mixing
-    s.dropIntoBlender(3340);
-    s.pulseBlender(3450, 40);
-    s.shot(4000, "badge");
+    s.dropIntoBlender(3345);
+    s.pulseBlender(3455, 40);
+    s.shot(4005, "badge");
     next(4440, "menu3"); // sauteing
-    const long play = 5236;
+    const long play = 5241;
     const test::SPoint bowl{27, 5, 2}, pan{0, 0, 5};
     s.pathOnHob(play, {bowl, bowl, pan}, 40);
     for (long t = play + 200; t < play + 800; t += 240) {
@@ -230,11 +230,11 @@ TEST_F(CookgameRoad, OmeletteOnLevel5PlaysItsThreeGamesToTheFinalResult)
         s.line(t + 1, "tilt 0 0 -1");
     }
     s.tap(play + 800, 422, 246, 4); // finished
-    s.shot(6280, "score");
-    s.tap(6300, 240, 262); // OK
-    s.shot(6500, "ending");
-    s.shot(6580, "result");
-    ASSERT_TRUE(run(COOKGAME_EXE, s, 6590));
+    s.shot(6285, "score");
+    s.tap(6305, 240, 262); // OK
+    s.shot(6505, "ending");
+    s.shot(6585, "result");
+    ASSERT_TRUE(run(COOKGAME_EXE, s, 6595));
 
     // The game menu of Omelette with its three games, the first chosen; the
     // next chosen after each game.

@@ -9,8 +9,11 @@
 #include "game/career/Levels.h"
 #include "game/career/RecipeManager.h"
 #include "game/core/Application.h"
+#include "game/core/GSLoading.h"
 #include "game/core/Loader.h"
 #include "game/core/Paths.h"
+#include "game/core/StateMachine.h"
+#include "game/input/TouchScreenBase.h"
 #include "game/lua/luna.h"
 #include "game/menus/MenuCursorUpdater.h"
 #include "game/menus/MenuHUDWidgets.h"
@@ -161,6 +164,54 @@ bool ContentStage::finish()
     end();
     MinigameManager::UnloadTextures(Manager, nullptr);
     return restart && runLoader(nullptr);
+}
+
+bool ContentStage::startByTap(const std::string& game, int clickFrames, long frameTime)
+{
+    end();
+    return loadByTap(game.c_str(), clickFrames, frameTime);
+}
+
+bool ContentStage::finishByTap(int clickFrames, long frameTime)
+{
+    const bool restart = Manager->m_Outcome == 1;
+    end();
+    MinigameManager::UnloadTextures(Manager, nullptr);
+    return restart && loadByTap(nullptr, clickFrames, frameTime);
+}
+
+bool ContentStage::loadByTap(const char* game, int clickFrames, long frameTime)
+{
+    restartClock();
+    std::srand(1);
+    viz::os::Randomizer::reset();
+    TouchScreenBase* touches = Application::GetInstance()->m_TouchScreen;
+    // A frame with nothing but the touches and the clock, as the game's
+    // while no mini-game runs.
+    StateMachine machine;
+    const auto idle = [&] {
+        touches->update(frameTime);
+        machine.update(frameTime);
+        touches->postUpdate();
+        advanceClock(frameTime);
+    };
+    press(240, 300);
+    idle();
+    lift();
+    m_FramesFromTap = 0;
+    for (int i = 0; i < clickFrames; ++i, ++m_FramesFromTap)
+        idle();
+    Loader loader;
+    Manager->setupGameLoader(game, &loader);
+    machine.pushState(new GSLoading(&loader, false), true);
+    // The push is applied by the first frame's update, the pop by the
+    // frame after the one that asks for it.
+    int frame = 0;
+    do {
+        idle();
+        ++m_FramesFromTap;
+    } while (machine.size() > 0 && ++frame < 1000);
+    return machine.size() == 0 && Manager->hasCurrentMinigame() && Manager->m_Director;
 }
 
 void ContentStage::serveScoreScreen()

@@ -35,6 +35,15 @@ public:
     //! the mini-game prepared again after a restart; whether a mini-game
     //! plays after.
     bool finish();
+    //! start and finish (its restart) as a player's tap asks for them: the
+    //! finger lifted, the button's answer clickFrames frames later (a menu
+    //! movie answers at its next frame, which may come a frame or two after
+    //! the lift), then the loading state, its frames of frameTime ms.
+    //! framesFromTap() counts the frames from the lift's to the game's
+    //! first, so that input can be counted from the tap.
+    bool startByTap(const std::string& game, int clickFrames, long frameTime);
+    bool finishByTap(int clickFrames, long frameTime);
+    int framesFromTap() const { return m_FramesFromTap; }
     //! The score screen's part while it is up: the mini-game's rank and
     //! points given to the recipe when it opens, the epilogue moved on when
     //! it closes.
@@ -43,6 +52,10 @@ public:
 private:
     //! The loader's steps for the mini-game, the current one for null.
     bool runLoader(const char* game);
+    //! runLoader through the loading state, after a tap.
+    bool loadByTap(const char* game, int clickFrames, long frameTime);
+
+    int m_FramesFromTap = 0;
 };
 
 } // namespace test

@@ -1,10 +1,13 @@
 // Every road back into a mini-game starts it as a fresh start does: each of
-// the sample content's twenty games, started from its recipe, played with
-// one input, then left and entered again by each road and played with the
-// same input; the score, rank, times (and the score screen's read-out of the
-// time), recipe points and the scene must come out the same. The game after
-// another of a recipe of several, reached by the game menu's next game,
-// plays as it does chosen first.
+// the sample content's twenty games, started from its recipe by a tap,
+// played with one input counted from that tap, then left and entered again
+// by each road and played with the same input; the score, rank, times (and
+// the score screen's read-out of the time), recipe points and the scene must
+// come out the same. A menu's button answers a tap at its movie's next
+// frame, so each road's tap is answered a different number of frames after
+// the finger lifts, as in the game. The game after another of a recipe of
+// several, reached by the game menu's next game, plays as it does chosen
+// first.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -263,6 +266,8 @@ std::string firstDifference(const std::vector<std::string>& a, const std::vector
 
 const int PlayedFrames = 450;
 const long FrameTime = 40;
+//! The game's own frame, which the menus' tap and the loading screen take.
+const long GameFrameTime = 16;
 
 //! The sample content on a stage, and input played on it.
 class ContentRuns : public test::GameTest
@@ -280,12 +285,13 @@ protected:
     }
 
     //! The input of the seed played for the frames, the score screen served
-    //! as it comes; whether the run is over.
-    bool play(uint32_t seed, int frames, long dt)
+    //! as it comes; whether the run is over. The input is counted from the
+    //! frame given: a run started by a tap plays from the tap's frame on.
+    bool play(uint32_t seed, int frames, long dt, int from = 0)
     {
         Player player(seed);
         bool over = false;
-        for (int frame = 0; frame < frames && !over; ++frame) {
+        for (int frame = from; frame < frames && !over; ++frame) {
             player.move(*Stage, frame);
             Stage->serveScoreScreen();
             over = Stage->frame(dt);
@@ -371,8 +377,10 @@ TEST_P(EveryRoadIntoAGame, PlaysTheSameInputAsAFreshStart)
 {
     const SGameOfRecipe& c = GetParam();
     ASSERT_TRUE(Stage->chooseRecipe(c.Recipe));
-    ASSERT_TRUE(Stage->start(c.Game));
-    play(1, PlayedFrames, FrameTime);
+    ASSERT_TRUE(Stage->startByTap(c.Game, 0, GameFrameTime));
+    // The input counted from Go: the frames of the tap and the loading
+    // screen play none of it.
+    play(1, PlayedFrames, FrameTime, Stage->framesFromTap());
     const std::vector<std::string> fresh = describeRun(*Stage);
 
     // The next game of the table.
@@ -380,8 +388,18 @@ TEST_P(EveryRoadIntoAGame, PlaysTheSameInputAsAFreshStart)
     while (at + 1 < std::size(ContentGames) && std::string(ContentGames[at].Game) != c.Game)
         ++at;
     const SGameOfRecipe& other = ContentGames[(at + 1) % std::size(ContentGames)];
-    for (const ERoad road : {ERoad::Restart, ERoad::QuitAndChooseAgain,
-                             ERoad::PlayedToItsEndAndStartedAgain, ERoad::AfterAnotherGame}) {
+    // The frames by which each road's button answers later than Go did; a
+    // restart confirmed in the pause menu's dialog reaches the game a frame
+    // after its button's answer.
+    const struct
+    {
+        ERoad Road;
+        int ClickFrames;
+    } roads[] = {{ERoad::Restart, 4},
+                 {ERoad::QuitAndChooseAgain, 3},
+                 {ERoad::PlayedToItsEndAndStartedAgain, 2},
+                 {ERoad::AfterAnotherGame, 3}};
+    for (const auto& [road, clickFrames] : roads) {
         SCOPED_TRACE(roadName(road));
         // The run goes on with another input before it is left; played to
         // its end, at a faster clock.
@@ -396,7 +414,7 @@ TEST_P(EveryRoadIntoAGame, PlaysTheSameInputAsAFreshStart)
             ASSERT_TRUE(runOut(5, FrameTime));
         }
         if (road == ERoad::Restart) {
-            ASSERT_TRUE(Stage->finish());
+            ASSERT_TRUE(Stage->finishByTap(clickFrames, GameFrameTime));
         } else {
             ASSERT_FALSE(Stage->finish());
             if (road == ERoad::AfterAnotherGame) {
@@ -408,9 +426,9 @@ TEST_P(EveryRoadIntoAGame, PlaysTheSameInputAsAFreshStart)
             if (road != ERoad::PlayedToItsEndAndStartedAgain) {
                 ASSERT_TRUE(Stage->chooseRecipe(c.Recipe));
             }
-            ASSERT_TRUE(Stage->start(c.Game));
+            ASSERT_TRUE(Stage->startByTap(c.Game, clickFrames, GameFrameTime));
         }
-        play(1, PlayedFrames, FrameTime);
+        play(1, PlayedFrames, FrameTime, Stage->framesFromTap());
         EXPECT_EQ(firstDifference(fresh, describeRun(*Stage)), "");
     }
 }

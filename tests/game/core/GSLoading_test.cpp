@@ -4,10 +4,12 @@
 #include <memory>
 #include <vector>
 
+#include "engine/os.h"
 #include "game/core/Application.h"
 #include "game/core/GSLoading.h"
 #include "game/core/Loader.h"
 #include "game/core/LoadingFX.h"
+#include "game/input/TouchScreenBase.h"
 #include "game/menus/MenuManager.h"
 #include "swf/menufx/DavevuVA.h"
 #include "tests/support/MenuTest.h"
@@ -99,6 +101,71 @@ TEST_F(LoadingStateTest, StepsRunOneAFrameAndTheEndStepInTheFrameThatReachesTheL
         EXPECT_EQ(frames.endStep, c.end ? c.popFrame : 0);
         EXPECT_EQ(frames.endStepCalls, c.end ? 1 : 0);
     }
+}
+
+// A button answers a lifted finger at its movie's next frame, so the state
+// a tap asks for is entered up to three frames after the lift, four for a
+// restart confirmed in the pause menu's dialog: its steps and its pop come
+// the same number of frames after the lift whatever that delay, and it
+// still stays at least the loading time. Without a recent lift nothing
+// waits.
+TEST_F(LoadingStateTest, AStateATapAskedForWorksAtTheSameFramesAfterTheLiftWhateverTheButtonsDelay)
+{
+    const viz::u32 saved = viz::os::Timer::getTime();
+    struct SRun
+    {
+        // Frames counted from the lift's; the updates the state stayed.
+        int FirstStep, Pop, Stay;
+    };
+    const int frameTime = 16;
+    //! The lift in frame 0 (or none), the state entered in frame `entered`.
+    const auto run = [&](bool lift, int entered) {
+        viz::u32 now = 100000;
+        viz::os::Timer::setTime(now);
+        TouchScreenBase touches;
+        Application::GetInstance()->m_TouchScreen = &touches;
+        if (lift) {
+            STTouch touch;
+            touch.touchId = 7;
+            touches.consume(&touch, long(now));
+            touch.phase = 1;
+            touches.consume(&touch, long(now));
+        }
+        Frames frames;
+        frames.now = entered;
+        Shared.initLoader();
+        for (int i = 0; i < 3; ++i)
+            Shared.addExternal("step", step, &frames);
+        Shared.addEndStep("end", endStep, &frames);
+        StateMachine machine;
+        machine.pushState(new GSLoading(&Shared, false), true);
+        do {
+            viz::os::Timer::setTime(now + viz::u32(frames.now * frameTime));
+            machine.update(frameTime);
+            ++frames.now;
+        } while (machine.size() > 0 && frames.now < 1000);
+        EXPECT_EQ(frames.steps.size(), 3u);
+        Application::GetInstance()->m_TouchScreen = nullptr;
+        return SRun{frames.steps.empty() ? -1 : frames.steps[0], frames.endStep,
+                    frames.endStep - entered + 1};
+    };
+    const SRun first = run(true, 0);
+    for (int entered = 1; entered <= 4; ++entered) {
+        SCOPED_TRACE(entered);
+        const SRun later = run(true, entered);
+        EXPECT_EQ(later.FirstStep, first.FirstStep);
+        EXPECT_EQ(later.Pop, first.Pop);
+        EXPECT_GE(later.Stay * frameTime, loadingTime);
+    }
+    // A lift older than the window, or none: the steps start at once.
+    for (const bool lift : {true, false}) {
+        SCOPED_TRACE(lift);
+        const int entered = lift ? clickWindow / frameTime + 1 : 0;
+        const SRun alone = run(lift, entered);
+        EXPECT_EQ(alone.FirstStep, entered);
+        EXPECT_EQ(alone.Stay, 188); // 188 * 16 = 3008
+    }
+    viz::os::Timer::setTime(saved);
 }
 
 TEST_F(LoadingStateTest, WithoutTheMovieTheMenuFlagIsLeftUntilThePopClearsIt)
