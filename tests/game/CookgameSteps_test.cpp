@@ -26,6 +26,15 @@ SProjection project(double x, double y, double z)
 //! The road script with points projected from the game's frame.
 struct SStepsScript : test::RoadScript
 {
+    //! The score screen's OK pressed with a second finger on empty space,
+    //! both pressed and lifted in the same frames.
+    void okBesideAStrayFinger(long frame)
+    {
+        touch(frame, "began", 240, 262);
+        line(frame, "touch 2 began 100 60");
+        touch(frame + 10, "ended", 240, 262);
+        line(frame + 10, "touch 2 ended 100 60");
+    }
 };
 
 class CookgameSteps : public test::CookgameRun
@@ -159,13 +168,9 @@ TEST_F(CookgameSteps, MemorizePlayedWrongRunsOutOfTimeWithRankZero)
     s.shot(1990, "wrong");
     const long end = 1830 + 60 * 60 + 150;
     s.shot(end, "score");
-    // OK pressed with a second finger on empty space, both pressed and
-    // lifted in the same frames: OK answers its own finger, and the final
-    // result asks whether to try the failed recipe again.
-    s.touch(end + 20, "began", 240, 262);
-    s.line(end + 20, "touch 2 began 100 60");
-    s.touch(end + 30, "ended", 240, 262);
-    s.line(end + 30, "touch 2 ended 100 60");
+    // OK answers its own finger beside a stray one, and the final result
+    // asks whether to try the failed recipe again.
+    s.okBesideAStrayFinger(end + 20);
     s.shot(end + 300, "result");
     ASSERT_TRUE(run(s, end + 310));
 
@@ -323,13 +328,9 @@ TEST_F(CookgameSteps, ApplePieWithSlicesBesideItRunsOutOfTimeWithRankZero)
     s.shot(frame, "missed");
     const long end = 1830 + 60 * 60 + 150;
     s.shot(end, "score");
-    // OK pressed with a second finger on empty space, both pressed and
-    // lifted in the same frames: OK answers its own finger, and the final
-    // result asks whether to try the failed recipe again.
-    s.touch(end + 20, "began", 240, 262);
-    s.line(end + 20, "touch 2 began 100 60");
-    s.touch(end + 30, "ended", 240, 262);
-    s.line(end + 30, "touch 2 ended 100 60");
+    // OK answers its own finger beside a stray one, and the final result
+    // asks whether to try the failed recipe again.
+    s.okBesideAStrayFinger(end + 20);
     s.shot(end + 300, "result");
     ASSERT_TRUE(run(s, end + 310));
 
