@@ -214,6 +214,8 @@ bool CorvixWebComponent::OnUpdateParse()
         OnUpdateSuccess(functionId);
     else if (std::strcmp(status, "e") == 0)
         OnUpdateFailure(functionId);
+    else
+        ReportFailure(functionId, Unreadable); // a screen never waits on it
     return true;
 }
 

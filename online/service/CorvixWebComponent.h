@@ -15,6 +15,9 @@ public:
     static constexpr int RequestLimitMS = 18000;
     //! The refusal code of a request builder.
     static constexpr int Refused = -100;
+    //! The failure code of an answer whose outcome is neither "s" nor "e":
+    //! the code of a network error, so the screens show it as one.
+    static constexpr int Unreadable = -2;
 
     CorvixWebComponent();
     ~CorvixWebComponent() override;

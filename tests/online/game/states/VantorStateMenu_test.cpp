@@ -16,6 +16,7 @@
 #include "online/game/states/VantorStateChat.h"
 #include "online/game/states/VantorStateDisconnect.h"
 #include "online/game/states/VantorStateLogin.h"
+#include "online/menu/CVantorMessageBox.h"
 #include "online/platform/VantorPlatform.h"
 #include "online/service/CorvixLogin.h"
 #include "online/sprite/CVantorFont.h"
@@ -126,6 +127,23 @@ TEST_F(MenuScreen, TheDefaultAvatarFillsItsTile)
         for (int x = 30; x < 108; x += 2)
             low += test::white(screenPixel(x, y));
     EXPECT_GT(low, 10);
+}
+
+TEST_F(MenuScreen, AnUnreadableAnswerShowsItsFailureAndTheMenuGoesOn)
+{
+    ASSERT_TRUE(signIn());
+    ASSERT_NE(menu(), nullptr);
+    // The third field is neither "s" nor "e": the messages item's answer.
+    Double->script({{"75", R"({"body": "f|75|r|q|x|1|y|5^1^Hi^ann^sp^2009-07-01 10:00:00^0"})"}});
+    menu()->OnMenuItemClicked(1026);
+    ASSERT_EQ(menu()->GetMode(), VantorStateMenu::WAITING);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(functions().back(), 75);
+    ASSERT_NE(menu(), nullptr); // no messages page
+    EXPECT_EQ(menu()->GetMode(), VantorStateMenu::MESSAGE_BOX);
+    EXPECT_STREQ(menu()->m_pMessageBox->m_szText, VantorState::GetErrorString(-2));
+    menu()->HandleEvent({false, 2, 240, 160});
+    EXPECT_EQ(menu()->GetMode(), 0);
 }
 
 TEST_F(MenuScreen, TheNoticeOfUnreadMessages)

@@ -9,6 +9,7 @@
 
 #include "online/game/CVantor.h"
 #include "online/game/states/VantorScreenUtil.h"
+#include "online/menu/CVantorMessageBox.h"
 #include "online/service/CorvixMessage.h"
 #include "platform/OpenURL.h"
 #include "tests/support/Base64.h"
@@ -462,4 +463,22 @@ TEST_F(MessageScreen, DeletionAndTheSentBox)
         EXPECT_EQ(inbox->SubState(), step.SubState);
     }
     EXPECT_NE(request(94).find("|9|"), std::string::npos) << request(94);
+}
+
+TEST_F(MessageScreen, AnUnreadableAnswerEndsTheWaitWithAWayBack)
+{
+    // The third field is neither "s" nor "e".
+    VantorStateMessage* inbox = openInbox(twoHeaders(), {{"76", R"({"body": "f|76|r|"})"}});
+    ASSERT_NE(inbox, nullptr);
+    touch(inbox, 200, 60);
+    ASSERT_EQ(inbox->SubState(), VantorStateMessage::WAITING);
+    ASSERT_TRUE(settle(inbox));
+    EXPECT_EQ(functions().back(), 76);
+    EXPECT_EQ(inbox->SubState(), VantorStateMessage::MESSAGE_BOX);
+    EXPECT_FALSE(inbox->IsProcess());
+    EXPECT_STREQ(inbox->m_pMessageBox->m_szText, VantorState::GetErrorString(-2));
+    inbox->HandleEvent({false, 2, 240, 160});
+    EXPECT_EQ(inbox->SubState(), VantorStateMessage::INBOX);
+    tap(22, 261); // Back
+    EXPECT_EQ(Main->GetCurState()->State(), 3);
 }
