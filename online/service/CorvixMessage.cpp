@@ -200,14 +200,16 @@ void CorvixMessage::parseHeaders(bool inbox)
 {
     clearMessageList();
     const std::vector<std::string_view> fields = corvix::splitFields(Payload(), '|');
-    const int count = corvix::toCount(corvix::fieldAt(fields, 1));
-    m_Headers.resize(size_t(count));
-    for (size_t i = 0; i < m_Headers.size(); ++i) {
+    const size_t announced = size_t(corvix::toCount(corvix::fieldAt(fields, 1)));
+    for (size_t i = 0; i < announced && 3 + i < fields.size(); ++i) {
         // Each field is cut to its own length: a long title or spare text
         // leaves the sender, the date and the read flag after it whole.
         const std::vector<std::string_view> cells =
             corvix::splitFields(corvix::fieldAt(fields, 3 + i), '^');
-        SHeader& header = m_Headers[i];
+        // A record without an id is no message the screens could open.
+        if (corvix::fieldAt(cells, 0).empty())
+            continue;
+        SHeader& header = m_Headers.emplace_back();
         header.Id = corvix::toInt(corvix::fieldAt(cells, 0));
         size_t at = 1;
         if (inbox)

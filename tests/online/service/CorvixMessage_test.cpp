@@ -105,15 +105,32 @@ TEST_F(CorvixMessageTest, HeadersAreReadIntoListsWithDefaultsOutside)
     EXPECT_STREQ(messages->getMsgSender(0), "bob");
     EXPECT_STREQ(messages->getMsgSender(1), "cy");
     EXPECT_EQ(messages->getMsgType(0), -1);
+}
 
-    // More announced than sent: empty entries; counts are capped.
-    answer(*messages, "f|75|r|s|x|3|y|5^4^Hi");
-    EXPECT_EQ(messages->getMsgListCount(), 3);
-    EXPECT_STREQ(messages->getMsgTitle(2), "");
-    answer(*messages, "f|75|r|s|x|99999999999|y");
-    EXPECT_EQ(messages->getMsgListCount(), 1000);
-    answer(*messages, "f|75|r|s|x|-4|y");
-    EXPECT_EQ(messages->getMsgListCount(), 0);
+TEST_F(CorvixMessageTest, HeadersAnnouncedButMissingAreDropped)
+{
+    struct SCase
+    {
+        const char* Body;
+        std::vector<int> Ids;
+    };
+    const std::vector<SCase> cases = {
+        {"f|75|r|s|x|3|y|5^4^Hi", {5}},
+        {"f|75|r|s|x|4|y|5^4^Hi||^1^No id|7^1^Yo|", {5, 7}},
+        {"f|75|r|s|x|2|y|5^4^Hi|6^1^Yo|8^1^Past the count", {5, 6}},
+        {"f|75|r|s|x|99999999999|y", {}},
+        {"f|75|r|s|x|-4|y|5^4^Hi", {}},
+        {"f|92|r|s|x|3|y|5^Hi^sp^bob^t^1", {5}},
+    };
+    auto messages = make<CorvixMessage>();
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.Body);
+        answer(*messages, c.Body, std::string(c.Body).find("|75|") != std::string::npos);
+        std::vector<int> ids;
+        for (int i = 0; i < messages->getMsgListCount(); ++i)
+            ids.push_back(messages->getMsgID(i));
+        EXPECT_EQ(ids, c.Ids);
+    }
 }
 
 TEST_F(CorvixMessageTest, ALongHeaderKeepsItsLaterFieldsAndCutsItsOwn)
