@@ -476,6 +476,12 @@ vantor::CGLImage* VantorState::LoadPicFromLocal(const char* name)
         return nullptr;
     vantor::CGLImage* image = new vantor::CGLImage(data, length);
     delete[] data;
+    if (!image->HoldsPicture()) {
+        // A damaged cache file counts as none: the picture is fetched again.
+        QV_DEBUG_OUT("[VantorState] cached picture %s does not decode\n", name);
+        delete image;
+        return nullptr;
+    }
     return image;
 }
 

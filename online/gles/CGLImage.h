@@ -28,6 +28,9 @@ public:
     CGLImage& operator=(const CGLImage&) = delete;
 
     bool IsNull() const { return m_bEmpty; }
+    //! A texture of decoded data: false for the placeholder and for data that
+    //! were no picture.
+    bool HoldsPicture() const { return !m_bEmpty && m_iTexture != 0; }
 
     //! The data size of a ".gtx" picture and its bits per pixel; 0 for a
     //! format it does not know.

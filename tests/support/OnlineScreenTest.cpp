@@ -82,7 +82,8 @@ VantorStateLogin* OnlineScreenTest::open()
     return static_cast<VantorStateLogin*>(Main->GetCurState());
 }
 
-bool OnlineScreenTest::signIn(const std::string& record, const std::string& friends)
+bool OnlineScreenTest::signIn(const std::string& record, const std::string& friends,
+                              const std::vector<std::pair<std::string, std::string>>& more)
 {
     VantorState::SaveFileToLocal("gcTime_bob", "s1", 2);
     std::vector<std::pair<std::string, std::string>> script = {
@@ -90,6 +91,7 @@ bool OnlineScreenTest::signIn(const std::string& record, const std::string& frie
         {"81", "{\"body\": \"f|81|r|s|" + record + "\"}"}};
     if (!friends.empty())
         script.push_back({"73", "{\"body\": \"f|73|r|s|" + friends + "\"}"});
+    script.insert(script.end(), more.begin(), more.end());
     Double->script(script);
     VantorStateLogin* login = open();
     std::strcpy(login->FieldBuffer(259), "bob");

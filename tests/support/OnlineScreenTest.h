@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "online/game/CVantor.h"
@@ -32,10 +33,12 @@ protected:
     //! The first screen, made by the first frame; a new login screen pushed
     //! once the section has started.
     VantorStateLogin* open();
-    //! Signs "bob" in through the chain and chat, with answers 81 and 73 as given,
-    //! and runs until the main menu is on top; false when it did not come.
+    //! Signs "bob" in through the chain and chat, with answers 81 and 73 as given
+    //! and more answers by function id, and runs until the main menu is on top;
+    //! false when it did not come.
     bool signIn(const std::string& record = "un|5|name|bob|mail|a@b.co|ef|0|co|US|av||sx||rp|3",
-                const std::string& friends = "");
+                const std::string& friends = "",
+                const std::vector<std::pair<std::string, std::string>>& more = {});
     //! Runs frames until the test holds, waiting on the double within a bound.
     template <typename Test> bool runUntil(Test done)
     {

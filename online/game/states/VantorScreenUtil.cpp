@@ -8,6 +8,7 @@
 #include "online/game/VantorStateHandler.h"
 #include "online/gles/CGLImage.h"
 #include "online/gles/CVantorGraphics.h"
+#include "online/portable/VantorPortable.h"
 #include "online/service/CorvixMessage.h"
 #include "online/sprite/CVantorASprite.h"
 #include "online/sprite/CVantorFont.h"
@@ -231,7 +232,15 @@ vantor::CGLImage* decodePicture(const char* text, int length, const char* cacheN
     int size = 0;
     base64_decode(text, length, bytes, size);
     vantor::CGLImage* picture = new vantor::CGLImage(bytes, size);
-    VantorState::SavePicToLocal(cacheName, bytes, size);
+    if (picture->HoldsPicture()) {
+        VantorState::SavePicToLocal(cacheName, bytes, size);
+    } else {
+        // Not kept, so the next visit asks again; shown as the default.
+        vantor::QV_DEBUG_OUT("[VantorState] picture %s does not decode\n",
+                             cacheName ? cacheName : "");
+        delete picture;
+        picture = new vantor::CGLImage;
+    }
     delete[] bytes;
     return picture;
 }

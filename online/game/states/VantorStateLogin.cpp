@@ -103,6 +103,13 @@ const SField* fieldOf(int item)
     return nullptr;
 }
 
+//! The service's codes for a sign-in whose name or password it refused: no
+//! name, no password, a wrong password, no such player.
+bool refusesSignIn(int code)
+{
+    return code == 46 || code == 47 || code == 49 || code == 67;
+}
+
 void replaceText(char*& field, const std::string& text, size_t size)
 {
     delete[] field;
@@ -811,15 +818,7 @@ void VantorStateLogin::avatarStep()
 void VantorStateLogin::avatarDownloaded(const char* data, int length)
 {
     delete g_pAvatarImage;
-    g_pAvatarImage = nullptr;
-    int size = 0;
-    if (unsigned char* bytes = decodePictureAnswer(data, length, size)) {
-        g_pAvatarImage = new vantor::CGLImage(bytes, size);
-        SavePicToLocal(m_gl_user->getAvatarId(), bytes, size);
-        delete[] bytes;
-    } else {
-        g_pAvatarImage = new vantor::CGLImage;
-    }
+    g_pAvatarImage = pictureFromAnswer(data, length, m_gl_user->getAvatarId());
     m_gl_user->sendGetAdvRSS(nullptr);
 }
 
@@ -911,6 +910,20 @@ void VantorStateLogin::OnChatDisconnect(int error)
 
 void VantorStateLogin::OnRequestFailure(int functionId, int code)
 {
+    // The avatar and the advert are extras of the main menu: without them it
+    // shows the default avatar and no advert, and the sign-in goes on.
+    if ((functionId == 101 || functionId == 88) && m_iRequestTime != -1 && m_iSubState == WAITING) {
+        QV_DEBUG_OUT("[VantorStateLogin] request %d failed: %d; the sign-in goes on\n", functionId,
+                     code);
+        if (functionId == 101) {
+            delete g_pAvatarImage;
+            g_pAvatarImage = new vantor::CGLImage;
+            m_gl_user->sendGetAdvRSS(nullptr);
+        } else {
+            signInToChat();
+        }
+        return;
+    }
     if (functionId != 16 && functionId != 17) {
         if (m_gl_login)
             m_gl_login->SetLoggedIn(false);
@@ -918,9 +931,9 @@ void VantorStateLogin::OnRequestFailure(int functionId, int code)
         m_iErrorCode = code;
         SetSubState(MESSAGE);
     }
-    // A sign-in the service refused leaves no password to type on to; one
-    // that did not reach it keeps what was typed.
-    if (functionId == 15 && code != -2 && code != 41)
+    // A name or password the service refused leaves no password to type on
+    // to; any other failure keeps what was typed.
+    if (functionId == 15 && refusesSignIn(code))
         std::memset(m_szPassword, 0, sizeof(m_szPassword));
     switch (functionId) {
     case 11:

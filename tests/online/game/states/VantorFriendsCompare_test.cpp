@@ -116,8 +116,9 @@ TEST_F(FriendsCompare, CachedIconsAreShownWithoutRequestsAndUnheldTrophiesSkippe
     VantorStateFriends* screen = afterFirstComparison("1^A^30|3^C^7");
     ASSERT_NE(screen, nullptr);
     const std::string icon = test::smallPngBase64();
-    ASSERT_TRUE(VantorState::SaveFileToLocal("Game-1.png", "x", 1));
-    ASSERT_TRUE(VantorState::SaveFileToLocal("Trophy-11.png", "x", 1));
+    const std::vector<uint8_t> png = test::smallPng();
+    ASSERT_TRUE(VantorState::SaveFileToLocal("Game-1.png", png.data(), int(png.size())));
+    ASSERT_TRUE(VantorState::SaveFileToLocal("Trophy-11.png", png.data(), int(png.size())));
     size_t from = functions().size();
     ASSERT_TRUE(
         compare(screen, "1^A^2|3^C^1", {answer(90, "0|" + icon + "|a|7"), answer(84, icon)}));

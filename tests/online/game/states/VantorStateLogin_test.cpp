@@ -31,6 +31,7 @@
 #include "online/service/CorvixUser.h"
 #include "online/service/CorvixUserFriend.h"
 #include "online/text/StringManager.h"
+#include "tests/support/Base64.h"
 #include "tests/support/GUIDrawRecorder.h"
 #include "tests/support/GUITest.h"
 #include "tests/support/LoopbackListener.h"
@@ -197,8 +198,10 @@ TEST_F(LoginScreen, ChainCasesOfTheTermsTrophiesAndAvatar)
             VantorState::SaveFileToLocal("gcTime_bob", c.Saved, int(std::strlen(c.Saved)));
         CVantor::BindTrophyAccount(c.Account);
         CVantor::NotifyTrophy(1);
-        if (c.CachedAvatar)
-            VantorState::SavePicToLocal(c.Avatar, "png?", 4);
+        if (c.CachedAvatar) {
+            const std::vector<uint8_t> png = test::smallPng();
+            VantorState::SavePicToLocal(c.Avatar, png.data(), int(png.size()));
+        }
         Double->script(
             {{"15", std::string("{\"body\": \"") + c.SignIn + "\"}"},
              {"86", R"({"body": "f|86|r|s|11^A^a^10|12^B^b^20"})"},
@@ -215,6 +218,125 @@ TEST_F(LoginScreen, ChainCasesOfTheTermsTrophiesAndAvatar)
             ASSERT_NE(g_pAvatarImage, nullptr);
             EXPECT_TRUE(g_pAvatarImage->IsNull());
         }
+    }
+}
+
+TEST_F(LoginScreen, ARefusedAvatarOrAdvertLeavesItsDefaultAndTheSignInGoesOn)
+{
+    struct SCase
+    {
+        const char* Name;
+        const char* Function;
+        const char* Body;
+    };
+    const std::vector<SCase> cases = {
+        {"the avatar refused", "101", "f|101|r|e|60"},
+        {"the avatar unreadable", "101", "f|101|r|x"},
+        {"the advert refused", "88", "f|88|r|e|60"},
+        {"the advert unreadable", "88", "f|88|r|"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(VantorState::SaveFileToLocal("gcTime_bob", "s1", 2));
+        Double->script(
+            {{"15", R"({"body": "f|15|r|s|u|77|t|10|gct|s1|un|5|"})"},
+             {"81", R"({"body": "f|81|r|s|un|5|name|bob|mail|a@b|ef|0|co|US|av|c77|sx||rp|3"})"},
+             {"101", "{\"body\": \"f|101|r|s|" + avatarAnswer() + "\"}"},
+             {"88", R"({"body": "f|88|r|s|<rss><item><title>Cake</title></item></rss>"})"},
+             {c.Function, std::string("{\"body\": \"") + c.Body + "\"}"}});
+        VantorStateLogin* login = open();
+        type(login, 259, "bob");
+        type(login, 260, "pw1");
+        login->OnMenuItemClicked(256);
+        ASSERT_TRUE(runUntil([&] {
+            return Main->GetCurState() != login || login->SubState() != VantorStateLogin::WAITING;
+        }));
+        EXPECT_EQ(functions(), (std::vector<int>{15, 99, 73, 74, 86, 81, 101, 88}));
+        EXPECT_EQ(Main->GetCurState()->State(), 3); // the main menu
+        EXPECT_EQ(login->SubState(), VantorStateLogin::LOGIN);
+        ASSERT_NE(g_pAvatarImage, nullptr);
+        const bool avatar = std::strcmp(c.Function, "101") != 0;
+        EXPECT_EQ(g_pAvatarImage->IsNull(), !avatar); // the default avatar
+        EXPECT_STREQ(Main->m_szAdTitle, avatar ? "" : "Cake");
+    }
+}
+
+TEST_F(LoginScreen, AnAvatarThatIsNoPictureShowsTheDefaultAndIsAskedForAgain)
+{
+    const std::string text = test::base64("This is plain text, not a picture.");
+    struct SCase
+    {
+        const char* Name;
+        bool Cached; // the text already kept as the avatar's file
+        std::string Answer;
+        bool Kept;
+    };
+    const std::vector<SCase> cases = {
+        {"the answer is no picture", false, "X" + text, false},
+        {"the kept file is no picture", true, avatarAnswer(), true},
+        {"both are no picture", true, "X" + text, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(VantorState::SaveFileToLocal("gcTime_bob", "s1", 2));
+        const std::string plain = "This is plain text, not a picture.";
+        if (c.Cached) {
+            ASSERT_TRUE(VantorState::SavePicToLocal("c77", plain.data(), int(plain.size())));
+        }
+        Double->script(
+            {{"15", R"({"body": "f|15|r|s|u|77|t|10|gct|s1|un|5|"})"},
+             {"81", R"({"body": "f|81|r|s|un|5|name|bob|mail|a@b|ef|0|co|US|av|c77|sx||rp|3"})"},
+             {"101", "{\"body\": \"f|101|r|s|" + c.Answer + "\"}"}});
+        VantorStateLogin* login = open();
+        type(login, 259, "bob");
+        type(login, 260, "pw1");
+        login->OnMenuItemClicked(256);
+        ASSERT_TRUE(runUntil([&] { return Main->GetCurState()->State() == 3; }));
+        EXPECT_EQ(functions(), (std::vector<int>{15, 99, 73, 74, 86, 81, 101, 88}));
+        ASSERT_NE(g_pAvatarImage, nullptr);
+        EXPECT_EQ(g_pAvatarImage->IsNull(), !c.Kept);
+        EXPECT_EQ(g_pAvatarImage->HoldsPicture(), c.Kept);
+        // Only a picture is kept: the next sign-in asks again for any other.
+        vantor::CGLImage* kept = VantorState::LoadPicFromLocal("c77");
+        EXPECT_EQ(kept != nullptr, c.Kept);
+        delete kept;
+    }
+}
+
+TEST_F(LoginScreen, OnlyARefusedNameOrPasswordClearsThePassword)
+{
+    struct SCase
+    {
+        const char* Answer; // answer 15
+        int Error;
+        bool Cleared;
+    };
+    const std::vector<SCase> cases = {
+        {R"({"body": "f|15|r|e|49"})", 49, true},    // a wrong password
+        {R"({"body": "f|15|r|e|67"})", 67, true},    // no such player
+        {R"({"body": "f|15|r|e|500"})", 500, false}, // the service failed
+        {R"({"body": "f|15|r|e|97"})", 97, false},   // signed in elsewhere
+        {R"({"status": 500, "body": "Internal error"})", -2, false},
+        {R"({"body": "f|15|r|x"})", -2, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.Answer);
+        TearDown();
+        SetUp();
+        Double->script({{"15", c.Answer}});
+        VantorStateLogin* login = open();
+        type(login, 259, "bob");
+        type(login, 260, "pw9");
+        login->OnMenuItemClicked(256);
+        ASSERT_TRUE(runUntil([&] { return login->SubState() != VantorStateLogin::WAITING; }));
+        ASSERT_EQ(login->SubState(), VantorStateLogin::MESSAGE);
+        EXPECT_EQ(login->ErrorCode(), c.Error);
+        EXPECT_STREQ(login->UserName(), "bob");
+        EXPECT_STREQ(login->Password(), c.Cleared ? "" : "pw9");
     }
 }
 

@@ -10,6 +10,7 @@
 #include "online/game/CVantor.h"
 #include "online/game/states/VantorScreenUtil.h"
 #include "online/game/states/VantorStateMenu.h"
+#include "tests/support/Base64.h"
 #include "tests/support/OnlineScreenTest.h"
 
 using test::screenPixel;
@@ -34,12 +35,12 @@ protected:
     //! runs until the last trophy icon was asked for.
     VantorStateTrophy* openTrophies(int fullCount,
                                     const std::string& games = "1^Cookgame^30|2^Other^10",
-                                    bool gameIcons = true)
+                                    bool gameIcons = true,
+                                    const std::string& icon = test::smallPngBase64())
     {
         if (!signIn())
             return nullptr;
         CVantor::BindTrophyAccount(5);
-        const std::string icon = test::smallPngBase64();
         Double->script({
             {"63", "{\"body\": \"f|63|r|s|" + games + "\"}"},
             {"90", "{\"body\": \"f|90|r|s|" + (gameIcons ? "0|" + icon + "|a|7" : "") + "\"}"},
@@ -90,8 +91,9 @@ TEST(GameIconAnswer, TheSpanNeedsFourFieldsAndStaysInside)
 TEST_F(TrophyScreen, LoadsIconsListsAndTrophyIconsInOrderFromTheCacheFirst)
 {
     // Game 2's icon and trophy 12's icon are cached already.
-    ASSERT_TRUE(VantorState::SaveFileToLocal("Game-2.png", "x", 1));
-    ASSERT_TRUE(VantorState::SaveFileToLocal("Trophy-12.png", "x", 1));
+    const std::vector<uint8_t> png = test::smallPng();
+    ASSERT_TRUE(VantorState::SaveFileToLocal("Game-2.png", png.data(), int(png.size())));
+    ASSERT_TRUE(VantorState::SaveFileToLocal("Trophy-12.png", png.data(), int(png.size())));
     VantorStateTrophy* screen = openTrophies(9);
     ASSERT_NE(screen, nullptr);
     const size_t start = functions().size();
@@ -196,6 +198,31 @@ TEST_F(TrophyScreen, TheCentreCardAndASideCardInPixels)
     // Game 1 lies in the slot right of the centre.
     EXPECT_EQ(twoFirst, oneFirst);
     EXPECT_GT(twoLast, oneLast + 20);
+}
+
+TEST_F(TrophyScreen, IconsThatAreNoPicturesShowTheDefaultAndAreNotKept)
+{
+    const std::string text = test::base64("This is plain text, not a picture.");
+    VantorStateTrophy* screen = openTrophies(2, "1^Cookgame^30", true, text);
+    ASSERT_NE(screen, nullptr);
+    const size_t start = functions().size();
+    ASSERT_TRUE(runUntil([&] { return after(start).size() >= 5; }));
+    for (int i = 0; i < 20; ++i)
+        Main->Update();
+    EXPECT_EQ(after(start), (std::vector<int>{90, 87, 86, 84, 84}));
+    ASSERT_NE(screen->Own(0).icon, nullptr);
+    EXPECT_TRUE(screen->Own(0).icon->IsNull());
+    ASSERT_EQ(screen->Own(0).trophyCount, 2);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(screen->Own(0).trophies[i].icon, nullptr) << i;
+        EXPECT_TRUE(screen->Own(0).trophies[i].icon->IsNull()) << i;
+    }
+    for (const char* name : {"Game-1.png", "Trophy-11.png", "Trophy-12.png"}) {
+        unsigned char* bytes = nullptr;
+        int length = 0;
+        EXPECT_FALSE(VantorState::LoadFileFromLocal(name, &bytes, &length)) << name;
+        delete[] bytes;
+    }
 }
 
 TEST_F(TrophyScreen, AGameIconAnsweredWithoutAPictureStopsWaiting)
