@@ -1,5 +1,7 @@
 #include "online/menu/CVantorMessageBox.h"
 
+#include <algorithm>
+
 #include "online/game/VantorStateHandler.h"
 #include "online/gles/CVantorGraphics.h"
 #include "online/menu/VantorMenu.h"
@@ -56,8 +58,8 @@ void CVantorMessageBox::SetButtonType(int type)
 VantorMenu* CVantorMessageBox::GenerateConfirmMenu(CorvixObserver* observer)
 {
     VantorMenu* menu = new VantorMenu(0, 0);
-    menu->AddMenuItem(observer, kCancel, nullptr, {141, 182, 63, 45});
-    menu->AddMenuItem(observer, kConfirm, nullptr, {276, 182, 63, 45});
+    menu->AddMenuItem(observer, kCancel, nullptr, {141, kConfirmTop, 63, 45});
+    menu->AddMenuItem(observer, kConfirm, nullptr, {276, kConfirmTop, 63, 45});
     menu->GetItem(0)->SetPic(0, 135, 0, 0);
     menu->GetItem(0)->SetSelPic(0, 136, 0, 0);
     menu->GetItem(1)->SetPic(0, 133, 0, 0);
@@ -85,6 +87,28 @@ void CVantorMessageBox::Repaint(VantorStateHandler* handler)
         titleFont->DrawString(graphics, m_szTitle, m_iX + 40, m_iY + 14, 20);
     if (CVantorFont* textFont = m_szText ? handler->GetFont(3) : nullptr) {
         textFont->InitPage(m_szText, m_iWidth - 32);
-        textFont->DrawPage(graphics, m_szText, 240, m_iY + (m_bTwoButtons ? 75 : 90), 3, 0);
+        int y = m_iY + (m_bTwoButtons ? 75 : 90);
+        const int maxLines = FitText(textFont->GetLineCount(), textFont->GetLineHeight(), y);
+        textFont->DrawPage(graphics, m_szText, 240, y, 3, maxLines);
     }
+}
+
+int CVantorMessageBox::FitText(int lines, int lineHeight, int& y) const
+{
+    // The text lies below the title and above the buttons (the confirm
+    // menu's, or the bottom edge of the one-button box).
+    const int top = m_iY + kTitleBand;
+    const int bottom = m_bTwoButtons ? kConfirmTop - 2 : m_iY + m_iHeight - kBottomMargin;
+    const int h = lineHeight > 0 ? lineHeight : 1;
+    if (y - h * lines / 2 >= top && y + h * lines / 2 <= bottom)
+        return 0;
+    const int middle = (top + bottom) / 2;
+    if (h * lines <= bottom - top) {
+        y = middle;
+        return 0;
+    }
+    // n - 1 lines and "..." below them, centred between top and bottom.
+    const int n = std::max(2, (bottom - top) / h);
+    y = middle - h / 2;
+    return n;
 }

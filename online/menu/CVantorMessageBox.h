@@ -14,6 +14,11 @@ class CVantorMessageBox
 public:
     static constexpr int kConfirm = 0x700;
     static constexpr int kCancel = 0x701;
+    //! The top of the confirm menu's buttons.
+    static constexpr int kConfirmTop = 182;
+    //! The box's band of the title, and the margin below its text.
+    static constexpr int kTitleBand = 36;
+    static constexpr int kBottomMargin = 10;
 
     CVantorMessageBox(const char* title, const char* text);
     virtual ~CVantorMessageBox();
@@ -28,7 +33,13 @@ public:
     //! A new menu with the cancel (0x701) and confirm (0x700) buttons of the
     //! two-button box, owned by the caller.
     static VantorMenu* GenerateConfirmMenu(CorvixObserver* observer);
+    //! The text wrapped to the box and cut with "..." where it would reach
+    //! the title or the buttons.
     void Repaint(VantorStateHandler* handler);
+    //! The line limit for DrawPage of a text of so many lines centred on y,
+    //! 0 when it fits whole; y moves where the text fits only elsewhere in
+    //! the box, or is cut.
+    int FitText(int lines, int lineHeight, int& y) const;
 
     char* m_szText = nullptr;
     char* m_szTitle = nullptr;

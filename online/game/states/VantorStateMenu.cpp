@@ -415,9 +415,22 @@ void VantorStateMenu::paintMain()
     PaintAvatar(g_pAvatarImage, m_avatarRect.x, m_avatarRect.y, m_avatarRect.width,
                 m_avatarRect.height);
     const int counts[2][2] = {{m_gl_userFriend->GetFriendsCount(), 383}, {GetNewMsgCount(), 457}};
-    for (const auto& count : counts)
-        if (CVantorFont* font = m_pHandler->GetFont(count[0] > 99 ? 9 : 1))
-            font->DrawNumber(g, count[0], count[1], 164, 33);
+    for (const auto& count : counts) {
+        CVantorFont* font = m_pHandler->GetFont(count[0] > 99 ? 9 : 1);
+        if (!font)
+            continue;
+        // A number wider than its badge is drawn smaller, about its bottom
+        // centre.
+        font->UpdateStringSize(int64_t(count[0]));
+        const bool scaled = font->m_iWidth > kBadgeRoom;
+        if (scaled) {
+            const float scale = float(kBadgeRoom) / float(font->m_iWidth);
+            g->BeginScale(scale, scale, count[1], 164);
+        }
+        font->DrawNumber(g, count[0], count[1], 164, 33);
+        if (scaled)
+            g->EndScale();
+    }
     VantorState::Paint();
 }
 

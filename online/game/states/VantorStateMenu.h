@@ -21,6 +21,8 @@ public:
         TROPHY_ACCOUNT = 5
     };
     static constexpr int kRefreshMS = 60000;
+    //! The width a count takes on its badge.
+    static constexpr int kBadgeRoom = 30;
 
     explicit VantorStateMenu(VantorStateHandler* handler);
     ~VantorStateMenu() override;

@@ -334,6 +334,125 @@ TEST_F(OnlinePages, SignInPagesDrawTheirLabelsInside)
     expectBoxInside("refused", *login->m_pMessageBox);
 }
 
+TEST_F(OnlinePages, AnAvatarThatIsNoPictureShowsTheDefaultAfterARestart)
+{
+    const std::string record = "un|5|name|bob|mail|a@b.co|ef|0|co|US|av|c77|sx||rp|3";
+    const std::string notPicture = "X" + test::base64("This is plain text, not a picture.");
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run ? "after a restart" : "the first run");
+        if (run) {
+            Main.reset();
+            Main = std::make_unique<CVantor>(nullptr, nullptr, nullptr, 0, nullptr, false);
+        }
+        const size_t before = functions().size();
+        ASSERT_TRUE(signIn(record, "", {answer(101, notPicture)}));
+        std::vector<int> sent = functions();
+        sent.erase(sent.begin(), sent.begin() + long(before));
+        EXPECT_NE(std::find(sent.begin(), sent.end(), 101), sent.end()); // asked again
+        ASSERT_NE(g_pAvatarImage, nullptr);
+        EXPECT_TRUE(g_pAvatarImage->IsNull());
+        const SScreen shot =
+            shoot(run ? "menu-broken-avatar-restart" : "menu-broken-avatar",
+                  {"picture (326, 96, 69 x 71) against picture (364, 96, 112 x 71)"});
+        // The default avatar's card fills the avatar's place: no white square.
+        int white = 0;
+        for (int y = 34; y < 123; ++y)
+            for (int x = 24; x < 113; ++x) {
+                const uint8_t* p = shot.at(x, y);
+                white += p[0] > 235 && p[1] > 235 && p[2] > 235;
+            }
+        EXPECT_LT(white, 600);
+    }
+}
+
+TEST_F(OnlinePages, ACountOfAThousandStaysInItsBadge)
+{
+    ASSERT_TRUE(signIn("un|5|name|bob|mail|a@b.co|ef|0|co|US|av||sx||rp|3", "1000"));
+    // The badges stand over the tiles' corners, their counts on them.
+    const SScreen shot =
+        shoot("menu-badge-1000", {"picture (326, 96, 69 x 71) against picture (364, 96, 112 x 71)",
+                                  "picture (326, 96, 69 x 71) against \"1,000\""});
+    // The badge's red runs on both sides of the count's white in every row
+    // the count is drawn in.
+    int rows = 0;
+    for (int y = 140; y < 168; ++y) {
+        int first = 480, last = -1;
+        for (int x = 340; x < 420; ++x) {
+            const uint8_t* p = shot.at(x, y);
+            if (p[0] > 200 && p[1] > 200 && p[2] > 200) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+        if (last < 0)
+            continue;
+        ++rows;
+        const auto badge = [&](int x) { return shot.at(x, y)[0] > 180 && shot.at(x, y)[1] < 80; };
+        EXPECT_TRUE(badge(first - 2) && badge(last + 2)) << y << ": " << first << " to " << last;
+    }
+    EXPECT_GT(rows, 4);
+}
+
+TEST_F(OnlinePages, AnUnreadableAnswerEndsOnTheMessagePageWithAWayBack)
+{
+    ASSERT_TRUE(signIn());
+    auto* menu = static_cast<VantorStateMenu*>(Main->GetCurState());
+    // The third field of the read's answer is neither "s" nor "e".
+    Double->script({answer(75, "x|2|y|5^4^Friend^cy^sp^2009-07-01 10:00:00^0|"
+                               "6^1^Notice^bo^sp^2009-07-01 10:00:00^1"),
+                    {"76", R"({"body": "f|76|r|"})"}});
+    menu->OnMenuItemClicked(1026);
+    ASSERT_TRUE(runUntil([&] { return Main->GetCurState()->State() == 8; }));
+    auto* inbox = static_cast<VantorStateMessage*>(Main->GetCurState());
+    for (int tap = 0; tap < 2; ++tap) { // selects, then reads
+        inbox->HandleEvent({true, 1, 200, 60 + 46});
+        inbox->HandleEvent({false, 2, 200, 60 + 46});
+    }
+    ASSERT_TRUE(runUntil([&] { return inbox->SubState() != VantorStateMessage::WAITING; }));
+    ASSERT_EQ(inbox->SubState(), VantorStateMessage::MESSAGE_BOX);
+    shoot("message-unreadable-answer");
+    expectBoxInside("message-unreadable-answer", *inbox->m_pMessageBox);
+    inbox->HandleEvent({false, 2, 240, 160});
+    EXPECT_EQ(inbox->SubState(), VantorStateMessage::INBOX);
+}
+
+TEST_F(OnlinePages, AFriendRequestsLongNoteStaysInItsBoxOffTheButtons)
+{
+    std::string note;
+    while (note.size() < 500)
+        note += "Please add me, ";
+    note.resize(500);
+    ASSERT_TRUE(signIn());
+    auto* menu = static_cast<VantorStateMenu*>(Main->GetCurState());
+    const std::string headers = "x|1|y|8^4^Friend^cy^sp^2009-07-01 10:00:00^0";
+    Double->script({answer(75, headers), answer(76, note)});
+    menu->OnMenuItemClicked(1026);
+    ASSERT_TRUE(runUntil([&] { return Main->GetCurState()->State() == 8; }));
+    auto* inbox = static_cast<VantorStateMessage*>(Main->GetCurState());
+    inbox->HandleEvent({true, 1, 200, 60});
+    inbox->HandleEvent({false, 2, 200, 60});
+    ASSERT_TRUE(runUntil([&] {
+        return inbox->SubState() != VantorStateMessage::WAITING &&
+               inbox->SubState() != VantorStateMessage::INBOX;
+    }));
+    ASSERT_EQ(inbox->SubState(), VantorStateMessage::MESSAGE_BOX);
+    CVantorMessageBox& box = *inbox->m_pMessageBox;
+    ASSERT_TRUE(box.m_bTwoButtons);
+    ASSERT_EQ(std::string(box.m_szText), note);
+    const SScreen with = shoot("friend-request-long-note");
+    box.SetText("");
+    box.SetButtonType(1);
+    const SScreen without = paint();
+    box.SetText(note.c_str());
+    box.SetButtonType(1);
+    const SInk page = inkOf(with, without, {0, 0, 480, 320});
+    const SInk inBox = inkOf(with, without, {box.m_iX, box.m_iY, box.m_iWidth, box.m_iHeight});
+    EXPECT_GT(inBox.Inside, 200);
+    EXPECT_EQ(page.Inside, inBox.Inside) << "the note's ink outside its box";
+    for (const SBox button : {SBox{141, 182, 63, 45}, SBox{276, 182, 63, 45}})
+        EXPECT_EQ(inkOf(with, without, button).Inside, 0) << button;
+}
+
 TEST_F(OnlinePages, ASignInWithoutTheServiceEndsOnTheConnectionError)
 {
     // The sample's placeholder host: found missing, or given up on after the
