@@ -337,6 +337,23 @@ TEST_F(ChatScreen, TheJoinTimeOutLineComesOnceForEveryRoom)
     EXPECT_EQ(lines(info(k_room1), timeout), 0); // joined in time
 }
 
+TEST_F(ChatScreen, ATalkerPictureThatIsNoPictureShowsTheDefaultAndIsNotKept)
+{
+    const std::vector<std::string> friends = {friendRecord("carol", 2, "DE")};
+    const std::string text = test::base64("This is plain text, not a picture.");
+    ASSERT_TRUE(openChat(friends, {{"70", R"({"body": "f|70|r|s|n|carol|x|av7|y|"})"},
+                                   {"101", "{\"body\": \"f|101|r|s|X" + text + "\"}"}}));
+    SPlayer* carol = player("carol", "pw2");
+    join(carol, k_room1, "carol");
+    ASSERT_TRUE(pump([&] { return info(k_room1)->talkerPicture != nullptr; }));
+    EXPECT_NE(request(101).find("av7"), std::string::npos);
+    EXPECT_TRUE(info(k_room1)->talkerPicture->IsNull()); // the default avatar
+    unsigned char* cached = nullptr;
+    int length = 0;
+    EXPECT_FALSE(VantorState::LoadFileFromLocal("av7.png", &cached, &length));
+    delete[] cached;
+}
+
 TEST_F(ChatScreen, TwoPersonModeShowsTheTalkerUntilAStrangerOrAThirdPerson)
 {
     const std::vector<std::string> friends = {friendRecord("carol", 2, "DE")};
