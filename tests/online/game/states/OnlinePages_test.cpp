@@ -363,6 +363,12 @@ TEST_F(OnlinePages, AnAvatarThatIsNoPictureShowsTheDefaultAfterARestart)
             }
         EXPECT_LT(white, 600);
     }
+    // The profile shows the same default avatar.
+    Double->script({answer(81, record)});
+    static_cast<VantorStateMenu*>(Main->GetCurState())->OnMenuItemClicked(1028);
+    ASSERT_TRUE(runUntil([&] { return Main->GetCurState()->State() == 1; }));
+    EXPECT_TRUE(g_pAvatarImage->IsNull());
+    shoot("profile-broken-avatar");
 }
 
 TEST_F(OnlinePages, ACountOfAThousandStaysInItsBadge)
