@@ -12,6 +12,9 @@ Every request of "/empty.txt", the promotion's first at each opening, moves
 on to the next mode of the list (the last one stays). Modes:
   good     the tree as it is
   slow     answers nothing for a minute
+  drip     sends every answer one byte a second
+  mute-config  as good, but never answers the configuration
+  mute-redir   as good, but never answers the redirect host ("/redir/")
   404, 500 every answer that status
   garbage  the configuration passes its version and then is cut
   digest   every pack with one byte changed (its digest no longer matches)
@@ -118,12 +121,23 @@ class Handler(BaseHTTPRequestHandler):
         if mode == "slow":
             time.sleep(60)
             return
+        if (mode == "mute-config" and path == "/getAdvertisedGames140.php") or \
+                (mode == "mute-redir" and path.startswith("/redir/")):
+            time.sleep(600)
+            return
         if mode in ("404", "500"):
             status, data = int(mode), b"<html><body>Error</body></html>"
         elif path == "/redir/":
             status, data = 200, self.redirect(parts.query)
         else:
             status, data = self.body(mode, path.lstrip("/"))
+        if mode == "drip":
+            head = "HTTP/1.1 %d OK\r\nContent-Length: %d\r\n\r\n" % (status, len(data))
+            for byte in head.encode() + data:
+                self.wfile.write(bytes([byte]))
+                self.wfile.flush()
+                time.sleep(1)
+            return
         self.send_response(status)
         self.send_header("Content-Type", "application/octet-stream")
         self.send_header("Content-Length", str(len(data)))
