@@ -58,7 +58,7 @@ protected:
     //! shared, with further environment.
     bool walk(const std::string& name, const std::string& host,
               const std::vector<std::pair<std::string, long>>& openings, bool shared = true,
-              const std::string& more = {})
+              const std::string& more = {}, long backShot = 190, const std::string& timeout = "2")
     {
         test::InputScriptWriter s;
         s.tap(50, 130, 86);
@@ -69,11 +69,11 @@ protected:
             s.shot(frame + wait, name);
             // The back button, top left of the upright page.
             s.tap(frame + wait + 5, 30, 279);
-            s.shot(frame + wait + 190, name + "-back");
-            frame += wait + 200;
+            s.shot(frame + wait + backShot, name + "-back");
+            frame += wait + backShot + 10;
         }
         const std::string environment =
-            more + " COOKGAME_PROMO_TIMEOUT=2 COOKGAME_PROMO_HOST=" + host;
+            more + " COOKGAME_PROMO_TIMEOUT=" + timeout + " COOKGAME_PROMO_HOST=" + host;
         return shared ? sharedRun(name, COOKGAME_EXE, s, frame, "", environment)
                       : run(COOKGAME_EXE, s, frame, "", environment);
     }
@@ -536,4 +536,44 @@ TEST_F(PromoHost, AHostThatIsDownLeavesThePackagedPromotion)
     pageAndWayBack("down", BakeCover);
     EXPECT_FALSE(std::filesystem::exists(documents + "FISH.KIV.part"));
     EXPECT_NE(test::readFile(documents + "priceUpdate_en_XX").find("BAKE0"), std::string::npos);
+}
+
+// A host that takes the requests and never answers, or drips its answers a
+// byte a second, with no cap on the waits: Back, while the promotion waits
+// for the host, leads to the main menu as it was, long before the waits end
+// (10 s for the probe).
+TEST_F(PromoHost, BackLeavesASilentHostAtOnce)
+{
+    test::PromoHost host(Tree, {"slow", "drip"});
+    ASSERT_TRUE(host.running());
+    ASSERT_TRUE(walk("promo-silent", host.url(), {{"slow", 90}, {"drip", 90}}, false, "", 190, "0"))
+        << output();
+    for (const char* mode : {"slow", "drip"}) {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(paths(host, mode).size(), 1u) << "the probe waits";
+        const test::PngImage page = shot(mode);
+        ASSERT_EQ(page.Width, 320u) << "the promotion, waiting";
+        EXPECT_EQ(shot("main").RGBA, shot(std::string(mode) + "-back").RGBA);
+    }
+}
+
+// A configuration that lists no game is refused as a damaged one: the
+// games shown before stay, the saved configuration and prices too, also
+// with the host failing afterwards.
+TEST_F(PromoHost, AConfigurationWithoutAGameKeepsTheEarlierGames)
+{
+    test::PromoHost host(Tree, {"good", "zero", "404"});
+    ASSERT_TRUE(host.running());
+    ASSERT_TRUE(walk("promo-zero", host.url(), {{"good", 130}, {"zero", 130}, {"404", 130}}, false,
+                     "LC_ALL=C"))
+        << output();
+    const std::string documents = Dir + "/cookgame/promo/";
+    pageAndWayBack("good", FishCover);
+    pageAndWayBack("zero", FishCover);
+    pageAndWayBack("404", FishCover);
+    ASSERT_EQ(sentWhole(host, "zero", "/getAdvertisedGames140.php"), std::vector<long>{10});
+    EXPECT_EQ(test::readBytes(documents + "KIVCFG_en_XX"),
+              test::readBytes(Tree + "/getAdvertisedGames140.php"));
+    EXPECT_FALSE(std::filesystem::exists(documents + "KIVCFG_en_XX_old"));
+    EXPECT_NE(test::readFile(documents + "priceUpdate_en_XX").find("FISH"), std::string::npos);
 }

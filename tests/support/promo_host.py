@@ -15,6 +15,7 @@ on to the next mode of the list (the last one stays). Modes:
   drip     sends every answer one byte a second
   mute-config  as good, but never answers the configuration
   mute-redir   as good, but never answers the redirect host ("/redir/")
+  zero     as good, but the configuration lists no game
   404, 500 every answer that status
   garbage  the configuration passes its version and then is cut
   digest   every pack with one byte changed (its digest no longer matches)
@@ -73,6 +74,8 @@ class Handler(BaseHTTPRequestHandler):
         if data is None:
             return 404, b"<html><body>Not found</body></html>"
         if name == "getAdvertisedGames140.php":
+            if mode == "zero":
+                return 200, b"v1.4.0\0\0\0\0"
             if mode == "garbage":
                 return 200, data[:10] + b"<html>garbage</html>"
             if mode in ("picture", "lower"):
