@@ -22,6 +22,8 @@ on to the next mode of the list (the last one stays). Modes:
   picture  every pack with its pictures spoilt, and a configuration whose
            digests match the spoilt packs
   lower    the tree with the configuration's digests in lower case
+A POST (the review form's) is read and answered "OK", except in the slow
+and mute-redir modes.
 The log has one line a request: "<mode> <method> <path>", and one more once
 its answer is sent whole: "<mode> SENT <path> <status> <body bytes>".
 
@@ -150,6 +152,24 @@ class Handler(BaseHTTPRequestHandler):
         with server.lock:
             with open(server.log, "a") as log:
                 log.write("%s SENT %s %d %d\n" % (mode, self.path, status, len(data)))
+
+    def do_POST(self):
+        """The review form's post: its body read, "OK" answered."""
+        server = self.server
+        length = int(self.headers.get("Content-Length") or 0)
+        self.rfile.read(length)
+        with server.lock:
+            mode = server.modes[max(server.openings - 1, 0)]
+            with open(server.log, "a") as log:
+                log.write("%s POST %s\n" % (mode, self.path))
+        if mode == "slow" or (mode == "mute-redir" and self.path.startswith("/redir/")):
+            time.sleep(600)
+            return
+        self.send_response(200)
+        self.send_header("Content-Length", "2")
+        self.end_headers()
+        self.wfile.write(b"OK")
+        self.wfile.flush()
 
 
 def main():
