@@ -230,8 +230,10 @@ TEST_F(PromoHostFrames, SpoiltPacksArriveWholeAndAreRefused)
         ASSERT_TRUE(host.running());
         kivNetwork().promotionHost = host.url();
         KIV kiv(0);
+        // A structured binding is not captured (C++17).
+        const std::string asked = mode;
         ASSERT_TRUE(runUntil(kiv, [&] {
-            return !sentWhole(host, mode, FishPack).empty() && kiv.m_updater->getState() != 3;
+            return !sentWhole(host, asked, FishPack).empty() && kiv.m_updater->getState() != 3;
         }));
         EXPECT_EQ(sentWhole(host, mode, FishPack), std::vector<long>{whole});
         EXPECT_TRUE(logged("promotion: pack of FISH (" + std::to_string(whole) +
