@@ -395,13 +395,14 @@ void KIV::readData()
 {
     ReadConfig();
     setPriceUpdatedValues();
-    savePricesStates();
     KivGame::ReadPackIndex();
     UnpackDemoFiles();
     for (int i = 0; i < m_gameCount; ++i) {
         m_games[i]->CheckForStatus();
         m_games[i]->LoadRes();
     }
+    // The badge counts what the catalogue shows: the statuses come first.
+    savePricesStates();
     s_mainGameShortTitle = KivGame::getMainShortTitle();
     sortByName(m_games, m_gameCount);
     buildLists();
@@ -426,6 +427,8 @@ void KIV::rebuildLists()
     m_catalog.loadIconList(m_lists[3], m_listCounts[3]);
     setState(6);
     m_shownShotIndex.store(-1, std::memory_order_release);
+    // A fetched pack may rename its game.
+    ++m_pageGeneration;
 }
 
 void KIV::browse()
@@ -449,6 +452,14 @@ void KIV::browse()
         for (int i = 0; i < m_gameCount; ++i) {
             if (!m_games[i]->m_available && !m_games[i]->m_downloadRefused) {
                 m_updater->UpdateGame(m_games[i]);
+                return;
+            }
+        }
+        // A pack of its own of another version shows until the new one is in.
+        for (int i = 0; i < m_gameCount; ++i) {
+            KivGame* game = m_games[i];
+            if (game->m_packIndex < 0 && !game->m_upToDate && !game->m_downloadRefused) {
+                m_updater->UpdateGame(game);
                 return;
             }
         }
@@ -496,6 +507,10 @@ void KIV::browse()
         ++m_pageGeneration;
         m_shotsReady.store(false, std::memory_order_release);
     }
+    // Another game in the middle (the lists rebuilt while screenshots
+    // loaded): the page's screenshots wait for its own.
+    if (slot >= 0 && !m_page.isLoading() && m_page.currentGame() != selectedGame())
+        m_page.grayScreen();
     if (!m_dragging)
         m_drag = float(int(blendDif(m_drag, 0)));
     if (m_state == 7 && slot >= 0 && !m_coverPositions.empty()) {
@@ -758,12 +773,14 @@ void KIV::savePricesStates()
         KivGame* game = m_games[i];
         text += game->m_code;
         text += game->m_newPrice ? '1' : '0';
-        if (game->m_newPrice)
+        // Only a game the catalogue lists counts on its badge.
+        const bool listed = game->GetPriority(0) >= 1;
+        if (game->m_newPrice && listed)
             ++m_badgeCount;
         char marker[64];
         std::snprintf(marker, sizeof marker, "%s_%s_save", game->m_code, s_kivDataLang);
         game->m_isNew = isSafeKivFileName(marker) && documentsFileExists(marker);
-        if (game->m_isNew)
+        if (game->m_isNew && listed)
             ++m_badgeCount;
     }
     char name[64];
@@ -917,8 +934,13 @@ bool KIV::PaintKiv()
     if (m_state == 9) {
         if (m_step == 0) {
             m_windowInteraction = false;
+            // Nothing under way outlives the closing.
             if (m_updater)
                 m_updater->CancelConnection();
+            if (m_linkGrabber)
+                m_linkGrabber->cancel();
+            if (m_reviewPage)
+                m_reviewPage->sender().cancel();
         }
         paintBackground();
         if (++m_step >= 3)
@@ -1056,6 +1078,12 @@ void KIV::pagePaint(KivPageElement::E_PAGE page)
         m_tabBar.paintBar();
         return;
     }
+    if (page == KivPageElement::EP_CAROUSEL && waitingForHost()) {
+        // The back button works from the first wait on.
+        beginPoints();
+        drawIn(m_windowImages[EKW_BACK_BUTTON], kKivBackButton, 1);
+        return;
+    }
     if (m_state < 6 || m_state > 8)
         return;
     beginPoints();
@@ -1103,9 +1131,24 @@ bool KIV::pageTouch(KivPageElement::E_PAGE page, const SKivTouch& touch)
 {
     if (page == KivPageElement::EP_TAB_BAR)
         return m_tabBar.handleTouch(touch);
+    const bool back = touch.phase == 3 && kKivBackButton.contains(touch.x, touch.y);
+    // Back waits for nothing: while the host is awaited it closes the
+    // promotion, while a link opens it drops the link and does what it
+    // does on the page.
+    if (back && waitingForHost()) {
+        close();
+        return true;
+    }
+    if (back && m_state == 8)
+        dropLink();
+    // While a link opens, the information page takes presses, so that its
+    // back button's release counts.
+    if (m_state == 8 && page == KivPageElement::EP_GAME_INFO && touch.phase == 0) {
+        m_gameInfo.handleTouch(touch);
+        return true;
+    }
     if (m_state != 6 && m_state != 7)
         return false;
-    const bool back = touch.phase == 3 && kKivBackButton.contains(touch.x, touch.y);
     switch (page) {
     case KivPageElement::EP_GAME_INFO:
         switch (m_gameInfo.handleTouch(touch)) {
@@ -1133,9 +1176,7 @@ bool KIV::pageTouch(KivPageElement::E_PAGE page, const SKivTouch& touch)
     case KivPageElement::EP_CATALOG_TABLE: {
         // The catalogue's back button does not wait for the countdown.
         if (back) {
-            m_tabBar.select(0);
-            m_tabBar.setEnabled(false);
-            setState(9);
+            close();
             return true;
         }
         const int index = m_catalog.handleTouch(touch);
@@ -1256,21 +1297,39 @@ bool KIV::gameInfoShown() const
     return m_stacks[tabOfView(m_currentTabId)].size() > 1;
 }
 
+KivGame* KIV::selectedGame()
+{
+    const int slot = carouselSlot();
+    int count = 0;
+    KivGame** list = GetGameList(&count);
+    const int index = slot < 0 ? -1 : m_selectedCover[slot];
+    return index >= 0 && index < count ? list[index] : nullptr;
+}
+
 void KIV::setPageTexts()
 {
-    // The texts change with the page's game, all at once: the name, price
-    // and rank shown are those of the game whose screenshots show. A frame
-    // allocates nothing once warm.
-    if (m_pageTextsGeneration == m_pageGeneration)
+    // The texts are those of the cover in the middle, from the first frame
+    // on and as soon as the lists change; the page shows no screenshots of
+    // another game meanwhile. A frame allocates nothing once warm.
+    KivGame* selected = selectedGame();
+    const int index = GetGameIndex();
+    const SKivPageTexts& shown = m_page.texts();
+    const bool same =
+        !selected || (shown.gameTitle == selected->GetName() &&
+                      (selected->GetPrice().empty() || shown.price == selected->GetPrice()));
+    if (m_pageTextsGeneration == m_pageGeneration && m_pageTextsGame == selected &&
+        m_pageTextsIndex == index && m_pageTextsTab == m_currentTabId && same)
         return;
     m_pageTextsGeneration = m_pageGeneration;
-    const int index = GetGameIndex();
-    KivGame* shown = m_page.currentGame();
+    m_pageTextsGame = selected;
+    m_pageTextsIndex = index;
+    m_pageTextsTab = m_currentTabId;
     SKivPageTexts texts;
     texts.title = KivcStr::GetNSString(m_currentTabId == 1 ? 3 : m_currentTabId == 4 ? 1 : 10);
-    if (shown) {
-        texts.gameTitle = shown->GetName();
-        texts.price = shown->GetPrice().empty() ? KivcStr::GetNSString(14) : shown->GetPrice();
+    if (selected) {
+        texts.gameTitle = selected->GetName();
+        texts.price =
+            selected->GetPrice().empty() ? KivcStr::GetNSString(14) : selected->GetPrice();
     }
     texts.rank = index + 1;
     m_page.setTexts(texts);
@@ -1385,9 +1444,29 @@ void KIV::quitZIZ()
 {
     if (m_countdown != -1)
         return;
+    close();
+}
+
+void KIV::close()
+{
     m_tabBar.select(0);
     m_tabBar.setEnabled(false);
     setState(9);
+}
+
+bool KIV::waitingForHost() const
+{
+    return (m_state == -1 && m_tabsBuilt) || (m_state >= 2 && m_state <= 5);
+}
+
+void KIV::dropLink()
+{
+    if (m_linkGrabber)
+        m_linkGrabber->cancel();
+    setState(m_previousState);
+    m_gameInfo.stopLoadingAnimation();
+    m_linkAllowed = true;
+    m_windowInteraction = true;
 }
 
 void KIV::ShowNotify()

@@ -55,6 +55,8 @@ public:
     void setState(int state);
     //! The back button: closes the promotion once the countdown has run out.
     void quitZIZ();
+    //! Closes the promotion (state 9), whatever is under way.
+    void close();
     int state() const { return m_state; }
     void openUrl(const char* url, bool showOnly, int errorTextId);
     bool getCheatState() const { return m_testMode; }
@@ -236,7 +238,13 @@ private:
     bool gameInfoShown() const;
     //! The carousel page's texts for the game shown.
     void setPageTexts();
+    //! The game of the cover in the middle of the current carousel, or null.
+    KivGame* selectedGame();
     bool testModeTap(const SKivTouch& touch);
+    //! The views are built and the host is awaited (or the data read).
+    bool waitingForHost() const;
+    //! Drops the link being opened: the page is as before it.
+    void dropLink();
     int carouselSlot() const;
     void finishScreenshots();
     bool isSelectedCover(const KivGame* game);
@@ -259,6 +267,9 @@ private:
     KivGame* m_shownGame = nullptr;
     //! Counts the games handed to the carousel page; its texts follow.
     int m_pageGeneration = 0, m_pageTextsGeneration = -1;
+    //! What the page's texts were made for.
+    KivGame* m_pageTextsGame = nullptr;
+    int m_pageTextsIndex = -1, m_pageTextsTab = -1;
     bool m_gameGlState[44] = {};
     bool m_glCapPresent[44] = {};
     int m_gameGlValues[4] = {1, 0, 0x2100, 0};

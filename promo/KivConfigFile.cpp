@@ -96,7 +96,8 @@ bool parseKivConfig(const uint8_t* data, size_t size, std::vector<SKivConfigGame
         return false;
     }
     int32_t count;
-    if (!in.readS32(count) || count < 0 || count > kKivMaxGames) {
+    // A configuration without a game is as damaged as a cut one.
+    if (!in.readS32(count) || count < 1 || count > kKivMaxGames) {
         gameLog("promotion configuration: bad game count\n");
         return false;
     }

@@ -44,8 +44,8 @@ struct SKivConfigGame
     char url[128] = {};
     char fileName[15] = {};
 };
-//! The records of a configuration file; false for another version, a count
-//! past kKivMaxGames or a cut or malformed record (the records before it are
+//! The records of a configuration file; false for another version, no game,
+//! a count past kKivMaxGames or a cut or malformed record (the records before it are
 //! kept in out).
 bool parseKivConfig(const uint8_t* data, size_t size, std::vector<SKivConfigGame>& out);
 //! The records of a configuration file (bundle, then documents) as

@@ -1,11 +1,15 @@
 #include "promo/KivFiles.h"
 
+#include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -122,9 +126,13 @@ bool readDocumentsFile(const char* name, std::vector<uint8_t>& out, size_t limit
 
 bool writeDocumentsFile(const char* name, const void* data, size_t size)
 {
+    // The temporary file is this write's own: another running copy of the
+    // game writing the same file, or clearing leftovers, leaves it alone.
+    static std::atomic<unsigned> Writes{0};
     const std::string path = kivDocumentsDir() + name;
-    const std::string temporary = path + ".part";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
+    const std::string temporary = path + "." + std::to_string(long(getpid())) + "-" +
+                                  std::to_string(Writes.fetch_add(1)) + ".part";
+    FILE* file = std::fopen(temporary.c_str(), "wbx");
     if (!file) {
         gameLog("cannot write %.200s\n", path.c_str());
         return false;
@@ -145,17 +153,77 @@ bool removeDocumentsFile(const char* name)
     return std::remove((kivDocumentsDir() + name).c_str()) == 0;
 }
 
+namespace
+{
+
+//! The process that writes a temporary file "<name>.<pid>-<n>.part"; 0 for
+//! another name.
+long partWriter(const std::string& name)
+{
+    const size_t end = name.size() - 5;
+    const size_t dash = name.rfind('-', end);
+    const size_t dot = dash == std::string::npos ? dash : name.rfind('.', dash);
+    if (dot == std::string::npos || dot + 1 == dash || dash + 1 == end)
+        return 0;
+    const auto digits = [&name](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            if (name[i] < '0' || name[i] > '9')
+                return false;
+        }
+        return to - from <= 9;
+    };
+    return digits(dot + 1, dash) && digits(dash + 1, end)
+               ? std::atol(name.substr(dot + 1, dash - dot - 1).c_str())
+               : 0;
+}
+
+//! Another process that runs (and may be writing).
+bool otherProcessRuns(long pid)
+{
+    return pid > 0 && pid != long(getpid()) && (kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+} // namespace
+
 void removeKivLeftovers()
 {
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(kivDocumentsDir(), error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0 &&
-            entry.is_regular_file(error)) {
-            gameLog("promotion: removing %.100s, left by a write cut short\n", name.c_str());
-            std::filesystem::remove(entry.path(), error);
-        }
+    std::filesystem::directory_iterator entry(kivDocumentsDir(), error);
+    // Every step keeps to error codes: a folder that goes away or does not
+    // read ends the clean-up, never the game.
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.size() <= 5 || name.compare(name.size() - 5, 5, ".part") != 0 ||
+            !entry->is_regular_file(error) || otherProcessRuns(partWriter(name)))
+            continue;
+        gameLog("promotion: removing %.100s, left by a write cut short\n", name.c_str());
+        std::filesystem::remove(entry->path(), error);
+        error.clear();
     }
+}
+
+bool isKivPackFileName(const char* name)
+{
+    if (!isSafeKivFileName(name))
+        return false;
+    const size_t length = std::strlen(name);
+    const auto begins = [&](const char* head) {
+        return strncasecmp(name, head, std::strlen(head)) == 0;
+    };
+    const auto ends = [&](const char* tail) {
+        const size_t n = std::strlen(tail);
+        return length >= n && strcasecmp(name + length - n, tail) == 0;
+    };
+    const auto holds = [&](const char* part) { return strcasestr(name, part) != nullptr; };
+    // The promotion's own files, packaged or written by it.
+    static const char* const Own[] = {"kivdata", "KivConfig", "demodata",  "strings.bar",
+                                      "window",  "textures",  "first_run", "dateI"};
+    for (const char* own : Own) {
+        if (strcasecmp(name, own) == 0)
+            return false;
+    }
+    return !begins("KIVCFG_") && !begins("priceUpdate_") && !ends(".part") && !ends("_save") &&
+           !ends("_icon.png") && !holds("_gametitle_") && !holds("_gamedescription_");
 }
 
 bool isSafeKivFileName(const char* name)

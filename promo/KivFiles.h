@@ -31,16 +31,23 @@ bool documentsFileExists(const char* name);
 //! neither opens or it is larger than limit.
 bool readKivFile(const char* name, std::vector<uint8_t>& out, size_t limit);
 bool readDocumentsFile(const char* name, std::vector<uint8_t>& out, size_t limit);
-//! Writes a documents file under a temporary name and renames it into place.
+//! Writes a documents file under a temporary name of this write's own
+//! ("<name>.<pid>-<n>.part") and renames it into place.
 bool writeDocumentsFile(const char* name, const void* data, size_t size);
 bool removeDocumentsFile(const char* name);
 //! Removes the temporary files of writes that were cut short (the program
-//! killed while writing); none may be under way.
+//! killed while writing); none of this process may be under way. Another
+//! running copy's writes stay.
 void removeKivLeftovers();
 
 //! A file name that may come from outside: letters, digits, '_', '.' and '-'
 //! only, not empty, not beginning with '.'.
 bool isSafeKivFileName(const char* name);
+
+//! A safe name that a pack of the configuration may be saved under: none of
+//! the promotion's own files (its packaged files, configurations, price
+//! records, markers, free-edition files and temporary files).
+bool isKivPackFileName(const char* name);
 
 //! Whether the bytes have the digest: 32 hexadecimal digits of either case.
 bool md5Is(const uint8_t* data, size_t size, const char* digest);

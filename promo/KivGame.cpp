@@ -267,13 +267,20 @@ int KivGame::findPackEntry(const char* name)
 void KivGame::CheckForStatus()
 {
     if (m_fileName[0]) {
-        // A pack of its own that does not check (cut, empty or another
-        // version) counts as absent, so that it is fetched again.
-        if (isSafeKivFileName(m_fileName) && fileExists(m_fileName) &&
-            MD5Matches(m_fileName, m_md5)) {
-            m_available = m_upToDate = true;
+        // A pack of its own shows when it reads whole, up to date when it
+        // has the configuration's digest (another version is fetched anew);
+        // one that does not read (cut or empty) counts as absent.
+        std::vector<uint8_t> own;
+        if (isKivPackFileName(m_fileName) && fileExists(m_fileName) &&
+            readKivFile(m_fileName, own, kMaxTexturesPack) &&
+            packReadsWhole(own.data(), own.size())) {
+            m_available = true;
+            m_upToDate = md5Is(own.data(), own.size(), m_md5);
             m_packIndex = -1;
-            trace(16, "Game %s is available at it's own file and updated\n", m_code);
+            trace(16,
+                  m_upToDate ? "Game %s is available at it's own file and updated\n"
+                             : "Game %s is available at it's own file but not updated\n",
+                  m_code);
             return;
         }
         trace(16, "Game %s is not available at it's own file... Checking original files\n", m_code);

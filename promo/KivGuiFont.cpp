@@ -6,6 +6,7 @@
 #include "engine/video/ITexture.h"
 #include "engine/video/IVideoDriver.h"
 #include "game/core/GameLog.h"
+#include "game/text/GameFaceFont.h"
 #include "promo/KivFiles.h"
 #include "promo/KivTexture.h"
 
@@ -54,6 +55,11 @@ KivGuiFont* KivGuiFont::create(video::IVideoDriver* driver, const uint8_t* data,
     std::sort(font->m_glyphs.begin(), font->m_glyphs.end(),
               [](const SKivGlyph& a, const SKivGlyph& b) { return a.code < b.code; });
     font->LineHeight = lineHeight;
+    // The faces' line (ascent and descent, about 1.16 of the pixel size)
+    // as high as this font's, their glyphs centred on it.
+    font->m_faces = GameFaceFont::create(driver, std::max(6, lineHeight * 6 / 7));
+    if (font->m_faces)
+        font->m_facesDrop = (lineHeight - font->m_faces->lineHeight()) / 2;
     return font;
 }
 
@@ -63,6 +69,8 @@ KivGuiFont::KivGuiFont(video::IVideoDriver* driver, video::ITexture* texture)
 
 KivGuiFont::~KivGuiFont()
 {
+    if (m_faces)
+        m_faces->drop();
     Driver->removeTexture(m_texture);
 }
 
@@ -71,8 +79,13 @@ gui::CGUIGlyphFont::SGlyph KivGuiFont::glyphOf(u32 code) const
     SGlyph out;
     const auto it = std::lower_bound(m_glyphs.begin(), m_glyphs.end(), code,
                                      [](const SKivGlyph& g, uint32_t c) { return g.code < c; });
-    if (it == m_glyphs.end() || it->code != code)
+    if (it == m_glyphs.end() || it->code != code) {
+        if (!m_faces)
+            return out;
+        out = m_faces->glyph(code);
+        out.Top += m_facesDrop;
         return out;
+    }
     out.Found = true;
     out.Texture = m_texture;
     out.Source = core::rect<s32>(it->x, it->y, it->x + it->width, it->y + it->height);

@@ -8,6 +8,8 @@
 #include "engine/gui/CGUIGlyphFont.h"
 #include "promo/KivFont.h"
 
+class GameFaceFont;
+
 namespace viz::video
 {
 class IVideoDriver;
@@ -16,7 +18,8 @@ class IVideoDriver;
 //! One size of the promotion's font as an engine GUI font, for the alerts
 //! and the review form: the glyphs of the pages' font, which holds every
 //! character of the promotion's strings in each language, drawn from its
-//! atlas as a driver texture.
+//! atlas as a driver texture; what the player types beyond them draws with
+//! the game's own faces, at the same line height.
 class KivGuiFont : public viz::gui::CGUIGlyphFont
 {
 public:
@@ -27,6 +30,9 @@ public:
     static KivGuiFont* create(viz::video::IVideoDriver* driver, const uint8_t* data, size_t size);
 
     ~KivGuiFont() override;
+
+    //! The game's faces for the letters the font lacks (null: none opens).
+    const GameFaceFont* faces() const { return m_faces; }
 
     using CGUIGlyphFont::draw;
     using CGUIGlyphFont::getDimension;
@@ -41,4 +47,7 @@ private:
 
     std::vector<SKivGlyph> m_glyphs; // ascending codes
     viz::video::ITexture* m_texture;
+    GameFaceFont* m_faces = nullptr;
+    //! Added to the faces' glyph tops: their ascent to this font's.
+    int m_facesDrop = 0;
 };

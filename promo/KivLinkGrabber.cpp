@@ -58,6 +58,12 @@ void KivLinkGrabber::getLink(const char* url)
     }
 }
 
+void KivLinkGrabber::cancel()
+{
+    m_fetch.cancel();
+    status = -1;
+}
+
 void KivLinkGrabber::finished(bool probing, bool ok, const std::vector<uint8_t>& body)
 {
     if (!ok) {

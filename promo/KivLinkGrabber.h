@@ -16,6 +16,8 @@ public:
     void pokeConnectivity();
     void getRedirectLink(const char* url);
     void getLink(const char* url);
+    //! Drops the probe or link under way: its status becomes -1 untold.
+    void cancel();
     int currentStatus() const { return status; }
     const char* getFinalLink() const { return finalLink; }
 

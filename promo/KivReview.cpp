@@ -80,6 +80,13 @@ int KivReview::postReview(const SKivReview& review, const std::string& textPlace
     return 0;
 }
 
+void KivReview::cancel()
+{
+    m_fetch.cancel();
+    m_postingReview = false;
+    bReviewHasBeenPostIt = false;
+}
+
 void KivReview::end(bool sent)
 {
     m_postingReview = false;

@@ -32,8 +32,11 @@ public:
     //! be made (the failure alert shown).
     int postReview(const SKivReview& review, const std::string& textPlaceholder,
                    const std::string& emailPlaceholder, const std::string& nicknamePlaceholder);
-    //! A request is under way: the form takes no touches meanwhile.
+    //! A request is under way: the form takes no touches but its back
+    //! button meanwhile.
     bool posting() const { return m_postingReview; }
+    //! Drops the request under way: nothing is told of it.
+    void cancel();
     //! The last request's end: 1 sent (the form puts the text placeholder
     //! back), -1 failed, 0 none ended yet.
     int lastResult() const { return m_lastResult; }

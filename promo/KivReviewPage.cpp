@@ -335,10 +335,12 @@ void KivReviewPage::paint(KivTexture* const* images, const KivFont& font,
 
 bool KivReviewPage::handleTouch(const SKivTouch& touch, KivGame* const* reviewList, int reviewCount)
 {
-    if (touch.phase != 3 || m_sender.posting())
-        return false;
     const float x = touch.x, y = touch.y;
+    if (touch.phase != 3 || (m_sender.posting() && !BackButton.contains(x, y)))
+        return false;
     if (BackButton.contains(x, y)) {
+        // Back waits for nothing: it drops the review being sent.
+        m_sender.cancel();
         if (m_text.empty())
             m_text = " ";
         endEditing();

@@ -101,8 +101,8 @@ void KivUpdater::UpdateGame(KivGame* game)
         return;
     // Packs come from the promotion host, whatever host their URL names.
     const std::string url = promotionHostUrl(game->GetURL());
-    if (!isSafeKivFileName(game->m_fileName) || url.empty()) {
-        gameLog("promotion: pack of %s not fetched (unsafe name or URL)\n", game->m_code);
+    if (!isKivPackFileName(game->m_fileName) || url.empty()) {
+        gameLog("promotion: pack of %s not fetched (refused name or URL)\n", game->m_code);
         // It is not asked for again while the promotion is open.
         game->m_downloadRefused = true;
         return;

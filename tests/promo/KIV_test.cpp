@@ -333,9 +333,10 @@ TEST_F(KIVTest, ScreenshotsFollowTheSelectedCover)
     EXPECT_EQ(bs[1]->GetScreenshot(0), nullptr) << "selected nowhere: released";
 }
 
-// The page's game title, price and rank change together, when the page
-// takes the new game's screenshots: never one game's name over another's
-// price.
+// The page's game title, price and rank are those of the cover in the
+// middle, all three at once, from the first frame on (never blank) and as
+// soon as another cover comes there: never one game's name over another's
+// price or cover, and no screenshots of another game meanwhile.
 TEST_F(KIVTest, PageTextsBelongToTheGameItShows)
 {
     writeGames({1, 2, 3});
@@ -346,31 +347,30 @@ TEST_F(KIVTest, PageTextsBelongToTheGameItShows)
     ASSERT_EQ(count, 3);
     for (int i = 0; i < count; ++i)
         bs[i]->m_price = "P" + std::to_string(i);
-    auto check = [&](const char* when) {
+    auto check = [&](const char* when, int at) {
         SCOPED_TRACE(when);
         const SKivPageTexts& texts = kiv.m_page.texts();
-        KivGame* game = kiv.m_page.currentGame();
-        ASSERT_NE(game, nullptr);
-        EXPECT_EQ(texts.gameTitle, game->GetName());
-        EXPECT_EQ(texts.price, game->GetPrice());
-        int at = 0;
-        while (at < count && bs[at] != game)
-            ++at;
+        EXPECT_EQ(texts.gameTitle, bs[at]->GetName());
+        EXPECT_EQ(texts.price, bs[at]->GetPrice());
         EXPECT_EQ(texts.rank, at + 1);
+        KivGame* shown = kiv.m_page.currentGame();
+        EXPECT_TRUE(shown == bs[at] || kiv.m_page.isLoading()) << "another game's screenshots";
     };
     kiv.PaintKiv();
+    ASSERT_EQ(kiv.m_page.currentGame(), nullptr);
+    check("before the first screenshots", 0);
     kiv.PaintKiv();
     ASSERT_EQ(kiv.m_page.currentGame(), bs[0]);
-    check("first game");
+    check("first game", 0);
     for (int selected : {1, 2, 0}) {
         kiv.m_selectedCover[1] = selected;
         kiv.PaintKiv();
         ASSERT_TRUE(kiv.m_shotsLoading);
-        check("loading");
+        check("loading", selected);
         kiv.PaintKiv();
         ASSERT_EQ(kiv.m_page.currentGame(), bs[selected]);
         kiv.PaintKiv();
-        check("loaded");
+        check("loaded", selected);
     }
 }
 

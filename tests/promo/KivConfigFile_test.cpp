@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <unistd.h>
 
 #include "game/core/GameLog.h"
 #include "promo/KivConfigFile.h"
@@ -68,6 +69,10 @@ TEST(KivConfigFile, ReadsRecordsAndRefusesBrokenFiles)
     test::Bytes tooMany = good;
     tooMany[6] = 101;
     EXPECT_FALSE(parseKivConfig(tooMany.data(), tooMany.size(), games));
+    // The version and a count of no game: nothing to show, as damaged.
+    const test::Bytes none = test::kivConfigOf({});
+    ASSERT_EQ(none.size(), 10u);
+    EXPECT_FALSE(parseKivConfig(none.data(), none.size(), games));
 }
 
 TEST(KivConfigFile, KivDataAndDemoData)
@@ -156,6 +161,37 @@ TEST(KivFiles, WritesThroughATemporaryNameAndChecksDigests)
     EXPECT_FALSE(MD5Matches("pack.KIV", "900150983CD24FB0D6963F7D28E17F73"));
     EXPECT_FALSE(MD5Matches("pack.KIV", "900150983CD24FB0D6963F7D28E17F7"));
     EXPECT_FALSE(MD5Matches("missing", "900150983CD24FB0D6963F7D28E17F72"));
+}
+
+// The temporary files of writes cut short go; those of another running copy
+// of the game, which may still be writing, stay.
+TEST(KivFiles, LeftoversOfAnotherRunningCopyStay)
+{
+    test::PromoFolders folders;
+    const std::string running = std::to_string(long(getppid()));
+    const std::string own = std::to_string(long(getpid()));
+    // No process has this number (past every pid_max).
+    const std::string gone = "999999999";
+    const struct
+    {
+        std::string name;
+        bool stays;
+    } cases[] = {{"a.KIV.part", false},
+                 {"b.KIV." + gone + "-0.part", false},
+                 {"c.KIV." + own + "-3.part", false},
+                 {"d.KIV." + running + "-0.part", true},
+                 {"KIVCFG_en_US." + running + "-12.part", true}};
+    for (const auto& c : cases)
+        folders.documents(c.name, {1, 2});
+    removeKivLeftovers();
+    for (const auto& c : cases)
+        EXPECT_EQ(documentsFileExists(c.name.c_str()), c.stays) << c.name;
+    // A write of this copy leaves the other copy's temporary file alone.
+    ASSERT_TRUE(writeDocumentsFile("d.KIV", "abc", 3));
+    EXPECT_TRUE(documentsFileExists(("d.KIV." + running + "-0.part").c_str()));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(readDocumentsFile("d.KIV", bytes, 10));
+    EXPECT_EQ(bytes.size(), 3u);
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,10 +15,16 @@
 #include "engine/gui/IGUIStaticText.h"
 #include "engine/video/IVideoDriver.h"
 #include "engine/video/gles/CCommonGLDriver.h"
+#include "game/core/Application.h"
+#include "game/core/PlatformServices.h"
+#include "game/text/GameFaceFont.h"
 #include "platform/gl/GLDispatch.h"
 #include "promo/KivFiles.h"
 #include "promo/KivGuiFont.h"
 #include "promo/KivcStr.h"
+#include "swf/base/bq_file.h"
+#include "swf/movie/player.h"
+#include "swf/text/glyph_provider.h"
 #include "tests/support/GLTest.h"
 #include "tests/support/PromoFiles.h"
 #include "tests/support/PromoGui.h"
@@ -139,7 +147,7 @@ TEST_F(KivGuiTest, TheFontMeasuresItsGlyphsAndMarksWhatItLacks)
     KivGuiFont* font = KivGuiFont::create(driver, bytes.data(), bytes.size());
     ASSERT_NE(font, nullptr);
     EXPECT_TRUE(font->hasGlyph('A'));
-    EXPECT_FALSE(font->hasGlyph(0x3042));
+    EXPECT_FALSE(font->hasGlyph(0xE000)) << "private use: no face has it";
     EXPECT_EQ(font->getDimension(L"AA"), core::dimension2d<s32>(10, 12));
     EXPECT_EQ(font->getDimension(L"A\r\nAA"), core::dimension2d<s32>(10, 24));
     EXPECT_EQ(font->getCharacterFromPos(L"AA", 6), 1);
@@ -147,8 +155,8 @@ TEST_F(KivGuiTest, TheFontMeasuresItsGlyphsAndMarksWhatItLacks)
     // A cut file makes no font.
     EXPECT_EQ(KivGuiFont::create(driver, bytes.data(), bytes.size() - 3), nullptr);
 
-    // A glyph draws its square; a missing character its dotted mark, never
-    // nothing.
+    // A glyph draws its square; a character no face has its dotted mark,
+    // never nothing.
     const auto inkOf = [&](const wchar_t* text) {
         platform::gl.glClearColor(0, 0, 0, 1);
         platform::gl.glClear(GL_COLOR_BUFFER_BIT);
@@ -164,8 +172,50 @@ TEST_F(KivGuiTest, TheFontMeasuresItsGlyphsAndMarksWhatItLacks)
         return ink;
     };
     EXPECT_EQ(inkOf(L"A"), 16);
-    const int mark = inkOf(L"\u3042");
+    const int mark = inkOf(L"\uE000");
     EXPECT_GT(mark, 4);
-    EXPECT_EQ(inkOf(L"A\u3042"), 16 + mark);
+    EXPECT_EQ(inkOf(L"A\uE000"), 16 + mark);
+    font->drop();
+}
+
+// What a player types into the review form beyond the promotion's font
+// (accented letters, ligatures, the euro, guillemets, kana) draws with the
+// game's own faces, on the font's line, never as the missing-glyph mark.
+TEST_F(KivGuiTest, LettersTheFontLacksDrawWithTheGamesFaces)
+{
+    // The game's faces, found as the game finds them.
+    struct SGameFaces
+    {
+        SGameFaces()
+        {
+            std::memcpy(Saved, g_SourcePath, sizeof(Saved));
+            std::snprintf(g_SourcePath, sizeof(g_SourcePath), "%s/../", PROMO_CONTENT_DIR);
+            swfplayer::register_file_opener_callback(
+                [](const char* path) { return new swfplayer::bq_file(path, "rb"); });
+            swfplayer::register_fontfile_callback(get_fontfile);
+        }
+        ~SGameFaces()
+        {
+            swfplayer::register_file_opener_callback(nullptr);
+            swfplayer::register_fontfile_callback(nullptr);
+            std::memcpy(g_SourcePath, Saved, sizeof(Saved));
+        }
+        char Saved[sizeof(g_SourcePath)];
+    } gameFaces;
+    video::IVideoDriver* driver = Gui->environment()->getVideoDriver();
+    KivGuiFont* font = KivGuiFont::create(driver, kKivBodyFontSize);
+    ASSERT_NE(font, nullptr);
+    // The faces open at once, and give their glyphs whatever follows.
+    const bool faces = font->faces() != nullptr;
+    if (!faces)
+        font->drop();
+    ASSERT_TRUE(faces);
+    const std::wstring typed = L"\u00e7\u00f4\u00ef\u00fb\u0153\u00e6\u20ac\u00ab\u00bb\u308d";
+    for (const wchar_t c : typed) {
+        EXPECT_TRUE(font->hasGlyph(uint32_t(c))) << int(c);
+        const core::dimension2d<s32> size = font->getDimension(std::wstring(1, c).c_str());
+        EXPECT_GT(size.Width, 2) << int(c);
+        EXPECT_EQ(size.Height, font->getDimension(L"A").Height) << int(c);
+    }
     font->drop();
 }

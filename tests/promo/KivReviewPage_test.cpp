@@ -2,16 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <memory>
 
 #include "game/core/ShellServices.h"
+#include "online/net/CorvixHttpClient.h"
 #include "promo/KIV.h"
+#include "promo/KivFetch.h"
 #include "promo/KivFont.h"
 #include "promo/KivGame.h"
+#include "promo/KivNetwork.h"
 #include "promo/KivcStr.h"
 #include "tests/support/FakeHttp.h"
 #include "tests/support/GUITest.h"
 #include "tests/support/PromoFiles.h"
+#include "tests/support/PromoHost.h"
 
 namespace
 {
@@ -145,6 +151,44 @@ TEST_F(KivReviewPageTest, SendingPostsTheFormAndASuccessBringsThePlaceholderBack
     Page->update();
     EXPECT_EQ(Page->text(KivReviewPage::EI_TEXT), "Again");
     EXPECT_TRUE(Page->handleTouch({3, 30, 30, 30, 30, 1}, List, 1)) << "the back button";
+}
+
+// A redirect host that takes the review and never answers: the back button
+// works at once and drops the post, of which nothing is told.
+TEST_F(KivReviewPageTest, BackDropsAReviewThatASilentHostHolds)
+{
+    test::PromoHost host(PROMO_HOST_TREE, {"mute-redir"});
+    ASSERT_TRUE(host.running());
+    kivNetwork().redirectHost = host.url();
+    kivNetwork().makeClient = []() -> std::unique_ptr<IHttpClient> {
+        return std::make_unique<CorvixHttpClient>();
+    };
+    kivNetwork().stepClient = [](IHttpClient& client) {
+        CorvixHttpClient& http = static_cast<CorvixHttpClient&>(client);
+        http.socket().Wait(2);
+        http.update(0);
+    };
+    const auto posted = [&host] {
+        for (const std::string& line : host.requests())
+            if (line.rfind("mute-redir POST /redir/review.php", 0) == 0)
+                return true;
+        return false;
+    };
+    fill("Cook", "Good");
+    tap(200, 120); // send
+    ASSERT_TRUE(Page->sender().posting());
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!posted() && std::chrono::steady_clock::now() < limit)
+        KivFetch::stepAll();
+    ASSERT_TRUE(posted());
+    KivFetch::stepAll();
+    Page->update();
+    ASSERT_TRUE(Page->sender().posting()) << "the answer is awaited";
+    EXPECT_TRUE(Page->handleTouch({3, 30, 30, 30, 30, 1}, List, 1)) << "the back button";
+    EXPECT_FALSE(Page->sender().posting());
+    KivFetch::stepAll();
+    EXPECT_EQ(Page->sender().lastResult(), 0);
+    resetKivNetwork();
 }
 
 } // namespace

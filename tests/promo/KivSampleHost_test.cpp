@@ -175,10 +175,19 @@ TEST_F(KivSampleHost, TheFirstOpeningShowsTheDownloadedGameWithItsOwnPrice)
         ASSERT_EQ(kiv.m_tabBar.viewId(), 0);
         ASSERT_GE(count, 1);
         ASSERT_STREQ(bs[0]->m_code, "BAKE");
+        kiv.PaintKiv();
+        EXPECT_EQ(kiv.m_page.texts().gameTitle, "Bake Shop") << "while its screenshots load";
         ASSERT_TRUE(until(kiv, [&] {
             return !logged("GET /KivPackages/FISH.KIV").empty() && kiv.state() == 6 &&
                    std::strcmp(kiv.GetGameList()[0]->m_code, "FISH") == 0;
         }));
+        // Fish Market's cover in the middle: its name and price under it,
+        // and no screenshots of Bake Shop.
+        kiv.PaintKiv();
+        EXPECT_EQ(kiv.m_page.texts().gameTitle, "Fish Market");
+        EXPECT_NE(kiv.m_page.texts().price.find("1.49"), std::string::npos)
+            << kiv.m_page.texts().price;
+        EXPECT_TRUE(kiv.m_page.isLoading());
         // Bake Shop's screenshots end loading after the lists were rebuilt.
         s_holdJobs = false;
         for (const std::shared_ptr<SKivShotJob>& job : s_heldJobs)

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <iterator>
 
 #include "platform/Md5.h"
 #include "platform/OpenURL.h"
@@ -52,7 +53,7 @@ protected:
     void configure()
     {
         Updater->initAndDownloadConfig();
-        const test::Bytes config = test::kivConfigOf({});
+        const test::Bytes config = test::kivConfigOf({test::SKivGameSpec()});
         ASSERT_TRUE(
             Http.answer("/getAdvertisedGames140.php", std::string(config.begin(), config.end())));
         ASSERT_EQ(Updater->getState(), 2);
@@ -106,8 +107,12 @@ TEST_F(KivUpdaterTest, AConfigurationThatDoesNotReadKeepsTheLastGoodOne)
     const test::Bytes good = test::kivConfigOf({test::SKivGameSpec()});
     test::Bytes cut = good;
     cut.resize(cut.size() - 3);
-    const std::string answers[] = {"", "<html>Not found</html>", "v1.4.0", text(cut),
-                                   text(test::kivConfigOf({}, "v1.3.9"))};
+    const std::string answers[] = {"",
+                                   "<html>Not found</html>",
+                                   "v1.4.0",
+                                   text(cut),
+                                   text(test::kivConfigOf({}, "v1.3.9")),
+                                   text(test::kivConfigOf({}))};
     Folders.documents("KIVCFG_en_US", good);
     for (const std::string& answer : answers) {
         SCOPED_TRACE(answer.size());
@@ -187,16 +192,28 @@ TEST_F(KivUpdaterTest, PacksAreCheckedBeforeAndAfterTheDownload)
     EXPECT_TRUE(documentsFileExists("GAM1_en_save"));
 }
 
-TEST_F(KivUpdaterTest, UnsafeFileNamesAreNotFetched)
+// Unsafe names, and names of the promotion's own files, which the pack
+// would overwrite.
+TEST_F(KivUpdaterTest, UnsafeOrOwnFileNamesAreNotFetched)
 {
-    for (const char* name : {"../evil", ".hidden", "a/b"}) {
+    // As a configuration may write them: at most 14 characters.
+    const char* const names[] = {"../evil",        ".hidden",        "a/b",
+                                 "KIVCFG_en_US",   "KIVCFG_en_US_o", "priceUpdate_en",
+                                 "G.KIV.part",     "GAM1_en_save",   "first_run",
+                                 "dateI",          "kivcfg_en_us",   "FSFR_icon.png",
+                                 "F_gametitle_en", "textures"};
+    for (const char* name : names) {
         Game.SetFileName(name);
+        Game.m_downloadRefused = false;
         configure();
         Updater->UpdateGame(&Game);
         EXPECT_EQ(Updater->getState(), 2) << name;
         EXPECT_TRUE(Game.m_downloadRefused) << name;
+        EXPECT_FALSE(isKivPackFileName(name)) << name;
     }
-    EXPECT_EQ(Http.Requests.size(), 3u);
+    EXPECT_EQ(Http.Requests.size(), std::size(names));
+    for (const char* name : {"GAM1_en.KIV", "FISH.KIV", "a-b.c"})
+        EXPECT_TRUE(isKivPackFileName(name)) << name;
 }
 
 TEST_F(KivUpdaterTest, APackOutOfTheCarouselsRebuildsOnlyNearTheEnd)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -26,6 +27,7 @@
 #include "promo/KivConfigFile.h"
 #include "promo/KivFiles.h"
 #include "promo/KivGame.h"
+#include "promo/KivLinkGrabber.h"
 #include "promo/KivNetwork.h"
 #include "promo/KivUpdater.h"
 #include "tests/support/CookgameRun.h"
@@ -56,7 +58,7 @@ protected:
     //! shared, with further environment.
     bool walk(const std::string& name, const std::string& host,
               const std::vector<std::pair<std::string, long>>& openings, bool shared = true,
-              const std::string& more = {})
+              const std::string& more = {}, long backShot = 190, const std::string& timeout = "2")
     {
         test::InputScriptWriter s;
         s.tap(50, 130, 86);
@@ -67,11 +69,11 @@ protected:
             s.shot(frame + wait, name);
             // The back button, top left of the upright page.
             s.tap(frame + wait + 5, 30, 279);
-            s.shot(frame + wait + 190, name + "-back");
-            frame += wait + 200;
+            s.shot(frame + wait + backShot, name + "-back");
+            frame += wait + backShot + 10;
         }
         const std::string environment =
-            more + " COOKGAME_PROMO_TIMEOUT=2 COOKGAME_PROMO_HOST=" + host;
+            more + " COOKGAME_PROMO_TIMEOUT=" + timeout + " COOKGAME_PROMO_HOST=" + host;
         return shared ? sharedRun(name, COOKGAME_EXE, s, frame, "", environment)
                       : run(COOKGAME_EXE, s, frame, "", environment);
     }
@@ -228,8 +230,10 @@ TEST_F(PromoHostFrames, SpoiltPacksArriveWholeAndAreRefused)
         ASSERT_TRUE(host.running());
         kivNetwork().promotionHost = host.url();
         KIV kiv(0);
+        // A structured binding is not captured (C++17).
+        const std::string asked = mode;
         ASSERT_TRUE(runUntil(kiv, [&] {
-            return !sentWhole(host, mode, FishPack).empty() && kiv.m_updater->getState() != 3;
+            return !sentWhole(host, asked, FishPack).empty() && kiv.m_updater->getState() != 3;
         }));
         EXPECT_EQ(sentWhole(host, mode, FishPack), std::vector<long>{whole});
         EXPECT_TRUE(logged("promotion: pack of FISH (" + std::to_string(whole) +
@@ -257,32 +261,51 @@ TEST_F(PromoHostFrames, LowerCaseDigestsAreTheSame)
     EXPECT_TRUE(find(kiv, "FISH")->m_available);
 }
 
-// A saved pack that does not check (empty, cut or changed) counts as absent:
-// with the host down its game is not shown as a blank slot, and a good host
-// gives it again whole.
-TEST_F(PromoHostFrames, SavedPacksThatDoNotCheckAreFetchedAgain)
+// A saved pack that does not read (empty or cut) counts as absent: with the
+// host down its game is not shown as a blank slot, nor counted new on the
+// catalogue's badge. An intact pack of
+// another version shows, out of date, with the host down. Either way a good
+// host gives the pack anew, whole.
+TEST_F(PromoHostFrames, SavedPacksOfAnotherVersionShowUntilTheNewOneIsIn)
 {
     const test::Bytes pack = test::readBytes(Tree + FishPack);
     ASSERT_FALSE(pack.empty());
-    test::Bytes changed = pack;
-    changed.back() ^= 0xFF;
-    const std::vector<std::pair<std::string, test::Bytes>> cases = {
-        {"empty", {}},
-        {"cut", test::Bytes(pack.begin(), pack.begin() + long(pack.size() / 2))},
-        {"changed", changed}};
-    for (const auto& [name, saved] : cases) {
-        SCOPED_TRACE(name);
+    struct SCase
+    {
+        const char* name;
+        test::Bytes saved;
+        bool shown;
+    };
+    const SCase cases[] = {
+        {"empty", {}, false},
+        {"cut", test::Bytes(pack.begin(), pack.begin() + long(pack.size() / 2)), false},
+        {"older", test::packEntryOf(test::solidPng(8, 8, 1, 2, 3), u"Old Fish"), true}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
         removeDocuments();
         Folders.documents(Config, test::readBytes(Tree + "/getAdvertisedGames140.php"));
-        Folders.documents("FISH.KIV", saved);
+        Folders.documents("FISH.KIV", c.saved);
+        // Its first download left it marked new.
+        Folders.documents("FISH_en_save", {'x'});
         {
             kivNetwork().promotionHost = test::downHostUrl();
             KIV kiv(0);
             ASSERT_TRUE(runUntil(kiv, [] { return true; }));
-            ASSERT_NE(find(kiv, "FISH"), nullptr);
+            KivGame* fish = find(kiv, "FISH");
+            ASSERT_NE(fish, nullptr);
+            EXPECT_EQ(fish->m_available, c.shown);
+            EXPECT_FALSE(fish->m_upToDate);
+            int lists = 0;
             for (int list = 0; list < 5; ++list)
                 for (int i = 0; i < kiv.m_listCounts[list]; ++i)
-                    EXPECT_STRNE(kiv.m_lists[list][i]->m_code, "FISH") << list;
+                    lists += std::string(kiv.m_lists[list][i]->m_code) == "FISH";
+            EXPECT_EQ(lists > 0, c.shown);
+            // The catalogue's badge counts only what it lists.
+            ASSERT_GT(kiv.m_listCounts[3], 0);
+            EXPECT_EQ(kiv.m_badgeCount, c.shown ? 1 : 0);
+            if (c.shown) {
+                EXPECT_EQ(fish->GetName(), "Old Fish");
+            }
         }
         test::PromoHost host(Tree, {"good"});
         ASSERT_TRUE(host.running());
@@ -292,7 +315,119 @@ TEST_F(PromoHostFrames, SavedPacksThatDoNotCheckAreFetchedAgain)
             return !sentWhole(host, "good", FishPack).empty() && kiv.m_updater->getState() != 3;
         }));
         EXPECT_EQ(test::readBytes(documents("FISH.KIV")), pack);
+        ASSERT_NE(find(kiv, "FISH"), nullptr);
+        EXPECT_TRUE(find(kiv, "FISH")->m_upToDate);
     }
+}
+
+//! Frames until the condition holds, within a time limit (in any state).
+bool paintUntil(KIV& kiv, const std::function<bool()>& done)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done() && std::chrono::steady_clock::now() < limit)
+        kiv.PaintKiv();
+    return done();
+}
+
+//! Whether the host's log has the mode's request of the path.
+bool asked(const test::PromoHost& host, const std::string& mode, const std::string& path)
+{
+    for (const std::string& line : host.requests())
+        if (line.rfind(mode + " GET " + path, 0) == 0)
+            return true;
+    return false;
+}
+
+void tap(KIV& kiv, float x, float y)
+{
+    kiv.handleTouch({0, x, y, x, y, 1});
+    kiv.handleTouch({3, x, y, x, y, 1});
+}
+
+//! The back button, top left of the page.
+void tapBack(KIV& kiv)
+{
+    tap(kiv, 36, 33);
+}
+
+//! Frames until the promotion has closed, at most ten.
+int framesToClose(KIV& kiv)
+{
+    for (int frame = 1; frame <= 10; ++frame)
+        if (kiv.PaintKiv())
+            return frame;
+    return -1;
+}
+
+// A host that takes the request and never answers, or drips the answer a
+// byte a second: Back closes the promotion at once, whatever it waits for,
+// and drops the request.
+TEST_F(PromoHostFrames, BackLeavesTheWaitForAHostAtOnce)
+{
+    struct SCase
+    {
+        const char* mode;
+        const char* path;
+        int state;
+    };
+    for (const SCase& c : {SCase{"slow", "/empty.txt", 4}, SCase{"drip", "/empty.txt", 4},
+                           SCase{"mute-config", "/getAdvertisedGames140.php", 5}}) {
+        SCOPED_TRACE(c.mode);
+        test::PromoHost host(Tree, {c.mode});
+        ASSERT_TRUE(host.running());
+        kivNetwork().promotionHost = host.url();
+        KIV kiv(0);
+        ASSERT_TRUE(
+            paintUntil(kiv, [&] { return kiv.state() == c.state && asked(host, c.mode, c.path); }));
+        for (int i = 0; i < 5; ++i)
+            kiv.PaintKiv();
+        ASSERT_EQ(kiv.state(), c.state) << "still waiting";
+        tapBack(kiv);
+        EXPECT_EQ(kiv.state(), 9);
+        EXPECT_EQ(framesToClose(kiv), 3);
+        EXPECT_EQ(kiv.m_linkGrabber->currentStatus(), -1);
+        EXPECT_EQ(kiv.m_updater->getState(), c.state == 5 ? -1 : 0) << "the download dropped";
+    }
+}
+
+// A redirect host that never answers a link: Back drops the link at once and
+// does what it does on the page, on the carousel page closing the promotion
+// and on a game's information page leading back to the carousel.
+TEST_F(PromoHostFrames, BackDropsALinkThatASilentRedirectHostHolds)
+{
+    test::PromoHost host(Tree, {"mute-redir"});
+    ASSERT_TRUE(host.running());
+    kivNetwork().promotionHost = kivNetwork().redirectHost = host.url();
+    const std::string redir = "/redir/";
+    KIV kiv(0);
+    ASSERT_TRUE(runUntil(
+        kiv, [&] { return kiv.m_countdown == -1 && kiv.shownGame() && !kiv.m_page.isLoading(); }));
+    // A game's information page: its buy button.
+    tap(kiv, 100, 150);
+    ASSERT_TRUE(kiv.m_gameInfo.shown());
+    tap(kiv, 250, 130);
+    ASSERT_EQ(kiv.state(), 8);
+    ASSERT_TRUE(paintUntil(kiv, [&] { return asked(host, "mute-redir", redir); }));
+    for (int i = 0; i < 5; ++i)
+        kiv.PaintKiv();
+    ASSERT_EQ(kiv.state(), 8) << "the link is awaited";
+    tapBack(kiv);
+    EXPECT_EQ(kiv.state(), 6);
+    EXPECT_EQ(kiv.m_linkGrabber->currentStatus(), -1);
+    kiv.PaintKiv();
+    EXPECT_FALSE(kiv.m_gameInfo.shown());
+    EXPECT_TRUE(kiv.m_linkAllowed);
+    // The carousel page's buy button, then Back.
+    ASSERT_TRUE(runUntil(kiv, [&] { return !kiv.m_page.isLoading(); }));
+    tap(kiv, 260, 70);
+    ASSERT_EQ(kiv.state(), 8);
+    for (int i = 0; i < 5; ++i)
+        kiv.PaintKiv();
+    ASSERT_EQ(kiv.state(), 8);
+    tapBack(kiv);
+    EXPECT_EQ(kiv.state(), 9);
+    EXPECT_EQ(framesToClose(kiv), 3);
+    EXPECT_EQ(kiv.m_linkGrabber->currentStatus(), -1);
 }
 
 // A saved configuration that does not read counts as absent: with the host
@@ -403,4 +538,44 @@ TEST_F(PromoHost, AHostThatIsDownLeavesThePackagedPromotion)
     pageAndWayBack("down", BakeCover);
     EXPECT_FALSE(std::filesystem::exists(documents + "FISH.KIV.part"));
     EXPECT_NE(test::readFile(documents + "priceUpdate_en_XX").find("BAKE0"), std::string::npos);
+}
+
+// A host that takes the requests and never answers, or drips its answers a
+// byte a second, with no cap on the waits: Back, while the promotion waits
+// for the host, leads to the main menu as it was, long before the waits end
+// (10 s for the probe).
+TEST_F(PromoHost, BackLeavesASilentHostAtOnce)
+{
+    test::PromoHost host(Tree, {"slow", "drip"});
+    ASSERT_TRUE(host.running());
+    ASSERT_TRUE(walk("promo-silent", host.url(), {{"slow", 90}, {"drip", 90}}, false, "", 190, "0"))
+        << output();
+    for (const char* mode : {"slow", "drip"}) {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(paths(host, mode).size(), 1u) << "the probe waits";
+        const test::PngImage page = shot(mode);
+        ASSERT_EQ(page.Width, 320u) << "the promotion, waiting";
+        EXPECT_EQ(shot("main").RGBA, shot(std::string(mode) + "-back").RGBA);
+    }
+}
+
+// A configuration that lists no game is refused as a damaged one: the
+// games shown before stay, the saved configuration and prices too, also
+// with the host failing afterwards.
+TEST_F(PromoHost, AConfigurationWithoutAGameKeepsTheEarlierGames)
+{
+    test::PromoHost host(Tree, {"good", "zero", "404"});
+    ASSERT_TRUE(host.running());
+    ASSERT_TRUE(walk("promo-zero", host.url(), {{"good", 130}, {"zero", 130}, {"404", 130}}, false,
+                     "LC_ALL=C"))
+        << output();
+    const std::string documents = Dir + "/cookgame/promo/";
+    pageAndWayBack("good", FishCover);
+    pageAndWayBack("zero", FishCover);
+    pageAndWayBack("404", FishCover);
+    ASSERT_EQ(sentWhole(host, "zero", "/getAdvertisedGames140.php"), std::vector<long>{10});
+    EXPECT_EQ(test::readBytes(documents + "KIVCFG_en_XX"),
+              test::readBytes(Tree + "/getAdvertisedGames140.php"));
+    EXPECT_FALSE(std::filesystem::exists(documents + "KIVCFG_en_XX_old"));
+    EXPECT_NE(test::readFile(documents + "priceUpdate_en_XX").find("FISH"), std::string::npos);
 }

@@ -11,7 +11,8 @@ namespace test
 //! tools/promo) on 127.0.0.1 and a free port, in a temporary folder of its
 //! own for its log; stopped by its pid with the object. The modes are the
 //! host's behaviour at each opening of the promotion, in order (see the
-//! script): "good", "slow", "404", "500", "garbage", "digest", "picture".
+//! script): "good", "slow", "drip", "mute-config", "mute-redir", "zero",
+//! "404", "500", "garbage", "digest", "picture", "lower".
 class PromoHost
 {
 public:

@@ -12,12 +12,18 @@ Every request of "/empty.txt", the promotion's first at each opening, moves
 on to the next mode of the list (the last one stays). Modes:
   good     the tree as it is
   slow     answers nothing for a minute
+  drip     sends every answer one byte a second
+  mute-config  as good, but never answers the configuration
+  mute-redir   as good, but never answers the redirect host ("/redir/")
+  zero     as good, but the configuration lists no game
   404, 500 every answer that status
   garbage  the configuration passes its version and then is cut
   digest   every pack with one byte changed (its digest no longer matches)
   picture  every pack with its pictures spoilt, and a configuration whose
            digests match the spoilt packs
   lower    the tree with the configuration's digests in lower case
+A POST (the review form's) is read and answered "OK", except in the slow
+and mute-redir modes.
 The log has one line a request: "<mode> <method> <path>", and one more once
 its answer is sent whole: "<mode> SENT <path> <status> <body bytes>".
 
@@ -70,6 +76,8 @@ class Handler(BaseHTTPRequestHandler):
         if data is None:
             return 404, b"<html><body>Not found</body></html>"
         if name == "getAdvertisedGames140.php":
+            if mode == "zero":
+                return 200, b"v1.4.0\0\0\0\0"
             if mode == "garbage":
                 return 200, data[:10] + b"<html>garbage</html>"
             if mode in ("picture", "lower"):
@@ -118,12 +126,23 @@ class Handler(BaseHTTPRequestHandler):
         if mode == "slow":
             time.sleep(60)
             return
+        if (mode == "mute-config" and path == "/getAdvertisedGames140.php") or \
+                (mode == "mute-redir" and path.startswith("/redir/")):
+            time.sleep(600)
+            return
         if mode in ("404", "500"):
             status, data = int(mode), b"<html><body>Error</body></html>"
         elif path == "/redir/":
             status, data = 200, self.redirect(parts.query)
         else:
             status, data = self.body(mode, path.lstrip("/"))
+        if mode == "drip":
+            head = "HTTP/1.1 %d OK\r\nContent-Length: %d\r\n\r\n" % (status, len(data))
+            for byte in head.encode() + data:
+                self.wfile.write(bytes([byte]))
+                self.wfile.flush()
+                time.sleep(1)
+            return
         self.send_response(status)
         self.send_header("Content-Type", "application/octet-stream")
         self.send_header("Content-Length", str(len(data)))
@@ -133,6 +152,24 @@ class Handler(BaseHTTPRequestHandler):
         with server.lock:
             with open(server.log, "a") as log:
                 log.write("%s SENT %s %d %d\n" % (mode, self.path, status, len(data)))
+
+    def do_POST(self):
+        """The review form's post: its body read, "OK" answered."""
+        server = self.server
+        length = int(self.headers.get("Content-Length") or 0)
+        self.rfile.read(length)
+        with server.lock:
+            mode = server.modes[max(server.openings - 1, 0)]
+            with open(server.log, "a") as log:
+                log.write("%s POST %s\n" % (mode, self.path))
+        if mode == "slow" or (mode == "mute-redir" and self.path.startswith("/redir/")):
+            time.sleep(600)
+            return
+        self.send_response(200)
+        self.send_header("Content-Length", "2")
+        self.end_headers()
+        self.wfile.write(b"OK")
+        self.wfile.flush()
 
 
 def main():

@@ -11,8 +11,8 @@
 #include "engine/os.h"
 #include "engine/video/IVideoDriver.h"
 #include "engine/video/gles/CCommonGLDriver.h"
+#include "game/text/GameFaceFont.h"
 #include "online/game/VantorStateHandler.h"
-#include "online/game/states/VantorEditFont.h"
 #include "online/platform/VantorPlatform.h"
 #include "online/platform/VantorUtil.h"
 #include "swf/base/utf8.h"
@@ -126,7 +126,7 @@ void VantorViewController::myInit()
                                   core::rect<s32>(0, 0, m_width, m_isView ? 80 : 30));
     m_pBox->setOverrideColor(video::SColor(255, 0, 0, 0));
     // The system font of size 20, which holds the letters of every language.
-    m_pFont = VantorEditFont::create(m_pEnvironment->getVideoDriver(), 20);
+    m_pFont = GameFaceFont::create(m_pEnvironment->getVideoDriver(), 20);
     m_pBox->setOverrideFont(m_pFont);
     m_pBox->setMax(u32(m_maxlen));
     if (m_isView) {

@@ -18,7 +18,7 @@ class IGUIEnvironment;
 
 //! The text control of the text-entry screen: an engine edit box, one line
 //! or several, in the GUI of the main object's view, with the game's text
-//! faces at 20 pixels (VantorEditFont) in place of the skin's font. It starts with the
+//! faces at 20 pixels (GameFaceFont) in place of the skin's font. It starts with the
 //! caller's UTF-8 text and, on OK or Return, writes what was typed back into
 //! that buffer, which holds at least maxLength + 1 bytes. Key and paste
 //! events pass the byte limit before they reach the box.
@@ -86,7 +86,7 @@ private:
     VantorStateHandler* m_pHandler;
     viz::gui::IGUIEnvironment* m_pEnvironment = nullptr;
     viz::gui::CGUIEditBox* m_pBox = nullptr;
-    //! The control's font (VantorEditFont); null leaves the skin's.
+    //! The control's font (GameFaceFont); null leaves the skin's.
     viz::gui::IGUIFont* m_pFont = nullptr;
     char* m_text;
     int m_maxlen;

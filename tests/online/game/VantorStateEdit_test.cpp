@@ -15,8 +15,8 @@
 #include "engine/os.h"
 #include "game/core/Application.h"
 #include "game/core/PlatformServices.h"
+#include "game/text/GameFaceFont.h"
 #include "online/game/VantorStateHandler.h"
-#include "online/game/states/VantorEditFont.h"
 #include "online/game/states/VantorViewController.h"
 #include "online/gles/CGLImage.h"
 #include "online/gles/CVantorGraphics.h"
@@ -510,7 +510,7 @@ TEST_F(VantorStateEditGL, TypedNamesShowTheirLettersInEveryLanguage)
     // are never the skin's icons; so are the Latin letters and kana.
     char buffer[32] = "";
     VantorStateEdit screen(&Handler, "Name", buffer, false, 15, false);
-    auto* font = dynamic_cast<VantorEditFont*>(screen.controller()->font());
+    auto* font = dynamic_cast<GameFaceFont*>(screen.controller()->font());
     ASSERT_NE(font, nullptr);
     EXPECT_NE(static_cast<gui::IGUIFont*>(font), Env->getBuiltInFont());
     for (const wchar_t c : std::wstring(L"\u0106\u0107\u010c\u010dAz\u00e9\u30d3\u4eba"))

@@ -1,4 +1,4 @@
-#include "online/game/states/VantorEditFont.h"
+#include "game/text/GameFaceFont.h"
 
 #include <algorithm>
 #include <string>
@@ -11,13 +11,13 @@
 
 using namespace viz;
 
-VantorEditFont* VantorEditFont::create(video::IVideoDriver* driver, int pixelSize)
+GameFaceFont* GameFaceFont::create(video::IVideoDriver* driver, int pixelSize)
 {
     if (!driver || pixelSize <= 0)
         return nullptr;
-    VantorEditFont* font = new VantorEditFont(driver, pixelSize);
+    GameFaceFont* font = new GameFaceFont(driver, pixelSize);
     if (!font->m_library || !font->open(font->m_faces[0])) {
-        os::Printer::log("Text entry: no face for the text control", ELL_WARNING);
+        os::Printer::log("No face of the game opens for a GUI font", ELL_WARNING);
         font->drop();
         return nullptr;
     }
@@ -27,7 +27,7 @@ VantorEditFont* VantorEditFont::create(video::IVideoDriver* driver, int pixelSiz
     return font;
 }
 
-VantorEditFont::VantorEditFont(video::IVideoDriver* driver, int pixelSize)
+GameFaceFont::GameFaceFont(video::IVideoDriver* driver, int pixelSize)
     : CGUIGlyphFont(driver), m_pixelSize(pixelSize)
 {
     m_faces[0].name = "DejaVuSans";
@@ -36,7 +36,7 @@ VantorEditFont::VantorEditFont(video::IVideoDriver* driver, int pixelSize)
         m_library = nullptr;
 }
 
-VantorEditFont::~VantorEditFont()
+GameFaceFont::~GameFaceFont()
 {
     for (auto& entry : m_glyphs) {
         if (entry.second.Texture)
@@ -50,7 +50,7 @@ VantorEditFont::~VantorEditFont()
         FT_Done_FreeType(m_library);
 }
 
-bool VantorEditFont::open(SFace& face) const
+bool GameFaceFont::open(SFace& face) const
 {
     if (face.tried)
         return face.face != nullptr;
@@ -78,7 +78,7 @@ bool VantorEditFont::open(SFace& face) const
     return face.face != nullptr;
 }
 
-bool VantorEditFont::render(SFace& face, uint32_t code, SGlyph& out) const
+bool GameFaceFont::render(SFace& face, uint32_t code, SGlyph& out) const
 {
     if (!open(face) || FT_Get_Char_Index(face.face, code) == 0 ||
         FT_Load_Char(face.face, code, FT_LOAD_RENDER) != 0)
@@ -110,14 +110,14 @@ bool VantorEditFont::render(SFace& face, uint32_t code, SGlyph& out) const
                     u32(bitmap.buffer[long(y) * bitmap.pitch + x]) << 24 | 0xFFFFFFu;
         image->unlock();
         static unsigned s_count = 0;
-        const std::string name = "#vantoreditfont" + std::to_string(++s_count);
+        const std::string name = "#gamefacefont" + std::to_string(++s_count);
         out.Texture = Driver->addTexture(name.c_str(), image);
     }
     image->drop();
     return true;
 }
 
-gui::CGUIGlyphFont::SGlyph VantorEditFont::glyphOf(u32 code) const
+gui::CGUIGlyphFont::SGlyph GameFaceFont::glyphOf(u32 code) const
 {
     const auto found = m_glyphs.find(code);
     if (found != m_glyphs.end())

@@ -15,18 +15,22 @@ namespace viz::video
 class IVideoDriver;
 }
 
-//! The text control's font, the platform's system font of the text-entry
-//! screen: the game's text face ("DejaVuSans", which the game maps to its
-//! Japanese face while the language is Japanese), then its Japanese face
-//! ("test_jap") for what the first lacks, rendered by FreeType at one pixel
-//! size, a texture a glyph. So names and messages show their letters in
-//! every language.
-class VantorEditFont : public viz::gui::CGUIGlyphFont
+//! The game's own faces as a GUI font: its text face ("DejaVuSans", which
+//! the game maps to its Japanese face while the language is Japanese), then
+//! its Japanese face ("test_jap") for what the first lacks, rendered by
+//! FreeType at one pixel size, a texture a glyph. The online text entry
+//! draws with it, and the promotion's GUI font for the letters it lacks; so
+//! names, messages and reviews show their letters in every language.
+class GameFaceFont : public viz::gui::CGUIGlyphFont
 {
 public:
     //! Null (a log line) when the first face does not open.
-    static VantorEditFont* create(viz::video::IVideoDriver* driver, int pixelSize);
-    ~VantorEditFont() override;
+    static GameFaceFont* create(viz::video::IVideoDriver* driver, int pixelSize);
+    ~GameFaceFont() override;
+
+    //! The glyph of the character (Found false when no face has it), for a
+    //! font that draws with this one what it lacks.
+    SGlyph glyph(viz::u32 code) const { return glyphOf(code); }
 
     using CGUIGlyphFont::draw;
     using CGUIGlyphFont::getDimension;
@@ -48,7 +52,7 @@ private:
         bool tried = false;
     };
 
-    VantorEditFont(viz::video::IVideoDriver* driver, int pixelSize);
+    GameFaceFont(viz::video::IVideoDriver* driver, int pixelSize);
     //! Opens the face on first use; false when it does not open.
     bool open(SFace& face) const;
     SGlyph glyphOf(viz::u32 code) const override;
