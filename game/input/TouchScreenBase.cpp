@@ -90,8 +90,11 @@ void TouchScreenBase::consume(void* event, long tick)
             return;
         }
         m_touches.erase(found);
-        m_released = true;
-        m_releaseTick = tick;
+        // The view cancels a touch with the flag set: no finger was lifted.
+        if (!DavevuVA::m_inCancel) {
+            m_released = true;
+            m_releaseTick = tick;
+        }
         const TouchInfo record{touch->touchId, 1, touch->x, touch->y, tick};
         endTouch(record, event);
         break;
