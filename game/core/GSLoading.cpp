@@ -53,20 +53,22 @@ void GSLoading::ctor(const StateMachine*)
     // Asked for by a tap: the work begins at the same time after the lift,
     // on the game's clock, whatever the frames' lengths.
     m_Held = false;
+    m_Entered = false;
+    m_Foreground = 0;
     long lifted = 0;
     const TouchScreenBase* touches = Application::GetInstance()->m_TouchScreen;
     if (touches && touches->lastRelease(lifted)) {
         const long since = static_cast<long>(Application::getTick()) - lifted;
         if (since >= 0 && since < clickWindow) {
             m_Held = true;
-            m_Begin = lifted + clickWindow;
+            m_Begin = clickWindow - since;
         }
     }
 }
 
 long GSLoading::stayed() const
 {
-    return m_Held ? static_cast<long>(Application::getTick()) - m_Begin : curTime;
+    return m_Held ? m_Foreground - m_Begin : curTime;
 }
 
 void GSLoading::dtor(const StateMachine*)
@@ -78,6 +80,11 @@ void GSLoading::dtor(const StateMachine*)
 void GSLoading::update(StateMachine* machine, int frameTime)
 {
     curTime += frameTime;
+    // The hub's frame time leaves out the time in the background; the
+    // first update's frame began before the state was entered.
+    if (m_Entered)
+        m_Foreground += frameTime;
+    m_Entered = true;
     if (m_ShowMovie)
         loadingFX.Update(frameTime, false);
     if (stayed() < 0) {

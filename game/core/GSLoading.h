@@ -31,14 +31,17 @@ public:
 private:
     //! The ms the state has counted towards loadingTime: from clickWindow
     //! after the lift when a tap asked for it (negative before), else
-    //! curTime.
+    //! curTime. Either counts only time in the foreground.
     long stayed() const;
 
     Loader* m_Loader;
     bool m_ShowMovie;
     bool m_Held = false;
-    //! The game time the work begins at, when held.
+    //! When held, the ms after entering that the work begins at.
     long m_Begin = 0;
+    //! The ms in the foreground since the state was entered.
+    long m_Foreground = 0;
+    bool m_Entered = false;
 };
 
 //! The shortest time a loading state stays on top, in ms.
