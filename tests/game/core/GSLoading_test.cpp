@@ -148,7 +148,7 @@ TEST_F(LoadingStateTest, StepsRunOneAFrameAndTheEndStepInTheFrameThatReachesTheL
 }
 
 // A button answers a lifted finger at its movie's next frame, so the state
-// a tap asks for is entered up to three frames after the lift, four for a
+// a tap asks for is entered up to three frames after the lift, five for a
 // restart confirmed in the pause menu's dialog: its steps and its pop come
 // the same number of frames after the lift whatever that delay, and it
 // still stays at least the loading time. Without a recent lift nothing
@@ -157,7 +157,7 @@ TEST_F(LoadingStateTest, AStateATapAskedForWorksAtTheSameFramesAfterTheLiftWhate
 {
     const viz::u32 saved = viz::os::Timer::getTime();
     const SRun first = runAfterLift(true, 0);
-    for (int entered = 1; entered <= 4; ++entered) {
+    for (int entered = 1; entered <= 5; ++entered) {
         SCOPED_TRACE(entered);
         const SRun later = runAfterLift(true, entered);
         EXPECT_EQ(later.FirstStep, first.FirstStep);
@@ -167,7 +167,7 @@ TEST_F(LoadingStateTest, AStateATapAskedForWorksAtTheSameFramesAfterTheLiftWhate
     // A lift older than the window, or none: the steps start at once.
     for (const bool lift : {true, false}) {
         SCOPED_TRACE(lift);
-        const int entered = lift ? clickWindow / FrameTime + 1 : 0;
+        const int entered = lift ? tapWindow / FrameTime + 1 : 0;
         const SRun alone = runAfterLift(lift, entered);
         EXPECT_EQ(alone.FirstStep, entered);
         EXPECT_EQ(alone.Stay, 188); // 188 * 16 = 3008
