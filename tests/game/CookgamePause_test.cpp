@@ -72,6 +72,28 @@ TEST_F(CookgamePause, BackAndCloseOnTheMusicChooserTogetherReturnToTheGame)
     EXPECT_FALSE(near(closed, Go, {65, 130, 65})) << "no game menu over the game";
 }
 
+// Smoothie's Go, the game sent to the background two frames after the
+// lift and back 60 frames (12 s) later: the loading screen still stays its
+// 3 s in the foreground before the kitchen shows.
+TEST_F(CookgamePause, TheLoadingScreenCountsOnlyTimeInTheForeground)
+{
+    const test::SRgb Sky{150, 200, 240}; // the kitchen's window
+    test::RoadScript s;
+    s.road(1, 4); // Go lifted at 1190
+    s.line(1192, "resign");
+    s.line(1252, "become");
+    s.shot(1272, "back");
+    s.shot(1402, "later");
+    s.shot(1452, "kitchen");
+    ASSERT_TRUE(run(COOKGAME_EXE, s, 1460)) << output();
+    const test::SScreenPoint Window{20, 20}, Bar{150, 195};
+    for (const char* name : {"back", "later"}) {
+        EXPECT_FALSE(near(shot(name), Window, Sky)) << name;
+        EXPECT_TRUE(near(shot(name), Bar, {230, 170, 70})) << name << ": the loading bar";
+    }
+    EXPECT_TRUE(near(shot("kitchen"), Window, Sky));
+}
+
 namespace
 {
 
