@@ -68,7 +68,8 @@ void GSLoading::ctor(const StateMachine*)
     loadMovie();
     curTime = 0;
     // Asked for by a tap: the work begins at the same time after the lift,
-    // on the game's clock, whatever the frames' lengths.
+    // counted in the game's time in the foreground, whatever the frames'
+    // lengths.
     m_Held = false;
     m_Entered = false;
     m_Foreground = 0;
