@@ -39,7 +39,7 @@ void GSGame::update(StateMachine* machine, int frameTime)
     case 1:
         addUnloadTextures(loader, minigames);
         minigames->setupGameLoader(nullptr, loader);
-        machine->pushState(new GSLoading(loader, true), true);
+        handOver(machine, loader);
         break;
     case 2:
     case 3:
@@ -49,7 +49,7 @@ void GSGame::update(StateMachine* machine, int frameTime)
             app->m_Menus->setupMenuLoader(1, loader, true);
         loader->addEndStep(minigames->m_Outcome == 2 ? "MainMenu" : "GameMenu", RollBackToMenu,
                            nullptr);
-        machine->pushState(new GSLoading(loader, true), true);
+        handOver(machine, loader);
         break;
     case 4:
         // The final-result menu runs the prepared loader when it leaves.
@@ -63,8 +63,22 @@ void GSGame::update(StateMachine* machine, int frameTime)
     }
 }
 
-void GSGame::draw(const StateMachine*) const
+void GSGame::handOver(StateMachine* machine, Loader* loader)
 {
+    // The run's scene is gone: the frame shows the loading screen rather
+    // than nothing while the machine has yet to enter it.
+    auto* loading = new GSLoading(loader, true);
+    loading->prepare();
+    machine->pushState(loading, true);
+    m_Handover = loading;
+}
+
+void GSGame::draw(const StateMachine* machine) const
+{
+    if (m_Handover) {
+        m_Handover->draw(machine);
+        return;
+    }
     if (!m_Bound) {
         Application* app = Application::GetInstance();
         m_Minigames = app->m_Minigames;

@@ -15,6 +15,7 @@
 int loadingTime = 3000;
 int curTime = 0;
 const int clickWindow = 80;
+const int tapWindow = 100;
 LoadingFX& loadingFX = *new LoadingFX();
 
 namespace
@@ -35,9 +36,20 @@ void showProgress(const Loader* loader, long stayed)
 
 } // namespace
 
-void GSLoading::ctor(const StateMachine*)
+void GSLoading::prepare()
 {
-    if (m_ShowMovie) {
+    if (!m_ShowMovie || m_MovieLoaded)
+        return;
+    loadMovie();
+    // Shown before its first update: its first frame, the bar empty.
+    loadingFX.Update(0, false);
+    showProgress(m_Loader, 0);
+}
+
+void GSLoading::loadMovie()
+{
+    if (m_ShowMovie && !m_MovieLoaded) {
+        m_MovieLoaded = true;
         // The menus stand still behind the loading movie.
         if (MenuManager* menus = Application::GetInstance()->m_Menus)
             menus->m_suspended = true;
@@ -49,35 +61,49 @@ void GSLoading::ctor(const StateMachine*)
         utils::processL10N(&loadingFX, nullptr, nullptr);
         loadingFX.SetViewport(0, 0, platform::kViewWidth, platform::kViewHeight);
     }
+}
+
+void GSLoading::ctor(const StateMachine*)
+{
+    loadMovie();
     curTime = 0;
     // Asked for by a tap: the work begins at the same time after the lift,
-    // on the game's clock, whatever the frames' lengths.
+    // counted in the game's time in the foreground, whatever the frames'
+    // lengths.
     m_Held = false;
+    m_Entered = false;
+    m_Foreground = 0;
     long lifted = 0;
     const TouchScreenBase* touches = Application::GetInstance()->m_TouchScreen;
     if (touches && touches->lastRelease(lifted)) {
         const long since = static_cast<long>(Application::getTick()) - lifted;
-        if (since >= 0 && since < clickWindow) {
+        if (since >= 0 && since < tapWindow) {
             m_Held = true;
-            m_Begin = lifted + clickWindow;
+            m_Begin = clickWindow - since;
         }
     }
 }
 
 long GSLoading::stayed() const
 {
-    return m_Held ? static_cast<long>(Application::getTick()) - m_Begin : curTime;
+    return m_Held ? m_Foreground - m_Begin : curTime;
 }
 
 void GSLoading::dtor(const StateMachine*)
 {
     if (m_ShowMovie)
         loadingFX.Unload();
+    m_MovieLoaded = false;
 }
 
 void GSLoading::update(StateMachine* machine, int frameTime)
 {
     curTime += frameTime;
+    // The hub's frame time leaves out the time in the background; the
+    // first update's frame began before the state was entered.
+    if (m_Entered)
+        m_Foreground += frameTime;
+    m_Entered = true;
     if (m_ShowMovie)
         loadingFX.Update(frameTime, false);
     if (stayed() < 0) {

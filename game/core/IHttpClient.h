@@ -15,6 +15,13 @@ public:
         virtual void didReceiveData(const void* bytes, size_t length) = 0;
         virtual void didFinishLoading() = 0;
         virtual void didFailWithError(const char* description, const char* url) = 0;
+        //! The host answered outside the 2xx statuses: a failure unless the
+        //! delegate tells it from an unreachable host.
+        virtual void didFailWithStatus(long status, const char* description, const char* url)
+        {
+            (void)status;
+            didFailWithError(description, url);
+        }
     };
 
     virtual ~IHttpClient() = default;

@@ -1,5 +1,6 @@
 #include "game/core/ShareLink.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -54,19 +55,21 @@ public:
         gameDebug("Succeeded! Received %d bytes of data\n", static_cast<int>(m_Data.size()));
         // The game stays active while the browser shows the page.
         giveInteractionBack();
+        // The line may end the answer; any other control character, a NUL
+        // above all, makes it no address, as the browser would be given
+        // only what comes before it.
         size_t end = m_Data.size();
-        while (end > 0 && static_cast<unsigned char>(m_Data[end - 1]) <= ' ')
+        while (end > 0 && (m_Data[end - 1] == '\n' || m_Data[end - 1] == '\r' ||
+                           m_Data[end - 1] == ' ' || m_Data[end - 1] == '\t'))
             --end;
         const std::string url = m_Data.substr(0, end);
         m_Data.clear();
-        // The host answered, but with nothing the browser may open: the
-        // player hears that, not that there is no network.
-        if (m_TooLong || !platform::isWebURL(url.c_str())) {
+        const bool control = std::any_of(url.begin(), url.end(), [](char c) {
+            return static_cast<unsigned char>(c) < ' ' || c == '\x7f';
+        });
+        if (m_TooLong || control || !platform::isWebURL(url.c_str())) {
             gameLog("share answer is no web address (%d bytes)\n", static_cast<int>(end));
-            const int language = languageSelectedNumber < 0 || languageSelectedNumber > 5
-                                     ? 0
-                                     : languageSelectedNumber;
-            showGameAlert(shareLinkBadAnswerText(language), texts[language]);
+            showBadAnswer();
             return;
         }
         urlToOpen = url;
@@ -81,7 +84,25 @@ public:
         showCannotConnect(languageSelectedNumber);
     }
 
+    void didFailWithStatus(long status, const char* description, const char* url) override
+    {
+        m_Data.clear();
+        gameLog("share service answered %ld, no web address: %s %s\n", status,
+                description ? description : "", url ? url : "");
+        giveInteractionBack();
+        showBadAnswer();
+    }
+
 private:
+    //! The host answered, but with nothing the browser may open: the player
+    //! hears that, not that there is no network.
+    static void showBadAnswer()
+    {
+        const int language =
+            languageSelectedNumber < 0 || languageSelectedNumber > 5 ? 0 : languageSelectedNumber;
+        showGameAlert(shareLinkBadAnswerText(language), texts[language]);
+    }
+
     std::string m_Data;
     bool m_TooLong = false;
 };

@@ -58,6 +58,8 @@ void TouchScreenBase::consume(void* event, long tick)
         if (!m_cursorDown || m_cursorId == touch->touchId) {
             m_cursorDown = true;
             m_cursorId = record.touchId;
+            m_cursorStartX = record.x;
+            m_cursorStartY = record.y;
             followCursor(record);
         }
         notify(event, tick);
@@ -90,8 +92,11 @@ void TouchScreenBase::consume(void* event, long tick)
             return;
         }
         m_touches.erase(found);
-        m_released = true;
-        m_releaseTick = tick;
+        // The view cancels a touch with the flag set: no finger was lifted.
+        if (!DavevuVA::m_inCancel) {
+            m_released = true;
+            m_releaseTick = tick;
+        }
         const TouchInfo record{touch->touchId, 1, touch->x, touch->y, tick};
         endTouch(record, event);
         break;
@@ -184,6 +189,13 @@ bool TouchScreenBase::getCursor(int& x, int& y) const
 {
     x = m_cursorX;
     y = m_cursorY;
+    return m_cursorDown;
+}
+
+bool TouchScreenBase::getCursorStart(int& x, int& y) const
+{
+    x = m_cursorStartX;
+    y = m_cursorStartY;
     return m_cursorDown;
 }
 

@@ -63,6 +63,8 @@ public:
 
     bool isTap(int& x, int& y) const;
     bool getCursor(int& x, int& y) const;
+    //! Where the cursor's touch went down; false while none is down.
+    bool getCursorStart(int& x, int& y) const;
 
     const TouchMap& touches() const { return m_touches; }
     //! The game time of the last finger lifted (not cancelled); false while
@@ -91,6 +93,8 @@ private:
     int32_t m_cursorX = 0;
     int32_t m_cursorY = 0;
     bool m_cursorDown = false;
+    int32_t m_cursorStartX = 0;
+    int32_t m_cursorStartY = 0;
     int32_t m_cursorTick = 0;
     std::vector<ListenerPair> m_active;  // ascending priority; null entries removed while active
     std::vector<ListenerPair> m_pending; // registration order

@@ -36,6 +36,12 @@ int committed(int volume)
     return volume <= 4 ? 0 : volume;
 }
 
+//! Bounds included; a rectangle of no width holds nothing.
+bool inside(const float rect[4], float x, float y)
+{
+    return rect[1] > rect[0] && x >= rect[0] && x <= rect[1] && y >= rect[2] && y <= rect[3];
+}
+
 } // namespace
 
 void MenuIGM::onAttach(const OP*)
@@ -134,11 +140,10 @@ void MenuIGM::OnFSCommand(const char* command, const char* arguments)
 bool MenuIGM::drag(const float rect[4], float x, float y, int slider, const char* function,
                    int& volume)
 {
-    if (x < rect[0] || x > rect[1] || y < rect[2] || y > rect[3] || rect[1] <= rect[0])
+    if (!inside(rect, x, y))
         return false;
-    if (m_dragSlider != -1 && m_dragSlider != slider)
+    if (m_dragSlider != slider)
         return false;
-    m_dragSlider = slider;
     volume = static_cast<int>((x - rect[0]) * 100.0f / (rect[1] - rect[0]));
     invokeOnRoot(function, {volume});
     m_volumeChanged = true;
@@ -152,6 +157,14 @@ void MenuIGM::onUpdate(long)
     const TouchScreenBase* screen = hub()->m_TouchScreen;
     int x = 0, y = 0;
     if (screen && screen->getCursor(x, y)) {
+        // A press moves only the slider it began on, whatever it crosses.
+        int startX = x, startY = y;
+        if (m_dragSlider == -1 && screen->getCursorStart(startX, startY)) {
+            const float sx = static_cast<float>(startX), sy = static_cast<float>(startY);
+            m_dragSlider = inside(m_musicRect, sx, sy)   ? 0
+                           : inside(m_soundRect, sx, sy) ? 1
+                                                         : NoSlider;
+        }
         const float fx = static_cast<float>(x), fy = static_cast<float>(y);
         if (!drag(m_musicRect, fx, fy, 0, "setMusicVolume", m_musicVolume))
             drag(m_soundRect, fx, fy, 1, "setSoundVolume", m_soundVolume);

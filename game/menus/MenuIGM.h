@@ -33,8 +33,10 @@ public:
     float m_musicRect[4] = {0, 0, 0, 0};
     float m_soundRect[4] = {0, 0, 0, 0};
     bool m_volumeChanged = false;
-    //! -1 none, 0 music, 1 sound.
+    //! The slider the current press began on: -1 no press, 0 music, 1
+    //! sound, NoSlider a press begun elsewhere, which moves neither.
     int m_dragSlider = -1;
+    static constexpr int NoSlider = -2;
     int m_soundVolume = 0;
     int m_musicVolume = 0;
 

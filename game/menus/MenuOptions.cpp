@@ -78,13 +78,17 @@ void MenuOptions::onUpdate(long)
     int x = 0;
     int y = 0;
     if (touches && touches->getCursor(x, y)) {
-        if (inside(m_musicRect, x, y) && m_dragSlider != 1) {
-            m_dragSlider = 0;
+        // A press moves only the slider it began on, whatever it crosses.
+        int startX = x, startY = y;
+        if (m_dragSlider == -1 && touches->getCursorStart(startX, startY))
+            m_dragSlider = inside(m_musicRect, startX, startY)   ? 0
+                           : inside(m_soundRect, startX, startY) ? 1
+                                                                 : NoSlider;
+        if (inside(m_musicRect, x, y) && m_dragSlider == 0) {
             m_musicVolume = sliderValue(m_musicRect, x);
             invokeOnRoot("setMusicVolume", {m_musicVolume});
             m_volumeChanged = true;
-        } else if (inside(m_soundRect, x, y) && m_dragSlider != 0) {
-            m_dragSlider = 1;
+        } else if (inside(m_soundRect, x, y) && m_dragSlider == 1) {
             m_soundVolume = sliderValue(m_soundRect, x);
             invokeOnRoot("setSoundVolume", {m_soundVolume});
             m_volumeChanged = true;

@@ -84,7 +84,7 @@ void CorvixHttpClient::SetResponseData(const char* data, int length)
     if (status < 200 || status > 299) {
         char description[64];
         std::snprintf(description, sizeof description, "The server answered %ld.", status);
-        delegate->didFailWithError(description, m_URL.c_str());
+        delegate->didFailWithStatus(status, description, m_URL.c_str());
         return;
     }
     delegate->didReceiveResponse();

@@ -3,6 +3,7 @@
 // button, then two fingers on the menu's buttons at once.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "tests/support/CookgameRun.h"
@@ -70,3 +71,92 @@ TEST_F(CookgamePause, BackAndCloseOnTheMusicChooserTogetherReturnToTheGame)
     EXPECT_TRUE(near(closed, Pause, {200, 60, 160})) << "the game's pause button";
     EXPECT_FALSE(near(closed, Go, {65, 130, 65})) << "no game menu over the game";
 }
+
+// Smoothie's Go, the game sent to the background two frames after the
+// lift and back 60 frames (12 s) later: the loading screen still stays its
+// 3 s in the foreground before the kitchen shows.
+TEST_F(CookgamePause, TheLoadingScreenCountsOnlyTimeInTheForeground)
+{
+    const test::SRgb Sky{150, 200, 240}; // the kitchen's window
+    test::RoadScript s;
+    s.road(1, 4); // Go lifted at 1190
+    s.line(1192, "resign");
+    s.line(1252, "become");
+    s.shot(1272, "back");
+    s.shot(1402, "later");
+    s.shot(1452, "kitchen");
+    ASSERT_TRUE(run(COOKGAME_EXE, s, 1460)) << output();
+    const test::SScreenPoint Window{20, 20}, Bar{150, 195};
+    for (const char* name : {"back", "later"}) {
+        EXPECT_FALSE(near(shot(name), Window, Sky)) << name;
+        EXPECT_TRUE(near(shot(name), Bar, {230, 170, 70})) << name << ": the loading bar";
+    }
+    EXPECT_TRUE(near(shot("kitchen"), Window, Sky));
+}
+
+namespace
+{
+
+//! When Restart and Yes are tapped: frames after the pause menu is up, and
+//! after the dialog is. On these the dialog's Yes answers one, two or three
+//! frames after its lift, on each phase of the 17, 17, 16 ms clock.
+struct SRestartTiming
+{
+    int Restart, Yes;
+};
+
+void PrintTo(const SRestartTiming& c, std::ostream* out)
+{
+    *out << c.Restart << " " << c.Yes;
+}
+
+class CookgameRestart : public test::CookgameRun,
+                        public ::testing::WithParamInterface<SRestartTiming>
+{
+};
+
+//! Some light in the picture: it is not a black frame.
+bool lit(const test::PngImage& image)
+{
+    for (unsigned y = 0; y < image.Height; y += 4)
+        for (unsigned x = 0; x < image.Width; x += 4)
+            if (image.at(x, y, 0) > 150 || image.at(x, y, 1) > 150 || image.at(x, y, 2) > 150)
+                return true;
+    return false;
+}
+
+} // namespace
+
+// Smoothie restarted from the pause menu: the dialog gives way to
+// "Loading…" with no black frame between, and the kitchen is back 185
+// frames after the finger left Yes, whichever frame Yes answered in.
+TEST_P(CookgameRestart, TheKitchenComesBackAtTheSameFrameAfterTheLiftWithNoBlackFrame)
+{
+    const SRestartTiming& c = GetParam();
+    const test::SScreenPoint Pause{448, 32}, Restart{240, 108};
+    const test::SRgb Sky{150, 200, 240}; // the kitchen's window
+    test::RoadScript s;
+    s.road(1, 4);
+    s.tap(1800, Pause);
+    s.tap(1850 + c.Restart, Restart);
+    const long lift = 1904 + c.Restart + c.Yes;
+    s.tap(lift - 4, Yes);
+    for (int k = 1; k <= 5; ++k)
+        s.shot(lift + k, "after" + std::to_string(k));
+    s.shot(lift + 184, "loading");
+    s.shot(lift + 185, "kitchen");
+    ASSERT_TRUE(run(COOKGAME_EXE, s, lift + 190)) << output();
+    for (int k = 1; k <= 5; ++k)
+        EXPECT_TRUE(lit(shot("after" + std::to_string(k)))) << k;
+    EXPECT_FALSE(near(shot("loading"), {20, 20}, Sky));
+    EXPECT_TRUE(near(shot("kitchen"), {20, 20}, Sky));
+}
+
+INSTANTIATE_TEST_SUITE_P(Timings, CookgameRestart,
+                         ::testing::Values(SRestartTiming{0, 0}, SRestartTiming{0, 1},
+                                           SRestartTiming{1, 4}, SRestartTiming{2, 3},
+                                           SRestartTiming{7, 4}),
+                         [](const ::testing::TestParamInfo<SRestartTiming>& info) {
+                             return "Restart" + std::to_string(info.param.Restart) + "Yes" +
+                                    std::to_string(info.param.Yes);
+                         });

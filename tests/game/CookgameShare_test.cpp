@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "tests/support/CookgameRun.h"
@@ -132,3 +133,67 @@ TEST_F(CookgameShare, OnItOpensTheRedirectHostsAnswerAndSaysWhenTheHostIsDown)
     EXPECT_TRUE(dialogShown(shot("down")));
     EXPECT_NE(output().find("Cannot connect to server."), std::string::npos) << output();
 }
+
+namespace
+{
+
+//! A redirect host that answers with no web address.
+struct SBadAnswer
+{
+    const char* Name;
+    //! Whether the host has the answer; without, it says 404.
+    bool Served;
+    std::string Body;
+    //! The game's log line that shows how the answer came.
+    const char* Logged;
+};
+
+void PrintTo(const SBadAnswer& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class CookgameShareBadAnswer : public CookgameShare,
+                               public ::testing::WithParamInterface<SBadAnswer>
+{
+};
+
+} // namespace
+
+// The host answers, but with no web address: an error status, or a body
+// holding a NUL that would cut the address short. The alert says the share
+// service gave no web address, not that no network was found, and nothing
+// opens.
+TEST_P(CookgameShareBadAnswer, SaysTheServiceGaveNoWebAddressAndOpensNothing)
+{
+    const SBadAnswer& c = GetParam();
+    test::WebFolder server(1);
+    ASSERT_TRUE(server.running());
+    if (c.Served)
+        server.put("redir/index.html", c.Body);
+    test::InputScriptWriter script;
+    toShare(script, 210, 260);
+    script.shot(560, "answered");
+    script.tap(570, DialogOK.X, DialogOK.Y);
+    script.shot(620, "closed");
+    ASSERT_TRUE(run(COOKGAME_EXE, script, 630, "",
+                    "LANGUAGE=en COOKGAME_REDIRECT_HOST=" + server.host() + " " + opener()));
+    // The host was asked, and answered as planted.
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_NE(output().find(c.Logged), std::string::npos) << output();
+    EXPECT_NE(output().find("The share service answered, but not with a web address."),
+              std::string::npos)
+        << output();
+    EXPECT_EQ(output().find("Cannot connect to server."), std::string::npos) << output();
+    EXPECT_TRUE(dialogShown(shot("answered")));
+    EXPECT_FALSE(dialogShown(shot("closed")));
+    // The opener runs detached: a little while for it to have written.
+    EXPECT_EQ(opened(3000), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, CookgameShareBadAnswer,
+    ::testing::Values(SBadAnswer{"NotFound", false, "", "share service answered 404"},
+                      SBadAnswer{"NulInside", true, std::string("https://share.example/a\0b\n", 26),
+                                 "share answer is no web address (25 bytes)"}),
+    [](const ::testing::TestParamInfo<SBadAnswer>& info) { return std::string(info.param.Name); });

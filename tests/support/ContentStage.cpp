@@ -166,21 +166,22 @@ bool ContentStage::finish()
     return restart && runLoader(nullptr);
 }
 
-bool ContentStage::startByTap(const std::string& game, int clickFrames, long frameTime)
+bool ContentStage::startByTap(const std::string& game, int clickFrames, long frameTime,
+                              int clockPhase)
 {
     end();
-    return loadByTap(game.c_str(), clickFrames, frameTime);
+    return loadByTap(game.c_str(), clickFrames, frameTime, clockPhase);
 }
 
-bool ContentStage::finishByTap(int clickFrames, long frameTime)
+bool ContentStage::finishByTap(int clickFrames, long frameTime, int clockPhase)
 {
     const bool restart = Manager->m_Outcome == 1;
     end();
     MinigameManager::UnloadTextures(Manager, nullptr);
-    return restart && loadByTap(nullptr, clickFrames, frameTime);
+    return restart && loadByTap(nullptr, clickFrames, frameTime, clockPhase);
 }
 
-bool ContentStage::loadByTap(const char* game, int clickFrames, long frameTime)
+bool ContentStage::loadByTap(const char* game, int clickFrames, long frameTime, int clockPhase)
 {
     restartClock();
     std::srand(1);
@@ -189,11 +190,17 @@ bool ContentStage::loadByTap(const char* game, int clickFrames, long frameTime)
     // A frame with nothing but the touches and the clock, as the game's
     // while no mini-game runs.
     StateMachine machine;
+    long sixtieths = clockPhase;
     const auto idle = [&] {
-        touches->update(frameTime);
-        machine.update(frameTime);
+        long dt = frameTime;
+        if (clockPhase >= 0) {
+            dt = (sixtieths + 1) * 1000 / 60 - sixtieths * 1000 / 60;
+            ++sixtieths;
+        }
+        touches->update(dt);
+        machine.update(dt);
         touches->postUpdate();
-        advanceClock(frameTime);
+        advanceClock(dt);
     };
     press(240, 300);
     idle();

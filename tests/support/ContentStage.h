@@ -40,9 +40,12 @@ public:
     //! movie answers at its next frame, which may come a frame or two after
     //! the lift), then the loading state, its frames of frameTime ms.
     //! framesFromTap() counts the frames from the lift's to the game's
-    //! first, so that input can be counted from the tap.
-    bool startByTap(const std::string& game, int clickFrames, long frameTime);
-    bool finishByTap(int clickFrames, long frameTime);
+    //! first, so that input can be counted from the tap. With a clock phase
+    //! (0 to 2) the frames are the display's instead, 1/60 s on a clock of
+    //! whole ms (17, 17 and 16 ms), started that many sixtieths into the
+    //! cycle.
+    bool startByTap(const std::string& game, int clickFrames, long frameTime, int clockPhase = -1);
+    bool finishByTap(int clickFrames, long frameTime, int clockPhase = -1);
     int framesFromTap() const { return m_FramesFromTap; }
     //! The score screen's part while it is up: the mini-game's rank and
     //! points given to the recipe when it opens, the epilogue moved on when
@@ -53,7 +56,7 @@ private:
     //! The loader's steps for the mini-game, the current one for null.
     bool runLoader(const char* game);
     //! runLoader through the loading state, after a tap.
-    bool loadByTap(const char* game, int clickFrames, long frameTime);
+    bool loadByTap(const char* game, int clickFrames, long frameTime, int clockPhase);
 
     int m_FramesFromTap = 0;
 };

@@ -431,6 +431,26 @@ TEST_P(EveryRoadIntoAGame, PlaysTheSameInputAsAFreshStart)
         play(1, PlayedFrames, FrameTime, Stage->framesFromTap());
         EXPECT_EQ(firstDifference(fresh, describeRun(*Stage)), "");
     }
+
+    // Restart on the display's clock, on each phase of its 17, 17 and 16 ms
+    // frames: the dialog's Yes answers one to three frames after the lift
+    // and the game meets the request two frames later, so the loading state
+    // comes three to five frames after the lift. It plays as a start by
+    // Go, answered at once, on the same phase.
+    for (int phase = 0; phase < 3; ++phase) {
+        ASSERT_TRUE(Stage->startByTap(c.Game, 1, 0, phase));
+        play(1, PlayedFrames, FrameTime, Stage->framesFromTap());
+        const std::vector<std::string> started = describeRun(*Stage);
+        for (int clickFrames = 3; clickFrames <= 5; ++clickFrames) {
+            SCOPED_TRACE("restart on phase " + std::to_string(phase) + ", " +
+                         std::to_string(clickFrames) + " frames after the lift");
+            Stage->Manager->requestRestart();
+            ASSERT_TRUE(runOut(5, FrameTime));
+            ASSERT_TRUE(Stage->finishByTap(clickFrames, 0, phase));
+            play(1, PlayedFrames, FrameTime, Stage->framesFromTap());
+            EXPECT_EQ(firstDifference(started, describeRun(*Stage)), "");
+        }
+    }
 }
 
 // The game menu's next game after one played to its end plays as the same

@@ -59,6 +59,50 @@ protected:
         return frames.now;
     }
 
+    //! Frames counted from the lift's; the updates the state stayed.
+    struct SRun
+    {
+        int FirstStep, Pop, Stay;
+    };
+    static constexpr int FrameTime = 16;
+    //! A state of three steps and an end step, entered in frame `entered`
+    //! after a lift in frame 0 (or none), run to its pop. With `away`, the
+    //! game is in the background for 12 s before that frame: the game's
+    //! clock runs on, the hub's frame time leaves it out.
+    SRun runAfterLift(bool lift, int entered, int away = -1)
+    {
+        viz::u32 now = 100000;
+        viz::os::Timer::setTime(now);
+        TouchScreenBase touches;
+        Application::GetInstance()->m_TouchScreen = &touches;
+        if (lift) {
+            STTouch touch;
+            touch.touchId = 7;
+            touches.consume(&touch, long(now));
+            touch.phase = 1;
+            touches.consume(&touch, long(now));
+        }
+        Frames frames;
+        frames.now = entered;
+        Shared.initLoader();
+        for (int i = 0; i < 3; ++i)
+            Shared.addExternal("step", step, &frames);
+        Shared.addEndStep("end", endStep, &frames);
+        StateMachine machine;
+        machine.pushState(new GSLoading(&Shared, false), true);
+        do {
+            if (frames.now == away)
+                now += 12000;
+            viz::os::Timer::setTime(now + viz::u32(frames.now * FrameTime));
+            machine.update(FrameTime);
+            ++frames.now;
+        } while (machine.size() > 0 && frames.now < 1000);
+        EXPECT_EQ(frames.steps.size(), 3u);
+        Application::GetInstance()->m_TouchScreen = nullptr;
+        return SRun{frames.steps.empty() ? -1 : frames.steps[0], frames.endStep,
+                    frames.endStep - entered + 1};
+    }
+
     MenuManager Menus;
     Loader Shared;
 };
@@ -104,7 +148,7 @@ TEST_F(LoadingStateTest, StepsRunOneAFrameAndTheEndStepInTheFrameThatReachesTheL
 }
 
 // A button answers a lifted finger at its movie's next frame, so the state
-// a tap asks for is entered up to three frames after the lift, four for a
+// a tap asks for is entered up to three frames after the lift, five for a
 // restart confirmed in the pause menu's dialog: its steps and its pop come
 // the same number of frames after the lift whatever that delay, and it
 // still stays at least the loading time. Without a recent lift nothing
@@ -112,58 +156,38 @@ TEST_F(LoadingStateTest, StepsRunOneAFrameAndTheEndStepInTheFrameThatReachesTheL
 TEST_F(LoadingStateTest, AStateATapAskedForWorksAtTheSameFramesAfterTheLiftWhateverTheButtonsDelay)
 {
     const viz::u32 saved = viz::os::Timer::getTime();
-    struct SRun
-    {
-        // Frames counted from the lift's; the updates the state stayed.
-        int FirstStep, Pop, Stay;
-    };
-    const int frameTime = 16;
-    //! The lift in frame 0 (or none), the state entered in frame `entered`.
-    const auto run = [&](bool lift, int entered) {
-        viz::u32 now = 100000;
-        viz::os::Timer::setTime(now);
-        TouchScreenBase touches;
-        Application::GetInstance()->m_TouchScreen = &touches;
-        if (lift) {
-            STTouch touch;
-            touch.touchId = 7;
-            touches.consume(&touch, long(now));
-            touch.phase = 1;
-            touches.consume(&touch, long(now));
-        }
-        Frames frames;
-        frames.now = entered;
-        Shared.initLoader();
-        for (int i = 0; i < 3; ++i)
-            Shared.addExternal("step", step, &frames);
-        Shared.addEndStep("end", endStep, &frames);
-        StateMachine machine;
-        machine.pushState(new GSLoading(&Shared, false), true);
-        do {
-            viz::os::Timer::setTime(now + viz::u32(frames.now * frameTime));
-            machine.update(frameTime);
-            ++frames.now;
-        } while (machine.size() > 0 && frames.now < 1000);
-        EXPECT_EQ(frames.steps.size(), 3u);
-        Application::GetInstance()->m_TouchScreen = nullptr;
-        return SRun{frames.steps.empty() ? -1 : frames.steps[0], frames.endStep,
-                    frames.endStep - entered + 1};
-    };
-    const SRun first = run(true, 0);
-    for (int entered = 1; entered <= 4; ++entered) {
+    const SRun first = runAfterLift(true, 0);
+    for (int entered = 1; entered <= 5; ++entered) {
         SCOPED_TRACE(entered);
-        const SRun later = run(true, entered);
+        const SRun later = runAfterLift(true, entered);
         EXPECT_EQ(later.FirstStep, first.FirstStep);
         EXPECT_EQ(later.Pop, first.Pop);
-        EXPECT_GE(later.Stay * frameTime, loadingTime);
+        EXPECT_GE(later.Stay * FrameTime, loadingTime);
     }
     // A lift older than the window, or none: the steps start at once.
     for (const bool lift : {true, false}) {
         SCOPED_TRACE(lift);
-        const int entered = lift ? clickWindow / frameTime + 1 : 0;
-        const SRun alone = run(lift, entered);
+        const int entered = lift ? tapWindow / FrameTime + 1 : 0;
+        const SRun alone = runAfterLift(lift, entered);
         EXPECT_EQ(alone.FirstStep, entered);
         EXPECT_EQ(alone.Stay, 188); // 188 * 16 = 3008
+    }
+    viz::os::Timer::setTime(saved);
+}
+
+// The game sent to the background while the state waits (12 s away, from
+// two frames after the lift or later): the game's clock runs on, but the
+// state counts only the time in the foreground, at least the loading time
+// of it, as if the game had never been away.
+TEST_F(LoadingStateTest, TimeInTheBackgroundCountsForNothing)
+{
+    const viz::u32 saved = viz::os::Timer::getTime();
+    const SRun stayed = runAfterLift(true, 1);
+    for (const int away : {2, 5, 100}) {
+        SCOPED_TRACE(away);
+        const SRun back = runAfterLift(true, 1, away);
+        EXPECT_EQ(back.FirstStep, stayed.FirstStep);
+        EXPECT_EQ(back.Pop, stayed.Pop);
     }
     viz::os::Timer::setTime(saved);
 }

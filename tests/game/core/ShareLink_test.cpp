@@ -151,9 +151,15 @@ TEST_F(ShareLinkTest, AnAnswerThatIsNoWebAddressIsRefusedAndTheAlertSaysSo)
 {
     turnOn();
     setHttpClient(&client);
-    for (const std::string& answer : {"https://example.com/" + std::string(MaxShareAnswer, 'a'),
-                                      std::string("file:///etc/passwd"), std::string("hello"),
-                                      std::string(""), std::string("<html>moved</html>")}) {
+    // A NUL or other control character inside: the browser would be given
+    // less than the answer, or no address at all.
+    for (const std::string& answer :
+         {"https://example.com/" + std::string(MaxShareAnswer, 'a'),
+          std::string("file:///etc/passwd"), std::string("hello"), std::string(""),
+          std::string("<html>moved</html>"), std::string("https://share.example/a\0b", 24),
+          std::string("https://share.example/a\0\n", 25),
+          std::string("https://share.example/a\x1b"), std::string("https://share.example/a\x7f"),
+          std::string("https://share.example/a\tb")}) {
         Log.clear();
         twitterButton(4);
         client.answer(answer);
@@ -172,6 +178,29 @@ TEST_F(ShareLinkTest, AnAnswerThatIsNoWebAddressIsRefusedAndTheAlertSaysSo)
             EXPECT_STRNE(shareLinkBadAnswerText(language), shareLinkBadAnswerText(other));
     }
     EXPECT_STREQ(shareLinkBadAnswerText(6), shareLinkBadAnswerText(0));
+}
+
+// An answer outside the 2xx statuses came from the host: in every language
+// the alert says the service gave no web address, not that there is no
+// network.
+TEST_F(ShareLinkTest, AnErrorStatusSaysTheServiceGaveNoWebAddress)
+{
+    turnOn();
+    setHttpClient(&client);
+    for (int language = 0; language < 6; ++language) {
+        Log.clear();
+        client.pending = nullptr;
+        twitterButton(language);
+        ASSERT_NE(client.pending, nullptr);
+        client.pending->didFailWithStatus(404, "The server answered 404.", "https://x/redir/");
+        EXPECT_TRUE(logged("share service answered 404")) << language;
+        EXPECT_TRUE(logged(shareLinkBadAnswerText(language))) << language;
+        EXPECT_FALSE(logged(texts[6 + language])) << language;
+        EXPECT_TRUE(logged(std::string("[") + texts[language] + "]")) << language;
+        EXPECT_TRUE(windowUserInteraction);
+        EXPECT_FALSE(showIndicator);
+        EXPECT_TRUE(urlToOpen.empty());
+    }
 }
 
 TEST_F(ShareLinkTest, FailedRequestGivesInteractionBackWithTheAlert)

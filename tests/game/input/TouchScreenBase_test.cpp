@@ -369,6 +369,32 @@ TEST_F(TouchScreenBaseTest, AListenerCancellingEveryTouchMidMoveLeavesTheOthersA
     EXPECT_TRUE(screen.touches().empty());
 }
 
+// Only a finger lifted counts: a touch the view cancelled (posted with the
+// cancel flag) or that cancelAll ended leaves the last lift as it was.
+TEST_F(TouchScreenBaseTest, TheLastReleaseIsTheLastFingerLiftedNotCancelled)
+{
+    long tick = -1;
+    EXPECT_FALSE(screen.lastRelease(tick));
+    send(1, 0, 10, 10, 0);
+    DavevuVA::m_inCancel = true;
+    send(1, 1, 10, 10, 5);
+    DavevuVA::m_inCancel = false;
+    EXPECT_FALSE(screen.lastRelease(tick)) << "a cancelled touch is no lift";
+    tap(2, 10, 10, 10);
+    ASSERT_TRUE(screen.lastRelease(tick));
+    EXPECT_EQ(10, tick);
+    send(3, 0, 20, 20, 20);
+    DavevuVA::m_inCancel = true;
+    send(3, 1, 20, 20, 30);
+    DavevuVA::m_inCancel = false;
+    send(4, 0, 30, 30, 35);
+    viz::os::Timer::setTime(40);
+    screen.cancelAll();
+    EXPECT_TRUE(screen.touches().empty());
+    ASSERT_TRUE(screen.lastRelease(tick));
+    EXPECT_EQ(10, tick);
+}
+
 TEST_F(TouchScreenBaseTest, ACancelFromInsideACancelReleasesEachTouchOnce)
 {
     RecordingListener canceller("canceller", 0, log);

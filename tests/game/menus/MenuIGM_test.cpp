@@ -141,6 +141,10 @@ TEST_F(MenuIGMTest, SlidersMoveOnlyOnTheOptionsPageAndCommitOnRelease)
         {{{210, 122}, {210, 186}, {310, 186}}, {"effects 50", "music 50"}},
         {{{310, 186}}, {"effects 100", "music 50"}},
         {{{20, 20}}, {}}, // outside both: nothing committed
+        // Begun on Back or on empty space, a press moves neither slider it
+        // crosses.
+        {{{240, 240}, {240, 186}, {150, 186}}, {}},
+        {{{20, 20}, {150, 122}, {150, 186}}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.points[0].first);
@@ -148,7 +152,17 @@ TEST_F(MenuIGMTest, SlidersMoveOnlyOnTheOptionsPageAndCommitOnRelease)
         slide(c.points);
         EXPECT_EQ(volumeCalls(), c.committed);
         EXPECT_EQ(menu->m_dragSlider, -1);
+        EXPECT_TRUE(menu->m_optionPage);
     }
+    // Moved off Back in the frame it went down: the press still began there.
+    Sounds->Calls.clear();
+    touch(0, 240, 240);
+    touch(2, 150, 186);
+    frame();
+    touch(1, 150, 186);
+    frame();
+    EXPECT_TRUE(volumeCalls().empty());
+    EXPECT_EQ(text("MusicValue") + "/" + text("SoundValue"), "50/100");
     EXPECT_EQ(Hub->m_Settings->musicVolume, 50);
     EXPECT_EQ(Hub->m_Settings->soundVolume, 100);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "game/core/Application.h"
 #include "game/core/PlatformServices.h"
@@ -93,6 +95,41 @@ TEST_F(SettingsMenusTest, SlidersStoreTheirValueWhenTheFingerLifts)
         EXPECT_EQ(menu->m_dragSlider, -1);
         EXPECT_EQ(text(c.music ? "MusicValue" : "SoundValue"),
                   std::to_string(c.music ? menu->m_musicVolume : menu->m_soundVolume));
+        close();
+    }
+}
+
+// A press moves only the slider it began on: begun on Back or between the
+// bars and dragged across a bar, it moves none; begun on the music bar and
+// dragged into the sound bar, only the music.
+TEST_F(SettingsMenusTest, APressMovesOnlyTheSliderItBeganOn)
+{
+    struct Case
+    {
+        std::vector<std::pair<int, int>> Points;
+        int Music, Sound;
+    } cases[] = {
+        {{{60, 290}, {240, 98}, {300, 98}}, 50, 50},
+        {{{240, 76}, {240, 54}, {240, 98}}, 50, 50},
+        {{{190, 54}, {240, 98}, {300, 98}}, 25, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Points[0].first);
+        Settings->setMusicVolume(50);
+        Settings->setSoundVolume(50);
+        MenuOptions* menu = open<MenuOptions>("Options");
+        ASSERT_NE(menu, nullptr);
+        touch(0, c.Points[0].first, c.Points[0].second);
+        frame();
+        for (size_t i = 1; i < c.Points.size(); ++i) {
+            touch(2, c.Points[i].first, c.Points[i].second);
+            frame();
+        }
+        touch(1, c.Points.back().first, c.Points.back().second);
+        frame();
+        EXPECT_TRUE(Menus->isCurrentMenu("Options"));
+        EXPECT_EQ(Settings->musicVolume, c.Music);
+        EXPECT_EQ(Settings->soundVolume, c.Sound);
         close();
     }
 }

@@ -300,6 +300,23 @@ TEST_F(CorvixHttpTest, TheGamesHttpClientHandsBodiesWholeAndFailsErrorAnswers)
         }
         EXPECT_EQ(delegate.Events, c.Events) << c.Entry;
     }
+    // A delegate that tells an answering host from an unreachable one hears
+    // the status.
+    struct SStatusDelegate : SRecordingDelegate
+    {
+        void didFailWithStatus(long status, const char* description, const char*) override
+        {
+            Events += "status " + std::to_string(status) + " " + description + ";";
+        }
+    } delegate;
+    Double->script({{"default", R"({"body": "missing", "status": 404})"}});
+    ASSERT_TRUE(client.start(url().c_str(), 13.0, &delegate));
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (client.isBusy() && std::chrono::steady_clock::now() < limit) {
+        client.socket().Wait(20);
+        client.update(16);
+    }
+    EXPECT_EQ(delegate.Events, "status 404 The server answered 404.;");
     Application::GetInstance()->reset();
 }
 
