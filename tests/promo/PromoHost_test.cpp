@@ -228,7 +228,8 @@ TEST_F(PromoHostFrames, SpoiltPacksArriveWholeAndAreRefused)
         ASSERT_TRUE(host.running());
         kivNetwork().promotionHost = host.url();
         KIV kiv(0);
-        ASSERT_TRUE(runUntil(kiv, [&] {
+        // A structured binding is captured by name only from C++20.
+        ASSERT_TRUE(runUntil(kiv, [&, &mode = mode] {
             return !sentWhole(host, mode, FishPack).empty() && kiv.m_updater->getState() != 3;
         }));
         EXPECT_EQ(sentWhole(host, mode, FishPack), std::vector<long>{whole});
