@@ -1,5 +1,6 @@
 # Two commands set everything up on a fresh Debian 12 machine:
-#   make test   install what is missing, configure, build, run every test
+#   make test   install what is missing, configure, build, check every source
+#               with clang's front end, run every test
 #   make run    the same set-up, then the game on its sample content
 # and, for maintainers:
 #   make bench  optimised build running the benchmarks under bench/
@@ -30,8 +31,11 @@ build/test/CMakeCache.txt: | deps
 	$(CMAKE) -B build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
 	    -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DVIZ_SANITIZE=ON -DVIZ_TESTS=ON
 
+# Every translation unit also passes clang's front end (the fuzz build's
+# compiler), checked again only where it changed.
 test: deps build/test/CMakeCache.txt
 	cmake --build build/test -j $(JOBS)
+	scripts/clang-check build/test --jobs $(JOBS)
 	cd build/test && ctest -j $(JOBS) --output-on-failure
 
 build/run/CMakeCache.txt: | deps

@@ -27,20 +27,27 @@ namespace
 const int AlertTexts[] = {11, 12, 19, 27, 29, 31, 32, 33, 35, 36, 37, 38, 42, 45};
 const char* const File = "promo/strings.bar";
 
-// Characters draw one a cell, the mark of a missing one first.
-const int Cell = 32, Columns = 320 / Cell, Rows = 480 / Cell;
+// Characters draw one a cell of the screen, the mark of a missing one first.
+const int Cell = 32;
 const wchar_t Missing = 0xE000; // private use: no font of ours has it
 
 using Pixels = std::vector<uint8_t>;
 
-// The cell's pixels from the picture read bottom-up, and whether any is lit.
-Pixels cellOf(const Pixels& picture, int index, bool& ink)
+// The screen in cells.
+struct SGrid
 {
-    const int left = (index % Columns) * Cell, top = (index / Columns) * Cell;
+    int Width, Height, Columns, Rows;
+};
+
+// The cell's pixels from the picture read bottom-up, and whether any is lit.
+Pixels cellOf(const SGrid& grid, const Pixels& picture, int index, bool& ink)
+{
+    const int left = (index % grid.Columns) * Cell, top = (index / grid.Columns) * Cell;
     Pixels out;
     ink = false;
     for (int y = top; y < top + Cell; ++y) {
-        const uint8_t* row = &picture[(size_t(479 - y) * 320 + size_t(left)) * 4];
+        const uint8_t* row =
+            &picture[(size_t(grid.Height - 1 - y) * size_t(grid.Width) + size_t(left)) * 4];
         out.insert(out.end(), row, row + Cell * 4);
         for (int x = 0; x < Cell * 4; x += 4)
             ink = ink || row[x] > 0 || row[x + 1] > 0 || row[x + 2] > 0;
@@ -64,14 +71,15 @@ viz::gui::IGUIEnvironment* environmentOfCheck()
 
 // Draws each character in a cell of its own; faults for those with no ink
 // or the mark's.
-void drawCharacters(viz::gui::IGUIFont* font, viz::video::IVideoDriver* driver,
+void drawCharacters(viz::gui::IGUIFont* font, viz::video::IVideoDriver* driver, const SGrid& grid,
                     const std::map<uint32_t, std::pair<int, int>>& characters,
                     const AlertCheck::Fault& fault)
 {
     const viz::video::E_ORTHO_ORIENTATION orientation = driver->getOrthoOrientation();
     driver->setOrthoOrientation(viz::video::EOO_0);
     auto next = characters.begin();
-    Pixels picture(size_t(320) * 480 * 4);
+    const int Columns = grid.Columns, Rows = grid.Rows;
+    Pixels picture(size_t(grid.Width) * size_t(grid.Height) * 4);
     while (next != characters.end()) {
         std::vector<std::pair<uint32_t, std::pair<int, int>>> page;
         for (; next != characters.end() && int(page.size()) + 1 < Columns * Rows; ++next)
@@ -87,12 +95,13 @@ void drawCharacters(viz::gui::IGUIFont* font, viz::video::IVideoDriver* driver,
             }
         });
         driver->flush();
-        platform::gl.glReadPixels(0, 0, 320, 480, GL_RGBA, GL_UNSIGNED_BYTE, picture.data());
+        platform::gl.glReadPixels(0, 0, grid.Width, grid.Height, GL_RGBA, GL_UNSIGNED_BYTE,
+                                  picture.data());
         bool markInk = false;
-        const Pixels mark = cellOf(picture, 0, markInk);
+        const Pixels mark = cellOf(grid, picture, 0, markInk);
         for (size_t i = 0; i < page.size(); ++i) {
             bool ink = false;
-            const Pixels cell = cellOf(picture, int(i) + 1, ink);
+            const Pixels cell = cellOf(grid, picture, int(i) + 1, ink);
             if (!ink || (markInk && cell == mark))
                 fault(File, std::to_string(page[i].second.first),
                       "no glyph for " + hex(page[i].first) + " in language " +
@@ -108,8 +117,19 @@ void AlertCheck::run(const std::string& applicationDirectory,
                      viz::gui::IGUIEnvironment* environment, const Fault& fault)
 {
     viz::video::IVideoDriver* driver = environment ? environment->getVideoDriver() : nullptr;
-    if (!driver || driver->getScreenSize() != viz::core::dimension2d<viz::s32>(320, 480))
+    if (!driver) {
+        fault(File, "", "no video driver to draw the alerts with");
         return;
+    }
+    const viz::core::dimension2d<viz::s32> screen = driver->getScreenSize();
+    const SGrid grid = {screen.Width, screen.Height, screen.Width / Cell, screen.Height / Cell};
+    // The mark and a character at least.
+    if (grid.Columns * grid.Rows < 2) {
+        fault(File, "",
+              "a screen of " + std::to_string(screen.Width) + " x " +
+                  std::to_string(screen.Height) + " is too small to draw the alerts' characters");
+        return;
+    }
     setKivBundleDir((applicationDirectory + "promo/").c_str());
     // Each character once, with the first text and language that has it.
     std::map<uint32_t, std::pair<int, int>> characters;
@@ -135,7 +155,7 @@ void AlertCheck::run(const std::string& applicationDirectory,
         if (!font)
             fault(File, "", "the alerts have no font");
         else
-            drawCharacters(font, driver, characters, fault);
+            drawCharacters(font, driver, grid, characters, fault);
     }
     KivGui::setEnvironmentSource(nullptr);
     s_environment = nullptr;

@@ -24,7 +24,8 @@ public:
     using Fault = std::function<void(const std::string&, const std::string&, const std::string&)>;
 
     //! Over the application directory's "promo/" and an environment whose
-    //! driver has a 320 x 480 screen, whose picture it overwrites.
+    //! driver draws on the current framebuffer, a screen of any size (two
+    //! 32-pixel cells at least), whose picture it overwrites.
     static void run(const std::string& applicationDirectory, viz::gui::IGUIEnvironment* environment,
                     const Fault& fault);
 };

@@ -116,7 +116,7 @@ TEST_F(CookgameRoad, ApplePieAtRankThreeCompletesLevel4AndOpensLevel5)
 
     // Glyphs of the countdown in the middle of the picture over the board,
     // then Go.
-    const auto glyphs = [this](const test::PngImage& image, int x0, int y0, int x1, int y1) {
+    const auto glyphs = [](const test::PngImage& image, int x0, int y0, int x1, int y1) {
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
                 if (near(image, {x, y}, {255, 255, 255}, 30))

@@ -133,9 +133,11 @@ std::string breach(const IncludeMap& includes, const std::string& from, const st
         if (Servants.count(toTop) && toTop != "tools")
             return "tools/ may not include " + toTop + "/";
         // The soak player is a program over the whole game, plugged as
-        // cookgame is: it may include app/ but not the game's main.
+        // cookgame is: of app/ it shares the plugging alone.
         if (from.rfind("tools/soak/", 0) == 0)
-            return to == "app/main.cpp" ? "tools/soak/ may not include cookgame's main" : "";
+            return toTop == "app" && to != "app/PlugSections.h"
+                       ? "tools/soak/ may include only app/PlugSections.h of app/"
+                       : "";
         if (LayerRank.count(toTop) && LayerRank.at(toTop) >= LayerRank.at("game"))
             return "tools/ may include only what lies below game/";
         return {};
@@ -226,6 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
                       IncludeCase{"tools/soak/x.cpp", "promo/KIV.h", false},
                       IncludeCase{"tools/soak/x.cpp", "app/PlugSections.h", false},
                       IncludeCase{"tools/soak/x.cpp", "app/main.cpp", true},
+                      IncludeCase{"tools/soak/x.cpp", "app/PlugSections.cpp", true},
+                      IncludeCase{"tools/soak/x.cpp", "app/x.h", true},
                       IncludeCase{"tools/soak/x.cpp", "tests/support/PromoHost.h", true},
                       IncludeCase{"tests/swf/x_test.cpp", "tools/swf/MovieWriter.h", false},
                       IncludeCase{"bench/swf/x_bench.cpp", "game/x.h", false},

@@ -1327,7 +1327,7 @@ TEST_F(KIVTest, AnIndicatorSpinsWhileTheHostIsAwaited)
     test::FakeHttp http;
     KIV kiv(0);
     ASSERT_TRUE(runTo(kiv, 4));
-    const auto bright = [this] {
+    const auto bright = [] {
         std::vector<bool> lit;
         for (int y = 260; y < 300; y += 2)
             for (int x = 140; x < 180; x += 2) {

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/gui/IGUIElement.h"
@@ -66,7 +68,8 @@ protected:
 
     //! Pixels near the colour (glyphs' edges blend with the pane) within
     //! the element's box on the screen.
-    static int pixelsOf(const gui::IGUIElement* element, video::SColor colour)
+    static int pixelsOf(const gui::IGUIElement* element, video::SColor colour,
+                        std::set<std::pair<s32, s32>>* where = nullptr)
     {
         std::vector<uint8_t> rgba(size_t(Width) * Height * 4);
         platform::gl.glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
@@ -76,10 +79,48 @@ protected:
         for (s32 y = box.UpperLeftCorner.Y; y < box.LowerRightCorner.Y; ++y)
             for (s32 x = box.UpperLeftCorner.X; x < box.LowerRightCorner.X; ++x) {
                 const uint8_t* p = &rgba[(size_t(Height - 1 - y) * Width + size_t(x)) * 4];
-                count += std::abs(p[0] - int(colour.getRed())) < 80 &&
-                         std::abs(p[1] - int(colour.getGreen())) < 80 &&
-                         std::abs(p[2] - int(colour.getBlue())) < 80;
+                const bool near = std::abs(p[0] - int(colour.getRed())) < 80 &&
+                                  std::abs(p[1] - int(colour.getGreen())) < 80 &&
+                                  std::abs(p[2] - int(colour.getBlue())) < 80;
+                count += near;
+                if (near && where)
+                    where->insert({x, y});
             }
+        return count;
+    }
+
+    //! Where the alert's message, drawn alone on black, puts pixels near
+    //! the skin's text colour; empty when no alert stands.
+    std::set<std::pair<s32, s32>> messageInk(const std::string& text)
+    {
+        std::set<std::pair<s32, s32>> ink;
+        KivGui kiv;
+        kiv.alert("", text.c_str(), KivcStr::GetNSString(19).c_str());
+        const gui::IGUIElement* message = messageOf(kiv.root());
+        if (!kiv.alertShown() || !message)
+            return ink;
+        platform::gl.glClearColor(0, 0, 0, 1);
+        platform::gl.glClear(GL_COLOR_BUFFER_BIT);
+        kiv.draw();
+        pixelsOf(message, Gui->environment()->getSkin()->getColor(gui::EGDC_BUTTON_TEXT), &ink);
+        return ink;
+    }
+
+    //! The message's pixels that the font's marks for missing characters,
+    //! one in place of each of its characters but spaces and line breaks,
+    //! do not give: ink only glyphs of its own draw.
+    int glyphInk(const std::string& text)
+    {
+        std::string marks;
+        for (wchar_t c : kivWide(text.c_str()))
+            marks += c == L' ' || c == L'\n' ? std::string(1, char(c))
+                                             : "\xEE\x80\x80"; // U+E000: no font of ours has it
+        const std::set<std::pair<s32, s32>> ink = messageInk(text), marked = messageInk(marks);
+        EXPECT_FALSE(ink.empty());
+        EXPECT_FALSE(marked.empty());
+        int count = 0;
+        for (const auto& at : ink)
+            count += marked.count(at) == 0;
         return count;
     }
 
@@ -110,10 +151,14 @@ TEST_F(KivGuiTest, TheVideoAlertShowsItsTextInEveryLanguage)
             // Glyph pixels in the skin's text colour, on the light pane.
             EXPECT_GT(pixelsOf(message, skin->getColor(gui::EGDC_BUTTON_TEXT)), 40);
         }
+        // Beyond what marks for missing characters would draw.
+        EXPECT_GT(glyphInk(KivcStr::GetNSString(12)), 40);
         // The skin has its own fonts back.
         EXPECT_EQ(skin->getFont(gui::EGDF_DEFAULT), builtIn);
         EXPECT_EQ(skin->getFont(gui::EGDF_WINDOW), builtIn);
     }
+    // Characters the font lacks draw its marks and no glyph ink.
+    EXPECT_EQ(glyphInk("\xEE\x80\x81\xEE\x80\x82 \xEE\x80\x83"), 0);
 }
 
 } // namespace

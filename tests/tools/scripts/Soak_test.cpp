@@ -15,8 +15,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,6 +51,8 @@ struct SPlanted
     const char* restartLog;
     const char* restartExit;
     ESave save;
+    //! The seed's promotion host's log.
+    const char* hostLog;
     //! What the verdict line says after the folder: "ok", or the fault's
     //! kind and run.
     const char* verdict;
@@ -59,47 +62,122 @@ const char* const Played = "soak: menus MenuLang MainMenu\n"
                            "soak: reached menu MainMenu at frame 120\n"
                            "soak: ended at frame 899\n";
 const char* const Restarted = "cookgame: 240 frames\n";
+const char* const PromotionOpened = "soak: menus MenuLang MainMenu\n"
+                                    "soak: reached menu MainMenu at frame 120\n"
+                                    "soak: reached promotion at frame 300\n"
+                                    "soak: ended at frame 899\n";
 
 const SPlanted Outcomes[] = {
-    {"clean", Played, "exit 0", Restarted, "exit 0", ESave::Kept, "ok"},
+    {"clean", Played, "exit 0", Restarted, "exit 0", ESave::Kept, "", "ok"},
     // A report that went where stderr was sent (audio opening) leaves only
     // the status.
-    {"exit status", Played, "exit 1", Restarted, "exit 0", ESave::Kept,
+    {"exit status", Played, "exit 1", Restarted, "exit 0", ESave::Kept, "",
      "FAILED: crash in part-0: exit status 1"},
-    {"signal", Played, "exit -11", Restarted, "exit 0", ESave::Kept,
+    {"signal", Played, "exit -11", Restarted, "exit 0", ESave::Kept, "",
      "FAILED: crash in part-0: killed by signal 11"},
     {"address sanitizer",
      "soak: frame 40: mini-game Cut on GameMenu\n"
      "==4242==ERROR: AddressSanitizer: heap-use-after-free on address 0x602000000010\n"
      "    #0 0x4f00 in Cut::update game/minigame/Cut/Cut.cpp:80\n"
      "SUMMARY: AddressSanitizer: heap-use-after-free game/minigame/Cut/Cut.cpp:80 in Cut::update\n",
-     "exit 1", Restarted, "exit 0", ESave::Kept,
+     "exit 1", Restarted, "exit 0", ESave::Kept, "",
      "FAILED: sanitizer in part-0: SUMMARY: AddressSanitizer: heap-use-after-free"},
     // halt_on_error ends the game at once, but a line alone fails too.
     {"undefined behaviour", Played, "exit 0",
      "game/core/Timer.cpp:12:5: runtime error: signed integer overflow\n", "exit 0", ESave::Kept,
-     "FAILED: sanitizer in restart: game/core/Timer.cpp:12:5: runtime error"},
+     "", "FAILED: sanitizer in restart: game/core/Timer.cpp:12:5: runtime error"},
     {"leak", Played, "exit 0",
      "==77==ERROR: LeakSanitizer: detected memory leaks\n"
      "SUMMARY: AddressSanitizer: 64 byte(s) leaked in 1 allocation(s).\n",
-     "exit 23", ESave::Kept, "FAILED: sanitizer in restart: SUMMARY: AddressSanitizer: 64 byte"},
+     "exit 23", ESave::Kept, "",
+     "FAILED: sanitizer in restart: SUMMARY: AddressSanitizer: 64 byte"},
     {"hang line",
      "soak: hang: frame 300 has not ended after 60 s on MainMenu > Options\n"
      "AddressSanitizer:DEADLYSIGNAL\n",
-     "exit -6", Restarted, "exit 0", ESave::Kept,
+     "exit -6", Restarted, "exit 0", ESave::Kept, "",
      "FAILED: hang in part-0: soak: hang: frame 300 has not ended"},
-    {"killed for lasting", Played, "timeout 120", Restarted, "exit 0", ESave::Kept,
+    {"killed for lasting", Played, "timeout 120", Restarted, "exit 0", ESave::Kept, "",
      "FAILED: hang in part-0: no end after 120 s"},
-    {"no exit status", Played, "", Restarted, "exit 0", ESave::Kept,
+    {"no exit status", Played, "", Restarted, "exit 0", ESave::Kept, "",
      "FAILED: crash in part-0: no exit status"},
-    {"save error line", Played, "exit 0", "record.db: disk I/O error\n", "exit 0", ESave::Kept,
+    {"save error line", Played, "exit 0", "record.db: disk I/O error\n", "exit 0", ESave::Kept, "",
      "FAILED: save in restart: record.db: disk I/O error"},
-    {"damaged save", Played, "exit 0", Restarted, "exit 0", ESave::Damaged,
+    {"damaged save", Played, "exit 0", Restarted, "exit 0", ESave::Damaged, "",
      "FAILED: save in restart: integrity check: row"},
-    {"save lost", Played, "exit 0", Restarted, "exit 0", ESave::Fresh,
+    {"save lost", Played, "exit 0", Restarted, "exit 0", ESave::Fresh, "",
      "FAILED: save in restart: the restart lost the save"},
-    {"save missing", Played, "exit 0", Restarted, "exit 0", ESave::Missing,
+    {"save missing", Played, "exit 0", Restarted, "exit 0", ESave::Missing, "",
      "FAILED: save in restart: no save at"},
+    // An open promotion asks its own seed's host at once, whatever other
+    // seeds' hosts heard.
+    {"promotion heard", PromotionOpened, "exit 0", Restarted, "exit 0", ESave::Kept,
+     "good probe /empty.txt\n", "ok"},
+    {"promotion unheard", PromotionOpened, "exit 0", Restarted, "exit 0", ESave::Kept, "",
+     "FAILED: promotion in part-0: the promotion opened at frame 300 but its host heard nothing"},
+};
+
+//! One answer of a host: its status, the length it announced and the body
+//! it sent before it closed.
+struct SHostAnswer
+{
+    int Status = 0;
+    size_t Announced = 0;
+    std::string Body;
+};
+
+//! A plain HTTP/1.0 GET on 127.0.0.1, read to the end within ten seconds.
+SHostAnswer getLocal(int port, const std::string& path)
+{
+    SHostAnswer answer;
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const std::string request = "GET " + path + " HTTP/1.0\r\n\r\n";
+    std::string whole;
+    if (s >= 0 && connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        send(s, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) {
+        pollfd ready = {s, POLLIN, 0};
+        char buffer[4096];
+        ssize_t got = 1;
+        while (got > 0 && poll(&ready, 1, 10000) == 1) {
+            got = recv(s, buffer, sizeof buffer, 0);
+            if (got > 0)
+                whole.append(buffer, size_t(got));
+        }
+    }
+    if (s >= 0)
+        close(s);
+    const size_t end = whole.find("\r\n\r\n");
+    if (whole.rfind("HTTP/1.", 0) != 0 || end == std::string::npos)
+        return answer;
+    answer.Status = std::atoi(whole.c_str() + 9);
+    const size_t length = whole.find("Content-Length: ");
+    if (length != std::string::npos && length < end)
+        answer.Announced = std::strtoul(whole.c_str() + length + 16, nullptr, 10);
+    answer.Body = whole.substr(end + 4);
+    return answer;
+}
+
+//! The planted host tree's files by path, and the kind the host logs for each.
+const std::map<std::string, std::string> HostFiles = {
+    {"/empty.txt", ""},
+    {"/getAdvertisedGames140.php", "v1.4.0   FISHFSFR configuration"},
+    {"/KivPackages/FISH.KIV", std::string(3000, 'k')},
+    {"/KivPackages/FSFR.fsz", "en:215\n"}};
+const std::map<std::string, std::string> HostKinds = {
+    {"/empty.txt", "probe"},
+    {"/getAdvertisedGames140.php", "configuration"},
+    {"/KivPackages/FISH.KIV", "pack"},
+    {"/KivPackages/FSFR.fsz", "free-edition"}};
+
+//! A request to a host: its path, the answer and the host's log line of it.
+struct SAsked
+{
+    std::string Path;
+    SHostAnswer Answer;
+    std::string Line;
 };
 
 class SoakScript : public ::testing::Test
@@ -188,6 +266,7 @@ protected:
         write(folder / "part-0.exit", planted.partExit);
         write(folder / "restart.log", planted.restartLog);
         write(folder / "restart.exit", planted.restartExit);
+        write(folder / "promo-host.log", planted.hostLog);
         ASSERT_TRUE(writeSave(folder / "restart-before.db", false));
         const fs::path save = folder / "data/cookgame/record.db";
         if (planted.save != ESave::Missing) {
@@ -221,8 +300,69 @@ protected:
         return Out.substr(start, Out.find('\n', start) - start);
     }
 
+    //! A fresh host of the seed over the planted tree, asked for the paths one after another, each
+    //! with the line it logged; empty when the host did not start or did not
+    //! log every request.
+    std::vector<SAsked> ask(int seed, const std::vector<std::string>& paths)
+    {
+        if (Hosts == 0) {
+            for (const auto& [path, body] : HostFiles)
+                write(Dir / "app/promo-host" / path.substr(1), body);
+            write(Dir / "app/secret.txt", "not served");
+        }
+        const fs::path log = Dir / ("host-" + std::to_string(++Hosts) + ".log");
+        int port = 0;
+        const pid_t host = test::spawnListening(
+            {"python3", std::string(VIZ_SOURCE_DIR) + "/scripts/soak", "--promo-host", "--build",
+             Dir.string(), "--seed", std::to_string(seed), "--log", log.string(), "--slow-seconds",
+             "0.1"},
+            (Dir / "host.errors").string(), port);
+        std::vector<SAsked> asked;
+        for (size_t i = 0; host > 0 && port > 0 && i < paths.size(); ++i) {
+            const std::string query = paths[i].find(".php") != std::string::npos ? "?lang=en" : "";
+            asked.push_back({paths[i], getLocal(port, paths[i] + query), ""});
+        }
+        if (host > 0)
+            test::stopAndRemove(host, "");
+        std::istringstream lines(test::readFile(log.string()));
+        size_t i = 0;
+        for (std::string line; std::getline(lines, line) && i < asked.size(); ++i)
+            asked[i].Line = line;
+        if (asked.size() != paths.size() || i != asked.size()) {
+            ADD_FAILURE() << "the host answered " << asked.size() << " and logged " << i << " of "
+                          << paths.size()
+                          << " requests: " << test::readFile((Dir / "host.errors").string());
+            return {};
+        }
+        return asked;
+    }
+
+    //! The paths of the tree, count requests each, in turn.
+    static std::vector<std::string> inTurn(int count)
+    {
+        std::vector<std::string> paths;
+        for (int i = 0; i < count; ++i)
+            for (const auto& file : HostFiles)
+                paths.push_back(file.first);
+        return paths;
+    }
+
+    //! Each path's log lines and answers (their bodies by length and hash)
+    //! in the order the path was asked.
+    static std::map<std::string, std::vector<std::string>> byPath(const std::vector<SAsked>& asked)
+    {
+        std::map<std::string, std::vector<std::string>> out;
+        for (const SAsked& a : asked)
+            out[a.Path].push_back(a.Line + " | " + std::to_string(a.Answer.Status) + " " +
+                                  std::to_string(a.Answer.Announced) + " " +
+                                  std::to_string(a.Answer.Body.size()) + " bytes, hash " +
+                                  std::to_string(std::hash<std::string>()(a.Answer.Body)));
+        return out;
+    }
+
     fs::path Dir;
     std::string Out;
+    int Hosts = 0;
 };
 
 // Every planted outcome, each in a folder of its own, judged in one run.
@@ -262,102 +402,25 @@ TEST_F(SoakScript, EveryPartIsJudgedInOrder)
     EXPECT_EQ(verdictOn(empty).rfind("FAILED: ", 0), 0u) << Out;
 }
 
-//! One answer of a host: its status, the length it announced and the body
-//! it sent before it closed.
-struct SHostAnswer
-{
-    int Status = 0;
-    size_t Announced = 0;
-    std::string Body;
-};
-
-//! A plain HTTP/1.0 GET on 127.0.0.1, read to the end within ten seconds.
-SHostAnswer getLocal(int port, const std::string& path)
-{
-    SHostAnswer answer;
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const std::string request = "GET " + path + " HTTP/1.0\r\n\r\n";
-    std::string whole;
-    if (s >= 0 && connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        send(s, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) {
-        pollfd ready = {s, POLLIN, 0};
-        char buffer[4096];
-        ssize_t got = 1;
-        while (got > 0 && poll(&ready, 1, 10000) == 1) {
-            got = recv(s, buffer, sizeof buffer, 0);
-            if (got > 0)
-                whole.append(buffer, size_t(got));
-        }
-    }
-    if (s >= 0)
-        close(s);
-    const size_t end = whole.find("\r\n\r\n");
-    if (whole.rfind("HTTP/1.", 0) != 0 || end == std::string::npos)
-        return answer;
-    answer.Status = std::atoi(whole.c_str() + 9);
-    const size_t length = whole.find("Content-Length: ");
-    if (length != std::string::npos && length < end)
-        answer.Announced = std::strtoul(whole.c_str() + length + 16, nullptr, 10);
-    answer.Body = whole.substr(end + 4);
-    return answer;
-}
-
-// Each request is answered in one of the host's ways, by the seed, and
-// logged with its way and kind; the files are the tree's, and nothing
-// outside it is served.
+// Each request is answered in one of the host's ways and logged with its
+// way and kind; the files are the tree's, and a path that leaves the tree is
+// refused whatever way its turn would have taken.
 TEST_F(SoakScript, PromotionHostServesTheTreeAndMisbehavesAsItLogs)
 {
-    const fs::path tree = Dir / "app/promo-host";
-    const std::map<std::string, std::string> files = {
-        {"/empty.txt", ""},
-        {"/getAdvertisedGames140.php", "v1.4.0   FISHFSFR configuration"},
-        {"/KivPackages/FISH.KIV", std::string(3000, 'k')},
-        {"/KivPackages/FSFR.fsz", "en:215\n"}};
-    for (const auto& [path, body] : files)
-        write(tree / path.substr(1), body);
-    write(Dir / "app/secret.txt", "not served");
-
-    int port = 0;
-    const pid_t host =
-        test::spawnListening({"python3", std::string(VIZ_SOURCE_DIR) + "/scripts/soak",
-                              "--promo-host", "--build", Dir.string(), "--seed", "5", "--log",
-                              (Dir / "host.log").string(), "--slow-seconds", "0.1"},
-                             (Dir / "host.errors").string(), port);
-    ASSERT_GT(host, 0);
-    std::vector<std::pair<std::string, SHostAnswer>> answers;
-    for (int i = 0; port > 0 && i < 80; ++i) {
-        auto file = files.begin();
-        std::advance(file, i % files.size());
-        const std::string query = file->first.find(".php") != std::string::npos ? "?lang=en" : "";
-        answers.emplace_back(file->first, getLocal(port, file->first + query));
-    }
-    const SHostAnswer outside = port > 0 ? getLocal(port, "/../secret.txt") : SHostAnswer();
-    test::stopAndRemove(host, "");
-    ASSERT_GT(port, 0) << test::readFile((Dir / "host.errors").string());
-
-    std::vector<std::string> lines;
-    std::istringstream log(test::readFile((Dir / "host.log").string()));
-    for (std::string line; std::getline(log, line);)
-        lines.push_back(line);
-    ASSERT_EQ(lines.size(), answers.size() + 1);
+    std::vector<std::string> paths = inTurn(20);
+    paths.push_back("/../secret.txt");
+    const std::vector<SAsked> asked = ask(5, paths);
+    ASSERT_EQ(asked.size(), paths.size());
     std::map<std::string, int> ways;
-    const std::map<std::string, std::string> kinds = {
-        {"/empty.txt", "probe"},
-        {"/getAdvertisedGames140.php", "configuration"},
-        {"/KivPackages/FISH.KIV", "pack"},
-        {"/KivPackages/FSFR.fsz", "free-edition"}};
-    for (size_t i = 0; i < answers.size(); ++i) {
-        const std::string& path = answers[i].first;
-        const SHostAnswer& answer = answers[i].second;
-        const std::string way = lines[i].substr(0, lines[i].find(' '));
-        SCOPED_TRACE(lines[i]);
+    for (size_t i = 0; i + 1 < asked.size(); ++i) {
+        const std::string& path = asked[i].Path;
+        const SHostAnswer& answer = asked[i].Answer;
+        const std::string& line = asked[i].Line;
+        const std::string way = line.substr(0, line.find(' '));
+        SCOPED_TRACE(line);
         ++ways[way];
-        EXPECT_EQ(lines[i], way + " " + kinds.at(path) + " " + path);
-        const std::string& file = files.at(path);
+        EXPECT_EQ(line, way + " " + HostKinds.at(path) + " " + path);
+        const std::string& file = HostFiles.at(path);
         if (way == "good" || way == "slow") {
             EXPECT_EQ(answer.Status, 200);
             EXPECT_EQ(answer.Body, file);
@@ -376,7 +439,32 @@ TEST_F(SoakScript, PromotionHostServesTheTreeAndMisbehavesAsItLogs)
     }
     for (const char* way : {"good", "slow", "404", "garbage", "cut"})
         EXPECT_GT(ways[way], 0) << way;
-    EXPECT_NE(outside.Body, "not served");
+    // The guard's own refusal, of nothing outside the tree.
+    const SAsked& outside = asked.back();
+    EXPECT_EQ(outside.Line, "refused other /../secret.txt");
+    EXPECT_EQ(outside.Answer.Status, 403);
+    EXPECT_EQ(outside.Answer.Body.find("not"), std::string::npos) << outside.Answer.Body;
+}
+
+// A path's n-th request gets the same answer from hosts of the same seed
+// whichever order the paths are asked in, so a replay meets the host the
+// run met; another seed's host answers otherwise.
+TEST_F(SoakScript, TheSeedAndEachPathsTurnDecideItsAnswer)
+{
+    const std::vector<std::string> turns = inTurn(12);
+    // All of one path's requests, then the next's, the paths backwards.
+    std::vector<std::string> grouped;
+    for (auto file = HostFiles.rbegin(); file != HostFiles.rend(); ++file)
+        grouped.insert(grouped.end(), 12, file->first);
+    const auto first = byPath(ask(5, turns));
+    ASSERT_EQ(first.size(), HostFiles.size());
+    std::set<std::string> ways;
+    for (const auto& [path, answers] : first)
+        for (const std::string& answer : answers)
+            ways.insert(answer.substr(0, answer.find(' ')));
+    EXPECT_GE(ways.size(), 3u);
+    EXPECT_EQ(byPath(ask(5, grouped)), first);
+    EXPECT_NE(byPath(ask(6, turns)), first);
 }
 
 } // namespace
