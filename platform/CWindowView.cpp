@@ -23,13 +23,16 @@ namespace
 // call met the failure; these let the frame loop end the game the way a
 // close does.
 bool s_displayLost = false;
+// The connection itself is cut: Xlib answers nothing more, and SDL's calls
+// that wait for an answer would wait for good.
+bool s_connectionLost = false;
 Display* s_display = nullptr;
 Window s_xWindow = 0;
 XErrorHandler s_previousErrorHandler = nullptr;
 XIOErrorHandler s_previousIOErrorHandler = nullptr;
 bool s_handlersInstalled = false;
 bool s_ioHandlerInstalled = false;
-// Set while SDL shuts its video down, once the game has ended.
+// Set while the window and SDL's video are let go, once the game has ended.
 bool s_closing = false;
 
 void loseDisplay(const char* why)
@@ -54,13 +57,14 @@ int onXError(Display* display, XErrorEvent* error)
     return 0;
 }
 
-int onXIOError(Display* display)
+int onXIOError(Display*)
 {
     loseDisplay("the display connection is lost");
-    // SDL's other connection, which it closes as it shuts down, has Xlib's
-    // own exit(1) behind this handler. The game has ended by then: its
-    // process ends here, with nothing left to tear down but SDL's video.
-    if (display != s_display && s_closing) {
+    s_connectionLost = true;
+    // The game has ended by then; SDL would wait for an answer for good, or
+    // Xlib exit(1) behind this handler (SDL's other connection): the
+    // process ends here, with only the window and SDL's video left.
+    if (s_closing) {
         std::fflush(stdout);
         std::fflush(stderr);
         _exit(0);
@@ -173,6 +177,7 @@ bool CWindowView::create(int width, int height, bool stencil, const char* title)
         return false;
     }
     s_displayLost = false;
+    s_connectionLost = false;
     installXHandlers(Window);
     SDL_GL_SetSwapInterval(1);
     int windowWidth = 0, windowHeight = 0;
@@ -328,23 +333,25 @@ bool CWindowView::pumpEvents()
 
 void CWindowView::destroy()
 {
+    s_closing = true;
     if (Context) {
         SDL_GL_MakeCurrent(Window, Context);
         Target.destroy();
         SDL_GL_DeleteContext(Context);
         Context = nullptr;
     }
-    if (Window) {
+    // Nothing more is asked of a cut connection: SDL's window and video stay
+    // as they are until the process ends.
+    if (Window && !s_connectionLost) {
         SDL_DestroyWindow(Window);
-        Window = nullptr;
         // A window destroyed from outside makes these requests fail: the
         // failures come back while the handlers here still take them.
         if (s_display)
             XSync(s_display, False);
     }
+    Window = nullptr;
     removeXHandlers();
-    s_closing = true;
-    if (SDL_WasInit(SDL_INIT_VIDEO))
+    if (SDL_WasInit(SDL_INIT_VIDEO) && !s_connectionLost)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     s_closing = false;
     removeXIOHandler();

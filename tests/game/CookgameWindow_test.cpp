@@ -157,20 +157,23 @@ protected:
         return Window(id);
     }
 
-    //! The window manager's WM_TAKE_FOCUS sent to the window, as a window
-    //! manager offers the focus; true when it was sent.
-    bool offerFocus(Window window)
+    //! A drag from another program entering the window, its source a window
+    //! already gone: the game asks the source for its types, and the server
+    //! answers BadWindow for a window that is not the game's. True when sent.
+    bool dragFromAWindowGone(Window window)
     {
         ::Display* x = XOpenDisplay(Display.c_str());
         if (!x)
             return false;
+        const Window source = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+        XDestroyWindow(x, source);
         XEvent event = {};
         event.xclient.type = ClientMessage;
         event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+        event.xclient.message_type = XInternAtom(x, "XdndEnter", False);
         event.xclient.format = 32;
-        event.xclient.data.l[0] = long(XInternAtom(x, "WM_TAKE_FOCUS", False));
-        event.xclient.data.l[1] = CurrentTime;
+        event.xclient.data.l[0] = long(source);
+        event.xclient.data.l[1] = (5L << 24) | 1; // version 5, types in a list
         const bool sent = XSendEvent(x, window, False, NoEventMask, &event) != 0;
         XSync(x, False);
         XCloseDisplay(x);
@@ -246,31 +249,30 @@ INSTANTIATE_TEST_SUITE_P(
                       SRoad{"ClosedThenServerKilled", "windowclose", 3}),
     [](const ::testing::TestParamInfo<SRoad>& info) { return std::string(info.param.Name); });
 
-// The focus offered to a hidden window is refused (SDL takes it with a
-// request the server answers BadMatch): an error that says nothing of the
-// window's end, and the game plays on until its window goes.
-TEST_F(CookgameWindow, ARefusedInputFocusLeavesTheGameRunning)
+// An X error about another program's window is none of the game's: it
+// plays on until its own window goes.
+TEST_F(CookgameWindow, AnErrorAboutAnotherWindowLeavesTheGameRunning)
 {
     if (Display.empty())
         GTEST_SKIP() << "no Xvfb and xdotool";
     test::InputScriptWriter s;
     s.tap(50, 130, 86, 4); // English
     s.shot(400, "menu");   // once the main menu shows
-    bool offered = false;
+    bool sent = false, stillThere = false;
     const int status = runUntil(
         s, "menu.png",
         [&] {
             const Window window = gameWindow();
-            offered = window && xdotool("windowunmap --sync") && offerFocus(window);
-            // Once the game has taken the offer.
-            Acted = xdotool("sleep 1 windowclose");
+            sent = window && dragFromAWindowGone(window);
+            // Long enough for a game that ended on the error to be gone.
+            stillThere = xdotool("sleep 2") && gameWindow() == window;
+            Acted = xdotool("windowclose");
         },
         4000);
-    EXPECT_TRUE(offered);
+    EXPECT_TRUE(sent);
+    EXPECT_TRUE(stillThere) << Printed;
     EXPECT_TRUE(Acted);
     EXPECT_EQ(status, 0) << Printed;
-    EXPECT_EQ(Printed.find("X error"), std::string::npos) << Printed;
-    EXPECT_NE(Printed.find("the window is destroyed; the window ends"), std::string::npos)
-        << Printed;
+    EXPECT_NE(Printed.find("the window ends"), std::string::npos) << Printed;
     expectNoReport();
 }
