@@ -43,7 +43,8 @@ void loseDisplay(const char* why)
 }
 
 // Only an error saying that the window itself is no more ends the game; one
-// the server gives for anything else (a refused input focus) is no reason.
+// the server gives for anything else (a refused input focus, another
+// program's window gone) is no reason.
 int onXError(Display* display, XErrorEvent* error)
 {
     if ((error->error_code != BadWindow && error->error_code != BadDrawable) ||
