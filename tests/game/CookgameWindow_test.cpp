@@ -220,6 +220,8 @@ TEST_P(CookgameWindow, EndedFromOutsideTheGameQuitsCleanlyWithItsSaveWhole)
         test::InputScriptWriter s;
         s.tap(50, 130, 86, 4); // English
         s.shot(400, "menu");   // once the main menu shows
+        // Written only by a game that the action left running.
+        s.shot(3900, "late");
         Printed.clear();
         Acted = false;
         // The frame count only bounds a run that the action failed to end.
@@ -235,6 +237,7 @@ TEST_P(CookgameWindow, EndedFromOutsideTheGameQuitsCleanlyWithItsSaveWhole)
             4000);
         EXPECT_EQ(status, 0) << Printed;
         EXPECT_TRUE(Acted);
+        EXPECT_FALSE(std::ifstream(Dir + "/late.png").good()) << Printed;
         EXPECT_NE(Printed.find("the window ends"), std::string::npos) << Printed;
         expectNoReport();
         EXPECT_EQ(integrityOf(Dir + "/cookgame/record.db"), "ok");
