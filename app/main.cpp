@@ -8,6 +8,7 @@
 
 #include "app/PlugSections.h"
 #include "game/core/GameRunner.h"
+#include "game/sound/SoundEngine.h"
 #include "online/net/CorvixHttpClient.h"
 
 namespace
@@ -22,6 +23,8 @@ void onSignal(int)
 
 int main(int argc, char** argv)
 {
+    // Before any thread starts: it sets the environment.
+    SoundEngine_QuietAudioLibraries();
     GameRunner::SOptions options;
     if (!GameRunner::parseOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: cookgame [--headless] [--frames N] [--screenshot out.png] "

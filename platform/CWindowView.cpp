@@ -5,7 +5,8 @@
 #include <X11/Xlib.h>
 
 #include <cstdio>
-#include <cstdlib>
+
+#include <unistd.h>
 
 #include "platform/UprightView.h"
 #include "platform/gl/GLDispatch.h"
@@ -16,16 +17,23 @@ namespace platform
 namespace
 {
 
-// Set once the X server can no longer serve the window: a request failed
-// (the window destroyed from outside) or the connection was cut. Xlib's own
-// handlers would call exit() from inside the event pump; these let the frame
-// loop end the game the way a close does.
+// Set once the X server can no longer serve the window: the window was
+// destroyed from outside (shown or hidden), a request on it failed, or the
+// connection was cut. Xlib's own handlers would exit() from inside whatever
+// call met the failure; these let the frame loop end the game the way a
+// close does.
 bool s_displayLost = false;
-void (*s_connectionLostHandler)() = nullptr;
+// The connection itself is cut: Xlib answers nothing more, and SDL's calls
+// that wait for an answer would wait for good.
+bool s_connectionLost = false;
 Display* s_display = nullptr;
+Window s_xWindow = 0;
 XErrorHandler s_previousErrorHandler = nullptr;
 XIOErrorHandler s_previousIOErrorHandler = nullptr;
 bool s_handlersInstalled = false;
+bool s_ioHandlerInstalled = false;
+// Set while the window and SDL's video are let go, once the game has ended.
+bool s_closing = false;
 
 void loseDisplay(const char* why)
 {
@@ -34,8 +42,14 @@ void loseDisplay(const char* why)
     s_displayLost = true;
 }
 
+// Only an error saying that the window itself is no more ends the game; one
+// the server gives for anything else (a refused input focus, another
+// program's window gone) is no reason.
 int onXError(Display* display, XErrorEvent* error)
 {
+    if ((error->error_code != BadWindow && error->error_code != BadDrawable) ||
+        error->resourceid != s_xWindow)
+        return 0;
     char text[128];
     XGetErrorText(display, error->error_code, text, sizeof(text));
     char why[192];
@@ -44,14 +58,35 @@ int onXError(Display* display, XErrorEvent* error)
     return 0;
 }
 
-// Nothing may be asked of a dead connection any more, and SDL goes on asking
-// once this returns: the game ends here, as a close would end it.
 int onXIOError(Display*)
 {
     loseDisplay("the display connection is lost");
-    if (s_connectionLostHandler) {
-        s_connectionLostHandler();
-        std::exit(0);
+    s_connectionLost = true;
+    // The game has ended by then; SDL would wait for an answer for good, or
+    // Xlib exit(1) behind this handler (SDL's other connection): the
+    // process ends here, with only the window and SDL's video left.
+    if (s_closing) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(0);
+    }
+    return 0;
+}
+
+// Returning here leaves the connection marked dead: every later Xlib call on
+// it fails at once, and the game ends in the frame loop as a close ends it.
+void keepRunningWithoutDisplay(Display*, void*)
+{}
+
+// A hidden window destroyed from outside is asked nothing that could fail:
+// its DestroyNotify tells.
+int watchDestroy(void*, SDL_Event* event)
+{
+    if (event->type == SDL_SYSWMEVENT && event->syswm.msg &&
+        event->syswm.msg->subsystem == SDL_SYSWM_X11) {
+        const XEvent& x = event->syswm.msg->msg.x11.event;
+        if (x.type == DestroyNotify && s_xWindow && x.xdestroywindow.window == s_xWindow)
+            loseDisplay("the window is destroyed");
     }
     return 0;
 }
@@ -64,19 +99,39 @@ void installXHandlers(SDL_Window* window)
         info.subsystem != SDL_SYSWM_X11)
         return;
     s_display = info.info.x11.display;
+    s_xWindow = info.info.x11.window;
     s_previousErrorHandler = XSetErrorHandler(onXError);
-    s_previousIOErrorHandler = XSetIOErrorHandler(onXIOError);
+    if (!s_ioHandlerInstalled)
+        s_previousIOErrorHandler = XSetIOErrorHandler(onXIOError);
+    s_ioHandlerInstalled = true;
+    // Belongs to the connection: it stays with it until SDL closes it.
+    XSetIOErrorExitHandler(s_display, keepRunningWithoutDisplay, nullptr);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    SDL_AddEventWatch(watchDestroy, nullptr);
     s_handlersInstalled = true;
 }
 
+// Before SDL shuts its video down: SDL puts back the error handler it found
+// then, and one put back here afterwards would be SDL's, over a display
+// closed. The connection's failure is still taken while SDL closes it (SDL
+// leaves that handler alone): removeXIOHandler() once SDL is done.
 void removeXHandlers()
 {
     if (!s_handlersInstalled)
         return;
+    SDL_DelEventWatch(watchDestroy, nullptr);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
     XSetErrorHandler(s_previousErrorHandler);
-    XSetIOErrorHandler(s_previousIOErrorHandler);
     s_handlersInstalled = false;
-    s_display = nullptr;
+    s_xWindow = 0;
+}
+
+void removeXIOHandler()
+{
+    if (!s_ioHandlerInstalled)
+        return;
+    XSetIOErrorHandler(s_previousIOErrorHandler);
+    s_ioHandlerInstalled = false;
 }
 
 } // namespace
@@ -123,6 +178,7 @@ bool CWindowView::create(int width, int height, bool stencil, const char* title)
         return false;
     }
     s_displayLost = false;
+    s_connectionLost = false;
     installXHandlers(Window);
     SDL_GL_SetSwapInterval(1);
     int windowWidth = 0, windowHeight = 0;
@@ -229,10 +285,11 @@ void CWindowView::present()
     gl.glTexCoordPointer(2, GL_FLOAT, 0, coords);
     gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     // Mesa's swap on a connection the server has cut runs on for seconds:
-    // asking Xlib first finds the cut, and its handler ends the game.
+    // asking Xlib first finds the cut, and the swap is left out.
     if (s_display)
         XEventsQueued(s_display, QueuedAfterFlush);
-    SDL_GL_SwapWindow(Window);
+    if (!s_displayLost)
+        SDL_GL_SwapWindow(Window);
 
     gl.glMatrixMode(GL_PROJECTION);
     gl.glPopMatrix();
@@ -268,11 +325,6 @@ void CWindowView::present()
     gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, Target.framebuffer());
 }
 
-void CWindowView::setConnectionLostHandler(void (*handler)())
-{
-    s_connectionLostHandler = handler;
-}
-
 bool CWindowView::pumpEvents()
 {
     // The pump itself may find the display gone.
@@ -282,23 +334,29 @@ bool CWindowView::pumpEvents()
 
 void CWindowView::destroy()
 {
+    s_closing = true;
     if (Context) {
         SDL_GL_MakeCurrent(Window, Context);
         Target.destroy();
         SDL_GL_DeleteContext(Context);
         Context = nullptr;
     }
-    if (Window) {
+    // Nothing more is asked of a cut connection: SDL's window and video stay
+    // as they are until the process ends.
+    if (Window && !s_connectionLost) {
         SDL_DestroyWindow(Window);
-        Window = nullptr;
         // A window destroyed from outside makes these requests fail: the
         // failures come back while the handlers here still take them.
         if (s_display)
             XSync(s_display, False);
     }
-    if (SDL_WasInit(SDL_INIT_VIDEO))
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    Window = nullptr;
     removeXHandlers();
+    if (SDL_WasInit(SDL_INIT_VIDEO) && !s_connectionLost)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    s_closing = false;
+    removeXIOHandler();
+    s_display = nullptr;
 }
 
 } // namespace platform

@@ -29,16 +29,12 @@ public:
     int height() const override { return Target.height(); }
     void present() override;
     //! False once the window is closed, or once the display can no longer
-    //! serve it (its connection cut, the window destroyed from outside, an X
-    //! request failed).
+    //! serve it (the window destroyed from outside, shown or hidden, a
+    //! request on it failed, its connection cut). Xlib's handlers that would
+    //! exit from inside the call that met the failure are replaced while the
+    //! window lives: the game ends in its frame loop, as a close ends it.
     bool pumpEvents() override;
     bool isHeadless() const override { return false; }
-
-    //! Called from inside Xlib when the display connection is cut, to end
-    //! the program's work in order; the process then exits with 0, since
-    //! nothing more can be asked of the display. Without one, Xlib ends the
-    //! process itself.
-    static void setConnectionLostHandler(void (*handler)());
 
     SDL_Window* window() const { return Window; }
     //! The window's touches, tilt and life-cycle events, gathered by pumpEvents().

@@ -43,15 +43,6 @@ viz::u32 frameClockTime()
     return FrameClock ? FrameClock->milliseconds() : 0;
 }
 
-// The delegate of the run in progress, which a lost display connection ends.
-GameNameHereAppDelegate* RunningDelegate = nullptr;
-
-void endOnLostConnection()
-{
-    if (RunningDelegate && !RunningDelegate->terminated)
-        RunningDelegate->applicationWillTerminate();
-}
-
 // The landscape picture a person sees, from the driver's portrait screenshot.
 viz::video::IImage* landscapeOf(viz::video::IImage* portrait)
 {
@@ -217,11 +208,6 @@ int GameRunner::run(const SOptions& options)
     }
     GameNameHereAppDelegate delegate(&glView);
     delegate.applicationDidFinishLaunching();
-    // Xlib reports a cut connection from inside the event pump and nothing
-    // more can be drawn: the game quits there, as a close quits it.
-    RunningDelegate = &delegate;
-    if (window)
-        platform::CWindowView::setConnectionLostHandler(endOnLostConnection);
 
     std::vector<platform::SInputEvent> events;
     std::vector<std::string> shots;
@@ -302,8 +288,6 @@ int GameRunner::run(const SOptions& options)
     }
     if (!delegate.terminated)
         delegate.applicationWillTerminate();
-    platform::CWindowView::setConnectionLostHandler(nullptr);
-    RunningDelegate = nullptr;
     // The driver lets go of its GL objects while the context is current.
     glView.releaseDevice();
     viz::os::Timer::setRealTimeSource(nullptr);

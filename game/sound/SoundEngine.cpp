@@ -193,26 +193,6 @@ int g_iIsOtherAudioPlaying = 0;
 void dropAlsaError(const char*, int, const char*, int, const char*, ...)
 {}
 
-//! Turns the audio libraries' own printing off through their own settings,
-//! leaving standard error to the game (a sanitizer's report there must stay
-//! readable): OpenAL Soft's log level unless the user chose one, and ALSA's
-//! error handler, in the library OpenAL Soft loads for its ALSA backend.
-void quietAudioLibraries()
-{
-    setenv("ALSOFT_LOGLEVEL", "0", 0);
-    static bool alsaQuiet = false;
-    if (alsaQuiet)
-        return;
-    alsaQuiet = true;
-    // Kept loaded: the handler is ALSA's for the rest of the process.
-    if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) {
-        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-        using SetHandler = int (*)(Handler);
-        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
-            set(dropAlsaError);
-    }
-}
-
 //! The failure's line logged, or kept in why when one is given.
 void failed(const char* line, const char** why)
 {
@@ -489,10 +469,25 @@ int SoundEngine_Initialize(float mixerOutputRate)
     return initialize(mixerOutputRate, nullptr);
 }
 
+void SoundEngine_QuietAudioLibraries()
+{
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    static bool alsaQuiet = false;
+    if (alsaQuiet)
+        return;
+    alsaQuiet = true;
+    // Kept loaded: the handler is ALSA's for the rest of the process.
+    if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) {
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+            set(dropAlsaError);
+    }
+}
+
 int SoundEngine_Probe(float mixerOutputRate, const char** why)
 {
     const char* line = nullptr;
-    quietAudioLibraries();
     const int status = initialize(mixerOutputRate, &line);
     if (why)
         *why = line;

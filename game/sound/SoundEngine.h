@@ -20,11 +20,15 @@ typedef ALCdevice_struct* (*SoundDeviceOpener)();
 void SoundEngine_SetDeviceOpener(SoundDeviceOpener opener, const int* contextAttributes);
 
 int SoundEngine_Initialize(float mixerOutputRate);
-//! SoundEngine_Initialize with nothing printed by the game: the audio
-//! libraries' own printing is turned off through their settings (OpenAL
-//! Soft's log level unless ALSOFT_LOGLEVEL is set, ALSA's error handler),
-//! standard error stays the game's, and the failure's line goes to why
-//! (null on success; why may be null).
+//! Turns the audio libraries' own printing off through their own settings,
+//! leaving standard error to the program (a sanitizer's report there must
+//! stay readable): OpenAL Soft's log level unless ALSOFT_LOGLEVEL is set,
+//! and ALSA's error handler. It writes the environment, which other threads
+//! may be reading: call it once, before the program starts any thread.
+void SoundEngine_QuietAudioLibraries();
+//! SoundEngine_Initialize with nothing printed by the game: the failure's
+//! line goes to why (null on success; why may be null). The environment is
+//! left as it is.
 int SoundEngine_Probe(float mixerOutputRate, const char** why);
 int SoundEngine_Teardown();
 int SoundEngine_InitAudioSession(AudioSession::InterruptionListener listener, void* client);

@@ -246,36 +246,81 @@ TEST_F(SoundEngineTest, NoDeviceIsStatusFive)
     EXPECT_TRUE(logged("Error opening output device"));
 }
 
-TEST_F(SoundEngineTest, AProbeTurnsTheLibrariesLogOffKeepsStandardErrorAndSaysWhyItFailed)
+namespace
 {
-    // The opener notes OpenAL Soft's log level as the library would read it
-    // and writes to standard error as a sanitizer's report would.
-    static std::string level;
-    SoundEngine_SetDeviceOpener(
-        []() -> ALCdevice_struct* {
-            const char* value = std::getenv("ALSOFT_LOGLEVEL");
-            level = value ? value : "(unset)";
-            std::fputs("==1==ERROR: AddressSanitizer\n", stderr);
-            return nullptr;
-        },
-        nullptr);
-    const char* saved = std::getenv("ALSOFT_LOGLEVEL");
-    const std::string before = saved ? saved : "";
-    unsetenv("ALSOFT_LOGLEVEL");
+
+// OpenAL Soft's log level as the library would read it at the device's
+// opening; the opener also writes to standard error as a sanitizer's report
+// would.
+std::string s_levelSeen;
+ALCdevice_struct* noteLevelAndFail()
+{
+    const char* value = std::getenv("ALSOFT_LOGLEVEL");
+    s_levelSeen = value ? value : "(unset)";
+    std::fputs("==1==ERROR: AddressSanitizer\n", stderr);
+    return nullptr;
+}
+
+//! ALSOFT_LOGLEVEL set to the value (unset when empty) for the case, put
+//! back as it was after.
+class LogLevelSet
+{
+public:
+    explicit LogLevelSet(const char* value)
+    {
+        const char* saved = std::getenv("ALSOFT_LOGLEVEL");
+        Had = saved != nullptr;
+        Before = saved ? saved : "";
+        if (*value)
+            setenv("ALSOFT_LOGLEVEL", value, 1);
+        else
+            unsetenv("ALSOFT_LOGLEVEL");
+    }
+    ~LogLevelSet()
+    {
+        if (Had)
+            setenv("ALSOFT_LOGLEVEL", Before.c_str(), 1);
+        else
+            unsetenv("ALSOFT_LOGLEVEL");
+    }
+
+private:
+    bool Had = false;
+    std::string Before;
+};
+
+} // namespace
+
+// The environment is written once, before the program's threads start; a
+// probe, made again after each pause while other threads run, only reads it.
+TEST_F(SoundEngineTest, AProbeLeavesTheEnvironmentKeepsStandardErrorAndSaysWhyItFailed)
+{
+    SoundEngine_SetDeviceOpener(noteLevelAndFail, nullptr);
+    LogLevelSet unset("");
     Log.clear();
     const char* why = nullptr;
     testing::internal::CaptureStderr();
     EXPECT_EQ(SoundEngine_Probe(44100, &why), 5);
     std::fputs("after\n", stderr);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "==1==ERROR: AddressSanitizer\nafter\n");
-    EXPECT_EQ(level, "0");
+    EXPECT_EQ(s_levelSeen, "(unset)");
+    EXPECT_EQ(std::getenv("ALSOFT_LOGLEVEL"), nullptr);
     EXPECT_STREQ(why, "Error opening output device");
     EXPECT_TRUE(Log.empty());
     EXPECT_FALSE(SoundEngine_IsInitialized());
-    if (before.empty())
-        unsetenv("ALSOFT_LOGLEVEL");
-    else
-        setenv("ALSOFT_LOGLEVEL", before.c_str(), 1);
+}
+
+TEST_F(SoundEngineTest, QuietingTheLibrariesTurnsTheirLogOffUnlessTheUserChoseALevel)
+{
+    SoundEngine_SetDeviceOpener(noteLevelAndFail, nullptr);
+    for (const char* chosen : {"", "3"}) {
+        LogLevelSet level(chosen);
+        SoundEngine_QuietAudioLibraries();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(SoundEngine_Probe(44100, nullptr), 5);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(s_levelSeen, *chosen ? chosen : "0") << chosen;
+    }
 }
 
 TEST_F(SoundEngineTest, OtherAudioCountsAsHeardForThirtyCalls)
