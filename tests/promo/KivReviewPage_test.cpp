@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "game/core/ShellServices.h"
-#include "online/net/CorvixHttpClient.h"
 #include "promo/KIV.h"
 #include "promo/KivFetch.h"
 #include "promo/KivFont.h"
@@ -160,14 +159,7 @@ TEST_F(KivReviewPageTest, BackDropsAReviewThatASilentHostHolds)
     test::PromoHost host(PROMO_HOST_TREE, {"mute-redir"});
     ASSERT_TRUE(host.running());
     kivNetwork().redirectHost = host.url();
-    kivNetwork().makeClient = []() -> std::unique_ptr<IHttpClient> {
-        return std::make_unique<CorvixHttpClient>();
-    };
-    kivNetwork().stepClient = [](IHttpClient& client) {
-        CorvixHttpClient& http = static_cast<CorvixHttpClient&>(client);
-        http.socket().Wait(2);
-        http.update(0);
-    };
+    test::useGamesHttpClient();
     const auto posted = [&host] {
         for (const std::string& line : host.requests())
             if (line.rfind("mute-redir POST /redir/review.php", 0) == 0)

@@ -22,7 +22,6 @@
 #include "game/core/Application.h"
 #include "game/core/GameLog.h"
 #include "game/core/ShareLink.h"
-#include "online/net/CorvixHttpClient.h"
 #include "promo/KIV.h"
 #include "promo/KivConfigFile.h"
 #include "promo/KivFiles.h"
@@ -139,14 +138,7 @@ protected:
         Folders.documents("dateI", {'2', '0'});
         KIV::setShotRunner(runShotsInPlace);
         resetKivNetwork();
-        kivNetwork().makeClient = []() -> std::unique_ptr<IHttpClient> {
-            return std::make_unique<CorvixHttpClient>();
-        };
-        kivNetwork().stepClient = [](IHttpClient& client) {
-            CorvixHttpClient& http = static_cast<CorvixHttpClient&>(client);
-            http.socket().Wait(2);
-            http.update(0);
-        };
+        test::useGamesHttpClient();
         setGameLogSink(keepLine, this);
         const std::string country = localeCountry();
         Config = "KIVCFG_en_" + (country.size() == 2 ? country : std::string("XX"));

@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 
+#include "online/net/CorvixHttpClient.h"
+#include "promo/KivNetwork.h"
 #include "tests/support/ServiceDouble.h"
 
 namespace test
@@ -62,6 +65,18 @@ std::string downHostUrl()
     if (s >= 0)
         close(s);
     return "http://127.0.0.1:" + std::to_string(port);
+}
+
+void useGamesHttpClient()
+{
+    kivNetwork().makeClient = []() -> std::unique_ptr<IHttpClient> {
+        return std::make_unique<CorvixHttpClient>();
+    };
+    kivNetwork().stepClient = [](IHttpClient& client) {
+        CorvixHttpClient& http = static_cast<CorvixHttpClient&>(client);
+        http.socket().Wait(2);
+        http.update(0);
+    };
 }
 
 } // namespace test

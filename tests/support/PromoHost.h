@@ -36,4 +36,8 @@ private:
 //! "http://127.0.0.1:<port>" for a loopback port where nothing listens.
 std::string downHostUrl();
 
+//! The promotion's requests go through the game's own HTTP client, carried
+//! on by each step as the interval between two frames would.
+void useGamesHttpClient();
+
 } // namespace test
