@@ -9,17 +9,29 @@
 #include <string>
 #include <vector>
 
+#include "engine/COSOperator.h"
+#include "engine/gui/CGUIEnvironment.h"
+#include "engine/io/CFileSystem.h"
 #include "online/game/VantorState.h"
+#include "online/game/states/VantorStateEdit.h"
+#include "online/game/states/VantorStateFriends.h"
+#include "online/game/states/VantorStateLogin.h"
+#include "online/game/states/VantorViewController.h"
 #include "online/gles/CGLImage.h"
 #include "online/gles/CVantorGraphics.h"
 #include "online/menu/CVantorMessageBox.h"
 #include "online/menu/VantorMenu.h"
 #include "online/menu/VantorMenuItem.h"
 #include "online/platform/VantorPlatform.h"
+#include "online/platform/VantorUtil.h"
 #include "online/sprite/CVantorASprite.h"
 #include "online/sprite/CVantorFont.h"
 #include "online/text/StringManager.h"
+#include "tests/support/FriendsScreenTest.h"
+#include "tests/support/GUIDrawRecorder.h"
+#include "tests/support/GUITest.h"
 #include "tests/support/OnlineTest.h"
+#include "tests/support/Ref.h"
 
 using test::screenPixel;
 using test::SPixel;
@@ -322,4 +334,126 @@ TEST_F(MainObject, TwoButtonBoxDimsTheMenuBelow)
     EXPECT_TRUE(test::greenish(screenPixel(288, 215))) << screenPixel(288, 215);
     EXPECT_TRUE(test::reddish(screenPixel(153, 215))) << screenPixel(153, 215);
     delete confirm;
+}
+
+namespace
+{
+
+viz::gui::IGUIEnvironment* s_fingersGui = nullptr;
+
+//! The section over the service double with an engine GUI for the text
+//! entry's control, and two fingers as the view delivered them before it
+//! followed one: the latest finger's touch stands for both.
+class TwoFingers : public test::FriendsScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        start(ONLINE_CONTENT_DIR);
+        s_fingersGui = Env.get();
+        VantorUtil::EnvironmentSource = [] { return s_fingersGui; };
+    }
+    void TearDown() override
+    {
+        test::FriendsScreenTest::TearDown();
+        VantorUtil::EnvironmentSource = VantorUtil::noEnvironment;
+        s_fingersGui = nullptr;
+    }
+    void touch(int x, int y, bool pressed) { Main->handleTouch(float(320 - y), float(x), pressed); }
+    //! Finger A goes down on `held` and stays; finger B taps the back item;
+    //! A trembles and lifts on `held` in the very frame the back item
+    //! answers B's tap (its deferred click).
+    void backBesideAHeldFinger(VantorState* screen, int x, int y, bool backAnswers = true)
+    {
+        VantorMenu* menu = screen->m_pMenu;
+        touch(x, y, true);
+        for (int i = 0; i < 10; ++i)
+            Main->Update();
+        touch(40, 271, true);
+        Main->Update();
+        Main->Update();
+        touch(40, 271, false);
+        Main->Update();
+        touch(x, y, true);
+        Main->Update();
+        // The update that counts past 5 clicks back.
+        for (int i = 0; i < 20 && menu->m_iSelected >= 0 && menu->m_iFrameCounter < 5; ++i)
+            Main->Update();
+        if (backAnswers)
+            EXPECT_EQ(menu->m_iFrameCounter, 5) << "back waits to answer";
+        touch(x + 1, y, false);
+        for (int i = 0; i < 10; ++i)
+            Main->Update();
+    }
+    //! OK of a text entry on top, with a letter typed; whether there was one.
+    bool okOnTop()
+    {
+        VantorState* top = Main->GetCurState();
+        if (!top || top->State() != 7)
+            return false;
+        auto* entry = static_cast<VantorStateEdit*>(top);
+        entry->HandleKeyEvent(test::keyEvent(viz::KEY_KEY_A, true, L'z'));
+        entry->OnMenuItemClicked(1);
+        Main->Update();
+        return true;
+    }
+
+    test::Ref<viz::io::IFileSystem> FileSystem{new viz::io::CFileSystem};
+    test::Ref<test::GUIDrawRecorder> Driver{
+        new test::GUIDrawRecorder(viz::core::dimension2d<viz::s32>(320, 480), FileSystem.get())};
+    test::Ref<viz::COSOperator> Operator{new viz::COSOperator("test")};
+    test::Ref<viz::gui::CGUIEnvironment> Env{
+        new viz::gui::CGUIEnvironment(FileSystem.get(), Driver.get(), Operator.get())};
+};
+
+} // namespace
+
+// Sign-in, registration and lost password: a field held while another
+// finger taps back. The sign-in page that back popped hears the held
+// finger's lift no more, so no text entry opens over it and the section
+// ends; the other forms' back leads to the sign-in form, where the lift
+// finds nothing.
+TEST_F(TwoFingers, TheSignInFormsOpenNoEntryOnceBackHasActed)
+{
+    const struct
+    {
+        const char* Name;
+        VantorStateLogin::OnlineSubState Form;
+        int X, Y;
+        bool Popped;
+    } cases[] = {{"sign-in", VantorStateLogin::LOGIN, 241, 118, true},
+                 {"registration", VantorStateLogin::REGISTER, 136, 122, false},
+                 {"lost password", VantorStateLogin::RETRIEVAL, 238, 146, false}};
+    for (const auto& c : cases) {
+        VantorStateLogin* login = open();
+        ASSERT_NE(login, nullptr) << c.Name;
+        login->SetSubState(c.Form);
+        backBesideAHeldFinger(login, c.X, c.Y);
+        EXPECT_FALSE(okOnTop()) << c.Name << ": an entry opened";
+        if (c.Popped) {
+            EXPECT_EQ(Main->GetCurState(), nullptr) << c.Name;
+            EXPECT_TRUE(Main->Update()) << c.Name << ": the section ends";
+        } else {
+            EXPECT_EQ(Main->GetCurState(), login) << c.Name;
+            EXPECT_EQ(login->SubState(), VantorStateLogin::LOGIN) << c.Name;
+        }
+        Main.reset();
+        Main = std::make_unique<CVantor>(nullptr, nullptr, nullptr, 0, nullptr, false);
+    }
+}
+
+// The friends list's search: the add item held while another finger taps
+// back. The held finger's press on the same screen takes back's selection
+// away, so the search opens over the list, which is still there when OK
+// writes the name back and takes it.
+TEST_F(TwoFingers, TheFriendSearchWritesBackToTheListBeneath)
+{
+    VantorStateFriends* friends = openFriends({{"carol"}});
+    ASSERT_NE(friends, nullptr);
+    backBesideAHeldFinger(friends, 437, 32, false);
+    ASSERT_TRUE(okOnTop());
+    EXPECT_EQ(Main->GetCurState(), friends);
+    // The list took the name and asks for the friend.
+    ASSERT_TRUE(runUntil([&] { return !request(59).empty(); }));
+    EXPECT_NE(request(59).find("|n|z|"), std::string::npos) << request(59);
 }
