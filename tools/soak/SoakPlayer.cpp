@@ -146,7 +146,17 @@ void SoakPlayer::poll(uint32_t nowMs, uint64_t frame, std::vector<platform::SInp
         m_script.parse(text.data(), text.size());
         m_lines += lines;
     }
+    const size_t before = out.size();
     m_script.poll(nowMs, frame, out);
+    for (size_t i = before; i < out.size(); ++i) {
+        const platform::SInputEvent& event = out[i];
+        if (event.Kind != platform::EInputKind::Touch)
+            continue;
+        if (event.Phase == platform::ETouchPhase::Began)
+            m_down.insert(event.Finger);
+        else if (event.Phase != platform::ETouchPhase::Moved)
+            m_down.erase(event.Finger);
+    }
 }
 
 void SoakPlayer::noteReached(const SScreen& screen, uint64_t frame)
@@ -175,8 +185,12 @@ void SoakPlayer::noteReached(const SScreen& screen, uint64_t frame)
                     static_cast<unsigned long long>(frame),
                     m_minigame.empty() ? "ended" : m_minigame.c_str(), screen.describe().c_str());
     }
-    if (screen.OnlineOpen)
+    if (screen.OnlineOpen) {
         keys.push_back("online " + std::to_string(screen.OnlineScreen));
+        if (m_down.size() >= 2)
+            keys.push_back("online " + std::to_string(screen.OnlineScreen) + " under " +
+                           std::to_string(std::min<size_t>(m_down.size(), 3)) + " fingers");
+    }
     if (screen.PromotionOpen)
         keys.push_back("promotion");
     for (const std::string& take : screen.PromotionTakes)
@@ -415,6 +429,7 @@ void SoakPlayer::think(uint64_t frame)
         Corners,
         Terminate,
         Wait,
+        HeldBeside,
         Count
     };
     double weights[Count] = {};
@@ -445,6 +460,9 @@ void SoakPlayer::think(uint64_t frame)
     weights[Terminate] =
         m_options.EarlyTerminate && frame > 600 && !forUnlock && !errand ? 0.12 : 0;
     weights[Wait] = targets ? 2 : 20;
+    // The online section's screens and text entries hear a finger held
+    // beside others often.
+    weights[HeldBeside] = finger && screen.OnlineOpen ? 16 : 0;
     double total = 0;
     for (double w : weights)
         total += w;
@@ -479,6 +497,9 @@ void SoakPlayer::think(uint64_t frame)
                         "locked one\n",
                         static_cast<unsigned long long>(frame));
         end = cornerCode(frame);
+        break;
+    case HeldBeside:
+        end = heldBeside(screen, frame);
         break;
     case Terminate:
         std::printf("soak: terminate at frame %llu\n", static_cast<unsigned long long>(frame));
@@ -834,6 +855,57 @@ uint64_t SoakPlayer::fingers(const SScreen& screen, uint64_t start)
         end = std::max(end, gesture(finger, screen, at, m_random.chance(0.7)));
     }
     return end;
+}
+
+uint64_t SoakPlayer::heldBeside(const SScreen& screen, uint64_t start)
+{
+    const int first = freeFinger(start);
+    if (!first)
+        return start;
+    float x = 0, y = 0;
+    if (const STarget* held = pickTarget(screen))
+        pointOn(*held, x, y);
+    else
+        randomPoint(x, y);
+    touch(start, first, "began", x, y);
+    // Kept down while the others are placed.
+    m_fingerUp[first] = start + 1000;
+    const uint64_t second = start + m_random.range(2, 20);
+    uint64_t othersUp = second;
+    const int others = m_random.chance(0.3) ? 2 : 1;
+    for (int i = 0; i < others; ++i) {
+        const uint64_t at = second + static_cast<uint64_t>(i) * m_random.range(0, 4);
+        const int finger = freeFinger(at);
+        if (!finger)
+            break;
+        // Back mostly, else another item or anywhere.
+        const STarget* target = nullptr;
+        if (m_random.chance(0.6)) {
+            for (const STarget& candidate : screen.Targets)
+                if (candidate.Name.size() > 7 &&
+                    candidate.Name.compare(candidate.Name.size() - 7, 7, "/item 0") == 0)
+                    target = &candidate;
+        }
+        if (!target && m_random.chance(0.7))
+            target = pickTarget(screen);
+        float bx = 0, by = 0;
+        if (target)
+            pointOn(*target, bx, by);
+        else
+            randomPoint(bx, by);
+        othersUp = std::max(othersUp, tap(finger, bx, by, at));
+    }
+    // The first lifts after the others, under them, or with them, and
+    // trembles on its place just before.
+    const double order = m_random.unit();
+    uint64_t lift = order < 0.5   ? othersUp + m_random.range(0, 12)
+                    : order < 0.8 ? second + m_random.range(1, 6)
+                                  : othersUp;
+    lift = std::max(lift, start + 2);
+    touch(lift - 1, first, "moved", x + m_random.between(-1, 1), y + m_random.between(-1, 1));
+    touch(lift, first, m_random.chance(0.04) ? "cancelled" : "ended", x, y);
+    m_fingerUp[first] = lift;
+    return std::max(lift, othersUp);
 }
 
 uint64_t SoakPlayer::tilt(uint64_t start)

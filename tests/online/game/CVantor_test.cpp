@@ -379,8 +379,9 @@ protected:
         // The update that counts past 5 clicks back.
         for (int i = 0; i < 20 && menu->m_iSelected >= 0 && menu->m_iFrameCounter < 5; ++i)
             Main->Update();
-        if (backAnswers)
+        if (backAnswers) {
             EXPECT_EQ(menu->m_iFrameCounter, 5) << "back waits to answer";
+        }
         touch(x + 1, y, false);
         for (int i = 0; i < 10; ++i)
             Main->Update();
