@@ -16,6 +16,7 @@
 #include "online/game/states/VantorStateEdit.h"
 #include "online/game/states/VantorStateFriends.h"
 #include "online/game/states/VantorStateLogin.h"
+#include "online/game/states/VantorStateProfile.h"
 #include "online/game/states/VantorViewController.h"
 #include "online/gles/CGLImage.h"
 #include "online/gles/CVantorGraphics.h"
@@ -457,4 +458,19 @@ TEST_F(TwoFingers, TheFriendSearchWritesBackToTheListBeneath)
     // The list took the name and asks for the friend.
     ASSERT_TRUE(runUntil([&] { return !request(59).empty(); }));
     EXPECT_NE(request(59).find("|n|z|"), std::string::npos) << request(59);
+}
+
+// The profile's name: its item held while another finger taps back. The
+// profile that back popped opens no entry; the main menu is on top.
+TEST_F(TwoFingers, TheProfileOpensNoEntryOnceBackHasPoppedIt)
+{
+    ASSERT_TRUE(signIn("un|5|name|bob|mail|a@b.co|ef|0|co|US|av|u1|sx||rp|3"));
+    tap(252 + 30, 10 + 30);
+    ASSERT_TRUE(runUntil([&] { return Main->GetCurState()->State() == 1; }));
+    VantorState* profile = Main->GetCurState();
+    backBesideAHeldFinger(profile, 421, 152);
+    EXPECT_FALSE(okOnTop()) << "an entry opened over a popped profile";
+    ASSERT_NE(Main->GetCurState(), nullptr);
+    EXPECT_EQ(Main->GetCurState()->State(), 3);
+    EXPECT_FALSE(Main->IsOnStack(profile));
 }
