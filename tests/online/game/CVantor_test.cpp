@@ -16,6 +16,7 @@
 #include "online/game/states/VantorStateEdit.h"
 #include "online/game/states/VantorStateFriends.h"
 #include "online/game/states/VantorStateLogin.h"
+#include "online/game/states/VantorStateMessage.h"
 #include "online/game/states/VantorStateProfile.h"
 #include "online/game/states/VantorViewController.h"
 #include "online/gles/CGLImage.h"
@@ -473,4 +474,34 @@ TEST_F(TwoFingers, TheProfileOpensNoEntryOnceBackHasPoppedIt)
     ASSERT_NE(Main->GetCurState(), nullptr);
     EXPECT_EQ(Main->GetCurState()->State(), 3);
     EXPECT_FALSE(Main->IsOnStack(profile));
+}
+
+// The message editor's text and recipient on the writing page: each held
+// while another finger taps back. Whatever the page made of the touches,
+// an entry that opened stands over the page, which is still there when OK
+// writes the text back.
+TEST_F(TwoFingers, TheMessageEditorWritesOnlyToThePageBeneath)
+{
+    ASSERT_TRUE(signIn());
+    Double->script({{"75", "{\"body\": \"f|75|r|s|x|0|y|5\"}"}});
+    tap(434, 131); // the messages item
+    ASSERT_TRUE(runUntil([&] { return Main->GetCurState()->State() == 8; }));
+    auto* inbox = static_cast<VantorStateMessage*>(Main->GetCurState());
+    const struct
+    {
+        const char* Name;
+        int X, Y;
+    } fields[] = {{"text", 240, 180}, {"recipient", 240, 77}};
+    for (const auto& field : fields) {
+        inbox->OnMenuItemClicked(0x800);
+        ASSERT_EQ(inbox->SubState(), VantorStateMessage::WRITING) << field.Name;
+        inbox->WrittenBody()[0] = inbox->RecipientBuffer()[0] = '\0';
+        backBesideAHeldFinger(inbox, field.X, field.Y, false);
+        if (okOnTop()) {
+            EXPECT_EQ(Main->GetCurState(), inbox) << field.Name;
+            EXPECT_STREQ(field.Y > 100 ? inbox->WrittenBody() : inbox->RecipientBuffer(), "z")
+                << field.Name;
+        }
+        ASSERT_TRUE(Main->IsOnStack(inbox)) << field.Name;
+    }
 }
