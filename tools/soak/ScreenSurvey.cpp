@@ -523,6 +523,13 @@ SScreen surveyScreen(bool targets)
         } else if (VantorState* state = section.GetCurState()) {
             screen.OnlineScreen = state->State();
         }
+        if (VantorState* state = section.GetCurState())
+            for (const VantorMenu* menu : onlineMenus(state))
+                if (menu && menu->m_iSelected >= 0 && !menu->m_bPressing) {
+                    const int in = std::max(0, 5 - menu->m_iFrameCounter);
+                    if (screen.OnlineAnswerIn < 0 || in < screen.OnlineAnswerIn)
+                        screen.OnlineAnswerIn = in;
+                }
         return screen;
     }
     if (!targets)

@@ -123,6 +123,7 @@ void SoakPlayer::poll(uint32_t nowMs, uint64_t frame, std::vector<platform::SInp
 {
     const SScreen seen = surveyScreen(false);
     noteReached(seen, frame);
+    liftHeld(seen, frame);
     m_screenLine = seen.describe();
     ++m_screenFrames[m_screenLine];
     if (!m_ending) {
@@ -862,8 +863,18 @@ uint64_t SoakPlayer::heldBeside(const SScreen& screen, uint64_t start)
     const int first = freeFinger(start);
     if (!first)
         return start;
+    // The held finger mostly on an item of the screen's own (a field, a
+    // button), not on back or Go.
+    const auto backOrGo = [](const STarget& target) {
+        const std::string& name = target.Name;
+        return name.size() > 7 && (name.compare(name.size() - 7, 7, "/item 0") == 0 ||
+                                   name.compare(name.size() - 7, 7, "/item 1") == 0);
+    };
+    const STarget* held = pickTarget(screen);
+    for (int tries = 0; held && backOrGo(*held) && tries < 3 && m_random.chance(0.8); ++tries)
+        held = pickTarget(screen);
     float x = 0, y = 0;
-    if (const STarget* held = pickTarget(screen))
+    if (held)
         pointOn(*held, x, y);
     else
         randomPoint(x, y);
@@ -882,8 +893,7 @@ uint64_t SoakPlayer::heldBeside(const SScreen& screen, uint64_t start)
         const STarget* target = nullptr;
         if (m_random.chance(0.6)) {
             for (const STarget& candidate : screen.Targets)
-                if (candidate.Name.size() > 7 &&
-                    candidate.Name.compare(candidate.Name.size() - 7, 7, "/item 0") == 0)
+                if (backOrGo(candidate) && candidate.Name.back() == '0')
                     target = &candidate;
         }
         if (!target && m_random.chance(0.7))
@@ -893,19 +903,46 @@ uint64_t SoakPlayer::heldBeside(const SScreen& screen, uint64_t start)
             pointOn(*target, bx, by);
         else
             randomPoint(bx, by);
-        othersUp = std::max(othersUp, tap(finger, bx, by, at));
+        // A quick tap.
+        const uint64_t up = at + m_random.range(1, 4);
+        touch(at, finger, "began", bx, by);
+        touch(up, finger, "ended", bx, by);
+        othersUp = std::max(othersUp, up);
     }
-    // The first lifts after the others, under them, or with them, and
+    // The first lifts as the screen answers the others' tap (a button
+    // answers some frames after it is let go), under them, or with them; it
     // trembles on its place just before.
     const double order = m_random.unit();
-    uint64_t lift = order < 0.5   ? othersUp + m_random.range(0, 12)
-                    : order < 0.8 ? second + m_random.range(1, 6)
-                                  : othersUp;
+    if (order < 0.6 && !m_heldLift.Finger) {
+        m_heldLift = {first, x, y, othersUp + 1, othersUp + 30, false};
+        return othersUp + 30;
+    }
+    uint64_t lift = order < 0.8 ? second + m_random.range(1, 3) : othersUp;
     lift = std::max(lift, start + 2);
     touch(lift - 1, first, "moved", x + m_random.between(-1, 1), y + m_random.between(-1, 1));
     touch(lift, first, m_random.chance(0.04) ? "cancelled" : "ended", x, y);
     m_fingerUp[first] = lift;
     return std::max(lift, othersUp);
+}
+
+void SoakPlayer::liftHeld(const SScreen& screen, uint64_t frame)
+{
+    SHeldLift& held = m_heldLift;
+    if (!held.Finger || frame < held.From)
+        return;
+    const bool answers = screen.OnlineOpen && screen.OnlineAnswerIn == 0;
+    if (!held.Trembled &&
+        (answers || frame + 1 >= held.Until || (screen.OnlineOpen && screen.OnlineAnswerIn == 1))) {
+        touch(frame, held.Finger, "moved", held.X + m_random.between(-1, 1), held.Y);
+        held.Trembled = true;
+        if (!answers)
+            return;
+    }
+    if (answers || frame >= held.Until) {
+        touch(frame, held.Finger, "ended", held.X, held.Y);
+        m_fingerUp[held.Finger] = frame;
+        held = SHeldLift();
+    }
 }
 
 uint64_t SoakPlayer::tilt(uint64_t start)
