@@ -915,7 +915,7 @@ uint64_t SoakPlayer::heldBeside(const SScreen& screen, uint64_t start)
     const double order = m_random.unit();
     if (order < 0.6 && !m_heldLift.Finger) {
         m_heldLift = {first, x, y, othersUp + 1, othersUp + 30, false};
-        return othersUp + 30;
+        return othersUp + 10;
     }
     uint64_t lift = order < 0.8 ? second + m_random.range(1, 3) : othersUp;
     lift = std::max(lift, start + 2);
