@@ -1,7 +1,9 @@
 #include "online/game/CVantor.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -13,6 +15,7 @@
 #include "engine/gui/CGUIEnvironment.h"
 #include "engine/io/CFileSystem.h"
 #include "online/game/VantorState.h"
+#include "online/game/states/VantorStateChat.h"
 #include "online/game/states/VantorStateEdit.h"
 #include "online/game/states/VantorStateFriends.h"
 #include "online/game/states/VantorStateLogin.h"
@@ -504,4 +507,27 @@ TEST_F(TwoFingers, TheMessageEditorWritesOnlyToThePageBeneath)
         }
         ASSERT_TRUE(Main->IsOnStack(inbox)) << field.Name;
     }
+}
+
+// The chat's message editor: the text line held while another finger taps
+// back, which asks whether to leave. An editor that opened stands over the
+// chat, which is still there when OK writes the line back.
+TEST_F(TwoFingers, TheChatEditorWritesOnlyToTheChatBeneath)
+{
+    ASSERT_TRUE(signIn());
+    Double->script({{"61", "{\"body\": \"f|61|r|s|x|0|y\"}"}});
+    Main->GetCurState()->OnMenuItemClicked(1025);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    auto* chat = static_cast<VantorStateChat*>(Main->GetChatState());
+    while (!(chat && chat->SubState() == VantorStateChat::CHATTING) &&
+           std::chrono::steady_clock::now() < limit) {
+        Main->Update();
+        poll(nullptr, 0, 2);
+        chat = static_cast<VantorStateChat*>(Main->GetChatState());
+    }
+    ASSERT_NE(chat, nullptr);
+    ASSERT_EQ(Main->GetCurState(), chat);
+    backBesideAHeldFinger(chat, 232, 292, false);
+    const bool entry = okOnTop();
+    EXPECT_TRUE(Main->IsOnStack(chat)) << (entry ? "after the editor's OK" : "no editor");
 }
