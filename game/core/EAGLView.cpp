@@ -272,21 +272,25 @@ bool EAGLView::track(int phase, const STouchPoint& point, STouchPoint& previous)
 void EAGLView::deliver(int phase, const std::vector<STouchPoint>& touches, bool cancelled,
                        const std::vector<STouchPoint>* previous)
 {
-    // An open section takes the first touch of each set, in the view's points.
-    if (g_kiv) {
-        const STouchPoint& point = touches.front();
-        const STouchPoint& before = previous ? previous->front() : point;
-        static const int kivPhase[] = {0, 3, 1};
-        const SKivTouch touch = {
-            cancelled ? 4 : kivPhase[phase], before.x, before.y, point.x, point.y, 1};
-        g_sectionEntries.KivHandleTouch(g_kiv, touch);
+    // An open section takes its one finger's touch of each set, in the
+    // view's points.
+    if (g_kiv || g_vantor) {
+        const int index = sectionTouch(phase, touches);
+        if (index < 0)
+            return;
+        const STouchPoint& point = touches[size_t(index)];
+        if (g_kiv) {
+            const STouchPoint& before = previous ? (*previous)[size_t(index)] : point;
+            static const int kivPhase[] = {0, 3, 1};
+            const SKivTouch touch = {
+                cancelled ? 4 : kivPhase[phase], before.x, before.y, point.x, point.y, 1};
+            g_sectionEntries.KivHandleTouch(g_kiv, touch);
+        } else {
+            g_sectionEntries.VantorHandleTouch(g_vantor, point.x, point.y, phase != 1);
+        }
         return;
     }
-    if (g_vantor) {
-        const STouchPoint& point = touches.front();
-        g_sectionEntries.VantorHandleTouch(g_vantor, point.x, point.y, phase != 1);
-        return;
-    }
+    m_SectionFingerDown = false;
     if (!touchProducer)
         return;
     const float W = static_cast<float>(platform::kViewWidth);
@@ -308,6 +312,19 @@ void EAGLView::deliver(int phase, const std::vector<STouchPoint>& touches, bool 
         if (cancelled)
             DavevuVA::m_inCancel = false;
     }
+}
+
+int EAGLView::sectionTouch(int phase, const std::vector<STouchPoint>& touches)
+{
+    for (size_t i = 0; i < touches.size(); ++i) {
+        const uint32_t finger = touches[i].finger;
+        if (m_SectionFingerDown ? finger != m_SectionFinger : phase != 0)
+            continue;
+        m_SectionFinger = finger;
+        m_SectionFingerDown = phase != 1;
+        return int(i);
+    }
+    return -1;
 }
 
 bool EAGLView::endIdleFinger()

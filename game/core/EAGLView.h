@@ -81,9 +81,15 @@ private:
     //! A finger already delivered gives its last location as previous.
     bool track(int phase, const STouchPoint& point, STouchPoint& previous);
     //! Gives the delivered touches to the section shown, or to the game;
-    //! the promotion also takes the first touch's previous location.
+    //! the promotion also takes the touch's previous location.
     void deliver(int phase, const std::vector<STouchPoint>& touches, bool cancelled,
                  const std::vector<STouchPoint>* previous = nullptr);
+    //! The open section follows one finger, as a menu's button answers the
+    //! finger that pressed it: the first to go down while it shows, until
+    //! that one ends; a finger beside it, or down before the section
+    //! opened, never acts there. The index of that finger's touch in the
+    //! set, or -1.
+    int sectionTouch(int phase, const std::vector<STouchPoint>& touches);
     //! The one finger delivered, when it presses no menu button and was not
     //! delivered in this set, ends as a cancellation; whether it did.
     bool endIdleFinger();
@@ -104,6 +110,9 @@ private:
     std::vector<STouchPoint> m_Delivered;
     //! Where each of those was before this set.
     std::vector<STouchPoint> m_Previous;
+    //! The finger the open section follows, while it is down.
+    uint32_t m_SectionFinger = 0;
+    bool m_SectionFingerDown = false;
     //! Frames the activity indicator has been shown.
     int m_IndicatorFrames = 0;
 };

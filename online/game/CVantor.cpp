@@ -20,6 +20,7 @@
 #include "online/gles/CGLImage.h"
 #include "online/gles/CVantorDisplay.h"
 #include "online/gles/CVantorGraphicsGL.h"
+#include "online/menu/VantorMenu.h"
 #include "online/platform/VantorPlatform.h"
 #include "online/platform/VantorUtil.h"
 #include "online/portable/VantorPortable.h"
@@ -70,6 +71,9 @@ CVantor::CVantor(Application* application, GameNameHereAppDelegate* window, EAGL
 {
     g_pVantorInstance = this;
     m_dropped.reserve(4);
+    VantorMenu::s_hearsClick = [](const CorvixObserver* observer) {
+        return !g_pVantorInstance || !g_pVantorInstance->IsLeaving(observer);
+    };
     VantorUtil::EnvironmentSource = viewEnvironment;
     setStatusBarOrientation();
     DisplayIndicator(m_pWindow, true);
@@ -91,6 +95,7 @@ CVantor::~CVantor()
         EndPhotoLibrary(nullptr);
     if (VantorUtil::EnvironmentSource == viewEnvironment)
         VantorUtil::EnvironmentSource = VantorUtil::noEnvironment;
+    VantorMenu::s_hearsClick = nullptr;
 
     delete g_pAvatarImage;
     g_pAvatarImage = nullptr;
@@ -218,10 +223,16 @@ bool CVantor::Update()
     }
 
     top = m_pStates[m_iTop];
+    if (m_event.kind == 1)
+        m_uTouchStack = m_uStackChanges;
     top->UpdateAnimation();
+    // A screen popped or covered while it updated takes no more input, and
+    // a touch that went down on a screen since popped or covered acts on
+    // none: its rest waits for the next press.
+    const bool sameTouch = m_event.kind == 0 || m_uTouchStack == m_uStackChanges;
     if (VantorUtil::isPickerShown())
         VantorUtil::pickerTouch(m_event.kind, m_event.x, m_event.y);
-    else
+    else if (GetCurState() == top && sameTouch)
         top->HandleEvent(m_event);
     Paint();
     return m_bTerminate;
@@ -250,6 +261,21 @@ bool CVantor::IsOnStack(const VantorState* state) const
 {
     for (int slot = 1; slot <= m_iTop; ++slot) {
         if (m_pStates[slot] == state)
+            return true;
+    }
+    return false;
+}
+
+bool CVantor::IsLeaving(const CorvixObserver* state) const
+{
+    if (!state)
+        return false;
+    for (int slot = m_iTop + 1; slot < kStackSlots; ++slot) {
+        if (m_pStates[slot] && static_cast<const CorvixObserver*>(m_pStates[slot]) == state)
+            return true;
+    }
+    for (const VantorState* dropped : m_dropped) {
+        if (static_cast<const CorvixObserver*>(dropped) == state)
             return true;
     }
     return false;
@@ -293,6 +319,7 @@ bool CVantor::PushVantorState(VantorState* state)
     if (VantorState* popped = m_pStates[m_iTop + 1])
         m_dropped.push_back(popped);
     m_pStates[++m_iTop] = state;
+    ++m_uStackChanges;
     return true;
 }
 
@@ -302,6 +329,7 @@ bool CVantor::PopVantorState(bool switchState)
         return false;
     --m_iTop;
     m_bPopPending = true;
+    ++m_uStackChanges;
     if (VantorState* top = GetCurState()) {
         top->CancelRequest();
         top->RegisterOnlineObject();

@@ -6,6 +6,7 @@
 #include "online/menu/VantorTouch.h"
 
 class Application;
+class CorvixObserver;
 class EAGLView;
 class GameNameHereAppDelegate;
 namespace vantor
@@ -70,7 +71,10 @@ public:
     void DrawImage(const vantor::CVantorImage* image, int x, int y, int anchor) override;
 
     //! True while the screen is on the stack (popped ones are not).
-    bool IsOnStack(const VantorState* state) const;
+    bool IsOnStack(const VantorState* state) const override;
+    //! True for a screen popped or dropped since the last frame: it takes
+    //! no more input.
+    bool IsLeaving(const CorvixObserver* state) const;
     //! The first screen on the stack whose State is 6 (the chat room).
     VantorState* GetChatState();
     //! The cached picture of that name, or null.
@@ -145,6 +149,10 @@ private:
     //! Deletes the screens popped or refused since the last frame.
     void deleteDropped();
 
+    //! Stack changes so far, and their count when the touch going on went
+    //! down: a touch acts only on the screen that was on top then.
+    unsigned m_uStackChanges = 0;
+    unsigned m_uTouchStack = 0;
     //! Screens refused by a full stack, or popped and then overwritten by a
     //! push, waiting for the next frame to be deleted.
     std::vector<VantorState*> m_dropped;

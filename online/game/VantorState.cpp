@@ -73,10 +73,19 @@ int VantorState::m_iKeepFailedCount = 0;
 bool VantorState::m_bLoginFromOtherPlace = false;
 bool VantorState::m_bChatRefused = false;
 bool VantorState::m_bAutoLogin = false;
+unsigned VantorState::s_uSerials = 0;
 VantorState::StateMaker VantorState::s_makeDisconnectState = nullptr;
 VantorState::StateMaker VantorState::s_makeInvitationState = nullptr;
 
-VantorState::VantorState(VantorStateHandler* handler, bool cancel) : m_pHandler(handler)
+VantorState* VantorStateRef::get(const VantorStateHandler* handler) const
+{
+    if (!m_pState || !handler || !handler->IsOnStack(m_pState))
+        return nullptr;
+    return m_pState->Serial() == m_uSerial ? m_pState : nullptr;
+}
+
+VantorState::VantorState(VantorStateHandler* handler, bool cancel)
+    : m_pHandler(handler), m_uSerial(++s_uSerials)
 {
     // The back item (0) and the Go item (1).
     CVantorASprite* sprite = handler ? handler->GetASprite(0) : nullptr;
@@ -120,6 +129,18 @@ VantorState::~VantorState()
 {
     delete m_pMenu;
     delete m_pMessageBox;
+    // No answer still on its way reaches a screen that is gone.
+    for (CorvixComponent* component :
+         {static_cast<CorvixComponent*>(m_gl_login), static_cast<CorvixComponent*>(m_gl_message),
+          static_cast<CorvixComponent*>(m_gl_user), static_cast<CorvixComponent*>(m_gl_userFriend)})
+        if (component && component->GetObserver() == this)
+            component->RegisterObserver(nullptr);
+    if (m_gl_chat) {
+        if (m_gl_chat->m_observer == this)
+            m_gl_chat->m_observer = nullptr;
+        if (m_gl_chat->m_roomObserver == this)
+            m_gl_chat->m_roomObserver = nullptr;
+    }
     --m_instanceCount;
     if (m_instanceCount == 0) {
         delete m_gl_message;

@@ -148,6 +148,9 @@ public:
     static vantor::CGLImage* LoadPicFromLocal(const char* name);
     static bool SavePicToLocal(const char* name, const void* data, int length);
 
+    //! A number no other screen of the process has had.
+    unsigned Serial() const { return m_uSerial; }
+
     VantorStateHandler* m_pHandler;
     VantorMenu* m_pMenu = nullptr;
     CVantorMessageBox* m_pMessageBox = nullptr;
@@ -164,4 +167,29 @@ public:
     //! The chat server refused the sign-in that chat's end followed.
     static bool m_bChatRefused;
     static bool m_bAutoLogin;
+
+private:
+    unsigned m_uSerial;
+    static unsigned s_uSerials;
+};
+
+//! A screen another one keeps: the owner of a text it writes back, or the
+//! screen it paints beneath itself. It counts only while that very screen
+//! is on the stack; popped, dropped or deleted (and never mistaken for a
+//! later screen at the same address), it is none.
+class VantorStateRef
+{
+public:
+    VantorStateRef() = default;
+    explicit VantorStateRef(VantorState* state)
+        : m_pState(state), m_uSerial(state ? state->Serial() : 0)
+    {}
+    //! The screen while it is on the handler's stack, else null.
+    VantorState* get(const VantorStateHandler* handler) const;
+    //! Whether a screen was given at all.
+    bool given() const { return m_pState != nullptr; }
+
+private:
+    VantorState* m_pState = nullptr;
+    unsigned m_uSerial = 0;
 };

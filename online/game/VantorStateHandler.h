@@ -33,6 +33,9 @@ public:
     //! Fills the rectangle in opaque blue.
     virtual void DrawButton(const vantor::_TouchRect& rect) = 0;
     virtual void DrawImage(const vantor::CVantorImage* image, int x, int y, int anchor) = 0;
+    //! True while the screen is on the stack: not popped, dropped or deleted
+    //! (the address alone is compared).
+    virtual bool IsOnStack(const VantorState* state) const = 0;
 
 protected:
     ~VantorStateHandler() = default;

@@ -2,6 +2,8 @@
 
 #include "online/menu/VantorMenuItem.h"
 
+bool (*VantorMenu::s_hearsClick)(const CorvixObserver* observer) = nullptr;
+
 VantorMenu::VantorMenu(int x, int y) : m_iX(x), m_iY(y)
 {}
 
@@ -53,6 +55,8 @@ void VantorMenu::click()
     item->m_bHighlight = false;
     m_iSelected = -1;
     m_iFrameCounter = -1;
+    if (s_hearsClick && !s_hearsClick(item->m_pObserver))
+        return;
     // The observer may clear the menu while it hears the click.
     item->OnClicked();
 }

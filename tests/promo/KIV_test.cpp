@@ -1005,6 +1005,44 @@ TEST_F(KIVTest, ReviewTypedThroughTheWindowsKeysGoesOutEncodedAndUnreplaced)
         << request->body;
 }
 
+// The review form under two fingers as the view once gave them, the latest
+// finger's touch standing for both: one held on the review text while
+// another taps back, then lifted there. Back closes the form; the held
+// finger's lift, over a page no longer in front, starts no editing, and
+// keys typed after go to no input of the closed form.
+TEST_F(KIVTest, TheReviewFormClosedByBesideAHeldFingerTakesNoMoreInput)
+{
+    test::FakeHttp http;
+    http.Connects = false;
+    writeGames({1});
+    SSectionEntries saved = g_sectionEntries;
+    plugPromotionSection(g_sectionEntries);
+    KIV kiv(0);
+    g_kiv = &kiv;
+    ASSERT_TRUE(runTo(kiv, 6));
+    tap(kiv, 280, 460);
+    kiv.PaintKiv();
+    ASSERT_EQ(kiv.m_tabBar.viewId(), 3);
+    ASSERT_NE(kiv.m_reviewPage, nullptr);
+    kiv.handleTouch({0, 60, 300, 60, 300, 1});
+    kiv.PaintKiv();
+    kiv.handleTouch({0, 30, 30, 30, 30, 1});
+    kiv.PaintKiv();
+    kiv.handleTouch({3, 30, 30, 30, 30, 1});
+    kiv.PaintKiv();
+    kiv.handleTouch({1, 60, 300, 61, 300, 1});
+    kiv.handleTouch({3, 61, 300, 61, 300, 1});
+    for (int i = 0; i < 5; ++i)
+        kiv.PaintKiv();
+    EXPECT_NE(kiv.m_tabBar.viewId(), 3) << "back closed the form";
+    EXPECT_EQ(kiv.m_reviewPage->editing(), KivReviewPage::EI_NONE);
+    VantorTextTyped("late");
+    kiv.PaintKiv();
+    EXPECT_EQ(kiv.m_reviewPage->text(KivReviewPage::EI_TEXT).find("late"), std::string::npos);
+    g_kiv = nullptr;
+    g_sectionEntries = saved;
+}
+
 TEST_F(KIVTest, ATabChangePopsThePushedPage)
 {
     writeGamesWithRedBuyButton();

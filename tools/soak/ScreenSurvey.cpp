@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/gui/IGUIElement.h"
 #include "engine/gui/IGUIEnvironment.h"
@@ -26,6 +27,11 @@
 #include "game/save/GameSetting.h"
 #include "online/game/CVantor.h"
 #include "online/game/VantorState.h"
+#include "online/game/states/VantorStateChat.h"
+#include "online/game/states/VantorStateFriends.h"
+#include "online/game/states/VantorStateLogin.h"
+#include "online/game/states/VantorStateMenu.h"
+#include "online/game/states/VantorStateProfile.h"
 #include "online/menu/VantorMenu.h"
 #include "online/menu/VantorMenuItem.h"
 #include "online/platform/VantorPlatform.h"
@@ -229,16 +235,42 @@ void surveyObjects(Application& hub, bool otherSide, std::vector<STarget>& out)
     out.insert(out.end(), found.begin(), found.end());
 }
 
+void surveyOnlineMenu(const VantorMenu& menu, SScreen& screen);
+
+//! The menus of an online screen: its own (the fields of the sign-in
+//! forms, the main menu's items, the friends' pages, the profile's, the
+//! chat's) and the back and Go items of every screen.
+std::vector<const VantorMenu*> onlineMenus(VantorState* state)
+{
+    std::vector<const VantorMenu*> menus;
+    if (auto* login = dynamic_cast<VantorStateLogin*>(state))
+        menus.push_back(login->SubStateMenu(login->SubState()));
+    else if (auto* menu = dynamic_cast<VantorStateMenu*>(state))
+        menus.push_back(menu->MainMenu());
+    else if (auto* friends = dynamic_cast<VantorStateFriends*>(state))
+        menus.insert(menus.end(), {friends->DetailMenu(), friends->GameMenu()});
+    else if (auto* profile = dynamic_cast<VantorStateProfile*>(state))
+        menus.insert(menus.end(), {profile->MainMenu(), profile->PasswordMenu()});
+    else if (auto* chat = dynamic_cast<VantorStateChat*>(state))
+        menus.push_back(chat->ChatMenu());
+    menus.push_back(state->m_pMenu);
+    return menus;
+}
+
 void surveyOnline(CVantor& section, SScreen& screen)
 {
     VantorState* state = section.GetCurState();
     if (!state)
         return;
     screen.OnlineScreen = state->State();
-    const VantorMenu* menu = state->m_pMenu;
-    if (!menu)
-        return;
-    for (const VantorMenuItem* item : menu->m_pItems) {
+    for (const VantorMenu* menu : onlineMenus(state))
+        if (menu)
+            surveyOnlineMenu(*menu, screen);
+}
+
+void surveyOnlineMenu(const VantorMenu& menu, SScreen& screen)
+{
+    for (const VantorMenuItem* item : menu.m_pItems) {
         if (!item || !item->m_bVisible || !item->IsEnable())
             continue;
         const vantor::_TouchRect& r = item->GetRect();
@@ -491,6 +523,13 @@ SScreen surveyScreen(bool targets)
         } else if (VantorState* state = section.GetCurState()) {
             screen.OnlineScreen = state->State();
         }
+        if (VantorState* state = section.GetCurState())
+            for (const VantorMenu* menu : onlineMenus(state))
+                if (menu && menu->m_iSelected >= 0 && !menu->m_bPressing) {
+                    const int in = std::max(0, 5 - menu->m_iFrameCounter);
+                    if (screen.OnlineAnswerIn < 0 || in < screen.OnlineAnswerIn)
+                        screen.OnlineAnswerIn = in;
+                }
         return screen;
     }
     if (!targets)

@@ -64,6 +64,9 @@ struct SScreen
     //! The online section's current screen id (1 to 11), 0 while closed.
     int OnlineScreen = 0;
     bool OnlineOpen = false;
+    //! Updates of the online screen until one of its buttons, let go,
+    //! answers (0: in the coming frame); -1 for none waiting.
+    int OnlineAnswerIn = -1;
     bool PromotionOpen = false;
     //! What the open promotion has taken from its host: "configuration" (a
     //! fresh one saved), "pack" (a game's pack of the host kept),

@@ -123,6 +123,7 @@ void SoakPlayer::poll(uint32_t nowMs, uint64_t frame, std::vector<platform::SInp
 {
     const SScreen seen = surveyScreen(false);
     noteReached(seen, frame);
+    liftHeld(seen, frame);
     m_screenLine = seen.describe();
     ++m_screenFrames[m_screenLine];
     if (!m_ending) {
@@ -146,7 +147,17 @@ void SoakPlayer::poll(uint32_t nowMs, uint64_t frame, std::vector<platform::SInp
         m_script.parse(text.data(), text.size());
         m_lines += lines;
     }
+    const size_t before = out.size();
     m_script.poll(nowMs, frame, out);
+    for (size_t i = before; i < out.size(); ++i) {
+        const platform::SInputEvent& event = out[i];
+        if (event.Kind != platform::EInputKind::Touch)
+            continue;
+        if (event.Phase == platform::ETouchPhase::Began)
+            m_down.insert(event.Finger);
+        else if (event.Phase != platform::ETouchPhase::Moved)
+            m_down.erase(event.Finger);
+    }
 }
 
 void SoakPlayer::noteReached(const SScreen& screen, uint64_t frame)
@@ -175,8 +186,12 @@ void SoakPlayer::noteReached(const SScreen& screen, uint64_t frame)
                     static_cast<unsigned long long>(frame),
                     m_minigame.empty() ? "ended" : m_minigame.c_str(), screen.describe().c_str());
     }
-    if (screen.OnlineOpen)
+    if (screen.OnlineOpen) {
         keys.push_back("online " + std::to_string(screen.OnlineScreen));
+        if (m_down.size() >= 2)
+            keys.push_back("online " + std::to_string(screen.OnlineScreen) + " under " +
+                           std::to_string(std::min<size_t>(m_down.size(), 3)) + " fingers");
+    }
     if (screen.PromotionOpen)
         keys.push_back("promotion");
     for (const std::string& take : screen.PromotionTakes)
@@ -415,6 +430,7 @@ void SoakPlayer::think(uint64_t frame)
         Corners,
         Terminate,
         Wait,
+        HeldBeside,
         Count
     };
     double weights[Count] = {};
@@ -445,6 +461,9 @@ void SoakPlayer::think(uint64_t frame)
     weights[Terminate] =
         m_options.EarlyTerminate && frame > 600 && !forUnlock && !errand ? 0.12 : 0;
     weights[Wait] = targets ? 2 : 20;
+    // The online section's screens and text entries hear a finger held
+    // beside others often.
+    weights[HeldBeside] = finger && screen.OnlineOpen ? 16 : 0;
     double total = 0;
     for (double w : weights)
         total += w;
@@ -479,6 +498,9 @@ void SoakPlayer::think(uint64_t frame)
                         "locked one\n",
                         static_cast<unsigned long long>(frame));
         end = cornerCode(frame);
+        break;
+    case HeldBeside:
+        end = heldBeside(screen, frame);
         break;
     case Terminate:
         std::printf("soak: terminate at frame %llu\n", static_cast<unsigned long long>(frame));
@@ -834,6 +856,93 @@ uint64_t SoakPlayer::fingers(const SScreen& screen, uint64_t start)
         end = std::max(end, gesture(finger, screen, at, m_random.chance(0.7)));
     }
     return end;
+}
+
+uint64_t SoakPlayer::heldBeside(const SScreen& screen, uint64_t start)
+{
+    const int first = freeFinger(start);
+    if (!first)
+        return start;
+    // The held finger mostly on an item of the screen's own (a field, a
+    // button), not on back or Go.
+    const auto backOrGo = [](const STarget& target) {
+        const std::string& name = target.Name;
+        return name.size() > 7 && (name.compare(name.size() - 7, 7, "/item 0") == 0 ||
+                                   name.compare(name.size() - 7, 7, "/item 1") == 0);
+    };
+    const STarget* held = pickTarget(screen);
+    for (int tries = 0; held && backOrGo(*held) && tries < 3 && m_random.chance(0.8); ++tries)
+        held = pickTarget(screen);
+    float x = 0, y = 0;
+    if (held)
+        pointOn(*held, x, y);
+    else
+        randomPoint(x, y);
+    touch(start, first, "began", x, y);
+    // Kept down while the others are placed.
+    m_fingerUp[first] = start + 1000;
+    const uint64_t second = start + m_random.range(2, 20);
+    uint64_t othersUp = second;
+    const int others = m_random.chance(0.3) ? 2 : 1;
+    for (int i = 0; i < others; ++i) {
+        const uint64_t at = second + static_cast<uint64_t>(i) * m_random.range(0, 4);
+        const int finger = freeFinger(at);
+        if (!finger)
+            break;
+        // Back mostly, else another item or anywhere.
+        const STarget* target = nullptr;
+        if (m_random.chance(0.6)) {
+            for (const STarget& candidate : screen.Targets)
+                if (backOrGo(candidate) && candidate.Name.back() == '0')
+                    target = &candidate;
+        }
+        if (!target && m_random.chance(0.7))
+            target = pickTarget(screen);
+        float bx = 0, by = 0;
+        if (target)
+            pointOn(*target, bx, by);
+        else
+            randomPoint(bx, by);
+        // A quick tap.
+        const uint64_t up = at + m_random.range(1, 4);
+        touch(at, finger, "began", bx, by);
+        touch(up, finger, "ended", bx, by);
+        othersUp = std::max(othersUp, up);
+    }
+    // The first lifts as the screen answers the others' tap (a button
+    // answers some frames after it is let go), under them, or with them; it
+    // trembles on its place just before.
+    const double order = m_random.unit();
+    if (order < 0.6 && !m_heldLift.Finger) {
+        m_heldLift = {first, x, y, othersUp + 1, othersUp + 30, false};
+        return othersUp + 10;
+    }
+    uint64_t lift = order < 0.8 ? second + m_random.range(1, 3) : othersUp;
+    lift = std::max(lift, start + 2);
+    touch(lift - 1, first, "moved", x + m_random.between(-1, 1), y + m_random.between(-1, 1));
+    touch(lift, first, m_random.chance(0.04) ? "cancelled" : "ended", x, y);
+    m_fingerUp[first] = lift;
+    return std::max(lift, othersUp);
+}
+
+void SoakPlayer::liftHeld(const SScreen& screen, uint64_t frame)
+{
+    SHeldLift& held = m_heldLift;
+    if (!held.Finger || frame < held.From)
+        return;
+    const bool answers = screen.OnlineOpen && screen.OnlineAnswerIn == 0;
+    if (!held.Trembled &&
+        (answers || frame + 1 >= held.Until || (screen.OnlineOpen && screen.OnlineAnswerIn == 1))) {
+        touch(frame, held.Finger, "moved", held.X + m_random.between(-1, 1), held.Y);
+        held.Trembled = true;
+        if (!answers)
+            return;
+    }
+    if (answers || frame >= held.Until) {
+        touch(frame, held.Finger, "ended", held.X, held.Y);
+        m_fingerUp[held.Finger] = frame;
+        held = SHeldLift();
+    }
 }
 
 uint64_t SoakPlayer::tilt(uint64_t start)

@@ -69,6 +69,13 @@ private:
     uint64_t lifeCycle(uint64_t start);
     uint64_t cornerCode(uint64_t start);
     uint64_t fingers(const SScreen& screen, uint64_t start);
+    //! A finger held on an item (a field, mostly) while one or two others
+    //! tap (the back item, mostly); it lifts after them, under them or with
+    //! them.
+    uint64_t heldBeside(const SScreen& screen, uint64_t start);
+    //! Lifts the finger held beside a tap as the screen answers the tap
+    //! (within a bound), trembling on its place the frame before.
+    void liftHeld(const SScreen& screen, uint64_t frame);
     //! One finger's gesture on a target or anywhere.
     uint64_t gesture(int finger, const SScreen& screen, uint64_t start, bool onTarget);
 
@@ -133,6 +140,18 @@ private:
     //! The way the last swipe on a screen went: 1 left, 2 right, 3 up, 4 down.
     std::map<std::string, int> m_swipes;
     std::set<std::string> m_reached;
+    //! The fingers down, as the game saw them.
+    std::set<uint32_t> m_down;
+    //! A finger held beside a tap, to lift from the frame From as the
+    //! screen answers, at Until at the latest.
+    struct SHeldLift
+    {
+        int Finger = 0;
+        float X = 0, Y = 0;
+        uint64_t From = 0, Until = 0;
+        bool Trembled = false;
+    };
+    SHeldLift m_heldLift;
     std::string m_screenLine;
     //! Frames spent on each screen, for the run's summary.
     std::map<std::string, uint64_t> m_screenFrames;

@@ -66,7 +66,7 @@ VantorStateChatInvitation::InvitorInfo::~InvitorInfo()
 
 VantorStateChatInvitation::VantorStateChatInvitation(VantorStateHandler* handler,
                                                      VantorState* lastState)
-    : VantorState(handler, false), m_pLastState(lastState)
+    : VantorState(handler, false), m_lastState(lastState)
 {
     // The popup's own menu takes the place of the back and Go items.
     delete m_pMenu;
@@ -229,7 +229,7 @@ void VantorStateChatInvitation::acceptWithoutChat(const InvitorInfo& info)
         return;
     }
     // The invitations left go on in a new popup over the chat screen.
-    auto* next = new VantorStateChatInvitation(m_pHandler, m_pLastState);
+    auto* next = new VantorStateChatInvitation(m_pHandler, LastState());
     for (int i = 0; i <= m_iTop; ++i) {
         const InvitorInfo* moved = m_invitations[i];
         next->PushInvitation(moved->room, moved->inviterName, moved->reason, moved->inviterAddress);
@@ -341,8 +341,8 @@ void VantorStateChatInvitation::Paint()
 {
     vantor::CVantorGraphics* graphics = m_pHandler->GetGraphics();
     CVantorASprite* sprite = m_pHandler->GetASprite(0);
-    if (m_pLastState)
-        m_pLastState->Paint();
+    if (VantorState* beneath = LastState())
+        beneath->Paint();
     if (!graphics || !sprite)
         return;
     graphics->EndDraw2D();

@@ -62,7 +62,7 @@ public:
                         const char* inviterAddress) override;
     //! Deletes the shown invitation; the avatar goes when one remains.
     void PopInvitation();
-    void SetLastState(VantorState* state) { m_pLastState = state; }
+    void SetLastState(VantorState* state) { m_lastState = VantorStateRef(state); }
 
     int Count() const { return m_iTop + 1; }
     //! The invitation at index 0 (oldest) to Count() - 1 (shown), or null.
@@ -70,7 +70,8 @@ public:
     {
         return index >= 0 && index <= m_iTop ? m_invitations[index] : nullptr;
     }
-    VantorState* LastState() const { return m_pLastState; }
+    //! The screen beneath while it is on the stack.
+    VantorState* LastState() const { return m_lastState.get(m_pHandler); }
     const vantor::CGLImage* Picture() const { return m_pPicture; }
     bool PictureRequested() const { return m_bPictureRequested; }
     bool WaitingForLogout() const { return m_bWaitingForLogout; }
@@ -89,7 +90,7 @@ private:
     void takePicture(vantor::CGLImage* picture);
     bool isGameInvitation(const InvitorInfo& info) const;
 
-    VantorState* m_pLastState;
+    VantorStateRef m_lastState;
     InvitorInfo* m_invitations[kMaxInvitations] = {};
     int m_iTop = -1;
     vantor::CGLImage* m_pPicture = nullptr;

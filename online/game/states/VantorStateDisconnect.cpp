@@ -7,7 +7,7 @@
 #include "online/text/StringManager.h"
 
 VantorStateDisconnect::VantorStateDisconnect(VantorStateHandler* handler, VantorState* top)
-    : VantorState(handler, true), m_pTop(top)
+    : VantorState(handler, true), m_top(top)
 {
     // The notice says what ended chat, as the sign-in would.
     const int text = m_bLoginFromOtherPlace ? 242 : m_bChatRefused ? 143 : 174;
@@ -27,7 +27,7 @@ bool VantorStateDisconnect::HandleEvent(const vantor::_event& event)
          top = m_pHandler->GetCurState())
         if (!m_pHandler->PopVantorState(false))
             break;
-    m_pTop = nullptr;
+    m_top = VantorStateRef();
     if (m_gl_login)
         m_gl_login->SetLoggedIn(false);
     if (m_gl_chat)
@@ -37,7 +37,7 @@ bool VantorStateDisconnect::HandleEvent(const vantor::_event& event)
 
 void VantorStateDisconnect::Paint()
 {
-    if (m_pTop)
-        m_pTop->Paint();
+    if (VantorState* top = m_top.get(m_pHandler))
+        top->Paint();
     m_pMessageBox->Repaint(m_pHandler);
 }

@@ -17,5 +17,5 @@ public:
     bool IsProcess() override { return true; }
 
 private:
-    VantorState* m_pTop;
+    VantorStateRef m_top;
 };

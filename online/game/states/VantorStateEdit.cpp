@@ -13,22 +13,30 @@
 VantorStateEdit::VantorStateEdit(VantorStateHandler* handler, char* text, VantorState* returnState)
     : VantorState(handler, true),
       m_pController(new VantorViewController(handler, text, 127, true, false, 320, 240)),
-      m_szTitle("Message"), m_pReturnState(returnState)
+      m_szTitle("Message"), m_returnState(returnState), m_owner(returnState), m_pText(text)
 {
     finishInit();
 }
 
 VantorStateEdit::VantorStateEdit(VantorStateHandler* handler, const char* title, char* text,
-                                 bool password, int maxLength, bool multiLine)
+                                 bool password, int maxLength, bool multiLine, VantorState* owner)
     : VantorState(handler, true), m_pController(new VantorViewController(
                                       handler, text, maxLength, multiLine, password, 280, 240)),
-      m_szTitle(title)
+      m_szTitle(title), m_owner(owner), m_pText(text)
 {
     finishInit();
 }
 
+char* VantorStateEdit::destination() const
+{
+    return m_owner.get(m_pHandler) ? m_pText : nullptr;
+}
+
 void VantorStateEdit::finishInit()
 {
+    // The text goes back only to an owner still on the stack: one popped or
+    // dropped meanwhile may be gone by the time OK is pressed.
+    m_pController->setDestination([this] { return destination(); });
     m_pController->myInit();
     // This screen has its own items in place of the back and Go items: at
     // the control's sides over the background, or, over the screen beneath
@@ -45,11 +53,11 @@ void VantorStateEdit::finishInit()
     // Where the pictures of back and Go stand on the page.
     const int pictures[2][2] = {{12, 251}, {406, 251}};
     for (int id = 0; id < 2; ++id) {
-        const vantor::_TouchRect& rect = rects[m_pReturnState ? 1 : 0][id];
+        const vantor::_TouchRect& rect = rects[m_returnState.given() ? 1 : 0][id];
         m_pMenu->AddMenuItem(this, id, nullptr, rect);
         VantorMenuItem* item = m_pMenu->GetItemById(id);
-        const int dx = m_pReturnState ? rect.x - pictures[id][0] : 0;
-        const int dy = m_pReturnState ? rect.y - pictures[id][1] : -160;
+        const int dx = m_returnState.given() ? rect.x - pictures[id][0] : 0;
+        const int dy = m_returnState.given() ? rect.y - pictures[id][1] : -160;
         item->SetPic(0, 8 + id * 2, dx, dy);
         item->SetSelPic(0, 9 + id * 2, dx, dy);
         item->SetFont(3, -1);
@@ -99,7 +107,8 @@ void VantorStateEdit::Paint()
 {
     vantor::CVantorGraphics* graphics = m_pHandler->GetGraphics();
     CVantorASprite* sprite = m_pHandler->GetASprite(0);
-    if (!m_pReturnState) {
+    VantorState* beneath = m_returnState.get(m_pHandler);
+    if (!beneath) {
         if (sprite && graphics) {
             sprite->PaintFrame(graphics, 0, 0, 0, 0);
             graphics->BeginScale(0.6f, 0.6f, 480, 0);
@@ -109,7 +118,7 @@ void VantorStateEdit::Paint()
         if (CVantorFont* font = m_pHandler->GetFont(6); font && graphics && m_szTitle)
             font->DrawString(graphics, m_szTitle, 95, 60, 20);
     } else {
-        m_pReturnState->Paint();
+        beneath->Paint();
         PaintDimmed();
     }
     paintFull();

@@ -10,15 +10,17 @@ class VantorViewController;
 //! The text-entry screen (7): a text control over the section's background
 //! with a title, or a message editor over the dimmed screen that opened it,
 //! with back and OK buttons. OK writes the typed text into the caller's
-//! buffer; both pop the screen with the switch flag.
+//! buffer, only while the caller (the screen that owns the buffer) is still
+//! on the stack; both pop the screen with the switch flag.
 class VantorStateEdit : public VantorState
 {
 public:
-    //! The message editor: a multi-line text of up to 127 bytes.
+    //! The message editor: a multi-line text of up to 127 bytes, owned by
+    //! the screen beneath.
     VantorStateEdit(VantorStateHandler* handler, char* text, VantorState* returnState);
-    //! The titled entry.
+    //! The titled entry, for a text the owner keeps.
     VantorStateEdit(VantorStateHandler* handler, const char* title, char* text, bool password,
-                    int maxLength, bool multiLine);
+                    int maxLength, bool multiLine, VantorState* owner);
     ~VantorStateEdit() override;
 
     void OnMenuItemClicked(int id) override;
@@ -46,8 +48,14 @@ private:
     //! asked; 0 without the font. The message editor's buttons stand below it.
     int noteHeight(int* width = nullptr) const;
 
+    //! The caller's buffer while its owner is on the stack, else null.
+    char* destination() const;
+
     VantorViewController* m_pController;
     const char* m_szTitle;
     bool m_bOrientation = false;
-    VantorState* m_pReturnState = nullptr;
+    //! The message editor's screen beneath; none for the titled entry.
+    VantorStateRef m_returnState;
+    VantorStateRef m_owner;
+    char* m_pText;
 };

@@ -120,7 +120,8 @@ std::string encodeText(const char* text)
 } // namespace
 
 VantorStateFriends::VantorStateFriends(VantorStateHandler* handler, char* picked)
-    : VantorState(handler, true), m_pPicked(picked)
+    : VantorState(handler, true), m_pPicked(picked),
+      m_pickedOwner(picked && handler ? handler->GetCurState() : nullptr)
 {
     EnableGo(false);
     if (VantorMenuItem* back = m_pMenu ? m_pMenu->GetItemById(0) : nullptr) {
@@ -351,7 +352,8 @@ void VantorStateFriends::selectRow(int list, int row)
         return;
     if (m_pPicked) {
         // A name that does not fit the caller's buffer whole is not taken.
-        if (!copyName(m_pPicked, kPickedNameSize, m_gl_userFriend->GetName(row)))
+        if (m_pickedOwner.get(m_pHandler) &&
+            !copyName(m_pPicked, kPickedNameSize, m_gl_userFriend->GetName(row)))
             m_pPicked[0] = '\0';
         m_pHandler->PopVantorState(true);
         return;
@@ -431,7 +433,7 @@ void VantorStateFriends::OnMenuItemClicked(int id)
             return;
         m_szAddName[0] = '\0';
         m_pHandler->PushVantorState(new VantorStateEdit(m_pHandler, vantor::GetString(168, -1),
-                                                        m_szAddName, false, 15, false));
+                                                        m_szAddName, false, 15, false, this));
         return;
     case 1536:
         m_pMessageBox->SetTitle(vantor::GetString(38, -1));

@@ -71,7 +71,8 @@ public:
     static constexpr int kAddButtonBottom = 62;
 
     //! With a destination (kPickedNameSize bytes, kept, not owned) the screen
-    //! is a friend picker.
+    //! is a friend picker for the screen on top, which owns the destination:
+    //! a name picked goes there only while that screen is on the stack.
     VantorStateFriends(VantorStateHandler* handler, char* picked);
     ~VantorStateFriends() override;
     VantorStateFriends(const VantorStateFriends&) = delete;
@@ -154,6 +155,7 @@ private:
     int m_iSelectedGame = -1;
     int m_iSelectedFriend = -1;
     char* m_pPicked;
+    VantorStateRef m_pickedOwner;
     vantor::CGLImage** m_pAvatars = nullptr;
     int m_iAvatarCount = 0;
     VantorFriendsCompare* m_pCompare = nullptr;

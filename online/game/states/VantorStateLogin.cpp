@@ -403,7 +403,7 @@ void VantorStateLogin::OnMenuItemClicked(int id)
         const SField* field = fieldOf(id);
         m_pHandler->PushVantorState(
             new VantorStateEdit(m_pHandler, vantor::GetString(field->Text, -1), FieldBuffer(id),
-                                field->Password, field->MaxLength, false));
+                                field->Password, field->MaxLength, false, this));
         return;
     }
     case 261:

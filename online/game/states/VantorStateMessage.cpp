@@ -640,12 +640,12 @@ bool VantorStateMessage::HandleEvent(const vantor::_event& event)
             if (m_iSubState == WRITING) {
                 if (dragged && !m_bMoved && inside(event.x, event.y, 80, 100, 320, 160)) {
                     m_pHandler->PushVantorState(new VantorStateEdit(
-                        m_pHandler, vantor::GetString(26, -1), m_szBody, false, 179, true));
+                        m_pHandler, vantor::GetString(26, -1), m_szBody, false, 179, true, this));
                     return true;
                 }
                 if (!dragged && inside(event.x, event.y, 107, 65, 270, 25)) {
                     m_pHandler->PushVantorState(new VantorStateEdit(
-                        m_pHandler, vantor::GetString(150, -1), m_szRecipient, false, 15, false));
+                        m_pHandler, vantor::GetString(150, -1), m_szRecipient, false, 15, false, this));
                     return true;
                 }
             }

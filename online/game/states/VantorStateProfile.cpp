@@ -351,7 +351,7 @@ void VantorStateProfile::OnMenuItemClicked(int id)
 {
     auto edit = [&](int prompt, char* buffer, bool password, int length) {
         m_pHandler->PushVantorState(new VantorStateEdit(m_pHandler, vantor::GetString(prompt, -1),
-                                                        buffer, password, length, false));
+                                                        buffer, password, length, false, this));
     };
     switch (id) {
     case 0:

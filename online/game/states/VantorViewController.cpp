@@ -165,7 +165,7 @@ void VantorViewController::clickOK()
     if (!m_pBox)
         return;
     hide();
-    takeText(text(), m_text, m_maxlen);
+    takeText(text(), m_destination ? m_destination() : m_text, m_maxlen);
 }
 
 void VantorViewController::clickBack()
@@ -261,7 +261,7 @@ bool VantorViewController::shouldChangeText(const char* replacement) const
 void VantorViewController::textFieldShouldReturn()
 {
     hide();
-    takeText(text(), m_text, m_maxlen);
+    takeText(text(), m_destination ? m_destination() : m_text, m_maxlen);
     if (m_pHandler)
         m_pHandler->PopVantorState(true);
 }

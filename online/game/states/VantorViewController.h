@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/SEvent.h"
 
@@ -31,6 +33,12 @@ public:
     VantorViewController(const VantorViewController&) = delete;
     VantorViewController& operator=(const VantorViewController&) = delete;
 
+    //! Where OK and Return write the text: the caller's buffer by default;
+    //! a destination that answers null takes nothing.
+    void setDestination(std::function<char*()> destination)
+    {
+        m_destination = std::move(destination);
+    }
     //! Creates the control, places it and gives it the keyboard; without a
     //! GUI there is no control (a log line) and OK leaves the buffer alone.
     void myInit();
@@ -89,6 +97,7 @@ private:
     //! The control's font (GameFaceFont); null leaves the skin's.
     viz::gui::IGUIFont* m_pFont = nullptr;
     char* m_text;
+    std::function<char*()> m_destination;
     int m_maxlen;
     bool m_isView;
     bool m_isPwd;

@@ -754,6 +754,47 @@ TEST_F(ShellSections, APromotionDragGivesEachMoveWhereTheFingerWasBefore)
     }
 }
 
+// A second finger's press never acts in an open section while the first is
+// down, nor does a finger that went down before the section opened; once
+// the first lifts, the next to go down is followed.
+TEST_F(ShellSections, TheSectionsFollowOneFingerAtATime)
+{
+    view->touchesBegan({{9, 5, 5}}); // down in the game
+    VantorNew(0);
+    calls();
+    view->touchesMoved({{9, 6, 6}});
+    view->touchesBegan({{1, 10, 20}, {2, 100, 200}});
+    view->touchesBegan({{3, 30, 40}});
+    view->touchesMoved({{3, 31, 41}, {1, 11, 21}});
+    view->touchesEnded({{3, 31, 41}});
+    view->touchesEnded({{9, 6, 6}});
+    view->touchesEnded({{1, 12, 22}});
+    view->touchesEnded({{2, 100, 200}});
+    view->touchesBegan({{3, 50, 60}});
+    view->touchesEnded({{3, 51, 61}});
+    EXPECT_EQ(calls(),
+              (std::vector<std::string>{"touch 10,20 down", "touch 11,21 down", "touch 12,22 up",
+                                        "touch 50,60 down", "touch 51,61 up"}));
+
+    static std::vector<SKivTouch> seen;
+    seen.clear();
+    g_sectionEntries.KivHandleTouch = [](KIV*, const SKivTouch& touch) { seen.push_back(touch); };
+    KivNew(0);
+    view->touchesBegan({{4, 200, 300}});
+    view->touchesBegan({{5, 20, 30}});
+    view->touchesMoved({{5, 25, 30}, {4, 190, 300}});
+    view->touchesCancelled({{5, 25, 30}});
+    view->touchesEnded({{4, 180, 300}});
+    const std::vector<std::array<float, 5>> expected = {
+        {0, 200, 300, 200, 300}, {1, 200, 300, 190, 300}, {3, 190, 300, 180, 300}};
+    ASSERT_EQ(seen.size(), expected.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+        const SKivTouch& t = seen[i];
+        EXPECT_EQ((std::array<float, 5>{float(t.phase), t.prevX, t.prevY, t.x, t.y}), expected[i])
+            << "touch " << i;
+    }
+}
+
 TEST_F(ShellSections, WithoutEntriesTheSectionsStayClosed)
 {
     g_sectionEntries = SSectionEntries();

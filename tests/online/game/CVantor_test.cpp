@@ -1,7 +1,9 @@
 #include "online/game/CVantor.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -9,17 +11,32 @@
 #include <string>
 #include <vector>
 
+#include "engine/COSOperator.h"
+#include "engine/gui/CGUIEnvironment.h"
+#include "engine/io/CFileSystem.h"
 #include "online/game/VantorState.h"
+#include "online/game/states/VantorStateChat.h"
+#include "online/game/states/VantorStateEdit.h"
+#include "online/game/states/VantorStateFriends.h"
+#include "online/game/states/VantorStateLogin.h"
+#include "online/game/states/VantorStateMessage.h"
+#include "online/game/states/VantorStateProfile.h"
+#include "online/game/states/VantorViewController.h"
 #include "online/gles/CGLImage.h"
 #include "online/gles/CVantorGraphics.h"
 #include "online/menu/CVantorMessageBox.h"
 #include "online/menu/VantorMenu.h"
 #include "online/menu/VantorMenuItem.h"
 #include "online/platform/VantorPlatform.h"
+#include "online/platform/VantorUtil.h"
 #include "online/sprite/CVantorASprite.h"
 #include "online/sprite/CVantorFont.h"
 #include "online/text/StringManager.h"
+#include "tests/support/FriendsScreenTest.h"
+#include "tests/support/GUIDrawRecorder.h"
+#include "tests/support/GUITest.h"
 #include "tests/support/OnlineTest.h"
+#include "tests/support/Ref.h"
 
 using test::screenPixel;
 using test::SPixel;
@@ -322,4 +339,195 @@ TEST_F(MainObject, TwoButtonBoxDimsTheMenuBelow)
     EXPECT_TRUE(test::greenish(screenPixel(288, 215))) << screenPixel(288, 215);
     EXPECT_TRUE(test::reddish(screenPixel(153, 215))) << screenPixel(153, 215);
     delete confirm;
+}
+
+namespace
+{
+
+viz::gui::IGUIEnvironment* s_fingersGui = nullptr;
+
+//! The section over the service double with an engine GUI for the text
+//! entry's control, and two fingers as the view delivered them before it
+//! followed one: the latest finger's touch stands for both.
+class TwoFingers : public test::FriendsScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        start(ONLINE_CONTENT_DIR);
+        s_fingersGui = Env.get();
+        VantorUtil::EnvironmentSource = [] { return s_fingersGui; };
+    }
+    void TearDown() override
+    {
+        test::FriendsScreenTest::TearDown();
+        VantorUtil::EnvironmentSource = VantorUtil::noEnvironment;
+        s_fingersGui = nullptr;
+    }
+    void touch(int x, int y, bool pressed) { Main->handleTouch(float(320 - y), float(x), pressed); }
+    //! Finger A goes down on `held` and stays; finger B taps the back item;
+    //! A trembles and lifts on `held` in the very frame the back item
+    //! answers B's tap (its deferred click).
+    void backBesideAHeldFinger(VantorState* screen, int x, int y, bool backAnswers = true)
+    {
+        VantorMenu* menu = screen->m_pMenu;
+        touch(x, y, true);
+        for (int i = 0; i < 10; ++i)
+            Main->Update();
+        touch(40, 271, true);
+        Main->Update();
+        Main->Update();
+        touch(40, 271, false);
+        Main->Update();
+        touch(x, y, true);
+        Main->Update();
+        // The update that counts past 5 clicks back.
+        for (int i = 0; i < 20 && menu->m_iSelected >= 0 && menu->m_iFrameCounter < 5; ++i)
+            Main->Update();
+        if (backAnswers) {
+            EXPECT_EQ(menu->m_iFrameCounter, 5) << "back waits to answer";
+        }
+        touch(x + 1, y, false);
+        for (int i = 0; i < 10; ++i)
+            Main->Update();
+    }
+    //! OK of a text entry on top, with a letter typed; whether there was one.
+    bool okOnTop()
+    {
+        VantorState* top = Main->GetCurState();
+        if (!top || top->State() != 7)
+            return false;
+        auto* entry = static_cast<VantorStateEdit*>(top);
+        entry->HandleKeyEvent(test::keyEvent(viz::KEY_KEY_A, true, L'z'));
+        entry->OnMenuItemClicked(1);
+        Main->Update();
+        return true;
+    }
+
+    test::Ref<viz::io::IFileSystem> FileSystem{new viz::io::CFileSystem};
+    test::Ref<test::GUIDrawRecorder> Driver{
+        new test::GUIDrawRecorder(viz::core::dimension2d<viz::s32>(320, 480), FileSystem.get())};
+    test::Ref<viz::COSOperator> Operator{new viz::COSOperator("test")};
+    test::Ref<viz::gui::CGUIEnvironment> Env{
+        new viz::gui::CGUIEnvironment(FileSystem.get(), Driver.get(), Operator.get())};
+};
+
+} // namespace
+
+// Sign-in, registration and lost password: a field held while another
+// finger taps back. The sign-in page that back popped hears the held
+// finger's lift no more, so no text entry opens over it and the section
+// ends; the other forms' back leads to the sign-in form, where the lift
+// finds nothing.
+TEST_F(TwoFingers, TheSignInFormsOpenNoEntryOnceBackHasActed)
+{
+    const struct
+    {
+        const char* Name;
+        VantorStateLogin::OnlineSubState Form;
+        int X, Y;
+        bool Popped;
+    } cases[] = {{"sign-in", VantorStateLogin::LOGIN, 241, 118, true},
+                 {"registration", VantorStateLogin::REGISTER, 136, 122, false},
+                 {"lost password", VantorStateLogin::RETRIEVAL, 238, 146, false}};
+    for (const auto& c : cases) {
+        VantorStateLogin* login = open();
+        ASSERT_NE(login, nullptr) << c.Name;
+        login->SetSubState(c.Form);
+        backBesideAHeldFinger(login, c.X, c.Y);
+        EXPECT_FALSE(okOnTop()) << c.Name << ": an entry opened";
+        if (c.Popped) {
+            EXPECT_EQ(Main->GetCurState(), nullptr) << c.Name;
+            EXPECT_TRUE(Main->Update()) << c.Name << ": the section ends";
+        } else {
+            EXPECT_EQ(Main->GetCurState(), login) << c.Name;
+            EXPECT_EQ(login->SubState(), VantorStateLogin::LOGIN) << c.Name;
+        }
+        Main.reset();
+        Main = std::make_unique<CVantor>(nullptr, nullptr, nullptr, 0, nullptr, false);
+    }
+}
+
+// The friends list's search: the add item held while another finger taps
+// back. The held finger's press on the same screen takes back's selection
+// away, so the search opens over the list, which is still there when OK
+// writes the name back and takes it.
+TEST_F(TwoFingers, TheFriendSearchWritesBackToTheListBeneath)
+{
+    VantorStateFriends* friends = openFriends({{"carol"}});
+    ASSERT_NE(friends, nullptr);
+    backBesideAHeldFinger(friends, 437, 32, false);
+    ASSERT_TRUE(okOnTop());
+    EXPECT_EQ(Main->GetCurState(), friends);
+    // The list took the name and asks for the friend.
+    ASSERT_TRUE(runUntil([&] { return !request(59).empty(); }));
+    EXPECT_NE(request(59).find("|n|z|"), std::string::npos) << request(59);
+}
+
+// The profile's name: its item held while another finger taps back. The
+// profile that back popped opens no entry; the main menu is on top.
+TEST_F(TwoFingers, TheProfileOpensNoEntryOnceBackHasPoppedIt)
+{
+    ASSERT_TRUE(signIn("un|5|name|bob|mail|a@b.co|ef|0|co|US|av|u1|sx||rp|3"));
+    tap(252 + 30, 10 + 30);
+    ASSERT_TRUE(runUntil([&] { return Main->GetCurState()->State() == 1; }));
+    VantorState* profile = Main->GetCurState();
+    backBesideAHeldFinger(profile, 421, 152);
+    EXPECT_FALSE(okOnTop()) << "an entry opened over a popped profile";
+    ASSERT_NE(Main->GetCurState(), nullptr);
+    EXPECT_EQ(Main->GetCurState()->State(), 3);
+    EXPECT_FALSE(Main->IsOnStack(profile));
+}
+
+// The message editor's text and recipient on the writing page: each held
+// while another finger taps back. Whatever the page made of the touches,
+// an entry that opened stands over the page, which is still there when OK
+// writes the text back.
+TEST_F(TwoFingers, TheMessageEditorWritesOnlyToThePageBeneath)
+{
+    ASSERT_TRUE(signIn());
+    Double->script({{"75", "{\"body\": \"f|75|r|s|x|0|y|5\"}"}});
+    tap(434, 131); // the messages item
+    ASSERT_TRUE(runUntil([&] { return Main->GetCurState()->State() == 8; }));
+    auto* inbox = static_cast<VantorStateMessage*>(Main->GetCurState());
+    const struct
+    {
+        const char* Name;
+        int X, Y;
+    } fields[] = {{"text", 240, 180}, {"recipient", 240, 77}};
+    for (const auto& field : fields) {
+        inbox->OnMenuItemClicked(0x800);
+        ASSERT_EQ(inbox->SubState(), VantorStateMessage::WRITING) << field.Name;
+        inbox->WrittenBody()[0] = inbox->RecipientBuffer()[0] = '\0';
+        backBesideAHeldFinger(inbox, field.X, field.Y, false);
+        if (okOnTop()) {
+            EXPECT_EQ(Main->GetCurState(), inbox) << field.Name;
+            EXPECT_STREQ(field.Y > 100 ? inbox->WrittenBody() : inbox->RecipientBuffer(), "z")
+                << field.Name;
+        }
+        ASSERT_TRUE(Main->IsOnStack(inbox)) << field.Name;
+    }
+}
+
+// The chat's message editor: the text line held while another finger taps
+// back, which asks whether to leave. An editor that opened stands over the
+// chat, which is still there when OK writes the line back.
+TEST_F(TwoFingers, TheChatEditorWritesOnlyToTheChatBeneath)
+{
+    ASSERT_TRUE(signIn());
+    Double->script({{"61", "{\"body\": \"f|61|r|s|x|0|y\"}"}});
+    Main->GetCurState()->OnMenuItemClicked(1025);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    auto* chat = static_cast<VantorStateChat*>(Main->GetChatState());
+    while (!(chat && chat->SubState() == VantorStateChat::CHATTING) &&
+           std::chrono::steady_clock::now() < limit) {
+        Main->Update();
+        poll(nullptr, 0, 2);
+        chat = static_cast<VantorStateChat*>(Main->GetChatState());
+    }
+    ASSERT_NE(chat, nullptr);
+    ASSERT_EQ(Main->GetCurState(), chat);
+    backBesideAHeldFinger(chat, 232, 292, false);
+    const bool entry = okOnTop();
+    EXPECT_TRUE(Main->IsOnStack(chat)) << (entry ? "after the editor's OK" : "no editor");
 }

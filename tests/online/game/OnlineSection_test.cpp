@@ -172,7 +172,8 @@ TEST_F(OnlineSectionKeys, TheWindowsKeysAndTextReachTheTextEntry)
     ASSERT_NE(g_vantor, nullptr);
     Game->ticks(2);
     char name[16] = "";
-    auto* screen = new VantorStateEdit(g_vantor, "Name", name, false, 15, false);
+    auto* screen =
+        new VantorStateEdit(g_vantor, "Name", name, false, 15, false, g_vantor->GetCurState());
     ASSERT_TRUE(g_vantor->PushVantorState(screen));
 
     text("Bo");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -62,11 +63,30 @@ public:
     CVantorASprite* GetASprite(int index) override { return index == 0 ? Sprite : nullptr; }
     void DrawButton(const vantor::_TouchRect&) override {}
     void DrawImage(const vantor::CVantorImage*, int, int, int) override {}
+    //! The screens the test puts on its stack.
+    bool IsOnStack(const VantorState* state) const override
+    {
+        return std::find(Stack.begin(), Stack.end(), state) != Stack.end();
+    }
 
+    std::vector<const VantorState*> Stack;
     vantor::CVantorGraphics* Graphics = nullptr;
     CVantorASprite* Sprite = nullptr;
     CVantorFont* Font = nullptr;
     std::vector<bool> Pops;
+};
+
+//! A screen on the handler's stack, which owns the text typed.
+class COwner : public VantorState
+{
+public:
+    explicit COwner(CEditHandler& handler) : VantorState(&handler, false)
+    {
+        handler.Stack.push_back(this);
+    }
+    void SwitchState() override {}
+    int State() override { return 4; }
+    bool IsProcess() override { return false; }
 };
 
 gui::IGUIEnvironment* s_editEnvironment = nullptr;
@@ -94,9 +114,13 @@ protected:
         Operator->copyToClipboard(nullptr);
         Env.reset(new gui::CGUIEnvironment(FileSystem.get(), Driver.get(), Operator.get()));
         useEnvironment(Env.get());
+        OwnerScreen.reset(new COwner(Handler));
+        Owner = OwnerScreen.get();
     }
     void TearDown() override
     {
+        OwnerScreen.reset();
+        Handler.Stack.clear();
         useEnvironment(nullptr);
         test::OnlineTest::TearDown();
     }
@@ -120,6 +144,8 @@ protected:
     test::Ref<COSOperator> Operator;
     test::Ref<gui::CGUIEnvironment> Env;
     CEditHandler Handler;
+    std::unique_ptr<COwner> OwnerScreen;
+    VantorState* Owner = nullptr;
 };
 
 } // namespace
@@ -155,7 +181,7 @@ TEST_F(VantorStateEditTest, TheByteLimitFiltersKeysAndPastes)
     for (const SCase& c : cases) {
         char buffer[16] = {};
         std::strcpy(buffer, c.Initial.c_str());
-        VantorStateEdit screen(&Handler, "Name", buffer, false, 15, false);
+        VantorStateEdit screen(&Handler, "Name", buffer, false, 15, false, Owner);
         key(screen, KEY_END);
         for (int i = 0; i < c.Selected; ++i)
             key(screen, KEY_LEFT, 0, true);
@@ -192,7 +218,7 @@ TEST_F(VantorStateEditTest, OkBackAndReturnWriteTheBufferAndPop)
     for (const SCase& c : cases) {
         Handler.Pops.clear();
         char buffer[180] = "old";
-        VantorStateEdit screen(&Handler, "Name", buffer, false, 179, c.MultiLine);
+        VantorStateEdit screen(&Handler, "Name", buffer, false, 179, c.MultiLine, Owner);
         key(screen, KEY_END);
         type(screen, c.Typed);
         if (c.Finish == KEY_RETURN)
@@ -210,12 +236,40 @@ TEST_F(VantorStateEditTest, OkBackAndReturnWriteTheBufferAndPop)
     char buffer[16];
     std::memset(buffer, 'x', sizeof(buffer));
     buffer[0] = 0;
-    VantorStateEdit screen(&Handler, "Password", buffer, true, 15, false);
+    VantorStateEdit screen(&Handler, "Password", buffer, true, 15, false, Owner);
     EXPECT_TRUE(screen.controller()->control()->isPasswordBox());
     screen.OnMenuItemClicked(1);
     EXPECT_EQ(std::string(buffer, 16), std::string(16, '\0'));
     EXPECT_EQ(screen.State(), 7);
     EXPECT_FALSE(screen.IsProcess());
+}
+
+// The text goes back only to an owner still on the stack: one popped or
+// dropped while the entry showed may be deleted by the time OK is pressed.
+TEST_F(VantorStateEditTest, OkAndReturnWriteOnlyToAnOwnerOnTheStack)
+{
+    for (const EKEY_CODE finish : {KEY_KEY_A, KEY_RETURN}) {
+        for (const bool owned : {true, false}) {
+            Handler.Pops.clear();
+            Handler.Stack.assign(owned ? 1 : 0, Owner);
+            char buffer[16] = "old";
+            VantorStateEdit screen(&Handler, "Name", buffer, false, 15, false, Owner);
+            key(screen, KEY_END);
+            type(screen, L"Bob");
+            if (finish == KEY_RETURN)
+                key(screen, KEY_RETURN, L'\r');
+            else
+                screen.OnMenuItemClicked(1);
+            EXPECT_STREQ(buffer, owned ? "oldBob" : "old") << finish << owned;
+            EXPECT_EQ(Handler.Pops, std::vector<bool>{true}) << finish << owned;
+        }
+    }
+    // Without an owner nothing is written either.
+    char buffer[16] = "old";
+    VantorStateEdit orphan(&Handler, "Name", buffer, false, 15, false, nullptr);
+    type(orphan, L"x");
+    orphan.OnMenuItemClicked(1);
+    EXPECT_STREQ(buffer, "old");
 }
 
 TEST_F(VantorStateEditTest, AFieldOpensWithTheCaretAfterItsText)
@@ -224,7 +278,7 @@ TEST_F(VantorStateEditTest, AFieldOpensWithTheCaretAfterItsText)
         char buffer[128] = "Bob|is here";
         if (multiLine)
             buffer[3] = '\n';
-        VantorStateEdit screen(&Handler, "Name", buffer, false, 127, multiLine);
+        VantorStateEdit screen(&Handler, "Name", buffer, false, 127, multiLine, Owner);
         EXPECT_EQ(screen.controller()->control()->getCursorPosition(), 11) << multiLine;
         key(screen, KEY_BACK);
         type(screen, L"!");
@@ -282,7 +336,7 @@ TEST_F(VantorStateEditTest, TurningTheDeviceMirrorsTheControlAndKeepsTheKeyboard
     // Without a GUI there is no control and OK leaves the buffer alone.
     VantorUtil::EnvironmentSource = VantorUtil::noEnvironment;
     char kept[16] = "kept";
-    VantorStateEdit bare(&Handler, "Name", kept, false, 15, false);
+    VantorStateEdit bare(&Handler, "Name", kept, false, 15, false, Owner);
     EXPECT_EQ(bare.controller()->control(), nullptr);
     bare.OnMenuItemClicked(1);
     EXPECT_STREQ(kept, "kept");
@@ -332,6 +386,7 @@ TEST_F(VantorStateEditDraw, TheMessageEditorDimsTheScreenBeneath)
     handler.Graphics = Graphics;
     handler.Sprite = &sprite;
     CRedScreen beneath(&handler);
+    handler.Stack.push_back(&beneath);
     char buffer[128] = "";
     VantorStateEdit editor(&handler, buffer, &beneath);
     editor.Paint();
@@ -344,6 +399,15 @@ TEST_F(VantorStateEditDraw, TheMessageEditorDimsTheScreenBeneath)
     EXPECT_EQ(dimmed.B, 0);
     EXPECT_EQ(screenPixel(200, 200), (SPixel{255, 0, 0, 255}));
     EXPECT_FALSE(Graphics->m_bModulate);
+
+    // Once the screen beneath has left the stack it is painted no more.
+    handler.Stack.clear();
+    Graphics->m_color = 0xFF000000;
+    Graphics->FillRect(0, 0, 480, 320);
+    editor.Paint();
+    Graphics->EndDraw2D();
+    Graphics->BeginDraw2D(320, 480);
+    EXPECT_NE(screenPixel(200, 200), (SPixel{255, 0, 0, 255}));
 }
 
 TEST_F(VantorStateEditTest, AFullControlSaysSoUnderItself)
@@ -390,8 +454,9 @@ TEST_F(VantorStateEditTest, AFullControlSaysSoUnderItself)
         char buffer[128] = "";
         CRedScreen beneath(&Handler);
         std::unique_ptr<VantorStateEdit> screen(
-            c.MultiLine ? new VantorStateEdit(&Handler, buffer, &beneath)
-                        : new VantorStateEdit(&Handler, "Name", buffer, false, c.Max, false));
+            c.MultiLine
+                ? new VantorStateEdit(&Handler, buffer, &beneath)
+                : new VantorStateEdit(&Handler, "Name", buffer, false, c.Max, false, Owner));
         type(*screen, c.Typed);
         graphics.Calls.clear();
         screen->Paint();
@@ -449,9 +514,13 @@ protected:
         swfplayer::register_file_opener_callback(
             [](const char* path) { return new swfplayer::bq_file(path, "rb"); });
         swfplayer::register_fontfile_callback(get_fontfile);
+        OwnerScreen.reset(new COwner(Handler));
+        Owner = OwnerScreen.get();
     }
     void TearDown() override
     {
+        OwnerScreen.reset();
+        Handler.Stack.clear();
         swfplayer::register_file_opener_callback(nullptr);
         swfplayer::register_fontfile_callback(nullptr);
         std::memcpy(g_SourcePath, SavedSourcePath, sizeof(SavedSourcePath));
@@ -469,7 +538,7 @@ protected:
     int inkOf(const std::wstring& text)
     {
         char buffer[128] = "";
-        VantorStateEdit screen(&Handler, "Name", buffer, false, 127, false);
+        VantorStateEdit screen(&Handler, "Name", buffer, false, 127, false, Owner);
         for (const wchar_t c : text)
             screen.HandleKeyEvent(test::keyEvent(KEY_KEY_A, true, c, false, false));
         os::Timer::setTime(0);
@@ -487,6 +556,8 @@ protected:
     test::Ref<COSOperator> Operator;
     test::Ref<gui::CGUIEnvironment> Env;
     CEditHandler Handler;
+    std::unique_ptr<COwner> OwnerScreen;
+    VantorState* Owner = nullptr;
     u32 SavedTime = 0;
 };
 
@@ -509,7 +580,7 @@ TEST_F(VantorStateEditGL, TypedNamesShowTheirLettersInEveryLanguage)
     // Ć, ć, Č and č are letters of the control's own font, whose characters
     // are never the skin's icons; so are the Latin letters and kana.
     char buffer[32] = "";
-    VantorStateEdit screen(&Handler, "Name", buffer, false, 15, false);
+    VantorStateEdit screen(&Handler, "Name", buffer, false, 15, false, Owner);
     auto* font = dynamic_cast<GameFaceFont*>(screen.controller()->font());
     ASSERT_NE(font, nullptr);
     EXPECT_NE(static_cast<gui::IGUIFont*>(font), Env->getBuiltInFont());

@@ -47,6 +47,7 @@ public:
     CVantorASprite* GetASprite(int) override { return nullptr; }
     void DrawButton(const vantor::_TouchRect&) override {}
     void DrawImage(const vantor::CVantorImage*, int, int, int) override {}
+    bool IsOnStack(const VantorState*) const override { return false; }
 
     vantor::CVantorGraphics* Graphics = nullptr;
 };

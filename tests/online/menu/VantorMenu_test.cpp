@@ -75,6 +75,7 @@ public:
     CVantorASprite* GetASprite(int index) override { return index == 0 ? &Sprite : nullptr; }
     void DrawButton(const vantor::_TouchRect&) override {}
     void DrawImage(const vantor::CVantorImage*, int, int, int) override {}
+    bool IsOnStack(const VantorState*) const override { return false; }
 
     vantor::CGLImage Picture;
     CVantorASprite Sprite;

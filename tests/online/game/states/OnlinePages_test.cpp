@@ -837,6 +837,7 @@ public:
     CVantorASprite* GetASprite(int index) override { return m_main.GetASprite(index); }
     void DrawButton(const vantor::_TouchRect&) override {}
     void DrawImage(const vantor::CVantorImage*, int, int, int) override {}
+    bool IsOnStack(const VantorState* state) const override { return m_main.IsOnStack(state); }
 
     GlyphBounds Graphics;
 
