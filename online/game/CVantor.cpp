@@ -187,7 +187,9 @@ bool CVantor::Update()
 {
     if (!m_pGraphics)
         Initialize();
-    m_pTouchpad->Update(static_cast<int>(m_fTouchX), static_cast<int>(m_fTouchY), m_bTouchPressed);
+    m_pTouchpad->Update(static_cast<int>(m_fTouchX), static_cast<int>(m_fTouchY),
+                        m_bTouchPressed || m_bPressUnseen);
+    m_bPressUnseen = false;
     m_pTouchpad->SetTouchEvent(m_event);
 
     deleteDropped();
@@ -294,6 +296,8 @@ void CVantor::handleTouch(float x, float y, bool pressed)
         return;
     m_fTouchX = x;
     m_fTouchY = y;
+    if (pressed && !m_bTouchPressed)
+        m_bPressUnseen = true;
     m_bTouchPressed = pressed;
 }
 

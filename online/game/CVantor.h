@@ -137,6 +137,9 @@ public:
     float m_fTouchX = 0;
     float m_fTouchY = 0;
     bool m_bTouchPressed = false;
+    // A press since the last frame: a tap lifted before the frame read it is
+    // still seen pressed for that frame.
+    bool m_bPressUnseen = false;
     vantor::_event m_event = {false, 0, 0, 0};
 
     char m_cacheNames[kCacheEntries][kCacheNameLength + 1] = {};

@@ -186,6 +186,25 @@ TEST_F(MainObject, TouchesBecomeOneEventAFrameOnTheScreen)
     DisplayIndicator(Main.get(), false);
 }
 
+// A tap that goes down and up between two frames is still a press in the
+// first frame and a release in the next.
+TEST_F(MainObject, ATapBetweenTwoFramesIsPressedOneFrame)
+{
+    RecordingState* top = start();
+    Main->handleTouch(10, 20, true);
+    Main->handleTouch(10, 20, false);
+    Main->Update();
+    Main->Update();
+    Main->Update();
+    ASSERT_EQ(top->Events.size(), 3u);
+    EXPECT_EQ(top->Events[0].kind, 1);
+    EXPECT_TRUE(top->Events[0].newPress);
+    EXPECT_EQ(top->Events[0].x, 20);
+    EXPECT_EQ(top->Events[0].y, 310);
+    EXPECT_EQ(top->Events[1].kind, 2);
+    EXPECT_EQ(top->Events[2].kind, 0);
+}
+
 TEST_F(MainObject, TheStackHoldsNineteenScreens)
 {
     start();
