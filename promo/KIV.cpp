@@ -1,11 +1,15 @@
 #include "promo/KIV.h"
 
+#include <chrono>
 #include <climits>
 #include <clocale>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "engine/gui/IGUIEnvironment.h"
@@ -50,12 +54,24 @@ double steadySeconds()
 
 KIV::Clock s_clock = steadySeconds;
 
+// The screenshot workers running now, by job: the program's end stops them
+// and waits for them.
+struct SShotWorkers
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::set<SKivShotJob*> jobs;
+};
+
+SShotWorkers& shotWorkers()
+{
+    static SShotWorkers workers;
+    return workers;
+}
+
 void runShotsDetached(std::shared_ptr<SKivShotJob> job)
 {
-    std::thread([job] {
-        KivGame::runShotJob(*job);
-        job->done.store(true, std::memory_order_release);
-    }).detach();
+    KIV::runShotWorker(std::move(job), KivGame::runShotJob);
 }
 
 KIV::ShotRunner s_shotRunner = runShotsDetached;
@@ -170,6 +186,47 @@ void KIV::setClock(Clock clock)
 void KIV::setShotRunner(ShotRunner runner)
 {
     s_shotRunner = runner ? runner : runShotsDetached;
+}
+
+void KIV::runShotWorker(std::shared_ptr<SKivShotJob> job, void (*work)(SKivShotJob&))
+{
+    SShotWorkers& workers = shotWorkers();
+    {
+        const std::lock_guard<std::mutex> lock(workers.mutex);
+        workers.jobs.insert(job.get());
+    }
+    std::thread([job, work]() mutable {
+        work(*job);
+        job->done.store(true, std::memory_order_release);
+        SShotWorkers& all = shotWorkers();
+        const std::lock_guard<std::mutex> lock(all.mutex);
+        all.jobs.erase(job.get());
+        // The job may be the last reference: it goes before the worker
+        // counts as ended.
+        job.reset();
+        all.ended.notify_all();
+    }).detach();
+}
+
+int KIV::shotWorkersRunning()
+{
+    SShotWorkers& workers = shotWorkers();
+    const std::lock_guard<std::mutex> lock(workers.mutex);
+    return int(workers.jobs.size());
+}
+
+bool KIV::endShotWorkers(double seconds)
+{
+    SShotWorkers& workers = shotWorkers();
+    std::unique_lock<std::mutex> lock(workers.mutex);
+    // A job stops between its pictures; the ones still wanted are not any more.
+    for (SKivShotJob* job : workers.jobs)
+        job->abort.store(true, std::memory_order_release);
+    if (workers.ended.wait_for(lock, std::chrono::duration<double>(seconds),
+                               [&workers] { return workers.jobs.empty(); }))
+        return true;
+    gameLog("promotion: %d screenshot workers still run\n", int(workers.jobs.size()));
+    return false;
 }
 
 double KIV::now()

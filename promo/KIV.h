@@ -81,6 +81,14 @@ public:
     //! tests may run it in place.
     typedef void (*ShotRunner)(std::shared_ptr<SKivShotJob> job);
     static void setShotRunner(ShotRunner runner);
+    //! Runs work on the job on a detached thread of its own (the default
+    //! runner's, with KivGame::runShotJob), which sets the job's done flag
+    //! and counts among the running workers until it ends.
+    static void runShotWorker(std::shared_ptr<SKivShotJob> job, void (*work)(SKivShotJob&));
+    static int shotWorkersRunning();
+    //! The end of the program: asks every running worker to stop and waits
+    //! until none runs, at most the seconds given; false when one still does.
+    static bool endShotWorkers(double seconds);
 
     //! The current time in seconds; tests replace it.
     typedef double (*Clock)();

@@ -19,6 +19,8 @@ void plugPromotionSection(SSectionEntries& entries)
     entries.KivShowNotify = [](KIV* kiv) { kiv->ShowNotify(); };
     entries.KivDelete = [](KIV* kiv) { delete kiv; };
     entries.KivHandleKey = [](KIV* kiv, const viz::SEvent& event) { return kiv->handleKey(event); };
+    // The screenshot workers are short: a stuck one is logged, not awaited.
+    entries.KivEnd = [] { KIV::endShotWorkers(2); };
     entries.KivSendInfo = [](int language, const char* version) {
         KivSendInfo().KivSendGameInfo(language, version);
     };

@@ -420,6 +420,9 @@ void Application::Resume()
 
 void Application::Quit()
 {
+    // Nothing of the promotion's runs into the teardown.
+    if (g_sectionEntries.KivEnd)
+        g_sectionEntries.KivEnd();
     deleteManagers();
     m_Quit = true;
 }

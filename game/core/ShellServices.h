@@ -85,6 +85,9 @@ struct SSectionEntries
     //! The keyboard's key events for the promotion's text inputs (optional,
     //! as the online section's).
     bool (*KivHandleKey)(KIV* section, const viz::SEvent& event) = nullptr;
+    //! The end of the program (optional): no work of the promotion's goes on
+    //! past it, open or closed.
+    void (*KivEnd)() = nullptr;
 
     bool onlineLinked() const;
     bool promotionLinked() const;

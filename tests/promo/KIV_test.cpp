@@ -1,6 +1,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <initializer_list>
@@ -740,6 +741,50 @@ TEST_F(KIVTest, ScreenshotWorkersOutliveAClosedPromotion)
             EXPECT_NE(kiv.shownGame()->GetScreenshot(2), nullptr);
         }
     }
+}
+
+// A worker still decoding when the promotion closes has ended once the
+// section's end (the program's quit) returns: nothing of it runs into the
+// teardown.
+namespace
+{
+
+std::atomic<int> s_workerStage{0};
+
+void decodeUntilStopped(SKivShotJob& job)
+{
+    s_workerStage = 1;
+    while (!job.abort.load(std::memory_order_acquire))
+        std::this_thread::yield();
+    // The picture under way is decoded before the stop is seen.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    s_workerStage = 2;
+}
+
+} // namespace
+
+TEST_F(KIVTest, TheProgramsEndWaitsForTheScreenshotWorkers)
+{
+    writeGames({1, 2});
+    SSectionEntries entries;
+    plugPromotionSection(entries);
+    ASSERT_NE(entries.KivEnd, nullptr);
+    ASSERT_TRUE(KIV::endShotWorkers(20)) << "workers of earlier cases";
+    s_workerStage = 0;
+    KIV::setShotRunner(
+        [](std::shared_ptr<SKivShotJob> job) { KIV::runShotWorker(job, decodeUntilStopped); });
+    {
+        KIV kiv(0);
+        ASSERT_TRUE(runTo(kiv, 6));
+        kiv.PaintKiv();
+        ASSERT_TRUE(kiv.m_shotsLoading);
+        while (s_workerStage == 0)
+            std::this_thread::yield();
+        EXPECT_EQ(KIV::shotWorkersRunning(), 1);
+    }
+    entries.KivEnd();
+    EXPECT_EQ(s_workerStage, 2) << "the worker ended before the end returned";
+    EXPECT_EQ(KIV::shotWorkersRunning(), 0);
 }
 
 TEST_F(KIVTest, GameGLStateComesBackWithTheProjectionCurrent)
