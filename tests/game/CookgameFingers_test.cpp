@@ -5,7 +5,6 @@
 // opens over the sign-in page, which is still there when its OK writes
 // back, and the game goes on and ends cleanly with its save whole.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <string>
 
@@ -17,22 +16,6 @@
 
 namespace
 {
-
-//! The save's own check of its pages and indexes; its first line.
-std::string integrityOf(const std::string& path)
-{
-    sqlite3* db = nullptr;
-    std::string answer = "cannot open";
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* check = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK &&
-            sqlite3_step(check) == SQLITE_ROW)
-            answer = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-        sqlite3_finalize(check);
-    }
-    sqlite3_close(db);
-    return answer;
-}
 
 //! The centre of a button of a menu movie's description, on the picture.
 test::SScreenPoint buttonOf(const std::string& movie, const std::string& name)
@@ -100,7 +83,7 @@ TEST_P(CookgameFingers, TheSignInPageFollowsTheFirstFingerOnly)
     EXPECT_TRUE(ran) << printed;
     for (const char* report : {"Sanitizer", "runtime error", "heap-use-after-free"})
         EXPECT_EQ(printed.find(report), std::string::npos) << printed;
-    EXPECT_EQ(integrityOf(Dir + "/cookgame/record.db"), "ok");
+    EXPECT_EQ(test::saveIntegrity(Dir + "/cookgame/record.db"), "ok");
 
     // The entry's title band over the section's background, where the
     // sign-in page showed its field; after OK the page is back as it was.

@@ -13,7 +13,6 @@
 
 #include <X11/Xlib.h>
 #include <poll.h>
-#include <sqlite3.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,22 +25,6 @@ namespace
 bool onPath(const char* program)
 {
     return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-//! The save's own check of its pages and indexes; its first line.
-std::string integrityOf(const std::string& path)
-{
-    sqlite3* db = nullptr;
-    std::string answer = "cannot open";
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* check = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK &&
-            sqlite3_step(check) == SQLITE_ROW)
-            answer = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-        sqlite3_finalize(check);
-    }
-    sqlite3_close(db);
-    return answer;
 }
 
 //! A way of ending the game from outside: what is done to its window with
@@ -240,7 +223,7 @@ TEST_P(CookgameWindow, EndedFromOutsideTheGameQuitsCleanlyWithItsSaveWhole)
         EXPECT_FALSE(std::ifstream(Dir + "/late.png").good()) << Printed;
         EXPECT_NE(Printed.find("the window ends"), std::string::npos) << Printed;
         expectNoReport();
-        EXPECT_EQ(integrityOf(Dir + "/cookgame/record.db"), "ok");
+        EXPECT_EQ(test::saveIntegrity(Dir + "/cookgame/record.db"), "ok");
     }
 }
 

@@ -93,6 +93,21 @@ SScreenPoint projectOnWorkTopNear(double x, double y, double z)
     return projectOnStation(view, x, -z, y);
 }
 
+std::string saveIntegrity(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    std::string answer = "cannot open";
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* check = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK &&
+            sqlite3_step(check) == SQLITE_ROW)
+            answer = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        sqlite3_finalize(check);
+    }
+    sqlite3_close(db);
+    return answer;
+}
+
 SRgb paintedPixel(const std::string& picture, int x, int y)
 {
     const std::string text = readFile(VIZ_SOURCE_DIR "/content/pictures.txt");

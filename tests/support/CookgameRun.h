@@ -28,6 +28,10 @@ struct SScreenPoint
 //! (black when there is no such picture or pixel).
 SRgb paintedPixel(const std::string& picture, int x, int y);
 
+//! SQLite's own check of a save's pages and indexes: its first line ("ok"
+//! for a whole save, "cannot open" without one).
+std::string saveIntegrity(const std::string& path);
+
 //! The names of a Lua list "<table> = { ... }" in a script ("name = ..."
 //! entries or plain strings); empty without the script or the list.
 std::vector<std::string> luaList(const std::string& script, const std::string& table);
