@@ -1,6 +1,5 @@
 #include "game/core/ShareLink.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -64,10 +63,10 @@ public:
             --end;
         const std::string url = m_Data.substr(0, end);
         m_Data.clear();
-        const bool control = std::any_of(url.begin(), url.end(), [](char c) {
-            return static_cast<unsigned char>(c) < ' ' || c == '\x7f';
-        });
-        if (m_TooLong || control || !platform::isWebURL(url.c_str())) {
+        // isWebURL refuses every other control character, but reads only up
+        // to a NUL.
+        const bool cut = url.find('\0') != std::string::npos;
+        if (m_TooLong || cut || !platform::isWebURL(url.c_str())) {
             gameLog("share answer is no web address (%d bytes)\n", static_cast<int>(end));
             showBadAnswer();
             return;
