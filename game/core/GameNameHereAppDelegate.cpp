@@ -49,6 +49,9 @@ void GameNameHereAppDelegate::applicationDidFinishLaunching()
 void GameNameHereAppDelegate::applicationWillResignActive()
 {
     gameDebug("[Interrupt]------applicationWillResignActive\n");
+    // Already in the background: the time away counts from the first resign.
+    if (g_isInterrupted)
+        return;
     glView->setAnimationInterval(0.2);
     Application* hub = Application::GetInstance();
     // The platform cancels every touch; none comes again until become-active.

@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "tests/support/CookgameRun.h"
 
@@ -72,15 +73,38 @@ TEST_F(CookgamePause, BackAndCloseOnTheMusicChooserTogetherReturnToTheGame)
     EXPECT_FALSE(near(closed, Go, {65, 130, 65})) << "no game menu over the game";
 }
 
+namespace
+{
+
+//! The frames of the resigns before the one become at 1252.
+struct SResigns
+{
+    const char* Name;
+    std::vector<long> At;
+};
+
+void PrintTo(const SResigns& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class CookgameBackground : public test::CookgameRun, public ::testing::WithParamInterface<SResigns>
+{
+};
+
+} // namespace
+
 // Smoothie's Go, the game sent to the background two frames after the
-// lift and back 60 frames (12 s) later: the loading screen still stays its
-// 3 s in the foreground before the kitchen shows.
-TEST_F(CookgamePause, TheLoadingScreenCountsOnlyTimeInTheForeground)
+// lift (again 38 frames later, with no become between) and back 60 frames
+// (12 s) after the first: the loading screen still stays its 3 s in the
+// foreground before the kitchen shows.
+TEST_P(CookgameBackground, TheLoadingScreenCountsOnlyTimeInTheForeground)
 {
     const test::SRgb Sky{150, 200, 240}; // the kitchen's window
     test::RoadScript s;
     s.road(1, 4); // Go lifted at 1190
-    s.line(1192, "resign");
+    for (long at : GetParam().At)
+        s.line(at, "resign");
     s.line(1252, "become");
     s.shot(1272, "back");
     s.shot(1402, "later");
@@ -93,6 +117,13 @@ TEST_F(CookgamePause, TheLoadingScreenCountsOnlyTimeInTheForeground)
     }
     EXPECT_TRUE(near(shot("kitchen"), Window, Sky));
 }
+
+INSTANTIATE_TEST_SUITE_P(LifeCycle, CookgameBackground,
+                         ::testing::Values(SResigns{"OneResign", {1192}},
+                                           SResigns{"TwoResigns", {1192, 1230}}),
+                         [](const ::testing::TestParamInfo<SResigns>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 namespace
 {

@@ -317,6 +317,26 @@ TEST_F(Shell, ResignAndBecomeActivePauseAndResumeTheHub)
     EXPECT_FALSE(logged("[Interrupt]")) << "developers' lines";
 }
 
+// However many resigns come before the become, only the time in the
+// foreground counts: the time away runs from the first, and the section and
+// the sound hear one pause.
+TEST_F(Shell, ResignsWithoutBecomeBetweenThemCountTheWholeTimeAway)
+{
+    const std::vector<std::vector<int>> resignsAt = {{0}, {0, 3000}, {0, 100, 4900}};
+    for (const std::vector<int>& at : resignsAt) {
+        const viz::u32 first = s_delegateNow;
+        for (int ms : at) {
+            s_delegateNow = first + viz::u32(ms);
+            delegate->applicationWillResignActive();
+        }
+        s_delegateNow = first + 5000;
+        delegate->applicationDidBecomeActive();
+        EXPECT_EQ(hub->m_PausedDuration, 5000) << at.size() << " resigns";
+        EXPECT_TRUE(view->isAnimating());
+        frames(1);
+    }
+}
+
 TEST_F(Shell, BecomeActiveWithoutResignOnlyResetsTheInterval)
 {
     setGameLogLevel(GameLogLevel::Debug);
