@@ -58,10 +58,18 @@ int onXError(Display* display, XErrorEvent* error)
     return 0;
 }
 
-int onXIOError(Display*)
+int onXIOError(Display* display)
 {
     loseDisplay("the display connection is lost");
     s_connectionLost = true;
+    // The events read before the cut would still reach SDL's handlers, whose
+    // requests on the dead connection can fail inside Xlib's extensions
+    // (a touch ungrab on a focus loss): they are dropped here, unread.
+    // Xlib lets go of its lock before calling this handler; neither call
+    // reads or writes the connection while events are queued.
+    XEvent dropped;
+    while (XEventsQueued(display, QueuedAlready) > 0)
+        XNextEvent(display, &dropped);
     // The game has ended by then; SDL would wait for an answer for good, or
     // Xlib exit(1) behind this handler (SDL's other connection): the
     // process ends here, with only the window and SDL's video left.
@@ -327,6 +335,9 @@ void CWindowView::present()
 
 bool CWindowView::pumpEvents()
 {
+    // SDL's pump would ask a cut connection for its events.
+    if (s_connectionLost)
+        return false;
     // The pump itself may find the display gone.
     const bool running = Input.pumpSdlEvents();
     return running && !s_displayLost;
