@@ -72,8 +72,8 @@ protected:
         // The window needs the X server's EGL, not the tests' surfaceless one.
         const std::string command =
             "cd " + Dir + " && exec env -u SDL_VIDEODRIVER -u EGL_PLATFORM DISPLAY=" + Display +
-            " XDG_DATA_HOME=" + Dir + " LANGUAGE=xx " + COOKGAME_EXE + " --frames " +
-            std::to_string(frames) + " --input " + Dir + ".txt 2>&1";
+            " XDG_DATA_HOME=" + Dir + " LANGUAGE=xx " + Environment + " " + COOKGAME_EXE +
+            " --frames " + std::to_string(frames) + " --input " + Dir + ".txt 2>&1";
         return runActingOnFile(
             command, marker, [&](const std::string&) { act(); }, Printed);
     }
@@ -125,6 +125,8 @@ protected:
 
     static test::XvfbServer Server;
     std::string Display;
+    //! Variables set for the game, "NAME=value ...".
+    std::string Environment;
     std::string Printed;
     bool Acted = false;
 };
@@ -187,11 +189,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SRoad>& info) { return std::string(info.param.Name); });
 
 // An X error about another program's window is none of the game's: it
-// plays on until its own window goes.
+// plays on until its own window goes, and says so in its debug log.
 TEST_F(CookgameWindow, AnErrorAboutAnotherWindowLeavesTheGameRunning)
 {
     if (Display.empty())
         GTEST_SKIP() << "no Xvfb and xdotool";
+    Environment = "COOKGAME_LOG=debug";
     test::InputScriptWriter s;
     s.tap(50, 130, 86, 4); // English
     s.shot(400, "menu");   // once the main menu shows
@@ -211,5 +214,8 @@ TEST_F(CookgameWindow, AnErrorAboutAnotherWindowLeavesTheGameRunning)
     EXPECT_TRUE(Acted);
     EXPECT_EQ(status, 0) << Printed;
     EXPECT_NE(Printed.find("the window ends"), std::string::npos) << Printed;
+    EXPECT_NE(Printed.find("platform: X error (BadWindow (invalid Window parameter)) of request"),
+              std::string::npos)
+        << Printed;
     expectNoReport();
 }

@@ -70,6 +70,8 @@ protected:
                     status = steps(view, killServer);
                 }
             }
+            if (SDL_GL_GetCurrentContext())
+                std::printf("the GL context stays current\n");
             std::fflush(nullptr);
             // The leak check is the suite's, not this child's.
             _exit(status);
@@ -182,4 +184,20 @@ TEST_F(WindowCut, EventsReadBeforeTheCutAreNotHandledOnADeadConnection)
     EXPECT_NE(Printed.find("the display connection is lost; the window ends"), std::string::npos)
         << Printed;
     EXPECT_EQ(Printed.find("Xlib"), std::string::npos) << Printed;
+    // Letting the window go asked nothing of SDL's GL on the cut connection.
+    EXPECT_NE(Printed.find("the GL context stays current"), std::string::npos) << Printed;
+}
+
+// A server that dies once the run has ended is met while the window is let
+// go, and the process ends there: with the status the run earned.
+TEST_F(WindowCut, AServerLostWhileTheWindowGoesEndsWithTheRunsStatus)
+{
+    const int status = runChild([](platform::CWindowView&, const std::function<void()>& kill) {
+        platform::CWindowView::setEndStatus(3);
+        kill();
+        return 7;
+    });
+    EXPECT_EQ(status, 3) << Printed;
+    EXPECT_NE(Printed.find("the display connection is lost; the window ends"), std::string::npos)
+        << Printed;
 }
