@@ -10,6 +10,7 @@
 #include "game/core/GameRunner.h"
 #include "game/sound/SoundEngine.h"
 #include "online/net/CorvixHttpClient.h"
+#include "promo/KIV.h"
 
 namespace
 {
@@ -31,11 +32,17 @@ int main(int argc, char** argv)
                              "[--input script] [--music folder] [--seed N]\n");
         return 2;
     }
-    CorvixHttpClient httpClient;
-    plugSections(httpClient);
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
-    // A closed terminal ends the game as a close does.
-    std::signal(SIGHUP, onSignal);
-    return GameRunner::run(options);
+    int status = 0;
+    {
+        CorvixHttpClient httpClient;
+        plugSections(httpClient);
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+        // A closed terminal ends the game as a close does.
+        std::signal(SIGHUP, onSignal);
+        status = GameRunner::run(options);
+    }
+    // A screenshot worker that outlived the quit's wait must not meet the
+    // statics' destruction.
+    KIV::endProcess(status);
 }

@@ -34,6 +34,9 @@ bool s_handlersInstalled = false;
 bool s_ioHandlerInstalled = false;
 // Set while the window and SDL's video are let go, once the game has ended.
 bool s_closing = false;
+// The process's status should the display's loss end it then.
+int s_endStatus = 0;
+bool s_debugLog = false;
 
 void loseDisplay(const char* why)
 {
@@ -47,28 +50,41 @@ void loseDisplay(const char* why)
 // program's window gone) is no reason.
 int onXError(Display* display, XErrorEvent* error)
 {
-    if ((error->error_code != BadWindow && error->error_code != BadDrawable) ||
-        error->resourceid != s_xWindow)
-        return 0;
     char text[128];
     XGetErrorText(display, error->error_code, text, sizeof(text));
+    if ((error->error_code != BadWindow && error->error_code != BadDrawable) ||
+        error->resourceid != s_xWindow) {
+        if (s_debugLog)
+            std::fprintf(stderr, "platform: X error (%s) of request %d.%d on 0x%lx ignored\n", text,
+                         error->request_code, error->minor_code, error->resourceid);
+        return 0;
+    }
     char why[192];
     std::snprintf(why, sizeof(why), "X error (%s)", text);
     loseDisplay(why);
     return 0;
 }
 
-int onXIOError(Display*)
+int onXIOError(Display* display)
 {
     loseDisplay("the display connection is lost");
     s_connectionLost = true;
+    // The events read before the cut would still reach SDL's handlers, whose
+    // requests on the dead connection can fail inside Xlib's extensions
+    // (a touch ungrab on a focus loss): they are dropped here, unread.
+    // Xlib lets go of its lock before calling this handler; neither call
+    // reads or writes the connection while events are queued.
+    XEvent dropped;
+    while (XEventsQueued(display, QueuedAlready) > 0)
+        XNextEvent(display, &dropped);
     // The game has ended by then; SDL would wait for an answer for good, or
     // Xlib exit(1) behind this handler (SDL's other connection): the
-    // process ends here, with only the window and SDL's video left.
+    // process ends here, with only the window and SDL's video left, with
+    // the status the run earned.
     if (s_closing) {
         std::fflush(stdout);
         std::fflush(stderr);
-        _exit(0);
+        _exit(s_endStatus);
     }
     return 0;
 }
@@ -139,6 +155,16 @@ void removeXIOHandler()
 CWindowView::~CWindowView()
 {
     destroy();
+}
+
+void CWindowView::setEndStatus(int status)
+{
+    s_endStatus = status;
+}
+
+void CWindowView::setDebugLog(bool on)
+{
+    s_debugLog = on;
 }
 
 bool CWindowView::create(int width, int height, bool stencil, const char* title)
@@ -327,6 +353,9 @@ void CWindowView::present()
 
 bool CWindowView::pumpEvents()
 {
+    // SDL's pump would ask a cut connection for its events.
+    if (s_connectionLost)
+        return false;
     // The pump itself may find the display gone.
     const bool running = Input.pumpSdlEvents();
     return running && !s_displayLost;
@@ -335,10 +364,14 @@ bool CWindowView::pumpEvents()
 void CWindowView::destroy()
 {
     s_closing = true;
+    // On a cut connection the context stays current as it is: making it
+    // current or deleting it would go through the window system.
     if (Context) {
-        SDL_GL_MakeCurrent(Window, Context);
+        if (!s_connectionLost)
+            SDL_GL_MakeCurrent(Window, Context);
         Target.destroy();
-        SDL_GL_DeleteContext(Context);
+        if (!s_connectionLost)
+            SDL_GL_DeleteContext(Context);
         Context = nullptr;
     }
     // Nothing more is asked of a cut connection: SDL's window and video stay

@@ -37,6 +37,11 @@ public:
     bool isHeadless() const override { return false; }
 
     SDL_Window* window() const { return Window; }
+    //! The status the process ends with should the display's loss end it
+    //! while the window is let go (the run's own, set before it goes).
+    static void setEndStatus(int status);
+    //! X errors the game takes no notice of are printed too.
+    static void setDebugLog(bool on);
     //! The window's touches, tilt and life-cycle events, gathered by pumpEvents().
     CSdlInput& input() { return Input; }
 

@@ -229,6 +229,16 @@ bool KIV::endShotWorkers(double seconds)
     return false;
 }
 
+void KIV::endProcess(int status)
+{
+    // A worker counted as ended has let go of everything shared.
+    if (shotWorkersRunning() == 0)
+        std::exit(status);
+    // Everything is saved by now; a worker still running is simply dropped.
+    std::fflush(nullptr);
+    std::quick_exit(status);
+}
+
 double KIV::now()
 {
     return s_clock();

@@ -89,6 +89,11 @@ public:
     //! The end of the program: asks every running worker to stop and waits
     //! until none runs, at most the seconds given; false when one still does.
     static bool endShotWorkers(double seconds);
+    //! Ends the process with the status once the program is done: through
+    //! exit() when no screenshot worker runs; else at once, without the
+    //! static destruction that would free what the worker still uses (files'
+    //! paths, the log, the registry), the standard streams flushed.
+    [[noreturn]] static void endProcess(int status);
 
     //! The current time in seconds; tests replace it.
     typedef double (*Clock)();

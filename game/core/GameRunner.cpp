@@ -154,10 +154,17 @@ int GameRunner::run(const SOptions& options)
     if (const char* level = std::getenv("COOKGAME_LOG"))
         setGameLogLevel(std::strcmp(level, "debug") == 0 ? GameLogLevel::Debug
                                                          : GameLogLevel::Default);
+    platform::CWindowView::setDebugLog(gameLogLevel() == GameLogLevel::Debug);
     std::unique_ptr<platform::IGLView> view = openView(options.Headless);
+    // The window goes last; a display lost meanwhile ends the process there,
+    // with the status the run earned.
+    const auto ending = [](int status) {
+        platform::CWindowView::setEndStatus(status);
+        return status;
+    };
     if (!view || !view->makeCurrent()) {
         std::fprintf(stderr, "cookgame: cannot create an OpenGL ES 1.1 view\n");
-        return 1;
+        return ending(1);
     }
     platform::CScriptedInput script;
     platform::IInputSource* input = nullptr;
@@ -168,7 +175,7 @@ int GameRunner::run(const SOptions& options)
     if (!options.Input.empty()) {
         // The script's reader has said why it failed.
         if (!script.load(options.Input))
-            return 1;
+            return ending(1);
         input = &script;
         if (window)
             dropped = &window->input();
@@ -204,7 +211,7 @@ int GameRunner::run(const SOptions& options)
         std::fprintf(stderr, "cookgame: cannot create the engine device\n");
         viz::os::Timer::setRealTimeSource(nullptr);
         FrameClock = nullptr;
-        return 1;
+        return ending(1);
     }
     GameNameHereAppDelegate delegate(&glView);
     delegate.applicationDidFinishLaunching();
@@ -292,5 +299,5 @@ int GameRunner::run(const SOptions& options)
     glView.releaseDevice();
     viz::os::Timer::setRealTimeSource(nullptr);
     FrameClock = nullptr;
-    return status;
+    return ending(status);
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -18,14 +17,10 @@
 #include <unistd.h>
 
 #include "tests/support/CookgameRun.h"
+#include "tests/support/XvfbServer.h"
 
 namespace
 {
-
-bool onPath(const char* program)
-{
-    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 //! A way of ending the game from outside: what is done to its window with
 //! xdotool once the main menu shows, and how many times the road is run with
@@ -37,68 +32,25 @@ struct SRoad
     int ServerKilled;
 };
 
-//! An Xvfb of its own on the first free display, for the cases of the suite;
-//! a case that kills it has it started again for the next.
+//! An Xvfb of its own, for the cases of the suite; a case that kills it has
+//! it started again for the next.
 class CookgameWindow : public test::CookgameRun, public ::testing::WithParamInterface<SRoad>
 {
 protected:
-    static void SetUpTestSuite() { startServer(); }
+    static void SetUpTestSuite()
+    {
+        if (test::XvfbServer::available())
+            Server.start();
+    }
 
-    static void TearDownTestSuite() { stopServer(); }
+    static void TearDownTestSuite() { Server.stop(); }
 
     void SetUp() override
     {
         test::CookgameRun::SetUp();
-        if (ServerPid > 0 && waitpid(ServerPid, nullptr, WNOHANG) == ServerPid) {
-            ServerPid = -1;
-            Display.clear();
-        }
-        if (Display.empty())
-            startServer();
-    }
-
-    static void startServer()
-    {
-        if (!onPath("Xvfb") || !onPath("xdotool"))
-            return;
-        int numbers[2];
-        if (pipe(numbers) != 0)
-            return;
-        ServerPid = fork();
-        if (ServerPid == 0) {
-            ::close(numbers[0]);
-            const std::string fd = std::to_string(numbers[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24",
-                   "-nolisten", "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        ::close(numbers[1]);
-        // Xvfb writes the number of the display it took once it serves it.
-        char text[16] = {};
-        size_t got = 0;
-        while (got < sizeof(text) - 1) {
-            const ssize_t n = ::read(numbers[0], text + got, sizeof(text) - 1 - got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0 || text[got + size_t(n) - 1] == '\n') {
-                got += n > 0 ? size_t(n) : 0;
-                break;
-            }
-            got += size_t(n);
-        }
-        ::close(numbers[0]);
-        if (got > 0)
-            Display = ":" + std::string(text, got - (text[got - 1] == '\n'));
-    }
-
-    static void stopServer()
-    {
-        if (ServerPid > 0) {
-            ::kill(ServerPid, SIGTERM);
-            waitpid(ServerPid, nullptr, 0);
-        }
-        ServerPid = -1;
-        Display.clear();
+        if (test::XvfbServer::available() && !Server.running())
+            Server.start();
+        Display = Server.display();
     }
 
     //! xdotool's command on the game's window; true when it succeeded.
@@ -120,8 +72,8 @@ protected:
         // The window needs the X server's EGL, not the tests' surfaceless one.
         const std::string command =
             "cd " + Dir + " && exec env -u SDL_VIDEODRIVER -u EGL_PLATFORM DISPLAY=" + Display +
-            " XDG_DATA_HOME=" + Dir + " LANGUAGE=xx " + COOKGAME_EXE + " --frames " +
-            std::to_string(frames) + " --input " + Dir + ".txt 2>&1";
+            " XDG_DATA_HOME=" + Dir + " LANGUAGE=xx " + Environment + " " + COOKGAME_EXE +
+            " --frames " + std::to_string(frames) + " --input " + Dir + ".txt 2>&1";
         return runActingOnFile(
             command, marker, [&](const std::string&) { act(); }, Printed);
     }
@@ -171,14 +123,15 @@ protected:
             EXPECT_EQ(Printed.find(report), std::string::npos) << Printed;
     }
 
-    static pid_t ServerPid;
-    static std::string Display;
+    static test::XvfbServer Server;
+    std::string Display;
+    //! Variables set for the game, "NAME=value ...".
+    std::string Environment;
     std::string Printed;
     bool Acted = false;
 };
 
-pid_t CookgameWindow::ServerPid = -1;
-std::string CookgameWindow::Display;
+test::XvfbServer CookgameWindow::Server;
 
 } // namespace
 
@@ -214,7 +167,7 @@ TEST_P(CookgameWindow, EndedFromOutsideTheGameQuitsCleanlyWithItsSaveWhole)
                 Acted = xdotool(road.Action);
                 if (road.ServerKilled > 0) {
                     usleep(20000);
-                    ::kill(ServerPid, SIGKILL);
+                    ::kill(Server.pid(), SIGKILL);
                 }
             },
             4000);
@@ -236,11 +189,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SRoad>& info) { return std::string(info.param.Name); });
 
 // An X error about another program's window is none of the game's: it
-// plays on until its own window goes.
+// plays on until its own window goes, and says so in its debug log.
 TEST_F(CookgameWindow, AnErrorAboutAnotherWindowLeavesTheGameRunning)
 {
     if (Display.empty())
         GTEST_SKIP() << "no Xvfb and xdotool";
+    Environment = "COOKGAME_LOG=debug";
     test::InputScriptWriter s;
     s.tap(50, 130, 86, 4); // English
     s.shot(400, "menu");   // once the main menu shows
@@ -260,5 +214,8 @@ TEST_F(CookgameWindow, AnErrorAboutAnotherWindowLeavesTheGameRunning)
     EXPECT_TRUE(Acted);
     EXPECT_EQ(status, 0) << Printed;
     EXPECT_NE(Printed.find("the window ends"), std::string::npos) << Printed;
+    EXPECT_NE(Printed.find("platform: X error (BadWindow (invalid Window parameter)) of request"),
+              std::string::npos)
+        << Printed;
     expectNoReport();
 }

@@ -3,16 +3,21 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "engine/Keycodes.h"
 #include "engine/gui/IGUIElement.h"
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/gui/IGUISkin.h"
+#include "game/core/GameLog.h"
 #include "game/core/ShellServices.h"
 #include "platform/CSdlInput.h"
 #include "platform/OpenURL.h"
@@ -785,6 +790,65 @@ TEST_F(KIVTest, TheProgramsEndWaitsForTheScreenshotWorkers)
     entries.KivEnd();
     EXPECT_EQ(s_workerStage, 2) << "the worker ended before the end returned";
     EXPECT_EQ(KIV::shotWorkersRunning(), 0);
+}
+
+namespace
+{
+
+// Made before any function's static, so destroyed after them all: in a
+// child whose end is under test, it lets that child's worker go on only
+// once static destruction has freed what the worker uses, and waits for
+// its thread to end.
+struct SAfterStatics
+{
+    int Release[2] = {-1, -1};
+    int Ended[2] = {-1, -1};
+    ~SAfterStatics()
+    {
+        char byte = 'g';
+        if (Release[1] >= 0 && ::write(Release[1], &byte, 1) == 1)
+            (void)!::read(Ended[0], &byte, 1);
+    }
+} s_afterStatics;
+
+struct SWorkerThreadEnd
+{
+    ~SWorkerThreadEnd()
+    {
+        const char byte = 'e';
+        (void)!::write(s_afterStatics.Ended[1], &byte, 1);
+    }
+};
+
+void workUntilTheStaticsAreGone(SKivShotJob&)
+{
+    // Destroyed as the thread ends, once the worker has left the registry.
+    thread_local SWorkerThreadEnd threadEnd;
+    (void)threadEnd;
+    char byte;
+    (void)!::read(s_afterStatics.Release[0], &byte, 1);
+    gameLog("promotion: a worker goes on\n");
+}
+
+} // namespace
+
+// A worker the quit's wait did not see end may run on while the process
+// ends: nothing it uses is destroyed under it, and the status stands.
+TEST(KivShotWorkers, AWorkerRunningAtTheProcesssEndMeetsNothingDestroyed)
+{
+    ASSERT_TRUE(KIV::endShotWorkers(20)) << "workers of earlier cases";
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (pipe(s_afterStatics.Release) != 0 || pipe(s_afterStatics.Ended) != 0)
+            _exit(100);
+        KIV::runShotWorker(std::make_shared<SKivShotJob>(), workUntilTheStaticsAreGone);
+        KIV::endProcess(5);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 5);
 }
 
 TEST_F(KIVTest, GameGLStateComesBackWithTheProjectionCurrent)
