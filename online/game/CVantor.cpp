@@ -71,8 +71,10 @@ CVantor::CVantor(Application* application, GameNameHereAppDelegate* window, EAGL
 {
     g_pVantorInstance = this;
     m_dropped.reserve(4);
+    // A click waiting out its frames may find its screen covered: the
+    // screen on top hears it alone.
     VantorMenu::s_hearsClick = [](const CorvixObserver* observer) {
-        return !g_pVantorInstance || !g_pVantorInstance->IsLeaving(observer);
+        return !g_pVantorInstance || g_pVantorInstance->IsOnTop(observer);
     };
     VantorUtil::EnvironmentSource = viewEnvironment;
     setStatusBarOrientation();
@@ -268,19 +270,9 @@ bool CVantor::IsOnStack(const VantorState* state) const
     return false;
 }
 
-bool CVantor::IsLeaving(const CorvixObserver* state) const
+bool CVantor::IsOnTop(const CorvixObserver* state) const
 {
-    if (!state)
-        return false;
-    for (int slot = m_iTop + 1; slot < kStackSlots; ++slot) {
-        if (m_pStates[slot] && static_cast<const CorvixObserver*>(m_pStates[slot]) == state)
-            return true;
-    }
-    for (const VantorState* dropped : m_dropped) {
-        if (static_cast<const CorvixObserver*>(dropped) == state)
-            return true;
-    }
-    return false;
+    return state && m_iTop > 0 && static_cast<const CorvixObserver*>(m_pStates[m_iTop]) == state;
 }
 
 void CVantor::deleteDropped()

@@ -72,9 +72,8 @@ public:
 
     //! True while the screen is on the stack (popped ones are not).
     bool IsOnStack(const VantorState* state) const override;
-    //! True for a screen popped or dropped since the last frame: it takes
-    //! no more input.
-    bool IsLeaving(const CorvixObserver* state) const;
+    //! True for the screen on top: no other hears a click.
+    bool IsOnTop(const CorvixObserver* state) const;
     //! The first screen on the stack whose State is 6 (the chat room).
     VantorState* GetChatState();
     //! The cached picture of that name, or null.

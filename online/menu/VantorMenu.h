@@ -33,8 +33,9 @@ public:
     bool HandleEvent(const vantor::_event& event);
     void Repaint(VantorStateHandler* handler);
 
-    //! Whether an observer may still hear a click: one on its way out (a
-    //! screen popped or dropped) hears none. Unset, every click goes through.
+    //! Whether an observer may still hear a click: only the screen on top
+    //! does, not one covered, popped or dropped. Unset, every click goes
+    //! through.
     static bool (*s_hearsClick)(const CorvixObserver* observer);
 
     int m_iFrameCounter = -1;
