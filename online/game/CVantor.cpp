@@ -193,6 +193,11 @@ bool CVantor::Update()
                         m_bTouchPressed || m_bPressUnseen);
     m_bPressUnseen = false;
     m_pTouchpad->SetTouchEvent(m_event);
+    if (m_event.kind == 2) {
+        if (m_bCancelUnseen)
+            m_event.kind = 4;
+        m_bCancelUnseen = false;
+    }
 
     deleteDropped();
     if (m_bPopPending) {
@@ -282,14 +287,18 @@ void CVantor::deleteDropped()
     m_dropped.clear();
 }
 
-void CVantor::handleTouch(float x, float y, bool pressed)
+void CVantor::handleTouch(float x, float y, bool pressed, bool cancelled)
 {
     if (!std::isfinite(x) || !std::isfinite(y) || VTR_activity.Shown)
         return;
     m_fTouchX = x;
     m_fTouchY = y;
-    if (pressed && !m_bTouchPressed)
+    if (pressed && !m_bTouchPressed) {
         m_bPressUnseen = true;
+        m_bCancelUnseen = false;
+    } else if (!pressed && m_bTouchPressed) {
+        m_bCancelUnseen = cancelled;
+    }
     m_bTouchPressed = pressed;
 }
 

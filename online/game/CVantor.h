@@ -51,8 +51,10 @@ public:
     //! One frame; true once the section has ended.
     bool Update();
     //! The latest touch in portrait points; pressed from begin through
-    //! moves. Touches not finite, or while the indicator shows, are ignored.
-    void handleTouch(float x, float y, bool pressed);
+    //! moves. An end the platform cancelled is no lift: the screens get it
+    //! as a cancel. Touches not finite, or while the indicator shows, are
+    //! ignored.
+    void handleTouch(float x, float y, bool pressed, bool cancelled = false);
     void SetOrientation(int landscapeRight);
     //! A key typed while the text-entry screen is on top, for its control;
     //! false when no screen took it.
@@ -139,6 +141,8 @@ public:
     // A press since the last frame: a tap lifted before the frame read it is
     // still seen pressed for that frame.
     bool m_bPressUnseen = false;
+    // The touch ended by a cancellation since the last frame.
+    bool m_bCancelUnseen = false;
     vantor::_event m_event = {false, 0, 0, 0};
 
     char m_cacheNames[kCacheEntries][kCacheNameLength + 1] = {};

@@ -9,7 +9,8 @@ class VantorStateHandler;
 //! A touch menu of at most nine items. A press or move selects the enabled
 //! item under the finger (the highest slot wins); lifting the finger on it
 //! clicks it once the selection has been shown for more than 5 updates,
-//! else the update that counts past 5 clicks it.
+//! else the update that counts past 5 clicks it. A cancel ends a press
+//! without a click.
 class VantorMenu
 {
 public:
@@ -48,4 +49,7 @@ public:
 
 private:
     void click();
+    //! Ends the press going on, if any, without a click; whether an item was
+    //! pressed.
+    bool cancelPress();
 };

@@ -570,9 +570,9 @@ SSectionEntries recordingSections()
         note("update");
         return s_sections.Ended;
     };
-    e.VantorHandleTouch = [](CVantor*, float x, float y, bool pressed) {
+    e.VantorHandleTouch = [](CVantor*, float x, float y, bool pressed, bool cancelled) {
         note("touch " + std::to_string(int(x)) + "," + std::to_string(int(y)) +
-             (pressed ? " down" : " up"));
+             (pressed ? " down" : " up") + (cancelled ? " cancelled" : ""));
     };
     e.VantorDelete = [](CVantor*) { note("delete vantor"); };
     e.VantorNotifyTrophy = [](int trophy) {
@@ -793,6 +793,24 @@ TEST_F(ShellSections, TheSectionsFollowOneFingerAtATime)
         EXPECT_EQ((std::array<float, 5>{float(t.phase), t.prevX, t.prevY, t.x, t.y}), expected[i])
             << "touch " << i;
     }
+}
+
+// A touch the platform cancels, alone or when the application resigns,
+// reaches the online section as a cancellation, never as a lift.
+TEST_F(ShellSections, TheOnlineSectionTellsACancelFromALift)
+{
+    VantorNew(0);
+    calls();
+    view->touchesBegan({{1, 10, 20}});
+    view->touchesEnded({{1, 11, 21}});
+    view->touchesBegan({{2, 30, 40}});
+    view->touchesCancelled({{2, 31, 41}});
+    view->touchesBegan({{3, 50, 60}});
+    delegate->applicationWillResignActive();
+    delegate->applicationDidBecomeActive();
+    EXPECT_EQ(calls(), (std::vector<std::string>{"touch 10,20 down", "touch 11,21 up",
+                                                 "touch 30,40 down", "touch 31,41 up cancelled",
+                                                 "touch 50,60 down", "touch 50,60 up cancelled"}));
 }
 
 // Each opening follows the first finger to go down while it shows: a

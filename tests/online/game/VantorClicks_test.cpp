@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "online/game/CVantor.h"
 #include "online/game/VantorState.h"
@@ -39,6 +41,11 @@ public:
         else
             VantorState::OnMenuItemClicked(id);
     }
+    bool HandleEvent(const vantor::_event& event) override
+    {
+        Kinds.push_back(event.kind);
+        return VantorState::HandleEvent(event);
+    }
     void UpdateAnimation() override
     {
         if (BeforeClick)
@@ -51,8 +58,10 @@ public:
     bool IsProcess() override { return false; }
 
     VantorMenuItem* item() const { return m_pMenu->GetItemById(kItem); }
+    bool pressing() const { return m_pMenu->m_bPressing; }
 
     int Clicks = 0;
+    std::vector<int> Kinds;
     std::function<void()> BeforeClick;
 };
 
@@ -81,7 +90,10 @@ protected:
         return screen;
     }
     //! A touch at a point of the landscape screen.
-    void touch(int x, int y, bool pressed) { Main->handleTouch(float(320 - y), float(x), pressed); }
+    void touch(int x, int y, bool pressed, bool cancelled = false)
+    {
+        Main->handleTouch(float(320 - y), float(x), pressed, cancelled);
+    }
     void frames(int count)
     {
         for (int i = 0; i < count; ++i)
@@ -128,6 +140,43 @@ TEST_F(Clicks, ADelayedClickIsHeardOnlyByTheScreenOnTop)
         }
         EXPECT_EQ(screen->Clicks, c.Covered ? 0 : 1) << c.Name;
         EXPECT_FALSE(screen->item()->m_bHighlight) << c.Name;
+        Main->PopVantorState(false);
+        frames(1);
+    }
+}
+
+// A touch the platform cancelled ends without a lift: the screen gets a
+// cancel, not a release, and the item pressed is let go without a click,
+// however long it was held; a lift after the same hold clicks.
+TEST_F(Clicks, ACancelledTouchClicksNothing)
+{
+    const struct
+    {
+        const char* Name;
+        int Held; // frames
+        bool Cancelled;
+    } cases[] = {{"lifted after a hold", 8, false},
+                 {"cancelled after a hold", 8, true},
+                 {"cancelled after a frame", 1, true},
+                 {"cancelled before the frame saw it", 0, true}};
+    for (const auto& c : cases) {
+        ClickScreen* screen = push();
+        touch(kX, kY, true);
+        frames(c.Held);
+        touch(kX, kY, false, c.Cancelled);
+        frames(10);
+        EXPECT_EQ(screen->Clicks, c.Cancelled ? 0 : 1) << c.Name;
+        EXPECT_FALSE(screen->item()->m_bHighlight) << c.Name;
+        EXPECT_FALSE(screen->pressing()) << c.Name;
+        const int end = c.Cancelled ? 4 : 2;
+        EXPECT_EQ(std::count(screen->Kinds.begin(), screen->Kinds.end(), end), 1) << c.Name;
+        EXPECT_EQ(std::count(screen->Kinds.begin(), screen->Kinds.end(), 6 - end), 0) << c.Name;
+        // The next touch is lifted as ever.
+        touch(kX, kY, true);
+        frames(2);
+        touch(kX, kY, false);
+        frames(10);
+        EXPECT_EQ(screen->Clicks, c.Cancelled ? 1 : 2) << c.Name;
         Main->PopVantorState(false);
         frames(1);
     }
