@@ -232,17 +232,28 @@ bool CVantor::Update()
     }
 
     top = m_pStates[m_iTop];
-    if (m_event.kind == 1)
+    if (m_event.kind == 1) {
         m_uTouchStack = m_uStackChanges;
+        m_touchScreen = VantorStateRef();
+    }
     top->UpdateAnimation();
     // A screen popped or covered while it updated takes no more input, and
     // a touch that went down on a screen since popped or covered acts on
-    // none: its rest waits for the next press.
+    // none: its rest waits for the next press, and the screen it pressed,
+    // still on the stack, ends that press as cancelled.
     const bool sameTouch = m_event.kind == 0 || m_uTouchStack == m_uStackChanges;
-    if (VantorUtil::isPickerShown())
+    if (VantorUtil::isPickerShown()) {
         VantorUtil::pickerTouch(m_event.kind, m_event.x, m_event.y);
-    else if (GetCurState() == top && sameTouch)
+    } else if (GetCurState() == top && sameTouch) {
         top->HandleEvent(m_event);
+        if (m_event.kind == 1)
+            m_touchScreen = VantorStateRef(top);
+    } else if (!sameTouch) {
+        if (VantorState* pressed = m_touchScreen.get(this)) {
+            m_touchScreen = VantorStateRef();
+            pressed->HandleEvent({false, 4, m_event.x, m_event.y});
+        }
+    }
     Paint();
     return m_bTerminate;
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "online/game/VantorState.h"
 #include "online/game/VantorStateHandler.h"
 #include "online/menu/VantorTouch.h"
 
@@ -159,6 +160,8 @@ private:
     //! down: a touch acts only on the screen that was on top then.
     unsigned m_uStackChanges = 0;
     unsigned m_uTouchStack = 0;
+    //! The screen the touch going on pressed, until its rest is withheld.
+    VantorStateRef m_touchScreen;
     //! Screens refused by a full stack, or popped and then overwritten by a
     //! push, waiting for the next frame to be deleted.
     std::vector<VantorState*> m_dropped;

@@ -182,6 +182,43 @@ TEST_F(Clicks, ACancelledTouchClicksNothing)
     }
 }
 
+// A touch whose rest is withheld once the stack changed ends its press on
+// the screen it went down on: no item stays highlighted there, and none
+// clicks when that screen is on top again.
+TEST_F(Clicks, AWithheldTouchEndsItsPressWithoutAClick)
+{
+    const struct
+    {
+        const char* Name;
+        bool Lifted; // before the screen is on top again
+    } cases[] = {{"still down", false}, {"lifted", true}};
+    for (const auto& c : cases) {
+        ClickScreen* screen = push();
+        touch(kX, kY, true);
+        frames(2);
+        ASSERT_TRUE(screen->item()->m_bHighlight) << c.Name;
+        push();
+        touch(kX + 1, kY, true);
+        frames(1);
+        EXPECT_FALSE(screen->item()->m_bHighlight) << c.Name;
+        EXPECT_FALSE(screen->pressing()) << c.Name;
+        if (c.Lifted) {
+            touch(kX + 1, kY, false);
+            frames(1);
+        }
+        Main->PopVantorState(true);
+        frames(10);
+        EXPECT_EQ(Main->GetCurState(), screen) << c.Name;
+        EXPECT_FALSE(screen->item()->m_bHighlight) << c.Name;
+        EXPECT_EQ(screen->Clicks, 0) << c.Name;
+        touch(kX + 1, kY, false);
+        frames(10);
+        EXPECT_EQ(screen->Clicks, 0) << c.Name;
+        Main->PopVantorState(false);
+        frames(1);
+    }
+}
+
 namespace
 {
 
