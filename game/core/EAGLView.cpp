@@ -286,7 +286,7 @@ void EAGLView::deliver(int phase, const std::vector<STouchPoint>& touches, bool 
                 cancelled ? 4 : kivPhase[phase], before.x, before.y, point.x, point.y, 1};
             g_sectionEntries.KivHandleTouch(g_kiv, touch);
         } else {
-            g_sectionEntries.VantorHandleTouch(g_vantor, point.x, point.y, phase != 1);
+            g_sectionEntries.VantorHandleTouch(g_vantor, point.x, point.y, phase != 1, cancelled);
         }
         return;
     }

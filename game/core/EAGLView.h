@@ -52,6 +52,9 @@ public:
     //! Cancels every touch delivered and not yet ended, as the platform does
     //! when the application resigns the active state.
     void cancelAllTouches();
+    //! A section opened: it follows the next finger to go down, none that an
+    //! earlier opening followed.
+    void sectionOpened() { m_SectionFingerDown = false; }
 
     void startAnimation() { m_Animating = true; }
     void stopAnimation() { m_Animating = false; }

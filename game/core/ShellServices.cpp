@@ -4,6 +4,7 @@
 #include "engine/SEvent.h"
 
 #include "game/core/Application.h"
+#include "game/core/EAGLView.h"
 #include "game/core/GameLog.h"
 #include "game/core/PlatformServices.h"
 #include "game/menus/MenuManager.h"
@@ -98,6 +99,8 @@ void KivNew(int language)
     g_kiv = g_sectionEntries.KivCreate(language);
     if (!g_kiv)
         return;
+    if (g_view)
+        g_view->sectionOpened();
     g_sectionEntries.KivPushGameGLState(g_kiv);
     g_sectionEntries.KivInitGLState(g_kiv);
     EnableAutorotate(false);
@@ -114,6 +117,8 @@ void VantorNew(int language)
     g_vantor = g_sectionEntries.VantorCreate(language);
     if (!g_vantor)
         return;
+    if (g_view)
+        g_view->sectionOpened();
     g_sectionEntries.VantorSetInviteToPlay(g_vantor, false);
     g_sectionEntries.VantorSetOrientation(g_vantor, screen_rotate == 90 ? 1 : 0);
 }

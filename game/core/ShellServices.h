@@ -53,7 +53,8 @@ struct SKivTouch
 //! The sections' entry points. The online section: its main object is
 //! created for a language, told whether to invite to play and which landscape
 //! side is down, run once a frame (true once it has ended), given the latest
-//! touch and the keyboard's key events (true when its text entry took one; a
+//! touch (whether it is down, and whether its end was a cancellation) and the
+//! keyboard's key events (true when its text entry took one; a
 //! section without this entry takes no keys) and deleted; trophies are
 //! recorded with or without it. The
 //! promotion: created for a language, its GL state saved, set and put back
@@ -66,7 +67,8 @@ struct SSectionEntries
     void (*VantorSetInviteToPlay)(CVantor* section, bool invite) = nullptr;
     void (*VantorSetOrientation)(CVantor* section, int landscapeRight) = nullptr;
     bool (*VantorUpdate)(CVantor* section) = nullptr;
-    void (*VantorHandleTouch)(CVantor* section, float x, float y, bool pressed) = nullptr;
+    void (*VantorHandleTouch)(CVantor* section, float x, float y, bool pressed,
+                              bool cancelled) = nullptr;
     bool (*VantorHandleKey)(CVantor* section, const viz::SEvent& event) = nullptr;
     void (*VantorDelete)(CVantor* section) = nullptr;
     bool (*VantorNotifyTrophy)(int trophy) = nullptr;

@@ -71,8 +71,10 @@ CVantor::CVantor(Application* application, GameNameHereAppDelegate* window, EAGL
 {
     g_pVantorInstance = this;
     m_dropped.reserve(4);
+    // A click waiting out its frames may find its screen covered: the
+    // screen on top hears it alone.
     VantorMenu::s_hearsClick = [](const CorvixObserver* observer) {
-        return !g_pVantorInstance || !g_pVantorInstance->IsLeaving(observer);
+        return !g_pVantorInstance || g_pVantorInstance->IsOnTop(observer);
     };
     VantorUtil::EnvironmentSource = viewEnvironment;
     setStatusBarOrientation();
@@ -191,6 +193,11 @@ bool CVantor::Update()
                         m_bTouchPressed || m_bPressUnseen);
     m_bPressUnseen = false;
     m_pTouchpad->SetTouchEvent(m_event);
+    if (m_event.kind == 2) {
+        if (m_bCancelUnseen)
+            m_event.kind = 4;
+        m_bCancelUnseen = false;
+    }
 
     deleteDropped();
     if (m_bPopPending) {
@@ -225,17 +232,28 @@ bool CVantor::Update()
     }
 
     top = m_pStates[m_iTop];
-    if (m_event.kind == 1)
+    if (m_event.kind == 1) {
         m_uTouchStack = m_uStackChanges;
+        m_touchScreen = VantorStateRef();
+    }
     top->UpdateAnimation();
     // A screen popped or covered while it updated takes no more input, and
     // a touch that went down on a screen since popped or covered acts on
-    // none: its rest waits for the next press.
+    // none: its rest waits for the next press, and the screen it pressed,
+    // still on the stack, ends that press as cancelled.
     const bool sameTouch = m_event.kind == 0 || m_uTouchStack == m_uStackChanges;
-    if (VantorUtil::isPickerShown())
+    if (VantorUtil::isPickerShown()) {
         VantorUtil::pickerTouch(m_event.kind, m_event.x, m_event.y);
-    else if (GetCurState() == top && sameTouch)
+    } else if (GetCurState() == top && sameTouch) {
         top->HandleEvent(m_event);
+        if (m_event.kind == 1)
+            m_touchScreen = VantorStateRef(top);
+    } else if (!sameTouch) {
+        if (VantorState* pressed = m_touchScreen.get(this)) {
+            m_touchScreen = VantorStateRef();
+            pressed->HandleEvent({false, 4, m_event.x, m_event.y});
+        }
+    }
     Paint();
     return m_bTerminate;
 }
@@ -268,19 +286,9 @@ bool CVantor::IsOnStack(const VantorState* state) const
     return false;
 }
 
-bool CVantor::IsLeaving(const CorvixObserver* state) const
+bool CVantor::IsOnTop(const CorvixObserver* state) const
 {
-    if (!state)
-        return false;
-    for (int slot = m_iTop + 1; slot < kStackSlots; ++slot) {
-        if (m_pStates[slot] && static_cast<const CorvixObserver*>(m_pStates[slot]) == state)
-            return true;
-    }
-    for (const VantorState* dropped : m_dropped) {
-        if (static_cast<const CorvixObserver*>(dropped) == state)
-            return true;
-    }
-    return false;
+    return state && m_iTop > 0 && static_cast<const CorvixObserver*>(m_pStates[m_iTop]) == state;
 }
 
 void CVantor::deleteDropped()
@@ -290,14 +298,18 @@ void CVantor::deleteDropped()
     m_dropped.clear();
 }
 
-void CVantor::handleTouch(float x, float y, bool pressed)
+void CVantor::handleTouch(float x, float y, bool pressed, bool cancelled)
 {
     if (!std::isfinite(x) || !std::isfinite(y) || VTR_activity.Shown)
         return;
     m_fTouchX = x;
     m_fTouchY = y;
-    if (pressed && !m_bTouchPressed)
+    if (pressed && !m_bTouchPressed) {
         m_bPressUnseen = true;
+        m_bCancelUnseen = false;
+    } else if (!pressed && m_bTouchPressed) {
+        m_bCancelUnseen = cancelled;
+    }
     m_bTouchPressed = pressed;
 }
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "online/game/VantorState.h"
 #include "online/game/VantorStateHandler.h"
 #include "online/menu/VantorTouch.h"
 
@@ -51,8 +52,10 @@ public:
     //! One frame; true once the section has ended.
     bool Update();
     //! The latest touch in portrait points; pressed from begin through
-    //! moves. Touches not finite, or while the indicator shows, are ignored.
-    void handleTouch(float x, float y, bool pressed);
+    //! moves. An end the platform cancelled is no lift: the screens get it
+    //! as a cancel. Touches not finite, or while the indicator shows, are
+    //! ignored.
+    void handleTouch(float x, float y, bool pressed, bool cancelled = false);
     void SetOrientation(int landscapeRight);
     //! A key typed while the text-entry screen is on top, for its control;
     //! false when no screen took it.
@@ -72,9 +75,8 @@ public:
 
     //! True while the screen is on the stack (popped ones are not).
     bool IsOnStack(const VantorState* state) const override;
-    //! True for a screen popped or dropped since the last frame: it takes
-    //! no more input.
-    bool IsLeaving(const CorvixObserver* state) const;
+    //! True for the screen on top: no other hears a click.
+    bool IsOnTop(const CorvixObserver* state) const;
     //! The first screen on the stack whose State is 6 (the chat room).
     VantorState* GetChatState();
     //! The cached picture of that name, or null.
@@ -140,6 +142,8 @@ public:
     // A press since the last frame: a tap lifted before the frame read it is
     // still seen pressed for that frame.
     bool m_bPressUnseen = false;
+    // The touch ended by a cancellation since the last frame.
+    bool m_bCancelUnseen = false;
     vantor::_event m_event = {false, 0, 0, 0};
 
     char m_cacheNames[kCacheEntries][kCacheNameLength + 1] = {};
@@ -156,6 +160,8 @@ private:
     //! down: a touch acts only on the screen that was on top then.
     unsigned m_uStackChanges = 0;
     unsigned m_uTouchStack = 0;
+    //! The screen the touch going on pressed, until its rest is withheld.
+    VantorStateRef m_touchScreen;
     //! Screens refused by a full stack, or popped and then overwritten by a
     //! push, waiting for the next frame to be deleted.
     std::vector<VantorState*> m_dropped;

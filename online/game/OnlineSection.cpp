@@ -20,8 +20,9 @@ void plugOnlineSection(SSectionEntries& entries)
         section->SetOrientation(landscapeRight);
     };
     entries.VantorUpdate = [](CVantor* section) { return section->Update(); };
-    entries.VantorHandleTouch = [](CVantor* section, float x, float y, bool pressed) {
-        section->handleTouch(x, y, pressed);
+    entries.VantorHandleTouch = [](CVantor* section, float x, float y, bool pressed,
+                                   bool cancelled) {
+        section->handleTouch(x, y, pressed, cancelled);
     };
     entries.VantorHandleKey = [](CVantor* section, const viz::SEvent& event) {
         return section->handleKey(event);

@@ -72,9 +72,24 @@ bool VantorMenu::Update()
     return true;
 }
 
+bool VantorMenu::cancelPress()
+{
+    if (!m_bPressing)
+        return false;
+    m_bPressing = false;
+    VantorMenuItem* item = m_iSelected >= 0 ? m_pItems[m_iSelected] : nullptr;
+    if (item)
+        item->m_bHighlight = false;
+    m_iSelected = -1;
+    m_iFrameCounter = -1;
+    return item != nullptr;
+}
+
 bool VantorMenu::HandleEvent(const vantor::_event& event)
 {
     const vantor::_TouchPoint point = {event.x, event.y};
+    if (event.kind == 4)
+        return cancelPress();
     if (event.kind == 2) {
         m_bPressing = false;
         if (m_iSelected < 0 || !m_pItems[m_iSelected])

@@ -9,7 +9,8 @@ class VantorStateHandler;
 //! A touch menu of at most nine items. A press or move selects the enabled
 //! item under the finger (the highest slot wins); lifting the finger on it
 //! clicks it once the selection has been shown for more than 5 updates,
-//! else the update that counts past 5 clicks it.
+//! else the update that counts past 5 clicks it. A cancel ends a press
+//! without a click.
 class VantorMenu
 {
 public:
@@ -33,8 +34,9 @@ public:
     bool HandleEvent(const vantor::_event& event);
     void Repaint(VantorStateHandler* handler);
 
-    //! Whether an observer may still hear a click: one on its way out (a
-    //! screen popped or dropped) hears none. Unset, every click goes through.
+    //! Whether an observer may still hear a click: only the screen on top
+    //! does, not one covered, popped or dropped. Unset, every click goes
+    //! through.
     static bool (*s_hearsClick)(const CorvixObserver* observer);
 
     int m_iFrameCounter = -1;
@@ -47,4 +49,7 @@ public:
 
 private:
     void click();
+    //! Ends the press going on, if any, without a click; whether an item was
+    //! pressed.
+    bool cancelPress();
 };

@@ -27,8 +27,9 @@ struct _TouchRect
 };
 
 //! The touch event of one frame: kind 0 none, 1 press, 2 release, 3 move,
-//! at a point of the screen; the new-press flag marks the frame a finger
-//! went down.
+//! 4 cancel (the touch ended without a lift: nothing of it clicks), at a
+//! point of the screen; the new-press flag marks the frame a finger went
+//! down.
 struct _event
 {
     bool newPress;

@@ -328,6 +328,11 @@ void VantorUtil::pickerTouch(int kind, int x, int y)
     case 3:
         event.MouseInput.Event = EMIE_MOUSE_MOVED;
         break;
+    case 4:
+        // A cancelled touch lets go off the screen, where it clicks nothing.
+        event.MouseInput.Event = EMIE_LMOUSE_LEFT_UP;
+        event.MouseInput.X = event.MouseInput.Y = -1;
+        break;
     default:
         return;
     }

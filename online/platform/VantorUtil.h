@@ -44,8 +44,8 @@ public:
     static void endPicker(const char* chosenFile);
     //! Whether the chooser covers the section.
     static bool isPickerShown();
-    //! One touch of the section (kind 1 press, 2 release, 3 move) at a point
-    //! of the 480 × 320 screen, as a mouse event.
+    //! One touch of the section (kind 1 press, 2 release, 3 move, 4 cancel)
+    //! at a point of the 480 × 320 screen, as a mouse event.
     static void pickerTouch(int kind, int x, int y);
     //! Draws the chooser over the screen.
     static void paintPicker();

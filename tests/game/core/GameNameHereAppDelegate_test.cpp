@@ -590,9 +590,9 @@ SSectionEntries recordingSections()
         note("update");
         return s_sections.Ended;
     };
-    e.VantorHandleTouch = [](CVantor*, float x, float y, bool pressed) {
+    e.VantorHandleTouch = [](CVantor*, float x, float y, bool pressed, bool cancelled) {
         note("touch " + std::to_string(int(x)) + "," + std::to_string(int(y)) +
-             (pressed ? " down" : " up"));
+             (pressed ? " down" : " up") + (cancelled ? " cancelled" : ""));
     };
     e.VantorDelete = [](CVantor*) { note("delete vantor"); };
     e.VantorNotifyTrophy = [](int trophy) {
@@ -813,6 +813,64 @@ TEST_F(ShellSections, TheSectionsFollowOneFingerAtATime)
         EXPECT_EQ((std::array<float, 5>{float(t.phase), t.prevX, t.prevY, t.x, t.y}), expected[i])
             << "touch " << i;
     }
+}
+
+// A touch the platform cancels, alone or when the application resigns,
+// reaches the online section as a cancellation, never as a lift.
+TEST_F(ShellSections, TheOnlineSectionTellsACancelFromALift)
+{
+    VantorNew(0);
+    calls();
+    view->touchesBegan({{1, 10, 20}});
+    view->touchesEnded({{1, 11, 21}});
+    view->touchesBegan({{2, 30, 40}});
+    view->touchesCancelled({{2, 31, 41}});
+    view->touchesBegan({{3, 50, 60}});
+    delegate->applicationWillResignActive();
+    delegate->applicationDidBecomeActive();
+    EXPECT_EQ(calls(), (std::vector<std::string>{"touch 10,20 down", "touch 11,21 up",
+                                                 "touch 30,40 down", "touch 31,41 up cancelled",
+                                                 "touch 50,60 down", "touch 50,60 up cancelled"}));
+}
+
+// Each opening follows the first finger to go down while it shows: a
+// finger an earlier opening followed, still down when it closed, acts in
+// neither section, and takes no other finger's place.
+TEST_F(ShellSections, AnOpeningFollowsNoFingerOfAnEarlierOne)
+{
+    static std::vector<SKivTouch> seen;
+    seen.clear();
+    g_sectionEntries.KivHandleTouch = [](KIV*, const SKivTouch& touch) { seen.push_back(touch); };
+    VantorNew(0);
+    view->touchesBegan({{1, 10, 20}});
+    s_sections.Ended = true;
+    frames(1);
+    ASSERT_EQ(g_vantor, nullptr);
+    s_sections.Ended = false;
+    KivNew(0);
+    view->touchesBegan({{2, 100, 200}});
+    view->touchesMoved({{1, 11, 21}, {2, 101, 200}});
+    view->touchesEnded({{2, 102, 200}});
+    view->touchesEnded({{1, 12, 22}});
+    ASSERT_EQ(seen.size(), 3u);
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_GE(seen[i].x, 100) << "touch " << i << " of the finger down before";
+    EXPECT_EQ(seen[0].phase, 0);
+    EXPECT_EQ(seen[2].phase, 3);
+    closeSections();
+
+    // The same for the online section opened again.
+    VantorNew(0);
+    view->touchesBegan({{4, 10, 20}});
+    s_sections.Ended = true;
+    frames(1);
+    s_sections.Ended = false;
+    VantorNew(0);
+    calls();
+    view->touchesBegan({{5, 100, 200}});
+    view->touchesMoved({{4, 11, 21}});
+    view->touchesEnded({{5, 101, 201}});
+    EXPECT_EQ(calls(), (std::vector<std::string>{"touch 100,200 down", "touch 101,201 up"}));
 }
 
 TEST_F(ShellSections, WithoutEntriesTheSectionsStayClosed)

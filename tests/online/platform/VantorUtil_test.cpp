@@ -122,6 +122,27 @@ TEST_F(PictureChooser, CancelDeliversNothing)
     EXPECT_EQ(s_delivered, 0);
 }
 
+// A touch the platform cancelled lets go of the button it pressed without
+// a click.
+TEST_F(PictureChooser, ACancelledTouchClicksNothing)
+{
+    ShowPhotoLibrary(&Buffer, &Length, delivered);
+    ASSERT_TRUE(VantorUtil::isPickerShown());
+    auto* dialog = static_cast<viz::gui::CGUIFileOpenDialog*>(VantorUtil::pickerDialog());
+    viz::gui::IGUIButton* cancel = dialog->getCancelButton();
+    const viz::core::position2d<viz::s32> at = cancel->getAbsoluteRect().getCenter();
+    VantorUtil::pickerTouch(1, at.X, at.Y);
+    ASSERT_TRUE(cancel->isPressed());
+    VantorUtil::pickerTouch(4, at.X, at.Y);
+    EXPECT_TRUE(VantorUtil::isPickerShown());
+    EXPECT_FALSE(cancel->isPressed());
+    // The next tap clicks as ever.
+    VantorUtil::pickerTouch(1, at.X, at.Y);
+    VantorUtil::pickerTouch(2, at.X, at.Y);
+    EXPECT_FALSE(VantorUtil::isPickerShown());
+    EXPECT_EQ(s_delivered, 0);
+}
+
 TEST_F(PictureChooser, ChosenPictureArrivesAsA64PixelPNG)
 {
     const std::string file = Folder + "me.jpg";
