@@ -550,3 +550,23 @@ TEST_F(TwoFingers, TheChatEditorWritesOnlyToTheChatBeneath)
     const bool entry = okOnTop();
     EXPECT_TRUE(Main->IsOnStack(chat)) << (entry ? "after the editor's OK" : "no editor");
 }
+
+// A chat popped in this frame is deleted at the next update: it is no
+// longer the chat screen that invitations and room events reach.
+TEST_F(MainObject, OnlyAChatOnTheStackIsTheChatScreen)
+{
+    start();
+    auto* chat = new RecordingState(Main.get(), 6);
+    Main->PushVantorState(chat);
+    Main->PushVantorState(new RecordingState(Main.get(), 10));
+    EXPECT_EQ(Main->GetChatState(), chat) << "beneath the top";
+    Main->PopVantorState(false);
+    EXPECT_EQ(Main->GetChatState(), chat) << "on top";
+    bool deleted = false;
+    chat->Deleted = &deleted;
+    Main->PopVantorState(false);
+    EXPECT_EQ(Main->GetChatState(), nullptr);
+    Main->Update();
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(Main->GetChatState(), nullptr);
+}
