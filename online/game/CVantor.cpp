@@ -400,9 +400,11 @@ void CVantor::DrawImage(const vantor::CVantorImage* image, int x, int y, int anc
 
 VantorState* CVantor::GetChatState()
 {
-    for (VantorState* state : m_pStates) {
-        if (state && state->State() == 6)
-            return state;
+    // Only the stack's screens: one popped in this frame is deleted at the
+    // next update, with anything handed to it.
+    for (int slot = 1; slot <= m_iTop; ++slot) {
+        if (m_pStates[slot] && m_pStates[slot]->State() == 6)
+            return m_pStates[slot];
     }
     return nullptr;
 }

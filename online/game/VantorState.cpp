@@ -269,15 +269,13 @@ void VantorState::OnChatRoomInvitation(const char* room, const char* inviter, co
     VantorState* top = m_pHandler ? m_pHandler->GetCurState() : nullptr;
     if (!m_pHandler || (top && top->State() == 4))
         return;
-    if (top && top->State() == 7) {
-        m_pHandler->PopVantorState(false);
-        top = m_pHandler->GetCurState();
-    }
     if (!g_pVantorInstance)
         return;
+    // An open text entry stays with what was typed: the popup waits until
+    // it closes (the entry is busy for it).
     if (!g_pVantorInstance->m_pInvitationState && s_makeInvitationState) {
         // The popup hears the components once it shows; until then the
-        // screen on top does (never a popped text-entry screen).
+        // screen on top does.
         g_pVantorInstance->m_pInvitationState = s_makeInvitationState(m_pHandler, top);
         if (top)
             top->RegisterOnlineObject();

@@ -50,8 +50,8 @@ public:
     void OnChatRemoveBuddy(const char*) override {}
     void OnChatBuddyRequest(const char*, const char*) override {}
     //! Hands the invitation to the invitation popup (made when none is
-    //! queued) unless the login screen is on top; the text-entry screen is
-    //! popped first.
+    //! queued) unless the login screen is on top; the popup shows once an
+    //! open text entry has closed.
     void OnChatRoomInvitation(const char* room, const char* inviter, const char* reason,
                               const char* password, const char* inviterName) override;
     //! Forwarded to the chat-room screen when one is on the stack.

@@ -142,11 +142,13 @@ void CorvixWebComponent::Update()
     }
     m_Enabled = false;
     m_StartTime = 0;
+    // Cleared before the report: the observer may send the next request,
+    // whose id its time-out names.
+    m_FunctionId = -1;
     if (m_Http->IsErrorOccurred() || !m_Http->GetResponse())
         ReportNetworkError();
     else
         OnUpdateParse();
-    m_FunctionId = -1;
 }
 
 const char* CorvixWebComponent::Payload() const

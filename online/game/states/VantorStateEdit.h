@@ -29,7 +29,8 @@ public:
     void Paint() override;
     void UpdateAnimation() override;
     int State() override { return 7; }
-    bool IsProcess() override { return false; }
+    //! Busy while it shows: an invitation popup would cover what is typed.
+    bool IsProcess() override { return true; }
 
     //! A key typed while the screen shows, for its control.
     bool HandleKeyEvent(const viz::SEvent& event);

@@ -331,6 +331,7 @@ void VantorStateLogin::SaveProfile()
 void VantorStateLogin::startRequest()
 {
     m_iRequestTime = vantor::QV_API_GET_TIME();
+    m_iExtraPending = 0;
 }
 
 void VantorStateLogin::sendLogin()
@@ -668,6 +669,7 @@ void VantorStateLogin::OnRequestSuccess(int functionId, const char* data, int le
         avatarDownloaded(text.c_str(), int(text.size()));
         return;
     case 88:
+        m_iExtraPending = 0;
         advertStep(text.c_str(), int(text.size()));
         signInToChat();
         return;
@@ -809,17 +811,39 @@ void VantorStateLogin::avatarStep()
     g_pAvatarImage = nullptr;
     const char* avatar = m_gl_user->getAvatarId();
     g_pAvatarImage = LoadPicFromLocal(avatar);
-    if (g_pAvatarImage)
-        m_gl_user->sendGetAdvRSS(nullptr);
-    else
+    if (g_pAvatarImage) {
+        requestAdvert();
+    } else {
+        m_iExtraPending = 101;
         m_gl_user->sendDownloadAvatar(avatar);
+    }
 }
 
 void VantorStateLogin::avatarDownloaded(const char* data, int length)
 {
     delete g_pAvatarImage;
     g_pAvatarImage = pictureFromAnswer(data, length, m_gl_user->getAvatarId());
+    requestAdvert();
+}
+
+void VantorStateLogin::requestAdvert()
+{
+    m_iExtraPending = 88;
     m_gl_user->sendGetAdvRSS(nullptr);
+}
+
+void VantorStateLogin::skipExtra(int functionId, int code)
+{
+    QV_DEBUG_OUT("[VantorStateLogin] request %d failed: %d; the sign-in goes on\n", functionId,
+                 code);
+    if (functionId == 101) {
+        delete g_pAvatarImage;
+        g_pAvatarImage = new vantor::CGLImage;
+        requestAdvert();
+    } else {
+        m_iExtraPending = 0;
+        signInToChat();
+    }
 }
 
 void VantorStateLogin::advertStep(const char* data, int length)
@@ -911,17 +935,14 @@ void VantorStateLogin::OnChatDisconnect(int error)
 void VantorStateLogin::OnRequestFailure(int functionId, int code)
 {
     // The avatar and the advert are extras of the main menu: without them it
-    // shows the default avatar and no advert, and the sign-in goes on.
-    if ((functionId == 101 || functionId == 88) && m_iRequestTime != -1 && m_iSubState == WAITING) {
-        QV_DEBUG_OUT("[VantorStateLogin] request %d failed: %d; the sign-in goes on\n", functionId,
-                     code);
-        if (functionId == 101) {
-            delete g_pAvatarImage;
-            g_pAvatarImage = new vantor::CGLImage;
-            m_gl_user->sendGetAdvRSS(nullptr);
-        } else {
-            signInToChat();
-        }
+    // shows the default avatar and no advert, and the sign-in goes on,
+    // whatever kept them away: a refusal, an answer that does not read, the
+    // request's time-out, or a transport failure (told without the request's
+    // id, once the user component has ended its request).
+    const int extra = m_iExtraPending;
+    if (extra && m_iRequestTime != -1 && m_iSubState == WAITING &&
+        (functionId == extra || (functionId == 0 && !m_gl_user->IsBusy()))) {
+        skipExtra(extra, code);
         return;
     }
     if (functionId != 16 && functionId != 17) {

@@ -103,6 +103,10 @@ private:
     void avatarDownloaded(const char* data, int length);
     void advertStep(const char* data, int length);
     void signInToChat();
+    //! Sends the advert request, the chain's last extra.
+    void requestAdvert();
+    //! Leaves out the avatar (the default shows) or the advert and goes on.
+    void skipExtra(int functionId, int code);
     void writeTermsStamp();
     void paintPage(int subState);
     void paintLogin();
@@ -144,6 +148,8 @@ private:
     int m_iFling = 0;
     TrophyInfo* m_pTrophies = nullptr;
     int m_iTrophyCount = 0;
+    //! The avatar (101) or advert (88) request of the chain in flight, else 0.
+    int m_iExtraPending = 0;
     //! The main menu lies over this screen since the last sign-in.
     bool m_bSignedIn = false;
 };

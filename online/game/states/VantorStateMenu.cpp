@@ -419,15 +419,24 @@ void VantorStateMenu::paintMain()
         CVantorFont* font = m_pHandler->GetFont(count[0] > 99 ? 9 : 1);
         if (!font)
             continue;
-        // A number wider than its badge is drawn smaller, about its bottom
+        // More digits than three would have to shrink past reading on the
+        // badge: those counts show as the cap and a plus.
+        const bool capped = count[0] > kBadgeCap;
+        if (capped)
+            font->UpdateStringSizeEN(kBadgeCapText);
+        else
+            font->UpdateStringSize(int64_t(count[0]));
+        // A text wider than its badge is drawn smaller, about its bottom
         // centre.
-        font->UpdateStringSize(int64_t(count[0]));
         const bool scaled = font->m_iWidth > kBadgeRoom;
         if (scaled) {
             const float scale = float(kBadgeRoom) / float(font->m_iWidth);
             g->BeginScale(scale, scale, count[1], 164);
         }
-        font->DrawNumber(g, count[0], count[1], 164, 33);
+        if (capped)
+            font->DrawString(g, kBadgeCapText, count[1], 164, 33);
+        else
+            font->DrawNumber(g, count[0], count[1], 164, 33);
         if (scaled)
             g->EndScale();
     }

@@ -23,6 +23,9 @@ public:
     static constexpr int kRefreshMS = 60000;
     //! The width a count takes on its badge.
     static constexpr int kBadgeRoom = 30;
+    //! The highest count a badge shows; higher ones show kBadgeCapText.
+    static constexpr int kBadgeCap = 999;
+    static constexpr const char* kBadgeCapText = "999+";
 
     explicit VantorStateMenu(VantorStateHandler* handler);
     ~VantorStateMenu() override;

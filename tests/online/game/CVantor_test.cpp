@@ -498,11 +498,12 @@ TEST_F(TwoFingers, TheProfileOpensNoEntryOnceBackHasPoppedIt)
     EXPECT_FALSE(Main->IsOnStack(profile));
 }
 
-// The message editor's text and recipient on the writing page: each held
-// while another finger taps back. Whatever the page made of the touches,
-// an entry that opened stands over the page, which is still there when OK
-// writes the text back.
-TEST_F(TwoFingers, TheMessageEditorWritesOnlyToThePageBeneath)
+// The writing page's text and recipient, each held while another finger
+// taps back, on the page opened from the inbox (where back asks for the
+// list) and on one opened for a friend (where back pops it). The held
+// finger's press on the page takes back's selection away: back does not
+// answer, the entry opens over the page and OK writes to it.
+TEST_F(TwoFingers, AFieldHeldBesideBackOpensItsEntryOverTheWritingPage)
 {
     ASSERT_TRUE(signIn());
     Double->script({{"75", "{\"body\": \"f|75|r|s|x|0|y|5\"}"}});
@@ -512,26 +513,39 @@ TEST_F(TwoFingers, TheMessageEditorWritesOnlyToThePageBeneath)
     const struct
     {
         const char* Name;
+        bool ForAFriend;
         int X, Y;
-    } fields[] = {{"text", 240, 180}, {"recipient", 240, 77}};
+    } fields[] = {{"text", false, 240, 180},
+                  {"recipient", false, 240, 77},
+                  {"a friend's text", true, 240, 180},
+                  {"a friend's recipient", true, 240, 77}};
     for (const auto& field : fields) {
-        inbox->OnMenuItemClicked(0x800);
-        ASSERT_EQ(inbox->SubState(), VantorStateMessage::WRITING) << field.Name;
-        inbox->WrittenBody()[0] = inbox->RecipientBuffer()[0] = '\0';
-        backBesideAHeldFinger(inbox, field.X, field.Y, false);
-        if (okOnTop()) {
-            EXPECT_EQ(Main->GetCurState(), inbox) << field.Name;
-            EXPECT_STREQ(field.Y > 100 ? inbox->WrittenBody() : inbox->RecipientBuffer(), "z")
-                << field.Name;
+        SCOPED_TRACE(field.Name);
+        VantorStateMessage* page = inbox;
+        if (field.ForAFriend) {
+            page = new VantorStateMessage(Main.get(), "carol");
+            ASSERT_TRUE(Main->PushVantorState(page));
+            Main->Update();
+        } else {
+            inbox->OnMenuItemClicked(0x800);
         }
-        ASSERT_TRUE(Main->IsOnStack(inbox)) << field.Name;
+        ASSERT_EQ(page->SubState(), VantorStateMessage::WRITING);
+        page->WrittenBody()[0] = page->RecipientBuffer()[0] = '\0';
+        backBesideAHeldFinger(page, field.X, field.Y, false);
+        EXPECT_EQ(page->m_pMenu->m_iSelected, -1) << "back still answers";
+        ASSERT_TRUE(okOnTop()) << "no entry";
+        ASSERT_EQ(Main->GetCurState(), page);
+        EXPECT_STREQ(field.Y > 100 ? page->WrittenBody() : page->RecipientBuffer(), "z");
+        if (field.ForAFriend) {
+            Main->PopVantorState(true);
+            Main->Update();
+        }
     }
 }
 
-// The chat's message editor: the text line held while another finger taps
-// back, which asks whether to leave. An editor that opened stands over the
-// chat, which is still there when OK writes the line back.
-TEST_F(TwoFingers, TheChatEditorWritesOnlyToTheChatBeneath)
+// The chat's text line held while another finger taps back: back asks
+// whether to leave, no editor opens over the question, and the chat stays.
+TEST_F(TwoFingers, TheTextLineHeldBesideBackLeavesTheChatAskingToLeave)
 {
     ASSERT_TRUE(signIn());
     Double->script({{"61", "{\"body\": \"f|61|r|s|x|0|y\"}"}});
@@ -547,6 +561,27 @@ TEST_F(TwoFingers, TheChatEditorWritesOnlyToTheChatBeneath)
     ASSERT_NE(chat, nullptr);
     ASSERT_EQ(Main->GetCurState(), chat);
     backBesideAHeldFinger(chat, 232, 292, false);
-    const bool entry = okOnTop();
-    EXPECT_TRUE(Main->IsOnStack(chat)) << (entry ? "after the editor's OK" : "no editor");
+    EXPECT_EQ(chat->SubState(), VantorStateChat::CONFIRM_EXIT);
+    EXPECT_FALSE(okOnTop()) << "an editor opened";
+    EXPECT_EQ(Main->GetCurState(), chat);
+}
+
+// A chat popped in this frame is deleted at the next update: it is no
+// longer the chat screen that invitations and room events reach.
+TEST_F(MainObject, OnlyAChatOnTheStackIsTheChatScreen)
+{
+    start();
+    auto* chat = new RecordingState(Main.get(), 6);
+    Main->PushVantorState(chat);
+    Main->PushVantorState(new RecordingState(Main.get(), 10));
+    EXPECT_EQ(Main->GetChatState(), chat) << "beneath the top";
+    Main->PopVantorState(false);
+    EXPECT_EQ(Main->GetChatState(), chat) << "on top";
+    bool deleted = false;
+    chat->Deleted = &deleted;
+    Main->PopVantorState(false);
+    EXPECT_EQ(Main->GetChatState(), nullptr);
+    Main->Update();
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(Main->GetChatState(), nullptr);
 }

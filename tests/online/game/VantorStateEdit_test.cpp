@@ -241,7 +241,7 @@ TEST_F(VantorStateEditTest, OkBackAndReturnWriteTheBufferAndPop)
     screen.OnMenuItemClicked(1);
     EXPECT_EQ(std::string(buffer, 16), std::string(16, '\0'));
     EXPECT_EQ(screen.State(), 7);
-    EXPECT_FALSE(screen.IsProcess());
+    EXPECT_TRUE(screen.IsProcess()); // an invitation waits for it
 }
 
 // The text goes back only to an owner still on the stack: one popped or

@@ -14,17 +14,26 @@
 #include <gloox/tag.h>
 #include <gloox/taghandler.h>
 
+#include "engine/COSOperator.h"
+#include "engine/gui/CGUIEnvironment.h"
+#include "engine/io/CFileSystem.h"
 #include "online/chat/CorvixChat.h"
 #include "online/chat/CorvixChatClient.h"
 #include "online/game/CVantor.h"
 #include "online/game/VantorStateHandler.h"
+#include "online/game/states/VantorStateEdit.h"
+#include "online/game/states/VantorViewController.h"
 #include "online/gles/CGLImage.h"
 #include "online/gles/CVantorGraphics.h"
 #include "online/menu/VantorMenu.h"
 #include "online/menu/VantorMenuItem.h"
+#include "online/platform/VantorUtil.h"
 #include "online/service/CorvixLogin.h"
 #include "online/text/StringManager.h"
+#include "tests/support/GUIDrawRecorder.h"
+#include "tests/support/GUITest.h"
 #include "tests/support/OnlineTest.h"
+#include "tests/support/Ref.h"
 #include "tools/online/GtxWriter.h"
 
 using test::screenPixel;
@@ -418,11 +427,10 @@ TEST_F(VantorStateRouting, InvitationsGoToOnePopupUnlessTheLoginScreenShows)
     EXPECT_EQ(Main->m_pInvitationState, nullptr);
 
     CRoutedScreen* friends = push(2);
-    push(7);
     friends->OnChatRoomInvitation("r@c", "ann@d/x", "why", "pw", "Ann");
     friends->OnChatRoomInvitation("s@c", "bob@d/x", "", "", "");
     EXPECT_EQ(s_made, 1);
-    EXPECT_EQ(s_over, friends); // not the text-entry screen popped for it
+    EXPECT_EQ(s_over, friends);
     EXPECT_EQ(Main->GetCurState(), friends);
     auto* popup = static_cast<CRoutedScreen*>(Main->m_pInvitationState);
     ASSERT_NE(popup, nullptr);
@@ -430,6 +438,52 @@ TEST_F(VantorStateRouting, InvitationsGoToOnePopupUnlessTheLoginScreenShows)
               (std::vector<std::string>{"invite r@c Ann why ann@d/x", "invite s@c bob  bob@d/x"}));
     // The screen stays the components' observer while the popup waits.
     EXPECT_EQ(VantorState::m_gl_chat->m_observer, friends);
+    EXPECT_FALSE(Main->Update());
+    EXPECT_EQ(Main->GetCurState(), popup);
+}
+
+namespace
+{
+
+viz::gui::IGUIEnvironment* s_entryGui = nullptr;
+
+} // namespace
+
+// Words typed before an invitation stay: the popup waits until the text
+// entry closes, and OK writes them to the screen that opened it.
+TEST_F(VantorStateRouting, AnInvitationWaitsForTheTextEntryToClose)
+{
+    test::Ref<viz::io::IFileSystem> files{new viz::io::CFileSystem};
+    test::Ref<test::GUIDrawRecorder> driver{
+        new test::GUIDrawRecorder(viz::core::dimension2d<viz::s32>(320, 480), files.get())};
+    test::Ref<viz::COSOperator> os{new viz::COSOperator("test")};
+    test::Ref<viz::gui::CGUIEnvironment> gui{
+        new viz::gui::CGUIEnvironment(files.get(), driver.get(), os.get())};
+    s_entryGui = gui.get();
+    VantorUtil::EnvironmentSource = [] { return s_entryGui; };
+
+    CRoutedScreen* friends = push(2);
+    char body[180] = "";
+    auto* entry = new VantorStateEdit(Main.get(), "Text", body, false, 179, true, friends);
+    ASSERT_TRUE(Main->PushVantorState(entry));
+    for (wchar_t c : std::wstring(L"Hi"))
+        entry->HandleKeyEvent(test::keyEvent(viz::KEY_KEY_A, true, c));
+    // The entry hears the chat while it is on top.
+    entry->OnChatRoomInvitation("r@c", "ann@d/x", "why", "pw", "Ann");
+    ASSERT_NE(Main->m_pInvitationState, nullptr);
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_FALSE(Main->Update());
+        ASSERT_EQ(Main->GetCurState(), entry) << frame;
+    }
+    EXPECT_STREQ(entry->controller()->text(), "Hi");
+    entry->OnMenuItemClicked(1);
+    EXPECT_STREQ(body, "Hi");
+    EXPECT_FALSE(Main->Update());
+    EXPECT_EQ(Main->GetCurState(), Main->m_pInvitationState);
+    EXPECT_EQ(Main->m_pStates[Main->m_iTop - 1], friends);
+
+    VantorUtil::EnvironmentSource = VantorUtil::noEnvironment;
+    s_entryGui = nullptr;
 }
 
 TEST_F(VantorStateRouting, RoomEventsReachTheChatScreenBelow)

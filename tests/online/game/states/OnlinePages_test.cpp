@@ -377,9 +377,9 @@ TEST_F(OnlinePages, ACountOfAThousandStaysInItsBadge)
     // The badges stand over the tiles' corners, their counts on them.
     const SScreen shot =
         shoot("menu-badge-1000", {"picture (326, 96, 69 x 71) against picture (364, 96, 112 x 71)",
-                                  "picture (326, 96, 69 x 71) against \"1,000\""});
+                                  "picture (326, 96, 69 x 71) against \"999+\""});
     // The badge's red runs on both sides of the count's white in every row
-    // the count is drawn in.
+    // the count is drawn in (past the grey of a thin stroke).
     int rows = 0;
     for (int y = 140; y < 168; ++y) {
         int first = 480, last = -1;
@@ -393,8 +393,14 @@ TEST_F(OnlinePages, ACountOfAThousandStaysInItsBadge)
         if (last < 0)
             continue;
         ++rows;
-        const auto badge = [&](int x) { return shot.at(x, y)[0] > 180 && shot.at(x, y)[1] < 80; };
-        EXPECT_TRUE(badge(first - 2) && badge(last + 2)) << y << ": " << first << " to " << last;
+        const auto badge = [&](int from, int step) {
+            for (int x = from; x != from + 5 * step; x += step)
+                if (shot.at(x, y)[0] > 180 && shot.at(x, y)[1] < 80)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(badge(first - 2, -1) && badge(last + 2, 1))
+            << y << ": " << first << " to " << last;
     }
     EXPECT_GT(rows, 4);
 }

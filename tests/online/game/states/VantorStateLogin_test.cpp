@@ -221,19 +221,31 @@ TEST_F(LoginScreen, ChainCasesOfTheTermsTrophiesAndAvatar)
     }
 }
 
-TEST_F(LoginScreen, ARefusedAvatarOrAdvertLeavesItsDefaultAndTheSignInGoesOn)
+// Whatever keeps the avatar or the advert away, the main menu shows the
+// default avatar or no advert: the sign-in goes on.
+TEST_F(LoginScreen, AFailedAvatarOrAdvertLeavesItsDefaultAndTheSignInGoesOn)
 {
     struct SCase
     {
         const char* Name;
         const char* Function;
-        const char* Body;
+        std::string Answer; // the double's script entry
+        bool Silent;        // no answer before the request's time-out
     };
+    const std::string cut = "{\"mode\": \"early_close\", \"body\": \"f|101|r|s|X\"}";
     const std::vector<SCase> cases = {
-        {"the avatar refused", "101", "f|101|r|e|60"},
-        {"the avatar unreadable", "101", "f|101|r|x"},
-        {"the advert refused", "88", "f|88|r|e|60"},
-        {"the advert unreadable", "88", "f|88|r|"},
+        {"the avatar refused", "101", R"({"body": "f|101|r|e|60"})", false},
+        {"the avatar unreadable", "101", R"({"body": "f|101|r|x"})", false},
+        {"the avatar silent", "101", R"({"delay": 40})", true},
+        {"the avatar not found", "101", R"({"status": 404, "body": "Not Found"})", false},
+        {"the avatar cut", "101", cut, false},
+        {"the avatar garbage", "101", R"({"body": "#%&@!\u0007"})", false},
+        {"the advert refused", "88", R"({"body": "f|88|r|e|60"})", false},
+        {"the advert unreadable", "88", R"({"body": "f|88|r|"})", false},
+        {"the advert silent", "88", R"({"delay": 40})", true},
+        {"the advert server error", "88", R"({"status": 500, "body": "Server Error"})", false},
+        {"the advert cut", "88", R"({"mode": "early_close", "body": "f|88|r|s|<rss>"})", false},
+        {"the advert garbage", "88", R"({"body": "<html>garbage</html>"})", false},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -245,20 +257,25 @@ TEST_F(LoginScreen, ARefusedAvatarOrAdvertLeavesItsDefaultAndTheSignInGoesOn)
              {"81", R"({"body": "f|81|r|s|un|5|name|bob|mail|a@b|ef|0|co|US|av|c77|sx||rp|3"})"},
              {"101", "{\"body\": \"f|101|r|s|" + avatarAnswer() + "\"}"},
              {"88", R"({"body": "f|88|r|s|<rss><item><title>Cake</title></item></rss>"})"},
-             {c.Function, std::string("{\"body\": \"") + c.Body + "\"}"}});
+             {c.Function, c.Answer}});
         VantorStateLogin* login = open();
         type(login, 259, "bob");
         type(login, 260, "pw1");
         login->OnMenuItemClicked(256);
+        if (c.Silent) {
+            // Its time-out passes once the double has the request.
+            ASSERT_TRUE(runUntil([&] { return !request(std::atoi(c.Function)).empty(); }));
+            advance(CorvixWebComponent::RequestLimitMS + 1);
+        }
         ASSERT_TRUE(runUntil([&] {
             return Main->GetCurState() != login || login->SubState() != VantorStateLogin::WAITING;
         }));
         EXPECT_EQ(functions(), (std::vector<int>{15, 99, 73, 74, 86, 81, 101, 88}));
         EXPECT_EQ(Main->GetCurState()->State(), 3); // the main menu
         EXPECT_EQ(login->SubState(), VantorStateLogin::LOGIN);
-        ASSERT_NE(g_pAvatarImage, nullptr);
         const bool avatar = std::strcmp(c.Function, "101") != 0;
-        EXPECT_EQ(g_pAvatarImage->IsNull(), !avatar); // the default avatar
+        // The default avatar for a failed one.
+        EXPECT_TRUE(g_pAvatarImage && g_pAvatarImage->IsNull() == !avatar);
         EXPECT_STREQ(Main->m_szAdTitle, avatar ? "" : "Cake");
     }
 }

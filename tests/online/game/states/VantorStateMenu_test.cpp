@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -381,4 +382,90 @@ TEST_F(MenuScreen, AfterTheChatServerIsLostTheSignInFormKeepsTheName)
     Main->PopVantorState(true);
     Main->Update();
     EXPECT_STREQ(login->UserName(), "bob");
+}
+
+namespace
+{
+
+//! The white of a badge's text, rows from the top, in a box about the
+//! badge's bottom centre.
+std::vector<std::string> badgeInk(int x)
+{
+    std::vector<std::string> rows;
+    for (int y = 136; y < 170; ++y) {
+        std::string row;
+        for (int dx = -22; dx <= 22; ++dx)
+            row += test::white(screenPixel(x + dx, y)) ? '#' : '.';
+        if (row.find('#') != std::string::npos)
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+//! Whether the text ends in a plus: a bar of five pixels or more in the
+//! right part of its ink, which no digit draws.
+bool endsInPlus(const std::vector<std::string>& rows)
+{
+    size_t right = 0;
+    for (const std::string& row : rows)
+        right = std::max(right, row.find_last_of('#'));
+    for (const std::string& row : rows)
+        if (row.find("#####", right > 12 ? right - 12 : 0) != std::string::npos)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// Counts past three digits: the friend count (which the service component
+// keeps up to a thousand) and the unread messages (six counts of up to seven
+// digits) show the cap, "999+", as tall as a count that fits.
+TEST_F(MenuScreen, ALargeCountShowsTheSameReadableCapOnEitherBadge)
+{
+    ASSERT_TRUE(signIn());
+    const auto rows = [](const std::string& unread) {
+        std::string text;
+        for (int type = 0; type < 6; ++type)
+            text += std::string(type ? "|" : "") + "0^0^" + (type ? "0" : unread) + "^0";
+        return text;
+    };
+    std::string sixFull;
+    for (int type = 0; type < 6; ++type)
+        sixFull += std::string(type ? "|" : "") + "0^0^9999999^0";
+    struct SCase
+    {
+        const char* Friends;
+        std::string Messages;
+    };
+    const std::vector<SCase> cases = {
+        {"100", rows("100")}, // the tallest count that fits, for the height
+        {"9999", rows("9999")},
+        {"12345", rows("12345")},
+        {"2147483647", sixFull},
+    };
+    size_t fits = 0;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.Friends);
+        Double->script({{"74", "{\"body\": \"f|74|r|s|" + c.Messages + "\"}"},
+                        {"73", std::string("{\"body\": \"f|73|r|s|") + c.Friends + "\"}"}});
+        menu()->SwitchState();
+        ASSERT_TRUE(settle());
+        ASSERT_EQ(menu()->GetMode(), VantorStateMenu::MAIN);
+        Main->Update();
+        const std::vector<std::string> friends = badgeInk(383), unread = badgeInk(457);
+        if (fits == 0) {
+            fits = friends.size();
+            EXPECT_FALSE(endsInPlus(friends) || endsInPlus(unread)) << "a count that fits";
+        } else {
+            EXPECT_TRUE(endsInPlus(friends)) << "the friends' badge shows no cap";
+            EXPECT_TRUE(endsInPlus(unread)) << "the messages' badge shows no cap";
+        }
+        // As tall as the three digits, give or take a pixel.
+        EXPECT_GE(friends.size() + 1, fits);
+        EXPECT_GE(unread.size() + 1, fits);
+        // Within the badge.
+        for (const std::string& row : friends)
+            EXPECT_TRUE(row.front() == '.' && row.back() == '.') << row;
+    }
+    EXPECT_GE(fits, 8u);
 }
