@@ -1242,7 +1242,6 @@ bool KIV::pageTouch(KivPageElement::E_PAGE page, const SKivTouch& touch)
         return true;
     }
     case KivPageElement::EP_CAROUSEL:
-        // The back button of the carousel pages, once the first frames have run.
         if (back) {
             quitZIZ();
             return true;
@@ -1499,8 +1498,8 @@ void KIV::touchCarousel(const SKivTouch& touch)
 
 void KIV::quitZIZ()
 {
-    if (m_countdown != -1)
-        return;
+    // The carousel's back button waits for nothing: not for the first
+    // screenshots, nor for a countdown after them.
     close();
 }
 

@@ -53,7 +53,7 @@ public:
     void Pop_OpenGL_Game_Vars();
 
     void setState(int state);
-    //! The back button: closes the promotion once the countdown has run out.
+    //! The carousel's back button: closes the promotion.
     void quitZIZ();
     //! Closes the promotion (state 9), whatever is under way.
     void close();

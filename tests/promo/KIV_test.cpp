@@ -272,30 +272,34 @@ TEST_F(KIVTest, CornerTapsToggleTestMode)
     EXPECT_FALSE(kiv.getCheatState());
 }
 
-TEST_F(KIVTest, ClosingTakesThreeFramesAfterTheCountdown)
+// The carousel's back button closes the promotion from the first frame the
+// page shows: before its first screenshots, while they load, and whatever
+// time has passed since; closing takes three frames.
+TEST_F(KIVTest, BackClosesTheCarouselFromItsFirstFrame)
 {
     writeGames({1});
-    KIV kiv(0);
-    ASSERT_TRUE(runTo(kiv, 6));
     const SKivTouch back = {3, 40, 30, 40, 30, 1};
+    struct SCase
+    {
+        const char* when;
+        int frames;
+    };
     // The first browsing frame starts loading the screenshots, the next
-    // hands them over and starts the countdown.
-    kiv.PaintKiv();
-    kiv.handleTouch(back);
-    EXPECT_EQ(kiv.state(), 6) << "ignored before the first screenshots";
-    kiv.PaintKiv();
-    ASSERT_NE(kiv.shownGame(), nullptr);
-    for (int i = 0; i < 45; ++i)
-        kiv.PaintKiv();
-    kiv.handleTouch(back);
-    EXPECT_EQ(kiv.state(), 6) << "ignored until the countdown has run out";
-    kiv.PaintKiv();
-    EXPECT_EQ(kiv.m_countdown, -1);
-    kiv.handleTouch(back);
-    EXPECT_EQ(kiv.state(), 9);
-    EXPECT_FALSE(kiv.PaintKiv());
-    EXPECT_FALSE(kiv.PaintKiv());
-    EXPECT_TRUE(kiv.PaintKiv());
+    // hands them over.
+    for (const SCase& c : {SCase{"first frame", 0}, SCase{"screenshots loading", 1},
+                           SCase{"screenshots shown", 2}, SCase{"long after", 60}}) {
+        SCOPED_TRACE(c.when);
+        KIV kiv(0);
+        ASSERT_TRUE(runTo(kiv, 6));
+        for (int i = 0; i < c.frames; ++i)
+            kiv.PaintKiv();
+        ASSERT_EQ(kiv.state(), 6);
+        kiv.handleTouch(back);
+        EXPECT_EQ(kiv.state(), 9);
+        EXPECT_FALSE(kiv.PaintKiv());
+        EXPECT_FALSE(kiv.PaintKiv());
+        EXPECT_TRUE(kiv.PaintKiv());
+    }
 }
 
 TEST_F(KIVTest, ScreenshotsFollowTheSelectedCover)
