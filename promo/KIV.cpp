@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <strings.h>
 #include <thread>
 
 #include "engine/gui/IGUIEnvironment.h"
@@ -262,6 +263,9 @@ KIV::~KIV()
     if (m_shotJob)
         m_shotJob->abort.store(true, std::memory_order_release);
     m_shotJob.reset();
+    for (const SPackCheck& check : m_packChecks)
+        check.job->abort.store(true, std::memory_order_release);
+    m_packChecks.clear();
     if (m_updater)
         m_updater->CancelConnection();
     m_updater.reset();
@@ -402,7 +406,17 @@ void KIV::update()
             m_step = 1;
             return;
         }
-        readData();
+        if (m_step == 1) {
+            readData();
+            m_step = 2;
+        }
+        // The saved packs are checked on workers: the page waits, its
+        // spinner turning and its back button working.
+        for (const SPackCheck& check : m_packChecks) {
+            if (!check.job->done.load(std::memory_order_acquire))
+                return;
+        }
+        finishReading();
         return;
     case 3:
         rebuildLists();
@@ -454,10 +468,45 @@ void KIV::readData()
     setPriceUpdatedValues();
     KivGame::ReadPackIndex();
     UnpackDemoFiles();
+    refuseSharedFileNames();
+    m_packChecks.clear();
     for (int i = 0; i < m_gameCount; ++i) {
-        m_games[i]->CheckForStatus();
+        if (std::shared_ptr<SKivShotJob> job = m_games[i]->makePackCheckJob()) {
+            m_packChecks.push_back({m_games[i], job});
+            s_shotRunner(job);
+        }
+    }
+}
+
+void KIV::refuseSharedFileNames()
+{
+    // Each would overwrite the other's pack at every download.
+    for (int i = 0; i < m_gameCount; ++i) {
+        for (int j = i + 1; j < m_gameCount; ++j) {
+            KivGame* a = m_games[i];
+            KivGame* b = m_games[j];
+            if (!a->m_fileName[0] || strcasecmp(a->m_fileName, b->m_fileName) != 0 ||
+                strcasecmp(a->m_md5, b->m_md5) == 0)
+                continue;
+            gameLog("promotion: %s and %s claim the pack %s with other digests; neither is read\n",
+                    a->m_code, b->m_code, a->m_fileName);
+            a->m_fileNameShared = b->m_fileNameShared = true;
+        }
+    }
+}
+
+void KIV::finishReading()
+{
+    for (int i = 0; i < m_gameCount; ++i) {
+        const SKivShotJob* checked = nullptr;
+        for (const SPackCheck& check : m_packChecks) {
+            if (check.game == m_games[i])
+                checked = check.job.get();
+        }
+        m_games[i]->CheckForStatus(checked);
         m_games[i]->LoadRes();
     }
+    m_packChecks.clear();
     // The badge counts what the catalogue shows: the statuses come first.
     savePricesStates();
     s_mainGameShortTitle = KivGame::getMainShortTitle();
@@ -473,10 +522,9 @@ void KIV::readData()
 
 void KIV::rebuildLists()
 {
-    for (int i = 0; i < m_gameCount; ++i) {
-        m_games[i]->CheckForStatus();
+    // The fetches keep the records' statuses: only what came in is read.
+    for (int i = 0; i < m_gameCount; ++i)
         m_games[i]->LoadRes();
-    }
     buildLists();
     InitCoverStartPositions();
     sortByName(m_lists[4], m_listCounts[4]);
@@ -507,15 +555,17 @@ void KIV::browse()
     if (m_updater && m_updater->getState() == 2 &&
         (m_updater->iswifiAvailable() || m_updater->isEDGEAvailable())) {
         for (int i = 0; i < m_gameCount; ++i) {
-            if (!m_games[i]->m_available && !m_games[i]->m_downloadRefused) {
-                m_updater->UpdateGame(m_games[i]);
+            KivGame* game = m_games[i];
+            if (!game->m_available && !game->m_downloadRefused && !game->m_fetched) {
+                m_updater->UpdateGame(game);
                 return;
             }
         }
         // A pack of its own of another version shows until the new one is in.
         for (int i = 0; i < m_gameCount; ++i) {
             KivGame* game = m_games[i];
-            if (game->m_packIndex < 0 && !game->m_upToDate && !game->m_downloadRefused) {
+            if (game->m_packIndex < 0 && !game->m_upToDate && !game->m_downloadRefused &&
+                !game->m_fetched) {
                 m_updater->UpdateGame(game);
                 return;
             }

@@ -222,7 +222,12 @@ public:
 
 private:
     void update();
+    //! Reads the configuration and starts the saved packs' checks.
     void readData();
+    //! Once the checks have ended: the records, their resources and the lists.
+    void finishReading();
+    //! A pack file name two games claim with other digests is neither's.
+    void refuseSharedFileNames();
     void buildLists();
     void rebuildLists();
     void browse();
@@ -271,6 +276,13 @@ private:
     int m_currentTabId = 0;
     int m_previousTabId = -1;
     std::shared_ptr<SKivShotJob> m_shotJob;
+    struct SPackCheck
+    {
+        KivGame* game;
+        std::shared_ptr<SKivShotJob> job;
+    };
+    //! The saved packs' checks on workers while the data is read.
+    std::vector<SPackCheck> m_packChecks;
     KivGame* m_wantedGame = nullptr;
     KivGame* m_shownGame = nullptr;
     //! Counts the games handed to the carousel page; its texts follow.

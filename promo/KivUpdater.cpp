@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "game/core/GameLog.h"
 #include "promo/KIV.h"
@@ -101,7 +102,7 @@ void KivUpdater::UpdateGame(KivGame* game)
         return;
     // Packs come from the promotion host, whatever host their URL names.
     const std::string url = promotionHostUrl(game->GetURL());
-    if (!isKivPackFileName(game->m_fileName) || url.empty()) {
+    if (!game->ownsPackFileName() || url.empty()) {
         gameLog("promotion: pack of %s not fetched (refused name or URL)\n", game->m_code);
         // It is not asked for again while the promotion is open.
         game->m_downloadRefused = true;
@@ -137,13 +138,24 @@ void KivUpdater::packFinished(bool ok, const std::vector<uint8_t>& body)
         state = -1;
         return;
     }
-    if (!game->m_available) {
-        game->m_available = true;
-        ++s_gamesUpdatedInThisSession;
+    // Every game of the pack file has it now (their digests are the same),
+    // and none fetches it again in this opening.
+    const auto took = [](KivGame* same) {
+        if (!same->m_available) {
+            same->m_available = true;
+            ++s_gamesUpdatedInThisSession;
+        }
+        same->m_packIndex = -1;
+        same->m_upToDate = true;
+        same->m_loaded = false;
+        same->m_fetched = true;
+    };
+    took(game);
+    for (int i = 0; i < m_kiv->m_gameCount; ++i) {
+        KivGame* same = m_kiv->m_games[i];
+        if (same && same != game && strcasecmp(same->m_fileName, game->m_fileName) == 0)
+            took(same);
     }
-    game->m_packIndex = -1;
-    game->m_upToDate = true;
-    game->m_loaded = false;
     state = 2;
     m_kiv->Reinit();
     const bool shown = game->m_priorities[1] || game->m_priorities[2] || game->m_priorities[3];

@@ -15,6 +15,7 @@
 #include "engine/gui/IGUISkin.h"
 #include "game/core/ShellServices.h"
 #include "platform/CSdlInput.h"
+#include "platform/Md5.h"
 #include "platform/OpenURL.h"
 #include "platform/UprightView.h"
 #include "platform/gl/GLDispatch.h"
@@ -50,6 +51,22 @@ void runShotsInPlace(std::shared_ptr<SKivShotJob> job)
     job->done.store(true, std::memory_order_release);
 }
 
+//! Worker jobs held as workers that have not ended yet, until the test runs
+//! them.
+std::vector<std::shared_ptr<SKivShotJob>> s_heldJobs;
+
+void holdJob(std::shared_ptr<SKivShotJob> job)
+{
+    s_heldJobs.push_back(std::move(job));
+}
+
+void runHeldJobs()
+{
+    for (const std::shared_ptr<SKivShotJob>& job : s_heldJobs)
+        runShotsInPlace(job);
+    s_heldJobs.clear();
+}
+
 //! A promotion over sample files: kivdata, a configuration of games whose
 //! covers are solid colours, and the textures pack; time is injected.
 class KIVTest : public test::GLTest
@@ -69,6 +86,7 @@ protected:
     {
         KIV::setClock(nullptr);
         KIV::setShotRunner(nullptr);
+        s_heldJobs.clear();
         Gui.reset();
     }
 
@@ -1429,4 +1447,47 @@ TEST_F(KIVTest, AnIndicatorSpinsWhileTheHostIsAwaited)
     s_time += 0.2;
     kiv.PaintKiv();
     EXPECT_NE(bright(), first) << "it turns";
+}
+
+// A pack saved by an earlier opening is checked, its pictures decoded, on a
+// worker: the page waits meanwhile, and its back button closes the
+// promotion; once the worker has ended, its game shows.
+TEST_F(KIVTest, ASavedPackIsCheckedOnAWorkerWhileThePageWaits)
+{
+    const test::Bytes pack = test::packEntryOf(test::solidPng(160, 254, 200, 100, 40), u"Own Game");
+    test::SKivGameSpec own;
+    own.code = "OWN1";
+    own.fileName = "OWN1.KIV";
+    own.url = "/KivPackages/OWN1.KIV";
+    own.md5 = platform::md5Hex(pack.data(), pack.size());
+    Folders.bundle("KivConfig", test::kivConfigOf({own}));
+    Folders.bundle("textures", test::texturesOf({}));
+    Folders.documents("OWN1.KIV", pack);
+    KIV::setShotRunner(holdJob);
+    for (const bool back : {true, false}) {
+        SCOPED_TRACE(back ? "back" : "checked");
+        s_heldJobs.clear();
+        KIV kiv(0);
+        ASSERT_TRUE(runTo(kiv, 2));
+        for (int i = 0; i < 5; ++i)
+            kiv.PaintKiv();
+        EXPECT_EQ(kiv.state(), 2) << "the page waits for the worker";
+        ASSERT_EQ(s_heldJobs.size(), 1u);
+        EXPECT_STREQ(s_heldJobs[0]->fileName, "OWN1.KIV");
+        if (back) {
+            kiv.handleTouch({3, 40, 30, 40, 30, 1});
+            EXPECT_EQ(kiv.state(), 9);
+            EXPECT_FALSE(kiv.PaintKiv());
+            EXPECT_FALSE(kiv.PaintKiv());
+            EXPECT_TRUE(kiv.PaintKiv());
+            continue;
+        }
+        runHeldJobs();
+        kiv.PaintKiv();
+        ASSERT_EQ(kiv.state(), 6);
+        ASSERT_EQ(kiv.m_gameCount, 1);
+        EXPECT_TRUE(kiv.m_games[0]->m_available);
+        EXPECT_TRUE(kiv.m_games[0]->m_upToDate);
+        EXPECT_EQ(kiv.m_games[0]->GetName(), "Own Game");
+    }
 }
