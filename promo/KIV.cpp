@@ -594,13 +594,20 @@ void KIV::browse()
     }
     const bool loading = m_shotsLoading.load(std::memory_order_acquire);
     const int slot = carouselSlot();
-    if (m_currentTabId != m_previousTabId && !loading) {
+    if (m_currentTabId != m_previousTabId) {
         m_previousTabId = m_currentTabId;
         // A page coming on screen pops the pages pushed on every tab.
         popToRoots();
+        // Its covers stand in their places at once, the selected one in the
+        // middle under its texts, also while a load runs.
         InitCoverStartPositions();
         // Every page coming on screen puts the catalogue back on its left list.
         m_catalog.setLeftSelected();
+        // A load under way ends first.
+        m_tabLoadWanted = true;
+    }
+    if (m_tabLoadWanted && !loading) {
+        m_tabLoadWanted = false;
         m_wantedShotIndex = slot < 0 ? 0 : m_selectedCover[slot];
         LoadScreenshots();
     } else if (!loading && slot >= 0 &&
@@ -1387,7 +1394,7 @@ void KIV::pushGameInfoFromPage(KivGame* game)
     m_gameInfo.setFrom(category ? (std::string(category) + "&ctg=INFO").c_str() : "");
     game->LoadScreenshots();
     // A carousel page on screen has put the catalogue back on its left list
-    // (its tab change may still wait for a load): the full edition shows,
+    // (its tab change may wait for the next frame): the full edition shows,
     // and its links ask for it.
     m_catalog.setLeftSelected();
     m_gameInfo.setGame(game, m_currentTabId, game->m_newPrice, true, m_font);

@@ -275,6 +275,8 @@ private:
     int m_linkErrorTextId = 0;
     int m_currentTabId = 0;
     int m_previousTabId = -1;
+    //! The page that came on screen waits for its game's screenshots.
+    bool m_tabLoadWanted = false;
     std::shared_ptr<SKivShotJob> m_shotJob;
     struct SPackCheck
     {

@@ -1491,3 +1491,64 @@ TEST_F(KIVTest, ASavedPackIsCheckedOnAWorkerWhileThePageWaits)
         EXPECT_EQ(kiv.m_games[0]->GetName(), "Own Game");
     }
 }
+
+// A tab change puts the new carousel's selected cover in the middle at once,
+// under that game's name, and its screenshots follow; also while the last
+// page's screenshots are still being decoded.
+TEST_F(KIVTest, ATabChangeShowsTheNewCarouselsCoverUnderItsTextsAtOnce)
+{
+    // The best sellers G000, G001, G002 (G000 selected); the centred
+    // what's-new list G002, G001, G000 with G001 in the middle.
+    std::vector<test::SKivGameSpec> games;
+    std::vector<std::pair<std::string, test::Bytes>> entries;
+    const int bs[3] = {1, 2, 3}, wn[3] = {3, 1, 2};
+    for (int i = 0; i < 3; ++i) {
+        test::SKivGameSpec game;
+        game.code = "G00" + std::to_string(i);
+        game.priorities[1] = wn[i];
+        game.priorities[2] = bs[i];
+        game.priorities[3] = 0;
+        games.push_back(game);
+        entries.push_back(
+            {game.code + "_en.KIV",
+             test::packEntryOf(test::solidPng(160, 254, uint8_t(60 + 40 * i), 200, 40),
+                               u"Game " + std::u16string(1, char16_t('A' + i)))});
+    }
+    Folders.bundle("KivConfig", test::kivConfigOf(games));
+    Folders.bundle("textures", test::texturesOf(entries));
+    KIV::setShotRunner(holdJob);
+    for (const bool loading : {true, false}) {
+        SCOPED_TRACE(loading ? "while loading" : "loaded");
+        s_heldJobs.clear();
+        KIV kiv(0);
+        ASSERT_TRUE(runTo(kiv, 6));
+        kiv.PaintKiv();
+        ASSERT_EQ(s_heldJobs.size(), 1u) << "the best sellers' screenshots";
+        if (!loading) {
+            runHeldJobs();
+            kiv.PaintKiv();
+            ASSERT_NE(kiv.shownGame(), nullptr);
+        }
+        tap(kiv, 150, 460);
+        kiv.PaintKiv();
+        ASSERT_EQ(kiv.m_tabBar.viewId(), 1);
+        int count = 0;
+        KivGame** list = kiv.GetGameList(&count);
+        ASSERT_EQ(count, 3);
+        const int selected = kiv.GetGameIndex();
+        KivGame* middle = list[selected];
+        EXPECT_STREQ(middle->m_code, "G001");
+        EXPECT_EQ(kiv.m_page.texts().gameTitle, "Game B");
+        EXPECT_FLOAT_EQ(kiv.m_coverPositions[2 * size_t(selected)], 0);
+        // G001's cover (100, 200, 40) in the middle.
+        EXPECT_NEAR(readPixel(160, 330).R, 100, 8);
+        EXPECT_TRUE(kiv.m_page.currentGame() == middle || kiv.m_page.isLoading());
+        // Its screenshots once the workers have ended.
+        for (int i = 0; i < 4 && kiv.shownGame() != middle; ++i) {
+            runHeldJobs();
+            kiv.PaintKiv();
+        }
+        EXPECT_EQ(kiv.shownGame(), middle);
+        EXPECT_EQ(kiv.m_page.currentGame(), middle);
+    }
+}
