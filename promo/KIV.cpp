@@ -189,6 +189,11 @@ void KIV::setShotRunner(ShotRunner runner)
     s_shotRunner = runner ? runner : runShotsDetached;
 }
 
+void KIV::startShotJob(std::shared_ptr<SKivShotJob> job)
+{
+    s_shotRunner(std::move(job));
+}
+
 void KIV::runShotWorker(std::shared_ptr<SKivShotJob> job, void (*work)(SKivShotJob&))
 {
     SShotWorkers& workers = shotWorkers();
@@ -1043,6 +1048,8 @@ bool KIV::PaintKiv()
     setOrientation();
     // The promotion owns the frame: its requests take their step here.
     KivFetch::stepAll();
+    if (m_updater)
+        m_updater->step();
     update();
     setOrientationOrtho();
     if (m_state == 9) {

@@ -81,6 +81,8 @@ public:
     //! tests may run it in place.
     typedef void (*ShotRunner)(std::shared_ptr<SKivShotJob> job);
     static void setShotRunner(ShotRunner runner);
+    //! Hands the job to the runner.
+    static void startShotJob(std::shared_ptr<SKivShotJob> job);
     //! Runs work on the job on a detached thread of its own (the default
     //! runner's, with KivGame::runShotJob), which sets the job's done flag
     //! and counts among the running workers until it ends.

@@ -126,11 +126,14 @@ void KivGame::runShotJob(SKivShotJob& job)
 {
     std::vector<uint8_t> own;
     if (job.checkPack) {
-        // One that does not read (cut or empty) counts as absent.
-        job.ok = !job.abort.load(std::memory_order_acquire) &&
-                 readKivFile(job.fileName, own, kMaxTexturesPack) &&
-                 packReadsWhole(own.data(), own.size(), &job.abort);
-        job.upToDate = job.ok && md5Is(own.data(), own.size(), job.md5);
+        // A downloaded pack comes with the job; a saved one that does not
+        // read (cut or empty) counts as absent.
+        const std::vector<uint8_t>* pack = job.pack.get();
+        if (!pack && !job.abort.load(std::memory_order_acquire) &&
+            readKivFile(job.fileName, own, kMaxTexturesPack))
+            pack = &own;
+        job.ok = pack && packReadsWhole(pack->data(), pack->size(), &job.abort);
+        job.upToDate = job.ok && md5Is(pack->data(), pack->size(), job.md5);
         return;
     }
     const std::vector<uint8_t>* bytes = job.pack.get();

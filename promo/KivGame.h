@@ -12,11 +12,12 @@
 //! One screenshot load on a worker thread: what the worker reads and all it
 //! writes, shared with the main thread so that either may end first. The
 //! worker decodes into the job's own pictures; textures are made from them
-//! on the main thread. A pack check job instead reads a saved pack whole
-//! and checks its pictures and digest.
+//! on the main thread. A pack check job instead checks a downloaded or
+//! saved pack whole: its pictures and its digest.
 struct SKivShotJob
 {
-    //! The "textures" pack, or null when the game has a pack file of its own.
+    //! The "textures" pack, or null when the game has a pack file of its own;
+    //! for a pack check, the downloaded pack (null: the saved file).
     std::shared_ptr<const std::vector<uint8_t>> pack;
     char fileName[15] = {};
     size_t start = 0;

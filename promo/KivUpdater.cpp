@@ -23,6 +23,8 @@ KivUpdater::KivUpdater(KIV* kiv) : m_kiv(kiv), m_fetch(kKivBufferSize), m_demoFe
 KivUpdater::~KivUpdater()
 {
     trace(1, "Releasing updater resources\n");
+    if (m_packCheck)
+        m_packCheck->abort.store(true, std::memory_order_release);
 }
 
 std::string KivUpdater::getCfgUrl()
@@ -126,12 +128,36 @@ void KivUpdater::packFinished(bool ok, const std::vector<uint8_t>& body)
     }
     trace(1, "Received %d bytes\n", int(body.size()));
     // Only a pack that matches its digest and reads whole, its pictures
-    // decoding, is kept.
-    const char* refused =
-        !md5Is(body.data(), body.size(), game->m_md5)        ? "does not match its digest"
-        : !KivGame::packReadsWhole(body.data(), body.size()) ? "does not read whole"
-        : !saveDownloadedData(body)                          ? "cannot be saved"
-                                                             : nullptr;
+    // decoding (on a worker: the page goes on meanwhile), is kept.
+    if (!md5Is(body.data(), body.size(), game->m_md5)) {
+        gameLog("promotion: pack of %s (%zu bytes) dropped: it does not match its digest\n",
+                game->m_code, body.size());
+        state = -1;
+        return;
+    }
+    m_packCheck = std::make_shared<SKivShotJob>();
+    m_packCheck->checkPack = true;
+    m_packCheck->pack = std::make_shared<const std::vector<uint8_t>>(body);
+    std::snprintf(m_packCheck->code, sizeof m_packCheck->code, "%s", game->m_code);
+    std::snprintf(m_packCheck->md5, sizeof m_packCheck->md5, "%s", game->m_md5);
+    KIV::startShotJob(m_packCheck);
+    step();
+}
+
+void KivUpdater::step()
+{
+    if (m_packCheck && m_packCheck->done.load(std::memory_order_acquire))
+        packChecked();
+}
+
+void KivUpdater::packChecked()
+{
+    const std::shared_ptr<SKivShotJob> job = std::move(m_packCheck);
+    KivGame* game = m_gameBeingUpdated;
+    const std::vector<uint8_t>& body = *job->pack;
+    const char* refused = !job->ok                    ? "does not read whole"
+                          : !saveDownloadedData(body) ? "cannot be saved"
+                                                      : nullptr;
     if (refused) {
         gameLog("promotion: pack of %s (%zu bytes) dropped: it %s\n", game->m_code, body.size(),
                 refused);
@@ -289,6 +315,10 @@ void KivUpdater::CancelConnection()
 {
     m_fetch.cancel();
     m_demoFetch.cancel();
+    if (m_packCheck) {
+        m_packCheck->abort.store(true, std::memory_order_release);
+        m_packCheck.reset();
+    }
     if (_game) {
         _game = nullptr;
         m_kiv->m_demoBusy.store(false, std::memory_order_release);

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 #include "promo/KivFetch.h"
 
 class KIV;
 class KivGame;
+struct SKivShotJob;
 
 //! Downloads the promotion's configuration, then one game's pack at a time
 //! and one free edition's files at a time, into the documents folder. What
@@ -29,6 +31,9 @@ public:
     //! and reads whole is kept.
     void UpdateGame(KivGame* game);
     void DownloadDemoFiles(KivGame* game);
+    //! Each frame: a downloaded pack whose check on a worker has ended is
+    //! kept or dropped.
+    void step();
     //! Stops both transfers; their answers are dropped.
     void CancelConnection();
     std::string getCfgUrl();
@@ -42,6 +47,7 @@ public:
 
 private:
     void packFinished(bool ok, const std::vector<uint8_t>& body);
+    void packChecked();
     void configFinished(bool ok, const std::vector<uint8_t>& body);
     bool saveDownloadedData(const std::vector<uint8_t>& body);
     bool saveCfgFile(const std::vector<uint8_t>& body);
@@ -53,6 +59,8 @@ private:
     int subState = 0;
     char cfgFileName[255] = {};
     KivGame* m_gameBeingUpdated = nullptr;
+    //! The downloaded pack's check under way on a worker.
+    std::shared_ptr<SKivShotJob> m_packCheck;
     KivGame* _game = nullptr;
     bool wifiAvailable = false;
     bool EDGEAvailable = false;

@@ -19,12 +19,20 @@
 namespace
 {
 
-//! A component without frames, its downloader over the fake clients.
+void checkInPlace(std::shared_ptr<SKivShotJob> job)
+{
+    KivGame::runShotJob(*job);
+    job->done.store(true, std::memory_order_release);
+}
+
+//! A component without frames, its downloader over the fake clients; a
+//! downloaded pack is checked at once, as if by a worker.
 class KivUpdaterTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        KIV::setShotRunner(checkInPlace);
         Folders.documents("dateI", {'d'});
         // The session's count of updated games starts afresh for each test.
         KivUpdater::s_gamesUpdatedInThisSession = 0;
@@ -47,6 +55,7 @@ protected:
     {
         Updater.reset();
         Kiv.reset();
+        KIV::setShotRunner(nullptr);
     }
 
     //! Takes the configuration so that the updater is idle.

@@ -659,3 +659,47 @@ TEST_F(PromoHostFrames, APackIsFetchedOnceAtMostAndNeverUnderAPackagedName)
         EXPECT_FALSE(logged("bad shared position"));
     }
 }
+
+namespace
+{
+
+//! Downloaded packs' checks held as workers that have not ended yet; other
+//! jobs run in place.
+std::vector<std::shared_ptr<SKivShotJob>> s_heldChecks;
+
+void holdDownloadChecks(std::shared_ptr<SKivShotJob> job)
+{
+    if (job->checkPack && job->pack) {
+        s_heldChecks.push_back(job);
+        return;
+    }
+    runShotsInPlace(job);
+}
+
+} // namespace
+
+// A downloaded pack's pictures are decoded on a worker: the page goes on
+// meanwhile and the pack is kept once the worker has ended.
+TEST_F(PromoHostFrames, ADownloadedPackIsCheckedOnAWorker)
+{
+    test::PromoHost host(Tree, {"good"});
+    ASSERT_TRUE(host.running());
+    kivNetwork().promotionHost = host.url();
+    s_heldChecks.clear();
+    KIV::setShotRunner(holdDownloadChecks);
+    KIV kiv(0);
+    ASSERT_TRUE(runUntil(kiv, [&] { return !s_heldChecks.empty(); }));
+    EXPECT_EQ(sentWhole(host, "good", FishPack).size(), 1u);
+    for (int i = 0; i < 5; ++i)
+        kiv.PaintKiv();
+    EXPECT_GE(kiv.state(), 6) << "the page goes on";
+    EXPECT_EQ(kiv.m_updater->getState(), 3) << "the pack is checked";
+    EXPECT_FALSE(std::filesystem::exists(documents("FISH.KIV")));
+    ASSERT_EQ(s_heldChecks.size(), 1u);
+    runShotsInPlace(s_heldChecks[0]);
+    s_heldChecks.clear();
+    kiv.PaintKiv();
+    EXPECT_EQ(test::readBytes(documents("FISH.KIV")), test::readBytes(Tree + FishPack));
+    ASSERT_NE(find(kiv, "FISH"), nullptr);
+    EXPECT_TRUE(find(kiv, "FISH")->m_available);
+}
