@@ -609,11 +609,11 @@ void KIV::browse()
         // Every page coming on screen puts the catalogue back on its left list.
         m_catalog.setLeftSelected();
         // A load under way ends first.
-        m_tabLoadWanted = true;
+        m_loadWanted = slot < 0 ? 0 : m_selectedCover[slot];
     }
-    if (m_tabLoadWanted && !loading) {
-        m_tabLoadWanted = false;
-        m_wantedShotIndex = slot < 0 ? 0 : m_selectedCover[slot];
+    if (m_loadWanted >= 0 && !loading) {
+        m_wantedShotIndex = m_loadWanted;
+        m_loadWanted = -1;
         LoadScreenshots();
     } else if (!loading && slot >= 0 &&
                m_selectedCover[slot] != m_shownShotIndex.load(std::memory_order_acquire)) {
@@ -688,7 +688,8 @@ void KIV::finishScreenshots()
         (m_wantedShotIndex >= 0 && m_wantedShotIndex < count ? list[m_wantedShotIndex] : nullptr) ==
         game;
     if (game) {
-        game->takeScreenshots(*job);
+        if (game->takeScreenshots(*job) && m_gameInfo.shown() && m_gameInfo.game() == game)
+            m_gameInfo.screenshotChanged();
         for (int i = 0; i < m_gameCount; ++i) {
             if (m_games[i] != game && !keepsScreenshots(m_games[i]))
                 m_games[i]->ReleaseScreenshots();
@@ -1378,7 +1379,9 @@ void KIV::pushGameInfo(int index)
         return;
     KivGame* game = m_lists[3][index];
     FreeScreenshots();
-    game->LoadScreenshots();
+    // Its screenshots are decoded on a worker, after any load under way;
+    // the page lays out its first one when it comes.
+    m_loadWanted = index;
     m_gameInfo.setFrom("");
     m_gameInfo.setGame(game, m_currentTabId, game->m_newPrice, m_catalog.leftSelected(), m_font);
     m_gameInfo.push();
@@ -1399,7 +1402,7 @@ void KIV::pushGameInfoFromPage(KivGame* game)
         return;
     const char* category = categoryOfView(m_currentTabId);
     m_gameInfo.setFrom(category ? (std::string(category) + "&ctg=INFO").c_str() : "");
-    game->LoadScreenshots();
+    // The game in the middle: its screenshots are loaded or on their way.
     // A carousel page on screen has put the catalogue back on its left list
     // (its tab change may wait for the next frame): the full edition shows,
     // and its links ask for it.

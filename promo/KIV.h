@@ -277,8 +277,10 @@ private:
     int m_linkErrorTextId = 0;
     int m_currentTabId = 0;
     int m_previousTabId = -1;
-    //! The page that came on screen waits for its game's screenshots.
-    bool m_tabLoadWanted = false;
+    //! The index in the current list of a game whose screenshots wait for
+    //! the load under way (the page that came on screen, the catalogue's
+    //! game information); -1 none.
+    int m_loadWanted = -1;
     std::shared_ptr<SKivShotJob> m_shotJob;
     struct SPackCheck
     {

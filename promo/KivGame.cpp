@@ -176,15 +176,6 @@ bool KivGame::takeScreenshots(SKivShotJob& job)
     return true;
 }
 
-void KivGame::LoadScreenshots()
-{
-    const std::shared_ptr<SKivShotJob> job = makeShotJob();
-    if (!job)
-        return;
-    runShotJob(*job);
-    takeScreenshots(*job);
-}
-
 void KivGame::ReleaseScreenshots()
 {
     if (m_screenshots[0])

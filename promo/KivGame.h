@@ -109,8 +109,6 @@ public:
     static void runShotJob(SKivShotJob& job);
     //! Makes textures of a finished job's pictures (main thread).
     bool takeScreenshots(SKivShotJob& job);
-    //! Reads the screenshots at once (main thread).
-    void LoadScreenshots();
     void ReleaseScreenshots();
     //! Whether a pack file reads whole: its cover, icon and three
     //! screenshots decode, its three texts are there. Safe on any thread;

@@ -512,7 +512,6 @@ TEST_F(KIVTest, CatalogueRowShowsHalfStarsAndOpeningANewGameLowersTheBadge)
     kiv.handleTouch({3, 150, 100, 150, 100, 1});
     EXPECT_FALSE(catalogue[0]->m_isNew);
     EXPECT_EQ(kiv.m_badgeCount, 0);
-    EXPECT_NE(catalogue[0]->GetScreenshot(0), nullptr);
     // The row opened the game's information page over the catalogue: its
     // icon (9, 9, 9) and its full edition.
     ASSERT_TRUE(kiv.m_gameInfo.shown());
@@ -520,6 +519,8 @@ TEST_F(KIVTest, CatalogueRowShowsHalfStarsAndOpeningANewGameLowersTheBadge)
     EXPECT_EQ(kiv.m_gameInfo.from(), "");
     EXPECT_EQ(kiv.m_gameInfo.name(), "Game A");
     kiv.PaintKiv();
+    kiv.PaintKiv();
+    EXPECT_NE(catalogue[0]->GetScreenshot(0), nullptr);
     EXPECT_EQ(readPixel(40, 100), (test::SPixel{9, 9, 9, 255}));
     // Its back button goes back to the catalogue, not out of the promotion.
     kiv.handleTouch({0, 40, 30, 40, 30, 1});
@@ -555,6 +556,9 @@ TEST_F(KIVTest, GameInformationKeepsItsScreenshotWhenTheCarouselsLoadEnds)
     ASSERT_TRUE(kiv.m_gameInfo.shown());
     KivGame* shown = kiv.m_gameInfo.game();
     ASSERT_NE(shown, catalogue[0]);
+    // The catalogue's load ends, then the page's own.
+    kiv.PaintKiv();
+    kiv.PaintKiv();
     ASSERT_NE(shown->GetScreenshot(0), nullptr);
     kiv.PaintKiv();
     EXPECT_NE(shown->GetScreenshot(0), nullptr) << "released under the open page";
@@ -1551,4 +1555,35 @@ TEST_F(KIVTest, ATabChangeShowsTheNewCarouselsCoverUnderItsTextsAtOnce)
         EXPECT_EQ(kiv.shownGame(), middle);
         EXPECT_EQ(kiv.m_page.currentGame(), middle);
     }
+}
+
+// A catalogue row's game information page does not wait for its
+// screenshots: they are decoded on a worker, after the load under way, and
+// the page lays out the first one when it comes.
+TEST_F(KIVTest, GameInformationScreenshotsAreDecodedOnAWorker)
+{
+    writeGames({1, 2, 3});
+    KIV::setShotRunner(holdJob);
+    KIV kiv(0);
+    ASSERT_TRUE(runTo(kiv, 6));
+    tap(kiv, 200, 460);
+    kiv.PaintKiv();
+    int count = 0;
+    KivGame** catalogue = kiv.GetGameList(&count);
+    ASSERT_EQ(count, 3);
+    runHeldJobs();
+    kiv.PaintKiv();
+    tap(kiv, 150, 170);
+    ASSERT_TRUE(kiv.m_gameInfo.shown());
+    KivGame* game = kiv.m_gameInfo.game();
+    ASSERT_EQ(game, catalogue[1]);
+    kiv.PaintKiv();
+    EXPECT_EQ(game->GetScreenshot(0), nullptr) << "decoded on the main thread";
+    ASSERT_EQ(s_heldJobs.size(), 1u);
+    EXPECT_STREQ(s_heldJobs[0]->code, game->m_code);
+    EXPECT_EQ(kiv.m_gameInfo.screenshotBox().w, 0);
+    runHeldJobs();
+    kiv.PaintKiv();
+    ASSERT_NE(game->GetScreenshot(0), nullptr);
+    EXPECT_EQ(kiv.m_gameInfo.screenshotBox().w, game->GetScreenshot(0)->width());
 }
