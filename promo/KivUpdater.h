@@ -27,8 +27,9 @@ public:
     bool isEDGEAvailable() const { return EDGEAvailable; }
     //! Starts fetching the game's pack from the promotion host when idle
     //! (its URL's path there); a pack whose URL has no path or whose file
-    //! name is unsafe is not fetched. Only a pack that matches its digest
-    //! and reads whole is kept.
+    //! name is not the game's own (ownsPackFileName) is not fetched. Only a
+    //! pack that matches its digest and reads whole is kept, for every game
+    //! that names it.
     void UpdateGame(KivGame* game);
     void DownloadDemoFiles(KivGame* game);
     //! Each frame: a downloaded pack whose check on a worker has ended is
