@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <strings.h>
 #include <thread>
 
 #include "engine/gui/IGUIEnvironment.h"
@@ -188,6 +189,11 @@ void KIV::setShotRunner(ShotRunner runner)
     s_shotRunner = runner ? runner : runShotsDetached;
 }
 
+void KIV::startShotJob(std::shared_ptr<SKivShotJob> job)
+{
+    s_shotRunner(std::move(job));
+}
+
 void KIV::runShotWorker(std::shared_ptr<SKivShotJob> job, void (*work)(SKivShotJob&))
 {
     SShotWorkers& workers = shotWorkers();
@@ -272,6 +278,9 @@ KIV::~KIV()
     if (m_shotJob)
         m_shotJob->abort.store(true, std::memory_order_release);
     m_shotJob.reset();
+    for (const SPackCheck& check : m_packChecks)
+        check.job->abort.store(true, std::memory_order_release);
+    m_packChecks.clear();
     if (m_updater)
         m_updater->CancelConnection();
     m_updater.reset();
@@ -412,7 +421,17 @@ void KIV::update()
             m_step = 1;
             return;
         }
-        readData();
+        if (m_step == 1) {
+            readData();
+            m_step = 2;
+        }
+        // The saved packs are checked on workers: the page waits, its
+        // spinner turning and its back button working.
+        for (const SPackCheck& check : m_packChecks) {
+            if (!check.job->done.load(std::memory_order_acquire))
+                return;
+        }
+        finishReading();
         return;
     case 3:
         rebuildLists();
@@ -464,10 +483,45 @@ void KIV::readData()
     setPriceUpdatedValues();
     KivGame::ReadPackIndex();
     UnpackDemoFiles();
+    refuseSharedFileNames();
+    m_packChecks.clear();
     for (int i = 0; i < m_gameCount; ++i) {
-        m_games[i]->CheckForStatus();
+        if (std::shared_ptr<SKivShotJob> job = m_games[i]->makePackCheckJob()) {
+            m_packChecks.push_back({m_games[i], job});
+            s_shotRunner(job);
+        }
+    }
+}
+
+void KIV::refuseSharedFileNames()
+{
+    // Each would overwrite the other's pack at every download.
+    for (int i = 0; i < m_gameCount; ++i) {
+        for (int j = i + 1; j < m_gameCount; ++j) {
+            KivGame* a = m_games[i];
+            KivGame* b = m_games[j];
+            if (!a->m_fileName[0] || strcasecmp(a->m_fileName, b->m_fileName) != 0 ||
+                strcasecmp(a->m_md5, b->m_md5) == 0)
+                continue;
+            gameLog("promotion: %s and %s claim the pack %s with other digests; neither is read\n",
+                    a->m_code, b->m_code, a->m_fileName);
+            a->m_fileNameShared = b->m_fileNameShared = true;
+        }
+    }
+}
+
+void KIV::finishReading()
+{
+    for (int i = 0; i < m_gameCount; ++i) {
+        const SKivShotJob* checked = nullptr;
+        for (const SPackCheck& check : m_packChecks) {
+            if (check.game == m_games[i])
+                checked = check.job.get();
+        }
+        m_games[i]->CheckForStatus(checked);
         m_games[i]->LoadRes();
     }
+    m_packChecks.clear();
     // The badge counts what the catalogue shows: the statuses come first.
     savePricesStates();
     s_mainGameShortTitle = KivGame::getMainShortTitle();
@@ -483,10 +537,9 @@ void KIV::readData()
 
 void KIV::rebuildLists()
 {
-    for (int i = 0; i < m_gameCount; ++i) {
-        m_games[i]->CheckForStatus();
+    // The fetches keep the records' statuses: only what came in is read.
+    for (int i = 0; i < m_gameCount; ++i)
         m_games[i]->LoadRes();
-    }
     buildLists();
     InitCoverStartPositions();
     sortByName(m_lists[4], m_listCounts[4]);
@@ -517,15 +570,17 @@ void KIV::browse()
     if (m_updater && m_updater->getState() == 2 &&
         (m_updater->iswifiAvailable() || m_updater->isEDGEAvailable())) {
         for (int i = 0; i < m_gameCount; ++i) {
-            if (!m_games[i]->m_available && !m_games[i]->m_downloadRefused) {
-                m_updater->UpdateGame(m_games[i]);
+            KivGame* game = m_games[i];
+            if (!game->m_available && !game->m_downloadRefused && !game->m_fetched) {
+                m_updater->UpdateGame(game);
                 return;
             }
         }
         // A pack of its own of another version shows until the new one is in.
         for (int i = 0; i < m_gameCount; ++i) {
             KivGame* game = m_games[i];
-            if (game->m_packIndex < 0 && !game->m_upToDate && !game->m_downloadRefused) {
+            if (game->m_packIndex < 0 && !game->m_upToDate && !game->m_downloadRefused &&
+                !game->m_fetched) {
                 m_updater->UpdateGame(game);
                 return;
             }
@@ -554,14 +609,21 @@ void KIV::browse()
     }
     const bool loading = m_shotsLoading.load(std::memory_order_acquire);
     const int slot = carouselSlot();
-    if (m_currentTabId != m_previousTabId && !loading) {
+    if (m_currentTabId != m_previousTabId) {
         m_previousTabId = m_currentTabId;
         // A page coming on screen pops the pages pushed on every tab.
         popToRoots();
+        // Its covers stand in their places at once, the selected one in the
+        // middle under its texts, also while a load runs.
         InitCoverStartPositions();
         // Every page coming on screen puts the catalogue back on its left list.
         m_catalog.setLeftSelected();
-        m_wantedShotIndex = slot < 0 ? 0 : m_selectedCover[slot];
+        // A load under way ends first.
+        m_loadWanted = slot < 0 ? 0 : m_selectedCover[slot];
+    }
+    if (m_loadWanted >= 0 && !loading) {
+        m_wantedShotIndex = m_loadWanted;
+        m_loadWanted = -1;
         LoadScreenshots();
     } else if (!loading && slot >= 0 &&
                m_selectedCover[slot] != m_shownShotIndex.load(std::memory_order_acquire)) {
@@ -636,7 +698,8 @@ void KIV::finishScreenshots()
         (m_wantedShotIndex >= 0 && m_wantedShotIndex < count ? list[m_wantedShotIndex] : nullptr) ==
         game;
     if (game) {
-        game->takeScreenshots(*job);
+        if (game->takeScreenshots(*job) && m_gameInfo.shown() && m_gameInfo.game() == game)
+            m_gameInfo.screenshotChanged();
         for (int i = 0; i < m_gameCount; ++i) {
             if (m_games[i] != game && !keepsScreenshots(m_games[i]))
                 m_games[i]->ReleaseScreenshots();
@@ -996,6 +1059,8 @@ bool KIV::PaintKiv()
     setOrientation();
     // The promotion owns the frame: its requests take their step here.
     KivFetch::stepAll();
+    if (m_updater)
+        m_updater->step();
     update();
     setOrientationOrtho();
     if (m_state == 9) {
@@ -1252,7 +1317,6 @@ bool KIV::pageTouch(KivPageElement::E_PAGE page, const SKivTouch& touch)
         return true;
     }
     case KivPageElement::EP_CAROUSEL:
-        // The back button of the carousel pages, once the first frames have run.
         if (back) {
             quitZIZ();
             return true;
@@ -1325,7 +1389,9 @@ void KIV::pushGameInfo(int index)
         return;
     KivGame* game = m_lists[3][index];
     FreeScreenshots();
-    game->LoadScreenshots();
+    // Its screenshots are decoded on a worker, after any load under way;
+    // the page lays out its first one when it comes.
+    m_loadWanted = index;
     m_gameInfo.setFrom("");
     m_gameInfo.setGame(game, m_currentTabId, game->m_newPrice, m_catalog.leftSelected(), m_font);
     m_gameInfo.push();
@@ -1346,9 +1412,9 @@ void KIV::pushGameInfoFromPage(KivGame* game)
         return;
     const char* category = categoryOfView(m_currentTabId);
     m_gameInfo.setFrom(category ? (std::string(category) + "&ctg=INFO").c_str() : "");
-    game->LoadScreenshots();
+    // The game in the middle: its screenshots are loaded or on their way.
     // A carousel page on screen has put the catalogue back on its left list
-    // (its tab change may still wait for a load): the full edition shows,
+    // (its tab change may wait for the next frame): the full edition shows,
     // and its links ask for it.
     m_catalog.setLeftSelected();
     m_gameInfo.setGame(game, m_currentTabId, game->m_newPrice, true, m_font);
@@ -1509,8 +1575,8 @@ void KIV::touchCarousel(const SKivTouch& touch)
 
 void KIV::quitZIZ()
 {
-    if (m_countdown != -1)
-        return;
+    // The carousel's back button waits for nothing: not for the first
+    // screenshots, nor for a countdown after them.
     close();
 }
 

@@ -53,7 +53,7 @@ public:
     void Pop_OpenGL_Game_Vars();
 
     void setState(int state);
-    //! The back button: closes the promotion once the countdown has run out.
+    //! The carousel's back button: closes the promotion.
     void quitZIZ();
     //! Closes the promotion (state 9), whatever is under way.
     void close();
@@ -81,6 +81,8 @@ public:
     //! tests may run it in place.
     typedef void (*ShotRunner)(std::shared_ptr<SKivShotJob> job);
     static void setShotRunner(ShotRunner runner);
+    //! Hands the job to the runner.
+    static void startShotJob(std::shared_ptr<SKivShotJob> job);
     //! Runs work on the job on a detached thread of its own (the default
     //! runner's, with KivGame::runShotJob), which sets the job's done flag
     //! and counts among the running workers until it ends.
@@ -227,7 +229,12 @@ public:
 
 private:
     void update();
+    //! Reads the configuration and starts the saved packs' checks.
     void readData();
+    //! Once the checks have ended: the records, their resources and the lists.
+    void finishReading();
+    //! A pack file name two games claim with other digests is neither's.
+    void refuseSharedFileNames();
     void buildLists();
     void rebuildLists();
     void browse();
@@ -275,7 +282,18 @@ private:
     int m_linkErrorTextId = 0;
     int m_currentTabId = 0;
     int m_previousTabId = -1;
+    //! The index in the current list of a game whose screenshots wait for
+    //! the load under way (the page that came on screen, the catalogue's
+    //! game information); -1 none.
+    int m_loadWanted = -1;
     std::shared_ptr<SKivShotJob> m_shotJob;
+    struct SPackCheck
+    {
+        KivGame* game;
+        std::shared_ptr<SKivShotJob> job;
+    };
+    //! The saved packs' checks on workers while the data is read.
+    std::vector<SPackCheck> m_packChecks;
     KivGame* m_wantedGame = nullptr;
     KivGame* m_shownGame = nullptr;
     //! Counts the games handed to the carousel page; its texts follow.

@@ -16,6 +16,7 @@
 #include "game/core/GameLog.h"
 #include "game/core/PlatformServices.h"
 #include "platform/Md5.h"
+#include "promo/KivFont.h"
 #include "swf/base/utf8.h"
 
 namespace
@@ -220,6 +221,14 @@ bool isKivPackFileName(const char* name)
                                       "window",  "textures",  "first_run", "dateI"};
     for (const char* own : Own) {
         if (strcasecmp(name, own) == 0)
+            return false;
+    }
+    // The packaged font files: a pack saved under one of their names would
+    // never be read, the bundle's file coming first.
+    for (int points : kKivFontSizes) {
+        char font[16];
+        std::snprintf(font, sizeof font, "font%d", points);
+        if (strcasecmp(name, font) == 0)
             return false;
     }
     return !begins("KIVCFG_") && !begins("priceUpdate_") && !ends(".part") && !ends("_save") &&

@@ -105,9 +105,37 @@ std::shared_ptr<SKivShotJob> KivGame::makeShotJob() const
     return job;
 }
 
+std::shared_ptr<SKivShotJob> KivGame::makePackCheckJob() const
+{
+    if (!ownsPackFileName() || !fileExists(m_fileName))
+        return nullptr;
+    auto job = std::make_shared<SKivShotJob>();
+    job->checkPack = true;
+    copyText(job->code, sizeof job->code, m_code);
+    copyText(job->fileName, sizeof job->fileName, m_fileName);
+    copyText(job->md5, sizeof job->md5, m_md5);
+    return job;
+}
+
+bool KivGame::ownsPackFileName() const
+{
+    return !m_fileNameShared && isKivPackFileName(m_fileName);
+}
+
 void KivGame::runShotJob(SKivShotJob& job)
 {
     std::vector<uint8_t> own;
+    if (job.checkPack) {
+        // A downloaded pack comes with the job; a saved one that does not
+        // read (cut or empty) counts as absent.
+        const std::vector<uint8_t>* pack = job.pack.get();
+        if (!pack && !job.abort.load(std::memory_order_acquire) &&
+            readKivFile(job.fileName, own, kMaxTexturesPack))
+            pack = &own;
+        job.ok = pack && packReadsWhole(pack->data(), pack->size(), &job.abort);
+        job.upToDate = job.ok && md5Is(pack->data(), pack->size(), job.md5);
+        return;
+    }
     const std::vector<uint8_t>* bytes = job.pack.get();
     if (!bytes) {
         if (job.abort.load(std::memory_order_acquire) ||
@@ -146,15 +174,6 @@ bool KivGame::takeScreenshots(SKivShotJob& job)
     m_shotsLoaded = true;
     trace(16, "Screenshots for game %s were succesfully loaded!\n", m_code);
     return true;
-}
-
-void KivGame::LoadScreenshots()
-{
-    const std::shared_ptr<SKivShotJob> job = makeShotJob();
-    if (!job)
-        return;
-    runShotJob(*job);
-    takeScreenshots(*job);
 }
 
 void KivGame::ReleaseScreenshots()
@@ -264,18 +283,15 @@ int KivGame::findPackEntry(const char* name)
     return -1;
 }
 
-void KivGame::CheckForStatus()
+void KivGame::CheckForStatus(const SKivShotJob* check)
 {
     if (m_fileName[0]) {
         // A pack of its own shows when it reads whole, up to date when it
-        // has the configuration's digest (another version is fetched anew);
-        // one that does not read (cut or empty) counts as absent.
-        std::vector<uint8_t> own;
-        if (isKivPackFileName(m_fileName) && fileExists(m_fileName) &&
-            readKivFile(m_fileName, own, kMaxTexturesPack) &&
-            packReadsWhole(own.data(), own.size())) {
+        // has the configuration's digest (another version is fetched anew).
+        if (check && check->ok && ownsPackFileName() &&
+            std::strcmp(check->fileName, m_fileName) == 0) {
             m_available = true;
-            m_upToDate = md5Is(own.data(), own.size(), m_md5);
+            m_upToDate = check->upToDate;
             m_packIndex = -1;
             trace(16,
                   m_upToDate ? "Game %s is available at it's own file and updated\n"
@@ -331,14 +347,15 @@ bool KivGame::packBytes(std::vector<uint8_t>& own, const uint8_t*& data, size_t&
     return true;
 }
 
-bool KivGame::packReadsWhole(const uint8_t* data, size_t size)
+bool KivGame::packReadsWhole(const uint8_t* data, size_t size, const std::atomic<bool>* abort)
 {
     viz::video::CByteCursor in(data, size);
-    const auto picture = [&in] {
+    const auto picture = [&in, abort] {
         const uint8_t* bytes;
         size_t length;
         SKivPicture decoded;
-        return readPictureRecord(in, bytes, length) && decodeKivPicture(bytes, length, decoded);
+        return !(abort && abort->load(std::memory_order_acquire)) &&
+               readPictureRecord(in, bytes, length) && decodeKivPicture(bytes, length, decoded);
     };
     std::string text;
     return picture() && picture() && readText(in, text) && readText(in, text) &&

@@ -12,16 +12,23 @@
 //! One screenshot load on a worker thread: what the worker reads and all it
 //! writes, shared with the main thread so that either may end first. The
 //! worker decodes into the job's own pictures; textures are made from them
-//! on the main thread.
+//! on the main thread. A pack check job instead checks a downloaded or
+//! saved pack whole: its pictures and its digest.
 struct SKivShotJob
 {
-    //! The "textures" pack, or null when the game has a pack file of its own.
+    //! The "textures" pack, or null when the game has a pack file of its own;
+    //! for a pack check, the downloaded pack (null: the saved file).
     std::shared_ptr<const std::vector<uint8_t>> pack;
     char fileName[15] = {};
     size_t start = 0;
     char code[5] = {};
     SKivPicture pictures[3];
+    //! Screenshots read, or the checked pack reads whole.
     bool ok = false;
+    //! A pack check: the digest it is checked against, and whether it has it.
+    bool checkPack = false;
+    char md5[33] = {};
+    bool upToDate = false;
     //! Set by the main thread when it no longer wants the pictures.
     std::atomic<bool> abort{false};
     //! Stored (release) by the worker after everything above.
@@ -67,8 +74,14 @@ public:
 
     //! Reads the free edition's icon, title and description files.
     void loadDemoTexts();
-    //! Finds the game's pack: its own file, else its entry of "textures".
-    void CheckForStatus();
+    //! Finds the game's pack: its own file when the worker's check found it
+    //! whole (null: not checked, as absent), else its entry of "textures".
+    void CheckForStatus(const SKivShotJob* check = nullptr);
+    //! A worker's check of the game's saved pack file; null when it has none
+    //! that may be read.
+    std::shared_ptr<SKivShotJob> makePackCheckJob() const;
+    //! The pack file name is the game's own to fetch and read.
+    bool ownsPackFileName() const;
     //! Reads the cover, icon and texts of an available game's pack entry.
     void LoadRes();
 
@@ -91,17 +104,17 @@ public:
     //! What a worker needs to read the screenshots; null when the game is
     //! not available or they are loaded.
     std::shared_ptr<SKivShotJob> makeShotJob() const;
-    //! Reads and decodes the job's three screenshots; safe on any thread
-    //! (it touches only the job).
+    //! Reads and decodes the job's three screenshots, or checks its pack;
+    //! safe on any thread (it touches only the job).
     static void runShotJob(SKivShotJob& job);
     //! Makes textures of a finished job's pictures (main thread).
     bool takeScreenshots(SKivShotJob& job);
-    //! Reads the screenshots at once (main thread).
-    void LoadScreenshots();
     void ReleaseScreenshots();
     //! Whether a pack file reads whole: its cover, icon and three
-    //! screenshots decode, its three texts are there. Safe on any thread.
-    static bool packReadsWhole(const uint8_t* data, size_t size);
+    //! screenshots decode, its three texts are there. Safe on any thread;
+    //! it stops, false, between pictures once abort is set.
+    static bool packReadsWhole(const uint8_t* data, size_t size,
+                               const std::atomic<bool>* abort = nullptr);
     //! Reads a pack entry's cover (when wanted), icon (when wanted and it
     //! decodes) and three texts.
     bool readPackEntry(viz::video::CByteCursor& in, bool wantCover, bool wantIcon = false);
@@ -135,6 +148,11 @@ public:
     int m_demoState = 0;
     //! Its pack may not be fetched (unsafe name or host).
     bool m_downloadRefused = false;
+    //! Another game claims the pack file name with another digest: the
+    //! file is neither fetched nor read for either.
+    bool m_fileNameShared = false;
+    //! Its pack came in and checked in this opening: it is not fetched again.
+    bool m_fetched = false;
 
 private:
     static KivTexture* iconTexture(KivTexture*& texture, SKivPicture& picture);

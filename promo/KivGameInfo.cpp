@@ -45,6 +45,19 @@ void KivGameInfo::setFrom(const char* tag)
         m_currentFrom.resize(11);
 }
 
+void KivGameInfo::screenshotChanged()
+{
+    m_screenshot = m_game ? m_game->GetScreenshot(0) : nullptr;
+    const float below = m_descriptionBox.y + m_descriptionBox.h + 25;
+    if (m_screenshot) {
+        const float w = m_screenshot->width(), h = m_screenshot->height();
+        m_screenshotBox = {160 - w / 2, below, w, h};
+    } else {
+        m_screenshotBox = {160, below, 0, 0};
+    }
+    m_contentHeight = m_screenshotBox.y + m_screenshotBox.h + 10;
+}
+
 void KivGameInfo::setGame(KivGame* game, int gotHereFrom, bool newPrice, bool leftSelected,
                           const KivFont& font)
 {
@@ -76,7 +89,6 @@ void KivGameInfo::setGame(KivGame* game, int gotHereFrom, bool newPrice, bool le
     m_buyText = price.empty() ? KivcStr::GetNSString(14) : price;
     m_description = full ? game->GetDescription() : game->m_freeDescription;
     m_icon = full ? game->GetIcon() : game->GetDemoIcon();
-    m_screenshot = game->GetScreenshot(0);
     m_reflectionHeight = int(std::floor(0.4f * IconBox.h));
 
     // The text keeps 10 points off either side of the screen.
@@ -90,14 +102,7 @@ void KivGameInfo::setGame(KivGame* game, int gotHereFrom, bool newPrice, bool le
     const float textHeight = float(m_descriptionRows.size()) * lineHeight * kDescriptionScale;
     trace(16, "Text Size = %f:%f:\n", double(textWidth), double(textHeight));
     m_descriptionBox = {0, 2, 320, textHeight + 40};
-    const float below = m_descriptionBox.y + m_descriptionBox.h + 25;
-    if (m_screenshot) {
-        const float w = m_screenshot->width(), h = m_screenshot->height();
-        m_screenshotBox = {160 - w / 2, below, w, h};
-    } else {
-        m_screenshotBox = {160, below, 0, 0};
-    }
-    m_contentHeight = m_screenshotBox.y + m_screenshotBox.h + 10;
+    screenshotChanged();
 }
 
 void KivGameInfo::popToPreviousView()

@@ -44,6 +44,8 @@ public:
     //! remembers the page to return to; scrolled back to the top.
     void setGame(KivGame* game, int gotHereFrom, bool newPrice, bool leftSelected,
                  const KivFont& font);
+    //! The game's first screenshot came (or went): the page lays it out.
+    void screenshotChanged();
     //! Shows the page (pushed) or hides it (popped, the indicator stopped).
     void push()
     {

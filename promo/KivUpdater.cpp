@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "game/core/GameLog.h"
 #include "promo/KIV.h"
@@ -22,6 +23,8 @@ KivUpdater::KivUpdater(KIV* kiv) : m_kiv(kiv), m_fetch(kKivBufferSize), m_demoFe
 KivUpdater::~KivUpdater()
 {
     trace(1, "Releasing updater resources\n");
+    if (m_packCheck)
+        m_packCheck->abort.store(true, std::memory_order_release);
 }
 
 std::string KivUpdater::getCfgUrl()
@@ -101,7 +104,7 @@ void KivUpdater::UpdateGame(KivGame* game)
         return;
     // Packs come from the promotion host, whatever host their URL names.
     const std::string url = promotionHostUrl(game->GetURL());
-    if (!isKivPackFileName(game->m_fileName) || url.empty()) {
+    if (!game->ownsPackFileName() || url.empty()) {
         gameLog("promotion: pack of %s not fetched (refused name or URL)\n", game->m_code);
         // It is not asked for again while the promotion is open.
         game->m_downloadRefused = true;
@@ -125,25 +128,60 @@ void KivUpdater::packFinished(bool ok, const std::vector<uint8_t>& body)
     }
     trace(1, "Received %d bytes\n", int(body.size()));
     // Only a pack that matches its digest and reads whole, its pictures
-    // decoding, is kept.
-    const char* refused =
-        !md5Is(body.data(), body.size(), game->m_md5)        ? "does not match its digest"
-        : !KivGame::packReadsWhole(body.data(), body.size()) ? "does not read whole"
-        : !saveDownloadedData(body)                          ? "cannot be saved"
-                                                             : nullptr;
+    // decoding (on a worker: the page goes on meanwhile), is kept.
+    if (!md5Is(body.data(), body.size(), game->m_md5)) {
+        gameLog("promotion: pack of %s (%zu bytes) dropped: it does not match its digest\n",
+                game->m_code, body.size());
+        state = -1;
+        return;
+    }
+    m_packCheck = std::make_shared<SKivShotJob>();
+    m_packCheck->checkPack = true;
+    m_packCheck->pack = std::make_shared<const std::vector<uint8_t>>(body);
+    std::snprintf(m_packCheck->code, sizeof m_packCheck->code, "%s", game->m_code);
+    std::snprintf(m_packCheck->md5, sizeof m_packCheck->md5, "%s", game->m_md5);
+    KIV::startShotJob(m_packCheck);
+    step();
+}
+
+void KivUpdater::step()
+{
+    if (m_packCheck && m_packCheck->done.load(std::memory_order_acquire))
+        packChecked();
+}
+
+void KivUpdater::packChecked()
+{
+    const std::shared_ptr<SKivShotJob> job = std::move(m_packCheck);
+    KivGame* game = m_gameBeingUpdated;
+    const std::vector<uint8_t>& body = *job->pack;
+    const char* refused = !job->ok                    ? "does not read whole"
+                          : !saveDownloadedData(body) ? "cannot be saved"
+                                                      : nullptr;
     if (refused) {
         gameLog("promotion: pack of %s (%zu bytes) dropped: it %s\n", game->m_code, body.size(),
                 refused);
         state = -1;
         return;
     }
-    if (!game->m_available) {
-        game->m_available = true;
-        ++s_gamesUpdatedInThisSession;
+    // Every game of the pack file has it now (their digests are the same),
+    // and none fetches it again in this opening.
+    const auto took = [](KivGame* same) {
+        if (!same->m_available) {
+            same->m_available = true;
+            ++s_gamesUpdatedInThisSession;
+        }
+        same->m_packIndex = -1;
+        same->m_upToDate = true;
+        same->m_loaded = false;
+        same->m_fetched = true;
+    };
+    took(game);
+    for (int i = 0; i < m_kiv->m_gameCount; ++i) {
+        KivGame* same = m_kiv->m_games[i];
+        if (same && same != game && strcasecmp(same->m_fileName, game->m_fileName) == 0)
+            took(same);
     }
-    game->m_packIndex = -1;
-    game->m_upToDate = true;
-    game->m_loaded = false;
     state = 2;
     m_kiv->Reinit();
     const bool shown = game->m_priorities[1] || game->m_priorities[2] || game->m_priorities[3];
@@ -277,6 +315,10 @@ void KivUpdater::CancelConnection()
 {
     m_fetch.cancel();
     m_demoFetch.cancel();
+    if (m_packCheck) {
+        m_packCheck->abort.store(true, std::memory_order_release);
+        m_packCheck.reset();
+    }
     if (_game) {
         _game = nullptr;
         m_kiv->m_demoBusy.store(false, std::memory_order_release);

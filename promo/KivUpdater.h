@@ -1,12 +1,14 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 #include "promo/KivFetch.h"
 
 class KIV;
 class KivGame;
+struct SKivShotJob;
 
 //! Downloads the promotion's configuration, then one game's pack at a time
 //! and one free edition's files at a time, into the documents folder. What
@@ -25,10 +27,14 @@ public:
     bool isEDGEAvailable() const { return EDGEAvailable; }
     //! Starts fetching the game's pack from the promotion host when idle
     //! (its URL's path there); a pack whose URL has no path or whose file
-    //! name is unsafe is not fetched. Only a pack that matches its digest
-    //! and reads whole is kept.
+    //! name is not the game's own (ownsPackFileName) is not fetched. Only a
+    //! pack that matches its digest and reads whole is kept, for every game
+    //! that names it.
     void UpdateGame(KivGame* game);
     void DownloadDemoFiles(KivGame* game);
+    //! Each frame: a downloaded pack whose check on a worker has ended is
+    //! kept or dropped.
+    void step();
     //! Stops both transfers; their answers are dropped.
     void CancelConnection();
     std::string getCfgUrl();
@@ -42,6 +48,7 @@ public:
 
 private:
     void packFinished(bool ok, const std::vector<uint8_t>& body);
+    void packChecked();
     void configFinished(bool ok, const std::vector<uint8_t>& body);
     bool saveDownloadedData(const std::vector<uint8_t>& body);
     bool saveCfgFile(const std::vector<uint8_t>& body);
@@ -53,6 +60,8 @@ private:
     int subState = 0;
     char cfgFileName[255] = {};
     KivGame* m_gameBeingUpdated = nullptr;
+    //! The downloaded pack's check under way on a worker.
+    std::shared_ptr<SKivShotJob> m_packCheck;
     KivGame* _game = nullptr;
     bool wifiAvailable = false;
     bool EDGEAvailable = false;

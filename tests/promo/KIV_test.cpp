@@ -20,6 +20,7 @@
 #include "game/core/GameLog.h"
 #include "game/core/ShellServices.h"
 #include "platform/CSdlInput.h"
+#include "platform/Md5.h"
 #include "platform/OpenURL.h"
 #include "platform/UprightView.h"
 #include "platform/gl/GLDispatch.h"
@@ -55,6 +56,22 @@ void runShotsInPlace(std::shared_ptr<SKivShotJob> job)
     job->done.store(true, std::memory_order_release);
 }
 
+//! Worker jobs held as workers that have not ended yet, until the test runs
+//! them.
+std::vector<std::shared_ptr<SKivShotJob>> s_heldJobs;
+
+void holdJob(std::shared_ptr<SKivShotJob> job)
+{
+    s_heldJobs.push_back(std::move(job));
+}
+
+void runHeldJobs()
+{
+    for (const std::shared_ptr<SKivShotJob>& job : s_heldJobs)
+        runShotsInPlace(job);
+    s_heldJobs.clear();
+}
+
 //! A promotion over sample files: kivdata, a configuration of games whose
 //! covers are solid colours, and the textures pack; time is injected.
 class KIVTest : public test::GLTest
@@ -74,6 +91,7 @@ protected:
     {
         KIV::setClock(nullptr);
         KIV::setShotRunner(nullptr);
+        s_heldJobs.clear();
         Gui.reset();
     }
 
@@ -277,30 +295,34 @@ TEST_F(KIVTest, CornerTapsToggleTestMode)
     EXPECT_FALSE(kiv.getCheatState());
 }
 
-TEST_F(KIVTest, ClosingTakesThreeFramesAfterTheCountdown)
+// The carousel's back button closes the promotion from the first frame the
+// page shows: before its first screenshots, while they load, and whatever
+// time has passed since; closing takes three frames.
+TEST_F(KIVTest, BackClosesTheCarouselFromItsFirstFrame)
 {
     writeGames({1});
-    KIV kiv(0);
-    ASSERT_TRUE(runTo(kiv, 6));
     const SKivTouch back = {3, 40, 30, 40, 30, 1};
+    struct SCase
+    {
+        const char* when;
+        int frames;
+    };
     // The first browsing frame starts loading the screenshots, the next
-    // hands them over and starts the countdown.
-    kiv.PaintKiv();
-    kiv.handleTouch(back);
-    EXPECT_EQ(kiv.state(), 6) << "ignored before the first screenshots";
-    kiv.PaintKiv();
-    ASSERT_NE(kiv.shownGame(), nullptr);
-    for (int i = 0; i < 45; ++i)
-        kiv.PaintKiv();
-    kiv.handleTouch(back);
-    EXPECT_EQ(kiv.state(), 6) << "ignored until the countdown has run out";
-    kiv.PaintKiv();
-    EXPECT_EQ(kiv.m_countdown, -1);
-    kiv.handleTouch(back);
-    EXPECT_EQ(kiv.state(), 9);
-    EXPECT_FALSE(kiv.PaintKiv());
-    EXPECT_FALSE(kiv.PaintKiv());
-    EXPECT_TRUE(kiv.PaintKiv());
+    // hands them over.
+    for (const SCase& c : {SCase{"first frame", 0}, SCase{"screenshots loading", 1},
+                           SCase{"screenshots shown", 2}, SCase{"long after", 60}}) {
+        SCOPED_TRACE(c.when);
+        KIV kiv(0);
+        ASSERT_TRUE(runTo(kiv, 6));
+        for (int i = 0; i < c.frames; ++i)
+            kiv.PaintKiv();
+        ASSERT_EQ(kiv.state(), 6);
+        kiv.handleTouch(back);
+        EXPECT_EQ(kiv.state(), 9);
+        EXPECT_FALSE(kiv.PaintKiv());
+        EXPECT_FALSE(kiv.PaintKiv());
+        EXPECT_TRUE(kiv.PaintKiv());
+    }
 }
 
 TEST_F(KIVTest, ScreenshotsFollowTheSelectedCover)
@@ -495,7 +517,6 @@ TEST_F(KIVTest, CatalogueRowShowsHalfStarsAndOpeningANewGameLowersTheBadge)
     kiv.handleTouch({3, 150, 100, 150, 100, 1});
     EXPECT_FALSE(catalogue[0]->m_isNew);
     EXPECT_EQ(kiv.m_badgeCount, 0);
-    EXPECT_NE(catalogue[0]->GetScreenshot(0), nullptr);
     // The row opened the game's information page over the catalogue: its
     // icon (9, 9, 9) and its full edition.
     ASSERT_TRUE(kiv.m_gameInfo.shown());
@@ -503,6 +524,8 @@ TEST_F(KIVTest, CatalogueRowShowsHalfStarsAndOpeningANewGameLowersTheBadge)
     EXPECT_EQ(kiv.m_gameInfo.from(), "");
     EXPECT_EQ(kiv.m_gameInfo.name(), "Game A");
     kiv.PaintKiv();
+    kiv.PaintKiv();
+    EXPECT_NE(catalogue[0]->GetScreenshot(0), nullptr);
     EXPECT_EQ(readPixel(40, 100), (test::SPixel{9, 9, 9, 255}));
     // Its back button goes back to the catalogue, not out of the promotion.
     kiv.handleTouch({0, 40, 30, 40, 30, 1});
@@ -538,6 +561,9 @@ TEST_F(KIVTest, GameInformationKeepsItsScreenshotWhenTheCarouselsLoadEnds)
     ASSERT_TRUE(kiv.m_gameInfo.shown());
     KivGame* shown = kiv.m_gameInfo.game();
     ASSERT_NE(shown, catalogue[0]);
+    // The catalogue's load ends, then the page's own.
+    kiv.PaintKiv();
+    kiv.PaintKiv();
     ASSERT_NE(shown->GetScreenshot(0), nullptr);
     kiv.PaintKiv();
     EXPECT_NE(shown->GetScreenshot(0), nullptr) << "released under the open page";
@@ -1489,4 +1515,139 @@ TEST_F(KIVTest, AnIndicatorSpinsWhileTheHostIsAwaited)
     s_time += 0.2;
     kiv.PaintKiv();
     EXPECT_NE(bright(), first) << "it turns";
+}
+
+// A pack saved by an earlier opening is checked, its pictures decoded, on a
+// worker: the page waits meanwhile, and its back button closes the
+// promotion; once the worker has ended, its game shows.
+TEST_F(KIVTest, ASavedPackIsCheckedOnAWorkerWhileThePageWaits)
+{
+    const test::Bytes pack = test::packEntryOf(test::solidPng(160, 254, 200, 100, 40), u"Own Game");
+    test::SKivGameSpec own;
+    own.code = "OWN1";
+    own.fileName = "OWN1.KIV";
+    own.url = "/KivPackages/OWN1.KIV";
+    own.md5 = platform::md5Hex(pack.data(), pack.size());
+    Folders.bundle("KivConfig", test::kivConfigOf({own}));
+    Folders.bundle("textures", test::texturesOf({}));
+    Folders.documents("OWN1.KIV", pack);
+    KIV::setShotRunner(holdJob);
+    for (const bool back : {true, false}) {
+        SCOPED_TRACE(back ? "back" : "checked");
+        s_heldJobs.clear();
+        KIV kiv(0);
+        ASSERT_TRUE(runTo(kiv, 2));
+        for (int i = 0; i < 5; ++i)
+            kiv.PaintKiv();
+        EXPECT_EQ(kiv.state(), 2) << "the page waits for the worker";
+        ASSERT_EQ(s_heldJobs.size(), 1u);
+        EXPECT_STREQ(s_heldJobs[0]->fileName, "OWN1.KIV");
+        if (back) {
+            kiv.handleTouch({3, 40, 30, 40, 30, 1});
+            EXPECT_EQ(kiv.state(), 9);
+            EXPECT_FALSE(kiv.PaintKiv());
+            EXPECT_FALSE(kiv.PaintKiv());
+            EXPECT_TRUE(kiv.PaintKiv());
+            continue;
+        }
+        runHeldJobs();
+        kiv.PaintKiv();
+        ASSERT_EQ(kiv.state(), 6);
+        ASSERT_EQ(kiv.m_gameCount, 1);
+        EXPECT_TRUE(kiv.m_games[0]->m_available);
+        EXPECT_TRUE(kiv.m_games[0]->m_upToDate);
+        EXPECT_EQ(kiv.m_games[0]->GetName(), "Own Game");
+    }
+}
+
+// A tab change puts the new carousel's selected cover in the middle at once,
+// under that game's name, and its screenshots follow; also while the last
+// page's screenshots are still being decoded.
+TEST_F(KIVTest, ATabChangeShowsTheNewCarouselsCoverUnderItsTextsAtOnce)
+{
+    // The best sellers G000, G001, G002 (G000 selected); the centred
+    // what's-new list G002, G001, G000 with G001 in the middle.
+    std::vector<test::SKivGameSpec> games;
+    std::vector<std::pair<std::string, test::Bytes>> entries;
+    const int bs[3] = {1, 2, 3}, wn[3] = {3, 1, 2};
+    for (int i = 0; i < 3; ++i) {
+        test::SKivGameSpec game;
+        game.code = "G00" + std::to_string(i);
+        game.priorities[1] = wn[i];
+        game.priorities[2] = bs[i];
+        game.priorities[3] = 0;
+        games.push_back(game);
+        entries.push_back(
+            {game.code + "_en.KIV",
+             test::packEntryOf(test::solidPng(160, 254, uint8_t(60 + 40 * i), 200, 40),
+                               u"Game " + std::u16string(1, char16_t('A' + i)))});
+    }
+    Folders.bundle("KivConfig", test::kivConfigOf(games));
+    Folders.bundle("textures", test::texturesOf(entries));
+    KIV::setShotRunner(holdJob);
+    for (const bool loading : {true, false}) {
+        SCOPED_TRACE(loading ? "while loading" : "loaded");
+        s_heldJobs.clear();
+        KIV kiv(0);
+        ASSERT_TRUE(runTo(kiv, 6));
+        kiv.PaintKiv();
+        ASSERT_EQ(s_heldJobs.size(), 1u) << "the best sellers' screenshots";
+        if (!loading) {
+            runHeldJobs();
+            kiv.PaintKiv();
+            ASSERT_NE(kiv.shownGame(), nullptr);
+        }
+        tap(kiv, 150, 460);
+        kiv.PaintKiv();
+        ASSERT_EQ(kiv.m_tabBar.viewId(), 1);
+        int count = 0;
+        KivGame** list = kiv.GetGameList(&count);
+        ASSERT_EQ(count, 3);
+        const int selected = kiv.GetGameIndex();
+        KivGame* middle = list[selected];
+        EXPECT_STREQ(middle->m_code, "G001");
+        EXPECT_EQ(kiv.m_page.texts().gameTitle, "Game B");
+        EXPECT_FLOAT_EQ(kiv.m_coverPositions[2 * size_t(selected)], 0);
+        // G001's cover (100, 200, 40) in the middle.
+        EXPECT_NEAR(readPixel(160, 330).R, 100, 8);
+        EXPECT_TRUE(kiv.m_page.currentGame() == middle || kiv.m_page.isLoading());
+        // Its screenshots once the workers have ended.
+        for (int i = 0; i < 4 && kiv.shownGame() != middle; ++i) {
+            runHeldJobs();
+            kiv.PaintKiv();
+        }
+        EXPECT_EQ(kiv.shownGame(), middle);
+        EXPECT_EQ(kiv.m_page.currentGame(), middle);
+    }
+}
+
+// A catalogue row's game information page does not wait for its
+// screenshots: they are decoded on a worker, after the load under way, and
+// the page lays out the first one when it comes.
+TEST_F(KIVTest, GameInformationScreenshotsAreDecodedOnAWorker)
+{
+    writeGames({1, 2, 3});
+    KIV::setShotRunner(holdJob);
+    KIV kiv(0);
+    ASSERT_TRUE(runTo(kiv, 6));
+    tap(kiv, 200, 460);
+    kiv.PaintKiv();
+    int count = 0;
+    KivGame** catalogue = kiv.GetGameList(&count);
+    ASSERT_EQ(count, 3);
+    runHeldJobs();
+    kiv.PaintKiv();
+    tap(kiv, 150, 170);
+    ASSERT_TRUE(kiv.m_gameInfo.shown());
+    KivGame* game = kiv.m_gameInfo.game();
+    ASSERT_EQ(game, catalogue[1]);
+    kiv.PaintKiv();
+    EXPECT_EQ(game->GetScreenshot(0), nullptr) << "decoded on the main thread";
+    ASSERT_EQ(s_heldJobs.size(), 1u);
+    EXPECT_STREQ(s_heldJobs[0]->code, game->m_code);
+    EXPECT_EQ(kiv.m_gameInfo.screenshotBox().w, 0);
+    runHeldJobs();
+    kiv.PaintKiv();
+    ASSERT_NE(game->GetScreenshot(0), nullptr);
+    EXPECT_EQ(kiv.m_gameInfo.screenshotBox().w, game->GetScreenshot(0)->width());
 }

@@ -35,12 +35,13 @@ bool recordOpened(const char* url)
     return true;
 }
 
-// Screenshot jobs run in place, or wait here while the test holds them.
+// Screenshot jobs run in place, or wait here while the test holds them;
+// pack checks run in place.
 bool s_holdJobs = false;
 std::vector<std::shared_ptr<SKivShotJob>> s_heldJobs;
 void runOrHold(std::shared_ptr<SKivShotJob> job)
 {
-    if (s_holdJobs) {
+    if (s_holdJobs && !job->checkPack) {
         s_heldJobs.push_back(job);
         return;
     }

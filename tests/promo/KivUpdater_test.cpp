@@ -19,12 +19,20 @@
 namespace
 {
 
-//! A component without frames, its downloader over the fake clients.
+void checkInPlace(std::shared_ptr<SKivShotJob> job)
+{
+    KivGame::runShotJob(*job);
+    job->done.store(true, std::memory_order_release);
+}
+
+//! A component without frames, its downloader over the fake clients; a
+//! downloaded pack is checked at once, as if by a worker.
 class KivUpdaterTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        KIV::setShotRunner(checkInPlace);
         Folders.documents("dateI", {'d'});
         // The session's count of updated games starts afresh for each test.
         KivUpdater::s_gamesUpdatedInThisSession = 0;
@@ -47,6 +55,7 @@ protected:
     {
         Updater.reset();
         Kiv.reset();
+        KIV::setShotRunner(nullptr);
     }
 
     //! Takes the configuration so that the updater is idle.
@@ -193,7 +202,7 @@ TEST_F(KivUpdaterTest, PacksAreCheckedBeforeAndAfterTheDownload)
 }
 
 // Unsafe names, and names of the promotion's own files, which the pack
-// would overwrite.
+// would overwrite or, packaged, hide.
 TEST_F(KivUpdaterTest, UnsafeOrOwnFileNamesAreNotFetched)
 {
     // As a configuration may write them: at most 14 characters.
@@ -201,7 +210,8 @@ TEST_F(KivUpdaterTest, UnsafeOrOwnFileNamesAreNotFetched)
                                  "KIVCFG_en_US",   "KIVCFG_en_US_o", "priceUpdate_en",
                                  "G.KIV.part",     "GAM1_en_save",   "first_run",
                                  "dateI",          "kivcfg_en_us",   "FSFR_icon.png",
-                                 "F_gametitle_en", "textures"};
+                                 "F_gametitle_en", "textures",       "font12",
+                                 "FONT22",         "strings.bar"};
     for (const char* name : names) {
         Game.SetFileName(name);
         Game.m_downloadRefused = false;
@@ -212,7 +222,7 @@ TEST_F(KivUpdaterTest, UnsafeOrOwnFileNamesAreNotFetched)
         EXPECT_FALSE(isKivPackFileName(name)) << name;
     }
     EXPECT_EQ(Http.Requests.size(), std::size(names));
-    for (const char* name : {"GAM1_en.KIV", "FISH.KIV", "a-b.c"})
+    for (const char* name : {"GAM1_en.KIV", "FISH.KIV", "a-b.c", "font13", "font12.KIV"})
         EXPECT_TRUE(isKivPackFileName(name)) << name;
 }
 

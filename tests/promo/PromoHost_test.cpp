@@ -22,6 +22,7 @@
 #include "game/core/Application.h"
 #include "game/core/GameLog.h"
 #include "game/core/ShareLink.h"
+#include "platform/Md5.h"
 #include "promo/KIV.h"
 #include "promo/KivConfigFile.h"
 #include "promo/KivFiles.h"
@@ -38,6 +39,7 @@
 #include "tests/support/PromoGui.h"
 #include "tests/support/PromoHost.h"
 #include "tests/support/ReadFile.h"
+#include "tests/support/WriteFile.h"
 
 namespace
 {
@@ -570,4 +572,134 @@ TEST_F(PromoHost, AConfigurationWithoutAGameKeepsTheEarlierGames)
               test::readBytes(Tree + "/getAdvertisedGames140.php"));
     EXPECT_FALSE(std::filesystem::exists(documents + "KIVCFG_en_XX_old"));
     EXPECT_NE(test::readFile(documents + "priceUpdate_en_XX").find("FISH"), std::string::npos);
+}
+
+namespace
+{
+
+//! The host's requests of the mode for the path (without its query).
+size_t gets(const test::PromoHost& host, const std::string& mode, const std::string& path)
+{
+    size_t count = 0;
+    for (const std::string& line : host.requests()) {
+        const std::string head = mode + " GET " + path;
+        count +=
+            line.rfind(head, 0) == 0 && (line.size() == head.size() || line[head.size()] == '?');
+    }
+    return count;
+}
+
+} // namespace
+
+// A pack file name that is one of the promotion's packaged files (a font) is
+// refused, and so is one that two games claim with other digests: neither
+// is fetched nor shown. Two games that claim one name with the same digest
+// share one download. The free edition's files, asked for once no pack is
+// wanted any more, show that the packs are done.
+TEST_F(PromoHostFrames, APackIsFetchedOnceAtMostAndNeverUnderAPackagedName)
+{
+    const test::Bytes pack = test::packEntryOf(test::solidPng(16, 16, 40, 190, 90), u"Shared");
+    const std::string digest = platform::md5Hex(pack.data(), pack.size());
+    struct SGame
+    {
+        const char* code;
+        bool sameDigest;
+    };
+    struct SCase
+    {
+        const char* name;
+        const char* file;
+        std::vector<SGame> games;
+        size_t downloads;
+    };
+    const SCase cases[] = {
+        {"packaged name", "font12", {{"FONT", true}}, 0},
+        {"other digests", "SAME.KIV", {{"GAMA", true}, {"GAMB", false}}, 0},
+        {"same digest", "SAME.KIV", {{"GAMA", true}, {"GAMB", true}}, 1},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        removeDocuments();
+        const std::string tree = Folders.Root + "/host-" + std::to_string(&c - cases);
+        std::vector<test::SKivGameSpec> games;
+        for (const SGame& g : c.games) {
+            test::SKivGameSpec game;
+            game.code = g.code;
+            game.fileName = c.file;
+            game.url = std::string("/KivPackages/") + c.file;
+            game.md5 = g.sameDigest ? digest : std::string(32, 'A');
+            games.push_back(game);
+        }
+        // A packaged game with a free edition the host lacks.
+        test::SKivGameSpec bake;
+        bake.code = "BAKE";
+        bake.demoCode = "ZZFR";
+        games.push_back(bake);
+        ASSERT_TRUE(test::writeFile(tree + "/empty.txt", std::string()));
+        ASSERT_TRUE(test::writeFile(tree + "/getAdvertisedGames140.php", test::kivConfigOf(games)));
+        ASSERT_TRUE(test::writeFile(tree + "/KivPackages/" + c.file, pack));
+        test::PromoHost host(tree, {"good"});
+        ASSERT_TRUE(host.running());
+        kivNetwork().promotionHost = host.url();
+        KIV kiv(0);
+        if (!runUntil(kiv, [&] {
+                return !sentWhole(host, "good", "/KivPackages/ZZFR.fsz").empty() &&
+                       !kiv.m_demoBusy.load();
+            })) {
+            ADD_FAILURE() << "the packs are still fetched";
+            continue;
+        }
+        const bool shown = c.downloads > 0;
+        EXPECT_EQ(gets(host, "good", std::string("/KivPackages/") + c.file), c.downloads);
+        EXPECT_EQ(std::filesystem::exists(documents(c.file)), shown);
+        for (const SGame& g : c.games) {
+            ASSERT_NE(find(kiv, g.code), nullptr) << g.code;
+            EXPECT_EQ(find(kiv, g.code)->m_available, shown) << g.code;
+        }
+        EXPECT_FALSE(logged("bad shared position"));
+    }
+}
+
+namespace
+{
+
+//! Downloaded packs' checks held as workers that have not ended yet; other
+//! jobs run in place.
+std::vector<std::shared_ptr<SKivShotJob>> s_heldChecks;
+
+void holdDownloadChecks(std::shared_ptr<SKivShotJob> job)
+{
+    if (job->checkPack && job->pack) {
+        s_heldChecks.push_back(job);
+        return;
+    }
+    runShotsInPlace(job);
+}
+
+} // namespace
+
+// A downloaded pack's pictures are decoded on a worker: the page goes on
+// meanwhile and the pack is kept once the worker has ended.
+TEST_F(PromoHostFrames, ADownloadedPackIsCheckedOnAWorker)
+{
+    test::PromoHost host(Tree, {"good"});
+    ASSERT_TRUE(host.running());
+    kivNetwork().promotionHost = host.url();
+    s_heldChecks.clear();
+    KIV::setShotRunner(holdDownloadChecks);
+    KIV kiv(0);
+    ASSERT_TRUE(runUntil(kiv, [&] { return !s_heldChecks.empty(); }));
+    EXPECT_EQ(sentWhole(host, "good", FishPack).size(), 1u);
+    for (int i = 0; i < 5; ++i)
+        kiv.PaintKiv();
+    EXPECT_GE(kiv.state(), 6) << "the page goes on";
+    EXPECT_EQ(kiv.m_updater->getState(), 3) << "the pack is checked";
+    EXPECT_FALSE(std::filesystem::exists(documents("FISH.KIV")));
+    ASSERT_EQ(s_heldChecks.size(), 1u);
+    runShotsInPlace(s_heldChecks[0]);
+    s_heldChecks.clear();
+    kiv.PaintKiv();
+    EXPECT_EQ(test::readBytes(documents("FISH.KIV")), test::readBytes(Tree + FishPack));
+    ASSERT_NE(find(kiv, "FISH"), nullptr);
+    EXPECT_TRUE(find(kiv, "FISH")->m_available);
 }
