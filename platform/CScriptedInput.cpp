@@ -77,6 +77,31 @@ bool readNumber(const SToken& token, float limit, float& value)
     return true;
 }
 
+// A time: digits and a unit, "ms", "s" (kept as ms) or "f".
+bool readTime(const SToken& token, bool& inFrames, uint64_t& when)
+{
+    const char* at = token.Begin;
+    if (!readUnsigned(at, token.End, 0xFFFFFFFFu, when))
+        return false;
+    const SToken unit{at, token.End};
+    if (unit.is("ms")) {
+        inFrames = false;
+    } else if (unit.is("s") && when <= 0xFFFFFFFFu / 1000) {
+        inFrames = false;
+        when *= 1000;
+    } else if (unit.is("f")) {
+        inFrames = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool reached(bool inFrames, uint64_t when, uint32_t nowMs, uint64_t frame)
+{
+    return inFrames ? when <= frame : when <= nowMs;
+}
+
 } // namespace
 
 size_t CScriptedInput::parse(const char* text, size_t size)
@@ -93,13 +118,16 @@ size_t CScriptedInput::parse(const char* text, size_t size)
         SLine line{};
         std::string shot;
         bool isShot = false;
+        SWait wait{};
         if (static_cast<size_t>(lineEnd - at) > kMaxLineLength) {
             why = "too long";
-        } else if (parseLine(at, lineEnd, line, why, shot, isShot)) {
-            if (Lines.size() + Screenshots.size() >= kMaxEvents)
+        } else if (parseLine(at, lineEnd, line, why, shot, isShot, wait)) {
+            if (Lines.size() + Screenshots.size() + Waits.size() >= kMaxEvents)
                 why = "too many events";
             else if (isShot)
                 Screenshots.push_back({line.InFrames, line.When, shot});
+            else if (wait.Kind != EWait::None)
+                Waits.push_back(wait);
             else
                 Lines.push_back(line);
         }
@@ -136,7 +164,7 @@ bool CScriptedInput::load(const std::string& path)
 // False with `why` set for a malformed line; false with `why` null for a
 // blank line or a comment.
 bool CScriptedInput::parseLine(const char* begin, const char* end, SLine& line, const char*& why,
-                               std::string& shot, bool& isShot) const
+                               std::string& shot, bool& isShot, SWait& wait) const
 {
     SToken tokens[7];
     size_t count = 0;
@@ -159,26 +187,10 @@ bool CScriptedInput::parseLine(const char* begin, const char* end, SLine& line, 
     if (count == 0)
         return false;
 
-    // The time: digits and a unit.
-    const char* at = tokens[0].Begin;
-    uint64_t when = 0;
-    if (!readUnsigned(at, tokens[0].End, 0xFFFFFFFFu, when)) {
+    if (!readTime(tokens[0], line.InFrames, line.When)) {
         why = "bad time";
         return false;
     }
-    const SToken unit{at, tokens[0].End};
-    if (unit.is("ms")) {
-        line.InFrames = false;
-    } else if (unit.is("s") && when <= 0xFFFFFFFFu / 1000) {
-        line.InFrames = false;
-        when *= 1000;
-    } else if (unit.is("f")) {
-        line.InFrames = true;
-    } else {
-        why = "bad time";
-        return false;
-    }
-    line.When = when;
 
     if (count < 2) {
         why = "no event";
@@ -221,6 +233,22 @@ bool CScriptedInput::parseLine(const char* begin, const char* end, SLine& line, 
             shot.assign(tokens[2].Begin, tokens[2].End);
         return true;
     }
+    if (name.is("wait")) {
+        // Alone it holds its own frame; a span holds every frame to its end.
+        wait = SWait{line.InFrames, line.When, line.InFrames, line.When, EWait::Answered, false};
+        if (arguments == 1 && tokens[2].is("sent")) {
+            wait.Kind = EWait::Sent;
+        } else if (arguments > 1 ||
+                   (arguments == 1 && !readTime(tokens[2], wait.UntilInFrames, wait.Until))) {
+            why = "wait takes an end time or \"sent\" at most";
+            return false;
+        }
+        if (wait.UntilInFrames == wait.InFrames && wait.Until < wait.When) {
+            why = "wait ends before it begins";
+            return false;
+        }
+        return true;
+    }
     if (name.is("tilt")) {
         if (arguments != 3 || !readNumber(tokens[2], 16.f, event.X) ||
             !readNumber(tokens[3], 16.f, event.Y) || !readNumber(tokens[4], 16.f, event.Z)) {
@@ -261,6 +289,35 @@ void CScriptedInput::poll(uint32_t nowMs, uint64_t frame, std::vector<SInputEven
         out.back().Time = nowMs;
         ++Next;
     }
+}
+
+CScriptedInput::EWait CScriptedInput::takeWait(uint32_t nowMs, uint64_t frame)
+{
+    while (NextWait < Waits.size()) {
+        SWait& wait = Waits[NextWait];
+        if (!reached(wait.InFrames, wait.When, nowMs, frame))
+            return EWait::None;
+        // A wait holds at least the first frame it finds, however late.
+        const bool over = wait.UntilInFrames ? wait.Until < frame : wait.Until < nowMs;
+        if (wait.Begun && over && wait.Kind != EWait::Sent) {
+            ++NextWait;
+            continue;
+        }
+        const EWait kind = wait.Kind;
+        wait.Begun = true;
+        // A sent wait lasts until the runner has seen it out.
+        if (kind != EWait::Sent &&
+            (over || (wait.UntilInFrames == wait.InFrames && wait.Until == wait.When)))
+            ++NextWait;
+        return kind;
+    }
+    return EWait::None;
+}
+
+void CScriptedInput::sentWaitOver()
+{
+    if (NextWait < Waits.size() && Waits[NextWait].Kind == EWait::Sent && Waits[NextWait].Begun)
+        ++NextWait;
 }
 
 bool CScriptedInput::screenshotDue(uint32_t nowMs, uint64_t frame) const

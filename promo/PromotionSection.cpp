@@ -1,12 +1,32 @@
 #include "promo/PromotionSection.h"
 
+#include <chrono>
+#include <thread>
+
+#include "game/core/InFlight.h"
 #include "game/core/ShellServices.h"
 #include "promo/KIV.h"
 #include "promo/KivNetwork.h"
 #include "promo/KivSendInfo.h"
 
+namespace
+{
+
+// The screenshot workers, which a scripted headless run may wait for; the
+// requests count through their clients.
+class CShotWorkersInFlight : public IInFlight
+{
+public:
+    bool inFlight() const override { return KIV::shotWorkersRunning() > 0; }
+    void progress(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+};
+
+} // namespace
+
 void plugPromotionSection(SSectionEntries& entries)
 {
+    static CShotWorkersInFlight shotWorkers;
+    registerInFlight(&shotWorkers);
     loadKivNetworkSettings();
     entries.KivCreate = [](int language) { return new KIV(language); };
     entries.KivPushGameGLState = [](KIV* kiv) { kiv->Push_OpenGL_Game_Vars(); };

@@ -1,5 +1,6 @@
 #include "game/core/GameRunner.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "game/core/EAGLView.h"
 #include "game/core/GameLog.h"
 #include "game/core/GameNameHereAppDelegate.h"
+#include "game/core/InFlight.h"
 #include "game/core/ShellServices.h"
 #include "game/music/FolderMusicLibrary.h"
 #include "game/music/MPFunctions.h"
@@ -60,6 +62,9 @@ viz::video::IImage* landscapeOf(viz::video::IImage* portrait)
     portrait->unlock();
     return landscape;
 }
+
+// A host that never answers fails the run rather than holding it for ever.
+constexpr int kWaitLimitSeconds = 60;
 
 std::unique_ptr<platform::IGLView> openView(bool headless)
 {
@@ -109,6 +114,39 @@ bool GameRunner::parseOptions(int argc, char** argv, SOptions& options)
 void GameRunner::interrupt()
 {
     Interrupted = 1;
+}
+
+bool GameRunner::waitForInFlight(platform::CScriptedInput& script, uint32_t nowMs, uint64_t frame)
+{
+    using platform::CScriptedInput;
+    const CScriptedInput::EWait wait = script.takeWait(nowMs, frame);
+    const bool sent = wait == CScriptedInput::EWait::Sent;
+    // A sent wait goes on to the first frame that finds a request out.
+    if (wait == CScriptedInput::EWait::None || (sent && !anyInFlight()))
+        return true;
+    if (sent)
+        script.sentWaitOver();
+    const auto done = [sent] { return sent ? allInFlightSent() : !anyInFlight(); };
+    if (done())
+        return true;
+    const auto start = std::chrono::steady_clock::now();
+    const auto limit = start + std::chrono::seconds(kWaitLimitSeconds);
+    while (!done() && !Interrupted) {
+        if (std::chrono::steady_clock::now() > limit) {
+            std::fprintf(stderr, "cookgame: frame %llu waited %d s %s; it goes on without\n",
+                         static_cast<unsigned long long>(frame), kWaitLimitSeconds,
+                         sent ? "for a request of the game to go out"
+                              : "for the game's requests and workers to end");
+            return false;
+        }
+        progressInFlight(2);
+    }
+    gameDebug("frame %llu waited %lld ms for %s\n", static_cast<unsigned long long>(frame),
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now() - start)
+                                         .count()),
+              sent ? "the game's requests to go out" : "the game's requests and workers");
+    return true;
 }
 
 std::string GameRunner::numberedScreenshot(const std::string& last, int n)
@@ -222,6 +260,9 @@ int GameRunner::run(const SOptions& options)
     int status = 0;
     while (!delegate.terminated &&
            (options.Frames == 0 || clock.frameCount() < uint64_t(options.Frames))) {
+        if (input == &script && view->isHeadless() &&
+            !waitForInFlight(script, clock.milliseconds(), clock.frameCount()))
+            status = 1;
         const bool running = view->pumpEvents();
         events.clear();
         if (dropped) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 namespace platform
 {
+class CScriptedInput;
 class IGLView;
 class IInputSource;
 } // namespace platform
@@ -48,6 +50,12 @@ public:
 
     //! Set from a signal handler to end the frame loop.
     static void interrupt();
+
+    //! Holds the frame at `nowMs` and `frame` as the script's wait lines ask,
+    //! in real time, moving the game's requests and workers on meanwhile
+    //! (a headless run does so before each frame); false, said on stderr,
+    //! when the wait ran past its ceiling of a minute.
+    static bool waitForInFlight(platform::CScriptedInput& script, uint32_t nowMs, uint64_t frame);
 
     //! The file of the n-th screenshot line that names none: beside the
     //! last frame's picture and numbered ("out/shot.png" gives

@@ -68,10 +68,12 @@ std::string roomName(const char* address)
 CorvixChat::CorvixChat()
 {
     LoadConfig();
+    registerInFlight(this);
 }
 
 CorvixChat::~CorvixChat()
 {
+    unregisterInFlight(this);
     Logout();
     delete[] m_domain;
     delete[] m_conferenceDomain;
@@ -188,6 +190,7 @@ int CorvixChat::Login(const char* user, const char* password)
         m_connector = nullptr;
         return 0;
     }
+    m_signingIn = true;
     return 1;
 }
 
@@ -390,6 +393,7 @@ void CorvixChat::OnChatMUCDiscover(const char* jid, const char* name)
 void CorvixChat::onConnect()
 {
     QV_DEBUG_OUT("[CorvixChat] Connected!!!\n");
+    m_signingIn = false;
     if (m_observer)
         m_observer->OnChatConnected();
 }
@@ -398,6 +402,7 @@ void CorvixChat::onDisconnect(gloox::ConnectionError e)
 {
     QV_DEBUG_OUT("[CorvixChat] Disconnected: %d\n", int(e));
     m_connected = false;
+    m_signingIn = false;
     if (m_observer)
         m_observer->OnChatDisconnect(
             EndOf(e, m_client ? m_client->StreamErrorCondition() : gloox::StreamErrorUndefined));

@@ -9,6 +9,8 @@
 #undef lookup
 #undef lookup2
 
+#include "game/core/InFlight.h"
+
 class CorvixObserver;
 
 namespace vantor
@@ -29,8 +31,10 @@ class CorvixChatSessionHandler;
 //! Settings: "ChatServer" (host, or host:port; the XMPP port 5222 by
 //! default; none connects to the chat domain), "ChatDomian", "ChatRoomDomian"
 //! and "CACertFile" (the CAs trusted for the server's certificate; the
-//! system's bundle without it). TLS is required and verified.
-class CorvixChat : public gloox::ConnectionListener, public gloox::RosterListener
+//! system's bundle without it). TLS is required and verified. A sign-in
+//! under way, from Login to the connect or disconnect it ends in, counts as
+//! the game's work in flight, which a scripted headless run may wait for.
+class CorvixChat : public gloox::ConnectionListener, public gloox::RosterListener, private IInFlight
 {
 public:
     CorvixChat();
@@ -140,6 +144,8 @@ public:
 private:
     //! Hands the finished TCP connect to the client, or reports its failure.
     void StepConnect();
+    bool inFlight() const override { return m_signingIn && m_connected; }
+    void progress(int) override { Update(); }
 
     char* m_domain = nullptr;
     char* m_conferenceDomain = nullptr;
@@ -157,6 +163,7 @@ private:
     //! returns.
     bool m_inRecv = false;
     bool m_logoutPending = false;
+    bool m_signingIn = false;
 };
 
 } // namespace vantor

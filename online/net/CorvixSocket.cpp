@@ -26,10 +26,12 @@ CorvixSocket::CorvixSocket(CorvixSocketObserver* observer) : m_Observer(observer
 {
     initCurl();
     m_Multi = curl_multi_init();
+    registerInFlight(this);
 }
 
 CorvixSocket::~CorvixSocket()
 {
+    unregisterInFlight(this);
     release();
     if (m_Multi)
         curl_multi_cleanup(m_Multi);
@@ -190,4 +192,10 @@ void CorvixSocket::Wait(int ms)
 {
     if (m_Multi && m_Easy)
         curl_multi_poll(m_Multi, nullptr, 0, ms, nullptr);
+}
+
+void CorvixSocket::progress(int ms)
+{
+    Wait(ms);
+    Run();
 }

@@ -2,14 +2,16 @@
 
 #include <string>
 
+#include "game/core/InFlight.h"
 #include "online/net/CorvixSocketObserver.h"
 
 //! One HTTP exchange at a time over a libcurl multi handle. Each Run is one
 //! curl_multi_perform that never waits; the states follow the exchange from
 //! the lookup to the handed-over answer. Lookups run on curl's resolver
 //! thread; the multi handle keeps resolved hosts and open connections for
-//! the next request.
-class CorvixSocket
+//! the next request. An exchange under way counts as the game's work in
+//! flight, which a scripted headless run may wait for between frames.
+class CorvixSocket : private IInFlight
 {
 public:
     enum EState
@@ -58,6 +60,11 @@ public:
     long GetResponseCode() const { return m_ResponseCode; }
 
 private:
+    bool inFlight() const override { return IsInProgress(); }
+    //! The request went out whole once curl moved on to the answer.
+    bool sent() const override { return m_State >= Receiving || !IsInProgress(); }
+    void progress(int ms) override;
+
     static size_t onData(char* data, size_t size, size_t count, void* self);
     void finish(int result);
     void release();

@@ -1,7 +1,8 @@
 // Reads the input as a scripted input file and plays it through the shell
-// frame by frame: every event goes to the application delegate, which turns
-// the picture and feeds the accelerometer on tilt, cancels every touch and
-// pauses on resign-active, resumes, and quits on terminate; touches go
+// frame by frame, taking its waits as a runner does: every event goes to the
+// application delegate, which turns the picture and feeds the accelerometer
+// on tilt, cancels every touch and pauses on resign-active, resumes, and
+// quits on terminate; touches go
 // through the view's turn into the hub's producer, the dispatcher (with
 // listeners that cancel every touch or change the listener list from inside a
 // dispatch) and the gesture recogniser.
@@ -146,6 +147,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         else
             script.poll(now, frame, events);
         viz::os::Timer::setTime(now);
+        // A runner sees a sent wait out once it finds a request in flight.
+        if (script.takeWait(now, frame) == platform::CScriptedInput::EWait::Sent && frame % 3 == 0)
+            script.sentWaitOver();
         for (const platform::SInputEvent& event : events)
             delegate.handle(event);
         // The input part of a frame; after quitting the hub has none.
@@ -181,6 +185,9 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         ("0ms tilt 0 0 -1\n25ms tilt -0.5 0 -0.86\n50ms tilt 0.0005 0.0009 0\n"
          "75ms tilt 1 -1 1\n100ms tilt 0.3 0.1 -0.9\n2s memory\n3s terminate\n"
          "4s touch 1 began 1 1\n"),
+        // Waits of each kind among events, one ending before it begins.
+        ("1f wait\n1f touch 1 began 1 2\n2f wait 5f\n3f wait sent\n100ms wait 2f\n"
+         "6f touch 1 ended 1 2\n7f wait 6f\n8f wait sent\n"),
         // Malformed lines among good ones.
         ("# comment\n10 touch 1 began 1 2\n10ms touch 0 began 1 2\n10ms touch 1 began 1.5 -2.25\n"
          "\r\n10ms tilt nan 0 0\n20ms touch 1 cancelled 3 4\n99999999999ms resign\n"),

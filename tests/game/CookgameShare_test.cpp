@@ -117,6 +117,8 @@ TEST_F(CookgameShare, OnItOpensTheRedirectHostsAnswerAndSaysWhenTheHostIsDown)
     server.put("redir/index.html", "https://share.example/post?game=TAZB\n");
     test::InputScriptWriter script;
     toShare(script, 210, 260);
+    // Each request is over by the next frame, however slowly the host answers.
+    script.waitFrames(260, 700);
     script.shot(560, "answered");
     // The server has ended after its one answer.
     script.tap(580, ShareButton.X, ShareButton.Y);
@@ -173,6 +175,7 @@ TEST_P(CookgameShareBadAnswer, SaysTheServiceGaveNoWebAddressAndOpensNothing)
         server.put("redir/index.html", c.Body);
     test::InputScriptWriter script;
     toShare(script, 210, 260);
+    script.waitFrames(260, 560);
     script.shot(560, "answered");
     script.tap(570, DialogOK.X, DialogOK.Y);
     script.shot(620, "closed");

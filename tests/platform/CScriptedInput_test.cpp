@@ -117,6 +117,46 @@ TEST(ScriptedInput, ScreenshotsFallDueInLineOrderBesideTheEvents)
     EXPECT_EQ(1u, pollAll(input, 0, 300).size());
 }
 
+// A wait holds the first frame it finds, however late; a span every frame
+// to its end; a sent wait every frame until the runner has seen it out. A
+// later wait line waits for the earlier ones.
+TEST(ScriptedInput, WaitsHoldTheirFramesInLineOrder)
+{
+    using EWait = CScriptedInput::EWait;
+    CScriptedInput input;
+    EXPECT_EQ(0u, parse(input, "10f wait\n"
+                               "10f touch 1 began 1 2\n"
+                               "20f wait 22f\n"
+                               "500ms wait\n"
+                               "40f wait sent\n"
+                               "45f wait\n"
+                               "50f wait 700ms\n"));
+    EXPECT_EQ(1u, input.pending()) << "a wait is no event";
+    struct SFrame
+    {
+        uint32_t Ms;
+        uint64_t Frame;
+        EWait Wait;
+        bool SentOver;
+    };
+    const SFrame frames[] = {
+        {150, 9, EWait::None, false},      {166, 10, EWait::Answered, false},
+        {183, 11, EWait::None, false},     {333, 20, EWait::Answered, false},
+        {366, 22, EWait::Answered, false}, {383, 23, EWait::None, false},
+        {491, 29, EWait::None, false},     {508, 30, EWait::Answered, false},
+        {525, 31, EWait::None, false},     {675, 40, EWait::Sent, false},
+        {766, 46, EWait::Sent, true},      {783, 47, EWait::Answered, false},
+        {800, 48, EWait::None, false},     {850, 51, EWait::Answered, false},
+        {866, 52, EWait::None, false},
+    };
+    for (const SFrame& f : frames) {
+        SCOPED_TRACE(f.Frame);
+        EXPECT_EQ(f.Wait, input.takeWait(f.Ms, f.Frame));
+        if (f.SentOver)
+            input.sentWaitOver();
+    }
+}
+
 TEST(ScriptedInput, MalformedLinesAreRejectedWithALogLine)
 {
     const std::string longLine = "1ms touch 1 began 1 " + std::string(300, '1');
@@ -148,6 +188,11 @@ TEST(ScriptedInput, MalformedLinesAreRejectedWithALogLine)
         "10ms tilt 0.1234567891 0 0",
         "10ms tilt 1 2 3 4 5 6",
         "10ms screenshot a.png b.png",
+        "10f wait 20f 30f",
+        "10f wait soon",
+        "10f wait 20",
+        "10f wait sent now",
+        "10ms wait 9ms",
         std::string("10ms resign\0", 12),
         longLine,
     };

@@ -52,11 +52,20 @@ const test::SScreenPoint CoverPoint{160, 390};
 class PromoHost : public test::CookgameRun
 {
 protected:
+    //! Whether the host answers that way late or never: an opening of it
+    //! waits only until the promotion's first request is out.
+    static bool silent(const std::string& mode)
+    {
+        return mode == "slow" || mode == "drip" || mode == "mute-config";
+    }
+
     //! The language menu's English, the main menu, then per way of the host:
     //! the promotion opened, its page after `wait` frames ("<name>"), its
-    //! back button, and the main menu again ("<name>-back").
-    //! A run of its own (in Dir, which a case may fill first) when not
-    //! shared, with further environment.
+    //! back button, and the main menu again ("<name>-back"). Each frame of
+    //! an opening of a host that answers begins once every request is
+    //! answered, so what the page shows does not rest on how fast the host
+    //! answers. A run of its own (in Dir, which a case may fill first) when
+    //! not shared, with further environment.
     bool walk(const std::string& name, const std::string& host,
               const std::vector<std::pair<std::string, long>>& openings, bool shared = true,
               const std::string& more = {}, long backShot = 190, const std::string& timeout = "2")
@@ -67,6 +76,10 @@ protected:
         long frame = 340;
         for (const auto& [name, wait] : openings) {
             s.tap(frame, 130, 214);
+            if (silent(name))
+                s.waitSent(frame);
+            else
+                s.waitFrames(frame, frame + wait + backShot);
             s.shot(frame + wait, name);
             // The back button, top left of the upright page.
             s.tap(frame + wait + 5, 30, 279);
@@ -537,12 +550,13 @@ TEST_F(PromoHost, AHostThatIsDownLeavesThePackagedPromotion)
 // A host that takes the requests and never answers, or drips its answers a
 // byte a second, with no cap on the waits: Back, while the promotion waits
 // for the host, leads to the main menu as it was, long before the waits end
-// (10 s for the probe).
+// (10 s for the probe, also in real time: Back comes a few frames after the
+// probe is out).
 TEST_F(PromoHost, BackLeavesASilentHostAtOnce)
 {
     test::PromoHost host(Tree, {"slow", "drip"});
     ASSERT_TRUE(host.running());
-    ASSERT_TRUE(walk("promo-silent", host.url(), {{"slow", 90}, {"drip", 90}}, false, "", 190, "0"))
+    ASSERT_TRUE(walk("promo-silent", host.url(), {{"slow", 20}, {"drip", 20}}, false, "", 190, "0"))
         << output();
     for (const char* mode : {"slow", "drip"}) {
         SCOPED_TRACE(mode);

@@ -10,8 +10,8 @@
 namespace test
 {
 
-//! Writes a `cookgame --input` script: touches of finger 1, tilts and
-//! screenshots at given frames, in any order.
+//! Writes a `cookgame --input` script: touches of finger 1, tilts,
+//! screenshots and waits at given frames, in any order.
 struct InputScriptWriter
 {
     std::ostringstream Text;
@@ -34,6 +34,14 @@ struct InputScriptWriter
 
     void line(long frame, const std::string& what) { Text << frame << "f " << what << "\n"; }
     void shot(long frame, const std::string& name) { line(frame, "screenshot " + name + ".png"); }
+    //! Every frame from the first to the last begins only once nothing of
+    //! the game is in flight: the game's requests are answered between two
+    //! frames, however slowly the host answers in real time.
+    void waitFrames(long first, long last) { line(first, "wait " + std::to_string(last) + "f"); }
+    //! The first frame from this one on that finds a request of the game
+    //! out begins once it has gone out whole: for a host that answers late
+    //! or never.
+    void waitSent(long frame) { line(frame, "wait sent"); }
     void touch(long frame, const char* phase, int x, int y)
     {
         line(frame,

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/core/GameRunner.h"
+#include "game/core/InFlight.h"
 #include "game/core/ShellServices.h"
 #include "game/minigame/MinigameManager.h"
 
@@ -134,6 +136,12 @@ void SoakPlayer::poll(uint32_t nowMs, uint64_t frame, std::vector<platform::SInp
     }
     std::string text;
     size_t lines = 0;
+    // The promotion's host must hear what the promotion asks, however soon
+    // the player leaves it: a request not yet out holds the frame until it is.
+    if (seen.PromotionOpen && anyInFlight() && !allInFlightSent()) {
+        text += std::to_string(frame) + "f wait sent\n";
+        ++lines;
+    }
     while (!m_queue.empty() && m_queue.begin()->first <= frame) {
         text += std::to_string(frame) + "f " + m_queue.begin()->second + "\n";
         m_queue.erase(m_queue.begin());
@@ -147,6 +155,7 @@ void SoakPlayer::poll(uint32_t nowMs, uint64_t frame, std::vector<platform::SInp
         m_script.parse(text.data(), text.size());
         m_lines += lines;
     }
+    GameRunner::waitForInFlight(m_script, nowMs, frame);
     const size_t before = out.size();
     m_script.poll(nowMs, frame, out);
     for (size_t i = before; i < out.size(); ++i) {

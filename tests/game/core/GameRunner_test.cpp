@@ -6,6 +6,8 @@
 
 #include "engine/viz.h"
 #include "game/core/GameRunner.h"
+#include "game/core/InFlight.h"
+#include "platform/CScriptedInput.h"
 #include "tests/support/GLTest.h"
 #include "tests/support/PngImage.h"
 
@@ -92,4 +94,48 @@ TEST(GameRunner, OptionsNameAMusicFolderAndASeedOrFail)
             EXPECT_EQ(options.Seed, c.seed);
         }
     }
+}
+
+namespace
+{
+
+//! A request of the game, sent after a number of steps and answered after
+//! more.
+class CStepsRequest : public IInFlight
+{
+public:
+    CStepsRequest(int toSend, int toAnswer) : ToSend(toSend), ToAnswer(toAnswer)
+    {
+        registerInFlight(this);
+    }
+    ~CStepsRequest() override { unregisterInFlight(this); }
+    bool inFlight() const override { return Steps < ToAnswer; }
+    bool sent() const override { return Steps >= ToSend; }
+    void progress(int) override { ++Steps; }
+
+    int Steps = 0;
+    const int ToSend, ToAnswer;
+};
+
+} // namespace
+
+// A wait line holds its frame until the game's requests are answered,
+// moving them on meanwhile; a sent wait goes on to the first frame that finds
+// a request out and holds it only until the request has gone out.
+TEST(GameRunner, WaitLinesHoldTheirFramesForTheGamesRequests)
+{
+    platform::CScriptedInput script;
+    const std::string text = "3f wait\n5f wait sent\n";
+    ASSERT_EQ(script.parse(text.data(), text.size()), 0u);
+    CStepsRequest first(2, 5);
+    EXPECT_TRUE(GameRunner::waitForInFlight(script, 33, 2));
+    EXPECT_EQ(first.Steps, 0) << "no wait before its frame";
+    EXPECT_TRUE(GameRunner::waitForInFlight(script, 50, 3));
+    EXPECT_EQ(first.Steps, 5) << "answered before frame 3";
+    EXPECT_TRUE(GameRunner::waitForInFlight(script, 83, 5));
+    CStepsRequest second(2, 100);
+    EXPECT_TRUE(GameRunner::waitForInFlight(script, 100, 6));
+    EXPECT_EQ(second.Steps, 2) << "frame 6 found it out and waited until it was sent";
+    EXPECT_TRUE(GameRunner::waitForInFlight(script, 116, 7));
+    EXPECT_EQ(second.Steps, 2) << "the sent wait is over";
 }
