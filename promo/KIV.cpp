@@ -513,10 +513,10 @@ void KIV::refuseSharedFileNames()
 void KIV::finishReading()
 {
     for (int i = 0; i < m_gameCount; ++i) {
-        const SKivShotJob* checked = nullptr;
+        std::shared_ptr<const SKivShotJob> checked;
         for (const SPackCheck& check : m_packChecks) {
             if (check.game == m_games[i])
-                checked = check.job.get();
+                checked = check.job;
         }
         m_games[i]->CheckForStatus(checked);
         m_games[i]->LoadRes();

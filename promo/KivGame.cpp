@@ -132,8 +132,10 @@ void KivGame::runShotJob(SKivShotJob& job)
         if (!pack && !job.abort.load(std::memory_order_acquire) &&
             readKivFile(job.fileName, own, kMaxTexturesPack))
             pack = &own;
-        job.ok = pack && packReadsWhole(pack->data(), pack->size(), &job.abort);
+        job.ok = pack && packReadsWhole(pack->data(), pack->size(), &job.abort, &job.entry);
         job.upToDate = job.ok && md5Is(pack->data(), pack->size(), job.md5);
+        if (!job.ok)
+            job.entry = SKivPackEntry();
         return;
     }
     const std::vector<uint8_t>* bytes = job.pack.get();
@@ -283,8 +285,9 @@ int KivGame::findPackEntry(const char* name)
     return -1;
 }
 
-void KivGame::CheckForStatus(const SKivShotJob* check)
+void KivGame::CheckForStatus(std::shared_ptr<const SKivShotJob> check)
 {
+    m_checkedPack.reset();
     if (m_fileName[0]) {
         // A pack of its own shows when it reads whole, up to date when it
         // has the configuration's digest (another version is fetched anew).
@@ -293,6 +296,7 @@ void KivGame::CheckForStatus(const SKivShotJob* check)
             m_available = true;
             m_upToDate = check->upToDate;
             m_packIndex = -1;
+            m_checkedPack = std::move(check);
             trace(16,
                   m_upToDate ? "Game %s is available at it's own file and updated\n"
                              : "Game %s is available at it's own file but not updated\n",
@@ -326,18 +330,9 @@ void KivGame::CheckForStatus(const SKivShotJob* check)
               m_code);
 }
 
-bool KivGame::packBytes(std::vector<uint8_t>& own, const uint8_t*& data, size_t& size,
-                        size_t& start) const
+bool KivGame::packBytes(const uint8_t*& data, size_t& size, size_t& start) const
 {
-    if (m_packIndex < 0) {
-        if (!isSafeKivFileName(m_fileName) || !readKivFile(m_fileName, own, kMaxTexturesPack))
-            return false;
-        data = own.data();
-        size = own.size();
-        start = 0;
-        return true;
-    }
-    if (size_t(m_packIndex) >= s_packs.size())
+    if (m_packIndex < 0 || size_t(m_packIndex) >= s_packs.size())
         return false;
     if (!s_packBytes)
         return false;
@@ -347,19 +342,22 @@ bool KivGame::packBytes(std::vector<uint8_t>& own, const uint8_t*& data, size_t&
     return true;
 }
 
-bool KivGame::packReadsWhole(const uint8_t* data, size_t size, const std::atomic<bool>* abort)
+bool KivGame::packReadsWhole(const uint8_t* data, size_t size, const std::atomic<bool>* abort,
+                             SKivPackEntry* entry)
 {
     viz::video::CByteCursor in(data, size);
-    const auto picture = [&in, abort] {
+    const auto picture = [&in, abort](SKivPicture& decoded) {
         const uint8_t* bytes;
         size_t length;
-        SKivPicture decoded;
         return !(abort && abort->load(std::memory_order_acquire)) &&
                readPictureRecord(in, bytes, length) && decodeKivPicture(bytes, length, decoded);
     };
-    std::string text;
-    return picture() && picture() && readText(in, text) && readText(in, text) &&
-           readText(in, text) && picture() && picture() && picture();
+    SKivPackEntry scratch;
+    SKivPackEntry& out = entry ? *entry : scratch;
+    SKivPicture shot;
+    return picture(out.cover) && picture(out.icon) && readText(in, out.name) &&
+           readText(in, out.caption) && readText(in, out.description) && picture(shot) &&
+           picture(shot) && picture(shot);
 }
 
 bool KivGame::readPackEntry(viz::video::CByteCursor& in, bool wantCover, bool wantIcon)
@@ -393,23 +391,49 @@ bool KivGame::readPackEntry(viz::video::CByteCursor& in, bool wantCover, bool wa
     return readText(in, m_name) && readText(in, m_caption) && readText(in, m_description);
 }
 
+bool KivGame::takePackEntry(const SKivPackEntry& entry, bool wantCover)
+{
+    delete m_splash;
+    m_splash = nullptr;
+    delete m_icon;
+    m_icon = nullptr;
+    m_iconPicture = SKivPicture();
+    if (wantCover) {
+        trace(16, "Loading splash for %s\n", m_code);
+        m_splash = new KivTexture(entry.cover, false, 0);
+        if (!m_splash->isValid()) {
+            delete m_splash;
+            m_splash = nullptr;
+            return false;
+        }
+    } else {
+        trace(16, "Skipping splash for %s\n", m_code);
+    }
+    m_iconPicture = entry.icon;
+    m_name = entry.name;
+    m_caption = entry.caption;
+    m_description = entry.description;
+    return true;
+}
+
 void KivGame::LoadRes()
 {
     if (!m_available || m_loaded)
         return;
-    std::vector<uint8_t> own;
+    const bool carousel = m_priorities[1] || m_priorities[2] || m_priorities[3];
     const uint8_t* data = nullptr;
     size_t size = 0, start = 0;
-    viz::video::CByteCursor in(nullptr, 0);
-    if (packBytes(own, data, size, start)) {
-        in = viz::video::CByteCursor(data, size);
-        const bool carousel = m_priorities[1] || m_priorities[2] || m_priorities[3];
-        if (in.seek(start) && readPackEntry(in, carousel, true)) {
-            m_loaded = true;
-            trace(16, "Game %s was succesfully loaded!\n", m_code);
-        }
+    if (m_packIndex < 0) {
+        // Its own pack's pictures were decoded by the worker that checked it.
+        const std::shared_ptr<const SKivShotJob> check = std::move(m_checkedPack);
+        m_loaded = check && check->ok && takePackEntry(check->entry, carousel);
+    } else if (packBytes(data, size, start)) {
+        viz::video::CByteCursor in(data, size);
+        m_loaded = in.seek(start) && readPackEntry(in, carousel, true);
     }
-    if (!m_loaded)
+    if (m_loaded)
+        trace(16, "Game %s was succesfully loaded!\n", m_code);
+    else
         gameLog("promotion: pack of %s is unreadable\n", m_code);
     m_demoState = hasDemoAndFilesSlow() ? 1 : 2;
     if (m_demoState == 1)

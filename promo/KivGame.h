@@ -9,6 +9,14 @@
 #include "engine/video/CByteCursor.h"
 #include "promo/KivTexture.h"
 
+//! What the pages show of a pack entry, decoded on a worker: the cover, the
+//! icon and the three texts.
+struct SKivPackEntry
+{
+    SKivPicture cover, icon;
+    std::string name, caption, description;
+};
+
 //! One screenshot load on a worker thread: what the worker reads and all it
 //! writes, shared with the main thread so that either may end first. The
 //! worker decodes into the job's own pictures; textures are made from them
@@ -29,6 +37,9 @@ struct SKivShotJob
     bool checkPack = false;
     char md5[33] = {};
     bool upToDate = false;
+    //! The checked pack's entry (when it reads whole), for the main thread
+    //! to make textures of.
+    SKivPackEntry entry;
     //! Set by the main thread when it no longer wants the pictures.
     std::atomic<bool> abort{false};
     //! Stored (release) by the worker after everything above.
@@ -76,13 +87,15 @@ public:
     void loadDemoTexts();
     //! Finds the game's pack: its own file when the worker's check found it
     //! whole (null: not checked, as absent), else its entry of "textures".
-    void CheckForStatus(const SKivShotJob* check = nullptr);
+    //! The check's entry is kept for LoadRes.
+    void CheckForStatus(std::shared_ptr<const SKivShotJob> check = nullptr);
     //! A worker's check of the game's saved pack file; null when it has none
     //! that may be read.
     std::shared_ptr<SKivShotJob> makePackCheckJob() const;
     //! The pack file name is the game's own to fetch and read.
     bool ownsPackFileName() const;
-    //! Reads the cover, icon and texts of an available game's pack entry.
+    //! Makes the cover, icon and texts of an available game's pack entry:
+    //! of its own pack from the worker's check, of "textures" read here.
     void LoadRes();
 
     //! Reads (and keeps) the "textures" pack and its index; false when it is
@@ -111,10 +124,12 @@ public:
     bool takeScreenshots(SKivShotJob& job);
     void ReleaseScreenshots();
     //! Whether a pack file reads whole: its cover, icon and three
-    //! screenshots decode, its three texts are there. Safe on any thread;
-    //! it stops, false, between pictures once abort is set.
+    //! screenshots decode, its three texts are there; the cover, icon and
+    //! texts go into entry when given. Safe on any thread; it stops, false,
+    //! between pictures once abort is set.
     static bool packReadsWhole(const uint8_t* data, size_t size,
-                               const std::atomic<bool>* abort = nullptr);
+                               const std::atomic<bool>* abort = nullptr,
+                               SKivPackEntry* entry = nullptr);
     //! Reads a pack entry's cover (when wanted), icon (when wanted and it
     //! decodes) and three texts.
     bool readPackEntry(viz::video::CByteCursor& in, bool wantCover, bool wantIcon = false);
@@ -153,10 +168,13 @@ public:
     bool m_fileNameShared = false;
     //! Its pack came in and checked in this opening: it is not fetched again.
     bool m_fetched = false;
+    //! The worker's check of its own pack, whose entry LoadRes takes.
+    std::shared_ptr<const SKivShotJob> m_checkedPack;
 
 private:
     static KivTexture* iconTexture(KivTexture*& texture, SKivPicture& picture);
-    //! The bytes of the game's pack and where its entry starts.
-    bool packBytes(std::vector<uint8_t>& own, const uint8_t*& data, size_t& size,
-                   size_t& start) const;
+    //! Makes the cover (when wanted) a texture and takes the icon and texts.
+    bool takePackEntry(const SKivPackEntry& entry, bool wantCover);
+    //! The bytes of the game's packaged pack and where its entry starts.
+    bool packBytes(const uint8_t*& data, size_t& size, size_t& start) const;
 };

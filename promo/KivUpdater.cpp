@@ -165,8 +165,9 @@ void KivUpdater::packChecked()
         return;
     }
     // Every game of the pack file has it now (their digests are the same),
-    // and none fetches it again in this opening.
-    const auto took = [](KivGame* same) {
+    // and none fetches it again in this opening; their covers, icons and
+    // texts come from the check's pictures, not from the file again.
+    const auto took = [&job](KivGame* same) {
         if (!same->m_available) {
             same->m_available = true;
             ++s_gamesUpdatedInThisSession;
@@ -175,6 +176,7 @@ void KivUpdater::packChecked()
         same->m_upToDate = true;
         same->m_loaded = false;
         same->m_fetched = true;
+        same->m_checkedPack = job;
     };
     took(game);
     for (int i = 0; i < m_kiv->m_gameCount; ++i) {
@@ -182,6 +184,7 @@ void KivUpdater::packChecked()
         if (same && same != game && strcasecmp(same->m_fileName, game->m_fileName) == 0)
             took(same);
     }
+    job->pack.reset();
     state = 2;
     m_kiv->Reinit();
     const bool shown = game->m_priorities[1] || game->m_priorities[2] || game->m_priorities[3];

@@ -92,6 +92,7 @@ protected:
         KIV::setClock(nullptr);
         KIV::setShotRunner(nullptr);
         s_heldJobs.clear();
+        KivTexture::s_maxSide = 0;
         Gui.reset();
     }
 
@@ -1558,6 +1559,45 @@ TEST_F(KIVTest, ASavedPackIsCheckedOnAWorkerWhileThePageWaits)
         EXPECT_TRUE(kiv.m_games[0]->m_upToDate);
         EXPECT_EQ(kiv.m_games[0]->GetName(), "Own Game");
     }
+}
+
+// A saved pack's cover and icon, however large, are decoded by the worker
+// that checks the pack: the frame after it only makes their textures and
+// reads nothing of the pack file again (spoilt here meanwhile).
+TEST_F(KIVTest, ASavedPacksLargeCoverIsDecodedOnItsWorker)
+{
+    const test::Bytes pack =
+        test::packEntryOf(test::solidPng(4000, 4000, 200, 100, 40), u"Large Game");
+    test::SKivGameSpec own;
+    own.code = "OWN1";
+    own.fileName = "OWN1.KIV";
+    own.url = "/KivPackages/OWN1.KIV";
+    own.md5 = platform::md5Hex(pack.data(), pack.size());
+    Folders.bundle("KivConfig", test::kivConfigOf({own}));
+    Folders.bundle("textures", test::texturesOf({}));
+    Folders.documents("OWN1.KIV", pack);
+    KIV::setShotRunner(holdJob);
+    // The upload stays small; the cover keeps its size.
+    KivTexture::s_maxSide = 64;
+    KIV kiv(0);
+    ASSERT_TRUE(runTo(kiv, 2));
+    for (int i = 0; i < 3; ++i)
+        kiv.PaintKiv();
+    ASSERT_EQ(s_heldJobs.size(), 1u);
+    const std::shared_ptr<SKivShotJob> check = s_heldJobs[0];
+    runHeldJobs();
+    EXPECT_EQ(check->entry.cover.width, 4000);
+    Folders.documents("OWN1.KIV", {0, 1, 2});
+    kiv.PaintKiv();
+    ASSERT_EQ(kiv.state(), 6);
+    KivGame* game = kiv.m_games[0];
+    EXPECT_TRUE(game->m_available);
+    EXPECT_EQ(game->GetName(), "Large Game");
+    ASSERT_NE(game->GetSplash(), nullptr);
+    EXPECT_EQ(game->GetSplash()->width(), 4000);
+    ASSERT_NE(game->GetIcon(), nullptr);
+    EXPECT_EQ(game->GetIcon()->width(), 4);
+    EXPECT_EQ(check.use_count(), 1) << "the check's pictures are let go once made textures";
 }
 
 // A tab change puts the new carousel's selected cover in the middle at once,

@@ -714,6 +714,19 @@ TEST_F(PromoHostFrames, ADownloadedPackIsCheckedOnAWorker)
     s_heldChecks.clear();
     kiv.PaintKiv();
     EXPECT_EQ(test::readBytes(documents("FISH.KIV")), test::readBytes(Tree + FishPack));
-    ASSERT_NE(find(kiv, "FISH"), nullptr);
-    EXPECT_TRUE(find(kiv, "FISH")->m_available);
+    KivGame* fish = find(kiv, "FISH");
+    ASSERT_NE(fish, nullptr);
+    EXPECT_TRUE(fish->m_available);
+    // Its cover and texts are the worker's pictures: the saved file is not
+    // read again (spoilt here meanwhile) when the carousel takes the game.
+    Folders.documents("FISH.KIV", {0, 1, 2});
+    const auto listed = [&] {
+        int count = 0;
+        KivGame** list = kiv.GetGameList(&count);
+        return std::find(list, list + count, fish) != list + count;
+    };
+    ASSERT_TRUE(runUntil(kiv, listed));
+    EXPECT_TRUE(fish->m_loaded);
+    EXPECT_NE(fish->GetSplash(), nullptr);
+    EXPECT_EQ(fish->GetName(), "Fish Market");
 }
