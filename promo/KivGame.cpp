@@ -360,13 +360,18 @@ bool KivGame::packReadsWhole(const uint8_t* data, size_t size, const std::atomic
            picture(shot) && picture(shot);
 }
 
-bool KivGame::readPackEntry(viz::video::CByteCursor& in, bool wantCover, bool wantIcon)
+void KivGame::dropPackEntry()
 {
     delete m_splash;
     m_splash = nullptr;
     delete m_icon;
     m_icon = nullptr;
     m_iconPicture = SKivPicture();
+}
+
+bool KivGame::readPackEntry(viz::video::CByteCursor& in, bool wantCover, bool wantIcon)
+{
+    dropPackEntry();
     if (wantCover) {
         trace(16, "Loading splash for %s\n", m_code);
         m_splash = loadTexture(in, 0, 0);
@@ -393,11 +398,7 @@ bool KivGame::readPackEntry(viz::video::CByteCursor& in, bool wantCover, bool wa
 
 bool KivGame::takePackEntry(const SKivPackEntry& entry, bool wantCover)
 {
-    delete m_splash;
-    m_splash = nullptr;
-    delete m_icon;
-    m_icon = nullptr;
-    m_iconPicture = SKivPicture();
+    dropPackEntry();
     if (wantCover) {
         trace(16, "Loading splash for %s\n", m_code);
         m_splash = new KivTexture(entry.cover, false, 0);

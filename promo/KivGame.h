@@ -175,6 +175,8 @@ private:
     static KivTexture* iconTexture(KivTexture*& texture, SKivPicture& picture);
     //! Makes the cover (when wanted) a texture and takes the icon and texts.
     bool takePackEntry(const SKivPackEntry& entry, bool wantCover);
+    //! Lets go of the cover, the icon and its picture.
+    void dropPackEntry();
     //! The bytes of the game's packaged pack and where its entry starts.
     bool packBytes(const uint8_t*& data, size_t& size, size_t& start) const;
 };

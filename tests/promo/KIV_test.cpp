@@ -117,6 +117,19 @@ protected:
         Folders.bundle("textures", test::texturesOf(entries));
     }
 
+    //! One game "OWN1" whose pack "OWN1.KIV" an earlier opening saved.
+    void saveOwnPack(const test::Bytes& pack)
+    {
+        test::SKivGameSpec own;
+        own.code = "OWN1";
+        own.fileName = "OWN1.KIV";
+        own.url = "/KivPackages/OWN1.KIV";
+        own.md5 = platform::md5Hex(pack.data(), pack.size());
+        Folders.bundle("KivConfig", test::kivConfigOf({own}));
+        Folders.bundle("textures", test::texturesOf({}));
+        Folders.documents("OWN1.KIV", pack);
+    }
+
     //! Three games, the buy button red.
     void writeGamesWithRedBuyButton()
     {
@@ -1524,14 +1537,7 @@ TEST_F(KIVTest, AnIndicatorSpinsWhileTheHostIsAwaited)
 TEST_F(KIVTest, ASavedPackIsCheckedOnAWorkerWhileThePageWaits)
 {
     const test::Bytes pack = test::packEntryOf(test::solidPng(160, 254, 200, 100, 40), u"Own Game");
-    test::SKivGameSpec own;
-    own.code = "OWN1";
-    own.fileName = "OWN1.KIV";
-    own.url = "/KivPackages/OWN1.KIV";
-    own.md5 = platform::md5Hex(pack.data(), pack.size());
-    Folders.bundle("KivConfig", test::kivConfigOf({own}));
-    Folders.bundle("textures", test::texturesOf({}));
-    Folders.documents("OWN1.KIV", pack);
+    saveOwnPack(pack);
     KIV::setShotRunner(holdJob);
     for (const bool back : {true, false}) {
         SCOPED_TRACE(back ? "back" : "checked");
@@ -1568,14 +1574,7 @@ TEST_F(KIVTest, ASavedPacksLargeCoverIsDecodedOnItsWorker)
 {
     const test::Bytes pack =
         test::packEntryOf(test::solidPng(4000, 4000, 200, 100, 40), u"Large Game");
-    test::SKivGameSpec own;
-    own.code = "OWN1";
-    own.fileName = "OWN1.KIV";
-    own.url = "/KivPackages/OWN1.KIV";
-    own.md5 = platform::md5Hex(pack.data(), pack.size());
-    Folders.bundle("KivConfig", test::kivConfigOf({own}));
-    Folders.bundle("textures", test::texturesOf({}));
-    Folders.documents("OWN1.KIV", pack);
+    saveOwnPack(pack);
     KIV::setShotRunner(holdJob);
     // The upload stays small; the cover keeps its size.
     KivTexture::s_maxSide = 64;
