@@ -876,6 +876,11 @@ void workUntilTheStaticsAreGone(SKivShotJob&)
 // ends: nothing it uses is destroyed under it, and the status stands.
 TEST(KivShotWorkers, AWorkerRunningAtTheProcesssEndMeetsNothingDestroyed)
 {
+#ifdef __SANITIZE_THREAD__
+    // The child starts a worker, which ThreadSanitizer refuses after a fork
+    // of a threaded process; the address sanitizer's build runs this case.
+    GTEST_SKIP() << "no threads in a forked child under ThreadSanitizer";
+#endif
     ASSERT_TRUE(KIV::endShotWorkers(20)) << "workers of earlier cases";
     std::fflush(nullptr);
     const pid_t child = fork();
