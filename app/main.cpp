@@ -26,6 +26,10 @@ int main(int argc, char** argv)
 {
     // Before any thread starts: it sets the environment.
     SoundEngine_QuietAudioLibraries();
+    // A peer that goes (the chat or an HTTP server, the X server) fails the
+    // write to it with EPIPE, which its writer handles, instead of ending
+    // the game.
+    std::signal(SIGPIPE, SIG_IGN);
     GameRunner::SOptions options;
     if (!GameRunner::parseOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: cookgame [--headless] [--frames N] [--screenshot out.png] "

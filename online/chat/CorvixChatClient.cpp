@@ -1,6 +1,9 @@
 #include "online/chat/CorvixChatClient.h"
 
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <gloox/connectiontcpclient.h>
 #include <gloox/mucinvitationhandler.h>
@@ -41,8 +44,51 @@ public:
         return gloox::ConnNoError;
     }
 
+    //! A write to a peer that has gone fails without a signal. The failure
+    //! is reported by the next recv, outside any TLS call that may be under
+    //! way, and after what the peer sent before it (a stream error says why
+    //! the stream ended).
+    bool send(const std::string& data) override
+    {
+        if (data.empty() || m_socket < 0 || m_writeFailed)
+            return false;
+        size_t sent = 0;
+        while (sent < data.size()) {
+            const ssize_t n =
+                ::send(m_socket, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                m_writeFailed = true;
+                return false;
+            }
+            sent += size_t(n);
+        }
+        m_totalBytesOut += long(sent);
+        return true;
+    }
+
+    gloox::ConnectionError recv(int timeout) override
+    {
+        if (!m_writeFailed)
+            return ConnectionTCPClient::recv(timeout);
+        const gloox::ConnectionError read = ConnectionTCPClient::recv(0);
+        if (read != gloox::ConnNoError || !m_writeFailed || dataAvailable(0))
+            return read;
+        if (m_handler)
+            m_handler->handleDisconnect(this, gloox::ConnIoError);
+        return gloox::ConnIoError;
+    }
+
+    void cleanup() override
+    {
+        ConnectionTCPClient::cleanup();
+        m_writeFailed = false;
+    }
+
 private:
     int m_pending;
+    bool m_writeFailed = false;
 };
 
 std::string childText(const gloox::Tag* tag, const char* name)

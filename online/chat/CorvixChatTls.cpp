@@ -72,8 +72,22 @@ void CorvixChatTls::setClientCert(const std::string& clientKey, const std::strin
     m_clientCerts = clientCerts;
 }
 
+template <class Call> auto CorvixChatTls::InSession(Call call)
+{
+    ++m_calls;
+    const auto result = call(session(m_session));
+    if (--m_calls == 0 && m_cleanupPending)
+        cleanup();
+    return result;
+}
+
 void CorvixChatTls::cleanup()
 {
+    if (m_calls > 0) {
+        m_cleanupPending = true;
+        return;
+    }
+    m_cleanupPending = false;
     if (m_session)
         gnutls_deinit(session(m_session));
     m_session = nullptr;
@@ -89,8 +103,13 @@ void CorvixChatTls::cleanup()
 long CorvixChatTls::Push(void* self, const void* data, size_t size)
 {
     CorvixChatTls* tls = static_cast<CorvixChatTls*>(self);
-    if (tls->m_handler)
+    if (tls->m_handler && !tls->m_cleanupPending)
         tls->m_handler->handleEncryptedData(tls, std::string(static_cast<const char*>(data), size));
+    if (tls->m_cleanupPending) {
+        // The stream went down under this write.
+        gnutls_transport_set_errno(session(tls->m_session), EPIPE);
+        return -1;
+    }
     return long(size);
 }
 
@@ -119,7 +138,9 @@ bool CorvixChatTls::handshake()
         return false;
     if (m_secure)
         return true;
-    const int result = gnutls_handshake(session(m_session));
+    const int result = InSession(gnutls_handshake);
+    if (!m_session)
+        return false;
     if (result == GNUTLS_E_AGAIN || result == GNUTLS_E_INTERRUPTED)
         return true;
     if (result < 0) {
@@ -183,8 +204,11 @@ bool CorvixChatTls::encrypt(const std::string& data)
     }
     size_t sent = 0;
     while (sent < data.size()) {
-        const ssize_t n =
-            gnutls_record_send(session(m_session), data.data() + sent, data.size() - sent);
+        const ssize_t n = InSession([&](gnutls_session_t s) {
+            return gnutls_record_send(s, data.data() + sent, data.size() - sent);
+        });
+        if (!m_session)
+            return false;
         if (n == GNUTLS_E_AGAIN || n == GNUTLS_E_INTERRUPTED)
             continue;
         if (n < 0)
@@ -210,7 +234,10 @@ void CorvixChatTls::Drain()
     char buffer[4096];
     while (m_secure && m_session) {
         const size_t before = m_received.size();
-        const ssize_t n = gnutls_record_recv(session(m_session), buffer, sizeof(buffer));
+        const ssize_t n = InSession(
+            [&](gnutls_session_t s) { return gnutls_record_recv(s, buffer, sizeof(buffer)); });
+        if (!m_session)
+            break;
         if (n > 0) {
             if (m_handler)
                 m_handler->handleDecryptedData(this, std::string(buffer, size_t(n)));

@@ -35,11 +35,17 @@ private:
     static int PullTimeout(void* self, unsigned milliseconds);
     void Verify();
     void Drain();
+    //! Runs one call into the session. A cleanup asked for from inside it
+    //! (a failed write tears the stream down from Push) waits until the
+    //! outermost call has returned; callers check m_session afterwards.
+    template <class Call> auto InSession(Call call);
 
     void* m_session = nullptr;
     void* m_credentials = nullptr;
     std::string m_received;
     bool m_failed = false;
+    int m_calls = 0;
+    bool m_cleanupPending = false;
 };
 
 } // namespace vantor

@@ -36,12 +36,12 @@ class CookgameOutput : public test::CookgameRun
 {
 protected:
     //! cookgame run headless on the script until it writes the picture the
-    //! script names `marker`, then sent the signal; its exit status, -1
-    //! when it did not start or ended without writing the marker. The
-    //! frame count bounds the wait: without the marker the run ends by
-    //! itself.
-    int runUntil(const test::InputScriptWriter& script, const std::string& marker, int signal,
-                 long frames, const std::string& options)
+    //! script names `marker`, then sent the signals in turn; its exit
+    //! status, -1 when it did not start or ended without writing the
+    //! marker. The frame count bounds the wait: without the marker the run
+    //! ends by itself.
+    int runUntil(const test::InputScriptWriter& script, const std::string& marker,
+                 std::initializer_list<int> signals, long frames, const std::string& options)
     {
         std::ofstream(Dir + ".txt") << script.script();
         // The shell tells its process id, which cookgame then takes over.
@@ -55,7 +55,9 @@ protected:
             command, marker,
             [&](const std::string& sofar) {
                 const long pid = std::atol(sofar.c_str());
-                signalled = pid > 0 && ::kill(pid_t(pid), signal) == 0;
+                signalled = pid > 0;
+                for (const int signal : signals)
+                    signalled = signalled && ::kill(pid_t(pid), signal) == 0;
             },
             printed);
         return signalled ? status : -1;
@@ -153,11 +155,24 @@ TEST_P(CookgameSignal, ARunEndedByASignalLeavesThePictureOfTheMenuItReached)
     test::InputScriptWriter s;
     s.tap(50, 130, 86, 4); // English
     s.shot(400, "menu");   // once the main menu shows
-    ASSERT_EQ(runUntil(s, "menu.png", GetParam(), 4000, "--screenshot " + Dir + "/last.png"), 0);
+    ASSERT_EQ(runUntil(s, "menu.png", {GetParam()}, 4000, "--screenshot " + Dir + "/last.png"), 0);
     expectMainMenu(shot("last"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CookgameSignal, ::testing::Values(SIGTERM, SIGHUP));
+
+// A write to a peer that has gone raises SIGPIPE, where a library writes
+// without saying otherwise: the game goes on, and the SIGTERM after it is
+// what ends the run.
+TEST_F(CookgameOutput, ABrokenPipeSignalLeavesTheGameRunning)
+{
+    test::InputScriptWriter s;
+    s.tap(50, 130, 86, 4); // English
+    s.shot(400, "menu");
+    EXPECT_EQ(
+        runUntil(s, "menu.png", {SIGPIPE, SIGTERM}, 4000, "--screenshot " + Dir + "/last.png"), 0);
+    expectMainMenu(shot("last"));
+}
 
 TEST_P(CookgameLogLevel, DevelopersLinesShowOnlyAtTheDebugLevel)
 {

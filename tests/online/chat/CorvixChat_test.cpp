@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include <gloox/connectiontcpbase.h>
 #include <gloox/disco.h>
 #include <gloox/loghandler.h>
 #include <gloox/message.h>
@@ -301,6 +302,79 @@ TEST_F(ChatTest, SecondLoginElsewhereClosesTheFirstWithConflict)
     first.Chat.Update();
     EXPECT_EQ(first.Wire.Out.size(), written);
     first.Chat.Logout();
+}
+
+namespace
+{
+
+//! Waits until the socket shows one of the events (or an error); a bound on
+//! the server's doing, not a measure of anything.
+bool socketShows(int socket, short events)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::chrono::steady_clock::now() < limit) {
+        pollfd p{socket, events, 0};
+        if (poll(&p, 1, 100) == 1 && (p.revents & (events | POLLERR)))
+            return true;
+    }
+    return false;
+}
+
+int streamSocket(SPlayer& player)
+{
+    auto* connection =
+        dynamic_cast<gloox::ConnectionTCPBase*>(player.Chat.m_client->connectionImpl());
+    return connection ? connection->socket() : -1;
+}
+
+} // namespace
+
+// Another sign-in of the account closes the stream, during the player's
+// sign-in or after it, and the server has reset the connection by the time
+// the player reads why: the player's own close of the stream meets a closed
+// socket.
+TEST_F(ChatTest, AStreamClosedUnderTheClosingWriteEndsAsAnyDisconnect)
+{
+    const struct
+    {
+        const char* Name;
+        bool SignedIn;
+    } cases[] = {{"bound, signing in", false}, {"signed in", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SPlayer first, second;
+        ASSERT_TRUE(first.login("frank", "pw-frank"));
+        ASSERT_TRUE(pump({&first}, [&] {
+            return c.SignedIn ? first.heard("chat connected")
+                              : std::any_of(first.Wire.In.begin(), first.Wire.In.end(),
+                                            [](const std::string& line) {
+                                                return line.find("</jid>") != std::string::npos;
+                                            });
+        }));
+        EXPECT_EQ(first.heard("chat connected"), c.SignedIn);
+        const int socket = streamSocket(first);
+        ASSERT_GE(socket, 0);
+        ASSERT_TRUE(online(second, "frank"));
+        // The server closed first's stream; first has read nothing of it yet.
+        ASSERT_TRUE(socketShows(socket, POLLRDHUP));
+        // A write after the close, which the server's side answers with a
+        // reset.
+        first.Chat.SendKeepAliveMessage();
+        ASSERT_TRUE(socketShows(socket, POLLERR));
+
+        ASSERT_TRUE(pump({&first}, [&] { return first.count("chat disconnect") > 0; }));
+        settle({&first});
+        EXPECT_EQ(first.count("chat disconnect"), 1);
+        EXPECT_TRUE(first.heard("chat disconnect " + std::to_string(vantor::CHAT_ELSEWHERE)));
+        EXPECT_FALSE(first.Chat.m_connected);
+
+        // Signing in again works.
+        first.Chat.Logout();
+        second.Chat.Logout();
+        first.Observer.Reports.clear();
+        ASSERT_TRUE(online(first, "frank"));
+        first.Chat.Logout();
+    }
 }
 
 TEST_F(ChatTest, KeepAliveAfterMoreThan180Seconds)
