@@ -136,6 +136,29 @@ void OnlineScreenTest::tap(int x, int y)
         Main->Update();
 }
 
+void OnlineScreenTest::stroke(const std::vector<vantor::_TouchPoint>& points, End end)
+{
+    if (points.empty())
+        return;
+    // A frame's event tells where the finger was the frame before: the last
+    // point takes a frame more to be moved to.
+    for (const vantor::_TouchPoint& point : points) {
+        Main->handleTouch(float(320 - point.y), float(point.x), true);
+        Main->Update();
+    }
+    const vantor::_TouchPoint& last = points.back();
+    Main->handleTouch(float(320 - last.y), float(last.x), true);
+    Main->Update();
+    Main->handleTouch(float(320 - last.y), float(last.x), false, end == End::Cancelled);
+    Main->Update();
+}
+
+void OnlineScreenTest::frames(int count)
+{
+    for (int i = 0; i < count; ++i)
+        Main->Update();
+}
+
 std::string OnlineScreenTest::avatarAnswer(int channel, uint8_t value)
 {
     SPngSpec png;

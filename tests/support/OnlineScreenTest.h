@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "online/game/CVantor.h"
+#include "online/menu/VantorTouch.h"
 #include "tests/support/ServiceTest.h"
 
 class VantorStateLogin;
@@ -55,6 +56,18 @@ protected:
     //! A tap at a point of the landscape screen: pressed for two frames, then
     //! released, and frames until the menu's deferred click has run.
     void tap(int x, int y);
+    //! How a stroke's finger ends: lifted, or cancelled as when the
+    //! application resigns.
+    enum class End
+    {
+        Lifted,
+        Cancelled
+    };
+    //! A finger on the landscape screen, a frame for each point: down at the
+    //! first, moved to each of the others in turn, then ended at the last.
+    void stroke(const std::vector<vantor::_TouchPoint>& points, End end = End::Lifted);
+    //! Frames of the section.
+    void frames(int count);
     //! Answer 101 text: "X" and a 64 x 64 PNG in base64, one channel (0 red,
     //! 1 green, 2 blue) at the value, the others 0.
     static std::string avatarAnswer(int channel = 1, uint8_t value = 200);

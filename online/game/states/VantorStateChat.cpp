@@ -806,7 +806,8 @@ const char* VantorStateChat::GetPosTalker(int y) const
 
 void VantorStateChat::HandleEventChat(const vantor::_event& event)
 {
-    if (m_pChatMenu->HandleEvent(event))
+    // A cancel ends the list's own press too, whatever the menu held.
+    if (m_pChatMenu->HandleEvent(event) && event.kind != 4)
         return;
     const int x = event.x;
     const int y = event.y;
@@ -862,10 +863,13 @@ void VantorStateChat::HandleEventChat(const vantor::_event& event)
         return;
     }
     case 2:
+    case 4:
+        // A cancel lets go as a lift does but picks no tab; a dragged list
+        // glides on.
         m_bScrollBarDragging = false;
         if (m_bListDragging) {
             m_bListDragging = false;
-        } else if (m_bTabPressed && y >= 19 && y <= 51 && x > 135) {
+        } else if (event.kind == 2 && m_bTabPressed && y >= 19 && y <= 51 && x > 135) {
             const int tab = tabAt(x);
             if (tab >= 0)
                 setCurrent(m_pRoomList->Get(tab));
@@ -901,15 +905,20 @@ void VantorStateChat::HandleEventSetColor(const vantor::_event& event)
         }
         return;
     case 2:
-        if (m_bPaletteDragging) {
+    case 4: {
+        // A cancel lets go as a lift does, but takes no colour and leaves
+        // the palette open.
+        const bool lifted = event.kind == 2;
+        if (lifted && m_bPaletteDragging) {
             m_iColour = m_iPickedColour;
             m_iSubState = CHATTING;
-        } else if (m_bPaletteClosing) {
+        } else if (lifted && m_bPaletteClosing) {
             m_iSubState = CHATTING;
         }
         m_bPaletteDragging = false;
         m_bPaletteClosing = false;
         return;
+    }
     default:
         return;
     }

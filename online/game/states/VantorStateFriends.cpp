@@ -281,7 +281,8 @@ void VantorStateFriends::UpdateAnimationList(int list)
 
 bool VantorStateFriends::HandleEventList(int list, const vantor::_event& event)
 {
-    if (VantorState::HandleEvent(event))
+    // A cancel ends the list's own press too, whatever the back item held.
+    if (VantorState::HandleEvent(event) && event.kind != 4)
         return true;
     FriendScroll& s = m_lists[list];
     const int height = s.bottom - s.top;
@@ -314,14 +315,16 @@ bool VantorStateFriends::HandleEventList(int list, const vantor::_event& event)
             s.lastY = event.y;
             taken = true;
         }
-    } else if (event.kind == 2) {
+    } else if (event.kind == 2 || event.kind == 4) {
+        // A cancel lets go as a lift does but selects no row; a dragged list
+        // glides on.
         if (m_bBarGrabbed) {
             m_bBarGrabbed = false;
             taken = true;
         } else if (s.dragging) {
             s.dragging = false;
             taken = true;
-            if (!s.moved && list < 2 &&
+            if (event.kind == 2 && !s.moved && list < 2 &&
                 inside(vantor::_TouchRect{34, int16_t(s.top), 413, int16_t(height)}, event.x,
                        event.y)) {
                 const int row = (event.y + s.offset - s.top) / s.rowHeight;
@@ -689,6 +692,7 @@ void VantorStateFriends::handleEvaluation(const vantor::_event& event)
 {
     const vantor::_TouchRect good = {152, 136, 58, 58};
     const vantor::_TouchRect bad = {268, 136, 58, 58};
+    const vantor::_TouchRect& held = m_iEvaluationType == 5 ? good : bad;
     if (event.kind == 1) {
         if (!inside(vantor::_TouchRect{99, 75, 280, 163}, event.x, event.y)) {
             m_iSubScreen = DETAIL;
@@ -698,11 +702,11 @@ void VantorStateFriends::handleEvaluation(const vantor::_event& event)
                             : inside(bad, event.x, event.y) ? 1
                                                             : 0;
         m_bEvaluationHeld = m_iEvaluationType != 0;
-    } else if (event.kind == 3 && m_bEvaluationHeld) {
-        if (!inside(m_iEvaluationType == 5 ? good : bad, event.x, event.y)) {
-            m_iEvaluationType = 0;
-            m_bEvaluationHeld = false;
-        }
+    } else if (m_bEvaluationHeld &&
+               (event.kind == 4 || (event.kind == 3 && !inside(held, event.x, event.y)))) {
+        // Moving off the held button, or a cancel, lets go of it unrated.
+        m_iEvaluationType = 0;
+        m_bEvaluationHeld = false;
     } else if (event.kind == 2 && m_bEvaluationHeld) {
         m_bEvaluationHeld = false;
         m_iPrevSubScreen = EVALUATION;

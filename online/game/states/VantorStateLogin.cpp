@@ -498,7 +498,8 @@ void VantorStateLogin::clampOffset(int limit)
 
 bool VantorStateLogin::handleTerms(const vantor::_event& event)
 {
-    if (m_pTermsMenu && m_pTermsMenu->HandleEvent(event))
+    // A cancel ends the text's own press too, whatever the menu held.
+    if (m_pTermsMenu && m_pTermsMenu->HandleEvent(event) && event.kind != 4)
         return true;
     const vantor::_TouchPoint point = {event.x, event.y};
     const vantor::_TouchRect text = {30, 60, 415, kTermsHeight};
@@ -524,7 +525,8 @@ bool VantorStateLogin::handleTerms(const vantor::_event& event)
                 m_bTextDrag = false;
         }
         return true;
-    } else if (event.kind == 2) {
+    } else if (event.kind == 2 || event.kind == 4) {
+        // A cancel lets go as a lift does; a dragged text glides on.
         m_bThumbDrag = m_bTextDrag = false;
     }
     return VantorState::HandleEvent(event);

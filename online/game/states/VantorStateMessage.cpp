@@ -571,9 +571,11 @@ bool VantorStateMessage::handleList(const vantor::_event& event, VantorMenu* men
         ChangeOffset(m_iLastTouchY + m_iOffset - event.y);
         m_iLastTouchY = event.y;
         return true;
-    } else if (event.kind == 2 && m_bDragging) {
+    } else if ((event.kind == 2 || event.kind == 4) && m_bDragging) {
+        // A cancel lets go as a lift does but opens nothing; a dragged list
+        // glides on.
         m_bDragging = false;
-        if (m_bMoved)
+        if (m_bMoved || event.kind == 4)
             return true;
         if (inside(event.x, event.y, 34, kListTop, 413, kListHeight)) {
             const int row = (event.y + m_iOffset - kListTop) / kRowHeight;
@@ -625,27 +627,30 @@ bool VantorStateMessage::HandleEvent(const vantor::_event& event)
                 m_iLastTouchY = event.y;
             }
             return true;
-        } else if (event.kind == 2) {
+        } else if (event.kind == 2 || event.kind == 4) {
             if (m_bScrollBarDragging) {
                 m_bScrollBarDragging = false;
                 return true;
             }
             const bool dragged = m_bDragging;
             m_bDragging = false;
+            // A cancel lets go as a lift does but opens nothing.
+            const bool lifted = event.kind == 2;
             if (m_iSubState == READING && dragged) {
-                if (m_bLinkPressed && IsTouchInLinkArea(event.x, event.y) && m_szLink)
+                if (lifted && m_bLinkPressed && IsTouchInLinkArea(event.x, event.y) && m_szLink)
                     VTRGoToLink(m_szLink);
                 return true;
             }
-            if (m_iSubState == WRITING) {
+            if (m_iSubState == WRITING && lifted) {
                 if (dragged && !m_bMoved && inside(event.x, event.y, 80, 100, 320, 160)) {
                     m_pHandler->PushVantorState(new VantorStateEdit(
                         m_pHandler, vantor::GetString(26, -1), m_szBody, false, 179, true, this));
                     return true;
                 }
                 if (!dragged && inside(event.x, event.y, 107, 65, 270, 25)) {
-                    m_pHandler->PushVantorState(new VantorStateEdit(
-                        m_pHandler, vantor::GetString(150, -1), m_szRecipient, false, 15, false, this));
+                    m_pHandler->PushVantorState(
+                        new VantorStateEdit(m_pHandler, vantor::GetString(150, -1), m_szRecipient,
+                                            false, 15, false, this));
                     return true;
                 }
             }

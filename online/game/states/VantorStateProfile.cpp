@@ -897,18 +897,24 @@ bool VantorStateProfile::handleGrid(const vantor::_event& event, bool avatars)
         if (g.CancelDeleteHeld && inside(x, y, area))
             g.CancelDeleteHeld = false;
         return VantorState::HandleEvent(event);
-    case 2: {
+    case 2:
+    case 4: {
+        // A cancel lets go as a lift does, but turns no page, ends no mode
+        // and picks nothing: a dragged strip slides back to its page.
+        const bool lifted = event.kind == 2;
         if (!g.Dragging) {
-            if (g.LeftHeld)
+            if (lifted && g.LeftHeld)
                 PageUp();
-            if (g.RightHeld)
+            if (lifted && g.RightHeld)
                 PageDown();
-            if (g.CancelDeleteHeld)
+            if (lifted && g.CancelDeleteHeld)
                 g.DeleteMode = false;
             g.LeftHeld = g.RightHeld = g.CancelDeleteHeld = false;
             return VantorState::HandleEvent(event);
         }
         g.Dragging = false;
+        if (!lifted)
+            return true;
         releaseAfterDrag();
         if (g.Moved || !g.CellPress || !inside(x, y, area) || x < g.Left || y < g.Top)
             return true;
@@ -984,6 +990,8 @@ bool VantorStateProfile::handleReplace(const vantor::_event& event)
     } else if (event.kind == 3) {
         if (std::abs(x - m_iReplaceX) > 2 || std::abs(y - m_iReplaceY) > 2)
             m_bReplaceArmed = false;
+    } else if (event.kind == 4) {
+        m_bReplaceArmed = false;
     } else if (event.kind == 2 && m_bReplaceArmed) {
         m_bReplaceArmed = false;
         if (x < 60 || y < 100)

@@ -314,10 +314,13 @@ bool VantorStateTrophy::HandleEvent(const vantor::_event& event)
         }
         return m_bUndecided || VantorState::HandleEvent(event);
     }
-    if (event.kind == 2) {
+    if (event.kind == 2 || event.kind == 4) {
+        // A cancel lets go as a lift does, but selects nothing and turns no
+        // card: the carousel goes back to the card it rested on.
+        const bool lifted = event.kind == 2;
         if (m_bUndecided) {
             m_bUndecided = false;
-            if (m_iCurGame < m_iGames) {
+            if (lifted && m_iCurGame < m_iGames) {
                 int& selected = m_pSelected[m_iCurGame];
                 if (event.x > 90 && event.x < 400 && event.y > 130 && event.y < 280)
                     selected =
@@ -333,7 +336,7 @@ bool VantorStateTrophy::HandleEvent(const vantor::_event& event)
         }
         if (m_bDrag) {
             m_bDrag = false;
-            const int total = m_iOffset + m_iDelta;
+            const int total = m_iOffset + (lifted ? m_iDelta : 0);
             int rounded = (total >= 0 ? total + kCard / 2 : total - kCard / 2) / kCard * kCard;
             const int low = -(m_iGames / 2) * kCard;
             const int high = m_iGames > 0 ? (m_iGames - 1) / 2 * kCard : 0;

@@ -224,6 +224,39 @@ TEST_F(FriendsCompare, ListsScrollClearOfTheButtonsAndStopAtTheirLastRowWhole)
     check(2, 1);
 }
 
+// A grab of a list's bar that a cancel ends lets go as a lift does: the next
+// drag moves the list with the finger.
+TEST_F(FriendsCompare, ACancelledGrabOfTheBarLetsGo)
+{
+    std::string games;
+    for (int id = 1; id <= 7; ++id)
+        games += (id > 1 ? "|" : "") + std::to_string(id) + "^G" + std::to_string(id) + "^30";
+    const std::string held = trophies({11, 12, 13, 14, 15, 16, 17});
+    VantorStateFriends* screen = openFriends(
+        {{"ann"}}, games,
+        {answer(87, held), answer(86, held), answer(90, "5", true), answer(84, "5", true)});
+    ASSERT_NE(screen, nullptr);
+    drag(screen, 200, 78, {});
+    screen->OnMenuItemClicked(1540);
+    ASSERT_TRUE(settle(screen));
+    ASSERT_TRUE(runUntil([&] {
+        return screen->SubScreen() == VantorStateFriends::COMPARE &&
+               !VantorState::m_gl_user->IsBusy();
+    }));
+    const VantorStateFriends::FriendScroll& list = screen->List(1);
+    ASSERT_GT(list.range(), 30);
+    const int barX = list.barX + 5, barY = list.top + list.thumb + 4;
+    stroke({{barX, barY}, {barX, barY + 40}}, End::Cancelled);
+    frames(10);
+    const int offset = list.offset;
+    ASSERT_GT(offset, 0);
+    ASSERT_LE(offset, list.range() - 30);
+    const int y = list.top + 60;
+    stroke({{200, y}, {200, y - 30}, {200, y - 30}});
+    EXPECT_EQ(list.offset, offset + 30);
+    EXPECT_EQ(screen->SubScreen(), VantorStateFriends::COMPARE);
+}
+
 TEST_F(FriendsCompare, TheDetailPageDrawsNothingIntoAnythingElse)
 {
     // A long game name, the longest names, long trophy names; pictures or

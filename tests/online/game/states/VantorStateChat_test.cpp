@@ -636,6 +636,15 @@ TEST_F(ChatScreen, ThePaletteKeepsOrTakesTheColour)
          {{true, 1, 20, 20}, {false, 3, 150, 150}, {false, 2, 150, 150}},
          2,
          VantorStateChat::SET_COLOR},
+        // A cancel takes no colour and closes nothing, then or at the next tap.
+        {"outside, cancelled",
+         {{true, 1, 20, 20}, {false, 4, 20, 20}},
+         2,
+         VantorStateChat::SET_COLOR},
+        {"a cell, cancelled, then a tap outside",
+         {{true, 1, 140, 190}, {false, 4, 140, 190}, {true, 1, 20, 20}, {false, 2, 20, 20}},
+         2,
+         VantorStateChat::CHATTING},
     };
     for (const auto& c : cases) {
         // Each case starts from colour 2, chosen on the palette.
@@ -652,5 +661,59 @@ TEST_F(ChatScreen, ThePaletteKeepsOrTakesTheColour)
         EXPECT_EQ(screen->SubState(), c.SubState) << c.Name;
         screen->HandleEvent({true, 1, 20, 20});
         screen->HandleEvent({false, 2, 20, 20});
+    }
+}
+
+// A touch cancelled as the application resigns lets go of the list, its bar
+// and the tabs as a lift does, but picks no tab: a dragged list glides on as
+// after a lift, and the next gesture scrolls as from rest.
+TEST_F(ChatScreen, ACancelledTouchLetsGoOfTheListTheBarAndTheTabs)
+{
+    const std::string room = "quiet@conference.localhost";
+    Double->script({{"61", friendsAnswer({})}});
+    ASSERT_FALSE(Main->Update());
+    auto* screen =
+        new VantorStateChat(Main.get(), new CorvixChatRoom(nullptr, room.c_str(), "quiet", "bob"));
+    ASSERT_TRUE(Main->PushVantorState(screen));
+    screen->OnChatRoomConfigResult(room.c_str(), true);
+    for (int i = 0; i < 40; ++i)
+        screen->OnChatRoomMessage(room.c_str(), "ann", ("line " + std::to_string(i)).c_str());
+    struct SCase
+    {
+        const char* Name;
+        std::vector<vantor::_TouchPoint> Held; // cancelled at the last point
+        std::vector<vantor::_TouchPoint> Next; // lifted
+        int (*Scroll)(int range);              // where the list ends
+    };
+    const std::vector<SCase> cases = {
+        // 60 pixels dragged, then 75 glided: 30 a frame losing 5 a frame.
+        {"the list dragged",
+         {{200, 150}, {200, 180}, {200, 210}},
+         {},
+         [](int range) { return range - 60 - 75; }},
+        // The thumb stands at the bar's end; the next drag, still before its
+        // lift, moves the list 30.
+        {"the bar dragged",
+         {{390, 255}, {390, 200}},
+         {{200, 150}, {200, 180}, {200, 180}},
+         [](int range) { return range * (200 - 80) / 181 - 30; }},
+        // The thumb dragged up into the tabs leaves the list at its top.
+        {"a tab pressed", {{200, 35}}, {{390, 255}, {390, 64}, {390, 35}}, [](int) { return 0; }},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // A new line scrolls the list to its end.
+        screen->OnChatRoomMessage(room.c_str(), "ann", "one more");
+        frames(1);
+        const int range = screen->ScrollRange();
+        ASSERT_GT(range, 300);
+        ASSERT_EQ(screen->Scroll(), range);
+        stroke(c.Held, End::Cancelled);
+        frames(20);
+        stroke(c.Next);
+        frames(20);
+        EXPECT_EQ(screen->Scroll(), c.Scroll(range));
+        EXPECT_EQ(screen->SubState(), VantorStateChat::CHATTING);
+        EXPECT_EQ(screen->CurrentRoom()->m_roomJid, room);
     }
 }

@@ -294,6 +294,48 @@ TEST_F(FriendsScreen, DeletingAndRatingActOnTheFriendShown)
     EXPECT_EQ(screen->SubScreen(), VantorStateFriends::LIST);
 }
 
+// A touch cancelled as the application resigns lets go as a lift does but
+// selects and rates nothing: a dragged list glides on as after a lift, and a
+// held rating button is let go unsent.
+TEST_F(FriendsScreen, ACancelledTouchSelectsAndRatesNothing)
+{
+    VantorStateFriends* screen =
+        openFriends(named(10), "1^A^30", {answer(67, "g|4|b|1"), answer(68, "")});
+    ASSERT_NE(screen, nullptr);
+    const VantorStateFriends::FriendScroll& list = screen->List(0);
+    std::vector<int> glides[2];
+    for (const End end : {End::Lifted, End::Cancelled}) {
+        screen->ChangeOffset(0, 0);
+        stroke({{200, 200}, {200, 170}}, end);
+        std::vector<int>& glide = glides[end == End::Cancelled];
+        for (int frame = 0; frame < 60; ++frame) {
+            glide.push_back(list.offset);
+            Main->Update();
+        }
+        EXPECT_FALSE(list.dragging);
+    }
+    EXPECT_EQ(glides[1], glides[0]);
+    EXPECT_EQ(list.offset % list.rowHeight, 0);
+    EXPECT_GT(list.offset, 30);
+    EXPECT_EQ(screen->SubScreen(), VantorStateFriends::LIST);
+
+    screen->ChangeOffset(0, 0);
+    drag(screen, 200, 128, {});
+    ASSERT_EQ(screen->SubScreen(), VantorStateFriends::DETAIL);
+    screen->HandleEvent({true, 1, 200, 60}); // the rating area
+    ASSERT_TRUE(settle(screen));
+    ASSERT_EQ(screen->SubScreen(), VantorStateFriends::EVALUATION);
+    const size_t before = functions().size();
+    stroke({{170, 150}, {170, 150}}, End::Cancelled); // the good button
+    frames(10);
+    EXPECT_EQ(screen->EvaluationType(), 0);
+    EXPECT_EQ(screen->SubScreen(), VantorStateFriends::EVALUATION);
+    EXPECT_TRUE(since(before).empty());
+    stroke({{170, 150}, {170, 150}});
+    ASSERT_TRUE(settle(screen));
+    EXPECT_EQ(since(before), std::vector<int>{68});
+}
+
 TEST_F(FriendsScreen, InvitationsToAGameAndToChat)
 {
     std::vector<SFriendSpec> friends = {{"ann", 2}, {"cyd", 1}};

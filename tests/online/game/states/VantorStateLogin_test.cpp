@@ -747,6 +747,44 @@ TEST_F(LoginScreen, PagesInPixels)
     EXPECT_NE(screenPixel(452, 60), thumbTop);
 }
 
+// On the terms page a touch cancelled as the application resigns lets go
+// as a lift does: a dragged text glides on as after a lift, and after a grab
+// of the thumb the next drag moves the text with the finger.
+TEST_F(LoginScreen, ACancelledTouchLetsGoOfTheTerms)
+{
+    VantorStateLogin* login = open();
+    std::string terms = "f|98|r|s|1|";
+    for (int i = 0; i < 60; ++i)
+        terms += "Line " + std::to_string(i) + " of the terms of the service. ";
+    terms += "|x|s3|";
+    const auto openTerms = [&] {
+        if (login->SubState() == VantorStateLogin::TERMS)
+            login->OnMenuItemClicked(0);
+        login->OnMenuItemClicked(258);
+        login->OnRequestSuccess(98, terms.c_str() + 9, int(terms.size() - 9));
+    };
+    int rest[2] = {};
+    for (const End end : {End::Lifted, End::Cancelled}) {
+        openTerms();
+        ASSERT_EQ(login->SubState(), VantorStateLogin::TERMS);
+        ASSERT_EQ(login->ScrollOffset(), 0);
+        stroke({{200, 200}, {200, 170}, {200, 140}}, end);
+        frames(30);
+        rest[end == End::Cancelled] = login->ScrollOffset();
+    }
+    EXPECT_EQ(rest[1], rest[0]);
+    EXPECT_GT(rest[1], 60);
+
+    openTerms();
+    stroke({{450, 49 + 10}, {450, 100}}, End::Cancelled); // the thumb
+    frames(10);
+    const int offset = login->ScrollOffset();
+    ASSERT_GT(offset, 0);
+    stroke({{200, 200}, {200, 170}, {200, 170}});
+    EXPECT_EQ(login->ScrollOffset(), offset + 30);
+    EXPECT_EQ(login->SubState(), VantorStateLogin::TERMS);
+}
+
 TEST(GetXMLContent, CopiesWithinItsField)
 {
     const struct

@@ -313,6 +313,49 @@ TEST_F(MessageScreen, AGlideRestsOnARowBoundary)
     }
 }
 
+// A touch cancelled as the application resigns lets go as a lift does but
+// opens nothing: a dragged inbox glides on to a row as after a lift, and
+// after a grab of the reading view's bar the next drag moves the text with
+// the finger.
+TEST_F(MessageScreen, ACancelledTouchLetsGoOfTheListAndTheBarAndOpensNothing)
+{
+    std::string headers = "x|9|y";
+    for (int i = 0; i < 9; ++i)
+        headers += "|" + std::to_string(i + 1) + "^1^T" + std::to_string(i) +
+                   "^ann^sp^2009-07-15 08:05:09^1";
+    std::string body;
+    for (int i = 0; i < 40; ++i)
+        body += "Line " + std::to_string(i) + " of a long message. ";
+    VantorStateMessage* inbox =
+        openInbox(headers, {{"76", "{\"body\": \"f|76|r|s|" + body + "\"}"}});
+    ASSERT_NE(inbox, nullptr);
+    const size_t before = functions().size();
+    int rest[2] = {};
+    for (const End end : {End::Lifted, End::Cancelled}) {
+        inbox->ChangeOffset(0);
+        stroke({{200, 200}, {200, 177}}, end);
+        frames(60);
+        rest[end == End::Cancelled] = inbox->Offset();
+    }
+    EXPECT_EQ(rest[1], rest[0]);
+    EXPECT_EQ(rest[1] % VantorStateMessage::kRowHeight, 0);
+    EXPECT_EQ(inbox->SubState(), VantorStateMessage::INBOX);
+    EXPECT_EQ(inbox->Selected(), 0);
+    EXPECT_EQ(functions().size(), before);
+
+    inbox->ChangeOffset(0);
+    tap(200, 50 + 20); // the selected row: read
+    ASSERT_TRUE(settle(inbox));
+    ASSERT_EQ(inbox->SubState(), VantorStateMessage::READING);
+    stroke({{380, 103 + 5}, {380, 150}}, End::Cancelled); // the bar's thumb
+    frames(10);
+    const int offset = inbox->Offset();
+    ASSERT_GT(offset, 0);
+    stroke({{200, 200}, {200, 170}, {200, 170}});
+    EXPECT_EQ(inbox->Offset(), offset + 30);
+    EXPECT_TRUE(s_opened.empty());
+}
+
 TEST_F(MessageScreen, TheInboxShowsReadAndUnreadIcons)
 {
     const auto icons = [&](const std::string& headers) {

@@ -478,6 +478,100 @@ TEST_F(ProfileScreen, DragsTurnThePagePastHalfTheVisibleWidth)
     }
 }
 
+namespace
+{
+
+//! Points every 10 pixels from x leftwards over the distance, at y 130.
+std::vector<vantor::_TouchPoint> leftwards(int x, int distance)
+{
+    std::vector<vantor::_TouchPoint> points;
+    for (int moved = 0; moved <= distance; moved += 10)
+        points.push_back({x - moved, 130});
+    return points;
+}
+
+} // namespace
+
+// A touch cancelled as the application resigns lets go of the grid as a
+// lift does, but picks nothing and turns no page: a held cell never turns
+// into delete mode, a dragged strip slides back onto its page, and the next
+// drag turns the page as from rest.
+TEST_F(ProfileScreen, ACancelledTouchLetsGoOfTheGridWithoutAPickOrAPageTurn)
+{
+    struct SCase
+    {
+        const char* Name;
+        bool Countries;
+        std::vector<vantor::_TouchPoint> Held; // cancelled at the last point
+    };
+    const std::vector<SCase> cases = {
+        {"a cell held", false, std::vector<vantor::_TouchPoint>(5, {80, 182})}, // entry 1
+        {"the strip dragged 100 pixels", false, leftwards(300, 100)},
+        {"the strip dragged past half a page", false, leftwards(400, 250)},
+        {"the right arrow held", false, std::vector<vantor::_TouchPoint>(3, {443, 165})},
+        {"the country strip dragged 100 pixels", true, leftwards(300, 100)},
+    };
+    VantorStateProfile* screen = openAvatars(2, 10);
+    ASSERT_NE(screen, nullptr);
+    const VantorStateProfile::SGrid& g = screen->Grid();
+    ASSERT_EQ(g.Pages, 2);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Countries) {
+            screen->OnMenuItemClicked(0);
+            screen->OnMenuItemClicked(2561);
+        }
+        const int sub = c.Countries ? VantorStateProfile::COUNTRIES : VantorStateProfile::AVATARS;
+        ASSERT_EQ(screen->SubScreen(), sub);
+        const int current = g.Current;
+        const size_t before = functions().size();
+        stroke(c.Held, End::Cancelled);
+        frames(30);
+        EXPECT_FALSE(g.Dragging);
+        EXPECT_FALSE(g.DeleteMode);
+        EXPECT_FALSE(g.RightHeld);
+        EXPECT_EQ(g.Page, 0);
+        EXPECT_EQ(g.Offset, 0);
+        EXPECT_EQ(g.Chosen, -1);
+        EXPECT_EQ(g.Current, current);
+        EXPECT_EQ(screen->SubScreen(), sub);
+        EXPECT_TRUE(since(before).empty());
+        // A drag of 200 pixels that stops before its lift turns one page.
+        std::vector<vantor::_TouchPoint> next = leftwards(400, 200);
+        next.insert(next.end(), 3, next.back());
+        stroke(next);
+        frames(40);
+        EXPECT_EQ(g.Page, 1);
+        EXPECT_EQ(g.Offset, -g.PageWidth);
+        tap(25 + 10, 145 + 20); // the left arrow
+        frames(40);
+        ASSERT_EQ(g.Page, 0);
+        ASSERT_EQ(g.Offset, 0);
+    }
+}
+
+// A press on the replace grid that a cancel ended picks nothing, not even at
+// a lift that comes without a press of its own; a tap still picks.
+TEST_F(ProfileScreen, ACancelledPressOnTheReplaceGridDeletesNothing)
+{
+    VantorStateProfile* screen = openAvatars(2, 10);
+    ASSERT_NE(screen, nullptr);
+    tap(60 + 20, 101 + 20); // entry 0: the chooser
+    EndPhotoLibrary(pictureFile().c_str());
+    Main->Update();
+    ASSERT_EQ(screen->SubScreen(), VantorStateProfile::DELETE_CONFIRM);
+    tap(276 + 30, 182 + 20); // yes
+    ASSERT_EQ(screen->SubScreen(), VantorStateProfile::REPLACE);
+    const size_t before = functions().size();
+    stroke({{60 + 20, 100 + 20}, {60 + 20, 100 + 20}}, End::Cancelled);
+    screen->HandleEvent({false, 2, 60 + 20, 100 + 20});
+    frames(10);
+    EXPECT_TRUE(since(before).empty());
+    EXPECT_EQ(screen->SubScreen(), VantorStateProfile::REPLACE);
+    tap(60 + 20, 100 + 20);
+    EXPECT_NE(request(102).find("|d|u2"), std::string::npos) << request(102);
+}
+
 TEST_F(ProfileScreen, AFailedDownloadIsRetriedOnceThenDrawnAsTheDefault)
 {
     VantorStateProfile* screen = openAvatars(0, 2, answerOf("f|101|r|e|12"));

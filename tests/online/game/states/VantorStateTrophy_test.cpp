@@ -152,6 +152,45 @@ TEST_F(TrophyScreen, CarouselTapsAndTheGrid)
     Main->Update(); // paints both cards
 }
 
+// A touch cancelled as the application resigns lets go as a lift does but
+// selects nothing and turns no card, and the next gesture acts as from rest.
+TEST_F(TrophyScreen, ACancelledTouchSelectsNothingAndTurnsNoCard)
+{
+    VantorStateTrophy* screen = openTrophies(9);
+    ASSERT_NE(screen, nullptr);
+    const size_t start = functions().size();
+    ASSERT_TRUE(runUntil([&] { return after(start).size() >= 6; }));
+    const std::vector<vantor::_TouchPoint> swipe = {{300, 100}, {200, 105}};
+    const std::vector<vantor::_TouchPoint> upwards = {{200, 200}, {200, 150}};
+    const struct
+    {
+        const char* Name;
+        std::vector<vantor::_TouchPoint> Held, Next; // cancelled, then lifted
+        int Offset, Grid;                            // after the next
+    } cases[] = {
+        {"a swipe past half a card", swipe, upwards, 0, -50},
+        {"the grid dragged", upwards, swipe, -120, -50},
+        {"a tap on a trophy", {{390, 150}}, {}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        stroke(c.Held, End::Cancelled);
+        frames(5);
+        EXPECT_EQ(screen->Offset(), 0);
+        EXPECT_EQ(screen->CurrentGame(), 0);
+        EXPECT_EQ(screen->Selected(0), 0);
+        stroke(c.Next);
+        EXPECT_EQ(screen->Offset(), c.Offset);
+        EXPECT_EQ(screen->CurrentGame(), c.Offset ? 1 : 0);
+        EXPECT_EQ(screen->GridOffset(0), c.Grid);
+        // Back to the first card with its grid at the top.
+        stroke({{100, 100}, {450, 100}});
+        stroke({{200, 150}, {200, 300}});
+        ASSERT_EQ(screen->Offset(), 0);
+        ASSERT_EQ(screen->GridOffset(0), 0);
+    }
+}
+
 TEST_F(TrophyScreen, EightTrophiesAndOneGameStayPut)
 {
     VantorStateTrophy* screen = openTrophies(8, "1^Cookgame^30");
