@@ -155,8 +155,10 @@ void KivGame::runShotJob(SKivShotJob& job)
     for (SKivPicture& picture : job.pictures) {
         const uint8_t* data;
         size_t size;
-        if (job.abort.load(std::memory_order_acquire) || !readPictureRecord(in, data, size) ||
-            !decodeKivPicture(data, size, picture)) {
+        // A page that closed stops the job: no picture of it is bad.
+        if (job.abort.load(std::memory_order_acquire))
+            return;
+        if (!readPictureRecord(in, data, size) || !decodeKivPicture(data, size, picture)) {
             gameLog("promotion: screenshots of %s are unreadable\n", job.code);
             return;
         }

@@ -1668,6 +1668,29 @@ TEST_F(KIVTest, ATabChangeShowsTheNewCarouselsCoverUnderItsTextsAtOnce)
 // A catalogue row's game information page does not wait for its
 // screenshots: they are decoded on a worker, after the load under way, and
 // the page lays out the first one when it comes.
+// A screenshot job stopped because its page closed has read no bad picture:
+// it says nothing of the game's screenshots.
+TEST_F(KIVTest, AStoppedScreenshotJobCallsNoPictureUnreadable)
+{
+    writeGames({1, 2});
+    KIV::setShotRunner(holdJob);
+    {
+        KIV kiv(0);
+        ASSERT_TRUE(runTo(kiv, 6));
+        kiv.PaintKiv();
+    }
+    ASSERT_EQ(s_heldJobs.size(), 1u);
+    const std::shared_ptr<SKivShotJob> job = s_heldJobs[0];
+    ASSERT_TRUE(job->abort.load());
+    std::string log;
+    setGameLogSink([](const char* text, void* to) { *static_cast<std::string*>(to) += text; },
+                   &log);
+    runHeldJobs();
+    setGameLogSink(nullptr, nullptr);
+    EXPECT_FALSE(job->ok);
+    EXPECT_EQ(log.find("unreadable"), std::string::npos) << log;
+}
+
 TEST_F(KIVTest, GameInformationScreenshotsAreDecodedOnAWorker)
 {
     writeGames({1, 2, 3});
