@@ -61,6 +61,17 @@ protected:
         screen->OnMenuItemClicked(0);
         return screen->SubScreen() == VantorStateFriends::DETAIL ? screen : nullptr;
     }
+    //! The comparison with the friend on the list's first row, once all its
+    //! answers are in.
+    bool openComparison(VantorStateFriends* screen)
+    {
+        drag(screen, 200, 78, {});
+        screen->OnMenuItemClicked(1540);
+        return settle(screen) && runUntil([&] {
+                   return screen->SubScreen() == VantorStateFriends::COMPARE &&
+                          !VantorState::m_gl_user->IsBusy();
+               });
+    }
     //! A second comparison with the friend's game list as given.
     bool compare(VantorStateFriends* screen, const std::string& friendGames,
                  std::vector<std::pair<std::string, std::string>> more)
@@ -210,13 +221,7 @@ TEST_F(FriendsCompare, ListsScrollClearOfTheButtonsAndStopAtTheirLastRowWhole)
         screen->ChangeOffset(0, list);
     };
     check(0, 2);
-    drag(screen, 200, 78, {});
-    screen->OnMenuItemClicked(1540);
-    ASSERT_TRUE(settle(screen));
-    ASSERT_TRUE(runUntil([&] {
-        return screen->SubScreen() == VantorStateFriends::COMPARE &&
-               !VantorState::m_gl_user->IsBusy();
-    }));
+    ASSERT_TRUE(openComparison(screen));
     check(1, 1);
     drag(screen, 200, 174, {});
     ASSERT_EQ(screen->SubScreen(), VantorStateFriends::COMPARE_DETAIL);
@@ -236,13 +241,7 @@ TEST_F(FriendsCompare, ACancelledGrabOfTheBarLetsGo)
         {{"ann"}}, games,
         {answer(87, held), answer(86, held), answer(90, "5", true), answer(84, "5", true)});
     ASSERT_NE(screen, nullptr);
-    drag(screen, 200, 78, {});
-    screen->OnMenuItemClicked(1540);
-    ASSERT_TRUE(settle(screen));
-    ASSERT_TRUE(runUntil([&] {
-        return screen->SubScreen() == VantorStateFriends::COMPARE &&
-               !VantorState::m_gl_user->IsBusy();
-    }));
+    ASSERT_TRUE(openComparison(screen));
     const VantorStateFriends::FriendScroll& list = screen->List(1);
     ASSERT_GT(list.range(), 30);
     const int barX = list.barX + 5, barY = list.top + list.thumb + 4;
