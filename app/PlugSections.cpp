@@ -1,10 +1,12 @@
 #include "app/PlugSections.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 
 #include "game/core/ShareLink.h"
 #include "game/core/ShellServices.h"
+#include "game/sound/SoundEngine.h"
 #include "online/game/OnlineSection.h"
 #include "online/net/CorvixHttpClient.h"
 #include "promo/KivNetwork.h"
@@ -26,4 +28,10 @@ void plugSections(CorvixHttpClient& shareClient)
             static_cast<CorvixHttpClient&>(client).update(0);
         };
     }
+}
+
+void prepareGameProcess()
+{
+    SoundEngine_QuietAudioLibraries();
+    std::signal(SIGPIPE, SIG_IGN);
 }

@@ -8,7 +8,6 @@
 
 #include "app/PlugSections.h"
 #include "game/core/GameRunner.h"
-#include "game/sound/SoundEngine.h"
 #include "online/net/CorvixHttpClient.h"
 #include "promo/KIV.h"
 
@@ -24,12 +23,7 @@ void onSignal(int)
 
 int main(int argc, char** argv)
 {
-    // Before any thread starts: it sets the environment.
-    SoundEngine_QuietAudioLibraries();
-    // A peer that goes (the chat or an HTTP server, the X server) fails the
-    // write to it with EPIPE, which its writer handles, instead of ending
-    // the game.
-    std::signal(SIGPIPE, SIG_IGN);
+    prepareGameProcess();
     GameRunner::SOptions options;
     if (!GameRunner::parseOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: cookgame [--headless] [--frames N] [--screenshot out.png] "

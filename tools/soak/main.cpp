@@ -24,7 +24,6 @@
 #include "game/core/GameRunner.h"
 #include "game/menus/MenuManager.h"
 #include "game/minigame/MinigameManager.h"
-#include "game/sound/SoundEngine.h"
 #include "online/net/CorvixHttpClient.h"
 #include "tools/soak/SoakPlayer.h"
 
@@ -174,8 +173,8 @@ private:
 
 int main(int argc, char** argv)
 {
-    // Before any thread starts: it sets the environment.
-    SoundEngine_QuietAudioLibraries();
+    // As cookgame, before any thread starts.
+    prepareGameProcess();
     SArguments arguments;
     if (!parseArguments(argc, argv, arguments)) {
         std::fprintf(stderr, "usage: soakplayer --seed N --script out.txt [--part K] [--frames F] "
