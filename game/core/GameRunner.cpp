@@ -1,5 +1,8 @@
 #include "game/core/GameRunner.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -65,6 +68,24 @@ viz::video::IImage* landscapeOf(viz::video::IImage* portrait)
 
 // A host that never answers fails the run rather than holding it for ever.
 constexpr int kWaitLimitSeconds = 60;
+
+//! The folder the process is in now; empty when it cannot be read.
+std::string currentFolder()
+{
+    std::vector<char> path(1024);
+    while (!getcwd(path.data(), path.size())) {
+        if (errno != ERANGE || path.size() >= 65536)
+            return {};
+        path.resize(path.size() * 2);
+    }
+    return path.data();
+}
+
+//! A relative path against the folder given, which is empty or ends in "/".
+std::string inFolder(const std::string& folder, const std::string& path)
+{
+    return path.empty() || path[0] == '/' ? path : folder + path;
+}
 
 std::unique_ptr<platform::IGLView> openView(bool headless)
 {
@@ -187,8 +208,17 @@ bool GameRunner::writeScreenshot(viz::video::IVideoDriver* driver, const std::st
     return ok;
 }
 
-int GameRunner::run(const SOptions& options)
+int GameRunner::run(const SOptions& given)
 {
+    // Relative paths of the command line and the script name files of the
+    // folder the game started in: the picture chooser moves the process's
+    // working folder while it browses.
+    std::string startFolder = currentFolder();
+    if (!startFolder.empty() && startFolder.back() != '/')
+        startFolder += '/';
+    SOptions options = given;
+    for (std::string* path : {&options.Screenshot, &options.Input, &options.Music})
+        *path = inFolder(startFolder, *path);
     if (const char* level = std::getenv("COOKGAME_LOG"))
         setGameLogLevel(std::strcmp(level, "debug") == 0 ? GameLogLevel::Debug
                                                          : GameLogLevel::Default);
@@ -314,6 +344,7 @@ int GameRunner::run(const SOptions& options)
         for (std::string& shot : shots) {
             if (shot.empty())
                 shot = numberedScreenshot(options.Screenshot, ++numbered);
+            shot = inFolder(startFolder, shot);
             if (!writeScreenshot(glView.device()->getVideoDriver(), shot)) {
                 std::fprintf(stderr, "cookgame: cannot write %s\n", shot.c_str());
                 status = 1;

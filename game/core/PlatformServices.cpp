@@ -117,6 +117,11 @@ const char* getUserDataPath()
         } else {
             const char* home = std::getenv("HOME");
             UserDataPath = std::string(home && *home ? home : ".") + "/.local/share";
+            // A relative folder is taken from where the game started: the
+            // picture chooser moves the working folder while it browses.
+            char folder[1024];
+            if (UserDataPath[0] != '/' && getcwd(folder, sizeof(folder)))
+                UserDataPath = std::string(folder) + "/" + UserDataPath;
         }
         UserDataPath += "/cookgame/";
     }

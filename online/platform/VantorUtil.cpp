@@ -17,6 +17,8 @@
 #include "engine/video/CImage.h"
 #include "engine/video/IImageLoader.h"
 #include "engine/video/IImageWriter.h"
+#include "engine/video/IVideoDriver.h"
+#include "engine/video/gles/CCommonGLDriver.h"
 #include "online/portable/VantorPortable.h"
 #include "platform/gl/GLDispatch.h"
 
@@ -134,6 +136,24 @@ void closeDialog()
     Picker.Environment = nullptr;
 }
 
+//! Makes the GUI's root span the screen as the driver's 2-D pass draws it
+//! (the landscape screen while that pass is turned a quarter), as drawing
+//! the GUI would, so that a dialog made now centres itself on what is seen.
+void spanDrawnScreen(gui::IGUIEnvironment* environment)
+{
+    const video::IVideoDriver* driver = environment->getVideoDriver();
+    if (!driver)
+        return;
+    core::dimension2d<s32> size = driver->getScreenSize();
+    const video::E_ORTHO_ORIENTATION orientation = driver->getOrthoOrientation();
+    if (orientation == video::EOO_90 || orientation == video::EOO_270)
+        size = core::dimension2d<s32>(size.Height, size.Width);
+    const core::rect<s32> screen(0, 0, size.Width, size.Height);
+    gui::IGUIElement* root = environment->getRootGUIElement();
+    if (root->getRelativeRect() != screen)
+        root->setDesiredRect(screen);
+}
+
 } // namespace
 
 gui::IGUIEnvironment* (*VantorUtil::EnvironmentSource)() = VantorUtil::noEnvironment;
@@ -248,6 +268,7 @@ bool VantorUtil::startPhotoLibraryPiker(gui::IGUIEnvironment* environment)
         return false;
     Picker.Environment = environment;
     environment->grab();
+    spanDrawnScreen(environment);
     Picker.SavedDirectory = files->getWorkingDirectory();
     if (!files->changeWorkingDirectoryTo(picturesFolder().c_str()))
         vantor::QV_DEBUG_OUT("startPhotoLibraryPiker(), no folder %s\n", picturesFolder().c_str());
@@ -346,7 +367,19 @@ void VantorUtil::pickerTouch(int kind, int x, int y)
 void VantorUtil::paintPicker()
 {
     if (Picker.Dialog)
-        Picker.Environment->drawAll();
+        paintGui(Picker.Environment);
+}
+
+void VantorUtil::paintGui(gui::IGUIEnvironment* environment)
+{
+    video::IVideoDriver* driver = environment->getVideoDriver();
+    if (!driver) {
+        environment->drawAll();
+        return;
+    }
+    // The section's graphics drew with GL directly; the GUI draws in a 2-D
+    // pass of its own over the landscape picture.
+    video::draw2DAfterForeignGL(driver, [environment] { environment->drawAll(); });
 }
 
 gui::IGUIFileOpenDialog* VantorUtil::pickerDialog()

@@ -49,6 +49,9 @@ public:
     static void pickerTouch(int kind, int x, int y);
     //! Draws the chooser over the screen.
     static void paintPicker();
+    //! Draws the whole GUI of the environment over the section's picture,
+    //! on whichever landscape side it is turned to.
+    static void paintGui(viz::gui::IGUIEnvironment* environment);
     //! The chooser's dialog while shown (tests).
     static viz::gui::IGUIFileOpenDialog* pickerDialog();
 

@@ -10,7 +10,6 @@
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/os.h"
 #include "engine/video/IVideoDriver.h"
-#include "engine/video/gles/CCommonGLDriver.h"
 #include "game/text/GameFaceFont.h"
 #include "online/game/VantorStateHandler.h"
 #include "online/platform/VantorPlatform.h"
@@ -333,15 +332,8 @@ void VantorViewController::takeText(const char* text, char* buffer, int maxLengt
 
 void VantorViewController::paintShown()
 {
-    if (!s_shown || !s_shown->m_pEnvironment)
+    // The chooser draws the whole GUI, the control with it.
+    if (!s_shown || !s_shown->m_pEnvironment || VantorUtil::isPickerShown())
         return;
-    gui::IGUIEnvironment* environment = s_shown->m_pEnvironment;
-    video::IVideoDriver* driver = environment->getVideoDriver();
-    if (!driver) {
-        environment->drawAll();
-        return;
-    }
-    // The section's graphics drew with GL directly; the control draws in a
-    // 2-D pass of its own over the landscape picture.
-    video::draw2DAfterForeignGL(driver, [environment] { environment->drawAll(); });
+    VantorUtil::paintGui(s_shown->m_pEnvironment);
 }

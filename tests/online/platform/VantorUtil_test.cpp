@@ -161,3 +161,34 @@ TEST_F(PictureChooser, ChosenPictureArrivesAsA64PixelPNG)
     EXPECT_EQ(test::Bytes(Buffer, Buffer + 4), (test::Bytes{0x89, 'P', 'N', 'G'}));
     delete[] Buffer;
 }
+
+// A chosen file that does not read as a picture closes the chooser and
+// delivers nothing.
+TEST_F(PictureChooser, AFileThatIsNoPictureDeliversNothing)
+{
+    const test::Bytes png = pngOf(32, 32);
+    const struct
+    {
+        const char* Name;
+        test::Bytes Data;
+    } cases[] = {
+        {"text.png", test::Bytes{'h', 'e', 'l', 'l', 'o'}},
+        {"cut.png", test::Bytes(png.begin(), png.begin() + long(png.size() / 2))},
+        {"empty.jpg", test::Bytes{}},
+    };
+    for (const auto& c : cases) {
+        const std::string file = Folder + c.Name;
+        ASSERT_TRUE(test::writeFile(file, c.Data)) << c.Name;
+        ShowPhotoLibrary(&Buffer, &Length, delivered);
+        ASSERT_TRUE(VantorUtil::isPickerShown()) << c.Name;
+        EndPhotoLibrary(file.c_str());
+        EXPECT_FALSE(VantorUtil::isPickerShown()) << c.Name;
+        EXPECT_EQ(Buffer, nullptr) << c.Name;
+        EXPECT_EQ(s_delivered, 0) << c.Name;
+    }
+    // A file gone by the time it is read is no picture either.
+    ShowPhotoLibrary(&Buffer, &Length, delivered);
+    EndPhotoLibrary((Folder + "gone.png").c_str());
+    EXPECT_EQ(Buffer, nullptr);
+    EXPECT_EQ(s_delivered, 0);
+}

@@ -1,0 +1,216 @@
+// The profile's picture chooser in the real game: cookgame headless, bob
+// signed in against the tests' service double and chat server, Online,
+// Profile, Change, then the avatar grid's "+". The chooser shows over the
+// grid, a picture chosen by taps where its list and OK are drawn goes up to
+// the service, Cancel leads back to the grid, and the script's relative
+// screenshots land in the folder the game started in wherever the chooser
+// browses. With COOKGAME_SHOTS naming a folder, the pictures are copied
+// there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "tests/support/ChatServer.h"
+#include "tests/support/CookgameRun.h"
+#include "tests/support/ImageBuilder.h"
+#include "tests/support/InputScriptWriter.h"
+#include "tests/support/PngImage.h"
+#include "tests/support/ServiceDouble.h"
+#include "tests/support/WriteFile.h"
+
+namespace
+{
+
+test::ChatServer& chatServer()
+{
+    // One server for the whole program, stopped at its exit.
+    static const std::unique_ptr<test::ChatServer> server = [] {
+        auto made = std::make_unique<test::ChatServer>();
+        made->addAccount("bob", "pw1");
+        return made;
+    }();
+    return *server;
+}
+
+//! A profile of the section's older version: the name and the password
+//! kept in the file, so that the section signs bob in by itself.
+void writeRememberedBob(const std::string& folder)
+{
+    std::string bytes(68, '\0');
+    bytes.replace(0, 30, "_Vantor_Profile_Head_V_0.0.0.1");
+    bytes[31] = 1;
+    bytes.replace(32, 3, "bob");
+    bytes.replace(48, 3, "pw1");
+    std::ofstream(folder + "profile.sav", std::ios::binary) << bytes;
+    // The terms bob accepted are those the service names.
+    std::ofstream(folder + "gctime_bob") << "s1";
+}
+
+// Points of the landscape picture as the game lays it out: the main menu's
+// Online button, the section's main menu's Profile tile, the profile's
+// Change (avatar), the avatar grid's "+" cell; in the chooser (350 x 250,
+// centred), a point of its list's white pane, its second row ("face.png"
+// after ".."), OK and Cancel.
+struct ChooserRoad
+{
+    static constexpr test::SScreenPoint Online{350, 158};
+    static constexpr test::SScreenPoint Profile{286, 45};
+    static constexpr test::SScreenPoint Change{183, 93};
+    static constexpr test::SScreenPoint Plus{88, 128};
+    static constexpr test::SScreenPoint ListPane{200, 200};
+    static constexpr test::SScreenPoint SecondRow{120, 115};
+    static constexpr test::SScreenPoint Ok{370, 75};
+    static constexpr test::SScreenPoint Cancel{370, 100};
+};
+
+//! The side the phone is held on: turned to the right, the game lays out
+//! the same picture upside down, so its points lie mirrored through the
+//! centre on the script's and the screenshots' picture.
+struct SSide
+{
+    const char* Name;
+    bool Right;
+};
+
+void PrintTo(const SSide& side, std::ostream* out)
+{
+    *out << side.Name;
+}
+
+class CookgameChooser : public test::CookgameRun, public ::testing::WithParamInterface<SSide>
+{
+protected:
+    void SetUp() override
+    {
+        test::CookgameRun::SetUp();
+        ASSERT_TRUE(Service.running());
+        test::ChatServer& chat = chatServer();
+        ASSERT_TRUE(chat.running());
+        const std::string online = Dir + "/cookgame/online/";
+        std::filesystem::create_directories(online);
+        test::writeServiceConfig(online, Service.url(),
+                                 "AllowPlainHttp:1\nChatServer: " + chat.address() +
+                                     "\nChatDomian: localhost\nChatRoomDomian: "
+                                     "conference.localhost\nCACertFile:" +
+                                     chat.CACert + "\n");
+        writeRememberedBob(online);
+        Pictures = Dir + "/Pictures";
+        std::filesystem::create_directories(Pictures);
+        test::SPngSpec face;
+        face.Width = face.Height = 80;
+        face.Rows = test::gradientRgb(80, 80);
+        ASSERT_TRUE(test::writeFile(Pictures + "/face.png", test::makePng(face)));
+        Service.script({
+            {"15", R"({"body": "f|15|r|s|u|77|t|10|gct|s1|un|5|"})"},
+            {"81", R"({"body": "f|81|r|s|un|5|name|bob|mail|a@b.co|ef|0|co|US|av||sx||rp|3"})"},
+            {"103", R"({"body": "f|103|r|s|s1^x^0|s2^x^0|s3^x^0"})"},
+        });
+    }
+
+    //! A point of the game's layout on the picture of the side played.
+    test::SScreenPoint at(test::SScreenPoint p) const
+    {
+        return GetParam().Right ? test::SScreenPoint{480 - p.X, 320 - p.Y} : p;
+    }
+    void tap(test::InputScriptWriter& s, long frame, test::SScreenPoint p) const
+    {
+        const test::SScreenPoint q = at(p);
+        s.tap(frame, q.X, q.Y, 4);
+    }
+
+    //! From the language menu to the avatar grid, signed in, the phone
+    //! turned to the side played; the frame the grid stands, shot as "grid".
+    long toTheGrid(test::InputScriptWriter& s) const
+    {
+        s.tap(50, 130, 86, 4); // English
+        // Held on its other side long enough for the game to turn.
+        for (long frame = 60; GetParam().Right && frame < 160; ++frame)
+            s.line(frame, "tilt 1 0 0");
+        tap(s, 340, ChooserRoad::Online);
+        s.waitFrames(350, 470);
+        tap(s, 480, ChooserRoad::Profile);
+        s.waitFrames(490, 560);
+        tap(s, 570, ChooserRoad::Change);
+        s.waitFrames(580, 650);
+        s.shot(660, "grid");
+        return 670;
+    }
+
+    bool play(const test::InputScriptWriter& s, long frames)
+    {
+        const bool ran = run(COOKGAME_EXE, s, frames, "",
+                             "XDG_PICTURES_DIR=" + Pictures + " COOKGAME_LOG=debug");
+        if (const char* folder = std::getenv("COOKGAME_SHOTS"))
+            for (const auto& entry : std::filesystem::directory_iterator(Dir))
+                if (entry.path().extension() == ".png")
+                    std::filesystem::copy_file(entry.path(),
+                                               std::string(folder) + "/chooser-" + GetParam().Name +
+                                                   "-" + entry.path().filename().string(),
+                                               std::filesystem::copy_options::overwrite_existing);
+        return ran;
+    }
+
+    bool uploaded() const
+    {
+        const std::vector<std::string> requests = Service.requests();
+        return std::any_of(requests.begin(), requests.end(), [](const std::string& r) {
+            return r.find("f|71|") != std::string::npos;
+        });
+    }
+
+    test::ServiceDouble Service;
+    std::string Pictures;
+};
+
+} // namespace
+
+TEST_P(CookgameChooser, ShowsOverTheGridAndAnswersTapsWhereItIsDrawn)
+{
+    test::InputScriptWriter s;
+    const long grid = toTheGrid(s);
+    // "+" opens the chooser over the pictures folder; Cancel leaves it.
+    tap(s, grid, ChooserRoad::Plus);
+    s.shot(grid + 60, "chooser");
+    tap(s, grid + 70, ChooserRoad::Cancel);
+    s.shot(grid + 90, "cancelled");
+    // Opened again, the second row and OK choose the picture; the section's
+    // message over the grid, tapped, sends it.
+    tap(s, grid + 100, ChooserRoad::Plus);
+    tap(s, grid + 130, ChooserRoad::SecondRow);
+    tap(s, grid + 150, ChooserRoad::Ok);
+    tap(s, grid + 180, {240, 160});
+    s.waitFrames(grid + 190, grid + 220);
+    const long frames = grid + 230;
+    ASSERT_TRUE(play(s, frames)) << output();
+    const std::string printed = output();
+    for (const char* report : {"Sanitizer", "runtime error"})
+        EXPECT_EQ(printed.find(report), std::string::npos) << printed;
+
+    // The relative screenshot taken while the chooser browsed its folder
+    // lands where the game started.
+    EXPECT_FALSE(std::filesystem::exists(Pictures + "/chooser.png"));
+    const test::PngImage before = shot("grid");
+    const test::PngImage open = shot("chooser");
+    ASSERT_EQ(open.Width, 480u);
+    ASSERT_EQ(before.Width, 480u);
+    // The list's white pane stands where the grid's dark panel was.
+    const test::SRgb white{255, 255, 255};
+    EXPECT_TRUE(near(open, at(ChooserRoad::ListPane), white));
+    EXPECT_FALSE(near(before, at(ChooserRoad::ListPane), white));
+    // Cancel leaves the grid as it was.
+    EXPECT_EQ(shot("cancelled").RGBA, before.RGBA);
+    // The picture tapped went up.
+    EXPECT_TRUE(uploaded()) << printed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, CookgameChooser,
+                         ::testing::Values(SSide{"Left", false}, SSide{"Right", true}),
+                         [](const ::testing::TestParamInfo<SSide>& info) {
+                             return std::string(info.param.Name);
+                         });
