@@ -603,6 +603,7 @@ bool VantorStateMessage::HandleEvent(const vantor::_event& event)
         const bool text = event.x >= 105 && event.x <= 370 && event.y >= 115 && event.y < 280;
         if (event.kind == 1) {
             m_bMoved = false;
+            m_bLinkPressed = false;
             m_iPressX = event.x;
             m_iPressY = event.y;
             if (m_iSubState == READING && inside(event.x, event.y, 365, m_iThumb + 103, 30, 30)) {
@@ -633,11 +634,15 @@ bool VantorStateMessage::HandleEvent(const vantor::_event& event)
                 return true;
             }
             const bool dragged = m_bDragging;
+            const bool linkPressed = m_bLinkPressed;
             m_bDragging = false;
-            // A cancel lets go as a lift does but opens nothing.
+            m_bLinkPressed = false;
+            // A cancel lets go as a lift does but opens nothing; only a tap
+            // on the link opens it, not a scroll of the text that ends there.
             const bool lifted = event.kind == 2;
             if (m_iSubState == READING && dragged) {
-                if (lifted && m_bLinkPressed && IsTouchInLinkArea(event.x, event.y) && m_szLink)
+                if (lifted && linkPressed && !m_bMoved && IsTouchInLinkArea(event.x, event.y) &&
+                    m_szLink)
                     VTRGoToLink(m_szLink);
                 return true;
             }

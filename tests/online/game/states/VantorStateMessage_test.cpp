@@ -193,6 +193,57 @@ TEST_F(MessageScreen, TapSelectsTheSecondTapReadsAndTheLinkOpens)
     EXPECT_EQ(s_opened.size(), 1u);
 }
 
+// Only a tap on the link opens it: a scroll of the text that ends over the
+// link, even after an earlier press on it that was cancelled or moved away,
+// opens nothing.
+TEST_F(MessageScreen, OnlyATapOnTheLinkOpensIt)
+{
+    VantorStateMessage* inbox = openInbox(
+        twoHeaders(), {{"76", R"({"body": "f|76|r|s|Visit HTTP://example.org/cake today"})"}});
+    ASSERT_NE(inbox, nullptr);
+    touch(inbox, 200, 60 + 46);
+    touch(inbox, 200, 60 + 46);
+    ASSERT_TRUE(settle(inbox));
+    ASSERT_EQ(inbox->SubState(), VantorStateMessage::READING);
+    const int* rect = inbox->LinkRect();
+    const int x = (rect[0] + rect[2]) / 2, y = rect[1] + 4;
+    ASSERT_TRUE(inbox->IsTouchInLinkArea(x, y));
+    const struct
+    {
+        const char* Name;
+        std::vector<vantor::_event> Events;
+        bool Opens;
+    } cases[] = {
+        {"a drag from the text ending on the link",
+         {{true, 1, 110, 270}, {false, 3, x, y}, {false, 2, x, y}},
+         false},
+        {"a cancelled press on the link, then a drag ending on it",
+         {{true, 1, x, y},
+          {false, 4, x, y},
+          {true, 1, 110, 270},
+          {false, 3, x, y},
+          {false, 2, x, y}},
+         false},
+        {"a press on the link moved off and back",
+         {{true, 1, x, y}, {false, 3, x + 40, y}, {false, 3, x, y}, {false, 2, x, y}},
+         false},
+        {"a tap on the link, then a drag ending on it",
+         {{true, 1, x, y},
+          {false, 2, x, y},
+          {true, 1, 110, 270},
+          {false, 3, x, y},
+          {false, 2, x, y}},
+         true},
+        {"a tap on the link", {{true, 1, x, y}, {false, 2, x, y}}, true},
+    };
+    for (const auto& c : cases) {
+        s_opened.clear();
+        for (const vantor::_event& event : c.Events)
+            inbox->HandleEvent(event);
+        EXPECT_EQ(s_opened.size(), c.Opens ? 1u : 0u) << c.Name;
+    }
+}
+
 TEST_F(MessageScreen, FriendRequestsAnswerYesOrNo)
 {
     for (const bool yes : {true, false}) {
