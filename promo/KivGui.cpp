@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/ViriroreDevice.h"
+#include "engine/gui/GUIPlacement.h"
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/gui/IGUISkin.h"
 #include "engine/video/IVideoDriver.h"
@@ -188,7 +189,27 @@ bool KivGui::postTouch(const SKivTouch& touch)
     m_environment->grab();
     const bool taken = m_environment->postEventFromUser(event);
     m_environment->drop();
+    if (touch.phase == 1)
+        keepAlertsOnPage();
     return taken;
+}
+
+void KivGui::keepAlertsOnPage()
+{
+    const core::rect<s32> page = m_root->getAbsoluteRect();
+    const core::array<gui::IGUIElement*>& children = m_root->getChildren();
+    for (u32 i = 0; i < children.size(); ++i) {
+        if (!isAlert(children[i]))
+            continue;
+        // A modal alert's box stands inside its modal screen.
+        if (children[i]->getType() == gui::EGUIET_MESSAGE_BOX) {
+            gui::keepInside(children[i], page);
+            continue;
+        }
+        const core::array<gui::IGUIElement*>& boxes = children[i]->getChildren();
+        for (u32 j = 0; j < boxes.size(); ++j)
+            gui::keepInside(boxes[j], page);
+    }
 }
 
 bool KivGui::postKey(const SEvent& event)

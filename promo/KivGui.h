@@ -61,6 +61,9 @@ private:
     //! Makes the environment's root span the upright page, so that hit tests
     //! reach its lower part.
     void spanPage();
+    //! Moves every alert dragged partly off the page back whole onto it, so
+    //! that its buttons stay where a touch finds them.
+    void keepAlertsOnPage();
     //! Puts the promotion's font into every font slot of the skin.
     void takeSkinFonts();
     void restoreSkinFonts();

@@ -9,6 +9,7 @@
 #include "engine/IEventReceiver.h"
 #include "engine/SEvent.h"
 #include "engine/VizMemory.h"
+#include "engine/gui/GUIPlacement.h"
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/gui/IGUIFileOpenDialog.h"
 #include "engine/io/IFileSystem.h"
@@ -361,6 +362,9 @@ void VantorUtil::pickerTouch(int kind, int x, int y)
     gui::IGUIEnvironment* environment = Picker.Environment;
     environment->grab();
     environment->postEventFromUser(event);
+    // A drag of its title leaves the chooser whole on the screen.
+    if (Picker.Dialog && kind == 3)
+        gui::keepInside(Picker.Dialog, environment->getRootGUIElement()->getAbsoluteRect());
     environment->drop();
 }
 

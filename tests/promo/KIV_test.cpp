@@ -1264,6 +1264,59 @@ TEST_F(KIVTest, AnAlertIsAMessageBoxOverThePages)
     EXPECT_EQ(kiv.m_tabBar.selected(), 3);
 }
 
+// An alert dragged by its title past either corner of the page stays whole
+// on it, and its close box answers where it is drawn.
+TEST_F(KIVTest, AnAlertDraggedPastTheCornersStaysWholeOnThePage)
+{
+    writeGames({1, 2});
+    KIV kiv(0);
+    ASSERT_TRUE(runTo(kiv, 6));
+    for (char c : std::string("21222122"))
+        kiv.handleTouch(c == '1' ? SKivTouch{0, 10, 400, 10, 400, 1}
+                                 : SKivTouch{0, 300, 420, 300, 420, 1});
+    ASSERT_TRUE(kiv.m_gui->alertShown());
+    viz::gui::IGUIElement* box = kiv.m_gui->root()->getChildren().getLast();
+    if (box->getType() == viz::gui::EGUIET_MODAL_SCREEN)
+        box = box->getChildren().getLast();
+    ASSERT_EQ(box->getType(), viz::gui::EGUIET_MESSAGE_BOX);
+    const viz::core::rect<viz::s32> page(0, 0, test::GLTest::Width, test::GLTest::Height);
+    const auto whole = [&] {
+        const viz::core::rect<viz::s32> r = box->getAbsoluteRect();
+        return page.isPointInside(r.UpperLeftCorner) &&
+               page.isPointInside(r.LowerRightCorner - viz::core::position2d<viz::s32>(1, 1));
+    };
+    for (const SKivTouch corner : {SKivTouch{1, 0, 0, 318, 478, 1}, SKivTouch{1, 0, 0, 1, 1, 1}}) {
+        // The title grabbed near its left end, and dragged in steps.
+        const viz::core::rect<viz::s32> r = box->getAbsoluteRect();
+        float x = float(r.UpperLeftCorner.X + 8), y = float(r.UpperLeftCorner.Y + 6);
+        kiv.handleTouch({0, x, y, x, y, 1});
+        for (int step = 1; step <= 8; ++step) {
+            const float nx = x + (corner.x - x) / float(9 - step);
+            const float ny = y + (corner.y - y) / float(9 - step);
+            kiv.handleTouch({1, x, y, nx, ny, 1});
+            x = nx;
+            y = ny;
+        }
+        kiv.handleTouch({3, x, y, x, y, 1});
+        EXPECT_TRUE(whole()) << "dragged to " << corner.x << ", " << corner.y << ": "
+                             << box->getAbsoluteRect().UpperLeftCorner.X << ", "
+                             << box->getAbsoluteRect().UpperLeftCorner.Y;
+    }
+    // The close box, the topmost of its buttons, closes it.
+    viz::gui::IGUIElement* close = nullptr;
+    for (viz::u32 i = 0; i < box->getChildren().size(); ++i) {
+        viz::gui::IGUIElement* child = box->getChildren()[i];
+        if (child->getType() == viz::gui::EGUIET_BUTTON &&
+            (!close || child->getAbsoluteRect().UpperLeftCorner.Y <
+                           close->getAbsoluteRect().UpperLeftCorner.Y))
+            close = child;
+    }
+    ASSERT_NE(close, nullptr);
+    const viz::core::position2d<viz::s32> at = close->getAbsoluteRect().getCenter();
+    tap(kiv, float(at.X), float(at.Y));
+    EXPECT_FALSE(kiv.m_gui->alertShown());
+}
+
 TEST_F(KIVTest, ReviewEntryErrorsAreAlertsOverThePage)
 {
     writeGames({1});

@@ -143,6 +143,46 @@ TEST_F(PictureChooser, ACancelledTouchClicksNothing)
     EXPECT_EQ(s_delivered, 0);
 }
 
+// The chooser dragged by its title past either corner of the screen stays
+// whole on it, and its close box answers where it stands.
+TEST_F(PictureChooser, ADragPastTheCornersLeavesItWholeOnTheScreen)
+{
+    // The section's 2-D pass is turned: the chooser stands on the landscape
+    // screen.
+    Driver->setOrthoOrientation(viz::video::EOO_270);
+    ShowPhotoLibrary(&Buffer, &Length, delivered);
+    ASSERT_TRUE(VantorUtil::isPickerShown());
+    auto* dialog = static_cast<viz::gui::CGUIFileOpenDialog*>(VantorUtil::pickerDialog());
+    const viz::core::rect<viz::s32> screen = Env->getRootGUIElement()->getAbsoluteRect();
+    ASSERT_EQ(screen.getWidth(), 480);
+    const viz::core::position2d<viz::s32> corners[] = {
+        screen.LowerRightCorner - viz::core::position2d<viz::s32>(2, 2),
+        screen.UpperLeftCorner + viz::core::position2d<viz::s32>(1, 1)};
+    for (const viz::core::position2d<viz::s32>& corner : corners) {
+        const viz::core::rect<viz::s32> r = dialog->getAbsoluteRect();
+        viz::core::position2d<viz::s32> at(r.UpperLeftCorner.X + 8, r.UpperLeftCorner.Y + 6);
+        VantorUtil::pickerTouch(1, at.X, at.Y);
+        for (int step = 1; step <= 8; ++step) {
+            at.X += (corner.X - at.X) / (9 - step);
+            at.Y += (corner.Y - at.Y) / (9 - step);
+            VantorUtil::pickerTouch(3, at.X, at.Y);
+        }
+        VantorUtil::pickerTouch(2, at.X, at.Y);
+        const viz::core::rect<viz::s32> moved = dialog->getAbsoluteRect();
+        EXPECT_TRUE(
+            screen.isPointInside(moved.UpperLeftCorner) &&
+            screen.isPointInside(moved.LowerRightCorner - viz::core::position2d<viz::s32>(1, 1)))
+            << "dragged to " << corner.X << ", " << corner.Y << ": " << moved.UpperLeftCorner.X
+            << ", " << moved.UpperLeftCorner.Y;
+    }
+    const viz::core::position2d<viz::s32> close =
+        dialog->getCloseButton()->getAbsoluteRect().getCenter();
+    VantorUtil::pickerTouch(1, close.X, close.Y);
+    VantorUtil::pickerTouch(2, close.X, close.Y);
+    EXPECT_FALSE(VantorUtil::isPickerShown());
+    EXPECT_EQ(s_delivered, 0);
+}
+
 TEST_F(PictureChooser, ChosenPictureArrivesAsA64PixelPNG)
 {
     const std::string file = Folder + "me.jpg";
