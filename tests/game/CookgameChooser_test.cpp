@@ -177,6 +177,7 @@ TEST_P(CookgameChooser, ShowsOverTheGridAndAnswersTapsWhereItIsDrawn)
     // "+" opens the chooser over the pictures folder; Cancel leaves it.
     tap(s, grid, ChooserRoad::Plus);
     s.shot(grid + 60, "chooser");
+    s.shot(grid + 61, "chooser-next");
     tap(s, grid + 70, ChooserRoad::Cancel);
     s.shot(grid + 90, "cancelled");
     // Opened again, the second row and OK choose the picture; the section's
@@ -203,6 +204,8 @@ TEST_P(CookgameChooser, ShowsOverTheGridAndAnswersTapsWhereItIsDrawn)
     const test::SRgb white{255, 255, 255};
     EXPECT_TRUE(near(open, at(ChooserRoad::ListPane), white));
     EXPECT_FALSE(near(before, at(ChooserRoad::ListPane), white));
+    // It looks the same from frame to frame, whatever the frame before left.
+    EXPECT_EQ(shot("chooser-next").RGBA, open.RGBA);
     // Cancel leaves the grid as it was.
     EXPECT_EQ(shot("cancelled").RGBA, before.RGBA);
     // The picture tapped went up.

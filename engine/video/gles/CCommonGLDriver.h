@@ -155,7 +155,8 @@ public:
     //! For callers that draw with GL directly between the driver's draws:
     //! sends GL again the state the driver shadows (texture stages and their
     //! environments, client arrays, buffer bindings, colour material, depth
-    //! writes), and has the next draw re-apply its material and matrices.
+    //! writes), switches blending off, and has the next draw re-apply its
+    //! material and matrices.
     void restoreGLState();
     void setFog(SColor color, bool linearFog, f32 start, f32 end, f32 density, bool pixelFog,
                 bool rangeFog) override;

@@ -219,6 +219,9 @@ void CCommonGLDriver::restoreGLState()
     platform::gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, BoundElementArrayBuffer);
     enableIf(GL_COLOR_MATERIAL, ColorMaterialEnabled);
     platform::gl.glDepthMask(DepthMaskEnabled ? GL_TRUE : GL_FALSE);
+    // Blending is on only while a material's renderer has switched it on:
+    // the next material, set afresh, switches on its own.
+    platform::gl.glDisable(GL_BLEND);
     // Matrices are loaded into the model-view stack unless told otherwise.
     platform::gl.glMatrixMode(GL_MODELVIEW);
     ForceStateReset = true;

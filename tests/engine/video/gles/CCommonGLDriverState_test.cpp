@@ -265,6 +265,29 @@ TEST_F(GLFrameState, RestoredStateLetsTheDriverDrawAfterForeignGLCalls)
     gl.glDeleteTextures(1, &other);
 }
 
+// Blending switched on by GL directly does not reach the driver's opaque
+// draws: a solid rectangle of a translucent colour covers what is beneath.
+TEST_F(GLFrameState, RestoredStateDrawsSolidRectanglesOpaqueAfterForeignBlending)
+{
+    const SColor translucentRed(100, 255, 0, 0);
+    const auto drawAt = [&](s32 x) {
+        Driver->beginScene2D();
+        Driver->draw2DRectangle(translucentRed, core::rect<s32>(x, 0, x + 32, 32), nullptr);
+        Driver->endScene2D();
+    };
+    Driver->setClearColor(SColor(255, 0, 0, 255));
+    Driver->clearBuffers(1);
+    drawAt(0);
+    const test::SPixel red = readPixel(10, 10);
+    ASSERT_EQ((std::vector<int>{red.R, red.G, red.B}), (std::vector<int>{255, 0, 0}));
+
+    platform::gl.glEnable(GL_BLEND);
+    platform::gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    Driver->restoreGLState();
+    drawAt(40);
+    EXPECT_EQ(readPixel(50, 10), red);
+}
+
 TEST_F(GLFrameState, ScreenshotIsTopRowFirstWithTightRows)
 {
     // An odd width: rows of 39 bytes would be padded at GL's default pack
