@@ -142,10 +142,9 @@ protected:
         return 670;
     }
 
-    bool play(const test::InputScriptWriter& s, long frames)
+    bool play(const test::InputScriptWriter& s, long frames, const std::string& options)
     {
-        const bool ran = run(COOKGAME_EXE, s, frames, "",
-                             "XDG_PICTURES_DIR=" + Pictures + " COOKGAME_LOG=debug");
+        const bool ran = run(COOKGAME_EXE, s, frames, options, "XDG_PICTURES_DIR=" + Pictures);
         if (const char* folder = std::getenv("COOKGAME_SHOTS"))
             for (const auto& entry : std::filesystem::directory_iterator(Dir))
                 if (entry.path().extension() == ".png")
@@ -187,15 +186,20 @@ TEST_P(CookgameChooser, ShowsOverTheGridAndAnswersTapsWhereItIsDrawn)
     tap(s, grid + 150, ChooserRoad::Ok);
     tap(s, grid + 180, {240, 160});
     s.waitFrames(grid + 190, grid + 220);
-    const long frames = grid + 230;
-    ASSERT_TRUE(play(s, frames)) << output();
+    // The game ends with the chooser open, its last picture written as the
+    // command line names it.
+    tap(s, grid + 230, ChooserRoad::Plus);
+    const long frames = grid + 260;
+    ASSERT_TRUE(play(s, frames, "--screenshot last.png")) << output();
     const std::string printed = output();
     for (const char* report : {"Sanitizer", "runtime error"})
         EXPECT_EQ(printed.find(report), std::string::npos) << printed;
 
-    // The relative screenshot taken while the chooser browsed its folder
-    // lands where the game started.
-    EXPECT_FALSE(std::filesystem::exists(Pictures + "/chooser.png"));
+    // The relative screenshots taken while the chooser browsed its folder
+    // land where the game started.
+    for (const char* name : {"chooser.png", "last.png"})
+        EXPECT_FALSE(std::filesystem::exists(Pictures + "/" + name)) << name;
+    EXPECT_TRUE(near(shot("last"), at(ChooserRoad::ListPane), {255, 255, 255}));
     const test::PngImage before = shot("grid");
     const test::PngImage open = shot("chooser");
     ASSERT_EQ(open.Width, 480u);
