@@ -32,6 +32,7 @@
 #include "engine/gui/CGUITable.h"
 #include "engine/gui/CGUIToolBar.h"
 #include "engine/gui/CGUIWindow.h"
+#include "engine/gui/GUIPlacement.h"
 #include "engine/gui/IGUIButton.h"
 #include "engine/gui/IGUICheckBox.h"
 #include "engine/gui/IGUIColorSelectDialog.h"
@@ -210,10 +211,7 @@ void CGUIEnvironment::loadBuiltInFont()
 void CGUIEnvironment::drawAll()
 {
     if (Driver) {
-        core::dimension2d<s32> dim = Driver->getScreenSize();
-        const video::E_ORTHO_ORIENTATION orientation = Driver->getOrthoOrientation();
-        if (orientation == video::EOO_90 || orientation == video::EOO_270)
-            dim = core::dimension2d<s32>(dim.Height, dim.Width);
+        const core::dimension2d<s32> dim = drawnScreenSize(*Driver);
         if (AbsoluteRect.LowerRightCorner.X != dim.Width ||
             AbsoluteRect.LowerRightCorner.Y != dim.Height) {
             DesiredRect.LowerRightCorner = core::position2d<s32>(dim.Width, dim.Height);

@@ -2,6 +2,7 @@
 
 #include "engine/core/vizMath.h"
 #include "engine/gui/IGUIElement.h"
+#include "engine/video/IVideoDriver.h"
 
 namespace viz
 {
@@ -23,6 +24,15 @@ s32 shiftInto(s64 low, s64 high, s64 from, s64 to)
 }
 
 } // namespace
+
+core::dimension2d<s32> drawnScreenSize(const video::IVideoDriver& driver)
+{
+    const core::dimension2d<s32> size = driver.getScreenSize();
+    const video::E_ORTHO_ORIENTATION orientation = driver.getOrthoOrientation();
+    if (orientation == video::EOO_90 || orientation == video::EOO_270)
+        return core::dimension2d<s32>(size.Height, size.Width);
+    return size;
+}
 
 void keepInside(IGUIElement* element, const core::rect<s32>& area)
 {

@@ -1,13 +1,23 @@
 #pragma once
 
+#include "engine/core/dimension2d.h"
 #include "engine/core/rect.h"
 
 namespace viz
 {
+namespace video
+{
+class IVideoDriver;
+} // namespace video
 namespace gui
 {
 
 class IGUIElement;
+
+//! The screen as the driver's 2-D pass draws it: the driver's screen turned a
+//! quarter while the 2-D orientation is 90 or 270 degrees. The environment's
+//! root takes this size when the GUI is drawn.
+core::dimension2d<s32> drawnScreenSize(const video::IVideoDriver& driver);
 
 //! Moves the element by the least distance that puts its absolute rectangle
 //! whole inside the area; one larger than the area keeps its upper left

@@ -145,10 +145,7 @@ void spanDrawnScreen(gui::IGUIEnvironment* environment)
     const video::IVideoDriver* driver = environment->getVideoDriver();
     if (!driver)
         return;
-    core::dimension2d<s32> size = driver->getScreenSize();
-    const video::E_ORTHO_ORIENTATION orientation = driver->getOrthoOrientation();
-    if (orientation == video::EOO_90 || orientation == video::EOO_270)
-        size = core::dimension2d<s32>(size.Height, size.Width);
+    const core::dimension2d<s32> size = gui::drawnScreenSize(*driver);
     const core::rect<s32> screen(0, 0, size.Width, size.Height);
     gui::IGUIElement* root = environment->getRootGUIElement();
     if (root->getRelativeRect() != screen)
