@@ -199,13 +199,9 @@ void KivGui::keepAlertsOnPage()
     const core::rect<s32> page = m_root->getAbsoluteRect();
     const core::array<gui::IGUIElement*>& children = m_root->getChildren();
     for (u32 i = 0; i < children.size(); ++i) {
-        if (!isAlert(children[i]))
+        // An alert's box stands inside its modal screen.
+        if (children[i]->getType() != gui::EGUIET_MODAL_SCREEN)
             continue;
-        // A modal alert's box stands inside its modal screen.
-        if (children[i]->getType() == gui::EGUIET_MESSAGE_BOX) {
-            gui::keepInside(children[i], page);
-            continue;
-        }
         const core::array<gui::IGUIElement*>& boxes = children[i]->getChildren();
         for (u32 j = 0; j < boxes.size(); ++j)
             gui::keepInside(boxes[j], page);

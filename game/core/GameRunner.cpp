@@ -1,8 +1,5 @@
 #include "game/core/GameRunner.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -23,6 +20,7 @@
 #include "game/core/GameLog.h"
 #include "game/core/GameNameHereAppDelegate.h"
 #include "game/core/InFlight.h"
+#include "game/core/Paths.h"
 #include "game/core/ShellServices.h"
 #include "game/music/FolderMusicLibrary.h"
 #include "game/music/MPFunctions.h"
@@ -68,18 +66,6 @@ viz::video::IImage* landscapeOf(viz::video::IImage* portrait)
 
 // A host that never answers fails the run rather than holding it for ever.
 constexpr int kWaitLimitSeconds = 60;
-
-//! The folder the process is in now; empty when it cannot be read.
-std::string currentFolder()
-{
-    std::vector<char> path(1024);
-    while (!getcwd(path.data(), path.size())) {
-        if (errno != ERANGE || path.size() >= 65536)
-            return {};
-        path.resize(path.size() * 2);
-    }
-    return path.data();
-}
 
 //! A relative path against the folder given, which is empty or ends in "/".
 std::string inFolder(const std::string& folder, const std::string& path)

@@ -1,6 +1,10 @@
 #include "game/core/Paths.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include "game/core/ContentPath.h"
 #include "game/core/GameLog.h"
@@ -50,4 +54,15 @@ const char* extractPath(const char* name)
 const char* extractUsrPath(const char* name)
 {
     return place(UserRing, "%s%s", getUserDataPath(), name);
+}
+
+std::string currentFolder()
+{
+    std::vector<char> path(1024);
+    while (!getcwd(path.data(), path.size())) {
+        if (errno != ERANGE || path.size() >= 65536)
+            return {};
+        path.resize(path.size() * 2);
+    }
+    return path.data();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 //! The name placed below the application directory ("%s/%s" with
 //! g_SourcePath). Each result is one of four 1024-byte buffers used in turn,
 //! valid until four further calls. An unsafe name (absolute, with a ".."
@@ -9,3 +11,7 @@ const char* extractPath(const char* name);
 //! The same below the directory of the player's own files
 //! (getUserDataPath), with four buffers of its own.
 const char* extractUsrPath(const char* name);
+
+//! The process's working folder as an absolute path; empty when it cannot be
+//! read.
+std::string currentFolder();

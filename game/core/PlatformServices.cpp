@@ -10,6 +10,7 @@
 
 #include "game/core/Application.h"
 #include "game/core/GameLog.h"
+#include "game/core/Paths.h"
 #include "game/save/GameSetting.h"
 
 char g_SourcePath[1024];
@@ -119,9 +120,9 @@ const char* getUserDataPath()
             UserDataPath = std::string(home && *home ? home : ".") + "/.local/share";
             // A relative folder is taken from where the game started: the
             // picture chooser moves the working folder while it browses.
-            char folder[1024];
-            if (UserDataPath[0] != '/' && getcwd(folder, sizeof(folder)))
-                UserDataPath = std::string(folder) + "/" + UserDataPath;
+            const std::string folder = UserDataPath[0] != '/' ? currentFolder() : std::string();
+            if (!folder.empty())
+                UserDataPath = folder + "/" + UserDataPath;
         }
         UserDataPath += "/cookgame/";
     }

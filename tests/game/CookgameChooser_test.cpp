@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <ostream>
 #include <string>
 
@@ -26,17 +25,6 @@
 
 namespace
 {
-
-test::ChatServer& chatServer()
-{
-    // One server for the whole program, stopped at its exit.
-    static const std::unique_ptr<test::ChatServer> server = [] {
-        auto made = std::make_unique<test::ChatServer>();
-        made->addAccount("bob", "pw1");
-        return made;
-    }();
-    return *server;
-}
 
 //! A profile of the section's older version: the name and the password
 //! kept in the file, so that the section signs bob in by itself.
@@ -90,15 +78,11 @@ protected:
     {
         test::CookgameRun::SetUp();
         ASSERT_TRUE(Service.running());
-        test::ChatServer& chat = chatServer();
+        test::ChatServer& chat = test::sharedChatServer();
         ASSERT_TRUE(chat.running());
         const std::string online = Dir + "/cookgame/online/";
         std::filesystem::create_directories(online);
-        test::writeServiceConfig(online, Service.url(),
-                                 "AllowPlainHttp:1\nChatServer: " + chat.address() +
-                                     "\nChatDomian: localhost\nChatRoomDomian: "
-                                     "conference.localhost\nCACertFile:" +
-                                     chat.CACert + "\n");
+        test::writeServiceConfig(online, Service.url(), "AllowPlainHttp:1\n" + chat.configLines());
         writeRememberedBob(online);
         Pictures = Dir + "/Pictures";
         std::filesystem::create_directories(Pictures);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "tests/support/ServiceDouble.h"
@@ -137,6 +138,24 @@ bool ChatServer::addAccount(const std::string& user, const std::string& password
 std::string ChatServer::address() const
 {
     return "127.0.0.1:" + std::to_string(Port);
+}
+
+std::string ChatServer::configLines() const
+{
+    return "ChatServer: " + address() +
+           "\nChatDomian: localhost\nChatRoomDomian: conference.localhost\nCACertFile:" + CACert +
+           "\n";
+}
+
+ChatServer& sharedChatServer()
+{
+    static const std::unique_ptr<ChatServer> server = [] {
+        auto made = std::make_unique<ChatServer>();
+        made->addAccount("bob", "pw1");
+        made->addAccount("carol", "pw2");
+        return made;
+    }();
+    return *server;
 }
 
 } // namespace test

@@ -24,6 +24,9 @@ public:
     bool addAccount(const std::string& user, const std::string& password);
     //! "127.0.0.1:<port>".
     std::string address() const;
+    //! The "oconf.bar" lines that point the online section's chat at this
+    //! server, trusting its CA.
+    std::string configLines() const;
 
     std::string Folder;
     std::string CACert;      // the CA that signed the server's certificate
@@ -34,5 +37,9 @@ private:
     std::string Config;
     pid_t Pid = -1;
 };
+
+//! The program's one server, started by the first caller and stopped at the
+//! program's exit, with "bob" (password "pw1") and "carol" ("pw2").
+ChatServer& sharedChatServer();
 
 } // namespace test

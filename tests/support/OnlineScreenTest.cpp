@@ -41,14 +41,7 @@ std::string smallPngBase64()
 
 ChatServer& OnlineScreenTest::chatServer()
 {
-    // One server for the whole program, stopped at its exit.
-    static const std::unique_ptr<ChatServer> server = [] {
-        auto made = std::make_unique<ChatServer>();
-        made->addAccount("bob", "pw1");
-        made->addAccount("carol", "pw2");
-        return made;
-    }();
-    return *server;
+    return sharedChatServer();
 }
 
 void OnlineScreenTest::start(const std::string& content)
@@ -57,10 +50,7 @@ void OnlineScreenTest::start(const std::string& content)
     copyContent(content);
     ChatServer& chat = chatServer();
     EXPECT_TRUE(chat.running());
-    configure(Double->url(), "AllowPlainHttp:1\nChatServer: " + chat.address() +
-                                 "\nChatDomian: localhost\nChatRoomDomian: "
-                                 "conference.localhost\nCACertFile:" +
-                                 chat.CACert + "\n");
+    configure(Double->url(), "AllowPlainHttp:1\n" + chat.configLines());
     Main = std::make_unique<CVantor>(nullptr, nullptr, nullptr, 0, nullptr, false);
 }
 
