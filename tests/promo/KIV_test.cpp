@@ -1301,6 +1301,11 @@ TEST_F(KIVTest, AnAlertDraggedPastTheCornersStaysWholeOnThePage)
         EXPECT_TRUE(whole()) << "dragged to " << corner.x << ", " << corner.y << ": "
                              << box->getAbsoluteRect().UpperLeftCorner.X << ", "
                              << box->getAbsoluteRect().UpperLeftCorner.Y;
+        // The drag took it all the way: it stands in that corner.
+        const viz::core::rect<viz::s32> rested = box->getAbsoluteRect();
+        EXPECT_TRUE(corner.x > 160 ? rested.LowerRightCorner == page.LowerRightCorner
+                                   : rested.UpperLeftCorner == page.UpperLeftCorner)
+            << "dragged to " << corner.x << ", " << corner.y;
     }
     // The close box, the topmost of its buttons, closes it.
     viz::gui::IGUIElement* close = nullptr;

@@ -174,6 +174,10 @@ TEST_F(PictureChooser, ADragPastTheCornersLeavesItWholeOnTheScreen)
             screen.isPointInside(moved.LowerRightCorner - viz::core::position2d<viz::s32>(1, 1)))
             << "dragged to " << corner.X << ", " << corner.Y << ": " << moved.UpperLeftCorner.X
             << ", " << moved.UpperLeftCorner.Y;
+        // The drag took it all the way: it stands in that corner.
+        EXPECT_TRUE(corner.X > 240 ? moved.LowerRightCorner == screen.LowerRightCorner
+                                   : moved.UpperLeftCorner == screen.UpperLeftCorner)
+            << "dragged to " << corner.X << ", " << corner.Y;
     }
     const viz::core::position2d<viz::s32> close =
         dialog->getCloseButton()->getAbsoluteRect().getCenter();
