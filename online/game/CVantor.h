@@ -88,8 +88,12 @@ public:
     void UpdateOrientation();
 
     //! "profile.sav": the last user name and whether the password is kept
-    //! (in the desktop's secret store, never in the file).
-    static bool SaveUserInfo(bool remember, const char* name, const char* password, int value);
+    //! in the desktop's secret store; only a file of an earlier version holds
+    //! one in clear, until a store takes it. Without a store that takes the
+    //! password, what the store or such a file held for the name stays
+    //! remembered. kept, when given, tells whether the password will be.
+    static bool SaveUserInfo(bool remember, const char* name, const char* password, int value,
+                             bool* kept = nullptr);
     static bool ReadUserInfo(char* name, int nameSize, char* password, int passwordSize,
                              int* value);
     //! "trophy.sav": the marks of the game's trophies and the account they

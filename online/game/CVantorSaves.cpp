@@ -68,20 +68,25 @@ void writeInt(unsigned char* p, int32_t value)
         p[i] = static_cast<unsigned char>(uint32_t(value) >> (8 * i));
 }
 
-//! "profile.sav" with the name (at most 15 bytes) and no password.
-bool writeProfile(bool remembered, const char* name, int value)
+//! "profile.sav" with the name (at most 15 bytes) and, only when given, the
+//! password field of an earlier version as it was read.
+bool writeProfile(bool remembered, const char* name, const unsigned char* clear, int value)
 {
     unsigned char bytes[ProfileValue + 4] = {};
     std::memcpy(bytes, ProfileHeader, ProfileHeaderSize);
     bytes[ProfileFlag] = remembered ? 1 : 0;
     if (name)
         std::memcpy(bytes + ProfileName, name, strnlen(name, ProfileField - 1));
+    if (clear)
+        std::memcpy(bytes + ProfilePassword, clear, ProfileField);
     size_t size = ProfileValue;
     if (value > 0) {
         writeInt(bytes + ProfileValue, value);
         size += 4;
     }
-    return writeSave(ProfileFile, bytes, size, "SaveProfile(), Error   file %s \n");
+    const bool written = writeSave(ProfileFile, bytes, size, "SaveProfile(), Error   file %s \n");
+    std::memset(bytes, 0, sizeof(bytes));
+    return written;
 }
 
 void copyField(char* out, int size, const unsigned char* field)
@@ -92,6 +97,30 @@ void copyField(char* out, int size, const unsigned char* field)
     out[n] = 0;
 }
 
+//! What "profile.sav" remembers for the name: its flag and its password
+//! field (set only by an earlier version, which kept the password there).
+struct SRemembered
+{
+    bool Flag = false;
+    unsigned char Clear[ProfileField] = {};
+};
+
+SRemembered rememberedFor(const char* user)
+{
+    SRemembered remembered;
+    unsigned char bytes[ProfileValue + 4] = {};
+    const int length = readSave(ProfileFile, bytes, sizeof(bytes));
+    char name[ProfileField + 1] = {};
+    copyField(name, sizeof(name), bytes + ProfileName);
+    if (length > ProfileHeaderSize && std::memcmp(bytes, ProfileHeader, ProfileHeaderSize) == 0 &&
+        bytes[ProfileFlag] != 0 && std::strcmp(name, user) == 0) {
+        remembered.Flag = true;
+        std::memcpy(remembered.Clear, bytes + ProfilePassword, ProfileField);
+    }
+    std::memset(bytes, 0, sizeof(bytes));
+    return remembered;
+}
+
 bool trophyHeaderRight(const unsigned char* bytes, int length)
 {
     return length >= TrophyHeaderSize && std::memcmp(bytes, TrophyHeader, TrophyHeaderSize) == 0;
@@ -99,24 +128,42 @@ bool trophyHeaderRight(const unsigned char* bytes, int length)
 
 } // namespace
 
-bool CVantor::SaveUserInfo(bool remember, const char* name, const char* password, int value)
+bool CVantor::SaveUserInfo(bool remember, const char* name, const char* password, int value,
+                           bool* kept)
 {
     char user[ProfileField] = {};
     if (name)
         std::memcpy(user, name, strnlen(name, ProfileField - 1));
     ISecretStore* store = secretStore();
-    bool remembered = false;
+    const bool available = store->available();
+    unsigned char secret[ProfileField] = {};
+    bool stored = false;
+    bool forgotten = false;
     if (remember && password) {
-        char secret[ProfileField] = {};
         std::memcpy(secret, password, strnlen(password, ProfileField - 1));
-        remembered = store->available() && store->store(user, secret);
-        std::memset(secret, 0, sizeof(secret));
-        if (!remembered)
-            QV_DEBUG_OUT("SaveProfile(), no secret store: only the name is remembered\n");
-    } else if (store->available()) {
+        stored = available && store->store(user, reinterpret_cast<const char*>(secret));
+    } else if (available) {
         store->clear(user);
+        forgotten = true;
     }
-    return writeProfile(remembered, user, value);
+    // A store that could not be told keeps what it held for the name, and a
+    // password an earlier version kept in the file stays there until a
+    // store takes it, unless the player no longer wants it remembered.
+    SRemembered before;
+    if (!stored && !forgotten)
+        before = rememberedFor(user);
+    if (before.Clear[0] && !remember)
+        before = SRemembered();
+    const bool carried = before.Clear[0] && std::memcmp(before.Clear, secret, sizeof(secret)) == 0;
+    if (kept)
+        *kept = stored || carried;
+    if (remember && !stored && !carried)
+        QV_DEBUG_OUT("SaveProfile(), the password cannot be kept: only the name is remembered\n");
+    const bool written =
+        writeProfile(stored || before.Flag, user, stored ? nullptr : before.Clear, value);
+    std::memset(secret, 0, sizeof(secret));
+    std::memset(before.Clear, 0, sizeof(before.Clear));
+    return written;
 }
 
 bool CVantor::ReadUserInfo(char* name, int nameSize, char* password, int passwordSize, int* value)
@@ -143,15 +190,17 @@ bool CVantor::ReadUserInfo(char* name, int nameSize, char* password, int passwor
     copyField(user, sizeof(user), bytes + ProfileName);
     ISecretStore* store = secretStore();
     const unsigned char* clear = bytes + ProfilePassword;
-    if (clear[0]) {
-        // A file of an older version kept the password in clear: it moves
-        // to the store and leaves the file.
+    if (clear[0] && !flagged) {
+        // A password in clear that was not to be remembered leaves the file.
+        writeProfile(false, user, nullptr, stored);
+    } else if (clear[0]) {
+        // A file of an earlier version keeps the password in clear: it moves
+        // to the store, and stays as it is until a store can take it.
+        copyField(password, passwordSize, clear);
         char secret[ProfileField + 1] = {};
         copyField(secret, sizeof(secret), clear);
-        const bool kept = flagged && store->available() && store->store(user, secret);
-        if (flagged)
-            copyField(password, passwordSize, clear);
-        writeProfile(kept, user, stored);
+        if (store->available() && store->store(user, secret))
+            writeProfile(true, user, nullptr, stored);
         std::memset(secret, 0, sizeof(secret));
     } else if (flagged) {
         char secret[ProfileField + 1] = {};

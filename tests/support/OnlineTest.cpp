@@ -7,6 +7,7 @@
 
 #include "online/game/CVantor.h"
 #include "online/game/VantorState.h"
+#include "online/game/states/VantorStateLogin.h"
 #include "online/gles/CVantorGraphicsGL.h"
 #include "online/platform/VantorPlatform.h"
 #include "online/portable/VantorPortable.h"
@@ -78,6 +79,7 @@ void resetOnlineState()
     VantorState::m_bLoginFromOtherPlace = false;
     VantorState::m_bChatRefused = false;
     VantorState::m_bAutoLogin = false;
+    VantorStateLogin::m_bToldNotKept = false;
 }
 
 } // namespace

@@ -119,6 +119,8 @@ void replaceText(char*& field, const std::string& text, size_t size)
 
 } // namespace
 
+bool VantorStateLogin::m_bToldNotKept = false;
+
 VantorStateLogin::VantorStateLogin(VantorStateHandler* handler) : VantorState(handler, true)
 {
     EnableGo(false);
@@ -323,9 +325,11 @@ void VantorStateLogin::LoadProfile()
                           &m_iLoginNumber);
 }
 
-void VantorStateLogin::SaveProfile()
+bool VantorStateLogin::SaveProfile()
 {
-    CVantor::SaveUserInfo(m_bAutoLogin, m_szUserName, m_szPassword, m_iLoginNumber);
+    bool kept = false;
+    CVantor::SaveUserInfo(m_bAutoLogin, m_szUserName, m_szPassword, m_iLoginNumber, &kept);
+    return kept;
 }
 
 void VantorStateLogin::startRequest()
@@ -550,6 +554,13 @@ bool VantorStateLogin::HandleEvent(const vantor::_event& event)
     case MESSAGE:
         if (m_bSignInConfirm)
             return m_pConfirmMenu->HandleEvent(event);
+        if (m_bMenuAfterNotice) {
+            if (event.kind == 2) {
+                m_bMenuAfterNotice = false;
+                enterMainMenu();
+            }
+            return true;
+        }
         if (m_bRetrievalDone) {
             m_bRetrievalDone = false;
             if (event.kind == 1) {
@@ -690,7 +701,12 @@ void VantorStateLogin::signInChain(const char* data, int length)
     m_gl_message->SetUID(uid);
     m_gl_userFriend->SetUID(uid);
     m_iLoginNumber = m_gl_login->GetTimeStamp();
-    SaveProfile();
+    // The tick shows what is kept: without a store to take the password,
+    // only the name is remembered.
+    if (!SaveProfile() && m_bAutoLogin) {
+        SetRememberMe(false);
+        m_bTellNotKept = !m_bToldNotKept;
+    }
     if (length <= 0) {
         termsAccepted();
         return;
@@ -907,10 +923,28 @@ void VantorStateLogin::OnChatConnected()
         QV_DEBUG_OUT("[VantorStateLogin] chat connected with no sign-in pending\n");
         return;
     }
+    m_iRequestTime = -1;
+    if (m_bTellNotKept) {
+        // Over the form with its tick cleared; the main menu follows.
+        m_bTellNotKept = false;
+        m_bToldNotKept = true;
+        m_bMenuAfterNotice = true;
+        m_pMessageBox->SetTitle(vantor::GetString(241, -1));
+        m_pMessageBox->SetText(vantor::GetString(kNotKeptText, -1));
+        m_iSubState = MESSAGE;
+        return;
+    }
+    enterMainMenu();
+}
+
+void VantorStateLogin::enterMainMenu()
+{
     m_pHandler->PushVantorState(new VantorStateMenu(m_pHandler));
     // A new account goes on to its profile.
     if (m_iPrevSubState == REGISTER)
         m_pHandler->PushVantorState(new VantorStateProfile(m_pHandler));
+    // The form as after the wait: the name stays, the password goes.
+    m_iSubState = WAITING;
     SetSubState(LOGIN);
     m_iRequestTime = -1;
     m_bSignedIn = true;
@@ -918,8 +952,11 @@ void VantorStateLogin::OnChatConnected()
 
 void VantorStateLogin::OnChatDisconnect(int error)
 {
-    if (m_iSubState != WAITING)
+    // Until the notice before the main menu closes, the sign-in is not over.
+    if (m_iSubState != WAITING && !m_bMenuAfterNotice)
         return;
+    m_bMenuAfterNotice = false;
+    m_iSubState = WAITING;
     m_iPrevSubState = LOGIN;
     m_iErrorCode = error;
     m_iRequestTime = -1;

@@ -49,7 +49,8 @@ public:
     void SetRememberMe(bool remember);
     void SetEmailFlag(bool flag);
     void LoadProfile();
-    void SaveProfile();
+    //! Saves the profile; true when the password will be remembered.
+    bool SaveProfile();
     void SendCreate();
 
     //! Reports the trophies "trophy.sav" marks for the signed-in player:
@@ -64,6 +65,13 @@ public:
     //! answer, field 3 (the stamp) into a new one of 128 bytes, each
     //! replacing the buffer given.
     static void ParseTerms(const char* data, size_t length, char*& terms, char*& stamp);
+
+    //! The text that the password cannot be remembered on this desktop.
+    static constexpr int kNotKeptText = 243;
+    //! That notice was shown in this run: it is shown once.
+    static bool m_bToldNotKept;
+    //! The notice is up, and the main menu follows when it closes.
+    bool NoticeBeforeMenu() const { return m_bMenuAfterNotice; }
 
     //! The buffer a field item types into, or null.
     char* FieldBuffer(int item);
@@ -103,6 +111,8 @@ private:
     void avatarDownloaded(const char* data, int length);
     void advertStep(const char* data, int length);
     void signInToChat();
+    //! Pushes the main menu (and a new account's profile) over the form.
+    void enterMainMenu();
     //! Sends the advert request, the chain's last extra.
     void requestAdvert();
     //! Leaves out the avatar (the default shows) or the advert and goes on.
@@ -152,4 +162,9 @@ private:
     int m_iExtraPending = 0;
     //! The main menu lies over this screen since the last sign-in.
     bool m_bSignedIn = false;
+    //! A ticked remember-me could not keep the password: the player is told
+    //! once the sign-in is through, unless told already in this run.
+    bool m_bTellNotKept = false;
+    //! The notice is up; its closing pushes the main menu.
+    bool m_bMenuAfterNotice = false;
 };

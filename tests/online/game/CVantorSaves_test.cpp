@@ -55,7 +55,7 @@ TEST_F(SavedFiles, ProfileKeepsTheNameAndTheStoreKeepsThePassword)
              SCase{false, true, "cook", 0, "cook", "", 0, 64},
              SCase{true, true, "cook", 7, "cook", "s3cret!", 7, 68},
              // No store: only the name is remembered.
-             SCase{true, false, "cook", -3, "cook", "", 0, 64},
+             SCase{true, false, "ann", -3, "ann", "", 0, 64},
              // Longer names are cut to 15 bytes.
              SCase{true, true, "twentycharacters_xyz", 0, "twentycharacter", "s3cret!", 0, 64},
          }) {
@@ -93,6 +93,94 @@ TEST_F(SavedFiles, ClearPasswordOfAnOldProfileMovesToTheStore)
     EXPECT_EQ(mode("profile.sav"), 0600u);
     ASSERT_TRUE(CVantor::ReadUserInfo(name, sizeof(name), password, sizeof(password), nullptr));
     EXPECT_STREQ(password, "hunter22");
+}
+
+namespace
+{
+
+//! A profile of the section's earlier version: the password in clear.
+Bytes earlierProfile(const char* name, const char* password, uint8_t value)
+{
+    Bytes old(68, 0);
+    std::memcpy(old.data(), "_Vantor_Profile_Head_V_0.0.0.1", 31);
+    old[31] = 1;
+    std::memcpy(old.data() + 32, name, std::strlen(name));
+    std::memcpy(old.data() + 48, password, std::strlen(password));
+    old[64] = value;
+    return old;
+}
+
+} // namespace
+
+TEST_F(SavedFiles, AnEarlierProfileStaysWholeUntilAStoreTakesItsPassword)
+{
+    const Bytes old = earlierProfile("chef", "hunter22", 9);
+    writeFile(SaveDir + "profile.sav", old);
+    Secrets.Available = false;
+    char name[16], password[16];
+    int value = 0;
+    ASSERT_TRUE(CVantor::ReadUserInfo(name, sizeof(name), password, sizeof(password), &value));
+    EXPECT_STREQ(password, "hunter22");
+    EXPECT_EQ(value, 9);
+    EXPECT_EQ(file("profile.sav"), old);
+
+    // Saved without a store, the password the file holds stays with a new
+    // number; one typed anew is written nowhere.
+    struct SCase
+    {
+        const char* Password;
+        bool Kept;
+    };
+    for (const SCase& c : {SCase{"hunter22", true}, SCase{"newer1", false}}) {
+        bool kept = !c.Kept;
+        ASSERT_TRUE(CVantor::SaveUserInfo(true, "chef", c.Password, 10, &kept));
+        EXPECT_EQ(kept, c.Kept) << c.Password;
+        Bytes expected = old;
+        expected[64] = 10;
+        EXPECT_EQ(file("profile.sav"), expected) << c.Password;
+        EXPECT_FALSE(anyFileHolds("newer1"));
+    }
+
+    // A store moves it out of the file.
+    Secrets.Available = true;
+    ASSERT_TRUE(CVantor::ReadUserInfo(name, sizeof(name), password, sizeof(password), &value));
+    EXPECT_STREQ(password, "hunter22");
+    EXPECT_EQ(Secrets.Secrets["chef"], "hunter22");
+    EXPECT_FALSE(anyFileHolds("hunter22"));
+    EXPECT_EQ(file("profile.sav")[31], 1);
+
+    // Unticked, it leaves the file even without a store.
+    writeFile(SaveDir + "profile.sav", old);
+    Secrets.Available = false;
+    ASSERT_TRUE(CVantor::SaveUserInfo(false, "chef", nullptr, 9));
+    EXPECT_FALSE(anyFileHolds("hunter22"));
+    EXPECT_EQ(file("profile.sav")[31], 0);
+}
+
+TEST_F(SavedFiles, APasswordInTheStoreIsStillLookedUpAfterSavesWithoutIt)
+{
+    bool kept = false;
+    ASSERT_TRUE(CVantor::SaveUserInfo(true, "cook", "s3cret!", 5, &kept));
+    EXPECT_TRUE(kept);
+    Secrets.Available = false;
+    // Whether remember-me is still ticked or not: the store cannot be told.
+    for (bool remember : {true, false}) {
+        ASSERT_TRUE(CVantor::SaveUserInfo(remember, "cook", "other1", 6, &kept));
+        EXPECT_FALSE(kept);
+        EXPECT_EQ(file("profile.sav")[31], 1) << remember;
+    }
+    EXPECT_FALSE(anyFileHolds("other1"));
+    Secrets.Available = true;
+    char name[16], password[16];
+    ASSERT_TRUE(CVantor::ReadUserInfo(name, sizeof(name), password, sizeof(password), nullptr));
+    EXPECT_STREQ(name, "cook");
+    EXPECT_STREQ(password, "s3cret!");
+
+    // Another name has nothing of its own in the store.
+    Secrets.Available = false;
+    ASSERT_TRUE(CVantor::SaveUserInfo(true, "ann", "other1", 6, &kept));
+    EXPECT_FALSE(kept);
+    EXPECT_EQ(file("profile.sav")[31], 0);
 }
 
 TEST_F(SavedFiles, MissingOrForeignProfilesLeaveTheBuffersAlone)

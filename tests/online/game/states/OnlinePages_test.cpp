@@ -334,6 +334,23 @@ TEST_F(OnlinePages, SignInPagesDrawTheirLabelsInside)
     expectBoxInside("refused", *login->m_pMessageBox);
 }
 
+// Without a store to keep the password: the notice over the form, whose
+// remember-me box is cleared.
+TEST_F(OnlinePages, TheNoticeThatThePasswordIsNotKeptStaysInItsBox)
+{
+    Secrets.Available = false;
+    ASSERT_TRUE(VantorState::SaveFileToLocal("gcTime_bob", "s1", 2));
+    Double->script({{"15", R"({"body": "f|15|r|s|u|77|t|10|gct|s1|un|5|"})"},
+                    {"81", R"({"body": "f|81|r|s|un|5|name|bob|av||rp|3"})"}});
+    VantorStateLogin* login = open();
+    std::strcpy(login->FieldBuffer(259), "bob");
+    std::strcpy(login->FieldBuffer(260), "pw1");
+    login->OnMenuItemClicked(256);
+    ASSERT_TRUE(runUntil([&] { return login->NoticeBeforeMenu(); }));
+    shoot("not-kept");
+    expectBoxInside("not-kept", *login->m_pMessageBox);
+}
+
 TEST_F(OnlinePages, AnAvatarThatIsNoPictureShowsTheDefaultAfterARestart)
 {
     const std::string record = "un|5|name|bob|mail|a@b.co|ef|0|co|US|av|c77|sx||rp|3";
@@ -1012,7 +1029,7 @@ TEST_F(OnlineTexts, EveryTextFitsItsPlaceInSixLanguages)
         const int notices[] = {137, 138, 139, 141, 142, 184, 18,  144, 145, 146, 147,
                                176, 185, 207, 217, 17,  149, 154, 155, 190, 140, 244,
                                136, 174, 242, 186, 175, 178, 179, 188, 191, 192, 198,
-                               206, 208, 210, 211, 212, 213, 216, 143, 148};
+                               206, 208, 210, 211, 212, 213, 216, 143, 148, 243};
         const std::string questions[] = {vantor::GetString(205, -1), vantor::GetString(37, -1),
                                          vantor::GetString(177, -1), vantor::GetString(199, -1),
                                          vantor::GetString(200, -1), vantor::GetString(214, -1),

@@ -64,6 +64,16 @@ std::vector<SPixel> fieldRow(int y)
     return row;
 }
 
+//! The tick's pixels in the remember-me box (green on the sample sprite).
+int tickPixels()
+{
+    int tick = 0;
+    for (int y = 210; y < 235; ++y)
+        for (int x = 58; x < 83; ++x)
+            tick += test::greenish(screenPixel(x, y));
+    return tick;
+}
+
 viz::gui::IGUIEnvironment* s_loginGui = nullptr;
 
 //! An engine GUI for the text entry's control while it lives.
@@ -526,6 +536,55 @@ TEST_F(LoginScreen, RememberMeSignsInAtOnceOrShowsTheName)
     EXPECT_STREQ(login->UserName(), "ann");
     EXPECT_STREQ(login->Password(), "");
     EXPECT_TRUE(VantorState::m_bAutoLogin);
+}
+
+// Without a store to keep the password, a sign-in with remember-me ticked
+// clears the tick and, once a run, says so over the form before the main
+// menu follows; the name is remembered all the same.
+TEST_F(LoginScreen, WithoutAStoreTheTickIsClearedAndThePlayerToldOnce)
+{
+    Secrets.Available = false;
+    ASSERT_TRUE(VantorState::SaveFileToLocal("gcTime_bob", "s1", 2));
+    Double->script({{"15", R"({"body": "f|15|r|s|u|77|t|10|gct|s1|un|5|"})"},
+                    {"81", R"({"body": "f|81|r|s|un|5|name|bob|av||rp|3"})"}});
+    const auto signIn = [&](VantorStateLogin* login) {
+        type(login, 259, "bob");
+        type(login, 260, "pw1");
+        Main->Update();
+        EXPECT_GT(tickPixels(), 10);
+        login->OnMenuItemClicked(256);
+        return runUntil([&] {
+            return Main->GetCurState() != login || login->SubState() != VantorStateLogin::WAITING;
+        });
+    };
+    VantorStateLogin* login = open();
+    Main->Update();
+    const SPixel form = screenPixel(240, 160);
+    ASSERT_TRUE(signIn(login));
+    ASSERT_EQ(Main->GetCurState(), login);
+    ASSERT_EQ(login->SubState(), VantorStateLogin::MESSAGE);
+    EXPECT_TRUE(login->NoticeBeforeMenu());
+    EXPECT_STREQ(login->m_pMessageBox->m_szText,
+                 vantor::GetString(VantorStateLogin::kNotKeptText, -1));
+    EXPECT_FALSE(VantorState::m_bAutoLogin);
+    Main->Update();
+    EXPECT_EQ(tickPixels(), 0);
+    EXPECT_NE(screenPixel(240, 160), form); // the box over the form
+    tap(240, 160);
+    EXPECT_EQ(Main->GetCurState()->State(), 3);
+    EXPECT_EQ(login->SubState(), VantorStateLogin::LOGIN);
+    EXPECT_STREQ(login->Password(), "");
+    char name[16], password[16];
+    ASSERT_TRUE(CVantor::ReadUserInfo(name, sizeof(name), password, sizeof(password), nullptr));
+    EXPECT_STREQ(name, "bob");
+    EXPECT_STREQ(password, "");
+
+    // The next sign-in of the run, ticked again, clears the tick unsaid.
+    login = open();
+    ASSERT_TRUE(signIn(login));
+    EXPECT_EQ(Main->GetCurState()->State(), 3);
+    EXPECT_FALSE(login->NoticeBeforeMenu());
+    EXPECT_FALSE(VantorState::m_bAutoLogin);
 }
 
 TEST_F(LoginScreen, FormChecksShowTheirErrors)
