@@ -67,12 +67,6 @@ viz::video::IImage* landscapeOf(viz::video::IImage* portrait)
 // A host that never answers fails the run rather than holding it for ever.
 constexpr int kWaitLimitSeconds = 60;
 
-//! A relative path against the folder given, which is empty or ends in "/".
-std::string inFolder(const std::string& folder, const std::string& path)
-{
-    return path.empty() || path[0] == '/' ? path : folder + path;
-}
-
 std::unique_ptr<platform::IGLView> openView(bool headless)
 {
     if (!headless && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))) {
@@ -199,12 +193,10 @@ int GameRunner::run(const SOptions& given)
     // Relative paths of the command line and the script name files of the
     // folder the game started in: the picture chooser moves the process's
     // working folder while it browses.
-    std::string startFolder = currentFolder();
-    if (!startFolder.empty() && startFolder.back() != '/')
-        startFolder += '/';
+    startFolder();
     SOptions options = given;
     for (std::string* path : {&options.Screenshot, &options.Input, &options.Music})
-        *path = inFolder(startFolder, *path);
+        *path = inStartFolder(*path);
     if (const char* level = std::getenv("COOKGAME_LOG"))
         setGameLogLevel(std::strcmp(level, "debug") == 0 ? GameLogLevel::Debug
                                                          : GameLogLevel::Default);
@@ -330,7 +322,7 @@ int GameRunner::run(const SOptions& given)
         for (std::string& shot : shots) {
             if (shot.empty())
                 shot = numberedScreenshot(options.Screenshot, ++numbered);
-            shot = inFolder(startFolder, shot);
+            shot = inStartFolder(shot);
             if (!writeScreenshot(glView.device()->getVideoDriver(), shot)) {
                 std::fprintf(stderr, "cookgame: cannot write %s\n", shot.c_str());
                 status = 1;

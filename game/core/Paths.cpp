@@ -66,3 +66,33 @@ std::string currentFolder()
     }
     return path.data();
 }
+
+namespace
+{
+
+std::string StartFolder;
+bool StartFolderRead = false;
+
+} // namespace
+
+const std::string& startFolder()
+{
+    if (!StartFolderRead) {
+        StartFolderRead = true;
+        StartFolder = currentFolder();
+        if (!StartFolder.empty() && StartFolder.back() != '/')
+            StartFolder += '/';
+    }
+    return StartFolder;
+}
+
+std::string inStartFolder(const std::string& path)
+{
+    return path.empty() || path[0] == '/' ? path : startFolder() + path;
+}
+
+void resetStartFolder()
+{
+    StartFolderRead = false;
+    StartFolder.clear();
+}

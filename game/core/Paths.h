@@ -15,3 +15,13 @@ const char* extractUsrPath(const char* name);
 //! The process's working folder as an absolute path; empty when it cannot be
 //! read.
 std::string currentFolder();
+
+//! The folder the game started in, ending in '/': the working folder at the
+//! first call, which GameRunner::run makes before anything can move it (the
+//! picture chooser does while it browses). Empty when it cannot be read.
+const std::string& startFolder();
+//! A relative path as a file of startFolder(); an absolute or empty one as
+//! it is.
+std::string inStartFolder(const std::string& path);
+//! The next startFolder() reads the working folder again (tests).
+void resetStartFolder();

@@ -114,9 +114,9 @@ int CorvixChat::LoadConfig()
         SetConferenceDomain(value);
         delete[] value;
     }
-    value = ConfigValue("CACertFile");
-    replace(m_CACertFile, value && value[0] ? value : nullptr);
-    delete[] value;
+    char ca[1024];
+    const bool named = VTRGetConfigFileValue("CACertFile", ca, sizeof(ca)) && ca[0];
+    replace(m_CACertFile, named ? ca : nullptr);
     return 1;
 }
 

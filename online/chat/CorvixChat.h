@@ -30,10 +30,11 @@ class CorvixChatSessionHandler;
 //!
 //! Settings: "ChatServer" (host, or host:port; the XMPP port 5222 by
 //! default; none connects to the chat domain), "ChatDomian", "ChatRoomDomian"
-//! and "CACertFile" (the CAs trusted for the server's certificate; the
-//! system's bundle without it). TLS is required and verified. A sign-in
-//! under way, from Login to the connect or disconnect it ends in, counts as
-//! the game's work in flight, which a scripted headless run may wait for.
+//! and "CACertFile" (the CAs trusted for the server's certificate, a
+//! relative path in the folder the game started in; the system's bundle
+//! without it). TLS is required and verified. A sign-in under way, from
+//! Login to the connect or disconnect it ends in, counts as the game's work
+//! in flight, which a scripted headless run may wait for.
 class CorvixChat : public gloox::ConnectionListener, public gloox::RosterListener, private IInFlight
 {
 public:

@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "game/core/Paths.h"
 #include "game/core/PlatformServices.h"
 #include "game/core/ShareLink.h"
 #include "game/core/ShellServices.h"
@@ -182,6 +183,23 @@ bool VTRGetConfigValue(const char* key, char* out, size_t size)
         }
     }
     return found;
+}
+
+bool VTRGetConfigFileValue(const char* key, char* out, size_t size)
+{
+    char value[256];
+    if (!out || size == 0 || !VTRGetConfigValue(key, value, sizeof(value))) {
+        if (out && size)
+            out[0] = 0;
+        return false;
+    }
+    const std::string path = inStartFolder(value);
+    joinInto(out, size, path.c_str(), "");
+    if (!path.empty() && !out[0]) {
+        QV_DEBUG_OUT("VTRGetConfigFileValue(), the path of %s is too long\n", key);
+        return false;
+    }
+    return true;
 }
 
 void checkLocal()

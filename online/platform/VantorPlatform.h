@@ -57,6 +57,11 @@ void VTRGetSaveFilePath(char* out, size_t size, const char* name);
 //! shipped one (lines "key:value", leading blanks of
 //! both removed, reading stops at the first empty line); false without it.
 bool VTRGetConfigValue(const char* key, char* out, size_t size);
+//! The value of a key of "oconf.bar" that names a file: a relative path
+//! names a file of the folder the game started in, as the command line's
+//! paths do, wherever the working folder has moved since. False without the
+//! key, or when the path does not fit (out is then empty).
+bool VTRGetConfigFileValue(const char* key, char* out, size_t size);
 
 //! vtr_country = "US", or the locale's country when it has one.
 void checkLocal();

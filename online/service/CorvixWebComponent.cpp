@@ -38,7 +38,8 @@ CorvixWebComponent::CorvixWebComponent()
     }
     m_Version = configValue("QVPHPVerNo");
     m_GameVersion = configValue("GameVer");
-    m_CACertFile = configValue("CACertFile");
+    char ca[1024];
+    m_CACertFile = VTRGetConfigFileValue("CACertFile", ca, sizeof(ca)) ? ca : "";
     m_AllowPlainHttp = configValue("AllowPlainHttp") == "1";
     m_Http.reset(new CorvixHttp(m_Host.c_str(), m_Version.c_str(), m_Path.c_str()));
     m_Http->GetSocket().SetCACertFile(m_CACertFile.c_str());

@@ -8,6 +8,7 @@
 #include "engine/os.h"
 #include "game/core/Application.h"
 #include "game/core/GameLog.h"
+#include "game/core/Paths.h"
 #include "game/core/PlatformServices.h"
 #include "game/core/ShellServices.h"
 #include "game/menus/MenuHUDWidgets.h"
@@ -57,6 +58,7 @@ void resetServices()
     MP3SoundPlayer::resetGlobals();
     setSystemVersion("3.0");
     resetShellState();
+    resetStartFolder();
     canAutorotate = true;
     setGameLogLevel(GameLogLevel::Default);
     OrientationTimer = 0;

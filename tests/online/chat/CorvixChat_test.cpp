@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -21,6 +22,7 @@
 #undef lookup
 #undef lookup2
 
+#include "game/core/Paths.h"
 #include "online/chat/CorvixChatClient.h"
 #include "online/chat/CorvixChatDiscoverHandler.h"
 #include "online/chat/CorvixChatRoom.h"
@@ -284,6 +286,26 @@ TEST_F(ChatTest, RefusalsReachTheScreenAsDisconnections)
     ASSERT_TRUE(refused.login("bob", "pw-bob"));
     ASSERT_TRUE(pump({&refused}, [&] { return refused.count("chat disconnect") > 0; }));
     EXPECT_TRUE(refused.heard("chat disconnect " + std::to_string(vantor::CHAT_LOST)));
+}
+
+// The picture chooser moves the working folder while it browses: a relative
+// CA file still names the one of the folder the game started in.
+TEST_F(ChatTest, ARelativeCAFileIsOneOfTheFolderTheGameStartedIn)
+{
+    const std::string started = Dir + "/started/";
+    std::filesystem::create_directories(started + "certs");
+    std::filesystem::create_directories(started + "elsewhere");
+    std::filesystem::copy_file(Server->CACert, started + "certs/ca.pem");
+    std::filesystem::current_path(started);
+    resetStartFolder();
+    ASSERT_EQ(startFolder(), started);
+    configure("certs/ca.pem");
+    std::filesystem::current_path(started + "elsewhere");
+    SPlayer bob;
+    ASSERT_TRUE(bob.login("bob", "pw-bob"));
+    ASSERT_TRUE(pump(
+        {&bob}, [&] { return bob.heard("chat connected") || bob.count("chat disconnect") > 0; }));
+    EXPECT_TRUE(bob.heard("chat connected"));
 }
 
 TEST_F(ChatTest, SecondLoginElsewhereClosesTheFirstWithConflict)

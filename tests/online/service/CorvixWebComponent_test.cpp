@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
+#include "game/core/Paths.h"
 #include "online/platform/VantorPlatform.h"
 #include "online/service/SSEncDec.h"
 #include "tests/support/LogCapture.h"
@@ -202,6 +204,29 @@ TEST_F(CorvixWebComponentTest, ConfigurationValuesLoseLeadingBlanksOnly)
     CPlainComponent saved;
     EXPECT_EQ(saved.GetGameID(), 4);
     std::remove((SaveDir + "oconf.bar").c_str());
+}
+
+// The picture chooser moves the working folder while it browses: a relative
+// CA file still names the one of the folder the game started in.
+TEST_F(CorvixWebComponentTest, ARelativeCAFileIsOneOfTheFolderTheGameStartedIn)
+{
+    const std::string started = Dir + "/started/";
+    std::filesystem::create_directories(started + "certs");
+    std::filesystem::create_directories(started + "elsewhere");
+    const test::SCertificate own = test::makeCertificate(started + "certs", "127.0.0.1");
+    ASSERT_FALSE(own.Cert.empty());
+    test::ServiceDouble secure(&own);
+    ASSERT_TRUE(secure.running());
+    secure.script({{"default", R"({"body": "f|81|r|s|ok"})"}});
+    std::filesystem::current_path(started);
+    resetStartFolder();
+    ASSERT_EQ(startFolder(), started);
+    configure(secure.url(), "CACertFile: certs/127.0.0.1.pem\n");
+    std::filesystem::current_path(started + "elsewhere");
+    auto component = make<CPlainComponent>();
+    ASSERT_TRUE(component->SendByGet("f|81|i|7|u|77"));
+    ASSERT_TRUE(finish(*component));
+    EXPECT_EQ(Observer.Reports, std::vector<std::string>{"success 81 ok"});
 }
 
 TEST_F(CorvixWebComponentTest, ResponseTokensAreReadWithTheirSizes)
