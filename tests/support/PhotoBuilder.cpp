@@ -73,6 +73,8 @@ Bytes makePhoto(const SPhotoSpec& spec)
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, spec.Quality, TRUE);
     cinfo.write_JFIF_header = spec.Jfif ? TRUE : FALSE;
+    if (spec.FullChroma)
+        cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;
     if (spec.Progressive)
         jpeg_simple_progression(&cinfo);
     std::vector<jpeg_scan_info> scans;

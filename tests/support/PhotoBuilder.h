@@ -27,6 +27,8 @@ struct SPhotoSpec
     int Orientation = 0;
     bool BigEndianExif = false;
     bool Progressive = false;
+    //! Colour without subsampling (4:4:4), as against libjpeg's 4:2:0.
+    bool FullChroma = false;
     //! Progressive in 190 scans: DC, then each AC coefficient of each
     //! component alone (RGB only).
     bool ScanEachCoefficient = false;

@@ -1,15 +1,19 @@
 // Choosing an 8192 × 6144 photo (50 megapixels, Exif orientation 6) as the
-// avatar, baseline and progressive: the chooser's end (the file read in
+// avatar, baseline, progressive, and progressive without colour subsampling
+// (the largest a progressive photo may be): the chooser's end (the file read in
 // pieces, decoded at 1/8 row by row into the avatar's cells, turned, cut,
 // scaled and written as a 64 × 64 PNG) beside raw libjpeg decoding the same
 // bytes whole, at full size and at 1/8. Each reports the most bytes the C
 // heap held at once during a choice or decode ("peak_MiB").
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <jpeglib.h>
 
@@ -26,13 +30,14 @@ constexpr uint32_t Width = 8192, Height = 6144;
 
 //! A photo-like picture: smooth light with some texture, so that it
 //! compresses as a camera's does rather than to nothing.
-test::Bytes photo(bool progressive)
+test::Bytes photo(bool progressive, bool fullChroma)
 {
     test::SPhotoSpec spec;
     spec.Width = Width;
     spec.Height = Height;
     spec.Orientation = 6;
     spec.Progressive = progressive;
+    spec.FullChroma = fullChroma;
     spec.Quality = 85;
     spec.Row = [](uint32_t y, uint8_t* row) {
         for (uint32_t x = 0; x < Width; ++x, row += 3) {
@@ -51,29 +56,42 @@ struct SPhoto
     std::string File;
 };
 
-const SPhoto& photoOf(bool progressive)
+enum EKind
 {
-    static SPhoto made[2];
-    SPhoto& p = made[progressive];
+    Baseline,
+    Progressive,
+    //! Progressive without colour subsampling: the most coefficients a
+    //! chosen picture may need.
+    ProgressiveFullChroma,
+    Kinds
+};
+
+const SPhoto& photoOf(EKind kind)
+{
+    static SPhoto made[Kinds];
+    SPhoto& p = made[kind];
     if (p.Bytes.empty()) {
-        p.Bytes = photo(progressive);
-        p.File = std::string("/tmp/avatar-bench-") + (progressive ? "progressive" : "baseline") +
-                 "-" + std::to_string(getpid()) + ".jpg";
+        p.Bytes = photo(kind != Baseline, kind == ProgressiveFullChroma);
+        p.File = "/tmp/avatar-bench-" + std::to_string(int(kind)) + "-" + std::to_string(getpid()) +
+                 ".jpg";
         test::writeFile(p.File, p.Bytes);
-        std::atexit([] {
-            for (const SPhoto& q : made)
-                if (!q.File.empty())
-                    std::remove(q.File.c_str());
-        });
+        static bool registered = false;
+        if (!registered)
+            std::atexit([] {
+                for (const SPhoto& q : made)
+                    if (!q.File.empty())
+                        std::remove(q.File.c_str());
+            });
+        registered = true;
     }
     return p;
 }
 
 int Delivered = 0;
 
-void choose(benchmark::State& state, bool progressive)
+void choose(benchmark::State& state, EKind kind)
 {
-    const SPhoto& p = photoOf(progressive);
+    const SPhoto& p = photoOf(kind);
     int64_t peak = 0;
     for (auto _ : state) {
         unsigned char* buffer = nullptr;
@@ -91,9 +109,9 @@ void choose(benchmark::State& state, bool progressive)
 }
 
 //! Raw libjpeg decoding the bytes whole at 1/denominator into one buffer.
-void rawDecode(benchmark::State& state, bool progressive, unsigned denominator)
+void rawDecode(benchmark::State& state, EKind kind, unsigned denominator)
 {
-    const SPhoto& p = photoOf(progressive);
+    const SPhoto& p = photoOf(kind);
     int64_t peak = 0;
     for (auto _ : state) {
         const int64_t mark = bench::heapMark();
@@ -122,23 +140,31 @@ void rawDecode(benchmark::State& state, bool progressive, unsigned denominator)
 
 void BM_ChooseBaselinePhoto(benchmark::State& state)
 {
-    choose(state, false);
+    choose(state, Baseline);
 }
 void BM_ChooseProgressivePhoto(benchmark::State& state)
 {
-    choose(state, true);
+    choose(state, Progressive);
+}
+void BM_ChooseProgressiveFullChromaPhoto(benchmark::State& state)
+{
+    choose(state, ProgressiveFullChroma);
 }
 void BM_RawLibjpegBaselineWhole(benchmark::State& state)
 {
-    rawDecode(state, false, 1);
+    rawDecode(state, Baseline, 1);
 }
 void BM_RawLibjpegBaselineEighth(benchmark::State& state)
 {
-    rawDecode(state, false, 8);
+    rawDecode(state, Baseline, 8);
 }
 void BM_RawLibjpegProgressiveEighth(benchmark::State& state)
 {
-    rawDecode(state, true, 8);
+    rawDecode(state, Progressive, 8);
+}
+void BM_RawLibjpegProgressiveFullChromaEighth(benchmark::State& state)
+{
+    rawDecode(state, ProgressiveFullChroma, 8);
 }
 
 } // namespace
@@ -148,3 +174,5 @@ BENCHMARK(BM_RawLibjpegBaselineWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawLibjpegBaselineEighth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChooseProgressivePhoto)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawLibjpegProgressiveEighth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChooseProgressiveFullChromaPhoto)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawLibjpegProgressiveFullChromaEighth)->Unit(benchmark::kMillisecond);
