@@ -379,7 +379,10 @@ E_PICTURE_REFUSAL decodePng(png_structp png, png_infop info, PictureBytes& bytes
     int passes = 1;
     if (!guarded(png_jmpbuf(png), [&] {
             png_set_read_fn(png, &bytes, pngRead);
-            // Ancillary chunks, such as colour profiles, stay small.
+            // The sides are judged below, so that a picture too large is
+            // told as such; ancillary chunks, such as colour profiles, stay
+            // small.
+            png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
             png_set_chunk_malloc_max(png, 4 << 20);
             png_read_info(png, info);
             width = png_get_image_width(png, info);

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -71,6 +72,18 @@ Bytes png(uint32_t width, uint32_t height, int colorType, int bitDepth, const By
     spec.Palette = palette;
     spec.PaletteAlpha = alpha;
     return test::makePng(spec);
+}
+
+//! The PNG with its header (IHDR) claiming another width.
+Bytes withPngWidth(Bytes png, uint32_t width)
+{
+    // The signature, then IHDR's length, its name, the width.
+    for (int i = 0; i < 4; ++i)
+        png[16 + i] = uint8_t(width >> (24 - 8 * i));
+    const uint32_t crc = uint32_t(crc32(0, &png[12], 17));
+    for (int i = 0; i < 4; ++i)
+        png[29 + i] = uint8_t(crc >> (24 - 8 * i));
+    return png;
 }
 
 Ref<viz::video::IImage> read(const Bytes& bytes, E_PICTURE_REFUSAL& refusal)
@@ -291,6 +304,9 @@ TEST(AvatarReader, RefusedPicturesSayWhy)
         {"a damaged PNG", damagedPng, EPR_NOT_A_PICTURE},
         {"a JPEG too wide", test::makePhoto(wide), EPR_TOO_LARGE},
         {"a PNG too tall", png(1, 16400, 0, 1, Bytes(16400, 0)), EPR_TOO_LARGE},
+        // Past libpng's own default limit of a million.
+        {"a PNG of 2000000 x 1", withPngWidth(png(8, 1, 0, 8, Bytes(8, 0)), 2000000),
+         EPR_TOO_LARGE},
         // 192 megapixels fit the sides, not a progressive JPEG's memory.
         {"a progressive JPEG of 16000 x 12000",
          test::withFrameSize(test::makePhoto(progressive), 16000, 12000), EPR_TOO_LARGE},
