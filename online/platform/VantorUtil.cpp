@@ -1,5 +1,6 @@
 #include "online/platform/VantorUtil.h"
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "engine/gui/GUIPlacement.h"
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/gui/IGUIFileOpenDialog.h"
+#include "engine/gui/IGUIListBox.h"
 #include "engine/io/IFileSystem.h"
 #include "engine/io/IReadFile.h"
 #include "engine/io/IWriteFile.h"
@@ -20,6 +22,7 @@
 #include "engine/video/IImageWriter.h"
 #include "engine/video/IVideoDriver.h"
 #include "engine/video/gles/CCommonGLDriver.h"
+#include "online/platform/AvatarReader.h"
 #include "online/portable/VantorPortable.h"
 #include "platform/gl/GLDispatch.h"
 
@@ -95,16 +98,65 @@ struct SPicker
     int* Length = nullptr;
     void (*Callback)() = nullptr;
     std::string Folder;
+    //! The folder the dialog lists, and the entry selected there.
+    std::string Listed;
+    std::string Selected;
+    //! A folder the player tried to enter could not be listed; the chooser
+    //! ends once the event that found it is through.
+    bool FolderFailed = false;
+    E_PICTURE_REFUSAL Refusal = EPR_NONE;
     PickerReceiver Receiver;
 };
 
 SPicker Picker;
 
+//! Whether a folder can be entered and listed.
+bool listable(const std::string& folder)
+{
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return false;
+    closedir(dir);
+    return access(folder.c_str(), X_OK) == 0;
+}
+
+//! Follows the dialog's list box: a selection names an entry, and a
+//! repeated selection of a folder is passed on after the dialog changed its
+//! working folder to it (or failed to) and listed it afresh.
+void listEvent(const SEvent& event)
+{
+    gui::IGUIElement* caller = event.GUIEvent.Caller;
+    io::IFileSystem* files = Picker.Environment->getFileSystem();
+    if (!caller || caller->getParent() != Picker.Dialog ||
+        caller->getType() != gui::EGUIET_LIST_BOX || !files)
+        return;
+    if (event.GUIEvent.EventType == gui::EGET_LISTBOX_CHANGED) {
+        gui::IGUIListBox* list = static_cast<gui::IGUIListBox*>(caller);
+        const s32 selected = list->getSelected();
+        const wchar_t* item = selected >= 0 ? list->getListItem(u32(selected)) : nullptr;
+        // The names are narrow texts widened a character at a time.
+        Picker.Selected.clear();
+        for (; item && *item; ++item)
+            Picker.Selected += char(*item);
+        return;
+    }
+    if (event.GUIEvent.EventType != gui::EGET_LISTBOX_SELECTED_AGAIN || Picker.Selected.empty())
+        return;
+    const std::string folder = Picker.Listed + (Picker.Listed == "/" ? "" : "/") + Picker.Selected;
+    if (!listable(folder))
+        Picker.FolderFailed = true;
+    Picker.Listed = files->getWorkingDirectory();
+    Picker.Selected.clear();
+}
+
 bool PickerReceiver::OnEvent(const SEvent& event)
 {
-    if (event.EventType != EET_GUI_EVENT || !Picker.Dialog ||
-        event.GUIEvent.Caller != Picker.Dialog)
+    if (event.EventType != EET_GUI_EVENT || !Picker.Dialog)
         return false;
+    if (event.GUIEvent.Caller != Picker.Dialog) {
+        listEvent(event);
+        return false;
+    }
     if (event.GUIEvent.EventType == gui::EGET_FILE_SELECTED) {
         const core::stringc chosen(Picker.Dialog->getFileName());
         VantorUtil::endPicker(chosen.c_str());
@@ -130,6 +182,7 @@ void closeDialog()
         if (modal && modal != Picker.Environment->getRootGUIElement())
             modal->remove();
     }
+    Picker.FolderFailed = false;
     Picker.Environment->setUserEventReceiver(nullptr);
     if (io::IFileSystem* files = Picker.Environment->getFileSystem())
         files->changeWorkingDirectoryTo(Picker.SavedDirectory.c_str());
@@ -276,6 +329,8 @@ bool VantorUtil::startPhotoLibraryPiker(gui::IGUIEnvironment* environment)
         return false;
     }
     Picker.Dialog->grab();
+    Picker.Listed = files->getWorkingDirectory();
+    Picker.Selected.clear();
     environment->setUserEventReceiver(&Picker.Receiver);
     environment->setFocus(Picker.Dialog);
     return true;
@@ -286,6 +341,7 @@ void VantorUtil::showPicker(unsigned char** buffer, int* length, void (*callback
     Picker.Buffer = buffer;
     Picker.Length = length;
     Picker.Callback = callback;
+    Picker.Refusal = EPR_NONE;
     if (!startPhotoLibraryPiker(EnvironmentSource()))
         vantor::QV_DEBUG_OUT("ShowPhotoLibrary(), no picture chooser\n");
 }
@@ -295,32 +351,28 @@ void VantorUtil::endPicker(const char* chosenFile)
     closeDialog();
     if (!chosenFile || !chosenFile[0])
         return;
-    // The chosen file is read whole, bounded like any outside picture.
-    io::IReadFile* file = io::createReadFile(chosenFile);
-    std::vector<u8> bytes;
-    if (file) {
-        const long size = file->getSize();
-        if (size > 0 && size <= (64l << 20)) {
-            bytes.resize(size_t(size));
-            if (file->read(bytes.data(), u32(size)) != s32(size))
-                bytes.clear();
-        }
-        file->drop();
-    }
-    video::IImage* picture =
-        bytes.empty() ? nullptr : decodePicture(bytes.data(), int(bytes.size()), 16384);
-    if (!picture) {
-        vantor::QV_DEBUG_OUT("EndPhotoLibrary(), %s is no picture\n", chosenFile);
+    E_PICTURE_REFUSAL refusal = EPR_NONE;
+    video::IImage* square = AvatarReader::readFile(chosenFile, kAvatarSide, refusal);
+    if (!square) {
+        vantor::QV_DEBUG_OUT("EndPhotoLibrary(), %s refused (%d)\n", chosenFile, int(refusal));
+        Picker.Refusal = refusal;
         return;
     }
-    video::IImage* avatar = ResizeImage(picture, 64, 64);
-    picture->drop();
+    video::IImage* avatar = ResizeImage(square, kAvatarSide, kAvatarSide);
+    square->drop();
     if (!avatar)
         return;
     const bool delivered = UIImageToPNGBuffer(avatar, Picker.Buffer, Picker.Length);
     avatar->drop();
     if (delivered && Picker.Callback)
         Picker.Callback();
+}
+
+E_PICTURE_REFUSAL VantorUtil::takeRefusal()
+{
+    const E_PICTURE_REFUSAL refusal = Picker.Refusal;
+    Picker.Refusal = EPR_NONE;
+    return refusal;
 }
 
 bool VantorUtil::isPickerShown()
@@ -359,6 +411,12 @@ void VantorUtil::pickerTouch(int kind, int x, int y)
     gui::IGUIEnvironment* environment = Picker.Environment;
     environment->grab();
     environment->postEventFromUser(event);
+    if (Picker.FolderFailed) {
+        closeDialog();
+        Picker.Refusal = EPR_UNREADABLE;
+        environment->drop();
+        return;
+    }
     // A drag of its title leaves the chooser whole on the screen.
     if (Picker.Dialog && kind == 3)
         gui::keepInside(Picker.Dialog, environment->getRootGUIElement()->getAbsoluteRect());
@@ -414,5 +472,7 @@ void VantorUtil::reset()
     Picker.Length = nullptr;
     Picker.Callback = nullptr;
     Picker.Folder.clear();
+    Picker.Listed.clear();
+    Picker.Refusal = EPR_NONE;
     EnvironmentSource = noEnvironment;
 }

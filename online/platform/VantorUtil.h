@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "online/platform/AvatarReader.h"
+
 namespace viz
 {
 namespace gui
@@ -22,6 +24,9 @@ class IImage;
 class VantorUtil
 {
 public:
+    //! The avatar's side in pixels.
+    static constexpr int kAvatarSide = 64;
+
     //! A new image of that size holding the image scaled to fill it; null
     //! for a size not above 0.
     static viz::video::IImage* ResizeImage(viz::video::IImage* image, int width, int height);
@@ -41,7 +46,15 @@ public:
     static bool startPhotoLibraryPiker(viz::gui::IGUIEnvironment* environment);
     //! ShowPhotoLibrary and EndPhotoLibrary.
     static void showPicker(unsigned char** buffer, int* length, void (*callback)());
+    //! Reads the chosen file (null: cancelled) with AvatarReader: the
+    //! centred square of the upright picture, as the phone's picker with
+    //! editing allowed delivers it, goes to the caller as a 64 × 64 PNG.
     static void endPicker(const char* chosenFile);
+    //! Why the last choice brought no picture: a file refused, or a folder
+    //! the chooser could not enter, which ends it as well; EPR_NONE after a
+    //! picture or a cancel. Taking it clears it, and so does the next
+    //! showPicker.
+    static E_PICTURE_REFUSAL takeRefusal();
     //! Whether the chooser covers the section.
     static bool isPickerShown();
     //! One touch of the section (kind 1 press, 2 release, 3 move, 4 cancel)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "online/game/states/VantorScreenUtil.h"
 
@@ -21,6 +23,17 @@ inline std::string base64(const void* data, size_t size)
 inline std::string base64(const std::string& text)
 {
     return base64(text.data(), text.size());
+}
+
+//! The bytes of a base64 text.
+inline std::vector<uint8_t> unbase64(const std::string& text)
+{
+    unsigned char* out = nullptr;
+    int length = 0;
+    base64_decode(text.c_str(), int(text.size()), out, length);
+    std::vector<uint8_t> bytes(out, out + (out && length > 0 ? length : 0));
+    delete[] out;
+    return bytes;
 }
 
 } // namespace test

@@ -17,6 +17,7 @@
 #include "online/menu/VantorMenu.h"
 #include "online/menu/VantorMenuItem.h"
 #include "online/platform/VantorPlatform.h"
+#include "online/platform/VantorUtil.h"
 #include "online/portable/VantorPortable.h"
 #include "online/service/CorvixUser.h"
 #include "online/sprite/CVantorASprite.h"
@@ -58,6 +59,10 @@ const vantor::_TouchRect k_rightArrow = {433, 145, 20, 40};
 const vantor::_TouchRect k_deleteArea = {22, 86, 437, 158};
 const vantor::_TouchRect k_replaceArea = {37, 48, 408, 200};
 constexpr int kCountries = 83;
+// Why a chosen picture was refused: no picture, too large, unreadable.
+constexpr int kNotAPictureText = 181;
+constexpr int kTooLargeText = 182;
+constexpr int kUnreadableText = 183;
 constexpr float kAvatarPreviewScale = 0.828125f;
 
 bool inside(int x, int y, const vantor::_TouchRect& r)
@@ -188,6 +193,8 @@ VantorStateProfile::~VantorStateProfile()
     delete m_pConfirmMenu;
     releaseAvatars();
     dropPicture();
+    // A refusal not yet told is not told to a later screen.
+    VantorUtil::takeRefusal();
 }
 
 void VantorStateProfile::SetEmailFlag(bool flag)
@@ -741,6 +748,19 @@ void VantorStateProfile::UploadPicture()
     m_gl_user->sendUploadUserPhoto(picture.c_str());
 }
 
+void VantorStateProfile::checkRefusedPicture()
+{
+    const E_PICTURE_REFUSAL refusal = VantorUtil::takeRefusal();
+    if (refusal == EPR_NONE)
+        return;
+    const int text = refusal == EPR_TOO_LARGE    ? kTooLargeText
+                     : refusal == EPR_UNREADABLE ? kUnreadableText
+                                                 : kNotAPictureText;
+    showMessage(22, vantor::GetString(text, -1), 0);
+    m_iPrevSubState = AVATARS;
+    m_iSubState = MESSAGE;
+}
+
 void VantorStateProfile::checkPickedPicture()
 {
     if (!isAvatarChanged)
@@ -1042,6 +1062,7 @@ void VantorStateProfile::UpdateAnimation()
     switch (m_iSubState) {
     case AVATARS:
         updateGrid();
+        checkRefusedPicture();
         checkPickedPicture();
         break;
     case COUNTRIES:

@@ -142,6 +142,8 @@ private:
     void initCountryGrid();
     void pickEntry(int entry);
     void updateGrid();
+    //! A chosen file the chooser refused: the message tells why.
+    void checkRefusedPicture();
     void checkPickedPicture();
     bool handleGrid(const vantor::_event& event, bool avatars);
     void releaseAfterDrag();

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/gui/CGUIFileOpenDialog.h"
+#include "engine/gui/CGUIListBox.h"
 #include "engine/gui/IGUIButton.h"
 #include "engine/video/IImage.h"
 #include "online/platform/VantorPlatform.h"
@@ -13,6 +16,9 @@
 #include "tests/support/GUITest.h"
 #include "tests/support/ImageBuilder.h"
 #include "tests/support/OnlineTest.h"
+#include "tests/support/PhotoBuilder.h"
+#include "tests/support/Ref.h"
+#include "tests/support/WriteFile.h"
 
 using platform::gl;
 
@@ -235,4 +241,188 @@ TEST_F(PictureChooser, AFileThatIsNoPictureDeliversNothing)
     EndPhotoLibrary((Folder + "gone.png").c_str());
     EXPECT_EQ(Buffer, nullptr);
     EXPECT_EQ(s_delivered, 0);
+}
+
+namespace
+{
+
+//! The pixels of the PNG the chooser delivered.
+test::Ref<viz::video::IImage> deliveredPicture(const unsigned char* buffer, int length)
+{
+    return test::Ref<viz::video::IImage>(VantorUtil::decodePicture(buffer, length, 1024));
+}
+
+bool nearColour(viz::video::IImage* image, int x, int y, int r, int g, int b)
+{
+    const viz::video::SColor p = image->getPixel(viz::u32(x), viz::u32(y));
+    return std::abs(int(p.getRed()) - r) <= 16 && std::abs(int(p.getGreen()) - g) <= 16 &&
+           std::abs(int(p.getBlue()) - b) <= 16;
+}
+
+} // namespace
+
+// JPEGs as cameras and phones write them, whatever their first segment, and
+// photos of many megapixels, go up as the 64-pixel avatar.
+TEST_F(PictureChooser, PhotosAsCamerasWriteThemGoUp)
+{
+    const auto flat = [](uint32_t width, uint32_t height) {
+        test::SPhotoSpec spec;
+        spec.Width = width;
+        spec.Height = height;
+        spec.Row = test::halvesRows(width, {90, 140, 200}, {90, 140, 200});
+        return spec;
+    };
+    test::SPhotoSpec exif = flat(640, 480);
+    exif.Orientation = 1;
+    test::SPhotoSpec tables = flat(480, 640);
+    test::SPhotoSpec progressive = flat(800, 600);
+    progressive.Progressive = true;
+    test::SPhotoSpec large = flat(6000, 4000);
+    large.Orientation = 1;
+    const struct
+    {
+        const char* Name;
+        test::SPhotoSpec Spec;
+    } cases[] = {{"exif.jpg", exif},
+                 {"tables.jpg", tables},
+                 {"progressive.jpg", progressive},
+                 {"large.jpg", large}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string file = Folder + c.Name;
+        ASSERT_TRUE(test::writeFile(file, test::makePhoto(c.Spec)));
+        const int before = s_delivered;
+        ShowPhotoLibrary(&Buffer, &Length, delivered);
+        EndPhotoLibrary(file.c_str());
+        ASSERT_NE(Buffer, nullptr);
+        EXPECT_EQ(s_delivered, before + 1);
+        EXPECT_EQ(VantorUtil::takeRefusal(), EPR_NONE);
+        test::Ref<viz::video::IImage> picture = deliveredPicture(Buffer, Length);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->getDimension(), (viz::core::dimension2d<viz::s32>(64, 64)));
+        EXPECT_TRUE(nearColour(picture.get(), 32, 32, 90, 140, 200));
+        delete[] Buffer;
+        Buffer = nullptr;
+    }
+}
+
+// A photo taken upright (stored on its side, Exif orientation 6, its left
+// half red) goes up red on top, blue below; and the avatar is the centred
+// square of the picture, as the phone's picker cuts it, not the whole
+// picture squashed.
+TEST_F(PictureChooser, TheAvatarIsTheUprightCentredSquare)
+{
+    test::SPhotoSpec upright;
+    upright.Width = 160;
+    upright.Height = 120;
+    upright.Row = test::halvesRows(160, {230, 20, 20}, {20, 30, 220});
+    upright.Orientation = 6;
+    // Thirds: green, red, blue; the square is the red third.
+    test::SPngSpec wide;
+    wide.Width = 192;
+    wide.Height = 64;
+    for (uint32_t y = 0; y < 64; ++y)
+        for (uint32_t x = 0; x < 192; ++x)
+            wide.Rows.insert(wide.Rows.end(),
+                             {uint8_t(x >= 64 && x < 128 ? 230 : 20), uint8_t(x < 64 ? 200 : 20),
+                              uint8_t(x >= 128 ? 220 : 20)});
+    ASSERT_TRUE(test::writeFile(Folder + "upright.jpg", test::makePhoto(upright)));
+    ASSERT_TRUE(test::writeFile(Folder + "wide.png", test::makePng(wide)));
+
+    ShowPhotoLibrary(&Buffer, &Length, delivered);
+    EndPhotoLibrary((Folder + "upright.jpg").c_str());
+    test::Ref<viz::video::IImage> picture = deliveredPicture(Buffer, Length);
+    ASSERT_TRUE(picture);
+    for (int x : {2, 32, 61}) {
+        EXPECT_TRUE(nearColour(picture.get(), x, 4, 230, 20, 20)) << x;
+        EXPECT_TRUE(nearColour(picture.get(), x, 59, 20, 30, 220)) << x;
+    }
+    delete[] Buffer;
+    Buffer = nullptr;
+
+    ShowPhotoLibrary(&Buffer, &Length, delivered);
+    EndPhotoLibrary((Folder + "wide.png").c_str());
+    picture = deliveredPicture(Buffer, Length);
+    ASSERT_TRUE(picture);
+    for (int x : {0, 32, 63})
+        EXPECT_TRUE(nearColour(picture.get(), x, 32, 230, 20, 20)) << x;
+    delete[] Buffer;
+}
+
+// What the chooser refused is kept, with its reason, until the screen takes
+// it; a cancel or a picture leaves none, and so does the next choice.
+TEST_F(PictureChooser, ARefusalKeepsItsReasonUntilTheScreenTakesIt)
+{
+    ASSERT_TRUE(test::writeFile(Folder + "notes.png", std::string("shopping list\n")));
+    ASSERT_TRUE(test::writeFile(Folder + "ok.png", pngOf(8, 8)));
+    std::filesystem::create_directories(Folder + "album.png");
+    {
+        std::ofstream(Folder + "huge.jpg").put('x');
+        std::filesystem::resize_file(Folder + "huge.jpg", AvatarReader::kMaxFileBytes + 1);
+    }
+    const struct
+    {
+        const char* Name; // null: cancelled
+        E_PICTURE_REFUSAL Refusal;
+    } cases[] = {
+        {"notes.png", EPR_NOT_A_PICTURE},
+        {"huge.jpg", EPR_TOO_LARGE},
+        {"album.png", EPR_UNREADABLE},
+        {"missing.png", EPR_UNREADABLE},
+        {nullptr, EPR_NONE},
+        {"ok.png", EPR_NONE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name ? c.Name : "cancel");
+        ShowPhotoLibrary(&Buffer, &Length, delivered);
+        EndPhotoLibrary(c.Name ? (Folder + c.Name).c_str() : nullptr);
+        EXPECT_EQ(s_delivered, c.Name && c.Refusal == EPR_NONE ? 1 : 0);
+        EXPECT_EQ(VantorUtil::takeRefusal(), c.Refusal);
+        EXPECT_EQ(VantorUtil::takeRefusal(), EPR_NONE);
+    }
+    delete[] Buffer;
+    Buffer = nullptr;
+    // A refusal not taken is gone when the chooser opens again.
+    ShowPhotoLibrary(&Buffer, &Length, delivered);
+    EndPhotoLibrary((Folder + "notes.png").c_str());
+    ShowPhotoLibrary(&Buffer, &Length, delivered);
+    EXPECT_EQ(VantorUtil::takeRefusal(), EPR_NONE);
+}
+
+// A folder the chooser tries to enter (a repeated tap on its row) and
+// cannot ends the chooser as unreadable; one it can enter is listed.
+TEST_F(PictureChooser, AFolderThatCannotBeEnteredEndsTheChooserAsUnreadable)
+{
+    std::filesystem::create_directories(Folder + "album");
+    std::filesystem::create_directories(Folder + "gone");
+    for (const char* name : {"album", "gone"}) {
+        SCOPED_TRACE(name);
+        ShowPhotoLibrary(&Buffer, &Length, delivered);
+        ASSERT_TRUE(VantorUtil::isPickerShown());
+        auto* dialog = static_cast<viz::gui::CGUIFileOpenDialog*>(VantorUtil::pickerDialog());
+        auto* list = static_cast<viz::gui::CGUIListBox*>(dialog->getFileBox());
+        // "..", "album", "gone": the folder's row.
+        const int row = std::string(name) == "album" ? 1 : 2;
+        ASSERT_EQ(viz::core::stringw(list->getListItem(viz::u32(row))), viz::core::stringw(name));
+        if (std::string(name) == "gone")
+            std::filesystem::remove(Folder + "gone");
+        const viz::core::rect<viz::s32> box = list->getAbsoluteRect();
+        const int x = box.getCenter().X;
+        const int y =
+            box.UpperLeftCorner.Y + 1 + list->getItemHeight() * row + list->getItemHeight() / 2;
+        for (int tap = 0; tap < 2; ++tap) {
+            VantorUtil::pickerTouch(1, x, y);
+            VantorUtil::pickerTouch(2, x, y);
+        }
+        if (std::string(name) == "album") {
+            EXPECT_TRUE(VantorUtil::isPickerShown());
+            EXPECT_EQ(VantorUtil::takeRefusal(), EPR_NONE);
+            EndPhotoLibrary(nullptr);
+        } else {
+            EXPECT_FALSE(VantorUtil::isPickerShown());
+            EXPECT_EQ(VantorUtil::takeRefusal(), EPR_UNREADABLE);
+        }
+        EXPECT_EQ(s_delivered, 0);
+        EXPECT_EQ(Buffer, nullptr);
+    }
 }

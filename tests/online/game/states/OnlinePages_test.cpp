@@ -1026,10 +1026,10 @@ TEST_F(OnlineTexts, EveryTextFitsItsPlaceInSixLanguages)
 
         // Message boxes: every error text and notice in the one-button box,
         // the questions in the two-button box above its buttons.
-        const int notices[] = {137, 138, 139, 141, 142, 184, 18,  144, 145, 146, 147,
-                               176, 185, 207, 217, 17,  149, 154, 155, 190, 140, 244,
-                               136, 174, 242, 186, 175, 178, 179, 188, 191, 192, 198,
-                               206, 208, 210, 211, 212, 213, 216, 143, 148, 243};
+        const int notices[] = {137, 138, 139, 141, 142, 184, 18,  144, 145, 146, 147, 176,
+                               185, 207, 217, 17,  149, 154, 155, 190, 140, 244, 136, 174,
+                               242, 186, 175, 178, 179, 188, 191, 192, 198, 206, 208, 210,
+                               211, 212, 213, 216, 143, 148, 181, 182, 183, 243};
         const std::string questions[] = {vantor::GetString(205, -1), vantor::GetString(37, -1),
                                          vantor::GetString(177, -1), vantor::GetString(199, -1),
                                          vantor::GetString(200, -1), vantor::GetString(214, -1),

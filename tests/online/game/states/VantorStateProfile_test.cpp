@@ -18,6 +18,7 @@
 #include "online/service/CorvixUser.h"
 #include "online/text/StringManager.h"
 #include "tests/support/ChatServer.h"
+#include "tests/support/OnlineDrawing.h"
 #include "tests/support/OnlineScreenTest.h"
 
 using test::screenPixel;
@@ -401,6 +402,54 @@ TEST_F(ProfileScreen, ACancelledChooserChangesNothing)
     EXPECT_FALSE(isAvatarChanged);
     EXPECT_EQ(screen->SubScreen(), VantorStateProfile::AVATARS);
     EXPECT_TRUE(since(before).empty());
+}
+
+// A chosen file that is no picture is told in the screen's message box with
+// the reason's text, drawn as that text is drawn there; released, the list
+// is as it was, nothing was sent, and "+" chooses again.
+TEST_F(ProfileScreen, ARefusedFileIsToldInTheMessageBoxAndNothingIsSent)
+{
+    VantorStateProfile* screen = openAvatars(1, 2);
+    ASSERT_NE(screen, nullptr);
+    const std::string notes = Double->folder() + "/notes.png";
+    std::ofstream(notes) << "shopping list\n";
+    const auto drawn = [&] {
+        test::OnlineDrawing(*Main).paint();
+        std::vector<uint8_t> rgb;
+        for (const test::SRgb8& p : test::grabScreen())
+            rgb.insert(rgb.end(), {p.R, p.G, p.B});
+        return rgb;
+    };
+    Main->Update();
+    const std::vector<uint8_t> list = drawn();
+    const size_t before = functions().size();
+    tap(60 + 20, 101 + 20); // "+"
+    EndPhotoLibrary(notes.c_str());
+    Main->Update();
+    const std::vector<uint8_t> told = drawn();
+    // The box with a reason's text, set by hand on the message page.
+    const auto boxWith = [&](int text) {
+        screen->m_pMessageBox->SetTitle(vantor::GetString(22, -1));
+        screen->m_pMessageBox->SetText(vantor::GetString(text, -1));
+        return drawn();
+    };
+    EXPECT_NE(told, list);
+    EXPECT_EQ(told, boxWith(181));
+    EXPECT_NE(boxWith(181), boxWith(182));
+    EXPECT_EQ(screen->SubScreen(), VantorStateProfile::MESSAGE);
+    EXPECT_EQ(screen->PrevSubScreen(), VantorStateProfile::AVATARS);
+
+    tap(240, 160);
+    EXPECT_EQ(screen->SubScreen(), VantorStateProfile::AVATARS);
+    EXPECT_EQ(drawn(), list);
+    EXPECT_TRUE(since(before).empty());
+    EXPECT_FALSE(isAvatarChanged);
+
+    tap(60 + 20, 101 + 20);
+    EndPhotoLibrary(pictureFile().c_str());
+    Main->Update();
+    EXPECT_EQ(screen->SubScreen(), VantorStateProfile::MESSAGE);
+    EXPECT_TRUE(isAvatarChanged);
 }
 
 TEST_F(ProfileScreen, ALongPressOf21FramesStartsDeleteMode)

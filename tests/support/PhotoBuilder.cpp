@@ -1,0 +1,135 @@
+#include "tests/support/PhotoBuilder.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace test
+{
+
+namespace
+{
+
+void put16(Bytes& out, uint32_t v, bool big)
+{
+    const uint8_t hi = uint8_t(v >> 8), lo = uint8_t(v);
+    out.push_back(big ? hi : lo);
+    out.push_back(big ? lo : hi);
+}
+
+void put32(Bytes& out, uint32_t v, bool big)
+{
+    put16(out, big ? v >> 16 : v & 0xFFFF, big);
+    put16(out, big ? v & 0xFFFF : v >> 16, big);
+}
+
+} // namespace
+
+Bytes exifPayload(int orientation, bool bigEndian)
+{
+    Bytes out = {'E', 'x', 'i', 'f', 0, 0};
+    Bytes tiff;
+    tiff.push_back(bigEndian ? 'M' : 'I');
+    tiff.push_back(bigEndian ? 'M' : 'I');
+    put16(tiff, 42, bigEndian);
+    put32(tiff, 8, bigEndian);
+    // Two entries, then the next IFD's offset (none), then the make's text.
+    put16(tiff, 2, bigEndian);
+    const std::string make = "Phone";
+    put16(tiff, 0x010F, bigEndian); // make: ASCII at an offset
+    put16(tiff, 2, bigEndian);
+    put32(tiff, uint32_t(make.size() + 1), bigEndian);
+    put32(tiff, 8 + 2 + 2 * 12 + 4, bigEndian);
+    put16(tiff, 0x0112, bigEndian); // orientation: one SHORT in place
+    put16(tiff, 3, bigEndian);
+    put32(tiff, 1, bigEndian);
+    put16(tiff, uint32_t(orientation), bigEndian);
+    put16(tiff, 0, bigEndian);
+    put32(tiff, 0, bigEndian);
+    tiff.insert(tiff.end(), make.begin(), make.end());
+    tiff.push_back(0);
+    out.insert(out.end(), tiff.begin(), tiff.end());
+    return out;
+}
+
+Bytes makePhoto(const SPhotoSpec& spec)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr error;
+    cinfo.err = jpeg_std_error(&error);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = spec.Width;
+    cinfo.image_height = spec.Height;
+    cinfo.input_components = spec.Components;
+    cinfo.in_color_space = spec.Components == 1   ? JCS_GRAYSCALE
+                           : spec.Components == 4 ? JCS_CMYK
+                                                  : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, spec.Quality, TRUE);
+    cinfo.write_JFIF_header = spec.Jfif ? TRUE : FALSE;
+    if (spec.FullChroma)
+        cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;
+    if (spec.Progressive)
+        jpeg_simple_progression(&cinfo);
+    std::vector<jpeg_scan_info> scans;
+    if (spec.ScanEachCoefficient) {
+        scans.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 0});
+        for (int c = 0; c < 3; ++c)
+            for (int k = 1; k < 64; ++k)
+                scans.push_back({1, {c, 0, 0, 0}, k, k, 0, 0});
+        cinfo.scan_info = scans.data();
+        cinfo.num_scans = int(scans.size());
+    }
+    jpeg_start_compress(&cinfo, TRUE);
+    if (spec.Orientation) {
+        const Bytes exif = exifPayload(spec.Orientation, spec.BigEndianExif);
+        jpeg_write_marker(&cinfo, JPEG_APP0 + 1, exif.data(), unsigned(exif.size()));
+    }
+    std::vector<uint8_t> row(size_t(spec.Width) * size_t(spec.Components));
+    while (cinfo.next_scanline < cinfo.image_height) {
+        if (spec.Row)
+            spec.Row(cinfo.next_scanline, row.data());
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    Bytes out(buffer, buffer + size);
+    std::free(buffer);
+    return out;
+}
+
+Bytes withFrameSize(Bytes jpeg, uint16_t width, uint16_t height)
+{
+    // Segments after the start of image: FF, the marker, a big-endian length.
+    for (size_t at = 2; at + 9 <= jpeg.size() && jpeg[at] == 0xFF;) {
+        const uint8_t marker = jpeg[at + 1];
+        if (marker >= 0xC0 && marker <= 0xC2) {
+            jpeg[at + 5] = uint8_t(height >> 8);
+            jpeg[at + 6] = uint8_t(height);
+            jpeg[at + 7] = uint8_t(width >> 8);
+            jpeg[at + 8] = uint8_t(width);
+            break;
+        }
+        at += 2 + size_t(jpeg[at + 2] << 8 | jpeg[at + 3]);
+    }
+    return jpeg;
+}
+
+std::function<void(uint32_t, uint8_t*)> halvesRows(uint32_t width, SRgb8 left, SRgb8 right)
+{
+    return [width, left, right](uint32_t, uint8_t* row) {
+        for (uint32_t x = 0; x < width; ++x, row += 3) {
+            const SRgb8& c = x < width / 2 ? left : right;
+            row[0] = c.R, row[1] = c.G, row[2] = c.B;
+        }
+    };
+}
+
+} // namespace test

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "tests/support/Contrast.h"
+#include "tests/support/ImageBuilder.h"
+
+namespace test
+{
+
+//! A JPEG as cameras and phones write it, made by libjpeg: an Exif segment
+//! (APP1) first, a JFIF one, or straight the tables; baseline or
+//! progressive; grey, RGB or CMYK. Its rows come from a function, so a large
+//! picture costs no more than a row.
+struct SPhotoSpec
+{
+    uint32_t Width = 1;
+    uint32_t Height = 1;
+    //! 1 grey, 3 RGB, 4 CMYK (stored inverted with Adobe's marker, as
+    //! Photoshop writes it).
+    int Components = 3;
+    //! Writes the samples of row y (Width × Components bytes).
+    std::function<void(uint32_t y, uint8_t* row)> Row;
+    bool Jfif = false;
+    //! An Exif segment with this orientation (1 to 8); 0 writes none.
+    int Orientation = 0;
+    bool BigEndianExif = false;
+    bool Progressive = false;
+    //! Colour without subsampling (4:4:4), as against libjpeg's 4:2:0.
+    bool FullChroma = false;
+    //! Progressive in 190 scans: DC, then each AC coefficient of each
+    //! component alone (RGB only).
+    bool ScanEachCoefficient = false;
+    int Quality = 90;
+};
+Bytes makePhoto(const SPhotoSpec& spec);
+
+//! The payload of an Exif APP1 segment: "Exif", two zero bytes, a TIFF
+//! header and a first IFD holding the camera's make and the orientation.
+Bytes exifPayload(int orientation, bool bigEndian);
+
+//! The JPEG with its frame header (SOF) claiming another size.
+Bytes withFrameSize(Bytes jpeg, uint16_t width, uint16_t height);
+
+//! Rows of an RGB picture whose left half is one colour and right half
+//! another.
+std::function<void(uint32_t, uint8_t*)> halvesRows(uint32_t width, SRgb8 left, SRgb8 right);
+
+} // namespace test
