@@ -190,7 +190,7 @@ TEST_P(CookgamePot, TheBandHeldByTheLidAndStirringWinsAndAPotLeftAloneNot)
 }
 
 INSTANTIATE_TEST_SUITE_P(NoodleSoup, CookgamePot,
-                         ::testing::Values(SHeatRun{"Well", true, 3, 330, test::Rank3},
+                         ::testing::Values(SHeatRun{"Well", true, 3, 360, test::Rank3},
                                            SHeatRun{"LeftAlone", false, 0, 160, test::Rank0}),
                          heatRunName);
 

@@ -21,9 +21,9 @@ namespace cookgame_pan
 using test::SRgb;
 using test::SScreenPoint;
 
-//! Play starts about frame 1715 once the road, the loading and the intro
-//! are behind; the "Go" is gone by 1805.
-const long PlayFrame = 1805;
+//! Play starts about frame 1714 once the road, the loading and the intro
+//! are behind; the "Go" is gone by 1803.
+const long PlayFrame = 1803;
 
 using test::SPoint;
 

@@ -192,7 +192,7 @@ TEST_F(CookgamePrep2, AFailedMixingRetriedPlaysAsAFreshStart)
     s.tap(6120, 240, 262); // OK on the score screen
     s.shot(6400, "retry");
     s.tap(6420, 155, 222); // Yes
-    const long go = 6620;
+    const long go = 6619;
     s.tap(go, 420, 290);
     s.shot(go + 542, "waiting");
     s.dropIntoBlender(go + 546);
