@@ -89,6 +89,7 @@ protected:
         // Tutorials On in the options, then the third play.
         frame = s.quit(lift + kPlay);
         s.tap(frame, Options);
+        s.shot(frame + 55, "optionsoff");
         s.tap(frame + 60, TutorialsOn);
         s.shot(frame + 80, "options");
         s.tap(frame + 100, OptionsBack);
@@ -171,7 +172,11 @@ TEST_F(CookgameTutorial, TheSecondPlayGoesFromTheIntroStraightToTheCountdown)
 TEST_F(CookgameTutorial, WithTutorialsOnInTheOptionsItShowsAgain)
 {
     ASSERT_TRUE(play()) << output();
-    // The mark under On.
-    EXPECT_TRUE(near(shot("options"), {185, 208}, {250, 220, 90}));
+    // The switch's mark under Off, then under On.
+    const SRgb mark{250, 220, 90};
+    EXPECT_TRUE(near(shot("optionsoff"), {285, 208}, mark));
+    EXPECT_FALSE(near(shot("optionsoff"), {185, 208}, mark));
+    EXPECT_TRUE(near(shot("options"), {185, 208}, mark));
+    EXPECT_FALSE(near(shot("options"), {285, 208}, mark));
     EXPECT_TRUE(showsTutorial(shot("third")));
 }
