@@ -530,8 +530,9 @@ private:
             if (info.script.empty() ||
                 !fs::is_regular_file(S.Dir + GameScripts + info.script + ".L"))
                 fault(script, info.name + ".Script", "no play script " + quoted(info.script));
-            if (!info.tutorial.empty() &&
-                !fs::is_regular_file(S.Dir + "data2/gfx/2d/Tutorials/" + info.tutorial))
+            if (info.tutorial.empty())
+                fault(script, info.name + ".Tutorial", "missing");
+            else if (!fs::is_regular_file(S.Dir + "data2/gfx/2d/Tutorials/" + info.tutorial))
                 fault(script, info.name + ".Tutorial", "no movie " + quoted(info.tutorial));
         }
         for (const std::string& name : Factories) {

@@ -9,8 +9,9 @@ namespace test
 //! Checks the content written into an application directory the way the
 //! game loads it, with the game's own readers and managers over a fresh
 //! save store and stand-in mini-game factories: the career (five levels of
-//! five recipes, the twenty mini-games each once in the catalogue and each
-//! the first game of some recipe, every recipe able to reach rank 1), both
+//! five recipes, the twenty mini-games each once in the catalogue, naming
+//! its tutorial movie, and each the first game of some recipe, every recipe
+//! able to reach rank 1), both
 //! scenes of every level, every recipe's mini-games prepared by the
 //! mini-game manager with each asset step of the loader bound to give its
 //! object, texture or movie, the kept scene holding what the play script

@@ -1,8 +1,8 @@
 // The grill and pot games played as a person would: cookgame headless with a
-// fresh save folder, the menus' road to the recipe's game menu, Go, then
-// touches on the objects' projected centres; screenshots whose pixels are
-// checked against the sample content's colours, the score screen's rank and
-// the career's stored rank and high score.
+// save folder that has seen every tutorial, the menus' road to the recipe's
+// game menu, Go, then touches on the objects' projected centres; screenshots
+// whose pixels are checked against the sample content's colours, the score
+// screen's rank and the career's stored rank and high score.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,6 +36,9 @@ SScreenPoint onHob(double x, double y, double z)
 class CookgameGrillPot : public test::CookgameRun
 {
 protected:
+    //! Its roads start on a save that has seen every tutorial.
+    CookgameGrillPot() { TutorialsSeen = true; }
+
     bool play(const test::RoadScript& script, long frames)
     {
         return run(COOKGAME_EXE, script, frames);
@@ -187,7 +190,7 @@ TEST_P(CookgamePot, TheBandHeldByTheLidAndStirringWinsAndAPotLeftAloneNot)
 }
 
 INSTANTIATE_TEST_SUITE_P(NoodleSoup, CookgamePot,
-                         ::testing::Values(SHeatRun{"Well", true, 3, 330, test::Rank3},
+                         ::testing::Values(SHeatRun{"Well", true, 3, 360, test::Rank3},
                                            SHeatRun{"LeftAlone", false, 0, 160, test::Rank0}),
                          heatRunName);
 

@@ -90,6 +90,9 @@ struct SLevel
 
 class CookgameLogLevel : public test::CookgameRun, public ::testing::WithParamInterface<SLevel>
 {
+protected:
+    //! Its roads start on a save that has seen every tutorial.
+    CookgameLogLevel() { TutorialsSeen = true; }
 };
 
 } // namespace

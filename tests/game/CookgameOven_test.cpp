@@ -1,8 +1,8 @@
 // The heat games at the oven and the hob played as a person would: cookgame
-// headless with a fresh save folder, the menus' road to the recipe's game
-// menu, Go, then touches on the HUD and the objects; screenshots whose pixels
-// are checked against the sample content's colours, the score screen's rank
-// and the career's stored rank and high score.
+// headless with a save folder that has seen every tutorial, the menus' road
+// to the recipe's game menu, Go, then touches on the HUD and the objects;
+// screenshots whose pixels are checked against the sample content's colours,
+// the score screen's rank and the career's stored rank and high score.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -94,6 +94,9 @@ std::string runName(const ::testing::TestParamInfo<SRun>& info)
 
 class CookgameBaking : public test::CookgameRun, public ::testing::WithParamInterface<SRun>
 {
+protected:
+    //! Its roads start on a save that has seen every tutorial.
+    CookgameBaking() { TutorialsSeen = true; }
 };
 
 TEST_P(CookgameBaking, TheHeatSetBeforeEachFireBakesTheCookiesGoldenAndTheKnobLeftOffBurnsNone)
@@ -154,6 +157,9 @@ const test::SRgb Flame{255, 150, 30}, Banana{245, 215, 120}, Sauce{170, 90, 40};
 
 class CookgameFlambe : public test::CookgameRun, public ::testing::WithParamInterface<SRun>
 {
+protected:
+    //! Its roads start on a save that has seen every tutorial.
+    CookgameFlambe() { TutorialsSeen = true; }
 };
 
 TEST_P(CookgameFlambe, FourStepsInTimeAreFourGreatsAndABrokenMatchRunsOutOfTime)

@@ -1,10 +1,11 @@
-// The pan games played as a person would: cookgame headless with a fresh
-// save folder, the menus' road to the recipe's game menu, Go, then touches
-// on the objects' projected places and tilts of the device; screenshots
-// whose pixels are checked against the sample content's colours, the score
-// screen's rank and the career's stored rank and high score. Each game is
-// its recipe's only one (Level_3: Stir-Fry, Tempura, Butter Sauce), but for
-// the deep frying of Fries, played on its own from the game menu.
+// The pan games played as a person would: cookgame headless with a save
+// folder that has seen every tutorial, the menus' road to the recipe's game
+// menu, Go, then touches on the objects' projected places and tilts of the
+// device; screenshots whose pixels are checked against the sample content's
+// colours, the score screen's rank and the career's stored rank and high
+// score. Each game is its recipe's only one (Level_3: Stir-Fry, Tempura,
+// Butter Sauce), but for the deep frying of Fries, played on its own from
+// the game menu.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,15 +21,18 @@ namespace cookgame_pan
 using test::SRgb;
 using test::SScreenPoint;
 
-//! Play starts about frame 1715 once the road, the loading and the intro
-//! are behind; the "Go" is gone by 1805.
-const long PlayFrame = 1805;
+//! Play starts about frame 1714 once the road, the loading and the intro
+//! are behind; the "Go" is gone by 1803.
+const long PlayFrame = 1803;
 
 using test::SPoint;
 
 class CookgamePan : public test::CookgameRun
 {
 protected:
+    //! Its roads start on a save that has seen every tutorial.
+    CookgamePan() { TutorialsSeen = true; }
+
     bool play(const test::RoadScript& script, long frames)
     {
         return run(COOKGAME_EXE, script, frames);

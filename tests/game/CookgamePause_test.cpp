@@ -1,6 +1,6 @@
 // The pause menu played as a careless player would: cookgame headless with a
-// fresh save folder, the menus' road to Tomato Soup's Memorize, the pause
-// button, then two fingers on the menu's buttons at once.
+// save folder that has seen every tutorial, the menus' road to Tomato Soup's
+// Memorize, the pause button, then two fingers on the menu's buttons at once.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -19,6 +19,9 @@ const test::SRgb ResumeGreen{65, 130, 65}, YesGreen{65, 130, 65};
 
 class CookgamePause : public test::CookgameRun
 {
+protected:
+    //! Its roads start on a save that has seen every tutorial.
+    CookgamePause() { TutorialsSeen = true; }
 };
 
 } // namespace
@@ -90,6 +93,9 @@ void PrintTo(const SResigns& c, std::ostream* out)
 
 class CookgameBackground : public test::CookgameRun, public ::testing::WithParamInterface<SResigns>
 {
+protected:
+    //! Its roads start on a save that has seen every tutorial.
+    CookgameBackground() { TutorialsSeen = true; }
 };
 
 } // namespace
@@ -144,6 +150,9 @@ void PrintTo(const SRestartTiming& c, std::ostream* out)
 class CookgameRestart : public test::CookgameRun,
                         public ::testing::WithParamInterface<SRestartTiming>
 {
+protected:
+    //! Its roads start on a save that has seen every tutorial.
+    CookgameRestart() { TutorialsSeen = true; }
 };
 
 //! Some light in the picture: it is not a black frame.

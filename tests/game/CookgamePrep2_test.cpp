@@ -1,9 +1,9 @@
 // The egg, mixing, glazing, stirring and seasoning games played as a person
-// would: cookgame headless with a fresh save folder, the menus' road to the
-// recipe's game menu, Go, then touches and tilts on the objects' projected
-// centres; screenshots whose pixels are checked against the sample
-// content's colours, the score screen's rank and the career's stored rank
-// and high score.
+// would: cookgame headless with a save folder that has seen every tutorial,
+// the menus' road to the recipe's game menu, Go, then touches and tilts on
+// the objects' projected centres; screenshots whose pixels are checked
+// against the sample content's colours, the score screen's rank and the
+// career's stored rank and high score.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +26,9 @@ using test::RankBox;
 class CookgamePrep2 : public test::CookgameRun
 {
 protected:
+    //! Its roads start on a save that has seen every tutorial.
+    CookgamePrep2() { TutorialsSeen = true; }
+
     bool play(const test::RoadScript& script, long frames)
     {
         return run(COOKGAME_EXE, script, frames);
@@ -189,7 +192,7 @@ TEST_F(CookgamePrep2, AFailedMixingRetriedPlaysAsAFreshStart)
     s.tap(6120, 240, 262); // OK on the score screen
     s.shot(6400, "retry");
     s.tap(6420, 155, 222); // Yes
-    const long go = 6620;
+    const long go = 6619;
     s.tap(go, 420, 290);
     s.shot(go + 542, "waiting");
     s.dropIntoBlender(go + 546);

@@ -1,8 +1,8 @@
 // The preparation games played as a person would: cookgame headless with a
-// fresh save folder, the menus' road to the recipe's game menu, Go, then
-// touches on the objects' projected centres; screenshots whose pixels are
-// checked against the sample content's colours, the score screen's rank and
-// the career's stored rank and high score.
+// save folder that has seen every tutorial, the menus' road to the recipe's
+// game menu, Go, then touches on the objects' projected centres; screenshots
+// whose pixels are checked against the sample content's colours, the score
+// screen's rank and the career's stored rank and high score.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,6 +23,9 @@ const long PlayFrame = 1800;
 class CookgamePrep : public test::CookgameRun
 {
 protected:
+    //! Its roads start on a save that has seen every tutorial.
+    CookgamePrep() { TutorialsSeen = true; }
+
     bool play(const test::RoadScript& script, long frames)
     {
         return run(COOKGAME_EXE, script, frames);

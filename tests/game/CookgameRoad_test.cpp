@@ -1,9 +1,9 @@
 // The whole road as a person would take it: cookgame headless with a fresh
 // save folder, the menus to Level_4 with the recipe menu's corner taps
-// (every recipe ranked 2), Apple Pie played to rank 3 with a visit to the
-// in-game menu, then the score, the final result, the unlock screen and the
-// level strip showing Level_5; the save store's ranks, levels and
-// achievements checked after.
+// (every recipe ranked 2), Apple Pie played to rank 3 after its tutorial
+// (skipped) with a visit to the in-game menu, then the score, the final result, the unlock screen
+// and the level strip showing Level_5; the save store's ranks, levels and achievements checked
+// after.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -88,6 +88,7 @@ TEST_F(CookgameRoad, ApplePieAtRankThreeCompletesLevel4AndOpensLevel5)
     s.shot(1310, "game");
     s.tap(1320, 50, 146);  // its mini-game
     s.tap(1340, 420, 290); // Go
+    s.passTutorial(1350, "tutorial");
     s.shot(1665, "three");
     s.shot(1805, "go");
     s.shot(1885, "hud");
@@ -112,7 +113,8 @@ TEST_F(CookgameRoad, ApplePieAtRankThreeCompletesLevel4AndOpensLevel5)
     s.touch(3105, "ended", 100, 150);
     s.line(3105, "touch 2 ended 395 282");
     s.shot(3305, "level");
-    ASSERT_TRUE(run(COOKGAME_EXE, s, 3315));
+    ASSERT_TRUE(run(COOKGAME_EXE, s, 3315 + s.Shift));
+    EXPECT_TRUE(showsTutorial(shot("tutorial")));
 
     // Glyphs of the countdown in the middle of the picture over the board,
     // then Go.
@@ -197,16 +199,16 @@ TEST_F(CookgameRoad, ApplePieAtRankThreeCompletesLevel4AndOpensLevel5)
 }
 
 // Level_5, opened by the main menu's hidden corner taps: Omelette's three
-// games one after the other from its game menu, each ending on its score
-// screen and OK, back to the game menu with the next game chosen and Go:
-// five eggs opened at the first contact, the yolks mixed in the band, the
-// beaten egg poured, tossed every 4 s and finished. The final result shows
-// the recipe at rank 3.
+// games one after the other from its game menu, each after its tutorial
+// (skipped) and ending on its score screen and OK, back to the game menu with the next game chosen
+// and Go: five eggs opened at the first contact, the yolks mixed in the band, the beaten egg
+// poured, tossed every 4 s and finished. The final result shows the recipe at rank 3.
 TEST_F(CookgameRoad, OmeletteOnLevel5PlaysItsThreeGamesToTheFinalResult)
 {
     test::RoadScript s;
     s.road(5, 1, 1, true); // Omelette, Go on egg breaking
     s.shot(1170, "menu");
+    s.passTutorial(1190, "menu-tutorial");
     // OK on the score screen until it has gone (nothing lies there on the
     // game menu), then Go on the game chosen next.
     const auto next = [&s](long from, const char* menu) {
@@ -214,6 +216,7 @@ TEST_F(CookgameRoad, OmeletteOnLevel5PlaysItsThreeGamesToTheFinalResult)
             s.tap(f, 240, 262);
         s.shot(from + 250, menu);
         s.tap(from + 260, 420, 290);
+        s.passTutorial(from + 270, std::string(menu) + "-tutorial");
     };
     s.breakEggs(1725, 1.80);
     s.shot(2535, "eggs");
@@ -234,7 +237,9 @@ TEST_F(CookgameRoad, OmeletteOnLevel5PlaysItsThreeGamesToTheFinalResult)
     s.tap(6305, 240, 262); // OK
     s.shot(6505, "ending");
     s.shot(6585, "result");
-    ASSERT_TRUE(run(COOKGAME_EXE, s, 6595));
+    ASSERT_TRUE(run(COOKGAME_EXE, s, 6595 + s.Shift));
+    for (const char* menu : {"menu", "menu2", "menu3"})
+        EXPECT_TRUE(showsTutorial(shot(std::string(menu) + "-tutorial"))) << menu;
 
     // The game menu of Omelette with its three games, the first chosen; the
     // next chosen after each game.

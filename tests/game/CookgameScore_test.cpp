@@ -14,6 +14,9 @@ namespace
 class CookgameScore : public test::CookgameRun
 {
 protected:
+    //! Its roads start on a save that has seen every tutorial.
+    CookgameScore() { TutorialsSeen = true; }
+
     //! Whether some pixel of the area is near white: a glyph of a text.
     bool glyphs(const test::PngImage& image, int x0, int y0, int x1, int y1)
     {

@@ -1,11 +1,11 @@
 // Every mini-game of every sample recipe starts from its game menu. One
-// headless cookgame a case, with a fresh save folder (no language or career
-// saved), walks the menus' road to the game menu of each of its recipes'
-// games in turn, taps the game's slot and Go, and once the game is up leaves
-// it as a player does: the pause button, Quit and Yes, back to the main
-// menu. Each game must be initialised, in turn, and none refused for a
-// resource or setting its recipe lacks. Level_5, locked at first, is opened
-// by the main menu's hidden corner taps.
+// headless cookgame a case, with a save folder that has seen every tutorial
+// (no language or career saved), walks the menus' road to the game menu of
+// each of its recipes' games in turn, taps the game's slot and Go, and once
+// the game is up leaves it as a player does: the pause button, Quit and Yes,
+// back to the main menu. Each game must be initialised, in turn, and none
+// refused for a resource or setting its recipe lacks. Level_5, locked at
+// first, is opened by the main menu's hidden corner taps.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -75,6 +75,9 @@ public:
 class CookgameStarts : public test::CookgameRun, public ::testing::WithParamInterface<SCase>
 {
 protected:
+    //! Its roads start on a save that has seen every tutorial.
+    CookgameStarts() { TutorialsSeen = true; }
+
     static std::string content(const std::string& path)
     {
         const std::string exe = COOKGAME_EXE;

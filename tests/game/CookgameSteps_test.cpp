@@ -1,8 +1,8 @@
 // The ordered-steps games played as a person would: cookgame headless with a
-// fresh save folder, the menus' road to the game menu of Tomato Soup
-// (Level_2) or Burger (Level_4), Go, then taps, tilts, swipes and drags on
-// the objects' projected centres, and screenshots whose pixels are checked
-// against the sample content's colours.
+// save folder that has seen every tutorial, the menus' road to the game menu
+// of Tomato Soup (Level_2) or Burger (Level_4), Go, then taps, tilts, swipes
+// and drags on the objects' projected centres, and screenshots whose pixels
+// are checked against the sample content's colours.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -40,6 +40,9 @@ struct SStepsScript : test::RoadScript
 class CookgameSteps : public test::CookgameRun
 {
 protected:
+    //! Its roads start on a save that has seen every tutorial.
+    CookgameSteps() { TutorialsSeen = true; }
+
     bool run(const SStepsScript& script, long frames)
     {
         return CookgameRun::run(COOKGAME_EXE, script, frames);

@@ -10,9 +10,12 @@
 #include <poll.h>
 #include <sqlite3.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "game/core/PlatformServices.h"
+#include "game/save/GameSetting.h"
 #include "tests/support/ReadFile.h"
 #include "tools/content/PictureSource.h"
 
@@ -215,8 +218,36 @@ long RoadScript::pulseBlender(long frame, long on)
     return frame;
 }
 
+void RoadScript::passTutorial(long lift, const std::string& name)
+{
+    const long shows = lift + kTutorialAfterGo, skip = shows + 8;
+    shot(skip, name);
+    tap(skip, TutorialSkip);
+    // The frames it showed until Skip's lift, the 35 of darkening before
+    // and of brightening after, and three of the chapter's turns.
+    Shift += skip + 4 - shows + 73;
+}
+
 namespace
 {
+
+//! The language pack a first start stores for the run's environment (its
+//! LANGUAGE, else the runs' "xx"): -1 for none of the six.
+int firstStartLanguage(const std::string& environment)
+{
+    std::string code = "xx";
+    for (size_t at = environment.find("LANGUAGE="); at != std::string::npos;
+         at = environment.find("LANGUAGE=", at + 1)) {
+        if (at == 0 || environment[at - 1] == ' ')
+            code = environment.substr(at + 9, environment.find_first_of(" _.@:", at + 9) - at - 9);
+    }
+    const char* codes[] = {"en", "ja", "de", "fr", "it", "es"};
+    for (int i = 0; i < 6; ++i) {
+        if (code == codes[i])
+            return i;
+    }
+    return -1;
+}
 
 void removeRun(const std::string& dir)
 {
@@ -273,7 +304,8 @@ bool CookgameRun::sharedRun(const std::string& name, const std::string& program,
     // Everything that makes the run what it is, one part a line; the script
     // comes last, as only it holds line ends.
     const std::string key = program + "\n" + std::to_string(frames) + "\n" + options + "\n" +
-                            environment + "\n" + script.script();
+                            environment + "\n" + (TutorialsSeen ? "seen\n" : "fresh\n") +
+                            script.script();
     std::map<std::string, SSharedRuns::SRun>& runs = sharedRuns().Runs;
     const auto found = runs.find(key);
     if (found != runs.end()) {
@@ -342,9 +374,39 @@ int CookgameRun::runActingOnFile(const std::string& command, const std::string& 
     return seen && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+bool CookgameRun::seeEveryTutorial(const std::string& program, const std::string& environment)
+{
+    const std::string folder = Dir + "/cookgame/";
+    if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
+        return false;
+    const bool fresh = ::access((folder + "record.db").c_str(), F_OK) != 0;
+    const std::vector<std::string> games =
+        luaList(program.substr(0, program.rfind('/') + 1) +
+                    "data2/RecipeAndMinigameScripts/minigames/AllGames.L",
+                "AllGames");
+    // The store writes the save of the folder set here; the process's own
+    // stays untouched.
+    setUserDataPath(folder.c_str());
+    GameSetting store;
+    const bool opened = store.open();
+    if (opened && fresh)
+        store.updateValueInSetting("language", firstStartLanguage(environment));
+    for (const std::string& game : games) {
+        if (opened)
+            store.turnTutorialOffForGame(game.c_str());
+    }
+    const bool seen = opened && !games.empty() && !store.doesGameNeedTutorial(games[0].c_str());
+    setUserDataPath(nullptr);
+    return seen;
+}
+
 bool CookgameRun::run(const std::string& program, const InputScriptWriter& script, long frames,
                       const std::string& options, const std::string& environment)
 {
+    if (TutorialsSeen && !seeEveryTutorial(program, environment)) {
+        ADD_FAILURE() << "no save with every tutorial seen in " << Dir;
+        return false;
+    }
     std::ofstream(Dir + ".txt") << script.script();
     const std::string command = "cd " + Dir + " && XDG_DATA_HOME=" + Dir + " LANGUAGE=xx " +
                                 environment + " " + program + " --headless --frames " +
@@ -393,6 +455,11 @@ SRgb CookgameRun::pixel(const PngImage& image, int x, int y)
     return ::testing::AssertionFailure()
            << "(" << at.X << ", " << at.Y << ") is " << p.R << ", " << p.G << ", " << p.B << " not "
            << c.R << ", " << c.G << ", " << c.B;
+}
+
+::testing::AssertionResult CookgameRun::showsTutorial(const PngImage& image)
+{
+    return near(image, TutorialPanelSpot, TutorialPanel, 4);
 }
 
 std::pair<int, int> CookgameRun::storedCareer(const char* recipe) const

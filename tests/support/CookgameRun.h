@@ -47,6 +47,11 @@ const SScreenPoint BadgeStrip{300, 296};
 //! The game menu's picture of the recipe (content/movies/GameMenu2.menu),
 //! 64 x 64 from (8, 8).
 const SScreenPoint RecipeIconAt{40, 40};
+//! A plain spot of every tutorial's panel (content/movies/*Tutorial.menu),
+//! and its Skip button.
+const SRgb TutorialPanel{30, 40, 60};
+const SScreenPoint TutorialPanelSpot{100, 260};
+const SScreenPoint TutorialSkip{362, 246};
 
 //! A point of the board's z-up station "WorkTopZ" (x right, y away from the
 //! camera, z up, in cm) on the picture, seen by "C_WorkTopZ-camera" once the
@@ -119,7 +124,16 @@ struct RoadScript : InputScriptWriter
     //! clip, then let go for 0.5 s and held `on` frames in turn, 14 times.
     //! The frame of the last release.
     long pulseBlender(long frame, long on);
+    //! The tutorial of a game's first play, Go lifted at `lift`: the picture
+    //! `name` written once it shows, Skip tapped, and every line written
+    //! after this moved on by the frames the tutorial took (the darkening,
+    //! the movie until Skip, the brightening).
+    void passTutorial(long lift, const std::string& name);
 };
+
+//! Frames from Go's lift to the first one that shows the tutorial of a
+//! game's first play: the loading and the 35 frames of darkening.
+constexpr long kTutorialAfterGo = 222;
 
 //! cookgame run headless on a script in a save folder of its own, and its
 //! screenshots.
@@ -161,12 +175,22 @@ protected:
     static SRgb pixel(const PngImage& image, int x, int y);
     static ::testing::AssertionResult near(const PngImage& image, SScreenPoint at, SRgb c,
                                            int tolerance = 12);
+    //! A tutorial's panel is on the picture.
+    static ::testing::AssertionResult showsTutorial(const PngImage& image);
 
     std::string Dir;
+    //! Runs start on a save whose every mini-game (AllGames.L beside the
+    //! program) has had its tutorial, written by the game's save store, for
+    //! roads whose subject is something else.
+    bool TutorialsSeen = false;
 
 private:
     //! The folder SetUp made, removed by TearDown (Dir may name a shared one).
     std::string OwnDir;
+    //! The save in Dir with every tutorial of the program's games seen; on a
+    //! fresh one, the language the game's first start would store under the
+    //! environment's LANGUAGE. False when it could not be written.
+    bool seeEveryTutorial(const std::string& program, const std::string& environment);
 
 protected:
     //! The recipe's stored career rank and high score; -1, -1 without a row.

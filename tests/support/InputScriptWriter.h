@@ -15,6 +15,9 @@ namespace test
 struct InputScriptWriter
 {
     std::ostringstream Text;
+    //! Frames added to every line written from now on: a road that meets
+    //! something taking time of its own (a tutorial) moves what follows.
+    long Shift = 0;
 
     //! The script: its lines in frame order, those of one frame in the
     //! order written.
@@ -32,7 +35,10 @@ struct InputScriptWriter
         return out;
     }
 
-    void line(long frame, const std::string& what) { Text << frame << "f " << what << "\n"; }
+    void line(long frame, const std::string& what)
+    {
+        Text << frame + Shift << "f " << what << "\n";
+    }
     void shot(long frame, const std::string& name) { line(frame, "screenshot " + name + ".png"); }
     //! Every frame from the first to the last begins only once nothing of
     //! the game is in flight: the game's requests are answered between two

@@ -421,9 +421,16 @@ void SoakPlayer::think(uint64_t frame)
         m_atUnlockLevel = screen.UnlockLevel;
     }
     m_lastTop = top;
+    uint64_t stepEnd = frame;
+    // A tutorial is read a while, then mostly skipped; now and then it
+    // plays to its end under careless taps.
+    if (finger && top == "Tutorial" && m_random.chance(0.3) &&
+        tapOn(screen, "btnSkip", finger, frame, stepEnd)) {
+        m_nextThink = stepEnd + m_random.range(5, 20);
+        return;
+    }
     // On an errand the player mostly takes the next step; now and then it
     // is careless as ever.
-    uint64_t stepEnd = frame;
     if (finger && onErrand(frame) && m_random.chance(0.85) &&
         errandStep(screen, frame, finger, stepEnd)) {
         m_nextThink = stepEnd + m_random.range(5, 20);

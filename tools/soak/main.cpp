@@ -186,6 +186,8 @@ int main(int argc, char** argv)
     std::string names;
     for (const MenuManager::Registration& menu : MenuManager::registrations())
         names += std::string(" ") + menu.name;
+    // Registered only while a mini-game's tutorial shows.
+    names += " Tutorial";
     std::printf("soak: menus%s\n", names.c_str());
     names.clear();
     for (const std::string& game : MinigameManager::factoryNames())

@@ -386,6 +386,30 @@ TEST_F(ContentCheckTest, ATextUnderTheMinimumContrastIsNamed)
     EXPECT_EQ(faults, lines);
 }
 
+// Every mini-game shows its tutorial before its first play and from the
+// pause menu: a record naming none, or a movie that was never written, is
+// named.
+TEST_F(ContentCheckTest, AGameWithoutItsTutorialMovieIsNamed)
+{
+    const struct
+    {
+        const char *Game, *From, *To, *What;
+    } cases[] = {
+        {"Cut", "Tutorial = \"CutTutorial.S\"", "Tutorial = \"\"", "missing"},
+        {"Pouring", "Tutorial = \"PouringTutorial.S\"", "Tutorial = \"Pour.S\"",
+         "no movie \"Pour.S\""},
+    };
+    std::vector<std::string> lines;
+    for (const auto& c : cases) {
+        const std::string script = std::string(Games) + c.Game + ".L";
+        change(script, c.From, c.To);
+        lines.push_back(script + ": " + c.Game + ".Tutorial: " + c.What);
+    }
+    std::vector<std::string> faults = ContentCheck::run(Copy);
+    std::sort(faults.begin(), faults.end());
+    EXPECT_EQ(faults, lines);
+}
+
 // Seasoning ranks nothing: a recipe of it alone can never be passed.
 TEST_F(ContentCheckTest, ARecipeThatCannotReachRankOneIsNamed)
 {

@@ -421,9 +421,9 @@ TEST_F(MenuIGMTest, TheTutorialLeavesTheVeilAndTheStatusBarAsTheyWere)
     EXPECT_EQ(member("backToIGMCalled"), 1);
 }
 
-// The sample's games name no tutorial movie: "How to play" then leaves the
-// menu, the veil and the status bar as they are instead of darkening the
-// scene under a tutorial that never comes.
+// A game that names no tutorial movie: "How to play" leaves the menu, the
+// veil and the status bar as they are instead of darkening the scene under
+// a tutorial that never comes.
 TEST_F(MenuIGMTest, WithoutATutorialHowToPlayLeavesTheMenuAsItIs)
 {
     MenuIGM* menu = open();
