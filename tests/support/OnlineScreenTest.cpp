@@ -115,6 +115,16 @@ bool OnlineScreenTest::waitOnService()
     return true;
 }
 
+bool OnlineScreenTest::allAnswered()
+{
+    for (CorvixWebComponent* c : std::initializer_list<CorvixWebComponent*>{
+             VantorState::m_gl_login, VantorState::m_gl_user, VantorState::m_gl_message,
+             VantorState::m_gl_userFriend})
+        if (c && c->IsBusy() && c->GetCurrentFunctionID() != 16)
+            return false;
+    return true;
+}
+
 void OnlineScreenTest::tap(int x, int y)
 {
     const float px = float(320 - y), py = float(x);

@@ -71,6 +71,16 @@ protected:
     //! Answer 101 text: "X" and a 64 x 64 PNG in base64, one channel (0 red,
     //! 1 green, 2 blue) at the value, the others 0.
     static std::string avatarAnswer(int channel = 1, uint8_t value = 200);
+    //! Whether no request of the section's is out, keep-alives aside: each
+    //! one sent so far has been answered and stands in the double's log.
+    static bool allAnswered();
+    //! Runs frames until allAnswered(), so that a request sent, even one
+    //! that should not have been, shows in the double's log; false past the
+    //! bound.
+    bool runUntilAnswered()
+    {
+        return runUntil([] { return allAnswered(); });
+    }
     //! Function ids of the requests so far, without keep-alives.
     std::vector<int> functions() const;
     //! The first request of a function, or "".

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <curl/curl.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -358,7 +360,8 @@ SSharedDouble& sharedDouble()
 } // namespace
 
 ServiceDouble::ServiceDouble(const SCertificate* tls)
-    : Folder(makeFolder("service-double")), Secure(tls != nullptr)
+    : Folder(makeFolder("service-double")), Secure(tls != nullptr),
+      Certificate(tls ? tls->Cert : std::string())
 {
     if (Folder.empty())
         return;
@@ -421,6 +424,36 @@ std::vector<std::string> ServiceDouble::requests() const
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
+}
+
+int ServiceDouble::held() const
+{
+    int count = 0;
+    std::ifstream in(Folder + "/held.log");
+    for (std::string line; std::getline(in, line);)
+        ++count;
+    return count;
+}
+
+bool ServiceDouble::release()
+{
+    CURL* curl = Port > 0 ? curl_easy_init() : nullptr;
+    if (!curl)
+        return false;
+    const std::string address = std::string(Secure ? "https" : "http") +
+                                "://127.0.0.1:" + std::to_string(Port) + "/hold/release";
+    curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    if (!Certificate.empty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, Certificate.c_str());
+    // A bound on the double's answer, not a measure of anything.
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
+    const bool done = curl_easy_perform(curl) == CURLE_OK;
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(curl);
+    return done && status == 200;
 }
 
 void writeServiceConfig(const std::string& folder, const std::string& url, const std::string& more)

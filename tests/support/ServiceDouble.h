@@ -92,6 +92,12 @@ public:
     void script(const std::vector<std::pair<std::string, std::string>>& entries);
     //! The decoded requests so far: "GET f|15|... v=1.0".
     std::vector<std::string> requests() const;
+    //! How many requests entries that say {"hold": true} have held so far:
+    //! each stays out unanswered until release(), or until the double ends.
+    int held() const;
+    //! Answers every request held now; later ones are held again. False
+    //! when the double did not take the call.
+    bool release();
     const std::string& folder() const { return Folder; }
 
 private:
@@ -99,6 +105,8 @@ private:
     pid_t Pid = -1;
     int Port = 0;
     bool Secure = false;
+    //! The certificate a secure double is trusted by.
+    std::string Certificate;
     //! Served by the program's shared process.
     bool Shared = false;
 };

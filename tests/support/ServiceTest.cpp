@@ -63,6 +63,19 @@ bool ServiceTest::finish(CorvixWebComponent& component)
     return !component.IsBusy();
 }
 
+bool ServiceTest::untilHeld(CorvixWebComponent& component, int count)
+{
+    // A bound on the real server's answer, not a measure of anything.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    component.Update();
+    while (Double->held() < count && component.IsBusy() &&
+           std::chrono::steady_clock::now() < limit) {
+        component.GetHttp().GetSocket().Wait(20);
+        component.Update();
+    }
+    return Double->held() >= count;
+}
+
 std::vector<std::string> ServiceTest::sent() const
 {
     std::vector<std::string> lines = Double->requests();

@@ -100,6 +100,9 @@ protected:
     //! Updates until the request ends, waiting on the double within a bound;
     //! false when it did not end.
     bool finish(CorvixWebComponent& component);
+    //! Updates until the double holds `count` requests in all, waiting on
+    //! it within a bound; false when they did not come.
+    bool untilHeld(CorvixWebComponent& component, int count = 1);
     //! Moves the injected clock.
     static void advance(int ms);
     //! Moves the injected clock on until the section's clock (which starts

@@ -17,9 +17,15 @@ process ends with its input.
 
 The script (JSON, read again for every request) maps a function id, or
 "default", to an answer: {"body": text, "delay": seconds, "status": code,
-"mode": "length" | "close" | "chunked" | "early_close", "header_pad": bytes}.
-A missing entry answers "f|<id>|r|s|". POSTs to "/redir/..." are logged
-whole as "FORM <content type> <body>" and answered by the "default" entry.
+"mode": "length" | "close" | "chunked" | "early_close", "header_pad": bytes,
+"hold": true}. A missing entry answers "f|<id>|r|s|". POSTs to "/redir/..."
+are logged whole as "FORM <content type> <body>" and answered by the
+"default" entry.
+
+An entry with "hold" keeps its answer back until a GET of "/hold/release"
+on the same port: each request it holds adds its function id as a line to
+"held.log" once it waits, and a release answers every request held then.
+Requests still held when the port ends are dropped unanswered.
 """
 import argparse
 import json
@@ -44,6 +50,36 @@ def decode(text, alphabet):
     return out.decode("utf-8", "replace")
 
 
+class Holds:
+    """Answers kept back until the test releases them, so that a request
+    stays in flight for as long as a test needs, however loaded the machine."""
+
+    def __init__(self):
+        self.condition = threading.Condition()
+        self.releases = 0
+        self.closed = False
+
+    def wait(self, held):
+        """Calls held() once waiting, then waits for a release; False when
+        the port ended first."""
+        with self.condition:
+            # Noted under the lock: a release that follows the note frees this request.
+            releases = self.releases
+            held()
+            self.condition.wait_for(lambda: self.releases != releases or self.closed)
+            return not self.closed
+
+    def release(self):
+        with self.condition:
+            self.releases += 1
+            self.condition.notify_all()
+
+    def close(self):
+        with self.condition:
+            self.closed = True
+            self.condition.notify_all()
+
+
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     disable_nagle_algorithm = True
@@ -51,10 +87,10 @@ class Handler(BaseHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
-    def write_log(self, line):
+    def write_log(self, line, name="requests.log"):
         # A test that has ended takes its folder with it.
         try:
-            with open(os.path.join(self.server.folder, "requests.log"), "a") as log:
+            with open(os.path.join(self.server.folder, name), "a") as log:
                 log.write(line)
         except OSError:
             pass
@@ -74,6 +110,10 @@ class Handler(BaseHTTPRequestHandler):
             pass
         entry = script.get(function, script.get("default", {}))
         body = entry.get("body", "f|%s|r|s|" % function).encode()
+        if entry.get("hold") and not self.server.holds.wait(
+                lambda: self.write_log(function + "\n", "held.log")):
+            self.close_connection = True
+            return
         time.sleep(entry.get("delay", 0))
         mode = entry.get("mode", "length")
         self.send_response(entry.get("status", 200))
@@ -103,7 +143,14 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.write(body)
 
     def do_GET(self):
-        self.answer(urllib.parse.urlsplit(self.path).query, "GET")
+        parts = urllib.parse.urlsplit(self.path)
+        if parts.path == "/hold/release":
+            self.server.holds.release()
+            self.send_response(200)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        self.answer(parts.query, "GET")
 
     def do_POST(self):
         length = int(self.headers.get("Content-Length", "0"))
@@ -126,6 +173,7 @@ def make_server(args, folder):
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     server.alphabet, server.folder = args.alphabet, folder
+    server.holds = Holds()
     if args.cert:
         # Only a secure double pays for loading the TLS module.
         import ssl
@@ -137,6 +185,8 @@ def make_server(args, folder):
 
 
 def close_server(server):
+    # Held requests end first: their threads would otherwise wait for ever.
+    server.holds.close()
     server.shutdown()
     server.server_close()
 

@@ -35,6 +35,20 @@ protected:
         }
     }
 
+    //! Runs the socket until the double holds `count` requests in all,
+    //! within a bound; false when they did not come.
+    bool runUntilHeld(CorvixHttp& http, int count)
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        http.UpdateRequest();
+        while (Double->held() < count && http.IsInProgress() &&
+               std::chrono::steady_clock::now() < limit) {
+            http.GetSocket().Wait(20);
+            http.UpdateRequest();
+        }
+        return Double->held() >= count;
+    }
+
     std::string url() const { return Double->url(); }
 };
 
@@ -111,7 +125,7 @@ TEST_F(CorvixHttpTest, BodiesOfEveryFramingAreRead)
 
 TEST_F(CorvixHttpTest, CancelWhileReceivingLeavesNeitherProgressNorError)
 {
-    Double->script({{"default", R"({"delay": 2})"}});
+    Double->script({{"default", R"({"hold": true})"}});
     CorvixHttp http("127.0.0.1", "3", "/service/request.php");
     http.sendByGet(url().c_str(), "b=x");
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -150,17 +164,15 @@ TEST_F(CorvixHttpTest, ARepeatReusesTheConnectionAndAFailedLookupSpoilsNothing)
 
 TEST_F(CorvixHttpTest, AbandonedExchangesLeaveNoDescriptor)
 {
-    Double->script({{"default", R"({"delay": 1})"}});
     CorvixHttp http("127.0.0.1", "3", "/service/request.php");
     http.sendByGet(url().c_str(), "b=x");
     run(http);
     const int before = openDescriptors();
-    for (int i = 0; i < 10; ++i) {
+    // Each exchange is out, its answer held, when the next replaces it.
+    Double->script({{"default", R"({"hold": true})"}});
+    for (int i = 1; i <= 10; ++i) {
         http.sendByGet(url().c_str(), "b=x");
-        for (int step = 0; step < 5; ++step) {
-            http.GetSocket().Wait(5);
-            http.UpdateRequest();
-        }
+        ASSERT_TRUE(runUntilHeld(http, i));
     }
     http.Cancel();
     EXPECT_LE(openDescriptors(), before + 1);
@@ -253,7 +265,8 @@ TEST_F(CorvixHttpTest, TheGamesHttpClientIsSteppedByTheHub)
     }
     EXPECT_EQ(delegate.Events, "response;data https://example.invalid/page;finished;");
 
-    Double->script({{"default", R"({"delay": 3})"}});
+    // Held: only the client's own time-out ends the request.
+    Double->script({{"default", R"({"hold": true})"}});
     delegate.Events.clear();
     ASSERT_TRUE(client.start(url().c_str(), 13.0, &delegate));
     client.update(16);
@@ -371,10 +384,12 @@ TEST_F(CorvixHttpTest, ARequestReadAfterItsDoubleEndedReachesNoOtherDouble)
     Double = std::make_unique<test::ServiceDouble>();
     ASSERT_TRUE(Double->running());
     // The request ends now; its answer, if the server still takes it, comes
-    // after its log line.
+    // after its log line, or the connection closes unanswered. The bound is
+    // on the server's doing, not a measure of anything.
     send(late, "\r\n", 2, MSG_NOSIGNAL);
     pollfd answer = {late, POLLIN, 0};
-    poll(&answer, 1, 5000);
+    const int seen = poll(&answer, 1, 60000);
     close(late);
+    ASSERT_EQ(seen, 1);
     EXPECT_EQ(Double->requests(), std::vector<std::string>());
 }

@@ -102,7 +102,7 @@ TEST_F(CorvixWebComponentTest, GetEndsTheTextWithABarAndPostSendsItUnchanged)
 
 TEST_F(CorvixWebComponentTest, ARequestThatOutlastsTheLimitIsCancelledAsATimeOut)
 {
-    Double->script({{"81", R"({"delay": 3})"}});
+    Double->script({{"81", R"({"hold": true})"}});
     auto component = make<CPlainComponent>();
     component->SendByGet("f|81|i|7|u|77");
     component->Update();
@@ -117,12 +117,15 @@ TEST_F(CorvixWebComponentTest, ARequestThatOutlastsTheLimitIsCancelledAsATimeOut
 
 TEST_F(CorvixWebComponentTest, OnlyTheReplacingRequestIsReported)
 {
-    Double->script(
-        {{"81", R"({"delay": 1, "body": "f|81|r|s|old"})"}, {"82", R"({"body": "f|82|r|s|new"})"}});
+    // Both answers are let go together, once both requests are out.
+    Double->script({{"81", R"({"hold": true, "body": "f|81|r|s|old"})"},
+                    {"82", R"({"hold": true, "body": "f|82|r|s|new"})"}});
     auto component = make<CPlainComponent>();
     component->SendByGet("f|81|i|7|u|77");
-    component->Update();
+    ASSERT_TRUE(untilHeld(*component, 1));
     component->SendByGet("f|82|i|7|u|77");
+    ASSERT_TRUE(untilHeld(*component, 2));
+    ASSERT_TRUE(Double->release());
     ASSERT_TRUE(finish(*component));
     EXPECT_EQ(Observer.Reports, std::vector<std::string>{"success 82 new"});
 }
@@ -260,7 +263,7 @@ TEST_F(CorvixWebComponentTest, TheTimeOutIsMeasuredAcrossTheClockRestart)
 {
     // Close to the end of the clock's period.
     advance(kVTRClockPeriod - int((1000ull * 1000) % uint64_t(kVTRClockPeriod)) - 100);
-    Double->script({{"81", R"({"delay": 3})"}});
+    Double->script({{"81", R"({"hold": true})"}});
     auto component = make<CPlainComponent>();
     component->SendByGet("f|81|i|7|u|77");
     advance(1000);

@@ -1,6 +1,7 @@
 // The shared service double's command line, against stand-ins for its
 // process: a lease takes only its own answer, and a process that has ended
-// makes a write fail instead of ending the test program.
+// makes a write fail instead of ending the test program. Then the double's
+// held answers, against the section's HTTP transport.
 #include "tests/support/ServiceDouble.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +11,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
+
+#include "online/net/CorvixHttp.h"
 
 extern char** environ;
 
@@ -96,4 +102,84 @@ TEST(ServiceDouble, AWriteToAnEndedDoubleFailsAndTheProgramGoesOn)
     sigset_t pending;
     sigpending(&pending);
     EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
+}
+
+namespace
+{
+
+//! Runs the exchange until the test holds, within a bound on the double's
+//! doing; whether it holds.
+bool runUntil(CorvixHttp& http, const std::function<bool()>& done)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    http.UpdateRequest();
+    while (!done() && std::chrono::steady_clock::now() < limit) {
+        http.GetSocket().Wait(20);
+        http.UpdateRequest();
+    }
+    return done();
+}
+
+} // namespace
+
+// A held answer stays out however long the client runs, comes once released,
+// and the next request is held again; a secure double takes the release as a
+// plain one does.
+TEST(ServiceDoubleHold, AHeldAnswerComesOnlyOnceReleased)
+{
+    const std::string folder = test::makeFolder("hold-test");
+    ASSERT_FALSE(folder.empty());
+    const test::SCertificate own = test::makeCertificate(folder, "127.0.0.1");
+    ASSERT_FALSE(own.Cert.empty());
+    for (const test::SCertificate* tls : {static_cast<const test::SCertificate*>(nullptr), &own}) {
+        SCOPED_TRACE(tls ? "secure" : "plain");
+        test::ServiceDouble service(tls);
+        ASSERT_TRUE(service.running());
+        service.script({{"default", R"({"hold": true, "body": "f|1|r|s|late"})"}});
+        CorvixHttp http("127.0.0.1", "3", "/service/request.php");
+        if (tls)
+            http.GetSocket().SetCACertFile(tls->Cert.c_str());
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            http.sendByGet(service.url().c_str(), "b=x");
+            ASSERT_TRUE(runUntil(http, [&] { return service.held() == round; }));
+            // Held: the exchange runs on without an answer.
+            for (int step = 0; step < 10; ++step) {
+                http.GetSocket().Wait(1);
+                http.UpdateRequest();
+            }
+            EXPECT_TRUE(http.IsInProgress());
+            EXPECT_EQ(http.GetResponse(), nullptr);
+            ASSERT_TRUE(service.release());
+            ASSERT_TRUE(runUntil(http, [&] { return !http.IsInProgress(); }));
+            ASSERT_NE(http.GetResponse(), nullptr);
+            EXPECT_STREQ(http.GetResponse(), "f|1|r|s|late");
+        }
+        EXPECT_EQ(service.held(), 2);
+    }
+    test::stopAndRemove(-1, folder);
+}
+
+// A request still held when its double ends is dropped: the connection
+// closes unanswered, and the test goes on, whether the double was served by
+// the program's shared process or ran its own.
+TEST(ServiceDoubleHold, ARequestStillHeldWhenTheDoubleEndsIsDropped)
+{
+    for (const bool ownProcess : {false, true}) {
+        SCOPED_TRACE(ownProcess ? "own process" : "shared process");
+        // A plain double made while another is alive runs its own process.
+        std::unique_ptr<test::ServiceDouble> first;
+        if (ownProcess)
+            first = std::make_unique<test::ServiceDouble>();
+        auto service = std::make_unique<test::ServiceDouble>();
+        ASSERT_TRUE(service->running());
+        service->script({{"default", R"({"hold": true})"}});
+        CorvixHttp http("127.0.0.1", "3", "/service/request.php");
+        http.sendByGet(service->url().c_str(), "b=x");
+        ASSERT_TRUE(runUntil(http, [&] { return service->held() == 1; }));
+        service.reset();
+        ASSERT_TRUE(runUntil(http, [&] { return !http.IsInProgress(); }));
+        EXPECT_TRUE(http.IsErrorOccurred());
+        EXPECT_EQ(http.GetResponse(), nullptr);
+    }
 }

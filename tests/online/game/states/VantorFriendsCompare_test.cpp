@@ -93,7 +93,7 @@ TEST_F(FriendsCompare, NoCommonGameOpensAnEmptyListWithoutTrophyRequests)
     ASSERT_NE(screen, nullptr);
     const size_t from = functions().size();
     ASSERT_TRUE(compare(screen, "7^G^5", {}));
-    Main->Update();
+    ASSERT_TRUE(runUntilAnswered());
     // The own list is kept: only the friend's is asked for.
     EXPECT_EQ(since(from), std::vector<int>{63});
     EXPECT_EQ(screen->Compare().CommonCount(), 0);
@@ -114,8 +114,7 @@ TEST_F(FriendsCompare, CommonGamesKeepTheOwnOrderAndCountHeldTrophies)
     EXPECT_EQ(compare.Total(0), 4);
     // Trophies 12 and 14 are held by neither player.
     EXPECT_EQ(compare.Shared(0), 2);
-    ASSERT_TRUE(runUntil([&] { return since(from).size() >= 9; }));
-    Main->Update();
+    ASSERT_TRUE(runUntil([&] { return since(from).size() >= 9 && allAnswered(); }));
     // Both icons fail and are skipped; the page stays.
     EXPECT_EQ(since(from), (std::vector<int>{63, 87, 87, 87, 87, 86, 86, 90, 90}));
     EXPECT_EQ(screen->SubScreen(), VantorStateFriends::COMPARE);
@@ -140,6 +139,7 @@ TEST_F(FriendsCompare, CachedIconsAreShownWithoutRequestsAndUnheldTrophiesSkippe
     int length = 0;
     EXPECT_TRUE(VantorState::LoadFileFromLocal("Game-3.png", &bytes, &length));
     delete[] bytes;
+    bytes = nullptr;
 
     // The first game's trophies: 11 is cached, 13 is fetched, 12 and 14 are
     // held by neither and never asked for.
@@ -150,9 +150,7 @@ TEST_F(FriendsCompare, CachedIconsAreShownWithoutRequestsAndUnheldTrophiesSkippe
     EXPECT_EQ(screen->List(2).count, 2);
     EXPECT_EQ(screen->Compare().SharedTrophy(1), 2);
     EXPECT_EQ(screen->Compare().SharedTrophy(2), -1);
-    ASSERT_TRUE(runUntil([&] { return !since(from).empty(); }));
-    for (int i = 0; i < 20; ++i)
-        Main->Update();
+    ASSERT_TRUE(runUntil([&] { return !since(from).empty() && allAnswered(); }));
     EXPECT_EQ(since(from), std::vector<int>{84});
     EXPECT_NE(request(84).find("13"), std::string::npos);
     EXPECT_TRUE(VantorState::LoadFileFromLocal("Trophy-13.png", &bytes, &length));

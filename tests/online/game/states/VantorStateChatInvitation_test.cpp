@@ -350,6 +350,7 @@ TEST_F(InvitationPopup, TheShownInvitersAvatarNeverAPreviousOnes)
             asked.push_back(line.substr(line.find("|n|") + 3, 3));
     EXPECT_EQ(asked, (std::vector<std::string>{"Ann", "Dan"}));
     EXPECT_FALSE(popup()->Picture()->IsNull());
+    ASSERT_TRUE(runUntilAnswered());
     const std::vector<int> all = functions();
     EXPECT_EQ(std::count(all.begin(), all.end(), 101), 1);
     std::FILE* cached = std::fopen((SaveDir + "av7.png").c_str(), "rb");

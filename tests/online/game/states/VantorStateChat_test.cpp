@@ -434,6 +434,7 @@ TEST_F(ChatScreen, InvitingOnlineAndOfflineFriends)
         invite(name);
         for (int i = 0; i < 20; ++i)
             pump([] { return true; }), Main->Update();
+        ASSERT_TRUE(runUntilAnswered()) << name;
         EXPECT_EQ(count(77), 1) << name;
     }
     EXPECT_EQ(

@@ -173,7 +173,7 @@ TEST_F(FriendsScreen, AddingAFriendChecksTheName)
         if (c.Shown) {
             EXPECT_EQ(screen->SubScreen(), VantorStateFriends::MESSAGE) << c.Name;
             EXPECT_STREQ(shownText(screen), c.Shown) << c.Name;
-            Main->Update();
+            ASSERT_TRUE(runUntilAnswered()) << c.Name;
             EXPECT_EQ(since(from), std::vector<int>{}) << c.Name;
             screen->HandleEvent({false, 2, 10, 10});
         } else {
@@ -330,6 +330,7 @@ TEST_F(FriendsScreen, ACancelledTouchSelectsAndRatesNothing)
     frames(10);
     EXPECT_EQ(screen->EvaluationType(), 0);
     EXPECT_EQ(screen->SubScreen(), VantorStateFriends::EVALUATION);
+    ASSERT_TRUE(runUntilAnswered());
     EXPECT_TRUE(since(before).empty());
     stroke({{170, 150}, {170, 150}});
     ASSERT_TRUE(settle(screen));

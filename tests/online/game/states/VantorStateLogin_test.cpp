@@ -246,13 +246,13 @@ TEST_F(LoginScreen, AFailedAvatarOrAdvertLeavesItsDefaultAndTheSignInGoesOn)
     const std::vector<SCase> cases = {
         {"the avatar refused", "101", R"({"body": "f|101|r|e|60"})", false},
         {"the avatar unreadable", "101", R"({"body": "f|101|r|x"})", false},
-        {"the avatar silent", "101", R"({"delay": 40})", true},
+        {"the avatar silent", "101", R"({"hold": true})", true},
         {"the avatar not found", "101", R"({"status": 404, "body": "Not Found"})", false},
         {"the avatar cut", "101", cut, false},
         {"the avatar garbage", "101", R"({"body": "#%&@!\u0007"})", false},
         {"the advert refused", "88", R"({"body": "f|88|r|e|60"})", false},
         {"the advert unreadable", "88", R"({"body": "f|88|r|"})", false},
-        {"the advert silent", "88", R"({"delay": 40})", true},
+        {"the advert silent", "88", R"({"hold": true})", true},
         {"the advert server error", "88", R"({"status": 500, "body": "Server Error"})", false},
         {"the advert cut", "88", R"({"mode": "early_close", "body": "f|88|r|s|<rss>"})", false},
         {"the advert garbage", "88", R"({"body": "<html>garbage</html>"})", false},
@@ -273,8 +273,8 @@ TEST_F(LoginScreen, AFailedAvatarOrAdvertLeavesItsDefaultAndTheSignInGoesOn)
         type(login, 260, "pw1");
         login->OnMenuItemClicked(256);
         if (c.Silent) {
-            // Its time-out passes once the double has the request.
-            ASSERT_TRUE(runUntil([&] { return !request(std::atoi(c.Function)).empty(); }));
+            // Its time-out passes once the double holds the request.
+            ASSERT_TRUE(runUntil([&] { return Double->held() == 1; }));
             advance(CorvixWebComponent::RequestLimitMS + 1);
         }
         ASSERT_TRUE(runUntil([&] {
@@ -459,12 +459,12 @@ TEST_F(LoginScreen, TheChatSignInDecidesTheMainMenu)
 
 TEST_F(LoginScreen, TheGuardOfNinetySecondsCoversTheWholeChain)
 {
-    Double->script({{"15", R"({"body": "f|15|r|s|u|77|t|10"})"}, {"99", R"({"delay": 2})"}});
+    Double->script({{"15", R"({"body": "f|15|r|s|u|77|t|10"})"}, {"99", R"({"hold": true})"}});
     VantorStateLogin* login = open();
     type(login, 259, "bob");
     type(login, 260, "pw1");
     login->OnMenuItemClicked(256);
-    ASSERT_TRUE(runUntil([&] { return functions().size() >= 2; }));
+    ASSERT_TRUE(runUntil([&] { return Double->held() == 1; }));
     advance(VantorStateLogin::kRequestLimitMS + 1);
     Main->Update();
     EXPECT_EQ(login->SubState(), VantorStateLogin::MESSAGE);
@@ -474,6 +474,7 @@ TEST_F(LoginScreen, TheGuardOfNinetySecondsCoversTheWholeChain)
     // The typed name stays; a late answer is ignored.
     EXPECT_STREQ(login->UserName(), "bob");
     login->OnRequestSuccess(99, "", 0);
+    ASSERT_TRUE(runUntilAnswered());
     EXPECT_EQ(functions().size(), 2u);
 }
 
@@ -632,6 +633,7 @@ TEST_F(LoginScreen, FormChecksShowTheirErrors)
         EXPECT_EQ(login->SubState(), form);
         EXPECT_STREQ(login->UserName(), c.User);
     }
+    ASSERT_TRUE(runUntilAnswered());
     EXPECT_TRUE(functions().empty());
 }
 
@@ -663,6 +665,7 @@ TEST_F(LoginScreen, AnAddressTheFieldCannotHoldIsRefusedBeforeAnythingIsSent)
     EXPECT_STREQ(login->m_pMessageBox->m_szText, vantor::GetString(148, -1));
     for (int i = 0; i < 10; ++i)
         Main->Update();
+    ASSERT_TRUE(runUntilAnswered());
     EXPECT_TRUE(functions().empty());
 }
 
@@ -755,11 +758,12 @@ TEST_F(LoginScreen, TheEmailFlagNeedsAnEmail)
 
 TEST_F(LoginScreen, TouchesWhileWaitingAreIgnored)
 {
-    Double->script({{"15", R"({"delay": 2})"}});
+    Double->script({{"15", R"({"hold": true})"}});
     VantorStateLogin* login = open();
     type(login, 259, "bob");
     type(login, 260, "pw1");
     login->OnMenuItemClicked(256);
+    ASSERT_TRUE(runUntil([&] { return Double->held() == 1; }));
     tap(12 + 5, 251 + 5); // back
     EXPECT_EQ(Main->GetCurState(), login);
     EXPECT_EQ(login->SubState(), VantorStateLogin::WAITING);

@@ -177,9 +177,10 @@ TEST_F(MenuScreen, TheNoticeOfUnreadMessages)
         if (c.Opens) {
             runUntil([&] { return sentCount() > before; });
         } else {
-            // Two seconds of frames for a request that must not come.
+            // Frames for a request that must not come, then its answer, had it gone.
             for (int frame = 0; frame < 120; ++frame)
                 Main->Update();
+            ASSERT_TRUE(runUntilAnswered());
         }
         EXPECT_EQ(sentCount() > before, c.Opens);
         if (c.Opens) {
@@ -243,6 +244,7 @@ TEST_F(MenuScreen, RefreshEveryMinute)
     const size_t before = sentCount();
     advance(VantorStateMenu::kRefreshMS);
     Main->Update();
+    ASSERT_TRUE(runUntilAnswered());
     EXPECT_EQ(sentCount(), before);
     advance(1);
     Main->Update();

@@ -295,6 +295,7 @@ TEST_F(MessageScreen, WritingChecksThenSendsAndShowsTheNotice)
         inbox->HandleEvent({false, 2, 10, 10});
         EXPECT_EQ(inbox->SubState(), VantorStateMessage::WRITING);
     }
+    ASSERT_TRUE(runUntilAnswered());
     EXPECT_EQ(functions().size(), before);
     // Sent from the inbox: the inbox is refreshed, then the notice shows.
     std::strcpy(inbox->RecipientBuffer(), "ann");
@@ -392,6 +393,7 @@ TEST_F(MessageScreen, ACancelledTouchLetsGoOfTheListAndTheBarAndOpensNothing)
     EXPECT_EQ(rest[1] % VantorStateMessage::kRowHeight, 0);
     EXPECT_EQ(inbox->SubState(), VantorStateMessage::INBOX);
     EXPECT_EQ(inbox->Selected(), 0);
+    ASSERT_TRUE(runUntilAnswered());
     EXPECT_EQ(functions().size(), before);
 
     inbox->ChangeOffset(0);

@@ -220,6 +220,7 @@ TEST_F(ProfileScreen, ProfileChecksShowTheirErrors)
         screen->HandleEvent({false, 2, 10, 10});
         EXPECT_EQ(screen->SubScreen(), VantorStateProfile::MAIN);
     }
+    ASSERT_TRUE(runUntilAnswered());
     EXPECT_EQ(functions().size(), before);
 }
 
@@ -246,6 +247,7 @@ TEST_F(ProfileScreen, AnAddressTheServiceHoldsIsKeptUncheckedWhenOtherThingsChan
     ASSERT_EQ(screen->SubScreen(), VantorStateProfile::MESSAGE);
     EXPECT_STREQ(screen->m_pMessageBox->m_szText, VantorState::GetErrorString(55));
     tap(240, 160);
+    ASSERT_TRUE(runUntilAnswered());
     EXPECT_EQ(functions().size(), before);
     // The one the service holds goes back to it with the new country and avatar.
     std::strcpy(screen->Email(), "bob@localhost");
@@ -334,6 +336,7 @@ TEST_F(ProfileScreen, PasswordChecks)
         EXPECT_STREQ(screen->m_pMessageBox->m_szText, c.Error >= 0
                                                           ? VantorState::GetErrorString(c.Error)
                                                           : vantor::GetString(c.Text, -1));
+        ASSERT_TRUE(runUntilAnswered());
         EXPECT_EQ(since(before), c.Sent ? std::vector<int>{50} : std::vector<int>{});
         tap(240, 160);
         EXPECT_EQ(screen->SubScreen(),
@@ -379,6 +382,7 @@ TEST_F(ProfileScreen, APickedPictureUploadsBelowTenAndReplacesAtTen)
             ASSERT_EQ(screen->SubScreen(), VantorStateProfile::REPLACE);
             // The replace grid shows u2 first: u1 is the current avatar.
             tap(60 + 20, 100 + 20);
+            ASSERT_TRUE(runUntil([&] { return !request(102).empty(); }));
             EXPECT_NE(request(102).find("|d|u2"), std::string::npos) << request(102);
         }
         ASSERT_TRUE(runUntil([&] { return since(before).size() >= c.After.size(); }));
@@ -401,6 +405,7 @@ TEST_F(ProfileScreen, ACancelledChooserChangesNothing)
         Main->Update();
     EXPECT_FALSE(isAvatarChanged);
     EXPECT_EQ(screen->SubScreen(), VantorStateProfile::AVATARS);
+    ASSERT_TRUE(runUntilAnswered());
     EXPECT_TRUE(since(before).empty());
 }
 
@@ -442,6 +447,7 @@ TEST_F(ProfileScreen, ARefusedFileIsToldInTheMessageBoxAndNothingIsSent)
     tap(240, 160);
     EXPECT_EQ(screen->SubScreen(), VantorStateProfile::AVATARS);
     EXPECT_EQ(drawn(), list);
+    ASSERT_TRUE(runUntilAnswered());
     EXPECT_TRUE(since(before).empty());
     EXPECT_FALSE(isAvatarChanged);
 
@@ -584,6 +590,7 @@ TEST_F(ProfileScreen, ACancelledTouchLetsGoOfTheGridWithoutAPickOrAPageTurn)
         EXPECT_EQ(g.Chosen, -1);
         EXPECT_EQ(g.Current, current);
         EXPECT_EQ(screen->SubScreen(), sub);
+        ASSERT_TRUE(runUntilAnswered());
         EXPECT_TRUE(since(before).empty());
         // A drag of 200 pixels that stops before its lift turns one page.
         std::vector<vantor::_TouchPoint> next = leftwards(400, 200);
@@ -615,9 +622,11 @@ TEST_F(ProfileScreen, ACancelledPressOnTheReplaceGridDeletesNothing)
     stroke({{60 + 20, 100 + 20}, {60 + 20, 100 + 20}}, End::Cancelled);
     screen->HandleEvent({false, 2, 60 + 20, 100 + 20});
     frames(10);
+    ASSERT_TRUE(runUntilAnswered());
     EXPECT_TRUE(since(before).empty());
     EXPECT_EQ(screen->SubScreen(), VantorStateProfile::REPLACE);
     tap(60 + 20, 100 + 20);
+    ASSERT_TRUE(runUntil([&] { return !request(102).empty(); }));
     EXPECT_NE(request(102).find("|d|u2"), std::string::npos) << request(102);
 }
 
@@ -641,6 +650,7 @@ TEST_F(ProfileScreen, AFailedDownloadIsRetriedOnceThenDrawnAsTheDefault)
     const size_t before = functions().size();
     for (int i = 0; i < 20; ++i)
         Main->Update();
+    ASSERT_TRUE(runUntilAnswered());
     EXPECT_TRUE(since(before).empty());
 }
 

@@ -97,9 +97,7 @@ TEST_F(TrophyScreen, LoadsIconsListsAndTrophyIconsInOrderFromTheCacheFirst)
     VantorStateTrophy* screen = openTrophies(9);
     ASSERT_NE(screen, nullptr);
     const size_t start = functions().size();
-    ASSERT_TRUE(runUntil([&] { return after(start).size() >= 6; }));
-    for (int i = 0; i < 20; ++i)
-        Main->Update();
+    ASSERT_TRUE(runUntil([&] { return after(start).size() >= 6 && allAnswered(); }));
     // Trophy 11's icon is fetched once, for the first game; 12 was cached.
     EXPECT_EQ(after(start), (std::vector<int>{90, 87, 87, 86, 86, 84}));
     EXPECT_EQ(screen->Games(), 2);
@@ -112,6 +110,7 @@ TEST_F(TrophyScreen, LoadsIconsListsAndTrophyIconsInOrderFromTheCacheFirst)
     int length = 0;
     EXPECT_TRUE(VantorState::LoadFileFromLocal("Game-1.png", &bytes, &length));
     delete[] bytes;
+    bytes = nullptr;
     EXPECT_TRUE(VantorState::LoadFileFromLocal("Trophy-11.png", &bytes, &length));
     delete[] bytes;
     EXPECT_TRUE(VantorStateTrophy::HasTheTrophy(screen->Own(0).trophies, 2, 12));
@@ -245,9 +244,7 @@ TEST_F(TrophyScreen, IconsThatAreNoPicturesShowTheDefaultAndAreNotKept)
     VantorStateTrophy* screen = openTrophies(2, "1^Cookgame^30", true, text);
     ASSERT_NE(screen, nullptr);
     const size_t start = functions().size();
-    ASSERT_TRUE(runUntil([&] { return after(start).size() >= 5; }));
-    for (int i = 0; i < 20; ++i)
-        Main->Update();
+    ASSERT_TRUE(runUntil([&] { return after(start).size() >= 5 && allAnswered(); }));
     EXPECT_EQ(after(start), (std::vector<int>{90, 87, 86, 84, 84}));
     ASSERT_NE(screen->Own(0).icon, nullptr);
     EXPECT_TRUE(screen->Own(0).icon->IsNull());
@@ -266,12 +263,13 @@ TEST_F(TrophyScreen, IconsThatAreNoPicturesShowTheDefaultAndAreNotKept)
 
 TEST_F(TrophyScreen, AGameIconAnsweredWithoutAPictureStopsWaiting)
 {
-    // No trophies and no picture: once the answers are in, nothing turns.
+    // The game has no trophies and its icon no picture: once the answers
+    // are in (the icons of the player's own two trophies too), nothing turns.
     VantorStateTrophy* screen = openTrophies(0, "1^Cookgame^30", false);
     ASSERT_NE(screen, nullptr);
     const size_t start = functions().size();
-    ASSERT_TRUE(runUntil([&] { return after(start).size() >= 3; }));
-    EXPECT_EQ(after(start), (std::vector<int>{90, 87, 86}));
+    ASSERT_TRUE(runUntil([&] { return after(start).size() >= 3 && allAnswered(); }));
+    EXPECT_EQ(after(start), (std::vector<int>{90, 87, 86, 84, 84}));
     auto picture = [] {
         std::vector<test::SPixel> pixels;
         for (int y = 0; y < 320; y += 2)
