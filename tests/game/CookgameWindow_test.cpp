@@ -155,7 +155,7 @@ TEST_P(CookgameWindow, EndedFromOutsideTheGameQuitsCleanlyWithItsSaveWhole)
         }
         test::InputScriptWriter s;
         s.tap(50, 130, 86, 4); // English
-        s.shot(400, "menu");   // once the main menu shows
+        s.shot(260, "menu");   // once the main menu shows
         // Written only by a game that the action left running.
         s.shot(3900, "late");
         Printed.clear();
@@ -197,7 +197,7 @@ TEST_F(CookgameWindow, AnErrorAboutAnotherWindowLeavesTheGameRunning)
     Environment = "COOKGAME_LOG=debug";
     test::InputScriptWriter s;
     s.tap(50, 130, 86, 4); // English
-    s.shot(400, "menu");   // once the main menu shows
+    s.shot(260, "menu");   // once the main menu shows
     bool sent = false, stillThere = false;
     const int status = runUntil(
         s, "menu.png",

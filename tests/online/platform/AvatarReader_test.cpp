@@ -327,9 +327,10 @@ TEST(AvatarReader, RefusedPicturesSayWhy)
 
 TEST(AvatarReader, FilesThatCannotBeReadOrAreTooLargeAreRefused)
 {
-    const std::string folder = ::testing::TempDir() + "avatar-files/";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder + "album");
+    std::string pattern = ::testing::TempDir() + "avatar-files_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::string folder = pattern + "/";
+    std::filesystem::create_directory(folder + "album");
     ASSERT_EQ(mkfifo((folder + "pipe.jpg").c_str(), 0600), 0);
     std::filesystem::create_symlink(folder + "gone", folder + "link.png");
     {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "engine/gui/CGUIFileOpenDialog.h"
 #include "engine/gui/CGUIListBox.h"
@@ -92,14 +93,17 @@ protected:
         s_delivered = 0;
         s_environment = Env.get();
         VantorUtil::EnvironmentSource = [] { return s_environment; };
-        Folder = ::testing::TempDir() + "pictures/";
-        std::filesystem::create_directories(Folder);
+        // Shards of this suite run side by side: a folder of its own.
+        std::string pattern = ::testing::TempDir() + "pictures_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        Folder = pattern + "/";
         VantorUtil::setPicturesFolder(Folder.c_str());
     }
     void TearDown() override
     {
         VTRResetPlatform();
-        std::filesystem::remove_all(Folder);
+        std::error_code ignored;
+        std::filesystem::remove_all(Folder, ignored);
     }
 
     static viz::gui::IGUIEnvironment* s_environment;
