@@ -7,11 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <jpeglib.h>
-
 #include <gtest/gtest.h>
 
 #include "engine/VizMemory.h"
+#include "tests/support/PhotoBuilder.h"
 
 namespace test
 {
@@ -148,30 +147,15 @@ Bytes makePng(const SPngSpec& spec)
 
 Bytes makeJpeg(uint32_t width, uint32_t height, const Bytes& rgb, int quality)
 {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr error;
-    cinfo.err = jpeg_std_error(&error);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = width;
-    cinfo.image_height = height;
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row =
-            const_cast<JSAMPROW>(&rgb[static_cast<size_t>(cinfo.next_scanline) * width * 3]);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    Bytes out(buffer, buffer + size);
-    std::free(buffer);
-    return out;
+    SPhotoSpec spec;
+    spec.Width = width;
+    spec.Height = height;
+    spec.Jfif = true;
+    spec.Quality = quality;
+    spec.Row = [&rgb, width](uint32_t y, uint8_t* row) {
+        std::memcpy(row, &rgb[size_t(y) * width * 3], size_t(width) * 3);
+    };
+    return makePhoto(spec);
 }
 
 Bytes pixelBytes(viz::video::IImage* image)
