@@ -5,8 +5,8 @@
 
 #include <gloox/connectiontcpbase.h>
 
+#include <array>
 #include <cstdlib>
-#include <initializer_list>
 
 #include "online/chat/CorvixChat.h"
 #include "online/chat/CorvixChatClient.h"
@@ -90,14 +90,24 @@ bool OnlineScreenTest::signIn(const std::string& record, const std::string& frie
     return runUntil([&] { return Main->GetCurState()->State() == 3; });
 }
 
+namespace
+{
+
+//! The section's service components, each null until made.
+std::array<CorvixWebComponent*, 4> serviceComponents()
+{
+    return {VantorState::m_gl_login, VantorState::m_gl_user, VantorState::m_gl_message,
+            VantorState::m_gl_userFriend};
+}
+
+} // namespace
+
 bool OnlineScreenTest::waitOnService()
 {
     // A bound on the real server's answers, not a measure of anything.
     if (++m_waits > 4000)
         return false;
-    for (CorvixWebComponent* c : std::initializer_list<CorvixWebComponent*>{
-             VantorState::m_gl_login, VantorState::m_gl_user, VantorState::m_gl_message,
-             VantorState::m_gl_userFriend})
+    for (CorvixWebComponent* c : serviceComponents())
         if (c && c->IsBusy()) {
             c->GetHttp().GetSocket().Wait(5);
             return true;
@@ -117,9 +127,7 @@ bool OnlineScreenTest::waitOnService()
 
 bool OnlineScreenTest::allAnswered()
 {
-    for (CorvixWebComponent* c : std::initializer_list<CorvixWebComponent*>{
-             VantorState::m_gl_login, VantorState::m_gl_user, VantorState::m_gl_message,
-             VantorState::m_gl_userFriend})
+    for (CorvixWebComponent* c : serviceComponents())
         if (c && c->IsBusy() && c->GetCurrentFunctionID() != 16)
             return false;
     return true;

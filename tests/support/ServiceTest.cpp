@@ -63,17 +63,40 @@ bool ServiceTest::finish(CorvixWebComponent& component)
     return !component.IsBusy();
 }
 
-bool ServiceTest::untilHeld(CorvixWebComponent& component, int count)
+namespace
+{
+
+//! Steps the exchange (update tells whether it is still out) until the
+//! double holds `count` requests, waiting on its socket between steps.
+bool heldWithin(const ServiceDouble& double_, int count, CorvixSocket& socket,
+                const std::function<bool()>& update)
 {
     // A bound on the real server's answer, not a measure of anything.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    component.Update();
-    while (Double->held() < count && component.IsBusy() &&
-           std::chrono::steady_clock::now() < limit) {
-        component.GetHttp().GetSocket().Wait(20);
-        component.Update();
+    bool out = update();
+    while (double_.held() < count && out && std::chrono::steady_clock::now() < limit) {
+        socket.Wait(20);
+        out = update();
     }
-    return Double->held() >= count;
+    return double_.held() >= count;
+}
+
+} // namespace
+
+bool ServiceTest::untilHeld(CorvixWebComponent& component, int count)
+{
+    return heldWithin(*Double, count, component.GetHttp().GetSocket(), [&] {
+        component.Update();
+        return component.IsBusy();
+    });
+}
+
+bool ServiceTest::untilHeld(CorvixHttp& http, int count)
+{
+    return heldWithin(*Double, count, http.GetSocket(), [&] {
+        http.UpdateRequest();
+        return http.IsInProgress();
+    });
 }
 
 std::vector<std::string> ServiceTest::sent() const

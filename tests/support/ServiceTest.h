@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,6 +104,8 @@ protected:
     //! Updates until the double holds `count` requests in all, waiting on
     //! it within a bound; false when they did not come.
     bool untilHeld(CorvixWebComponent& component, int count = 1);
+    //! The same for a bare exchange.
+    bool untilHeld(CorvixHttp& http, int count = 1);
     //! Moves the injected clock.
     static void advance(int ms);
     //! Moves the injected clock on until the section's clock (which starts

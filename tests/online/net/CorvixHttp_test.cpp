@@ -35,20 +35,6 @@ protected:
         }
     }
 
-    //! Runs the socket until the double holds `count` requests in all,
-    //! within a bound; false when they did not come.
-    bool runUntilHeld(CorvixHttp& http, int count)
-    {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        http.UpdateRequest();
-        while (Double->held() < count && http.IsInProgress() &&
-               std::chrono::steady_clock::now() < limit) {
-            http.GetSocket().Wait(20);
-            http.UpdateRequest();
-        }
-        return Double->held() >= count;
-    }
-
     std::string url() const { return Double->url(); }
 };
 
@@ -172,7 +158,7 @@ TEST_F(CorvixHttpTest, AbandonedExchangesLeaveNoDescriptor)
     Double->script({{"default", R"({"hold": true})"}});
     for (int i = 1; i <= 10; ++i) {
         http.sendByGet(url().c_str(), "b=x");
-        ASSERT_TRUE(runUntilHeld(http, i));
+        ASSERT_TRUE(untilHeld(http, i));
     }
     http.Cancel();
     EXPECT_LE(openDescriptors(), before + 1);
