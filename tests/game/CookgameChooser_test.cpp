@@ -161,6 +161,22 @@ protected:
         return 670;
     }
 
+    //! "+" at the frame, then the row and OK of the chooser it opens.
+    void choose(test::InputScriptWriter& s, long frame, test::SScreenPoint row) const
+    {
+        tap(s, frame, ChooserRoad::Plus);
+        tap(s, frame + 30, row);
+        tap(s, frame + 50, ChooserRoad::Ok);
+    }
+
+    //! What the game printed holds no sanitizer's or runtime's report.
+    void expectNoReport() const
+    {
+        const std::string printed = output();
+        for (const char* report : {"Sanitizer", "runtime error"})
+            EXPECT_EQ(printed.find(report), std::string::npos) << printed;
+    }
+
     bool play(const test::InputScriptWriter& s, long frames, const std::string& options)
     {
         const bool ran = run(COOKGAME_EXE, s, frames, options, "XDG_PICTURES_DIR=" + Pictures);
@@ -218,9 +234,7 @@ TEST_P(CookgameChooser, ShowsOverTheGridAndAnswersTapsWhereItIsDrawn)
     s.shot(grid + 90, "cancelled");
     // Opened again, the second row and OK choose the picture; the section's
     // message over the grid, tapped, sends it.
-    tap(s, grid + 100, ChooserRoad::Plus);
-    tap(s, grid + 130, ChooserRoad::SecondRow);
-    tap(s, grid + 150, ChooserRoad::Ok);
+    choose(s, grid + 100, ChooserRoad::SecondRow);
     tap(s, grid + 180, {240, 160});
     s.waitFrames(grid + 190, grid + 220);
     // The game ends with the chooser open, its last picture written as the
@@ -228,9 +242,8 @@ TEST_P(CookgameChooser, ShowsOverTheGridAndAnswersTapsWhereItIsDrawn)
     tap(s, grid + 230, ChooserRoad::Plus);
     const long frames = grid + 260;
     ASSERT_TRUE(play(s, frames, "--screenshot last.png")) << output();
+    expectNoReport();
     const std::string printed = output();
-    for (const char* report : {"Sanitizer", "runtime error"})
-        EXPECT_EQ(printed.find(report), std::string::npos) << printed;
 
     // The relative screenshots taken while the chooser browsed its folder
     // land where the game started.
@@ -260,24 +273,19 @@ TEST_P(CookgameChooser, APhotoGoesUpUprightAndAFileThatIsNoPictureIsTold)
     test::InputScriptWriter s;
     const long grid = toTheGrid(s);
     // "notes.png", a text, is chosen: the section's message tells why.
-    tap(s, grid, ChooserRoad::Plus);
-    tap(s, grid + 30, ChooserRoad::ThirdRow);
-    tap(s, grid + 50, ChooserRoad::Ok);
+    choose(s, grid, ChooserRoad::ThirdRow);
     s.shot(grid + 80, "refused");
     tap(s, grid + 90, ChooserRoad::Message);
     s.shot(grid + 110, "after-refusal");
     // "upright.jpg" goes up after the section's notice.
-    tap(s, grid + 120, ChooserRoad::Plus);
-    tap(s, grid + 150, ChooserRoad::FourthRow);
-    tap(s, grid + 170, ChooserRoad::Ok);
+    choose(s, grid + 120, ChooserRoad::FourthRow);
     s.shot(grid + 200, "uploading");
     tap(s, grid + 210, ChooserRoad::Message);
     s.waitFrames(grid + 220, grid + 260);
     const long frames = grid + 270;
     ASSERT_TRUE(play(s, frames, "")) << output();
+    expectNoReport();
     const std::string printed = output();
-    for (const char* report : {"Sanitizer", "runtime error"})
-        EXPECT_EQ(printed.find(report), std::string::npos) << printed;
 
     const test::PngImage before = shot("grid");
     const test::PngImage refused = shot("refused");
