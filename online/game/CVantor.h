@@ -87,15 +87,22 @@ public:
     void SetupScreen(int displayMode);
     void UpdateOrientation();
 
-    //! "profile.sav": the last user name and whether the password is kept
-    //! in the desktop's secret store; only a file of an earlier version holds
-    //! one in clear, until a store takes it. Without a store that takes the
-    //! password, what the store or such a file held for the name stays
-    //! remembered. kept, when given, tells whether the password will be.
+    //! "profile.sav": the last user name and whether a password is kept for
+    //! it in the desktop's secret store; only a file of an earlier version
+    //! holds one in clear, until a store takes it. A password given is one
+    //! the service took: it replaces the one kept; without a store to take
+    //! it, what the store held for the name stays, and so does the file's
+    //! password while it is the same. Without a password the name's stays as
+    //! it is. Not remembering forgets the password wherever it is kept; a
+    //! store out of reach is told when it is back, and until then nothing is
+    //! read from it for the name. kept, when given, tells whether a password
+    //! stays remembered.
     static bool SaveUserInfo(bool remember, const char* name, const char* password, int value,
                              bool* kept = nullptr);
-    static bool ReadUserInfo(char* name, int nameSize, char* password, int passwordSize,
-                             int* value);
+    //! remembered, when given, tells whether a password is kept for the name
+    //! (whether or not the store can be reached now).
+    static bool ReadUserInfo(char* name, int nameSize, char* password, int passwordSize, int* value,
+                             bool* remembered = nullptr);
     //! "trophy.sav": the marks of the game's trophies and the account they
     //! belong to.
     static int ReadTrophyAccount();

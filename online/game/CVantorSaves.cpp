@@ -1,6 +1,7 @@
 // The main object's save files: "profile.sav" and "trophy.sav" in the
 // section's save folder, both readable by the player alone and replaced
 // whole on every write.
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -97,28 +98,110 @@ void copyField(char* out, int size, const unsigned char* field)
     out[n] = 0;
 }
 
-//! What "profile.sav" remembers for the name: its flag and its password
-//! field (set only by an earlier version, which kept the password there).
-struct SRemembered
+//! What "profile.sav" holds: the name, whether a password is kept for it,
+//! and the password field (set only by an earlier version, which kept the
+//! password there).
+struct SProfile
 {
     bool Flag = false;
+    char Name[ProfileField + 1] = {};
     unsigned char Clear[ProfileField] = {};
+
+    ~SProfile() { std::memset(Clear, 0, sizeof(Clear)); }
 };
 
-SRemembered rememberedFor(const char* user)
+void readProfile(SProfile& profile)
 {
-    SRemembered remembered;
     unsigned char bytes[ProfileValue + 4] = {};
     const int length = readSave(ProfileFile, bytes, sizeof(bytes));
-    char name[ProfileField + 1] = {};
-    copyField(name, sizeof(name), bytes + ProfileName);
-    if (length > ProfileHeaderSize && std::memcmp(bytes, ProfileHeader, ProfileHeaderSize) == 0 &&
-        bytes[ProfileFlag] != 0 && std::strcmp(name, user) == 0) {
-        remembered.Flag = true;
-        std::memcpy(remembered.Clear, bytes + ProfilePassword, ProfileField);
+    if (length > ProfileHeaderSize && std::memcmp(bytes, ProfileHeader, ProfileHeaderSize) == 0) {
+        profile.Flag = bytes[ProfileFlag] != 0;
+        copyField(profile.Name, sizeof(profile.Name), bytes + ProfileName);
+        std::memcpy(profile.Clear, bytes + ProfilePassword, ProfileField);
     }
     std::memset(bytes, 0, sizeof(bytes));
-    return remembered;
+}
+
+// "forget.sav": the names whose password the store is still to forget,
+// because it could not be reached when the player let them go; 16 bytes a
+// name, the oldest dropped past the last.
+const char ForgetFile[] = "forget.sav";
+const int ForgetNames = 16;
+
+struct SOwed
+{
+    char Names[ForgetNames][ProfileField + 1] = {};
+    int Count = 0;
+
+    bool holds(const char* name) const
+    {
+        for (int i = 0; i < Count; ++i)
+            if (std::strcmp(Names[i], name) == 0)
+                return true;
+        return false;
+    }
+};
+
+void readOwed(SOwed& owed)
+{
+    unsigned char bytes[ForgetNames * ProfileField] = {};
+    const int length = readSave(ForgetFile, bytes, sizeof(bytes));
+    for (int at = 0; at + ProfileField <= length; at += ProfileField) {
+        copyField(owed.Names[owed.Count], ProfileField + 1, bytes + at);
+        if (owed.Names[owed.Count][0] && !owed.holds(owed.Names[owed.Count]))
+            ++owed.Count;
+    }
+}
+
+void writeOwed(const SOwed& owed)
+{
+    if (owed.Count == 0) {
+        char path[1024];
+        VTRGetSaveFilePath(path, sizeof(path), ForgetFile);
+        if (path[0])
+            std::remove(path);
+        return;
+    }
+    unsigned char bytes[ForgetNames * ProfileField] = {};
+    for (int i = 0; i < owed.Count; ++i)
+        std::memcpy(bytes + i * ProfileField, owed.Names[i],
+                    strnlen(owed.Names[i], ProfileField - 1));
+    writeSave(ForgetFile, bytes, size_t(owed.Count) * ProfileField,
+              "SaveProfile(), Error   file %s \n");
+}
+
+//! The store forgets the name's password; when it cannot be told and may
+//! keep one (owe), it is told later and the password is not read meanwhile.
+void forget(ISecretStore* store, bool available, const char* name, bool owe)
+{
+    if (!name[0] || (available && store->clear(name)) || !owe)
+        return;
+    SOwed owed;
+    readOwed(owed);
+    if (owed.holds(name))
+        return;
+    if (owed.Count == ForgetNames) {
+        std::memmove(owed.Names[0], owed.Names[1], sizeof(owed.Names[0]) * (ForgetNames - 1));
+        --owed.Count;
+    }
+    std::memcpy(owed.Names[owed.Count++], name, ProfileField + 1);
+    writeOwed(owed);
+}
+
+//! Tells the store what it owes; except is kept in it since (it replaced
+//! whatever the store held) and owes nothing more.
+void settleOwed(ISecretStore* store, const char* except)
+{
+    SOwed owed;
+    readOwed(owed);
+    SOwed left;
+    for (int i = 0; i < owed.Count; ++i) {
+        const bool kept = except && std::strcmp(owed.Names[i], except) == 0;
+        if (!kept && !store->clear(owed.Names[i]))
+            std::memcpy(left.Names[left.Count++], owed.Names[i], ProfileField + 1);
+    }
+    if (left.Count != owed.Count)
+        writeOwed(left);
 }
 
 bool trophyHeaderRight(const unsigned char* bytes, int length)
@@ -131,42 +214,55 @@ bool trophyHeaderRight(const unsigned char* bytes, int length)
 bool CVantor::SaveUserInfo(bool remember, const char* name, const char* password, int value,
                            bool* kept)
 {
-    char user[ProfileField] = {};
+    char user[ProfileField + 1] = {};
     if (name)
         std::memcpy(user, name, strnlen(name, ProfileField - 1));
+    // Without a password (a save of the name and the tick alone) what is
+    // kept for the name stays as it is.
+    unsigned char secret[ProfileField] = {};
+    if (remember && password)
+        std::memcpy(secret, password, strnlen(password, ProfileField - 1));
     ISecretStore* store = secretStore();
     const bool available = store->available();
-    unsigned char secret[ProfileField] = {};
-    bool stored = false;
-    bool forgotten = false;
-    if (remember && password) {
-        std::memcpy(secret, password, strnlen(password, ProfileField - 1));
-        stored = available && store->store(user, reinterpret_cast<const char*>(secret));
-    } else if (available) {
-        store->clear(user);
-        forgotten = true;
+    // A password stored replaces the one the store held for the name.
+    const bool stored =
+        secret[0] && available && store->store(user, reinterpret_cast<const char*>(secret));
+    if (available)
+        settleOwed(store, stored ? user : nullptr);
+    SProfile before;
+    readProfile(before);
+    const bool same = before.Flag && std::strcmp(before.Name, user) == 0;
+
+    bool flag = stored;
+    const unsigned char* clear = nullptr;
+    if (!stored && remember && same) {
+        if (!before.Clear[0]) {
+            // The store keeps the name's password while it cannot take a new
+            // one; should that be an old one, the service's refusal forgets it.
+            flag = true;
+        } else if (!secret[0] || std::memcmp(before.Clear, secret, sizeof(secret)) == 0) {
+            // A password an earlier version kept in the file stays there
+            // until a store takes it, while it is the one signed in with.
+            flag = true;
+            clear = before.Clear;
+        }
     }
-    // A store that could not be told keeps what it held for the name, and a
-    // password an earlier version kept in the file stays there until a
-    // store takes it, unless the player no longer wants it remembered.
-    SRemembered before;
-    if (!stored && !forgotten)
-        before = rememberedFor(user);
-    if (before.Clear[0] && !remember)
-        before = SRemembered();
-    const bool carried = before.Clear[0] && std::memcmp(before.Clear, secret, sizeof(secret)) == 0;
+    if (!remember)
+        forget(store, available, user, same);
+    // The profile remembers one name: a password kept for another goes.
+    if (before.Flag && std::strcmp(before.Name, user) != 0)
+        forget(store, available, before.Name, true);
     if (kept)
-        *kept = stored || carried;
-    if (remember && !stored && !carried)
+        *kept = flag;
+    if (secret[0] && !flag)
         QV_DEBUG_OUT("SaveProfile(), the password cannot be kept: only the name is remembered\n");
-    const bool written =
-        writeProfile(stored || before.Flag, user, stored ? nullptr : before.Clear, value);
+    const bool written = writeProfile(flag, user, clear, value);
     std::memset(secret, 0, sizeof(secret));
-    std::memset(before.Clear, 0, sizeof(before.Clear));
     return written;
 }
 
-bool CVantor::ReadUserInfo(char* name, int nameSize, char* password, int passwordSize, int* value)
+bool CVantor::ReadUserInfo(char* name, int nameSize, char* password, int passwordSize, int* value,
+                           bool* remembered)
 {
     if (!name || nameSize <= 0 || !password || passwordSize <= 0)
         return false;
@@ -181,6 +277,8 @@ bool CVantor::ReadUserInfo(char* name, int nameSize, char* password, int passwor
     std::memset(name, 0, size_t(nameSize));
     std::memset(password, 0, size_t(passwordSize));
     const bool flagged = bytes[ProfileFlag] != 0;
+    if (remembered)
+        *remembered = flagged;
     const int stored = length > ProfileValue ? readInt(bytes + ProfileValue) : 0;
     if (value)
         *value = stored;
@@ -189,6 +287,8 @@ bool CVantor::ReadUserInfo(char* name, int nameSize, char* password, int passwor
     char user[ProfileField + 1] = {};
     copyField(user, sizeof(user), bytes + ProfileName);
     ISecretStore* store = secretStore();
+    if (store->available())
+        settleOwed(store, nullptr);
     const unsigned char* clear = bytes + ProfilePassword;
     if (clear[0] && !flagged) {
         // A password in clear that was not to be remembered leaves the file.

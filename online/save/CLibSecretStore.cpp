@@ -73,13 +73,14 @@ bool CLibSecretStore::lookup(const char* user, char* out, size_t size)
     return fits;
 }
 
-void CLibSecretStore::clear(const char* user)
+bool CLibSecretStore::clear(const char* user)
 {
     if (!available() || !user)
-        return;
+        return false;
     GError* error = nullptr;
+    // False without an error only says that nothing was kept for the user.
     secret_password_clear_sync(schema(), nullptr, &error, "user", user, nullptr);
-    failed(error, "forget a password");
+    return !failed(error, "forget a password");
 }
 
 ISecretStore* secretStore()

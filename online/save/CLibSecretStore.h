@@ -14,7 +14,7 @@ public:
     bool available() override;
     bool store(const char* user, const char* password) override;
     bool lookup(const char* user, char* out, size_t size) override;
-    void clear(const char* user) override;
+    bool clear(const char* user) override;
 };
 
 } // namespace vantor

@@ -17,7 +17,8 @@ public:
     //! The password kept for the user, written into out (size bytes with the
     //! terminator); false when there is none.
     virtual bool lookup(const char* user, char* out, size_t size) = 0;
-    virtual void clear(const char* user) = 0;
+    //! Forgets the user's password; false when the store could not be told.
+    virtual bool clear(const char* user) = 0;
 };
 
 //! The store the saves use: the one set, else the desktop's.

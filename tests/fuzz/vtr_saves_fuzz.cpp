@@ -1,5 +1,5 @@
-// Serves the input as "profile.sav" and "trophy.sav", saves over the
-// profile and reads both, and marks and binds trophies over them.
+// Serves the input as "profile.sav", "forget.sav" and "trophy.sav", saves
+// over the profile and reads both, and marks and binds trophies over them.
 #include "tests/fuzz/FuzzTarget.h"
 
 #include <memory>
@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     vantor::setSecretStore(&secrets);
     // A save reads what the file remembers first, with and without a store.
     test::writeOnlineFuzzFile("profile.sav", data, size);
+    test::writeOnlineFuzzFile("forget.sav", data, size);
     secrets.Available = size % 2 == 0;
     bool kept = false;
     CVantor::SaveUserInfo(size % 3 != 0, "c", "p", 1, &kept);

@@ -49,6 +49,25 @@ Bytes fontSprite(int spaceWidth, int glyphWidth, int height)
     return sprite.build();
 }
 
+Bytes earlierProfile(const char* name, const char* password, uint8_t value)
+{
+    Bytes old(68, 0);
+    std::memcpy(old.data(), "_Vantor_Profile_Head_V_0.0.0.1", 31);
+    old[31] = 1;
+    std::memcpy(old.data() + 32, name, std::strlen(name));
+    std::memcpy(old.data() + 48, password, std::strlen(password));
+    old[64] = value;
+    return old;
+}
+
+bool FakeSecretStore::clear(const char* user)
+{
+    if (!Available)
+        return false;
+    Secrets.erase(user);
+    return true;
+}
+
 bool FakeSecretStore::store(const char* user, const char* password)
 {
     if (!Available)

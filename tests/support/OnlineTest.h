@@ -47,6 +47,10 @@ bool lightGreen(const SPixel& p);
 bool lightYellow(const SPixel& p);
 bool white(const SPixel& p);
 
+//! "profile.sav" as the section's earlier version wrote it: the remember
+//! flag set, the name, the password in clear and a one-byte sign-in number.
+Bytes earlierProfile(const char* name, const char* password, uint8_t value);
+
 //! A secret store in memory that can be told to be missing.
 class FakeSecretStore : public vantor::ISecretStore
 {
@@ -54,7 +58,7 @@ public:
     bool available() override { return Available; }
     bool store(const char* user, const char* password) override;
     bool lookup(const char* user, char* out, size_t size) override;
-    void clear(const char* user) override { Secrets.erase(user); }
+    bool clear(const char* user) override;
 
     bool Available = true;
     std::map<std::string, std::string> Secrets;

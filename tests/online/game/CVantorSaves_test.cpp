@@ -11,6 +11,7 @@
 #include "tests/support/ReadFile.h"
 
 using test::Bytes;
+using test::earlierProfile;
 
 namespace
 {
@@ -25,6 +26,27 @@ protected:
         {
         };
         return stat((SaveDir + name).c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
+    }
+    //! What the login screen reads from the profile.
+    struct SRead
+    {
+        bool Read;
+        std::string Name, Password;
+        bool Remembered;
+    };
+    SRead read() const
+    {
+        char name[16] = {}, password[16] = {};
+        bool remembered = false;
+        const bool done = CVantor::ReadUserInfo(name, sizeof(name), password, sizeof(password),
+                                                nullptr, &remembered);
+        return {done, name, password, remembered};
+    }
+    //! Starts the save folder afresh.
+    void emptySaves() const
+    {
+        std::filesystem::remove_all(SaveDir);
+        std::filesystem::create_directories(SaveDir);
     }
     //! Whether any file below the save folder holds the text.
     bool anyFileHolds(const std::string& text) const
@@ -95,23 +117,6 @@ TEST_F(SavedFiles, ClearPasswordOfAnOldProfileMovesToTheStore)
     EXPECT_STREQ(password, "hunter22");
 }
 
-namespace
-{
-
-//! A profile of the section's earlier version: the password in clear.
-Bytes earlierProfile(const char* name, const char* password, uint8_t value)
-{
-    Bytes old(68, 0);
-    std::memcpy(old.data(), "_Vantor_Profile_Head_V_0.0.0.1", 31);
-    old[31] = 1;
-    std::memcpy(old.data() + 32, name, std::strlen(name));
-    std::memcpy(old.data() + 48, password, std::strlen(password));
-    old[64] = value;
-    return old;
-}
-
-} // namespace
-
 TEST_F(SavedFiles, AnEarlierProfileStaysWholeUntilAStoreTakesItsPassword)
 {
     const Bytes old = earlierProfile("chef", "hunter22", 9);
@@ -125,23 +130,31 @@ TEST_F(SavedFiles, AnEarlierProfileStaysWholeUntilAStoreTakesItsPassword)
     EXPECT_EQ(file("profile.sav"), old);
 
     // Saved without a store, the password the file holds stays with a new
-    // number; one typed anew is written nowhere.
+    // number; one typed anew is written nowhere, and the old one, which no
+    // longer signs in, goes with it.
     struct SCase
     {
         const char* Password;
         bool Kept;
     };
     for (const SCase& c : {SCase{"hunter22", true}, SCase{"newer1", false}}) {
+        writeFile(SaveDir + "profile.sav", old);
         bool kept = !c.Kept;
         ASSERT_TRUE(CVantor::SaveUserInfo(true, "chef", c.Password, 10, &kept));
         EXPECT_EQ(kept, c.Kept) << c.Password;
         Bytes expected = old;
         expected[64] = 10;
+        if (!c.Kept) {
+            expected[31] = 0;
+            std::fill(expected.begin() + 48, expected.begin() + 64, 0);
+        }
         EXPECT_EQ(file("profile.sav"), expected) << c.Password;
         EXPECT_FALSE(anyFileHolds("newer1"));
+        EXPECT_EQ(read().Password, c.Kept ? c.Password : "") << c.Password;
     }
 
     // A store moves it out of the file.
+    writeFile(SaveDir + "profile.sav", old);
     Secrets.Available = true;
     ASSERT_TRUE(CVantor::ReadUserInfo(name, sizeof(name), password, sizeof(password), &value));
     EXPECT_STREQ(password, "hunter22");
@@ -163,11 +176,14 @@ TEST_F(SavedFiles, APasswordInTheStoreIsStillLookedUpAfterSavesWithoutIt)
     ASSERT_TRUE(CVantor::SaveUserInfo(true, "cook", "s3cret!", 5, &kept));
     EXPECT_TRUE(kept);
     Secrets.Available = false;
-    // Whether remember-me is still ticked or not: the store cannot be told.
-    for (bool remember : {true, false}) {
-        ASSERT_TRUE(CVantor::SaveUserInfo(remember, "cook", "other1", 6, &kept));
-        EXPECT_FALSE(kept);
-        EXPECT_EQ(file("profile.sav")[31], 1) << remember;
+    // Still ticked, with the password signed in with or with the name alone:
+    // the store keeps one for the name, which it cannot be asked about now.
+    for (const char* password : {"other1", ""}) {
+        kept = false;
+        ASSERT_TRUE(CVantor::SaveUserInfo(true, "cook", password, 6, &kept));
+        EXPECT_TRUE(kept) << password;
+        EXPECT_EQ(file("profile.sav")[31], 1) << password;
+        EXPECT_TRUE(read().Remembered) << password;
     }
     EXPECT_FALSE(anyFileHolds("other1"));
     Secrets.Available = true;
@@ -181,6 +197,58 @@ TEST_F(SavedFiles, APasswordInTheStoreIsStillLookedUpAfterSavesWithoutIt)
     ASSERT_TRUE(CVantor::SaveUserInfo(true, "ann", "other1", 6, &kept));
     EXPECT_FALSE(kept);
     EXPECT_EQ(file("profile.sav")[31], 0);
+}
+
+// Unticked, or signed out (which saves no name), the password is forgotten
+// wherever it is kept: a store that cannot be reached is cleared once it can
+// be, and until then the password is never read back.
+TEST_F(SavedFiles, UntickingForgetsThePasswordWhereverItIsKept)
+{
+    struct SCase
+    {
+        const char* Name;
+        bool Earlier;       // kept in a profile of the earlier format, else in the store
+        bool StoreAtUntick; // the store reachable when the box is unticked
+        const char* Saved;  // the name the unticking save gives
+    };
+    for (const SCase& c : {
+             SCase{"store reachable", false, true, "cook"},
+             SCase{"store missing", false, false, "cook"},
+             SCase{"earlier profile, store missing", true, false, "cook"},
+             SCase{"signed out, store reachable", false, true, ""},
+             SCase{"signed out, store missing", false, false, ""},
+         }) {
+        SCOPED_TRACE(c.Name);
+        emptySaves();
+        Secrets.Secrets.clear();
+        Secrets.Available = true;
+        if (c.Earlier)
+            writeFile(SaveDir + "profile.sav", earlierProfile("cook", "hunter22", 9));
+        else
+            ASSERT_TRUE(CVantor::SaveUserInfo(true, "cook", "hunter22", 9));
+        Secrets.Available = c.StoreAtUntick;
+        ASSERT_TRUE(CVantor::SaveUserInfo(false, c.Saved, nullptr, 9));
+        EXPECT_FALSE(anyFileHolds("hunter22"));
+        for (bool available : {false, true}) {
+            Secrets.Available = available;
+            const SRead back = read();
+            EXPECT_EQ(back.Password, "") << available;
+            EXPECT_FALSE(back.Remembered) << available;
+        }
+        EXPECT_EQ(Secrets.Secrets.count("cook"), 0u);
+    }
+
+    // A password kept since the clear was owed is not cleared by it.
+    ASSERT_TRUE(CVantor::SaveUserInfo(true, "cook", "hunter22", 9));
+    Secrets.Available = false;
+    ASSERT_TRUE(CVantor::SaveUserInfo(false, "cook", nullptr, 9));
+    Secrets.Available = true;
+    bool kept = false;
+    ASSERT_TRUE(CVantor::SaveUserInfo(true, "cook", "fresh1", 9, &kept));
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(read().Password, "fresh1");
+    EXPECT_EQ(read().Password, "fresh1");
+    EXPECT_FALSE(anyFileHolds("fresh1"));
 }
 
 TEST_F(SavedFiles, MissingOrForeignProfilesLeaveTheBuffersAlone)
