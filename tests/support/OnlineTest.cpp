@@ -98,7 +98,6 @@ void resetOnlineState()
     VantorState::m_bLoginFromOtherPlace = false;
     VantorState::m_bChatRefused = false;
     VantorState::m_bAutoLogin = false;
-    VantorStateLogin::m_bToldNotKept = false;
 }
 
 } // namespace

@@ -119,8 +119,6 @@ void replaceText(char*& field, const std::string& text, size_t size)
 
 } // namespace
 
-bool VantorStateLogin::m_bToldNotKept = false;
-
 VantorStateLogin::VantorStateLogin(VantorStateHandler* handler) : VantorState(handler, true)
 {
     EnableGo(false);
@@ -128,15 +126,17 @@ VantorStateLogin::VantorStateLogin(VantorStateHandler* handler) : VantorState(ha
     if (!m_pMessageBox)
         m_pMessageBox = new CVantorMessageBox("", "");
     m_iLoginNumber = 0;
-    LoadProfile();
+    const bool ticked = LoadProfile();
     m_bAutoLogin = m_szPassword[0] != 0;
     if (m_bAutoLogin && m_szUserName[0]) {
+        m_bRememberedPassword = true;
         sendLogin();
         SetSubState(WAITING);
     } else {
         std::memset(m_szPassword, 0, sizeof(m_szPassword));
     }
-    SetRememberMe(true);
+    // The tick shows what is kept.
+    SetRememberMe(ticked);
     m_pConfirmMenu = CVantorMessageBox::GenerateConfirmMenu(this);
     buildTermsMenu();
 }
@@ -319,17 +319,26 @@ void VantorStateLogin::SetEmailFlag(bool flag)
     setTick(m_pRegisterMenu, 517, flag);
 }
 
-void VantorStateLogin::LoadProfile()
+bool VantorStateLogin::LoadProfile()
 {
-    CVantor::ReadUserInfo(m_szUserName, sizeof(m_szUserName), m_szPassword, sizeof(m_szPassword),
-                          &m_iLoginNumber);
+    bool remembered = false;
+    return !CVantor::ReadUserInfo(m_szUserName, sizeof(m_szUserName), m_szPassword,
+                                  sizeof(m_szPassword), &m_iLoginNumber, &remembered) ||
+           remembered;
 }
 
-bool VantorStateLogin::SaveProfile()
+bool VantorStateLogin::SaveProfile(bool signedIn)
 {
     bool kept = false;
-    CVantor::SaveUserInfo(m_bAutoLogin, m_szUserName, m_szPassword, m_iLoginNumber, &kept);
+    CVantor::SaveUserInfo(m_bAutoLogin, m_szUserName, signedIn ? m_szPassword : nullptr,
+                          m_iLoginNumber, &kept);
     return kept;
+}
+
+void VantorStateLogin::forgetPassword()
+{
+    m_bRememberedPassword = false;
+    CVantor::SaveUserInfo(false, m_szUserName, nullptr, m_iLoginNumber);
 }
 
 void VantorStateLogin::startRequest()
@@ -372,7 +381,7 @@ void VantorStateLogin::SwitchState()
     }
     SetRememberMe(m_bAutoLogin);
     if (m_iSubState == LOGIN)
-        SaveProfile();
+        SaveProfile(false);
     m_iRequestTime = -1;
 }
 
@@ -405,6 +414,8 @@ void VantorStateLogin::OnMenuItemClicked(int id)
     case 515:
     case 516:
     case 768: {
+        if (id == 260)
+            m_bRememberedPassword = false;
         const SField* field = fieldOf(id);
         m_pHandler->PushVantorState(
             new VantorStateEdit(m_pHandler, vantor::GetString(field->Text, -1), FieldBuffer(id),
@@ -703,9 +714,9 @@ void VantorStateLogin::signInChain(const char* data, int length)
     m_iLoginNumber = m_gl_login->GetTimeStamp();
     // The tick shows what is kept: without a store to take the password,
     // only the name is remembered.
-    if (!SaveProfile() && m_bAutoLogin) {
+    if (!SaveProfile(true) && m_bAutoLogin) {
         SetRememberMe(false);
-        m_bTellNotKept = !m_bToldNotKept;
+        m_bTellNotKept = true;
     }
     if (length <= 0) {
         termsAccepted();
@@ -927,7 +938,6 @@ void VantorStateLogin::OnChatConnected()
     if (m_bTellNotKept) {
         // Over the form with its tick cleared; the main menu follows.
         m_bTellNotKept = false;
-        m_bToldNotKept = true;
         m_bMenuAfterNotice = true;
         m_pMessageBox->SetTitle(vantor::GetString(241, -1));
         m_pMessageBox->SetText(vantor::GetString(kNotKeptText, -1));
@@ -948,6 +958,7 @@ void VantorStateLogin::enterMainMenu()
     SetSubState(LOGIN);
     m_iRequestTime = -1;
     m_bSignedIn = true;
+    m_bRememberedPassword = false;
 }
 
 void VantorStateLogin::OnChatDisconnect(int error)
@@ -960,8 +971,12 @@ void VantorStateLogin::OnChatDisconnect(int error)
     m_iPrevSubState = LOGIN;
     m_iErrorCode = error;
     m_iRequestTime = -1;
-    if (error == kChatRefused)
+    // A password chat refuses does not sign in: it goes from the field and
+    // from wherever the sign-in kept it.
+    if (error == kChatRefused) {
         std::memset(m_szPassword, 0, sizeof(m_szPassword));
+        forgetPassword();
+    }
     // Without chat there is no signing in: the service's session ends too,
     // as it does when chat is lost.
     if (m_gl_login)
@@ -993,8 +1008,12 @@ void VantorStateLogin::OnRequestFailure(int functionId, int code)
     }
     // A name or password the service refused leaves no password to type on
     // to; any other failure keeps what was typed.
-    if (functionId == 15 && refusesSignIn(code))
+    if (functionId == 15 && refusesSignIn(code)) {
         std::memset(m_szPassword, 0, sizeof(m_szPassword));
+        // A remembered one no longer signs in: it is forgotten.
+        if (m_bRememberedPassword)
+            forgetPassword();
+    }
     switch (functionId) {
     case 11:
     case 15:

@@ -48,9 +48,12 @@ public:
     void SetSubState(OnlineSubState state);
     void SetRememberMe(bool remember);
     void SetEmailFlag(bool flag);
-    void LoadProfile();
-    //! Saves the profile; true when the password will be remembered.
-    bool SaveProfile();
+    //! Reads the profile; true when the remember-me box is to show ticked:
+    //! a password is kept for the name, or there is no profile yet.
+    bool LoadProfile();
+    //! Saves the profile, with the password once the service has taken it
+    //! (signedIn); true when a password stays remembered.
+    bool SaveProfile(bool signedIn);
     void SendCreate();
 
     //! Reports the trophies "trophy.sav" marks for the signed-in player:
@@ -68,8 +71,6 @@ public:
 
     //! The text that the password cannot be remembered on this desktop.
     static constexpr int kNotKeptText = 243;
-    //! That notice was shown in this run: it is shown once.
-    static bool m_bToldNotKept;
     //! The notice is up, and the main menu follows when it closes.
     bool NoticeBeforeMenu() const { return m_bMenuAfterNotice; }
 
@@ -118,6 +119,8 @@ private:
     //! Leaves out the avatar (the default shows) or the advert and goes on.
     void skipExtra(int functionId, int code);
     void writeTermsStamp();
+    //! Forgets the remembered password, which no longer signs in.
+    void forgetPassword();
     void paintPage(int subState);
     void paintLogin();
     void paintRegister();
@@ -163,8 +166,10 @@ private:
     //! The main menu lies over this screen since the last sign-in.
     bool m_bSignedIn = false;
     //! A ticked remember-me could not keep the password: the player is told
-    //! once the sign-in is through, unless told already in this run.
+    //! once the sign-in is through.
     bool m_bTellNotKept = false;
+    //! The password field holds the password the profile remembered.
+    bool m_bRememberedPassword = false;
     //! The notice is up; its closing pushes the main menu.
     bool m_bMenuAfterNotice = false;
 };

@@ -36,6 +36,7 @@
 #include "tests/support/GUITest.h"
 #include "tests/support/LoopbackListener.h"
 #include "tests/support/OnlineScreenTest.h"
+#include "tests/support/ReadFile.h"
 #include "tests/support/Ref.h"
 
 using test::screenPixel;
@@ -436,8 +437,10 @@ TEST_F(LoginScreen, TheChatSignInDecidesTheMainMenu)
         EXPECT_EQ(login->PrevSubState(), VantorStateLogin::LOGIN);
         EXPECT_EQ(login->ErrorCode(), c.Error);
         EXPECT_STREQ(login->m_pMessageBox->m_szText, vantor::GetString(c.Text, -1));
-        // A refused password is gone from its field; any other failure keeps it.
+        // A refused password is gone from its field and from the store; any
+        // other failure keeps it.
         EXPECT_STREQ(login->Password(), c.Error == VantorState::kChatRefused ? "" : c.Password);
+        EXPECT_EQ(Secrets.Secrets.count("bob"), c.Error == VantorState::kChatRefused ? 0u : 1u);
         // Without chat the service's session ends too; its answer leaves the
         // message up.
         EXPECT_FALSE(VantorState::m_gl_login->IsLoggedIn());
@@ -531,28 +534,32 @@ TEST_F(LoginScreen, RememberMeSignsInAtOnceOrShowsTheName)
     ASSERT_TRUE(runUntil([&] { return !functions().empty(); }));
     EXPECT_NE(request(15).find("|t|3"), std::string::npos) << request(15);
 
+    // A name kept without its password shows with the box cleared.
     ASSERT_TRUE(CVantor::SaveUserInfo(false, "ann", "pw1", 3));
     login = open();
     EXPECT_EQ(login->SubState(), VantorStateLogin::LOGIN);
     EXPECT_STREQ(login->UserName(), "ann");
     EXPECT_STREQ(login->Password(), "");
-    EXPECT_TRUE(VantorState::m_bAutoLogin);
+    EXPECT_FALSE(VantorState::m_bAutoLogin);
 }
 
 // Without a store to keep the password, a sign-in with remember-me ticked
-// clears the tick and, once a run, says so over the form before the main
-// menu follows; the name is remembered all the same.
-TEST_F(LoginScreen, WithoutAStoreTheTickIsClearedAndThePlayerToldOnce)
+// clears the tick and says so over the form before the main menu follows;
+// the name is remembered all the same. The tick shows what was kept: the
+// next start leaves it cleared, and the notice comes again only when the
+// player ticks the box again.
+TEST_F(LoginScreen, WithoutAStoreTheTickIsClearedUntilThePlayerTicksItAgain)
 {
     Secrets.Available = false;
     ASSERT_TRUE(VantorState::SaveFileToLocal("gcTime_bob", "s1", 2));
     Double->script({{"15", R"({"body": "f|15|r|s|u|77|t|10|gct|s1|un|5|"})"},
                     {"81", R"({"body": "f|81|r|s|un|5|name|bob|av||rp|3"})"}});
-    const auto signIn = [&](VantorStateLogin* login) {
+    const auto signIn = [&](VantorStateLogin* login, bool ticked) {
         type(login, 259, "bob");
         type(login, 260, "pw1");
         Main->Update();
-        EXPECT_GT(tickPixels(), 10);
+        EXPECT_EQ(tickPixels() > 10, ticked);
+        EXPECT_EQ(VantorState::m_bAutoLogin, ticked);
         login->OnMenuItemClicked(256);
         return runUntil([&] {
             return Main->GetCurState() != login || login->SubState() != VantorStateLogin::WAITING;
@@ -561,7 +568,7 @@ TEST_F(LoginScreen, WithoutAStoreTheTickIsClearedAndThePlayerToldOnce)
     VantorStateLogin* login = open();
     Main->Update();
     const SPixel form = screenPixel(240, 160);
-    ASSERT_TRUE(signIn(login));
+    ASSERT_TRUE(signIn(login, true));
     ASSERT_EQ(Main->GetCurState(), login);
     ASSERT_EQ(login->SubState(), VantorStateLogin::MESSAGE);
     EXPECT_TRUE(login->NoticeBeforeMenu());
@@ -580,12 +587,99 @@ TEST_F(LoginScreen, WithoutAStoreTheTickIsClearedAndThePlayerToldOnce)
     EXPECT_STREQ(name, "bob");
     EXPECT_STREQ(password, "");
 
-    // The next sign-in of the run, ticked again, clears the tick unsaid.
+    // The next start shows the name with the box cleared; signed in so,
+    // nothing is said.
     login = open();
-    ASSERT_TRUE(signIn(login));
+    EXPECT_EQ(login->SubState(), VantorStateLogin::LOGIN);
+    EXPECT_STREQ(login->UserName(), "bob");
+    ASSERT_TRUE(signIn(login, false));
     EXPECT_EQ(Main->GetCurState()->State(), 3);
     EXPECT_FALSE(login->NoticeBeforeMenu());
+
+    // Ticked again, it again cannot be kept, and the player is told again.
+    login = open();
+    login->OnMenuItemClicked(261);
+    ASSERT_TRUE(signIn(login, true));
+    EXPECT_EQ(Main->GetCurState(), login);
+    EXPECT_TRUE(login->NoticeBeforeMenu());
     EXPECT_FALSE(VantorState::m_bAutoLogin);
+}
+
+// A remembered password that the service refuses is forgotten wherever it
+// was kept, and signs in by itself no more; a password typed while the
+// store is away leaves the store's alone.
+TEST_F(LoginScreen, ARememberedPasswordTheServiceRefusesIsForgotten)
+{
+    struct SCase
+    {
+        const char* Name;
+        bool Earlier;    // kept in a profile of the earlier format, else in the store
+        bool Store;      // the store reachable in this run
+        bool AutoSignIn; // the remembered password goes out by itself
+    };
+    for (const SCase& c : {
+             SCase{"kept in the store", false, true, true},
+             SCase{"kept in an earlier profile", true, false, true},
+             SCase{"typed while the store is away", false, false, false},
+         }) {
+        SCOPED_TRACE(c.Name);
+        TearDown();
+        SetUp();
+        if (c.Earlier)
+            writeFile(SaveDir + "profile.sav", test::earlierProfile("bob", "old9", 3));
+        else
+            ASSERT_TRUE(CVantor::SaveUserInfo(true, "bob", "old9", 3));
+        Secrets.Available = c.Store;
+        Double->script({{"15", R"({"body": "f|15|r|e|49"})"}});
+        VantorStateLogin* login = open();
+        ASSERT_EQ(login->SubState() == VantorStateLogin::WAITING, c.AutoSignIn);
+        if (!c.AutoSignIn) {
+            type(login, 260, "pw9");
+            login->OnMenuItemClicked(256);
+        }
+        ASSERT_TRUE(runUntil([&] { return login->SubState() != VantorStateLogin::WAITING; }));
+        ASSERT_EQ(login->ErrorCode(), 49);
+
+        Secrets.Available = true;
+        EXPECT_EQ(test::readFile(SaveDir + "profile.sav").find("old9"), std::string::npos);
+        char name[16], password[16];
+        ASSERT_TRUE(CVantor::ReadUserInfo(name, sizeof(name), password, sizeof(password), nullptr));
+        EXPECT_STREQ(name, "bob");
+        EXPECT_STREQ(password, c.AutoSignIn ? "" : "old9");
+        if (c.AutoSignIn) {
+            login = open();
+            EXPECT_EQ(login->SubState(), VantorStateLogin::LOGIN);
+            EXPECT_FALSE(VantorState::m_bAutoLogin);
+        }
+    }
+}
+
+// Unticked while the store is away, a password the store keeps never signs
+// in again, and the store is cleared once it is back.
+TEST_F(LoginScreen, UntickedWithoutAStoreTheStoresPasswordSignsInNoMore)
+{
+    ASSERT_TRUE(CVantor::SaveUserInfo(true, "bob", "pw1", 3));
+    Secrets.Available = false;
+    ASSERT_TRUE(VantorState::SaveFileToLocal("gcTime_bob", "s1", 2));
+    Double->script({{"15", R"({"body": "f|15|r|s|u|77|t|10|gct|s1|un|5|"})"},
+                    {"81", R"({"body": "f|81|r|s|un|5|name|bob|av||rp|3"})"}});
+    VantorStateLogin* login = open();
+    // Kept, though not at hand: the box ticked, the password to be typed.
+    EXPECT_EQ(login->SubState(), VantorStateLogin::LOGIN);
+    EXPECT_TRUE(VantorState::m_bAutoLogin);
+    login->OnMenuItemClicked(261);
+    type(login, 260, "pw1");
+    login->OnMenuItemClicked(256);
+    ASSERT_TRUE(runUntil([&] { return Main->GetCurState() != login; }));
+    EXPECT_EQ(Main->GetCurState()->State(), 3);
+
+    Secrets.Available = true;
+    login = open();
+    EXPECT_EQ(login->SubState(), VantorStateLogin::LOGIN);
+    EXPECT_STREQ(login->UserName(), "bob");
+    EXPECT_STREQ(login->Password(), "");
+    EXPECT_FALSE(VantorState::m_bAutoLogin);
+    EXPECT_EQ(Secrets.Secrets.count("bob"), 0u);
 }
 
 TEST_F(LoginScreen, FormChecksShowTheirErrors)
