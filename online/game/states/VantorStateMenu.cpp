@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/core/Application.h"
 #include "game/core/ShellServices.h"
+#include "game/text/StringManager.h"
 #include "online/chat/CorvixChat.h"
 #include "online/game/CVantor.h"
 #include "online/game/VantorStateHandler.h"
@@ -47,6 +49,13 @@ const SItem k_items[] = {
     {1027, 2, {400, 10, 69, 71}, 117},   {1026, 25, {400, 96, 69, 71}, 120},
     {1025, 223, {252, 96, 69, 71}, 118}, {1029, 240, {326, 96, 69, 71}, 119},
 };
+
+//! The game's own name, as its main menu shows it in the current language.
+const char* ownGameName()
+{
+    const StringManager* strings = Application::GetInstance()->m_Strings;
+    return strings ? strings->getString("GAME_NAME", StringManager::menu) : "";
+}
 
 } // namespace
 
@@ -210,9 +219,13 @@ void VantorStateMenu::OnRequestSuccess(int functionId, const char* data, int len
             return;
         }
         char text[512];
+        // The trophies are this game's: named by the service's first game,
+        // or by the game itself when the service names none.
         const char* game = m_gl_user->getUserGameName(0);
+        if (!game || !game[0])
+            game = ownGameName();
         formatChecked(text, sizeof(text), vantor::GetString(account == -1 ? 196 : 197, -1), 's', 2,
-                      game ? game : "");
+                      game);
         m_pMessageBox->SetTitle(vantor::GetString(38, -1));
         m_pMessageBox->SetText(text);
         m_pMessageBox->SetButtonType(1);

@@ -7,10 +7,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "game/core/Application.h"
 #include "game/core/ShellServices.h"
+#include "game/io/FileSystemIPhone.h"
+#include "game/text/StringManager.h"
 #include "online/chat/CorvixChat.h"
 #include "online/chat/CorvixChatRoom.h"
 #include "online/game/CVantor.h"
@@ -21,7 +25,9 @@
 #include "online/platform/VantorPlatform.h"
 #include "online/service/CorvixLogin.h"
 #include "online/sprite/CVantorFont.h"
+#include "online/text/StringManager.h"
 #include "tests/support/OnlineScreenTest.h"
+#include "tools/strings/StringTableWriter.h"
 
 using test::screenPixel;
 using test::SPixel;
@@ -234,6 +240,56 @@ TEST_F(MenuScreen, TheTrophyAccountQuestionBothWays)
         }
         if (c.Answer == 1792) {
             EXPECT_EQ(CVantor::ReadTrophyAccount(), 5);
+        }
+    }
+}
+
+// When the service names no game, the question names the game by its own
+// name, the one its main menu shows, in the section's language.
+TEST_F(MenuScreen, TheTrophyQuestionNamesTheGameItselfWhenTheServiceNamesNone)
+{
+    Application* hub = Application::GetInstance();
+    if (!hub->m_FileSystem)
+        hub->m_FileSystem = new FileSystemIPhone();
+    const std::string text = AppDir + "data2/text/";
+    std::filesystem::create_directories(text);
+    tools::strings::SStringTable sheet;
+    sheet.Keys = {"GAME_NAME"};
+    sheet.Texts.push_back({"Cookgame", "Cookgame", "Kochspiel", "Jeu de cuisine", "Gioco di cucina",
+                           "Juego de cocina"});
+    std::string error;
+    ASSERT_TRUE(tools::strings::StringTableWriter::writeSheet(sheet, text, "menu", error)) << error;
+    ASSERT_TRUE(tools::strings::StringTableWriter::writeSheet(sheet, text, "game", error)) << error;
+    hub->m_Strings = new StringManager();
+
+    ASSERT_TRUE(signIn());
+    const struct
+    {
+        const char* Name;
+        const char* Answer; // the game list
+        int Bound;          // "trophy.sav" bound to, or -1 for none
+        int Question;
+    } answers[] = {{"no games", "f|63|r|s|", -1, 196},
+                   {"a game without a name", "f|63|r|s|1^^30", 9, 197}};
+    for (const auto& a : answers) {
+        std::remove((SaveDir + "trophy.sav").c_str());
+        if (a.Bound != -1)
+            CVantor::BindTrophyAccount(a.Bound);
+        Double->script({{"63", std::string("{\"body\": \"") + a.Answer + "\"}"}});
+        for (int language : {0, 2, 3, 4, 5}) {
+            SCOPED_TRACE(std::string(a.Name) + " in language " + std::to_string(language));
+            Main->m_iLanguage = language;
+            hub->m_Strings->switchPack(static_cast<StringManager::LanguagePack>(language));
+            menu()->OnMenuItemClicked(1024);
+            ASSERT_TRUE(settle());
+            ASSERT_EQ(menu()->GetMode(), VantorStateMenu::TROPHY_ACCOUNT);
+            const std::string name = sheet.Texts[0][size_t(language)];
+            char expected[512];
+            std::snprintf(expected, sizeof(expected), vantor::GetString(a.Question, language),
+                          name.c_str(), name.c_str());
+            EXPECT_STREQ(menu()->m_pMessageBox->m_szText, expected);
+            menu()->OnMenuItemClicked(1793); // no
+            ASSERT_EQ(menu()->GetMode(), VantorStateMenu::MAIN);
         }
     }
 }
