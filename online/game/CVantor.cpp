@@ -95,6 +95,7 @@ CVantor::~CVantor()
     delete m_pDisconnectState;
     if (VantorUtil::isPickerShown())
         EndPhotoLibrary(nullptr);
+    VantorUtil::cancelReading();
     if (VantorUtil::EnvironmentSource == viewEnvironment)
         VantorUtil::EnvironmentSource = VantorUtil::noEnvironment;
     VantorMenu::s_hearsClick = nullptr;
@@ -231,6 +232,8 @@ bool CVantor::Update()
         PushVantorState(lost);
     }
 
+    // A picture read meanwhile reaches its screen before the screen's frame.
+    VantorUtil::pollPicker();
     top = m_pStates[m_iTop];
     if (m_event.kind == 1) {
         m_uTouchStack = m_uStackChanges;

@@ -3,8 +3,15 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "engine/IEventReceiver.h"
@@ -22,6 +29,7 @@
 #include "engine/video/IImageWriter.h"
 #include "engine/video/IVideoDriver.h"
 #include "engine/video/gles/CCommonGLDriver.h"
+#include "game/core/InFlight.h"
 #include "online/platform/AvatarReader.h"
 #include "online/portable/VantorPortable.h"
 #include "platform/gl/GLDispatch.h"
@@ -89,6 +97,69 @@ public:
     bool OnEvent(const SEvent& event) override;
 };
 
+//! A chosen file read on a worker thread. The worker owns the path and the
+//! result until it sets Done; the game's thread reads them only after.
+struct SReading
+{
+    std::string Path;
+    void (*Hold)() = nullptr;
+    viz::video::IImage* Square = nullptr;
+    E_PICTURE_REFUSAL Refusal = EPR_NONE;
+    //! The reader's diagnostics, logged by the game's thread.
+    std::string Lines;
+    std::atomic<bool> Done{false};
+
+    SReading() = default;
+    SReading(const SReading&) = delete;
+    SReading& operator=(const SReading&) = delete;
+    ~SReading()
+    {
+        if (Square)
+            Square->drop();
+    }
+};
+
+//! The workers still reading, whether their picture is still wanted or not.
+struct SReadingWorkers
+{
+    std::mutex Mutex;
+    std::condition_variable Ended;
+    int Running = 0;
+};
+
+// Never destroyed: a worker may still end while the process exits.
+SReadingWorkers& readingWorkers()
+{
+    static SReadingWorkers* workers = new SReadingWorkers;
+    return *workers;
+}
+
+//! The reading workers, which a scripted headless run waits for.
+class ReadingInFlight : public IInFlight
+{
+public:
+    bool inFlight() const override { return VantorUtil::pictureWorkersRunning() > 0; }
+    void progress(int ms) override { VantorUtil::waitForPictureWorkers(ms / 1000.0); }
+};
+
+void readOnWorker(std::shared_ptr<SReading> reading)
+{
+    if (reading->Hold)
+        reading->Hold();
+    vantor::captureDebugLines(&reading->Lines);
+    reading->Square =
+        AvatarReader::readFile(reading->Path.c_str(), VantorUtil::kAvatarSide, reading->Refusal);
+    vantor::captureDebugLines(nullptr);
+    reading->Done.store(true, std::memory_order_release);
+    SReadingWorkers& workers = readingWorkers();
+    const std::lock_guard<std::mutex> lock(workers.Mutex);
+    // The reading may be the last reference: it goes before the worker
+    // counts as ended.
+    reading.reset();
+    --workers.Running;
+    workers.Ended.notify_all();
+}
+
 struct SPicker
 {
     gui::IGUIEnvironment* Environment = nullptr;
@@ -105,6 +176,9 @@ struct SPicker
     //! ends once the event that found it is through.
     bool FolderFailed = false;
     E_PICTURE_REFUSAL Refusal = EPR_NONE;
+    //! The chosen file being read for the caller; null once delivered or
+    //! dropped.
+    std::shared_ptr<SReading> Reading;
     PickerReceiver Receiver;
 };
 
@@ -120,27 +194,37 @@ bool listable(const std::string& folder)
     return access(folder.c_str(), X_OK) == 0;
 }
 
-//! Follows the dialog's list box: a selection names an entry, and a
-//! repeated selection of a folder is passed on after the dialog changed its
-//! working folder to it (or failed to) and listed it afresh.
+//! The entry selected in the dialog's list; empty without one.
+std::string selectedEntry()
+{
+    const core::array<gui::IGUIElement*>& children = Picker.Dialog->getChildren();
+    for (u32 i = 0; i < children.size(); ++i) {
+        gui::IGUIElement* child = children[i];
+        if (child->getType() != gui::EGUIET_LIST_BOX)
+            continue;
+        gui::IGUIListBox* list = static_cast<gui::IGUIListBox*>(child);
+        const s32 selected = list->getSelected();
+        const wchar_t* item = selected >= 0 ? list->getListItem(u32(selected)) : nullptr;
+        // The names are narrow texts widened a character at a time.
+        std::string name;
+        for (; item && *item; ++item)
+            name += char(*item);
+        return name;
+    }
+    return std::string();
+}
+
+//! Follows the dialog's list box: a repeated selection of a folder (a
+//! finger held on its row selects it as it lands) is passed on after the
+//! dialog changed its working folder to it, or failed to, and listed it
+//! afresh. Picker.Selected names the entry selected before the event.
 void listEvent(const SEvent& event)
 {
     gui::IGUIElement* caller = event.GUIEvent.Caller;
     io::IFileSystem* files = Picker.Environment->getFileSystem();
     if (!caller || caller->getParent() != Picker.Dialog ||
-        caller->getType() != gui::EGUIET_LIST_BOX || !files)
-        return;
-    if (event.GUIEvent.EventType == gui::EGET_LISTBOX_CHANGED) {
-        gui::IGUIListBox* list = static_cast<gui::IGUIListBox*>(caller);
-        const s32 selected = list->getSelected();
-        const wchar_t* item = selected >= 0 ? list->getListItem(u32(selected)) : nullptr;
-        // The names are narrow texts widened a character at a time.
-        Picker.Selected.clear();
-        for (; item && *item; ++item)
-            Picker.Selected += char(*item);
-        return;
-    }
-    if (event.GUIEvent.EventType != gui::EGET_LISTBOX_SELECTED_AGAIN || Picker.Selected.empty())
+        caller->getType() != gui::EGUIET_LIST_BOX || !files ||
+        event.GUIEvent.EventType != gui::EGET_LISTBOX_SELECTED_AGAIN || Picker.Selected.empty())
         return;
     const std::string folder = Picker.Listed + (Picker.Listed == "/" ? "" : "/") + Picker.Selected;
     if (!listable(folder))
@@ -208,6 +292,7 @@ void spanDrawnScreen(gui::IGUIEnvironment* environment)
 } // namespace
 
 gui::IGUIEnvironment* (*VantorUtil::EnvironmentSource)() = VantorUtil::noEnvironment;
+void (*VantorUtil::WorkerHold)() = nullptr;
 
 video::IImage* VantorUtil::ResizeImage(video::IImage* image, int width, int height)
 {
@@ -330,7 +415,6 @@ bool VantorUtil::startPhotoLibraryPiker(gui::IGUIEnvironment* environment)
     }
     Picker.Dialog->grab();
     Picker.Listed = files->getWorkingDirectory();
-    Picker.Selected.clear();
     environment->setUserEventReceiver(&Picker.Receiver);
     environment->setFocus(Picker.Dialog);
     return true;
@@ -338,6 +422,8 @@ bool VantorUtil::startPhotoLibraryPiker(gui::IGUIEnvironment* environment)
 
 void VantorUtil::showPicker(unsigned char** buffer, int* length, void (*callback)())
 {
+    // A new choice replaces one still being read.
+    cancelReading();
     Picker.Buffer = buffer;
     Picker.Length = length;
     Picker.Callback = callback;
@@ -351,21 +437,72 @@ void VantorUtil::endPicker(const char* chosenFile)
     closeDialog();
     if (!chosenFile || !chosenFile[0])
         return;
-    E_PICTURE_REFUSAL refusal = EPR_NONE;
-    video::IImage* square = AvatarReader::readFile(chosenFile, kAvatarSide, refusal);
-    if (!square) {
-        vantor::QV_DEBUG_OUT("EndPhotoLibrary(), %s refused (%d)\n", chosenFile, int(refusal));
-        Picker.Refusal = refusal;
+    static ReadingInFlight* inFlight = new ReadingInFlight;
+    registerInFlight(inFlight);
+    auto reading = std::make_shared<SReading>();
+    reading->Path = chosenFile;
+    reading->Hold = WorkerHold;
+    Picker.Reading = reading;
+    SReadingWorkers& workers = readingWorkers();
+    {
+        const std::lock_guard<std::mutex> lock(workers.Mutex);
+        ++workers.Running;
+    }
+    // Detached: a reading can take seconds, and neither the section's end
+    // nor the program's waits for it.
+    try {
+        std::thread(readOnWorker, reading).detach();
+    } catch (const std::system_error&) {
+        vantor::QV_DEBUG_OUT("EndPhotoLibrary(), no worker: the picture is read at once\n");
+        readOnWorker(reading);
+    }
+}
+
+void VantorUtil::pollPicker()
+{
+    if (!Picker.Reading || !Picker.Reading->Done.load(std::memory_order_acquire))
+        return;
+    const std::shared_ptr<SReading> reading = std::move(Picker.Reading);
+    if (!reading->Lines.empty())
+        vantor::QV_DEBUG_OUT("%s", reading->Lines.c_str());
+    if (!reading->Square) {
+        vantor::QV_DEBUG_OUT("EndPhotoLibrary(), %s refused (%d)\n", reading->Path.c_str(),
+                             int(reading->Refusal));
+        Picker.Refusal = reading->Refusal;
         return;
     }
-    video::IImage* avatar = ResizeImage(square, kAvatarSide, kAvatarSide);
-    square->drop();
+    video::IImage* avatar = ResizeImage(reading->Square, kAvatarSide, kAvatarSide);
     if (!avatar)
         return;
     const bool delivered = UIImageToPNGBuffer(avatar, Picker.Buffer, Picker.Length);
     avatar->drop();
     if (delivered && Picker.Callback)
         Picker.Callback();
+}
+
+bool VantorUtil::isReadingPicture()
+{
+    return Picker.Reading != nullptr;
+}
+
+void VantorUtil::cancelReading()
+{
+    Picker.Reading.reset();
+}
+
+int VantorUtil::pictureWorkersRunning()
+{
+    SReadingWorkers& workers = readingWorkers();
+    const std::lock_guard<std::mutex> lock(workers.Mutex);
+    return workers.Running;
+}
+
+bool VantorUtil::waitForPictureWorkers(double seconds)
+{
+    SReadingWorkers& workers = readingWorkers();
+    std::unique_lock<std::mutex> lock(workers.Mutex);
+    return workers.Ended.wait_for(lock, std::chrono::duration<double>(seconds),
+                                  [&workers] { return workers.Running == 0; });
 }
 
 E_PICTURE_REFUSAL VantorUtil::takeRefusal()
@@ -410,6 +547,7 @@ void VantorUtil::pickerTouch(int kind, int x, int y)
     // The environment may end the chooser while it handles the event.
     gui::IGUIEnvironment* environment = Picker.Environment;
     environment->grab();
+    Picker.Selected = selectedEntry();
     environment->postEventFromUser(event);
     if (Picker.FolderFailed) {
         closeDialog();
@@ -468,6 +606,8 @@ std::string VantorUtil::picturesFolder()
 void VantorUtil::reset()
 {
     closeDialog();
+    cancelReading();
+    WorkerHold = nullptr;
     Picker.Buffer = nullptr;
     Picker.Length = nullptr;
     Picker.Callback = nullptr;

@@ -46,14 +46,31 @@ public:
     static bool startPhotoLibraryPiker(viz::gui::IGUIEnvironment* environment);
     //! ShowPhotoLibrary and EndPhotoLibrary.
     static void showPicker(unsigned char** buffer, int* length, void (*callback)());
-    //! Reads the chosen file (null: cancelled) with AvatarReader: the
-    //! centred square of the upright picture, as the phone's picker with
-    //! editing allowed delivers it, goes to the caller as a 64 × 64 PNG.
+    //! Closes the chooser and starts reading the chosen file (null:
+    //! cancelled) on a worker thread with AvatarReader: the centred square of
+    //! the upright picture, as the phone's picker with editing allowed
+    //! delivers it.
     static void endPicker(const char* chosenFile);
+    //! Once a frame on the game's thread: when the worker has read the
+    //! chosen file, the picture goes to the caller as a 64 × 64 PNG and the
+    //! callback is called, or the refusal is kept.
+    static void pollPicker();
+    //! Whether a chosen file is being read for the caller.
+    static bool isReadingPicture();
+    //! Drops the reading under way: its worker ends by itself and nothing
+    //! reaches the caller.
+    static void cancelReading();
+    //! Workers still reading, their picture wanted or not.
+    static int pictureWorkersRunning();
+    //! Waits until no worker reads, at most the seconds given; false when
+    //! one still does.
+    static bool waitForPictureWorkers(double seconds);
+    //! Runs on each worker before it reads (tests hold the worker there).
+    static void (*WorkerHold)();
     //! Why the last choice brought no picture: a file refused, or a folder
     //! the chooser could not enter, which ends it as well; EPR_NONE after a
     //! picture or a cancel. Taking it clears it, and so does the next
-    //! showPicker.
+    //! showPicker, which also drops a reading under way.
     static E_PICTURE_REFUSAL takeRefusal();
     //! Whether the chooser covers the section.
     static bool isPickerShown();
@@ -79,6 +96,7 @@ public:
     //! The source while there is no view.
     static viz::gui::IGUIEnvironment* noEnvironment() { return nullptr; }
 
-    //! Closes the chooser and forgets every setting (tests).
+    //! Closes the chooser, drops a reading and forgets every setting
+    //! (tests).
     static void reset();
 };

@@ -18,6 +18,8 @@ namespace
 
 FILE* l_file_list[QV_FILE_SLOTS] = {};
 
+thread_local std::string* t_capturedLines = nullptr;
+
 FILE* fileOf(int handle)
 {
     return handle >= 1 && handle <= QV_FILE_SLOTS ? l_file_list[handle - 1] : nullptr;
@@ -213,14 +215,22 @@ void QV_API_FILE_CLOSE_ALL()
 
 void QV_DEBUG_OUT(const char* format, ...)
 {
-    if (!format || !viz::os::Printer::Logger)
+    if (!format || (!t_capturedLines && !viz::os::Printer::Logger))
         return;
     char text[1024];
     va_list arguments;
     va_start(arguments, format);
     std::vsnprintf(text, sizeof(text), format, arguments);
     va_end(arguments);
-    viz::os::Printer::log(text, viz::ELL_INFORMATION);
+    if (t_capturedLines)
+        *t_capturedLines += text;
+    else
+        viz::os::Printer::log(text, viz::ELL_INFORMATION);
+}
+
+void captureDebugLines(std::string* lines)
+{
+    t_capturedLines = lines;
 }
 
 void QV_DEBUG_FINALIZE()

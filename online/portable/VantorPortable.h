@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // The online section's thin layer over the standard library: strings,
 // memory, files, time, debug output and the readers of separated fields.
@@ -52,6 +53,10 @@ void QV_API_FILE_CLOSE_ALL();
 //! Diagnostics of the section, to the engine log at its lowest level.
 void QV_DEBUG_OUT(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void QV_DEBUG_FINALIZE();
+//! While set, this thread's diagnostics are appended to the text instead:
+//! a worker keeps its lines for the main thread to log, and never reaches
+//! the engine's logger, which the main thread owns.
+void captureDebugLines(std::string* lines);
 
 //! Field extraction from a text cut by a one-character separator, fields
 //! numbered from 0. The output holds outputSize bytes with the terminator;

@@ -161,12 +161,15 @@ protected:
         return 670;
     }
 
-    //! "+" at the frame, then the row and OK of the chooser it opens.
+    //! "+" at the frame, then the row and OK of the chooser it opens; the
+    //! clock waits for the chosen file's reading, which the next frame
+    //! hands to the section.
     void choose(test::InputScriptWriter& s, long frame, test::SScreenPoint row) const
     {
         tap(s, frame, ChooserRoad::Plus);
         tap(s, frame + 30, row);
         tap(s, frame + 50, ChooserRoad::Ok);
+        s.waitFrames(frame + 55, frame + 60);
     }
 
     //! What the game printed holds no sanitizer's or runtime's report.

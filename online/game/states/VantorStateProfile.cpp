@@ -193,7 +193,9 @@ VantorStateProfile::~VantorStateProfile()
     delete m_pConfirmMenu;
     releaseAvatars();
     dropPicture();
-    // A refusal not yet told is not told to a later screen.
+    // A picture still being read, or a refusal not yet told, is not for a
+    // later screen.
+    VantorUtil::cancelReading();
     VantorUtil::takeRefusal();
 }
 
@@ -211,6 +213,18 @@ void VantorStateProfile::showMessage(int title, const char* message, int buttons
     m_pMessageBox->SetTitle(vantor::GetString(title, -1));
     m_pMessageBox->SetText(message);
     m_pMessageBox->SetButtonType(buttons);
+}
+
+bool VantorStateProfile::readingPicture() const
+{
+    return m_iSubState == AVATARS && VantorUtil::isReadingPicture();
+}
+
+void VantorStateProfile::leaveList()
+{
+    VantorUtil::cancelReading();
+    m_grid.DeleteMode = false;
+    m_iSubState = MAIN;
 }
 
 void VantorStateProfile::goBusy()
@@ -367,8 +381,7 @@ void VantorStateProfile::OnMenuItemClicked(int id)
         } else if (m_iSubState == PASSWORD) {
             openPassword(false);
         } else if (m_iSubState == AVATARS || m_iSubState == COUNTRIES) {
-            m_grid.DeleteMode = false;
-            m_iSubState = MAIN;
+            leaveList();
         }
         return;
     case 1:
@@ -380,8 +393,7 @@ void VantorStateProfile::OnMenuItemClicked(int id)
         } else if (m_iSubState == AVATARS) {
             m_iSelAvatar = m_grid.Current - 1;
             copyText(m_szAvatarId, sizeof(m_szAvatarId), m_szChosenAvatarId);
-            m_grid.DeleteMode = false;
-            m_iSubState = MAIN;
+            leaveList();
         } else if (m_iSubState == COUNTRIES) {
             m_iCountry = m_grid.Current;
             m_iSubState = MAIN;
@@ -1039,7 +1051,8 @@ bool VantorStateProfile::HandleEvent(const vantor::_event& event)
     case MAIN:
         return m_pMainMenu->HandleEvent(event) || VantorState::HandleEvent(event);
     case AVATARS:
-        return handleGrid(event, true);
+        // While the picture is read only back and Go answer.
+        return readingPicture() ? VantorState::HandleEvent(event) : handleGrid(event, true);
     case COUNTRIES:
         return handleGrid(event, false);
     case PASSWORD:
@@ -1315,6 +1328,8 @@ void VantorStateProfile::Paint()
         break;
     default:
         paintPage(m_iSubState);
+        if (readingPicture())
+            PaintLoading();
         break;
     }
 }

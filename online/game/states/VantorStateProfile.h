@@ -85,7 +85,7 @@ public:
     void Paint() override;
     void UpdateAnimation() override;
     int State() override { return 1; }
-    bool IsProcess() override { return m_iSubState == BUSY; }
+    bool IsProcess() override { return m_iSubState == BUSY || readingPicture(); }
 
     void SetEmailFlag(bool flag);
     //! Checks the working profile; false after showing its error.
@@ -125,6 +125,11 @@ public:
     bool UploadAfterDelete() const { return m_bUploadAfterDelete; }
 
 private:
+    //! The avatar list waits for the chosen picture, read beside the frames.
+    bool readingPicture() const;
+    //! Leaves the avatar or the country list for the main page; a picture
+    //! still being read is dropped.
+    void leaveList();
     void showMessage(int title, const char* text, int buttons);
     void goBusy();
     //! Sends the first request of the saving chain from the given step on.

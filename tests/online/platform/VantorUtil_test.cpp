@@ -7,11 +7,13 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "engine/gui/CGUIFileOpenDialog.h"
 #include "engine/gui/CGUIListBox.h"
 #include "engine/gui/IGUIButton.h"
 #include "engine/video/IImage.h"
+#include "game/core/InFlight.h"
 #include "online/platform/VantorPlatform.h"
 #include "platform/gl/GLDispatch.h"
 #include "tests/support/GUITest.h"
@@ -19,6 +21,7 @@
 #include "tests/support/OnlineTest.h"
 #include "tests/support/PhotoBuilder.h"
 #include "tests/support/Ref.h"
+#include "tests/support/WorkerGate.h"
 #include "tests/support/WriteFile.h"
 
 using platform::gl;
@@ -104,6 +107,13 @@ protected:
         VTRResetPlatform();
         std::error_code ignored;
         std::filesystem::remove_all(Folder, ignored);
+    }
+    //! Waits for the worker reading the chosen file, and hands what it read
+    //! over as the next frame would.
+    static void awaitReading()
+    {
+        ASSERT_TRUE(VantorUtil::waitForPictureWorkers(60));
+        VantorUtil::pollPicker();
     }
 
     static viz::gui::IGUIEnvironment* s_environment;
@@ -205,6 +215,7 @@ TEST_F(PictureChooser, ChosenPictureArrivesAsA64PixelPNG)
     ASSERT_TRUE(VantorUtil::isPickerShown());
     EndPhotoLibrary(file.c_str());
     EXPECT_FALSE(VantorUtil::isPickerShown());
+    awaitReading();
     ASSERT_NE(Buffer, nullptr);
     EXPECT_EQ(s_delivered, 1);
     viz::video::IImage* image = VantorUtil::decodePicture(Buffer, Length, 1024);
@@ -237,12 +248,14 @@ TEST_F(PictureChooser, AFileThatIsNoPictureDeliversNothing)
         ASSERT_TRUE(VantorUtil::isPickerShown()) << c.Name;
         EndPhotoLibrary(file.c_str());
         EXPECT_FALSE(VantorUtil::isPickerShown()) << c.Name;
+        awaitReading();
         EXPECT_EQ(Buffer, nullptr) << c.Name;
         EXPECT_EQ(s_delivered, 0) << c.Name;
     }
     // A file gone by the time it is read is no picture either.
     ShowPhotoLibrary(&Buffer, &Length, delivered);
     EndPhotoLibrary((Folder + "gone.png").c_str());
+    awaitReading();
     EXPECT_EQ(Buffer, nullptr);
     EXPECT_EQ(s_delivered, 0);
 }
@@ -298,6 +311,7 @@ TEST_F(PictureChooser, PhotosAsCamerasWriteThemGoUp)
         const int before = s_delivered;
         ShowPhotoLibrary(&Buffer, &Length, delivered);
         EndPhotoLibrary(file.c_str());
+        awaitReading();
         ASSERT_NE(Buffer, nullptr);
         EXPECT_EQ(s_delivered, before + 1);
         EXPECT_EQ(VantorUtil::takeRefusal(), EPR_NONE);
@@ -335,6 +349,7 @@ TEST_F(PictureChooser, TheAvatarIsTheUprightCentredSquare)
 
     ShowPhotoLibrary(&Buffer, &Length, delivered);
     EndPhotoLibrary((Folder + "upright.jpg").c_str());
+    awaitReading();
     test::Ref<viz::video::IImage> picture = deliveredPicture(Buffer, Length);
     ASSERT_TRUE(picture);
     for (int x : {2, 32, 61}) {
@@ -346,6 +361,7 @@ TEST_F(PictureChooser, TheAvatarIsTheUprightCentredSquare)
 
     ShowPhotoLibrary(&Buffer, &Length, delivered);
     EndPhotoLibrary((Folder + "wide.png").c_str());
+    awaitReading();
     picture = deliveredPicture(Buffer, Length);
     ASSERT_TRUE(picture);
     for (int x : {0, 32, 63})
@@ -380,6 +396,7 @@ TEST_F(PictureChooser, ARefusalKeepsItsReasonUntilTheScreenTakesIt)
         SCOPED_TRACE(c.Name ? c.Name : "cancel");
         ShowPhotoLibrary(&Buffer, &Length, delivered);
         EndPhotoLibrary(c.Name ? (Folder + c.Name).c_str() : nullptr);
+        awaitReading();
         EXPECT_EQ(s_delivered, c.Name && c.Refusal == EPR_NONE ? 1 : 0);
         EXPECT_EQ(VantorUtil::takeRefusal(), c.Refusal);
         EXPECT_EQ(VantorUtil::takeRefusal(), EPR_NONE);
@@ -389,44 +406,106 @@ TEST_F(PictureChooser, ARefusalKeepsItsReasonUntilTheScreenTakesIt)
     // A refusal not taken is gone when the chooser opens again.
     ShowPhotoLibrary(&Buffer, &Length, delivered);
     EndPhotoLibrary((Folder + "notes.png").c_str());
+    awaitReading();
     ShowPhotoLibrary(&Buffer, &Length, delivered);
     EXPECT_EQ(VantorUtil::takeRefusal(), EPR_NONE);
 }
 
-// A folder the chooser tries to enter (a repeated tap on its row) and
-// cannot ends the chooser as unreadable; one it can enter is listed.
+// A folder the chooser is told to enter, by a second tap on its row or by
+// one tap held until the row is selected under the finger, and cannot ends
+// the chooser as unreadable; one it can enter is listed.
 TEST_F(PictureChooser, AFolderThatCannotBeEnteredEndsTheChooserAsUnreadable)
 {
-    std::filesystem::create_directories(Folder + "album");
-    std::filesystem::create_directories(Folder + "gone");
-    for (const char* name : {"album", "gone"}) {
-        SCOPED_TRACE(name);
+    const struct
+    {
+        const char* Name;
+        std::vector<int> Touches; // kinds, at the row
+    } gestures[] = {{"a double tap", {1, 2, 1, 2}}, {"a held tap", {1, 3, 2}}};
+    for (const auto& gesture : gestures) {
+        std::filesystem::create_directories(Folder + "album");
+        std::filesystem::create_directories(Folder + "gone");
+        for (const char* name : {"album", "gone"}) {
+            SCOPED_TRACE(std::string(gesture.Name) + " on " + name);
+            ShowPhotoLibrary(&Buffer, &Length, delivered);
+            ASSERT_TRUE(VantorUtil::isPickerShown());
+            auto* dialog = static_cast<viz::gui::CGUIFileOpenDialog*>(VantorUtil::pickerDialog());
+            auto* list = static_cast<viz::gui::CGUIListBox*>(dialog->getFileBox());
+            // "..", "album", "gone": the folder's row.
+            const int row = std::string(name) == "album" ? 1 : 2;
+            ASSERT_EQ(viz::core::stringw(list->getListItem(viz::u32(row))),
+                      viz::core::stringw(name));
+            if (std::string(name) == "gone")
+                std::filesystem::remove(Folder + "gone");
+            const viz::core::rect<viz::s32> box = list->getAbsoluteRect();
+            const int x = box.getCenter().X;
+            const int y =
+                box.UpperLeftCorner.Y + 1 + list->getItemHeight() * row + list->getItemHeight() / 2;
+            for (int kind : gesture.Touches)
+                VantorUtil::pickerTouch(kind, x, y);
+            if (std::string(name) == "album") {
+                EXPECT_TRUE(VantorUtil::isPickerShown());
+                EXPECT_EQ(VantorUtil::takeRefusal(), EPR_NONE);
+                const std::string listed = Env->getFileSystem()->getWorkingDirectory();
+                EXPECT_EQ(listed.substr(listed.rfind('/')), "/album");
+                EndPhotoLibrary(nullptr);
+            } else {
+                EXPECT_FALSE(VantorUtil::isPickerShown());
+                EXPECT_EQ(VantorUtil::takeRefusal(), EPR_UNREADABLE);
+            }
+            EXPECT_EQ(s_delivered, 0);
+            EXPECT_EQ(Buffer, nullptr);
+        }
+    }
+}
+
+// The chosen file is read on a worker: the caller hears nothing until a
+// frame finds the reading done, and the worker counts as in flight for a
+// scripted run's wait meanwhile. A reading dropped, or replaced by a new
+// choice, delivers nothing, whenever its worker ends.
+TEST_F(PictureChooser, TheChosenFileIsReadOnAWorkerAndHandedOverByAFrame)
+{
+    ASSERT_TRUE(test::writeFile(Folder + "ok.png", pngOf(8, 8)));
+    enum EEnd
+    {
+        Delivered,
+        Dropped,
+        Replaced
+    };
+    const struct
+    {
+        const char* Name;
+        EEnd End;
+    } cases[] = {{"delivered", Delivered}, {"dropped", Dropped}, {"replaced", Replaced}};
+    VantorUtil::WorkerHold = test::WorkerGate::hold;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        s_delivered = 0;
+        test::SClosedGate closed;
+        EXPECT_FALSE(anyInFlight());
         ShowPhotoLibrary(&Buffer, &Length, delivered);
-        ASSERT_TRUE(VantorUtil::isPickerShown());
-        auto* dialog = static_cast<viz::gui::CGUIFileOpenDialog*>(VantorUtil::pickerDialog());
-        auto* list = static_cast<viz::gui::CGUIListBox*>(dialog->getFileBox());
-        // "..", "album", "gone": the folder's row.
-        const int row = std::string(name) == "album" ? 1 : 2;
-        ASSERT_EQ(viz::core::stringw(list->getListItem(viz::u32(row))), viz::core::stringw(name));
-        if (std::string(name) == "gone")
-            std::filesystem::remove(Folder + "gone");
-        const viz::core::rect<viz::s32> box = list->getAbsoluteRect();
-        const int x = box.getCenter().X;
-        const int y =
-            box.UpperLeftCorner.Y + 1 + list->getItemHeight() * row + list->getItemHeight() / 2;
-        for (int tap = 0; tap < 2; ++tap) {
-            VantorUtil::pickerTouch(1, x, y);
-            VantorUtil::pickerTouch(2, x, y);
-        }
-        if (std::string(name) == "album") {
-            EXPECT_TRUE(VantorUtil::isPickerShown());
-            EXPECT_EQ(VantorUtil::takeRefusal(), EPR_NONE);
-            EndPhotoLibrary(nullptr);
-        } else {
-            EXPECT_FALSE(VantorUtil::isPickerShown());
-            EXPECT_EQ(VantorUtil::takeRefusal(), EPR_UNREADABLE);
-        }
+        EndPhotoLibrary((Folder + "ok.png").c_str());
+        ASSERT_TRUE(test::WorkerGate::awaitHeld());
+        EXPECT_FALSE(VantorUtil::isPickerShown());
+        EXPECT_TRUE(VantorUtil::isReadingPicture());
+        EXPECT_EQ(VantorUtil::pictureWorkersRunning(), 1);
+        EXPECT_TRUE(anyInFlight());
+        VantorUtil::pollPicker();
         EXPECT_EQ(s_delivered, 0);
-        EXPECT_EQ(Buffer, nullptr);
+        if (c.End == Dropped)
+            VantorUtil::cancelReading();
+        if (c.End == Replaced) {
+            ShowPhotoLibrary(&Buffer, &Length, delivered);
+            EndPhotoLibrary(nullptr);
+        }
+        EXPECT_EQ(VantorUtil::isReadingPicture(), c.End == Delivered);
+        test::WorkerGate::open();
+        awaitReading();
+        EXPECT_FALSE(anyInFlight());
+        EXPECT_FALSE(VantorUtil::isReadingPicture());
+        EXPECT_EQ(s_delivered, c.End == Delivered ? 1 : 0);
+        EXPECT_EQ(Buffer != nullptr, c.End == Delivered);
+        EXPECT_EQ(VantorUtil::takeRefusal(), EPR_NONE);
+        delete[] Buffer;
+        Buffer = nullptr;
     }
 }

@@ -6,20 +6,33 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/COSOperator.h"
+#include "engine/gui/CGUIEnvironment.h"
+#include "engine/gui/CGUIFileOpenDialog.h"
+#include "engine/gui/CGUIListBox.h"
+#include "engine/io/CFileSystem.h"
 #include "online/game/CVantor.h"
 #include "online/game/states/VantorScreenUtil.h"
 #include "online/game/states/VantorStateLogin.h"
 #include "online/menu/CVantorMessageBox.h"
+#include "online/platform/AvatarReader.h"
 #include "online/platform/VantorPlatform.h"
+#include "online/platform/VantorUtil.h"
 #include "online/service/CorvixUser.h"
 #include "online/text/StringManager.h"
 #include "tests/support/ChatServer.h"
+#include "tests/support/GUIDrawRecorder.h"
+#include "tests/support/ImageBuilder.h"
 #include "tests/support/OnlineDrawing.h"
 #include "tests/support/OnlineScreenTest.h"
+#include "tests/support/Ref.h"
+#include "tests/support/WorkerGate.h"
+#include "tests/support/WriteFile.h"
 
 using test::screenPixel;
 using test::SPixel;
@@ -135,6 +148,22 @@ protected:
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
         return path;
+    }
+    //! Waits for the worker reading the chosen file; the frame that follows
+    //! hands over what it read.
+    void awaitPicture()
+    {
+        ASSERT_TRUE(VantorUtil::waitForPictureWorkers(120));
+        Main->Update();
+    }
+    //! The top screen drawn, as RGB bytes of the landscape screen.
+    std::vector<uint8_t> drawn()
+    {
+        test::OnlineDrawing(*Main).paint();
+        std::vector<uint8_t> rgb;
+        for (const test::SRgb8& p : test::grabScreen())
+            rgb.insert(rgb.end(), {p.R, p.G, p.B});
+        return rgb;
     }
 };
 
@@ -368,8 +397,8 @@ TEST_F(ProfileScreen, APickedPictureUploadsBelowTenAndReplacesAtTen)
         const size_t before = functions().size();
         tap(60 + 20, 101 + 20); // entry 0: the chooser
         EndPhotoLibrary(pictureFile().c_str());
+        awaitPicture();
         ASSERT_TRUE(isAvatarChanged);
-        Main->Update();
         if (c.Uploaded < 10) {
             ASSERT_EQ(screen->SubScreen(), VantorStateProfile::MESSAGE);
             EXPECT_EQ(std::string(screen->m_pMessageBox->m_szText),
@@ -409,53 +438,252 @@ TEST_F(ProfileScreen, ACancelledChooserChangesNothing)
     EXPECT_TRUE(since(before).empty());
 }
 
-// A chosen file that is no picture is told in the screen's message box with
-// the reason's text, drawn as that text is drawn there; released, the list
-// is as it was, nothing was sent, and "+" chooses again.
-TEST_F(ProfileScreen, ARefusedFileIsToldInTheMessageBoxAndNothingIsSent)
+namespace
+{
+
+viz::gui::IGUIEnvironment* s_profileGui = nullptr;
+
+//! The profile with an engine GUI of its own, where "+" shows the picture
+//! chooser over the section on the landscape screen, fed the section's
+//! touches; its pictures folder a folder of the double's.
+class ProfileChooser : public ProfileScreen
+{
+protected:
+    void SetUp() override
+    {
+        ProfileScreen::SetUp();
+        Driver->setOrthoOrientation(viz::video::EOO_270);
+        s_profileGui = Env.get();
+        VantorUtil::EnvironmentSource = [] { return s_profileGui; };
+        Pictures = Double->folder() + "/pictures/";
+        std::filesystem::create_directories(Pictures);
+        VantorUtil::setPicturesFolder(Pictures.c_str());
+    }
+    void TearDown() override
+    {
+        ProfileScreen::TearDown();
+        VantorUtil::EnvironmentSource = VantorUtil::noEnvironment;
+        s_profileGui = nullptr;
+    }
+    //! One tap held on the chooser's row of that entry, through the
+    //! section's touches; false when the chooser does not list it.
+    bool tapEntry(const char* name)
+    {
+        auto* dialog = static_cast<viz::gui::CGUIFileOpenDialog*>(VantorUtil::pickerDialog());
+        auto* list = dialog ? static_cast<viz::gui::CGUIListBox*>(dialog->getFileBox()) : nullptr;
+        for (viz::u32 row = 0; list && row < list->getItemCount(); ++row) {
+            if (viz::core::stringw(list->getListItem(row)) != viz::core::stringw(name))
+                continue;
+            const viz::core::rect<viz::s32> box = list->getAbsoluteRect();
+            tap(box.getCenter().X, box.UpperLeftCorner.Y + 1 + list->getItemHeight() * int(row) +
+                                       list->getItemHeight() / 2);
+            return true;
+        }
+        return false;
+    }
+
+    test::Ref<viz::io::IFileSystem> FileSystem{new viz::io::CFileSystem};
+    test::Ref<test::GUIDrawRecorder> Driver{
+        new test::GUIDrawRecorder(viz::core::dimension2d<viz::s32>(320, 480), FileSystem.get())};
+    test::Ref<viz::COSOperator> Operator{new viz::COSOperator("test")};
+    test::Ref<viz::gui::CGUIEnvironment> Env{
+        new viz::gui::CGUIEnvironment(FileSystem.get(), Driver.get(), Operator.get())};
+    std::string Pictures;
+};
+
+} // namespace
+
+// What the chooser refuses is told in the screen's message box with its
+// reason's text, drawn as that text is drawn there: a file that is no
+// picture, one too large, one gone, and a folder that cannot be entered,
+// tapped once in the chooser. Released, the list is as it was, nothing was
+// sent, and "+" chooses again.
+TEST_F(ProfileChooser, ARefusalIsToldByItsReasonAndNothingIsSent)
 {
     VantorStateProfile* screen = openAvatars(1, 2);
     ASSERT_NE(screen, nullptr);
-    const std::string notes = Double->folder() + "/notes.png";
-    std::ofstream(notes) << "shopping list\n";
-    const auto drawn = [&] {
-        test::OnlineDrawing(*Main).paint();
-        std::vector<uint8_t> rgb;
-        for (const test::SRgb8& p : test::grabScreen())
-            rgb.insert(rgb.end(), {p.R, p.G, p.B});
-        return rgb;
-    };
+    ASSERT_TRUE(test::writeFile(Pictures + "notes.png", std::string("shopping list\n")));
+    {
+        // A sparse file past the size limit.
+        std::ofstream(Pictures + "huge.jpg").put('x');
+        std::filesystem::resize_file(Pictures + "huge.jpg", AvatarReader::kMaxFileBytes + 1);
+    }
+    const struct
+    {
+        const char* Name;
+        const char* Entry; // chosen; a folder is tapped
+        bool Folder;
+        int Text;
+    } cases[] = {{"no picture", "notes.png", false, 181},
+                 {"too large", "huge.jpg", false, 182},
+                 {"a file gone", "gone.png", false, 183},
+                 {"a folder gone", "album", true, 183}};
+    const int texts[] = {181, 182, 183};
     Main->Update();
     const std::vector<uint8_t> list = drawn();
     const size_t before = functions().size();
-    tap(60 + 20, 101 + 20); // "+"
-    EndPhotoLibrary(notes.c_str());
-    Main->Update();
-    const std::vector<uint8_t> told = drawn();
-    // The box with a reason's text, set by hand on the message page.
-    const auto boxWith = [&](int text) {
-        screen->m_pMessageBox->SetTitle(vantor::GetString(22, -1));
-        screen->m_pMessageBox->SetText(vantor::GetString(text, -1));
-        return drawn();
-    };
-    EXPECT_NE(told, list);
-    EXPECT_EQ(told, boxWith(181));
-    EXPECT_NE(boxWith(181), boxWith(182));
-    EXPECT_EQ(screen->SubScreen(), VantorStateProfile::MESSAGE);
-    EXPECT_EQ(screen->PrevSubScreen(), VantorStateProfile::AVATARS);
-
-    tap(240, 160);
-    EXPECT_EQ(screen->SubScreen(), VantorStateProfile::AVATARS);
-    EXPECT_EQ(drawn(), list);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Folder)
+            std::filesystem::create_directories(Pictures + c.Entry);
+        tap(60 + 20, 101 + 20); // "+"
+        ASSERT_TRUE(VantorUtil::isPickerShown());
+        if (c.Folder) {
+            // Listed, then gone: as root may enter any folder that is there.
+            std::filesystem::remove(Pictures + c.Entry);
+            ASSERT_TRUE(tapEntry(c.Entry));
+            EXPECT_FALSE(VantorUtil::isPickerShown());
+        } else {
+            EndPhotoLibrary((Pictures + c.Entry).c_str());
+            awaitPicture();
+        }
+        ASSERT_EQ(screen->SubScreen(), VantorStateProfile::MESSAGE);
+        EXPECT_EQ(screen->PrevSubScreen(), VantorStateProfile::AVATARS);
+        const std::vector<uint8_t> told = drawn();
+        EXPECT_NE(told, list);
+        // The box with each reason's text, set by hand on the message page.
+        for (int text : texts) {
+            screen->m_pMessageBox->SetTitle(vantor::GetString(22, -1));
+            screen->m_pMessageBox->SetText(vantor::GetString(text, -1));
+            EXPECT_EQ(drawn() == told, text == c.Text) << text;
+        }
+        tap(240, 160);
+        EXPECT_EQ(screen->SubScreen(), VantorStateProfile::AVATARS);
+        EXPECT_EQ(drawn(), list);
+    }
     ASSERT_TRUE(runUntilAnswered());
     EXPECT_TRUE(since(before).empty());
     EXPECT_FALSE(isAvatarChanged);
 
     tap(60 + 20, 101 + 20);
     EndPhotoLibrary(pictureFile().c_str());
-    Main->Update();
+    awaitPicture();
     EXPECT_EQ(screen->SubScreen(), VantorStateProfile::MESSAGE);
     EXPECT_TRUE(isAvatarChanged);
+}
+
+// The chosen picture is read beside the frames: while a 16384 × 12288 PNG
+// is held on its worker, frame after frame draws the avatar list under the
+// turning indicator, the grid takes no tap, and the notice comes only when
+// the reading ends; releasing it uploads the picture.
+TEST_F(ProfileScreen, APictureIsReadBesideTheFramesUnderTheIndicator)
+{
+    VantorStateProfile* screen = openAvatars(1, 2);
+    ASSERT_NE(screen, nullptr);
+    const std::string large = Double->folder() + "/large.png";
+    {
+        test::SPngSpec spec;
+        spec.Width = 16384;
+        spec.Height = 12288;
+        spec.ColorType = 0;
+        spec.BitDepth = 1;
+        spec.Rows.assign(size_t(16384 / 8) * 12288, 0);
+        ASSERT_TRUE(test::writeFile(large, test::makePng(spec)));
+    }
+    Main->Update();
+    const std::vector<uint8_t> list = drawn();
+    Main->Update();
+    ASSERT_EQ(drawn(), list) << "the list alone stands still";
+    const size_t before = functions().size();
+
+    VantorUtil::WorkerHold = test::WorkerGate::hold;
+    test::SClosedGate closed;
+    tap(60 + 20, 101 + 20); // "+"
+    EndPhotoLibrary(large.c_str());
+    ASSERT_TRUE(test::WorkerGate::awaitHeld());
+    std::vector<std::vector<uint8_t>> shots;
+    for (int i = 0; i < 3; ++i) {
+        Main->Update();
+        shots.push_back(drawn());
+    }
+    // The sample's indicator: a dark square at the screen's centre with
+    // dots turning in it, alone changing from frame to frame.
+    const auto differs = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
+                            bool inside) {
+        int count = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+            const int x = int(i / 3 % 480), y = int(i / 3 / 480);
+            const bool in = x >= 180 && x < 300 && y >= 100 && y < 220;
+            count += in == inside && a[i] != b[i];
+        }
+        return count;
+    };
+    EXPECT_GT(differs(shots[0], list, true), 1000);
+    for (size_t i = 1; i < shots.size(); ++i) {
+        EXPECT_GT(differs(shots[i], shots[i - 1], true), 100) << i;
+        EXPECT_EQ(differs(shots[i], shots[i - 1], false), 0) << i;
+    }
+    EXPECT_TRUE(screen->IsProcess());
+    // A stock avatar's cell does not fly to the preview.
+    tap(60 + 20, 162 + 20);
+    EXPECT_EQ(screen->Grid().Chosen, -1);
+    EXPECT_EQ(screen->SubScreen(), VantorStateProfile::AVATARS);
+    EXPECT_FALSE(isAvatarChanged);
+
+    test::WorkerGate::open();
+    awaitPicture();
+    ASSERT_EQ(screen->SubScreen(), VantorStateProfile::MESSAGE);
+    EXPECT_EQ(std::string(screen->m_pMessageBox->m_szText),
+              std::string("\n") + vantor::GetString(211, -1));
+    EXPECT_FALSE(screen->IsProcess());
+    tap(240, 160);
+    ASSERT_TRUE(runUntil([&] { return !request(71).empty(); }));
+    EXPECT_EQ(since(before).front(), 71);
+}
+
+// Leaving the avatar list while the picture is read, by back or by Go, or
+// ending the section then, drops the picture: its reading ends with
+// nothing sent and no notice, and the list opened again waits for nothing.
+TEST_F(ProfileScreen, LeavingWhileThePictureIsReadSendsNothing)
+{
+    enum ELeave
+    {
+        Back,
+        Go,
+        SectionEnd
+    };
+    const struct
+    {
+        const char* Name;
+        ELeave Leave;
+    } cases[] = {{"back", Back}, {"Go", Go}, {"the section's end", SectionEnd}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TearDown();
+        SetUp();
+        VantorStateProfile* screen = openAvatars(1, 2);
+        ASSERT_NE(screen, nullptr);
+        VantorUtil::WorkerHold = test::WorkerGate::hold;
+        test::SClosedGate closed;
+        const size_t before = functions().size();
+        tap(60 + 20, 101 + 20); // "+"
+        EndPhotoLibrary(pictureFile().c_str());
+        ASSERT_TRUE(test::WorkerGate::awaitHeld());
+        Main->Update();
+        ASSERT_TRUE(screen->IsProcess());
+        if (c.Leave == SectionEnd) {
+            Main.reset();
+        } else {
+            tap(c.Leave == Back ? 12 + 5 : 406 + 10, 251 + 5);
+            EXPECT_EQ(screen->SubScreen(), VantorStateProfile::MAIN);
+            EXPECT_FALSE(screen->IsProcess());
+        }
+        test::WorkerGate::open();
+        ASSERT_TRUE(VantorUtil::waitForPictureWorkers(60));
+        EXPECT_FALSE(isAvatarChanged);
+        EXPECT_EQ(pPicBuf, nullptr);
+        if (!Main)
+            continue;
+        frames(5);
+        ASSERT_TRUE(runUntilAnswered());
+        EXPECT_TRUE(since(before).empty());
+        EXPECT_EQ(screen->SubScreen(), VantorStateProfile::MAIN);
+        tap(144 + 20, 80 + 10);
+        ASSERT_TRUE(runUntil([&] { return screen->SubScreen() == VantorStateProfile::AVATARS; }));
+        frames(3);
+        EXPECT_EQ(screen->SubScreen(), VantorStateProfile::AVATARS);
+        EXPECT_FALSE(screen->IsProcess());
+    }
 }
 
 TEST_F(ProfileScreen, ALongPressOf21FramesStartsDeleteMode)
@@ -614,7 +842,7 @@ TEST_F(ProfileScreen, ACancelledPressOnTheReplaceGridDeletesNothing)
     ASSERT_NE(screen, nullptr);
     tap(60 + 20, 101 + 20); // entry 0: the chooser
     EndPhotoLibrary(pictureFile().c_str());
-    Main->Update();
+    awaitPicture();
     ASSERT_EQ(screen->SubScreen(), VantorStateProfile::DELETE_CONFIRM);
     tap(276 + 30, 182 + 20); // yes
     ASSERT_EQ(screen->SubScreen(), VantorStateProfile::REPLACE);
