@@ -6,6 +6,7 @@
 #include "engine/video/IVideoDriver.h"
 #include "game/core/GameLog.h"
 #include "game/core/Loader.h"
+#include "game/core/ShellServices.h"
 #include "game/menus/MenuAbout.h"
 #include "game/menus/MenuBase.h"
 #include "game/menus/MenuCursorUpdater.h"
@@ -26,6 +27,7 @@
 #include "game/menus/MenuSplash.h"
 #include "game/menus/MenuTrophy.h"
 #include "game/menus/MenuUnlock.h"
+#include "game/menus/SaveNotice.h"
 #include "game/menus/SwfTextureLoader.h"
 #include "swf/base/array.h"
 #include "swf/menufx/DavevuVA.h"
@@ -383,6 +385,7 @@ void MenuManager::update(long frameTime)
     if (m_suspended)
         return;
     handleMenuOps();
+    tellSaveNotice();
     bool blocked = false;
     for (size_t i = 0; i < m_popups.size() && !blocked; ++i) {
         const int position = m_popups[i];
@@ -392,6 +395,19 @@ void MenuManager::update(long frameTime)
     if (!blocked && !m_stack.empty())
         update_(m_stack.back(), frameTime);
     s_drawmark = true;
+}
+
+void MenuManager::tellSaveNotice()
+{
+    if (!m_popups.empty() || !m_ops.empty() || m_stack.empty() || g_kiv || g_vantor)
+        return;
+    const int top = m_stack.back();
+    if (top <= 0 || top >= static_cast<int>(m_menus.size()))
+        return;
+    const MenuAlise& entry = m_menus[top];
+    if (!(entry.group & 1) || entry.name == "MenuLang")
+        return;
+    showSaveNotice();
 }
 
 void MenuManager::draw() const

@@ -140,6 +140,11 @@ public:
 
 private:
     void queue(const OP& op);
+    //! Shows the save store's next notice when the player can read it at
+    //! leisure: over a front-end menu other than the language menu (not
+    //! over the splash, a game or a section), with no dialog up and no menu
+    //! change pending.
+    void tellSaveNotice();
     void handleMenuOps();
     int findOrEmpty(const std::string& name);
     void pause_(int position, const OP* op);

@@ -14,12 +14,44 @@ CppSQLite3DB::~CppSQLite3DB()
 
 void CppSQLite3DB::open(const char* file)
 {
-    const int result = sqlite3_open(file, &m_DB);
+    open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+void CppSQLite3DB::openReadOnly(const char* file)
+{
+    open(file, SQLITE_OPEN_READONLY);
+}
+
+void CppSQLite3DB::openInMemory()
+{
+    open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY);
+}
+
+void CppSQLite3DB::open(const char* file, int flags)
+{
+    const int result = sqlite3_open_v2(file, &m_DB, flags, nullptr);
     if (result != SQLITE_OK)
         throw CppSQLite3Exception(result, sqlite3_errmsg(m_DB));
     sqlite3_busy_timeout(m_DB, m_BusyTimeout);
     // The save file comes from outside: it may never pull another file in.
     sqlite3_limit(m_DB, SQLITE_LIMIT_ATTACHED, 0);
+}
+
+void CppSQLite3DB::copyFrom(const char* file)
+{
+    checkDB();
+    CppSQLite3DB source;
+    source.setBusyTimeout(m_BusyTimeout);
+    source.openReadOnly(file);
+    sqlite3_backup* backup = sqlite3_backup_init(m_DB, "main", source.m_DB, "main");
+    if (!backup)
+        throw CppSQLite3Exception(sqlite3_errcode(m_DB), sqlite3_errmsg(m_DB));
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE)
+        throw CppSQLite3Exception(stepped, sqlite3_errstr(stepped));
+    if (finished != SQLITE_OK)
+        throw CppSQLite3Exception(finished, sqlite3_errmsg(m_DB));
 }
 
 void CppSQLite3DB::close()

@@ -17,6 +17,13 @@ public:
     virtual ~CppSQLite3DB();
 
     void open(const char* file);
+    //! Opens the file for reading only; a missing file is not made.
+    void openReadOnly(const char* file);
+    //! Opens a database that lives in memory, empty, until it is closed.
+    void openInMemory();
+    //! Copies the whole database of the file, opened for reading only, over
+    //! the open one (SQLite's backup).
+    void copyFrom(const char* file);
     void close();
     bool isOpen() const { return m_DB != nullptr; }
 
@@ -34,6 +41,7 @@ public:
     void setBusyTimeout(int milliseconds) { m_BusyTimeout = milliseconds; }
 
 private:
+    void open(const char* file, int flags);
     sqlite3_stmt* compile(const char* sql);
     sqlite3_stmt* prepare(const char* sql, bool withMessage);
     void checkDB() const;

@@ -1,7 +1,12 @@
 #include "game/save/GameSetting.h"
 
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "game/career/Levels.h"
 #include "game/core/Application.h"
@@ -21,17 +26,27 @@
 namespace
 {
 
+const char* const SaveName = "record.db";
+
+//! The save's path; when the data folder gives no usable one, what it would
+//! be, for the player to be told.
+std::string savePath()
+{
+    const char* path = extractUsrPath(SaveName);
+    return path[0] ? std::string(path) : std::string(getUserDataPath()) + SaveName;
+}
+
 //! Holds the shared connection for one operation: the first holder opens
-//! the file, the last one closes it.
+//! the file, the last one closes it. A save kept in memory stays open.
 class Hold
 {
 public:
     Hold()
     {
-        if (DBObject::s_opencount == 0) {
-            const char* path = extractUsrPath("record.db");
+        if (DBObject::s_opencount == 0 && !DBObject::s_kept) {
+            const char* path = extractUsrPath(SaveName);
             if (!path[0])
-                throw CppSQLite3Exception(CPPSQLITE_ERROR, "no path for record.db");
+                throw CppSQLite3Exception(SQLITE_CANTOPEN, "no usable path for record.db");
             try {
                 DBObject::s_db.open(path);
                 DBObject::s_db.execDML("PRAGMA CACHE_SIZE=20;");
@@ -44,7 +59,7 @@ public:
     }
     ~Hold()
     {
-        if (--DBObject::s_opencount == 0)
+        if (--DBObject::s_opencount == 0 && !DBObject::s_kept)
             DBObject::s_db.close();
     }
     Hold(const Hold&) = delete;
@@ -56,25 +71,100 @@ void report(const CppSQLite3Exception& e)
     gameLog("record.db: %s\n", e.errorMessage());
 }
 
-//! Runs a store operation; a database failure is logged and answered with
-//! the fallback, so play goes on unsaved.
-template <typename T, typename F> T guarded(T fallback, F body)
+//! Result codes that may mean that the save cannot be read or written,
+//! rather than that it is busy or that a statement went wrong.
+bool mayBeTrouble(int code)
 {
-    try {
-        return body();
-    } catch (const CppSQLite3Exception& e) {
-        report(e);
-        return fallback;
+    switch (code) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+    case SQLITE_READONLY:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_PERM:
+        return true;
+    default:
+        return false;
     }
 }
 
-template <typename F> void guardedVoid(F body)
+//! SQLite's quick check of the open database: empty when it reads whole,
+//! else its first finding.
+std::string quickCheckFault(CppSQLite3DB& db)
 {
+    CppSQLite3Query query = db.execQuery("PRAGMA quick_check(1);");
+    const char* answer = query.eof() ? "no answer" : query.fieldValue(0);
+    const std::string text = answer ? answer : "";
+    return text == "ok" ? std::string() : text;
+}
+
+enum class FileState
+{
+    Missing,
+    Whole,
+    Unreadable
+};
+
+//! Whether the save reads whole, opened for reading alone and checked.
+FileState readSave(const std::string& path)
+{
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR))
+        return FileState::Missing;
     try {
-        body();
+        CppSQLite3DB probe;
+        probe.openReadOnly(path.c_str());
+        return quickCheckFault(probe).empty() ? FileState::Whole : FileState::Unreadable;
     } catch (const CppSQLite3Exception& e) {
-        report(e);
+        // A lock held elsewhere, say, says nothing against the file.
+        return mayBeTrouble(e.errorCode()) ? FileState::Unreadable : FileState::Whole;
     }
+}
+
+bool taken(const std::string& name)
+{
+    struct stat info;
+    return ::lstat(name.c_str(), &info) == 0 || errno != ENOENT;
+}
+
+//! The files SQLite may keep beside a database: they go with it, or a new
+//! save would take an old journal for its own.
+const char* const SideFiles[] = {"-journal", "-wal", "-shm"};
+
+//! Moves the save aside to a free name that says what it is,
+//! "record.db.damaged-<date>-<time>" ("-2", "-3", ... after it when that is
+//! taken), never over an earlier one; the new name, "" when it cannot move.
+std::string keepAside(const std::string& path)
+{
+    char stamp[32] = {};
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local))
+        std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &local);
+    const std::string base = path + ".damaged-" + stamp;
+    for (int n = 1; n <= 100; ++n) {
+        const std::string name = n == 1 ? base : base + "-" + std::to_string(n);
+        bool free = !taken(name);
+        for (const char* side : SideFiles)
+            free = free && !taken(name + side);
+        if (!free)
+            continue;
+        if (::rename(path.c_str(), name.c_str()) != 0) {
+            gameLog("save: cannot move %s to %s: %s\n", path.c_str(), name.c_str(),
+                    std::strerror(errno));
+            return std::string();
+        }
+        for (const char* side : SideFiles) {
+            const std::string from = path + side;
+            if (taken(from) && ::rename(from.c_str(), (name + side).c_str()) != 0)
+                gameLog("save: cannot move %s aside: %s\n", from.c_str(), std::strerror(errno));
+        }
+        return name;
+    }
+    gameLog("save: no free name to keep %s under\n", path.c_str());
+    return std::string();
 }
 
 //! The first column of the first row as an integer; 0 without a row.
@@ -127,86 +217,267 @@ void GameSetting::changeVersion(const char* text)
     achievementTable = "achievement_" + version;
 }
 
+// Failures
+
+template <typename T, typename F> T GameSetting::guarded(T fallback, F body) const
+{
+    for (bool first = true;; first = false) {
+        try {
+            return body();
+        } catch (const CppSQLite3Exception& e) {
+            // Inside another operation: the outermost one deals with the save.
+            if (DBObject::s_opencount > 0 && mayBeTrouble(e.errorCode()))
+                throw;
+            const Trouble trouble = first && !recovering ? troubleOf(e.errorCode()) : Trouble::None;
+            if (trouble == Trouble::None || !const_cast<GameSetting*>(this)->recover(e, trouble)) {
+                report(e);
+                return fallback;
+            }
+        }
+    }
+}
+
+GameSetting::Trouble GameSetting::troubleOf(int code)
+{
+    switch (code) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+        return Trouble::Unreadable;
+    case SQLITE_READONLY:
+    case SQLITE_FULL:
+        return Trouble::Unwritable;
+    default:
+        if (!mayBeTrouble(code))
+            return Trouble::None;
+        // A file that cannot be opened or read, or one that takes no
+        // journal or no write: the file tells which.
+        return readSave(savePath()) == FileState::Unreadable ? Trouble::Unreadable
+                                                             : Trouble::Unwritable;
+    }
+}
+
+template <typename F> void GameSetting::guardedVoid(F body) const
+{
+    guarded(false, [&] {
+        body();
+        return true;
+    });
+}
+
+bool GameSetting::recover(const CppSQLite3Exception& failure, Trouble trouble)
+{
+    const std::string path = savePath();
+    DBObject::s_db.close();
+    DBObject::s_kept = false;
+    recovering = true;
+    // The settings of this run stay as the player set them.
+    const int run[] = {language, soundVolume, musicVolume, autoReorient, tutorialChoice};
+    if (opening) {
+        language = GetDeviceLanguage();
+        soundVolume = musicVolume = 50;
+        autoReorient = true;
+        tutorialChoice = false;
+    }
+    bool started = false;
+    bool copied = false;
+    if (trouble == Trouble::Unreadable) {
+        const std::string kept = keepAside(path);
+        if (!kept.empty()) {
+            gameLog("save: %s cannot be read (%s): it is kept as %s and a new save is started\n",
+                    path.c_str(), failure.errorMessage(), kept.c_str());
+            notify(Notice::Restarted, kept);
+            started = startOnFile();
+            if (!started) {
+                gameLog("save: no new save can be written at %s: this run's save is kept in "
+                        "memory only\n",
+                        path.c_str());
+                notify(Notice::Unwritable, path);
+                started = startInMemory(std::string());
+            }
+        } else {
+            gameLog("save: %s cannot be read (%s) and stays as it is: this run's save is kept in "
+                    "memory only\n",
+                    path.c_str(), failure.errorMessage());
+            notify(Notice::Unreadable, path);
+            started = startInMemory(std::string());
+        }
+    } else {
+        copied = readSave(path) == FileState::Whole;
+        gameLog("save: %s cannot be written (%s): this run's save is kept in memory only\n",
+                path.c_str(), failure.errorMessage());
+        notify(Notice::Unwritable, path);
+        started = startInMemory(copied ? path : std::string());
+    }
+    openFailed = !started;
+    if (started && !opening) {
+        language = run[0];
+        soundVolume = run[1];
+        musicVolume = run[2];
+        autoReorient = run[3] != 0;
+        tutorialChoice = run[4] != 0;
+        updateValueInSetting("sound volume", soundVolume);
+        updateValueInSetting("music volume", musicVolume);
+        updateValueInSetting("language", language);
+        updateValueInSetting("auto reorient", autoReorient ? 1 : 0);
+        updateValueInSetting("tutorial", tutorialChoice ? 1 : 0);
+        // A new save opens what a first start opens.
+        Levels* levels = Application::GetInstance()->m_Levels;
+        if (!copied && levels)
+            levels->unlockOpenLevels();
+    }
+    recovering = false;
+    return started;
+}
+
+bool GameSetting::startOnFile()
+{
+    try {
+        return prepareTables();
+    } catch (const CppSQLite3Exception& e) {
+        report(e);
+        return false;
+    }
+}
+
+bool GameSetting::startInMemory(const std::string& copyOf)
+{
+    CppSQLite3DB& db = DBObject::s_db;
+    try {
+        db.close();
+        db.openInMemory();
+        DBObject::s_kept = true;
+        if (!copyOf.empty()) {
+            try {
+                db.copyFrom(copyOf.c_str());
+            } catch (const CppSQLite3Exception& e) {
+                gameLog("save: %s cannot be copied (%s): a new save is started in memory\n",
+                        copyOf.c_str(), e.errorMessage());
+                db.close();
+                db.openInMemory();
+            }
+        }
+        db.execDML("PRAGMA CACHE_SIZE=20;");
+        return prepareTables();
+    } catch (const CppSQLite3Exception& e) {
+        report(e);
+        return false;
+    }
+}
+
+void GameSetting::notify(Notice notice, const std::string& path)
+{
+    bool& told = noticed[static_cast<int>(notice)];
+    if (told)
+        return;
+    told = true;
+    notices.push_back({notice, path});
+}
+
+GameSetting::Notice GameSetting::takeNotice(std::string& path)
+{
+    if (notices.empty())
+        return Notice::None;
+    const SNotice first = notices.front();
+    notices.erase(notices.begin());
+    path = first.Path;
+    return first.Kind;
+}
+
 bool GameSetting::open()
 {
     openFailed = false;
-    openFailed = !guarded(false, [this] {
-        Hold hold;
-        CppSQLite3DB& db = DBObject::s_db;
-        CppSQLite3Buffer sql;
-
-        if (db.tableExists("common")) {
-            CppSQLite3Query query = db.execQuery("select * from common;");
-            while (!query.eof()) {
-                const std::string name = query.getStringField("name", "");
-                if (name == "version")
-                    changeVersion(query.getStringField("value", ""));
-                query.nextRow();
-            }
-        } else {
-            try {
-                db.execDML("begin transaction;");
-                db.execDML("create table common(name char(20) primary key, value char(20));");
-                db.execDML(sql.format("insert into common values ('version', %Q);", "BETA"));
-                db.execDML("commit transaction;");
-            } catch (const CppSQLite3Exception& e) {
-                report(e);
-                return false;
-            }
-            changeVersion("BETA");
-        }
-        if (version.empty())
-            changeVersion("BETA");
-
-        if (db.tableExists(settingTable.c_str())) {
-            CppSQLite3Query query =
-                db.execQuery(sql.format("select * from \"%w\";", settingTable.c_str()));
-            while (!query.eof()) {
-                const std::string name = query.getStringField("name", "");
-                const int value = query.getIntField("value", 0);
-                if (name == "music volume")
-                    musicVolume = value;
-                else if (name == "sound volume")
-                    soundVolume = value;
-                else if (name == "language")
-                    language = value;
-                else if (name == "auto reorient")
-                    autoReorient = value != 0;
-                else if (name == "tutorial")
-                    tutorialChoice = value != 0;
-                query.nextRow();
-            }
-        } else {
-            try {
-                db.execDML("begin transaction;");
-                db.execDML(sql.format("create table \"%w\" (name char(20) primary key, value int);",
-                                      settingTable.c_str()));
-                const std::pair<const char*, int> rows[] = {{"sound volume", 50},
-                                                            {"music volume", 50},
-                                                            {"language", GetDeviceLanguage()},
-                                                            {"auto reorient", 1},
-                                                            {"tutorial", 0}};
-                for (const auto& row : rows)
-                    db.execDML(sql.format("insert into \"%w\" values(%Q, %d);",
-                                          settingTable.c_str(), row.first, row.second));
-                db.execDML("commit transaction;");
-            } catch (const CppSQLite3Exception& e) {
-                report(e);
-                return false;
-            }
-        }
-
-        if (!db.tableExists(recordTable.c_str()) && !createRecordTableAndDeletePrev())
-            return false;
-        if (!db.tableExists(gameTable.c_str()) && !createGameTableAndDeletePrev())
-            return false;
-        if (!db.tableExists(recipeTable.c_str()) && !createRecipeTableAndDeletePrev())
-            return false;
-        if (!db.tableExists(achievementTable.c_str()) && !createAchievementTableAndDeletePrev())
-            return false;
-        return true;
-    });
+    opening = true;
+    openFailed = !guarded(false, [this] { return prepareTables(); });
+    opening = false;
     return !openFailed;
+}
+
+bool GameSetting::prepareTables()
+{
+    Hold hold;
+    CppSQLite3DB& db = DBObject::s_db;
+    CppSQLite3Buffer sql;
+
+    // A save cut short or damaged shows here, before anything is read from it.
+    const std::string fault = quickCheckFault(db);
+    if (!fault.empty())
+        throw CppSQLite3Exception(SQLITE_CORRUPT, fault.c_str());
+
+    if (db.tableExists("common")) {
+        CppSQLite3Query query = db.execQuery("select * from common;");
+        while (!query.eof()) {
+            const std::string name = query.getStringField("name", "");
+            if (name == "version")
+                changeVersion(query.getStringField("value", ""));
+            query.nextRow();
+        }
+    } else {
+        try {
+            db.execDML("begin transaction;");
+            db.execDML("create table common(name char(20) primary key, value char(20));");
+            db.execDML(sql.format("insert into common values ('version', %Q);", "BETA"));
+            db.execDML("commit transaction;");
+        } catch (const CppSQLite3Exception& e) {
+            if (mayBeTrouble(e.errorCode()))
+                throw;
+            report(e);
+            return false;
+        }
+        changeVersion("BETA");
+    }
+    if (version.empty())
+        changeVersion("BETA");
+
+    if (db.tableExists(settingTable.c_str())) {
+        CppSQLite3Query query =
+            db.execQuery(sql.format("select * from \"%w\";", settingTable.c_str()));
+        while (!query.eof()) {
+            const std::string name = query.getStringField("name", "");
+            const int value = query.getIntField("value", 0);
+            if (name == "music volume")
+                musicVolume = value;
+            else if (name == "sound volume")
+                soundVolume = value;
+            else if (name == "language")
+                language = value;
+            else if (name == "auto reorient")
+                autoReorient = value != 0;
+            else if (name == "tutorial")
+                tutorialChoice = value != 0;
+            query.nextRow();
+        }
+    } else {
+        try {
+            db.execDML("begin transaction;");
+            db.execDML(sql.format("create table \"%w\" (name char(20) primary key, value int);",
+                                  settingTable.c_str()));
+            const std::pair<const char*, int> rows[] = {{"sound volume", 50},
+                                                        {"music volume", 50},
+                                                        {"language", GetDeviceLanguage()},
+                                                        {"auto reorient", 1},
+                                                        {"tutorial", 0}};
+            for (const auto& row : rows)
+                db.execDML(sql.format("insert into \"%w\" values(%Q, %d);", settingTable.c_str(),
+                                      row.first, row.second));
+            db.execDML("commit transaction;");
+        } catch (const CppSQLite3Exception& e) {
+            if (mayBeTrouble(e.errorCode()))
+                throw;
+            report(e);
+            return false;
+        }
+    }
+
+    if (!db.tableExists(recordTable.c_str()) && !createRecordTableAndDeletePrev())
+        return false;
+    if (!db.tableExists(gameTable.c_str()) && !createGameTableAndDeletePrev())
+        return false;
+    if (!db.tableExists(recipeTable.c_str()) && !createRecipeTableAndDeletePrev())
+        return false;
+    if (!db.tableExists(achievementTable.c_str()) && !createAchievementTableAndDeletePrev())
+        return false;
+    return true;
 }
 
 // Settings

@@ -18,6 +18,7 @@
 #include "engine/video/IVideoDriver.h"
 #include "engine/video/gles/CCommonGLDriver.h"
 #include "game/core/Application.h"
+#include "game/menus/SaveNotice.h"
 #include "game/save/GameSetting.h"
 #include "game/text/Localisation.h"
 #include "game/text/StringManager.h"
@@ -1050,6 +1051,23 @@ private:
                     continue;
                 m.Fx->SetText(field, text, false);
                 check.check(field, filled.Field, key);
+                laid[pathOf(field, m.Top)][static_cast<size_t>(pack)].push_back(
+                    {key, linesOf(field), inksOf(field)});
+            }
+        }
+        // The save's notices as the game writes them, with a path as long as
+        // the dialog shows one.
+        character* prompt = movie == "Menu/PopupMenu2.S" ? m.find("Prompt") : nullptr;
+        if (prompt && prompt->is(swfplayer::AS_EDIT_TEXT)) {
+            edit_text_character* field = static_cast<edit_text_character*>(prompt);
+            const std::string path = "/home/someone/.var/app/a-very-long-folder-name/data/"
+                                     "cookgame/record.db.damaged-20261218-101500";
+            for (GameSetting::Notice notice :
+                 {GameSetting::Notice::Restarted, GameSetting::Notice::Unreadable,
+                  GameSetting::Notice::Unwritable}) {
+                const std::string key = "save notice " + std::to_string(static_cast<int>(notice));
+                m.Fx->SetText(field, saveNoticeText(notice, path).c_str(), true);
+                check.check(field, "Prompt", key);
                 laid[pathOf(field, m.Top)][static_cast<size_t>(pack)].push_back(
                     {key, linesOf(field), inksOf(field)});
             }

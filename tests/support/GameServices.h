@@ -14,6 +14,7 @@ public:
     using GameTest::AppDir;
     using GameTest::Log;
     using GameTest::logged;
+    using GameTest::UserDir;
     using GameTest::writeFile;
 
 private:

@@ -4,7 +4,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,8 @@
 #include "game/core/PlatformServices.h"
 #include "game/save/DBObject.h"
 #include "game/text/StringManager.h"
+#include "tests/support/CookgameRun.h"
+#include "tests/support/FullDiskVfs.h"
 #include "tests/support/GameTest.h"
 #include "tests/support/ReadFile.h"
 #include "tests/support/RecordingSoundPlayer.h"
@@ -359,61 +364,230 @@ TEST_F(GameSettingTest, ALockedFileCostsTheSaveButNotThePlay)
     EXPECT_EQ(store.getRecipeRankInCookTour("Pie"), 2);
 }
 
-TEST_F(GameSettingTest, ACorruptFileCostsNoCrash)
+namespace
 {
-    std::string junk = "SQLite format 3";
-    junk.push_back('\0');
-    for (int i = 0; i < 4000; ++i)
-        junk.push_back(static_cast<char>((i * 37) & 0xFF));
-    writeFile(Path, junk);
-    GameSetting store;
-    EXPECT_FALSE(store.open());
-    EXPECT_EQ(store.getRecipeRankInCookTour("Pie"), 0);
-    store.setRecipeRankInCookTour("Pie", 1);
-    store.unlockAchievement(1);
-    EXPECT_FALSE(store.isLevelUnlocked("Level_1"));
-    EXPECT_TRUE(logged("record.db: "));
-    EXPECT_EQ(DBObject::s_opencount, 0);
+
+//! Bytes of a pseudo-random sequence of the seed.
+std::string noise(size_t size, unsigned seed)
+{
+    std::string bytes;
+    for (unsigned x = seed; bytes.size() < size; x = x * 1103515245u + 12345u)
+        bytes.push_back(static_cast<char>(x >> 16));
+    return bytes;
+}
+
+//! A save the store cannot read, made of a whole one with progress: its
+//! bytes (empty for a folder in its place), written over record.db at the
+//! start or before a later operation.
+struct SDamage
+{
+    const char* Name;
+    bool Later;
+    std::string (*Make)(const std::string& whole);
+};
+
+const SDamage Damages[] = {
+    {"random bytes", false, [](const std::string&) { return noise(40000, 7); }},
+    {"a save cut in half", false,
+     [](const std::string& whole) { return whole.substr(0, whole.size() / 2); }},
+    {"a header and noise", false,
+     [](const std::string&) { return std::string("SQLite format 3", 16) + noise(4000, 37); }},
+    {"a folder in its place", false, [](const std::string&) { return std::string(); }},
+    {"random bytes later", true, [](const std::string&) { return noise(40000, 11); }},
+    {"a save cut in half later", true,
+     [](const std::string& whole) { return whole.substr(0, whole.size() / 2); }},
+    {"pages after the first overwritten later", true,
+     [](const std::string& whole) {
+         return whole.substr(0, 4096) + noise(whole.size() - 4096, 5);
+     }},
+};
+
+} // namespace
+
+TEST_F(GameSettingTest, ASaveThatCannotBeReadIsKeptAsideAndANewOneStarted)
+{
+    for (const SDamage& damage : Damages) {
+        SCOPED_TRACE(damage.Name);
+        std::filesystem::remove_all(UserDir);
+        std::filesystem::create_directories(UserDir);
+        std::string whole;
+        {
+            GameSetting store;
+            ASSERT_TRUE(store.open());
+            store.unlockLevel("Level_2");
+            store.setRecipeRankInCookTour("Pie", 3);
+            whole = test::readFile(Path);
+        }
+        const std::string damaged = damage.Make(whole);
+        const auto spoil = [&] {
+            std::filesystem::remove(Path);
+            if (damaged.empty())
+                writeFile(Path + "/inside", "the folder's own file");
+            else
+                writeFile(Path, damaged);
+        };
+        if (!damage.Later)
+            spoil();
+        GameSetting store;
+        EXPECT_TRUE(store.open());
+        if (damage.Later)
+            spoil();
+        // The operation that meets the damage runs again on the new save.
+        store.unlockLevel("Level_3");
+        EXPECT_TRUE(store.isLevelUnlocked("Level_3"));
+        EXPECT_FALSE(store.isLevelUnlocked("Level_2"));
+        EXPECT_EQ(store.getRecipeRankInCookTour("Pie"), 0);
+        EXPECT_EQ(test::saveIntegrity(Path), "ok");
+        EXPECT_EQ(rows("select count(*) from achievement_BETA"), "16");
+
+        std::vector<std::string> kept;
+        for (const auto& entry : std::filesystem::directory_iterator(UserDir))
+            if (entry.path().filename().string().rfind("record.db.damaged-", 0) == 0)
+                kept.push_back(entry.path().string());
+        ASSERT_EQ(kept.size(), 1u);
+        if (damaged.empty())
+            EXPECT_EQ(test::readFile(kept[0] + "/inside"), "the folder's own file");
+        else
+            EXPECT_TRUE(test::readFile(kept[0]) == damaged);
+
+        std::string told;
+        EXPECT_EQ(store.takeNotice(told), GameSetting::Notice::Restarted);
+        EXPECT_EQ(told, kept[0]);
+        EXPECT_EQ(store.takeNotice(told), GameSetting::Notice::None);
+        EXPECT_TRUE(logged("cannot be read"));
+        EXPECT_FALSE(logged("record.db: "));
+
+        store.resetAllButGameSetting();
+        EXPECT_EQ(rows("select level, unlocked from record_BETA"), "Level_1|1");
+        EXPECT_EQ(DBObject::s_opencount, 0);
+        EXPECT_FALSE(DBObject::s_db.isOpen());
+        Log.clear();
+    }
+}
+
+TEST_F(GameSettingTest, AKeptSaveIsNeverOverwritten)
+{
+    // Every name this minute's damaged saves could take is taken but the
+    // numbered ones.
+    const std::time_t now = std::time(nullptr);
+    std::vector<std::string> taken;
+    for (std::time_t t = now; t < now + 60; ++t) {
+        std::tm local{};
+        ASSERT_TRUE(localtime_r(&t, &local));
+        char stamp[32];
+        std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &local);
+        taken.push_back(Path + ".damaged-" + stamp);
+        writeFile(taken.back(), taken.back());
+    }
+    std::vector<std::string> kept;
+    for (unsigned start = 0; start < 2; ++start) {
+        writeFile(Path, noise(5000, start + 1));
+        GameSetting store;
+        EXPECT_TRUE(store.open());
+        std::string name;
+        ASSERT_EQ(store.takeNotice(name), GameSetting::Notice::Restarted);
+        EXPECT_TRUE(test::readFile(name) == noise(5000, start + 1)) << name;
+        EXPECT_EQ(std::count(taken.begin(), taken.end(), name), 0) << name;
+        EXPECT_EQ(std::count(kept.begin(), kept.end(), name), 0) << name;
+        kept.push_back(name);
+    }
+    for (const std::string& name : taken)
+        EXPECT_EQ(test::readFile(name), name);
+}
+
+namespace
+{
+
+//! A save that cannot be written: how it is made before the store opens
+//! and, for a later write, once it has.
+struct SUnwritable
+{
+    const char* Name;
+    //! Whether a save with progress is there first.
+    bool WithProgress;
+    //! The disk fills before the store opens, or only after.
+    bool FullAtStart;
+    bool FolderIsAFile;
+};
+
+const SUnwritable Unwritables[] = {
+    {"a full disk at a later write", true, false, false},
+    {"a full disk at the first start", false, true, false},
+    {"the data folder's place taken by a file", false, false, true},
+};
+
+} // namespace
+
+TEST_F(GameSettingTest, ASaveThatCannotBeWrittenGoesOnInMemoryAndIsToldOnce)
+{
+    for (const SUnwritable& c : Unwritables) {
+        SCOPED_TRACE(c.Name);
+        DBObject::reset();
+        std::filesystem::remove_all(UserDir);
+        std::filesystem::create_directories(UserDir);
+        std::string path = Path;
+        if (c.FolderIsAFile) {
+            writeFile(Dir + "/blocked", "a file");
+            setUserDataPath((Dir + "/blocked/").c_str());
+            path = Dir + "/blocked/record.db";
+        }
+        if (c.WithProgress) {
+            GameSetting store;
+            ASSERT_TRUE(store.open());
+            store.unlockLevel("Level_2");
+        }
+        const std::string before = test::readFile(path);
+        FullDiskVfs disk;
+        disk.fill(c.FullAtStart);
+        GameSetting store;
+        EXPECT_TRUE(store.open());
+        disk.fill(true);
+        store.unlockLevel("Level_3");
+        store.setRecipeRankInCookTour("Pie", 2);
+        EXPECT_TRUE(store.isLevelUnlocked("Level_3"));
+        EXPECT_EQ(store.isLevelUnlocked("Level_2"), c.WithProgress);
+        EXPECT_EQ(store.getRecipeRankInCookTour("Pie"), 2);
+        EXPECT_TRUE(DBObject::s_kept);
+        EXPECT_TRUE(test::readFile(path) == before);
+        if (c.FolderIsAFile) {
+            EXPECT_EQ(test::readFile(Dir + "/blocked"), "a file");
+        }
+
+        std::string told;
+        EXPECT_EQ(store.takeNotice(told), GameSetting::Notice::Unwritable);
+        EXPECT_EQ(told, path);
+        EXPECT_EQ(store.takeNotice(told), GameSetting::Notice::None);
+        EXPECT_TRUE(logged("cannot be written"));
+        EXPECT_FALSE(logged("record.db: "));
+        store.resetAllButGameSetting();
+        EXPECT_FALSE(store.isLevelUnlocked("Level_3"));
+        EXPECT_TRUE(store.isLevelUnlocked("Level_1"));
+        setUserDataPath(UserDir.c_str());
+        Log.clear();
+    }
 }
 
 TEST_F(GameSettingTest, AStoreThatFailedToOpenLeavesTheFileAsItWas)
 {
-    const auto bytes = [this] { return test::readFile(Path); };
-    std::string saved;
-    {
-        GameSetting store;
-        ASSERT_TRUE(store.open());
-        store.unlockLevel("Level_2");
-        saved = bytes();
-    }
-    std::string noise;
-    for (unsigned i = 0, x = 12345; i < 4096; ++i, x = x * 1103515245u + 12345u)
-        noise.push_back(static_cast<char>(x >> 16));
     // A sound database whose table of versions has other columns: the open
-    // fails before any table name is known.
+    // fails before any table name is known, and the file is no damaged save.
     writeFile(Path, "");
     exec("create table common(a, b); insert into common values (1, 2);");
-    const std::string otherShape = bytes();
-    // Cut after the first page: the schema still reads, the tables do not.
-    ASSERT_GT(saved.size(), 4096u);
-    const std::pair<const char*, std::string> files[] = {{"truncated", saved.substr(0, 4096)},
-                                                         {"random bytes", noise},
-                                                         {"another common table", otherShape}};
-    for (const auto& file : files) {
-        SCOPED_TRACE(file.first);
-        writeFile(Path, file.second);
-        GameSetting store;
-        EXPECT_FALSE(store.open());
-        store.resetAllButGameSetting();
-        store.createAchievementTableAndDeletePrev();
-        store.updateValueInSetting("music volume", 3);
-        store.unlockLevel("Level_3");
-        store.isLevelUnlocked("Level_4");
-        store.doesGameNeedTutorial("Fry");
-        store.turnTutorialOffForGame("Fry");
-        store.setRecipeRankInInstant("Pie", 2);
-        store.getRecipeShowMedal("Pie");
-        store.unlockAchievement(3);
-        EXPECT_TRUE(bytes() == file.second);
-    }
+    const std::string otherShape = test::readFile(Path);
+    GameSetting store;
+    EXPECT_FALSE(store.open());
+    store.resetAllButGameSetting();
+    store.createAchievementTableAndDeletePrev();
+    store.updateValueInSetting("music volume", 3);
+    store.unlockLevel("Level_3");
+    store.isLevelUnlocked("Level_4");
+    store.doesGameNeedTutorial("Fry");
+    store.turnTutorialOffForGame("Fry");
+    store.setRecipeRankInInstant("Pie", 2);
+    store.getRecipeShowMedal("Pie");
+    store.unlockAchievement(3);
+    EXPECT_TRUE(test::readFile(Path) == otherShape);
+    std::string told;
+    EXPECT_EQ(store.takeNotice(told), GameSetting::Notice::None);
+    EXPECT_EQ(DBObject::s_opencount, 0);
 }

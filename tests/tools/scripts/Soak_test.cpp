@@ -56,6 +56,11 @@ struct SPlanted
     //! What the verdict line says after the folder: "ok", or the fault's
     //! kind and run.
     const char* verdict;
+    //! The damaged save the seed started from (start.db), and what the
+    //! game kept of it as data/cookgame/record.db.damaged-1; none when
+    //! null.
+    const char* start = nullptr;
+    const char* kept = nullptr;
 };
 
 const char* const Played = "soak: menus MenuLang MainMenu\n"
@@ -66,6 +71,25 @@ const char* const PromotionOpened = "soak: menus MenuLang MainMenu\n"
                                     "soak: reached menu MainMenu at frame 120\n"
                                     "soak: reached promotion at frame 300\n"
                                     "soak: ended at frame 899\n";
+
+// A first part that met a damaged save: "$DATA" stands for the seed's data
+// folder.
+const char* const KeptAndTold =
+    "save: $DATA/cookgame/record.db cannot be read (UNKNOWN_ERROR[26]: file is not a database): "
+    "it is kept as $DATA/cookgame/record.db.damaged-1 and a new save is started\n"
+    "soak: menus MenuLang MainMenu\n"
+    "soak: reached menu MainMenu at frame 120\n"
+    "[alert] Your saved progress could not be read, so a new save was started. The old file is "
+    "kept as: $DATA/cookgame/record.db.damaged-1 [OK]\n"
+    "soak: ended at frame 899\n";
+const char* const KeptUntold =
+    "save: $DATA/cookgame/record.db cannot be read (UNKNOWN_ERROR[26]: file is not a database): "
+    "it is kept as $DATA/cookgame/record.db.damaged-1 and a new save is started\n"
+    "soak: menus MenuLang MainMenu\n"
+    "soak: reached menu MainMenu at frame 120\n"
+    "soak: ended at frame 899\n";
+const char* const GaveUp = "save: $DATA/cookgame/record.db cannot be written (SQLITE_FULL[13]: "
+                           "database or disk is full): this run's save is kept in memory only\n";
 
 const SPlanted Outcomes[] = {
     {"clean", Played, "exit 0", Restarted, "exit 0", ESave::Kept, "", "ok"},
@@ -114,6 +138,17 @@ const SPlanted Outcomes[] = {
      "good probe /empty.txt\n", "ok"},
     {"promotion unheard", PromotionOpened, "exit 0", Restarted, "exit 0", ESave::Kept, "",
      "FAILED: promotion in part-0: the promotion opened at frame 300 but its host heard nothing"},
+    {"damaged start kept and told", KeptAndTold, "exit 0", Restarted, "exit 0", ESave::Kept, "",
+     "ok", "noise", "noise"},
+    {"damaged start untold", KeptUntold, "exit 0", Restarted, "exit 0", ESave::Kept, "",
+     "FAILED: save in part-0: the player was not told", "noise", "noise"},
+    {"damaged start kept in part", KeptAndTold, "exit 0", Restarted, "exit 0", ESave::Kept, "",
+     "FAILED: save in part-0: the damaged start is not kept whole", "noise", "nois"},
+    {"damaged start not kept", Played, "exit 0", Restarted, "exit 0", ESave::Kept, "",
+     "FAILED: save in part-0: the damaged start was not kept aside once", "noise"},
+    // A save given up where nothing was damaged is lost progress.
+    {"save given up", Played, "exit 0", GaveUp, "exit 0", ESave::Kept, "",
+     "FAILED: save in restart: a save the game gave up"},
 };
 
 //! One answer of a host: its status, the length it announced and the body
@@ -262,9 +297,18 @@ protected:
     //! A seed's folder as the runner leaves it after one part and the restart.
     static void plant(const fs::path& folder, const SPlanted& planted)
     {
-        write(folder / "part-0.log", planted.partLog);
+        const auto placed = [&](std::string text) {
+            for (size_t at; (at = text.find("$DATA")) != std::string::npos;)
+                text.replace(at, 5, (folder / "data").string());
+            return text;
+        };
+        write(folder / "part-0.log", placed(planted.partLog));
         write(folder / "part-0.exit", planted.partExit);
-        write(folder / "restart.log", planted.restartLog);
+        if (planted.start)
+            write(folder / "start.db", planted.start);
+        if (planted.kept)
+            write(folder / "data/cookgame/record.db.damaged-1", planted.kept);
+        write(folder / "restart.log", placed(planted.restartLog));
         write(folder / "restart.exit", planted.restartExit);
         write(folder / "promo-host.log", planted.hostLog);
         ASSERT_TRUE(writeSave(folder / "restart-before.db", false));
