@@ -8,6 +8,7 @@
 
 #include "game/career/Levels.h"
 #include "game/core/Application.h"
+#include "game/core/GameLog.h"
 #include "game/input/TouchGesture.h"
 #include "game/menus/MenuManager.h"
 #include "game/save/GameSetting.h"
@@ -42,6 +43,12 @@ void MenuLevel::OnFSCommand(const char* command, const char* arguments)
     const std::string argument = arguments ? arguments : "";
     Application* hub = Application::GetInstance();
     if (std::strcmp(command, "StartLevel") == 0) {
+        // The movie keeps a locked level's taps; should one come through
+        // all the same, its recipes stay closed.
+        if (!hub->m_Settings || !hub->m_Settings->isLevelUnlocked(argument.c_str())) {
+            gameLog("LevelMenu: %s is locked, not started\n", argument.c_str());
+            return;
+        }
         if (hub->m_Levels)
             hub->m_Levels->changeToLevel(argument.c_str());
         if (m_manager)

@@ -46,13 +46,14 @@ protected:
 };
 
 //! A run played well or badly, the rank it earns, its stored high score and
-//! the colour of the score screen's rank.
+//! the colour of the score screen's rank; its play moved by frames.
 struct SHeatRun
 {
     const char* Name;
     bool Well;
     int Rank, Points;
     test::SRgb RankColour;
+    long Shift = 0;
 };
 
 std::string heatRunName(const ::testing::TestParamInfo<SHeatRun>& info)
@@ -142,8 +143,12 @@ INSTANTIATE_TEST_SUITE_P(Skewers, CookgameGrill,
 // Noodle Soup (content/scenes/Boiling): the pot of 12 round the burner's
 // middle, 14 high, its lid on at first and lifted off to the left; the
 // ladle lies in front, right of it, at x 14, y -14.5. The water warms a
-// degree a second with the lid on from 4.5 and cools as fast with it off;
-// 8 to 12 boils well.
+// degree a second with the lid on from 4.5 and cools as fast with it off.
+// Each half second of play, counted from the last touch of the lid, the
+// boiling score grows by 0.3 at 4 to 8 degrees, by 0.5 at 8 to 12 and by
+// only 0.1 while food sticks; 15 wins. Food sticks at a random step 3 to
+// 5.5 s after the water first passes 8 at a step, or passes it again after
+// a stir freed it.
 const test::SRgb LidGrey{120, 125, 135};
 //! Play starts at about this frame: the clock runs from it.
 const long PotFrame = 1723;
@@ -158,22 +163,35 @@ TEST_P(CookgamePot, TheBandHeldByTheLidAndStirringWinsAndAPotLeftAloneNot)
     test::RoadScript s;
     s.road(3, 4);
     const SScreenPoint lid = onHob(0, -6, 15), ladle = onHob(14, -14.5, 1);
-    s.shot(PotFrame + 240, "lid");
+    s.shot(PotFrame + 120, "lid");
+    s.Shift = c.Shift;
     long frame = PotFrame + 50 * 60 + 60; // past the time limit
     if (c.Well) {
-        // From 10.5 degrees: the lid off, a stir, a stir again as it cools
-        // to 8.5, the lid on until 10.5 again (each stir stops the clock
-        // 0.2 s); the score is won in the fourth round, 22 s in.
-        long cycle = PotFrame + 360;
-        s.shot(cycle + 60, "open");
-        for (int k = 0; k < 4; ++k) {
-            s.tap(cycle, lid.X, lid.Y, 4);
-            s.tap(cycle + 30, ladle.X, ladle.Y, 4);
-            s.tap(cycle + 110, ladle.X, ladle.Y, 4);
-            s.tap(cycle + 150, lid.X, lid.Y, 4);
-            cycle += 150 + 120;
-        }
-        frame = cycle;
+        // Thirty steps below 7.5, out of the judged band: the lid lifted at
+        // 7.3 and put back at 4.2. Then thirteen steps over 8: up to 11.6,
+        // where the lid comes off, and down to 8.6, with a stir after each
+        // step at which food may stick. It sticks at one of them, whatever
+        // the draw, and is freed at once; the thirteenth step wins before
+        // food could stick again. So every draw scores the same: the band's
+        // Great and Good and the freed food's Great. Each touch is 100 ms or
+        // more from a step and each step 0.18 degrees or more from a band's
+        // edge, so a frame more or less changes nothing either.
+        const long lidAt[] = {2800, 5900, 9000, 12100, 19550};
+        const long stirAt[] = {19700, 20150, 20650, 21150, 21650, 22150};
+        // The frame a touch lifted that many ms into play lands on: the
+        // game's clock stands 11 frames while the ladle turns.
+        const auto lifted = [&stirAt](long ms) {
+            long frames = PotFrame - 4 + ms * 60 / 1000;
+            for (long stir : stirAt)
+                frames += stir < ms ? 11 : 0;
+            return frames;
+        };
+        for (long ms : lidAt)
+            s.tap(lifted(ms) - 4, lid.X, lid.Y, 4);
+        s.shot(lifted(lidAt[0]) + 60, "open");
+        for (long ms : stirAt)
+            s.tap(lifted(ms) - 4, ladle.X, ladle.Y, 4);
+        frame = lifted(22550) + 30; // the winning step
     }
     s.shot(frame + 300, "score");
     ASSERT_TRUE(play(s, frame + 310));
@@ -189,9 +207,12 @@ TEST_P(CookgamePot, TheBandHeldByTheLidAndStirringWinsAndAPotLeftAloneNot)
     EXPECT_EQ(storedCareer("NoodleSoup"), std::make_pair(c.Rank, c.Points));
 }
 
-INSTANTIATE_TEST_SUITE_P(NoodleSoup, CookgamePot,
-                         ::testing::Values(SHeatRun{"Well", true, 3, 360, test::Rank3},
-                                           SHeatRun{"LeftAlone", false, 0, 160, test::Rank0}),
-                         heatRunName);
+INSTANTIATE_TEST_SUITE_P(
+    NoodleSoup, CookgamePot,
+    ::testing::Values(SHeatRun{"Well", true, 3, 130, test::Rank3},
+                      SHeatRun{"WellAFrameSooner", true, 3, 130, test::Rank3, -1},
+                      SHeatRun{"WellAFrameLater", true, 3, 130, test::Rank3, 1},
+                      SHeatRun{"LeftAlone", false, 0, 160, test::Rank0}),
+    heatRunName);
 
 } // namespace

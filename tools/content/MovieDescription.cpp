@@ -241,17 +241,25 @@ bool SMovieDescription::parse(const std::string& text, const std::string& name,
         }
         if (what == "button" || what == "rect") {
             swf::MenuBuilder::Button b;
-            const size_t most = what == "button" ? 11 : 9;
+            const size_t most = what == "button" ? 11 : 10;
             if (!wordCount(w, 9, most, message) || !plain(w[1], message) ||
                 !clipChild(out, w[1], b.Clip, b.Name, message) ||
                 !area(w, 2, b.Area, message, !b.Clip.empty()) || !color(w, 6, b.Color, message) ||
                 !room(out.Buttons, message))
                 return false;
             b.Labelled = what == "button";
-            if (w.size() > 9)
+            if (b.Labelled && w.size() > 9)
                 b.Command = w[9];
             if (w.size() > 10)
                 b.Arguments = w[10];
+            // A rect's last word is its opacity: a clear one still takes
+            // the taps on its area.
+            long opacity = 255;
+            if (!b.Labelled && w.size() > 9 && !ManifestReader::number(w[9], 0, 255, opacity)) {
+                message = "opacity outside 0-255";
+                return false;
+            }
+            b.Color.A = static_cast<uint8_t>(opacity);
             out.Order.emplace_back(1, out.Buttons.size());
             out.Buttons.push_back(b);
             return true;

@@ -143,6 +143,38 @@ TEST_F(MenuLevelTest, SmallSwipesLeaveTheIconsToTheirTaps)
     EXPECT_EQ(Application::GetInstance()->m_Levels->getCurrentLevel().name, "Level_1");
 }
 
+// Whatever sends it, a start of a level the save store holds locked opens
+// no recipes and leaves the current level as it was.
+TEST_F(MenuLevelTest, OnlyALevelTheStoreHoldsOpenStartsItsRecipes)
+{
+    GameSetting* settings = Application::GetInstance()->m_Settings;
+    Levels* levels = Application::GetInstance()->m_Levels;
+    const struct
+    {
+        const char* Level;
+        bool Unlocked, Starts;
+    } cases[] = {{"Level_1", false, true},
+                 {"Level_2", false, false},
+                 {"Level_2", true, true},
+                 {"Level_9", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Level) + (c.Unlocked ? " unlocked" : ""));
+        if (c.Unlocked)
+            settings->unlockLevel(c.Level);
+        MenuLevel* menu = open();
+        ASSERT_NE(menu, nullptr);
+        levels->changeToLevel("Level_3");
+        Services.Log.clear();
+        menu->OnFSCommand("StartLevel", c.Level);
+        frame();
+        EXPECT_EQ(Menus->isCurrentMenu("RecipeMenu"), c.Starts);
+        EXPECT_EQ(levels->getCurrentLevel().name, c.Starts ? c.Level : "Level_3");
+        EXPECT_EQ(Services.logged(std::string(c.Level) + " is locked"), !c.Starts);
+        Menus->popAllMenus();
+        frame();
+    }
+}
+
 TEST_F(MenuLevelTest, LockFreezesTheStripAndResumingWithOneShowsTheNextLevel)
 {
     MenuLevel* menu = open();

@@ -90,6 +90,7 @@ TEST(MovieDescription, ReadsEveryDirectiveInPixels)
                              "button btnCareer 40 80 180 44 200 90 50 CareerMode\n"
                              "button btnEN 0 0 480 320 0 0 0 ChangeLang EN\n"
                              "rect bar 1 2 3 4 5 6 7\n"
+                             "rect cover 0 0 10 10 0 0 0 0\n"
                              "field MENU CAREER 50 90 160 28 18 \"Career mode\"\n"
                              "attach unlock\n"
                              "function setLang\n"
@@ -114,7 +115,7 @@ TEST(MovieDescription, ReadsEveryDirectiveInPixels)
     EXPECT_EQ(movie.Images[1].Height, 512);
     EXPECT_EQ(movie.Images[1].AreaWidth, 210);
     EXPECT_EQ(movie.Images[1].AreaHeight, 140);
-    ASSERT_EQ(movie.Buttons.size(), 3u);
+    ASSERT_EQ(movie.Buttons.size(), 4u);
     const auto& career = movie.Buttons[0];
     EXPECT_EQ(career.Area.XMin, 800);
     EXPECT_EQ(career.Area.XMax, 4400);
@@ -123,6 +124,10 @@ TEST(MovieDescription, ReadsEveryDirectiveInPixels)
     EXPECT_TRUE(career.Labelled);
     EXPECT_EQ(movie.Buttons[1].Arguments, "EN");
     EXPECT_FALSE(movie.Buttons[2].Labelled);
+    EXPECT_EQ(movie.Buttons[2].Color.A, 255);
+    // A rect's last word is its opacity, not a command.
+    EXPECT_EQ(movie.Buttons[3].Color.A, 0);
+    EXPECT_EQ(movie.Buttons[3].Command, "");
     ASSERT_EQ(movie.Fields.size(), 1u);
     EXPECT_EQ(movie.Fields[0].Sheet, "MENU");
     EXPECT_EQ(movie.Fields[0].Key, "CAREER");
@@ -253,8 +258,10 @@ TEST(MovieDescription, RefusesMalformedDescriptionsNamingTheLine)
         {"menu M\nbutton btnA 0 320 20 10 0 0 0\n", "m.menu:2: area outside the 480 x 320 stage"},
         {"menu M\nbutton btnA 0 0 0 10 0 0 0\n", "m.menu:2: area outside the 480 x 320 stage"},
         {"menu M\nrect r 0 0 1 1 0 256 0\n", "m.menu:2: colour channel outside 0-255"},
-        {"menu M\nrect r 0 0 1 1 0 0\n", "m.menu:2: \"rect\" takes 8 words"},
-        {"menu M\nrect r 0 0 1 1 0 0 0 Cmd\n", "m.menu:2: \"rect\" takes 8 words"},
+        {"menu M\nrect r 0 0 1 1 0 0\n", "m.menu:2: \"rect\" takes 8 to 9 words"},
+        {"menu M\nrect r 0 0 1 1 0 0 0 0 Cmd\n", "m.menu:2: \"rect\" takes 8 to 9 words"},
+        {"menu M\nrect r 0 0 1 1 0 0 0 Cmd\n", "m.menu:2: opacity outside 0-255"},
+        {"menu M\nrect r 0 0 1 1 0 0 0 256\n", "m.menu:2: opacity outside 0-255"},
         {"menu M\nbutton b 0 0 1 1 0 0 0 C A X\n", "m.menu:2: \"button\" takes 8 to 10 words"},
         {"menu M\nfield MENU K 0 0 10 10 300 t\n", "m.menu:2: text size outside 4-200 pixels"},
         {"menu M\nimage a/b.tga 0 0 1 1 0 0 0\n", "m.menu:2: \"a/b.tga\" is not a plain name"},
