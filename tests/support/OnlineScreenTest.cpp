@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 #include "online/chat/CorvixChat.h"
 #include "online/chat/CorvixChatClient.h"
