@@ -425,6 +425,7 @@ E_PICTURE_REFUSAL decodePng(png_structp png, png_infop info, PictureBytes& bytes
             // transparency and data (text, colour profiles, unknown ones) is
             // passed over unread, never inflated nor kept.
             png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+            // What libpng still allocates for a chunk stays small.
             png_set_chunk_malloc_max(png, 4 << 20);
             png_read_info(png, info);
             width = png_get_image_width(png, info);
