@@ -14,29 +14,59 @@ namespace video
 namespace
 {
 
+// The file passes through a buffer of this size: what the decoder skips
+// (segments it does not use) is never held.
+const u32 SourcePiece = 16 * 1024;
+
+struct SJpegSource
+{
+    jpeg_source_mgr Manager; // first: the callbacks find the rest from it
+    io::IReadFile* File = nullptr;
+    JOCTET Buffer[SourcePiece];
+};
+
+SJpegSource& sourceOf(j_decompress_ptr cinfo)
+{
+    return *reinterpret_cast<SJpegSource*>(cinfo->src);
+}
+
 void init_source(j_decompress_ptr)
 {}
 
-// The whole file is in the buffer; past its end the decoder is fed an
-// end-of-image marker, so a truncated file ends cleanly instead of reading on.
+// Past the file's end the decoder is fed an end-of-image marker, so a
+// truncated file ends cleanly instead of reading on.
 boolean fill_input_buffer(j_decompress_ptr cinfo)
 {
     static const JOCTET EndOfImage[2] = {0xFF, JPEG_EOI};
-    WARNMS(cinfo, JWRN_JPEG_EOF);
-    cinfo->src->next_input_byte = EndOfImage;
-    cinfo->src->bytes_in_buffer = 2;
+    SJpegSource& source = sourceOf(cinfo);
+    const s32 got = source.File->read(source.Buffer, SourcePiece);
+    if (got <= 0) {
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        source.Manager.next_input_byte = EndOfImage;
+        source.Manager.bytes_in_buffer = 2;
+        return TRUE;
+    }
+    source.Manager.next_input_byte = source.Buffer;
+    source.Manager.bytes_in_buffer = static_cast<size_t>(got);
     return TRUE;
 }
 
 void skip_input_data(j_decompress_ptr cinfo, long count)
 {
-    jpeg_source_mgr* src = cinfo->src;
+    SJpegSource& source = sourceOf(cinfo);
+    jpeg_source_mgr* src = &source.Manager;
     if (count <= 0)
         return;
-    if (static_cast<size_t>(count) > src->bytes_in_buffer)
-        count = static_cast<long>(src->bytes_in_buffer);
-    src->next_input_byte += count;
-    src->bytes_in_buffer -= static_cast<size_t>(count);
+    if (static_cast<size_t>(count) <= src->bytes_in_buffer) {
+        src->next_input_byte += count;
+        src->bytes_in_buffer -= static_cast<size_t>(count);
+        return;
+    }
+    count -= static_cast<long>(src->bytes_in_buffer);
+    src->bytes_in_buffer = 0;
+    // Not past the end, which not every file can seek to.
+    const long left = static_cast<long>(source.File->getSize()) - source.File->getPos();
+    source.File->seek(static_cast<s32>(count < left ? count : left > 0 ? left : 0), true);
 }
 
 void term_source(j_decompress_ptr)
@@ -46,14 +76,14 @@ struct SJpegLoad
 {
     jpeg_decompress_struct Info;
     SJpegError Error;
-    jpeg_source_mgr Source;
+    SJpegSource Source;
     bool Created = false;
     u8* Pixels = nullptr;
     u8** Rows = nullptr;
 };
 
 // Decodes into load.Pixels; false after a libjpeg error or a refused size.
-bool decode(const u8* input, size_t size, SJpegLoad& load, s32& width, s32& height)
+bool decode(io::IReadFile* file, SJpegLoad& load, s32& width, s32& height)
 {
     jpeg_decompress_struct& cinfo = load.Info;
     cinfo.err = initJpegError(load.Error);
@@ -63,14 +93,16 @@ bool decode(const u8* input, size_t size, SJpegLoad& load, s32& width, s32& heig
     jpeg_create_decompress(&cinfo);
     load.Created = true;
 
-    load.Source.next_input_byte = input;
-    load.Source.bytes_in_buffer = size;
-    load.Source.init_source = init_source;
-    load.Source.fill_input_buffer = fill_input_buffer;
-    load.Source.skip_input_data = skip_input_data;
-    load.Source.resync_to_restart = jpeg_resync_to_restart;
-    load.Source.term_source = term_source;
-    cinfo.src = &load.Source;
+    jpeg_source_mgr& source = load.Source.Manager;
+    load.Source.File = file;
+    source.next_input_byte = nullptr;
+    source.bytes_in_buffer = 0;
+    source.init_source = init_source;
+    source.fill_input_buffer = fill_input_buffer;
+    source.skip_input_data = skip_input_data;
+    source.resync_to_restart = jpeg_resync_to_restart;
+    source.term_source = term_source;
+    cinfo.src = &source;
 
     jpeg_read_header(&cinfo, TRUE);
     cinfo.out_color_space = JCS_RGB;
@@ -123,26 +155,15 @@ bool CImageLoaderJPG::isALoadableFileFormat(io::IReadFile* file)
 
 IImage* CImageLoaderJPG::loadImage(io::IReadFile* file)
 {
-    if (!file)
+    if (!file || file->getSize() <= 0)
         return nullptr;
-    const s32 fileSize = file->getSize();
-    if (fileSize <= 0)
-        return nullptr;
-    u8* input = new (EMH_DEFAULT) u8[static_cast<size_t>(fileSize)];
-    if (!input)
-        return nullptr;
-    const s32 got = file->read(input, static_cast<u32>(fileSize));
-
     SJpegLoad* load = new (EMH_DEFAULT) SJpegLoad();
-    if (!load) {
-        delete[] input;
+    if (!load)
         return nullptr;
-    }
     s32 width = 0, height = 0;
-    const bool ok = decode(input, got > 0 ? static_cast<size_t>(got) : 0, *load, width, height);
+    const bool ok = decode(file, *load, width, height);
     if (load->Created)
         jpeg_destroy_decompress(&load->Info);
-    delete[] input;
     delete[] load->Rows;
     u8* pixels = load->Pixels;
     delete load;

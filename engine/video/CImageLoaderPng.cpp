@@ -41,6 +41,10 @@ bool decode(io::IReadFile* file, SPngLoad& load)
     png_set_read_fn(load.Png, file, user_read_data_fcn);
     // Limits checked by libpng before it allocates anything for the rows.
     png_set_user_limits(load.Png, MaxLoadedImageSide, MaxLoadedImageSide);
+    // Only the pixels count: every chunk but the header, palette,
+    // transparency and data (text, colour profiles, unknown ones) is passed
+    // over unread, never inflated nor kept.
+    png_set_keep_unknown_chunks(load.Png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_set_sig_bytes(load.Png, 8);
     png_read_info(load.Png, load.Info);
 

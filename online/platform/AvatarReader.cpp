@@ -119,6 +119,9 @@ struct SJpegRead
     jpeg_progress_mgr Progress;
     jmp_buf ErrorExit;
     PictureBytes* Bytes;
+    //! The first Exif segment's, once one was met.
+    int Orientation;
+    bool SawExif;
 };
 
 SJpegRead& jpegRead(j_common_ptr cinfo)
@@ -208,17 +211,52 @@ uint64_t coefficientBytes(const jpeg_decompress_struct& cinfo)
     return total;
 }
 
-//! The Exif orientation of the first APP1 segment that has one.
-int jpegOrientation(const jpeg_decompress_struct& cinfo)
+//! The next count bytes of a segment.
+void jpegSegmentBytes(j_decompress_ptr cinfo, uint8_t* out, size_t count)
 {
-    for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next) {
-        if (m->marker != JPEG_APP0 + 1 || !m->data)
-            continue;
-        const int orientation = AvatarReader::exifOrientation(m->data, m->data_length);
-        if (orientation != 1)
-            return orientation;
+    jpeg_source_mgr* src = cinfo->src;
+    while (count > 0) {
+        if (src->bytes_in_buffer == 0)
+            jpegFill(cinfo);
+        const size_t n = std::min(count, src->bytes_in_buffer);
+        std::memcpy(out, src->next_input_byte, n);
+        src->next_input_byte += n;
+        src->bytes_in_buffer -= n;
+        out += n;
+        count -= n;
     }
-    return 1;
+}
+
+// Reads the first Exif segment for its orientation and passes over every
+// other APP1 segment (XMP, or whatever a file piles up) unread, so that the
+// segments cost the time to pass them and one segment's memory at most.
+boolean jpegApp1(j_decompress_ptr cinfo)
+{
+    static const uint8_t kExif[6] = {'E', 'x', 'i', 'f', 0, 0};
+    SJpegRead& read = jpegRead(j_common_ptr(cinfo));
+    uint8_t length[2];
+    jpegSegmentBytes(cinfo, length, sizeof(length));
+    const size_t size = size_t(length[0] << 8 | length[1]);
+    if (size < sizeof(length))
+        ERREXIT(cinfo, JERR_BAD_LENGTH);
+    size_t left = size - sizeof(length);
+    if (!read.SawExif && left >= sizeof(kExif)) {
+        uint8_t name[sizeof(kExif)];
+        jpegSegmentBytes(cinfo, name, sizeof(name));
+        left -= sizeof(name);
+        if (std::memcmp(name, kExif, sizeof(kExif)) == 0) {
+            read.SawExif = true;
+            // Freed with the decompressor, also after an error.
+            uint8_t* payload = static_cast<uint8_t*>(
+                (*cinfo->mem->alloc_small)(j_common_ptr(cinfo), JPOOL_IMAGE, sizeof(kExif) + left));
+            std::memcpy(payload, kExif, sizeof(kExif));
+            jpegSegmentBytes(cinfo, payload + sizeof(kExif), left);
+            read.Orientation = AvatarReader::exifOrientation(payload, sizeof(kExif) + left);
+            return TRUE;
+        }
+    }
+    jpegSkip(cinfo, long(left));
+    return TRUE;
 }
 
 //! One decoded row as RGBA.
@@ -258,7 +296,7 @@ E_PICTURE_REFUSAL decodeJpeg(SJpegRead& read, int side, viz::video::IImage*& pic
 {
     jpeg_decompress_struct& cinfo = read.Info;
     if (!guarded(read.ErrorExit, [&] {
-            jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
+            jpeg_set_marker_processor(&cinfo, JPEG_APP0 + 1, jpegApp1);
             if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK)
                 ERREXIT(&cinfo, JERR_NO_IMAGE);
         }))
@@ -273,7 +311,7 @@ E_PICTURE_REFUSAL decodeJpeg(SJpegRead& read, int side, viz::video::IImage*& pic
     if ((cinfo.progressive_mode || cinfo.comps_in_scan < cinfo.num_components) &&
         coefficientBytes(cinfo) > AvatarReader::kMaxCoefficientBytes)
         return EPR_TOO_LARGE;
-    const int orientation = jpegOrientation(cinfo);
+    const int orientation = read.Orientation;
 
     unsigned reduction = 8;
     const uint64_t shorter = std::min(width, height);
@@ -321,6 +359,7 @@ E_PICTURE_REFUSAL readJpeg(PictureBytes& bytes, int side, viz::video::IImage*& p
 {
     SJpegRead read{};
     read.Bytes = &bytes;
+    read.Orientation = 1;
     read.Info.err = jpeg_std_error(&read.Error);
     read.Error.error_exit = jpegErrorExit;
     read.Error.output_message = jpegMessage;
@@ -380,9 +419,13 @@ E_PICTURE_REFUSAL decodePng(png_structp png, png_infop info, PictureBytes& bytes
     if (!guarded(png_jmpbuf(png), [&] {
             png_set_read_fn(png, &bytes, pngRead);
             // The sides are judged below, so that a picture too large is
-            // told as such; ancillary chunks, such as colour profiles, stay
-            // small.
+            // told as such.
             png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+            // Only the pixels count: every chunk but the header, palette,
+            // transparency and data (text, colour profiles, unknown ones) is
+            // passed over unread, never inflated nor kept.
+            png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+            // What libpng still allocates for a chunk stays small.
             png_set_chunk_malloc_max(png, 4 << 20);
             png_read_info(png, info);
             width = png_get_image_width(png, info);

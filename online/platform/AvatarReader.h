@@ -25,13 +25,15 @@ enum E_PICTURE_REFUSAL
 };
 
 //! Reads a PNG or a JPEG, told by its first bytes, into the avatar's cells
-//! (AvatarCells): upright by the JPEG's Exif orientation, the centred square
-//! box-filtered to at most side × side, the picture passing row by row.
-//! JPEGs decode at the largest of libjpeg's reductions (1/2, 1/4, 1/8) that
-//! keeps the square at least side pixels. Memory follows the avatar and a
-//! row of the picture, save for a progressive (or otherwise multi-scan)
-//! JPEG, whose coefficients libjpeg holds whole: those are bounded by
-//! kMaxCoefficientBytes.
+//! (AvatarCells): upright by the orientation of the JPEG's first Exif
+//! segment, the centred square box-filtered to at most side × side, the
+//! picture passing row by row. JPEGs decode at the largest of libjpeg's
+//! reductions (1/2, 1/4, 1/8) that keeps the square at least side pixels.
+//! What is not pixels (a PNG's text, profiles and unknown chunks, a JPEG's
+//! segments but that Exif one) is passed over unread. Memory follows the
+//! avatar and a row of the picture, save for a progressive (or otherwise
+//! multi-scan) JPEG, whose coefficients libjpeg holds whole: those are
+//! bounded by kMaxCoefficientBytes.
 class AvatarReader
 {
 public:

@@ -32,6 +32,9 @@
 #include "promo/KivUpdater.h"
 #include "tests/support/CookgameRun.h"
 #include "tests/support/GLTest.h"
+#include "tests/support/HeapProbe.h"
+#include "tests/support/ImageBuilder.h"
+#include "tests/support/InflateCounter.h"
 #include "tests/support/InputScriptWriter.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PngImage.h"
@@ -729,4 +732,62 @@ TEST_F(PromoHostFrames, ADownloadedPackIsCheckedOnAWorker)
     EXPECT_TRUE(fish->m_loaded);
     EXPECT_NE(fish->GetSplash(), nullptr);
     EXPECT_EQ(fish->GetName(), "Fish Market");
+}
+
+// A host whose pack's cover is a PNG carrying 64 text chunks of 4 MiB each
+// once inflated: the promotion goes on as with the plain picture (whose run
+// comes first and bears what is made once), the cover costing its pixels
+// alone, neither more inflated nor more held, and shows it in the middle of
+// the carousel.
+TEST_F(PromoHostFrames, ACoverHeavyWithTextCostsItsPixels)
+{
+    if (!test::HeapProbe::available())
+        GTEST_SKIP() << "no allocation hooks without a sanitizer";
+    int64_t inflated[2] = {}, held[2] = {};
+    for (int heavy = 0; heavy < 2; ++heavy) {
+        SCOPED_TRACE(heavy ? "heavy" : "plain");
+        removeDocuments();
+        test::SPngSpec cover;
+        cover.Width = cover.Height = 64;
+        cover.Rows.clear();
+        for (int i = 0; i < 64 * 64; ++i)
+            cover.Rows.insert(cover.Rows.end(), {40, 190, 90});
+        cover.TextChunks = heavy ? 64 : 0;
+        cover.TextBytes = 4 << 20;
+        const test::Bytes pack = test::packEntryOf(test::makePng(cover), u"Heavy");
+        test::SKivGameSpec game;
+        game.code = "HEAV";
+        game.fileName = "HEAV.KIV";
+        game.url = "/KivPackages/HEAV.KIV";
+        game.md5 = platform::md5Hex(pack.data(), pack.size());
+        for (int& priority : game.priorities)
+            priority = 5;
+        const std::string tree = Folders.Root + "/host-" + std::to_string(heavy);
+        ASSERT_TRUE(test::writeFile(tree + "/empty.txt", std::string()));
+        ASSERT_TRUE(
+            test::writeFile(tree + "/getAdvertisedGames140.php", test::kivConfigOf({game})));
+        ASSERT_TRUE(test::writeFile(tree + "/KivPackages/HEAV.KIV", pack));
+        test::PromoHost host(tree, {"good"});
+        ASSERT_TRUE(host.running());
+        kivNetwork().promotionHost = host.url();
+        test::HeapProbe probe;
+        test::InflateCounter inflating;
+        KIV kiv(0);
+        ASSERT_TRUE(runUntil(kiv, [&] {
+            const KivGame* shown = find(kiv, "HEAV");
+            int count = 0;
+            KivGame** list = kiv.GetGameList(&count);
+            return shown && shown->m_loaded && std::find(list, list + count, shown) != list + count;
+        }));
+        kiv.PaintKiv();
+        inflated[heavy] = inflating.bytes();
+        held[heavy] = probe.peak();
+        const test::SPixel centre = readPixel(CoverPoint.X, CoverPoint.Y);
+        EXPECT_NEAR(centre.R, 40, 12);
+        EXPECT_NEAR(centre.G, 190, 12);
+        EXPECT_NEAR(centre.B, 90, 12);
+    }
+    EXPECT_LT(inflated[1], inflated[0] + (1 << 20));
+    // What the frames hold varies by some tens of MiB from run to run.
+    EXPECT_LT(held[1], held[0] + (64 << 20));
 }

@@ -1,6 +1,7 @@
 #include "tests/support/ImageBuilder.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -34,6 +35,20 @@ void appendPng(png_structp png, png_bytep data, png_size_t length)
 {
     Bytes* out = static_cast<Bytes*>(png_get_io_ptr(png));
     out->insert(out->end(), data, data + length);
+}
+
+//! That many bytes of text (spaces) as a zlib stream.
+Bytes compressedText(size_t bytes)
+{
+    const std::vector<uint8_t> text(bytes, ' ');
+    uLongf size = compressBound(uLong(bytes));
+    Bytes out(size);
+    if (compress2(out.data(), &size, text.data(), uLong(bytes), Z_BEST_COMPRESSION) != Z_OK) {
+        std::fprintf(stderr, "makePng: zlib failed\n");
+        std::abort();
+    }
+    out.resize(size);
+    return out;
 }
 
 } // namespace
@@ -135,11 +150,35 @@ Bytes makePng(const SPngSpec& spec)
         png_set_tRNS(png, info, spec.PaletteAlpha.data(),
                      static_cast<int>(spec.PaletteAlpha.size()), nullptr);
     png_write_info(png, info);
+    if (spec.TextChunks > 0) {
+        const Bytes text = compressedText(spec.TextBytes);
+        for (int i = 0; i < spec.TextChunks; ++i) {
+            // zTXt: keyword, 0, method; iTXt: keyword, 0, flag, method,
+            // language, 0, translated keyword, 0.
+            const bool international = i % 2 != 0;
+            Bytes chunk = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+            if (international)
+                chunk.insert(chunk.end(), {1, 0, 0, 0});
+            else
+                chunk.push_back(0);
+            chunk.insert(chunk.end(), text.begin(), text.end());
+            png_write_chunk(png, reinterpret_cast<png_const_bytep>(international ? "iTXt" : "zTXt"),
+                            chunk.data(), chunk.size());
+        }
+    }
     const size_t rowBytes = png_get_rowbytes(png, info);
-    std::vector<png_bytep> rows;
-    for (uint32_t y = 0; y < spec.Height; ++y)
-        rows.push_back(const_cast<png_bytep>(&spec.Rows[y * rowBytes]));
-    png_write_image(png, rows.data());
+    if (spec.Rows.empty() && spec.Row) {
+        std::vector<uint8_t> row(rowBytes);
+        for (uint32_t y = 0; y < spec.Height; ++y) {
+            spec.Row(y, row.data());
+            png_write_row(png, row.data());
+        }
+    } else {
+        std::vector<png_bytep> rows;
+        for (uint32_t y = 0; y < spec.Height; ++y)
+            rows.push_back(const_cast<png_bytep>(&spec.Rows[y * rowBytes]));
+        png_write_image(png, rows.data());
+    }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -76,6 +78,13 @@ struct SPngSpec
     int BitDepth = 8;
     bool Interlaced = false;
     Bytes Rows;
+    //! Writes packed row y, when Rows is empty, so that a large picture
+    //! costs no more than a row (not interlaced).
+    std::function<void(uint32_t y, uint8_t* row)> Row;
+    //! This many compressed text chunks before the data, zTXt and iTXt in
+    //! turn, each of TextBytes bytes of text once inflated.
+    int TextChunks = 0;
+    size_t TextBytes = 0;
     //! Palette entries as red, green, blue triples.
     Bytes Palette;
     //! tRNS: one alpha per palette entry.

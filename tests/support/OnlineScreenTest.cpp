@@ -168,10 +168,12 @@ void OnlineScreenTest::frames(int count)
         Main->Update();
 }
 
-std::string OnlineScreenTest::avatarAnswer(int channel, uint8_t value)
+std::string OnlineScreenTest::avatarAnswer(int channel, uint8_t value, int textChunks)
 {
     SPngSpec png;
     png.Width = png.Height = 64;
+    png.TextChunks = textChunks;
+    png.TextBytes = 4 << 20;
     png.Rows.assign(64 * 64 * 3, 0);
     for (size_t pixel = 0; pixel < 64 * 64; ++pixel)
         png.Rows[pixel * 3 + size_t(channel)] = value;

@@ -69,8 +69,9 @@ protected:
     //! Frames of the section.
     void frames(int count);
     //! Answer 101 text: "X" and a 64 x 64 PNG in base64, one channel (0 red,
-    //! 1 green, 2 blue) at the value, the others 0.
-    static std::string avatarAnswer(int channel = 1, uint8_t value = 200);
+    //! 1 green, 2 blue) at the value, the others 0, carrying that many
+    //! compressed text chunks of 4 MiB each once inflated.
+    static std::string avatarAnswer(int channel = 1, uint8_t value = 200, int textChunks = 0);
     //! Whether no request of the section's is out, keep-alives aside: each
     //! one sent so far has been answered and stands in the double's log.
     static bool allAnswered();

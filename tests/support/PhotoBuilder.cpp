@@ -1,5 +1,6 @@
 #include "tests/support/PhotoBuilder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -90,6 +91,14 @@ Bytes makePhoto(const SPhotoSpec& spec)
     if (spec.Orientation) {
         const Bytes exif = exifPayload(spec.Orientation, spec.BigEndianExif);
         jpeg_write_marker(&cinfo, JPEG_APP0 + 1, exif.data(), unsigned(exif.size()));
+    }
+    if (spec.FillerSegments > 0) {
+        const std::string name = "http://ns.adobe.com/xap/1.0/";
+        Bytes xmp(65533, ' ');
+        std::copy(name.begin(), name.end(), xmp.begin());
+        xmp[name.size()] = 0;
+        for (int i = 0; i < spec.FillerSegments; ++i)
+            jpeg_write_marker(&cinfo, JPEG_APP0 + 1, xmp.data(), unsigned(xmp.size()));
     }
     std::vector<uint8_t> row(size_t(spec.Width) * size_t(spec.Components));
     while (cinfo.next_scanline < cinfo.image_height) {

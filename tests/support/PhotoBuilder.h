@@ -26,6 +26,9 @@ struct SPhotoSpec
     //! An Exif segment with this orientation (1 to 8); 0 writes none.
     int Orientation = 0;
     bool BigEndianExif = false;
+    //! This many more APP1 segments after the Exif one, each as large as a
+    //! segment may be, as an editor's XMP packets fill them.
+    int FillerSegments = 0;
     bool Progressive = false;
     //! Colour without subsampling (4:4:4), as against libjpeg's 4:2:0.
     bool FullChroma = false;

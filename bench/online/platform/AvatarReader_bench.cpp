@@ -3,23 +3,33 @@
 // (the largest a progressive photo may be): the chooser's end (the file read in
 // pieces, decoded at 1/8 row by row into the avatar's cells, turned, cut,
 // scaled and written as a 64 × 64 PNG) beside raw libjpeg decoding the same
-// bytes whole, at full size and at 1/8. Each reports the most bytes the C
+// bytes whole, at full size and at 1/8. Then pictures whose metadata claim
+// far more than their pixels: a 16 × 16 PNG carrying 990 compressed text
+// chunks of 4 MiB each once inflated (4 MB of file), and a 640 × 480 JPEG
+// whose Exif segment is followed by 1,500 APP1 segments of 64 KiB (98 MB);
+// and, for reference, the largest PNG the reader takes (16384 × 12288)
+// beside raw libpng reading it row by row. Each reports the most bytes the C
 // heap held at once during a choice or decode ("peak_MiB").
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
 #include <jpeglib.h>
+#include <png.h>
 
 #include "bench/support/PeakHeap.h"
+#include "online/platform/AvatarReader.h"
 #include "online/platform/VantorPlatform.h"
 #include "online/platform/VantorUtil.h"
+#include "tests/support/ImageBuilder.h"
 #include "tests/support/PhotoBuilder.h"
 #include "tests/support/WriteFile.h"
 
@@ -63,17 +73,64 @@ enum EKind
     //! Progressive without colour subsampling: the most coefficients a
     //! chosen picture may need.
     ProgressiveFullChroma,
+    TextChunks,
+    App1Segments,
+    LargestPng,
     Kinds
 };
+
+test::Bytes textChunksPng()
+{
+    test::SPngSpec spec;
+    spec.Width = spec.Height = 16;
+    spec.Rows.assign(16 * 16 * 3, 128);
+    spec.TextChunks = 990;
+    spec.TextBytes = 4 << 20;
+    return test::makePng(spec);
+}
+
+test::Bytes app1SegmentsJpeg()
+{
+    test::SPhotoSpec spec;
+    spec.Width = 640;
+    spec.Height = 480;
+    spec.Orientation = 6;
+    spec.FillerSegments = 1500;
+    spec.Row = [](uint32_t y, uint8_t* row) {
+        for (uint32_t x = 0; x < 640; ++x, row += 3)
+            row[0] = uint8_t(x / 3), row[1] = uint8_t(y / 2), row[2] = 90;
+    };
+    return test::makePhoto(spec);
+}
+
+//! Smooth light, as a rendering's: its data inflate to 576 MiB.
+test::Bytes largestPng()
+{
+    test::SPngSpec spec;
+    spec.Width = AvatarReader::kMaxSide;
+    spec.Height = uint32_t(AvatarReader::kMaxPixels / AvatarReader::kMaxSide);
+    spec.Row = [width = spec.Width, height = spec.Height](uint32_t y, uint8_t* row) {
+        for (uint32_t x = 0; x < width; ++x, row += 3) {
+            row[0] = uint8_t(x * 255 / width);
+            row[1] = uint8_t(y * 255 / height);
+            row[2] = uint8_t((x + y) / 128);
+        }
+    };
+    return test::makePng(spec);
+}
 
 const SPhoto& photoOf(EKind kind)
 {
     static SPhoto made[Kinds];
     SPhoto& p = made[kind];
     if (p.Bytes.empty()) {
-        p.Bytes = photo(kind != Baseline, kind == ProgressiveFullChroma);
+        p.Bytes = kind == TextChunks     ? textChunksPng()
+                  : kind == App1Segments ? app1SegmentsJpeg()
+                  : kind == LargestPng   ? largestPng()
+                                         : photo(kind != Baseline, kind == ProgressiveFullChroma);
+        const bool png = kind == TextChunks || kind == LargestPng;
         p.File = "/tmp/avatar-bench-" + std::to_string(int(kind)) + "-" + std::to_string(getpid()) +
-                 ".jpg";
+                 (png ? ".png" : ".jpg");
         test::writeFile(p.File, p.Bytes);
         static bool registered = false;
         if (!registered)
@@ -138,6 +195,51 @@ void rawDecode(benchmark::State& state, EKind kind, unsigned denominator)
     state.counters["peak_MiB"] = double(peak) / (1 << 20);
 }
 
+void pngRowError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+//! Raw libpng reading the bytes row by row into one row, as it comes.
+void rawPngRows(benchmark::State& state, EKind kind)
+{
+    const SPhoto& p = photoOf(kind);
+    int64_t peak = 0;
+    for (auto _ : state) {
+        const int64_t mark = bench::heapMark();
+        png_structp png =
+            png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngRowError, nullptr);
+        png_infop info = png_create_info_struct(png);
+        struct SReading
+        {
+            const test::Bytes* Bytes;
+            size_t At;
+        } reading{&p.Bytes, 0};
+        std::vector<uint8_t> row;
+        if (setjmp(png_jmpbuf(png))) {
+            png_destroy_read_struct(&png, &info, nullptr);
+            state.SkipWithError("libpng failed");
+            break;
+        }
+        png_set_read_fn(png, &reading, [](png_structp read, png_bytep out, size_t count) {
+            SReading* from = static_cast<SReading*>(png_get_io_ptr(read));
+            if (from->Bytes->size() - from->At < count)
+                png_error(read, "cut short");
+            std::memcpy(out, from->Bytes->data() + from->At, count);
+            from->At += count;
+        });
+        png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+        png_read_info(png, info);
+        row.resize(png_get_rowbytes(png, info));
+        for (png_uint_32 y = 0; y < png_get_image_height(png, info); ++y)
+            png_read_row(png, row.data(), nullptr);
+        png_destroy_read_struct(&png, &info, nullptr);
+        benchmark::DoNotOptimize(row.data());
+        peak = std::max(peak, bench::heapPeakSince(mark));
+    }
+    state.counters["peak_MiB"] = double(peak) / (1 << 20);
+}
+
 void BM_ChooseBaselinePhoto(benchmark::State& state)
 {
     choose(state, Baseline);
@@ -167,6 +269,23 @@ void BM_RawLibjpegProgressiveFullChromaEighth(benchmark::State& state)
     rawDecode(state, ProgressiveFullChroma, 8);
 }
 
+void BM_ChooseTextChunksPng(benchmark::State& state)
+{
+    choose(state, TextChunks);
+}
+void BM_ChooseApp1SegmentsJpeg(benchmark::State& state)
+{
+    choose(state, App1Segments);
+}
+void BM_ChooseLargestPng(benchmark::State& state)
+{
+    choose(state, LargestPng);
+}
+void BM_RawLibpngLargestPngRows(benchmark::State& state)
+{
+    rawPngRows(state, LargestPng);
+}
+
 } // namespace
 
 BENCHMARK(BM_ChooseBaselinePhoto)->Unit(benchmark::kMillisecond);
@@ -176,3 +295,7 @@ BENCHMARK(BM_ChooseProgressivePhoto)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawLibjpegProgressiveEighth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChooseProgressiveFullChromaPhoto)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawLibjpegProgressiveFullChromaEighth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChooseTextChunksPng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChooseApp1SegmentsJpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChooseLargestPng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawLibpngLargestPngRows)->Unit(benchmark::kMillisecond);

@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "engine/io/IReadFile.h"
 #include "engine/video/IImageLoader.h"
+#include "tests/support/HeapProbe.h"
 #include "tests/support/ImageBuilder.h"
+#include "tests/support/InflateCounter.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/PhotoBuilder.h"
+#include "tests/support/WriteFile.h"
 
 using namespace viz;
 using namespace viz::video;
@@ -481,4 +488,63 @@ TEST(ImageLoaders, ContentPassFindsABitmapNamedAsTga)
     ASSERT_TRUE(image);
     EXPECT_EQ(image->getColorFormat(), ECF_R8G8B8);
     EXPECT_EQ(test::pixelBytes(image.get()), Bytes({9, 8, 7, 6, 5, 4}));
+}
+
+// Text chunks and segments the loaders do not use are passed over, never
+// inflated nor kept: such a picture costs what the plain one does and gives
+// its pixels, from memory or from a disk file.
+TEST(ImageLoaders, TextAndSegmentsCostNothing)
+{
+    if (!test::HeapProbe::available())
+        GTEST_SKIP() << "no allocation hooks without a sanitizer";
+    // Eight text chunks of 4 MiB each once inflated, in 4 KiB each.
+    test::SPngSpec png;
+    png.Width = png.Height = 16;
+    png.Rows = test::gradientRgb(16, 16);
+    test::SPngSpec text = png;
+    text.TextChunks = 8;
+    text.TextBytes = 4 << 20;
+    test::SPhotoSpec photo;
+    photo.Width = photo.Height = 16;
+    photo.Jfif = true;
+    const Bytes rgb = test::gradientRgb(16, 16);
+    photo.Row = [&rgb](uint32_t y, uint8_t* row) { std::memcpy(row, &rgb[y * 48], 48); };
+    test::SPhotoSpec flood = photo;
+    flood.Orientation = 1;
+    flood.FillerSegments = 40;
+    const struct
+    {
+        const char* Name;
+        Ref<IImageLoader> Loader;
+        Bytes Plain, Heavy;
+    } cases[] = {
+        {"text chunks", Ref<IImageLoader>(createImageLoaderPNG()), test::makePng(png),
+         test::makePng(text)},
+        {"APP1 segments", Ref<IImageLoader>(createImageLoaderJPG()), test::makePhoto(photo),
+         test::makePhoto(flood)},
+    };
+    // Bytes a loader may inflate (the PNG's data are 784), hold at once and
+    // allocate in all (its buffers and the decoder's).
+    const int64_t mostInflated = 64 << 10, mostHeld = 512 << 10, mostAllocated = 1 << 20;
+    const std::string path = ::testing::TempDir() + "heavy-" + std::to_string(getpid());
+    for (const auto& c : cases) {
+        ASSERT_TRUE(test::writeFile(path, c.Heavy));
+        Ref<IImage> plain = loadWith(c.Loader.get(), c.Plain);
+        ASSERT_TRUE(plain);
+        for (bool fromDisk : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (fromDisk ? " from a disk file" : " in memory"));
+            Ref<io::IReadFile> file(fromDisk ? io::createReadFile(path.c_str())
+                                             : test::readFileOver(c.Heavy, "heavy"));
+            ASSERT_TRUE(file);
+            test::HeapProbe probe;
+            test::InflateCounter inflated;
+            Ref<IImage> heavy(c.Loader->loadImage(file.get()));
+            EXPECT_LT(inflated.bytes(), mostInflated);
+            EXPECT_LT(probe.peak(), mostHeld);
+            EXPECT_LT(probe.allocated(), mostAllocated);
+            ASSERT_TRUE(heavy);
+            EXPECT_EQ(test::pixelBytes(heavy.get()), test::pixelBytes(plain.get()));
+        }
+    }
+    std::remove(path.c_str());
 }

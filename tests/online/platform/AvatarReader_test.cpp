@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +14,9 @@
 #include <vector>
 
 #include "engine/video/IImage.h"
+#include "tests/support/HeapProbe.h"
 #include "tests/support/ImageBuilder.h"
+#include "tests/support/InflateCounter.h"
 #include "tests/support/PhotoBuilder.h"
 #include "tests/support/Ref.h"
 #include "tests/support/WriteFile.h"
@@ -106,6 +109,35 @@ Ref<viz::video::IImage> read(const Bytes& bytes, E_PICTURE_REFUSAL& refusal)
            << int(c.B) << ", " << alpha;
 }
 
+//! The 64-cell square's quadrants, by cells near its corners and near its
+//! centre.
+void expectQuadrants(viz::video::IImage* square, SRgb8 topLeft, SRgb8 topRight, SRgb8 bottomLeft,
+                     SRgb8 bottomRight)
+{
+    for (const auto& [low, high] : {std::pair{16, 48}, {27, 36}}) {
+        EXPECT_TRUE(near(square, low, low, topLeft));
+        EXPECT_TRUE(near(square, high, low, topRight));
+        EXPECT_TRUE(near(square, low, high, bottomLeft));
+        EXPECT_TRUE(near(square, high, high, bottomRight));
+    }
+}
+
+Bytes quadrantsPng(uint32_t width, uint32_t height)
+{
+    test::SPngSpec spec;
+    spec.Width = width;
+    spec.Height = height;
+    spec.Row = quadrants(width, height);
+    return test::makePng(spec);
+}
+
+//! For a picture of a few thousand pixels: the bytes a reader may inflate
+//! (its PNG data are 18 KiB), and hold at once and allocate in all (its
+//! buffers and the decoder's).
+constexpr int64_t kMostInflated = 64 << 10;
+constexpr int64_t kMostHeld = 512 << 10;
+constexpr int64_t kMostAllocated = 1 << 20;
+
 } // namespace
 
 TEST(AvatarReader, EveryKindOfPngAndJpegBecomesTheSquare)
@@ -188,7 +220,8 @@ TEST(AvatarReader, EveryKindOfPngAndJpegBecomesTheSquare)
 }
 
 // The Exif orientation turns the stored picture as a phone's picker shows
-// it, before the centred square is cut: red, blue over green, white stored.
+// it, before the centred square is cut: red, blue over green, white stored,
+// wide or tall. Cells near the centre show a square cut off the centre.
 TEST(AvatarReader, TheExifOrientationTurnsThePhotoUpright)
 {
     struct SCase
@@ -204,23 +237,81 @@ TEST(AvatarReader, TheExifOrientationTurnsThePhotoUpright)
         {6, true, kGreen, kRed, kWhite, kBlue},  {7, false, kWhite, kBlue, kGreen, kRed},
         {8, true, kBlue, kWhite, kRed, kGreen},  {9, false, kRed, kBlue, kGreen, kWhite},
     };
-    for (const SCase& c : cases) {
-        SCOPED_TRACE("orientation " + std::to_string(c.Orientation) +
-                     (c.BigEndian ? " big-endian" : ""));
-        test::SPhotoSpec spec;
-        spec.Width = 192;
-        spec.Height = 128;
-        spec.Row = quadrants(192, 128);
-        spec.Orientation = c.Orientation;
-        spec.BigEndianExif = c.BigEndian;
+    for (const auto& [width, height] : {std::pair{192u, 128u}, {128u, 192u}}) {
+        for (const SCase& c : cases) {
+            SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + ", orientation " +
+                         std::to_string(c.Orientation) + (c.BigEndian ? " big-endian" : ""));
+            test::SPhotoSpec spec;
+            spec.Width = width;
+            spec.Height = height;
+            spec.Row = quadrants(width, height);
+            spec.Orientation = c.Orientation;
+            spec.BigEndianExif = c.BigEndian;
+            E_PICTURE_REFUSAL refusal = EPR_NONE;
+            Ref<viz::video::IImage> square = read(test::makePhoto(spec), refusal);
+            ASSERT_TRUE(square);
+            expectQuadrants(square.get(), c.TopLeft, c.TopRight, c.BottomLeft, c.BottomRight);
+        }
+        // A PNG has no orientation: the centred square as stored.
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + " PNG");
         E_PICTURE_REFUSAL refusal = EPR_NONE;
-        Ref<viz::video::IImage> square = read(test::makePhoto(spec), refusal);
+        Ref<viz::video::IImage> square = read(quadrantsPng(width, height), refusal);
         ASSERT_TRUE(square);
-        EXPECT_TRUE(near(square.get(), 16, 16, c.TopLeft));
-        EXPECT_TRUE(near(square.get(), 48, 16, c.TopRight));
-        EXPECT_TRUE(near(square.get(), 16, 48, c.BottomLeft));
-        EXPECT_TRUE(near(square.get(), 48, 48, c.BottomRight));
+        expectQuadrants(square.get(), kRed, kBlue, kGreen, kWhite);
     }
+}
+
+// Text chunks, and APP1 segments past the Exif one, are skipped unread:
+// never inflated nor kept, so that a picture costs what its pixels cost,
+// read from memory or from a file. The photo is still turned by its Exif.
+TEST(AvatarReader, TextAndSegmentsItDoesNotUseCostNothing)
+{
+    if (!test::HeapProbe::available())
+        GTEST_SKIP() << "no allocation hooks without a sanitizer";
+    struct SCase
+    {
+        const char* Name;
+        Bytes Data;
+        SRgb8 TopLeft, TopRight, BottomLeft, BottomRight;
+    };
+    // Eight text chunks of 4 MiB each once inflated, in 4 KiB each.
+    test::SPngSpec text;
+    text.Width = 96;
+    text.Height = 64;
+    text.Row = quadrants(96, 64);
+    text.TextChunks = 8;
+    text.TextBytes = 4 << 20;
+    test::SPhotoSpec flood;
+    flood.Width = 96;
+    flood.Height = 64;
+    flood.Row = quadrants(96, 64);
+    flood.Orientation = 6;
+    flood.FillerSegments = 40;
+    const std::vector<SCase> cases = {
+        {"text chunks", test::makePng(text), kRed, kBlue, kGreen, kWhite},
+        {"APP1 segments", test::makePhoto(flood), kGreen, kRed, kWhite, kBlue},
+    };
+    ASSERT_GT(cases[1].Data.size(), size_t(40 * 65535));
+    const std::string path = ::testing::TempDir() + "avatar-metadata-" + std::to_string(getpid());
+    for (const SCase& c : cases) {
+        ASSERT_TRUE(test::writeFile(path, c.Data));
+        for (bool fromFile : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (fromFile ? " from a file" : " in memory"));
+            E_PICTURE_REFUSAL refusal = EPR_NOT_A_PICTURE;
+            test::HeapProbe probe;
+            test::InflateCounter inflated;
+            Ref<viz::video::IImage> square(
+                fromFile ? AvatarReader::readFile(path.c_str(), 64, refusal)
+                         : AvatarReader::readMemory(c.Data.data(), c.Data.size(), 64, refusal));
+            EXPECT_LT(inflated.bytes(), kMostInflated);
+            EXPECT_LT(probe.peak(), kMostHeld);
+            EXPECT_LT(probe.allocated(), kMostAllocated);
+            ASSERT_TRUE(square);
+            EXPECT_EQ(refusal, EPR_NONE);
+            expectQuadrants(square.get(), c.TopLeft, c.TopRight, c.BottomLeft, c.BottomRight);
+        }
+    }
+    std::remove(path.c_str());
 }
 
 // Each of the seven passes puts its pixels where they belong.

@@ -11,6 +11,8 @@
 #include "online/game/states/VantorScreenUtil.h"
 #include "online/game/states/VantorStateMenu.h"
 #include "tests/support/Base64.h"
+#include "tests/support/HeapProbe.h"
+#include "tests/support/InflateCounter.h"
 #include "tests/support/OnlineScreenTest.h"
 
 using test::screenPixel;
@@ -285,6 +287,31 @@ TEST_F(TrophyScreen, AGameIconAnsweredWithoutAPictureStopsWaiting)
     }
 }
 
+namespace
+{
+
+//! The widest run of the colour (0 red, 1 green, 2 blue) along any row of
+//! the screen, and the rows holding it.
+void extent(int channel, int& width, int& height)
+{
+    width = height = 0;
+    for (int y = 0; y < 320; ++y) {
+        int run = 0, widest = 0;
+        for (int x = 0; x < 480; ++x) {
+            const test::SPixel p = screenPixel(x, y);
+            const int v[3] = {p.R, p.G, p.B};
+            const bool in =
+                v[channel] > 150 && v[(channel + 1) % 3] < 50 && v[(channel + 2) % 3] < 50;
+            run = in ? run + 1 : 0;
+            widest = std::max(widest, run);
+        }
+        width = std::max(width, widest);
+        height += widest > 0 ? 1 : 0;
+    }
+}
+
+} // namespace
+
 TEST_F(TrophyScreen, TheGameAndTrophyIconsAreDrawnAtTheirSizesWhateverTheirPictures)
 {
     // 64-pixel pictures: the game's blue, the trophies' red; the card shows
@@ -302,23 +329,49 @@ TEST_F(TrophyScreen, TheGameAndTrophyIconsAreDrawnAtTheirSizesWhateverTheirPictu
     ASSERT_TRUE(runUntil([&] { return Main->GetCurState()->State() == 9; }));
     ASSERT_TRUE(runUntil([&] { return !VantorState::m_gl_user->IsBusy(); }));
     Main->Update();
-    // The widest run of the colour along any row, and the rows holding it.
-    const auto extent = [](int channel, int& width, int& height) {
-        width = height = 0;
-        for (int y = 0; y < 320; ++y) {
-            int run = 0, widest = 0;
-            for (int x = 0; x < 480; ++x) {
-                const test::SPixel p = screenPixel(x, y);
-                const int v[3] = {p.R, p.G, p.B};
-                const bool in =
-                    v[channel] > 150 && v[(channel + 1) % 3] < 50 && v[(channel + 2) % 3] < 50;
-                run = in ? run + 1 : 0;
-                widest = std::max(widest, run);
-            }
-            width = std::max(width, widest);
-            height += widest > 0 ? 1 : 0;
-        }
-    };
+    int width = 0, height = 0;
+    extent(2, width, height);
+    EXPECT_NEAR(width, 57, 1);
+    EXPECT_NEAR(height, 57, 1);
+    extent(0, width, height);
+    EXPECT_NEAR(width, 48, 1);
+    EXPECT_NEAR(height, 48, 1);
+}
+
+// Icons whose PNGs carry sixteen text chunks of 4 MiB each once inflated
+// cost what their pixels cost: the answers held back until the screen is
+// up, the game goes on answering once they come (the trophies' icons are
+// asked for after the game's), inflates the pixels alone, holds no text and
+// draws the pictures.
+TEST_F(TrophyScreen, IconsHeavyWithTextCostTheirPixels)
+{
+    if (!test::HeapProbe::available())
+        GTEST_SKIP() << "no allocation hooks without a sanitizer";
+    ASSERT_TRUE(signIn());
+    CVantor::BindTrophyAccount(5);
+    Double->script({
+        {"63", "{\"body\": \"f|63|r|s|1^Cookgame^30\"}"},
+        {"90", "{\"hold\": true, \"body\": \"f|90|r|s|0|" + avatarAnswer(2, 200, 16).substr(1) +
+                   "|a|7\"}"},
+        {"87", "{\"body\": \"f|87|r|s|" + trophies(11, 2) + "\"}"},
+        {"86", "{\"body\": \"f|86|r|s|" + trophies(11, 3) + "\"}"},
+        {"84", "{\"body\": \"f|84|r|s|" + avatarAnswer(0, 200, 16).substr(1) + "\"}"},
+    });
+    static_cast<VantorStateMenu*>(Main->GetCurState())->OnMenuItemClicked(1024);
+    ASSERT_TRUE(runUntil([&] { return Double->held() == 1; }));
+    const size_t start = functions().size();
+    test::HeapProbe probe;
+    test::InflateCounter inflated;
+    ASSERT_TRUE(Double->release());
+    ASSERT_TRUE(runUntil([&] {
+        const std::vector<int> later = after(start);
+        return std::count(later.begin(), later.end(), 84) == 2 && allAnswered() &&
+               !VantorState::m_gl_user->IsBusy();
+    }));
+    Main->Update();
+    // The three pictures' data are 12 KiB each.
+    EXPECT_LT(inflated.bytes(), 1 << 20);
+    EXPECT_LT(probe.peak(), 32 << 20);
     int width = 0, height = 0;
     extent(2, width, height);
     EXPECT_NEAR(width, 57, 1);

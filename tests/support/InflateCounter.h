@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+namespace test
+{
+
+//! Counts the bytes zlib's inflate writes in this process while it lives,
+//! those of the libraries (libpng) included: the program's own inflate
+//! stands in for zlib's and passes every call on to it.
+class InflateCounter
+{
+public:
+    InflateCounter();
+    InflateCounter(const InflateCounter&) = delete;
+    InflateCounter& operator=(const InflateCounter&) = delete;
+
+    //! The bytes inflated since the start.
+    int64_t bytes() const;
+
+private:
+    int64_t m_atStart;
+};
+
+} // namespace test
