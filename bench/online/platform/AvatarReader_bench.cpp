@@ -156,6 +156,11 @@ void choose(benchmark::State& state, EKind kind)
         const int64_t mark = bench::heapMark();
         ShowPhotoLibrary(&buffer, &length, [] { ++Delivered; });
         EndPhotoLibrary(p.File.c_str());
+        // The file is read on a worker; the picture reaches the caller with
+        // the next poll after it ends.
+        if (!VantorUtil::waitForPictureWorkers(600.0))
+            state.SkipWithError("the worker did not end");
+        VantorUtil::pollPicker();
         peak = std::max(peak, bench::heapPeakSince(mark));
         if (!buffer)
             state.SkipWithError("the photo was refused");
@@ -288,14 +293,32 @@ void BM_RawLibpngLargestPngRows(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ChooseBaselinePhoto)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChooseBaselinePhoto)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK(BM_RawLibjpegBaselineWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawLibjpegBaselineEighth)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChooseProgressivePhoto)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChooseProgressivePhoto)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK(BM_RawLibjpegProgressiveEighth)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChooseProgressiveFullChromaPhoto)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChooseProgressiveFullChromaPhoto)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK(BM_RawLibjpegProgressiveFullChromaEighth)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChooseTextChunksPng)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChooseApp1SegmentsJpeg)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChooseLargestPng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChooseTextChunksPng)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_ChooseApp1SegmentsJpeg)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_ChooseLargestPng)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK(BM_RawLibpngLargestPngRows)->Unit(benchmark::kMillisecond);
