@@ -36,6 +36,7 @@
 #include "tests/support/GUIDrawRecorder.h"
 #include "tests/support/GUITest.h"
 #include "tests/support/OnlineTest.h"
+#include "tests/support/RecordedGui.h"
 #include "tests/support/Ref.h"
 
 using test::screenPixel;
@@ -368,7 +369,7 @@ viz::gui::IGUIEnvironment* s_fingersGui = nullptr;
 //! The section over the service double with an engine GUI for the text
 //! entry's control, and two fingers as the view delivered them before it
 //! followed one: the latest finger's touch stands for both.
-class TwoFingers : public test::FriendsScreenTest
+class TwoFingers : public test::FriendsScreenTest, protected test::RecordedGui
 {
 protected:
     void SetUp() override
@@ -422,13 +423,6 @@ protected:
         Main->Update();
         return true;
     }
-
-    test::Ref<viz::io::IFileSystem> FileSystem{new viz::io::CFileSystem};
-    test::Ref<test::GUIDrawRecorder> Driver{
-        new test::GUIDrawRecorder(viz::core::dimension2d<viz::s32>(320, 480), FileSystem.get())};
-    test::Ref<viz::COSOperator> Operator{new viz::COSOperator("test")};
-    test::Ref<viz::gui::CGUIEnvironment> Env{
-        new viz::gui::CGUIEnvironment(FileSystem.get(), Driver.get(), Operator.get())};
 };
 
 } // namespace

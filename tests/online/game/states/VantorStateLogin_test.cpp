@@ -37,6 +37,7 @@
 #include "tests/support/LoopbackListener.h"
 #include "tests/support/OnlineScreenTest.h"
 #include "tests/support/ReadFile.h"
+#include "tests/support/RecordedGui.h"
 #include "tests/support/Ref.h"
 
 using test::screenPixel;
@@ -78,7 +79,7 @@ int tickPixels()
 viz::gui::IGUIEnvironment* s_loginGui = nullptr;
 
 //! An engine GUI for the text entry's control while it lives.
-struct SEntryGui
+struct SEntryGui : test::RecordedGui
 {
     SEntryGui()
     {
@@ -96,13 +97,6 @@ struct SEntryGui
         for (char c : text)
             entry->HandleKeyEvent(test::keyEvent(viz::KEY_KEY_A, true, wchar_t(c)));
     }
-
-    test::Ref<viz::io::IFileSystem> FileSystem{new viz::io::CFileSystem};
-    test::Ref<test::GUIDrawRecorder> Driver{
-        new test::GUIDrawRecorder(viz::core::dimension2d<viz::s32>(320, 480), FileSystem.get())};
-    test::Ref<viz::COSOperator> Operator{new viz::COSOperator("test")};
-    test::Ref<viz::gui::CGUIEnvironment> Env{
-        new viz::gui::CGUIEnvironment(FileSystem.get(), Driver.get(), Operator.get())};
 };
 
 //! A loopback chat server that takes connections and never says a word: a

@@ -30,6 +30,7 @@
 #include "tests/support/ImageBuilder.h"
 #include "tests/support/OnlineDrawing.h"
 #include "tests/support/OnlineScreenTest.h"
+#include "tests/support/RecordedGui.h"
 #include "tests/support/Ref.h"
 #include "tests/support/WorkerGate.h"
 #include "tests/support/WriteFile.h"
@@ -446,7 +447,7 @@ viz::gui::IGUIEnvironment* s_profileGui = nullptr;
 //! The profile with an engine GUI of its own, where "+" shows the picture
 //! chooser over the section on the landscape screen, fed the section's
 //! touches; its pictures folder a folder of the double's.
-class ProfileChooser : public ProfileScreen
+class ProfileChooser : public ProfileScreen, protected test::RecordedGui
 {
 protected:
     void SetUp() override
@@ -482,12 +483,6 @@ protected:
         return false;
     }
 
-    test::Ref<viz::io::IFileSystem> FileSystem{new viz::io::CFileSystem};
-    test::Ref<test::GUIDrawRecorder> Driver{
-        new test::GUIDrawRecorder(viz::core::dimension2d<viz::s32>(320, 480), FileSystem.get())};
-    test::Ref<viz::COSOperator> Operator{new viz::COSOperator("test")};
-    test::Ref<viz::gui::CGUIEnvironment> Env{
-        new viz::gui::CGUIEnvironment(FileSystem.get(), Driver.get(), Operator.get())};
     std::string Pictures;
 };
 

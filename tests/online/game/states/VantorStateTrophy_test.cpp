@@ -310,6 +310,18 @@ void extent(int channel, int& width, int& height)
     }
 }
 
+//! The card shows the game's blue icon at 57 pixels, a trophy's red one at 48.
+void expectIconSizes()
+{
+    int width = 0, height = 0;
+    extent(2, width, height);
+    EXPECT_NEAR(width, 57, 1);
+    EXPECT_NEAR(height, 57, 1);
+    extent(0, width, height);
+    EXPECT_NEAR(width, 48, 1);
+    EXPECT_NEAR(height, 48, 1);
+}
+
 } // namespace
 
 TEST_F(TrophyScreen, TheGameAndTrophyIconsAreDrawnAtTheirSizesWhateverTheirPictures)
@@ -329,13 +341,7 @@ TEST_F(TrophyScreen, TheGameAndTrophyIconsAreDrawnAtTheirSizesWhateverTheirPictu
     ASSERT_TRUE(runUntil([&] { return Main->GetCurState()->State() == 9; }));
     ASSERT_TRUE(runUntil([&] { return !VantorState::m_gl_user->IsBusy(); }));
     Main->Update();
-    int width = 0, height = 0;
-    extent(2, width, height);
-    EXPECT_NEAR(width, 57, 1);
-    EXPECT_NEAR(height, 57, 1);
-    extent(0, width, height);
-    EXPECT_NEAR(width, 48, 1);
-    EXPECT_NEAR(height, 48, 1);
+    expectIconSizes();
 }
 
 // Icons whose PNGs carry sixteen text chunks of 4 MiB each once inflated
@@ -372,11 +378,5 @@ TEST_F(TrophyScreen, IconsHeavyWithTextCostTheirPixels)
     // The three pictures' data are 12 KiB each.
     EXPECT_LT(inflated.bytes(), 1 << 20);
     EXPECT_LT(probe.peak(), 32 << 20);
-    int width = 0, height = 0;
-    extent(2, width, height);
-    EXPECT_NEAR(width, 57, 1);
-    EXPECT_NEAR(height, 57, 1);
-    extent(0, width, height);
-    EXPECT_NEAR(width, 48, 1);
-    EXPECT_NEAR(height, 48, 1);
+    expectIconSizes();
 }
