@@ -1047,6 +1047,10 @@ bool VantorStateProfile::handleReplace(const vantor::_event& event)
 
 bool VantorStateProfile::HandleEvent(const vantor::_event& event)
 {
+    // A notice closes to a tap that began on it, not to the lift of a finger
+    // already down when it came (as it comes when a picture's reading ends).
+    if (event.kind == 1)
+        m_bMessagePressed = m_iSubState == MESSAGE;
     switch (m_iSubState) {
     case MAIN:
         return m_pMainMenu->HandleEvent(event) || VantorState::HandleEvent(event);
@@ -1062,8 +1066,10 @@ bool VantorStateProfile::HandleEvent(const vantor::_event& event)
     case REPLACE:
         return handleReplace(event);
     case MESSAGE:
-        if (event.kind == 2)
+        if (event.kind == 2 && m_bMessagePressed) {
+            m_bMessagePressed = false;
             releaseMessage();
+        }
         return true;
     default:
         return true;

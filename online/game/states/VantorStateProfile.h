@@ -192,5 +192,7 @@ private:
     char m_szChosenAvatarId[128] = {};
     //! The replace grid's press.
     bool m_bReplaceArmed = false;
+    //! The finger now down went down on a notice.
+    bool m_bMessagePressed = false;
     int m_iReplaceX = 0, m_iReplaceY = 0;
 };

@@ -247,6 +247,7 @@ TEST_F(ProfileScreen, ProfileChecksShowTheirErrors)
         screen->OnMenuItemClicked(1);
         EXPECT_EQ(screen->SubScreen(), VantorStateProfile::MESSAGE);
         EXPECT_STREQ(screen->m_pMessageBox->m_szText, VantorState::GetErrorString(c.Error));
+        screen->HandleEvent({true, 1, 10, 10});
         screen->HandleEvent({false, 2, 10, 10});
         EXPECT_EQ(screen->SubScreen(), VantorStateProfile::MAIN);
     }
@@ -678,6 +679,55 @@ TEST_F(ProfileScreen, LeavingWhileThePictureIsReadSendsNothing)
         frames(3);
         EXPECT_EQ(screen->SubScreen(), VantorStateProfile::AVATARS);
         EXPECT_FALSE(screen->IsProcess());
+    }
+}
+
+// An impatient finger put down while the picture is read and lifted once
+// the notice shows does not close the notice unread: neither the upload's
+// nor a refusal's. Only a tap that begins on the notice closes it.
+TEST_F(ProfileScreen, AFingerDownBeforeTheNoticeDoesNotCloseIt)
+{
+    const struct
+    {
+        const char* Name;
+        bool Picture;
+        int Text;
+    } cases[] = {{"the upload's", true, 211}, {"a refusal's", false, 181}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TearDown();
+        SetUp();
+        VantorStateProfile* screen = openAvatars(1, 2);
+        ASSERT_NE(screen, nullptr);
+        std::string chosen = pictureFile();
+        if (!c.Picture) {
+            chosen = Double->folder() + "/notes.png";
+            ASSERT_TRUE(test::writeFile(chosen, std::string("shopping list\n")));
+        }
+        VantorUtil::WorkerHold = test::WorkerGate::hold;
+        test::SClosedGate closed;
+        const size_t before = functions().size();
+        tap(60 + 20, 101 + 20); // "+"
+        EndPhotoLibrary(chosen.c_str());
+        ASSERT_TRUE(test::WorkerGate::awaitHeld());
+        touch(60 + 20, 101 + 20, true);
+        test::WorkerGate::open();
+        awaitPicture();
+        ASSERT_EQ(screen->SubScreen(), VantorStateProfile::MESSAGE);
+        EXPECT_NE(std::string(screen->m_pMessageBox->m_szText).find(vantor::GetString(c.Text, -1)),
+                  std::string::npos);
+        touch(60 + 20, 101 + 20, false);
+        frames(3);
+        EXPECT_EQ(screen->SubScreen(), VantorStateProfile::MESSAGE);
+        tap(240, 160);
+        if (c.Picture) {
+            ASSERT_TRUE(runUntil([&] { return !request(71).empty(); }));
+            EXPECT_EQ(since(before).front(), 71);
+        } else {
+            EXPECT_EQ(screen->SubScreen(), VantorStateProfile::AVATARS);
+            ASSERT_TRUE(runUntilAnswered());
+            EXPECT_TRUE(since(before).empty());
+        }
     }
 }
 
