@@ -150,6 +150,15 @@ protected:
             .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
         return path;
     }
+    //! "+" tapped and the file chosen: its reading waits on the worker
+    //! while the test's gate stays closed.
+    bool chooseHeld(const std::string& file)
+    {
+        VantorUtil::WorkerHold = test::WorkerGate::hold;
+        tap(60 + 20, 101 + 20); // "+"
+        EndPhotoLibrary(file.c_str());
+        return test::WorkerGate::awaitHeld();
+    }
     //! Waits for the worker reading the chosen file; the frame that follows
     //! hands over what it read.
     void awaitPicture()
@@ -582,11 +591,8 @@ TEST_F(ProfileScreen, APictureIsReadBesideTheFramesUnderTheIndicator)
     ASSERT_EQ(drawn(), list) << "the list alone stands still";
     const size_t before = functions().size();
 
-    VantorUtil::WorkerHold = test::WorkerGate::hold;
     test::SClosedGate closed;
-    tap(60 + 20, 101 + 20); // "+"
-    EndPhotoLibrary(large.c_str());
-    ASSERT_TRUE(test::WorkerGate::awaitHeld());
+    ASSERT_TRUE(chooseHeld(large));
     std::vector<std::vector<uint8_t>> shots;
     for (int i = 0; i < 3; ++i) {
         Main->Update();
@@ -649,12 +655,9 @@ TEST_F(ProfileScreen, LeavingWhileThePictureIsReadSendsNothing)
         SetUp();
         VantorStateProfile* screen = openAvatars(1, 2);
         ASSERT_NE(screen, nullptr);
-        VantorUtil::WorkerHold = test::WorkerGate::hold;
         test::SClosedGate closed;
         const size_t before = functions().size();
-        tap(60 + 20, 101 + 20); // "+"
-        EndPhotoLibrary(pictureFile().c_str());
-        ASSERT_TRUE(test::WorkerGate::awaitHeld());
+        ASSERT_TRUE(chooseHeld(pictureFile()));
         Main->Update();
         ASSERT_TRUE(screen->IsProcess());
         if (c.Leave == SectionEnd) {
@@ -704,12 +707,9 @@ TEST_F(ProfileScreen, AFingerDownBeforeTheNoticeDoesNotCloseIt)
             chosen = Double->folder() + "/notes.png";
             ASSERT_TRUE(test::writeFile(chosen, std::string("shopping list\n")));
         }
-        VantorUtil::WorkerHold = test::WorkerGate::hold;
         test::SClosedGate closed;
         const size_t before = functions().size();
-        tap(60 + 20, 101 + 20); // "+"
-        EndPhotoLibrary(chosen.c_str());
-        ASSERT_TRUE(test::WorkerGate::awaitHeld());
+        ASSERT_TRUE(chooseHeld(chosen));
         touch(60 + 20, 101 + 20, true);
         test::WorkerGate::open();
         awaitPicture();
