@@ -245,80 +245,24 @@ void rawPngRows(benchmark::State& state, EKind kind)
     state.counters["peak_MiB"] = double(peak) / (1 << 20);
 }
 
-void BM_ChooseBaselinePhoto(benchmark::State& state)
+//! The chooser's reading runs on a worker: its time is the process's.
+void processTimed(benchmark::internal::Benchmark* b)
 {
-    choose(state, Baseline);
-}
-void BM_ChooseProgressivePhoto(benchmark::State& state)
-{
-    choose(state, Progressive);
-}
-void BM_ChooseProgressiveFullChromaPhoto(benchmark::State& state)
-{
-    choose(state, ProgressiveFullChroma);
-}
-void BM_RawLibjpegBaselineWhole(benchmark::State& state)
-{
-    rawDecode(state, Baseline, 1);
-}
-void BM_RawLibjpegBaselineEighth(benchmark::State& state)
-{
-    rawDecode(state, Baseline, 8);
-}
-void BM_RawLibjpegProgressiveEighth(benchmark::State& state)
-{
-    rawDecode(state, Progressive, 8);
-}
-void BM_RawLibjpegProgressiveFullChromaEighth(benchmark::State& state)
-{
-    rawDecode(state, ProgressiveFullChroma, 8);
-}
-
-void BM_ChooseTextChunksPng(benchmark::State& state)
-{
-    choose(state, TextChunks);
-}
-void BM_ChooseApp1SegmentsJpeg(benchmark::State& state)
-{
-    choose(state, App1Segments);
-}
-void BM_ChooseLargestPng(benchmark::State& state)
-{
-    choose(state, LargestPng);
-}
-void BM_RawLibpngLargestPngRows(benchmark::State& state)
-{
-    rawPngRows(state, LargestPng);
+    b->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 }
 
 } // namespace
 
-BENCHMARK(BM_ChooseBaselinePhoto)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-BENCHMARK(BM_RawLibjpegBaselineWhole)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawLibjpegBaselineEighth)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChooseProgressivePhoto)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-BENCHMARK(BM_RawLibjpegProgressiveEighth)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChooseProgressiveFullChromaPhoto)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-BENCHMARK(BM_RawLibjpegProgressiveFullChromaEighth)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChooseTextChunksPng)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-BENCHMARK(BM_ChooseApp1SegmentsJpeg)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-BENCHMARK(BM_ChooseLargestPng)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-BENCHMARK(BM_RawLibpngLargestPngRows)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(choose, BaselinePhoto, Baseline)->Apply(processTimed);
+BENCHMARK_CAPTURE(rawDecode, LibjpegBaselineWhole, Baseline, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rawDecode, LibjpegBaselineEighth, Baseline, 8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(choose, ProgressivePhoto, Progressive)->Apply(processTimed);
+BENCHMARK_CAPTURE(rawDecode, LibjpegProgressiveEighth, Progressive, 8)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(choose, ProgressiveFullChromaPhoto, ProgressiveFullChroma)->Apply(processTimed);
+BENCHMARK_CAPTURE(rawDecode, LibjpegProgressiveFullChromaEighth, ProgressiveFullChroma, 8)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(choose, TextChunksPng, TextChunks)->Apply(processTimed);
+BENCHMARK_CAPTURE(choose, App1SegmentsJpeg, App1Segments)->Apply(processTimed);
+BENCHMARK_CAPTURE(choose, LargestPng, LargestPng)->Apply(processTimed);
+BENCHMARK_CAPTURE(rawPngRows, LibpngLargestPngRows, LargestPng)->Unit(benchmark::kMillisecond);
