@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static test::FakeSecretStore secrets;
     vantor::setSecretStore(&secrets);
+    CVantor::ResetOwedClears();
     // A save reads what the file remembers first, with and without a store.
     test::writeOnlineFuzzFile("profile.sav", data, size);
     test::writeOnlineFuzzFile("forget.sav", data, size);
