@@ -102,6 +102,9 @@ public:
     //! again by every later save or read.
     static bool SaveUserInfo(bool remember, const char* name, const char* password, int value,
                              bool* kept = nullptr);
+    //! Forgets the password remembered for the profile's name wherever it is
+    //! kept, the name and the number staying; false as SaveUserInfo.
+    static bool ForgetUserPassword();
     //! Drops the clears owed that "forget.sav" could not take yet (tests).
     static void ResetOwedClears();
     //! remembered, when given, tells whether a password is kept for the name

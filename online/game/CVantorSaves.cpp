@@ -100,13 +100,14 @@ void copyField(char* out, int size, const unsigned char* field)
 }
 
 //! What "profile.sav" holds: the name, whether a password is kept for it,
-//! and the password field (set only by an earlier version, which kept the
-//! password there).
+//! the password field (set only by an earlier version, which kept the
+//! password there) and the sign-in number.
 struct SProfile
 {
     bool Flag = false;
     char Name[ProfileField + 1] = {};
     unsigned char Clear[ProfileField] = {};
+    int Value = 0;
 
     ~SProfile() { std::memset(Clear, 0, sizeof(Clear)); }
 };
@@ -119,6 +120,7 @@ void readProfile(SProfile& profile)
         profile.Flag = bytes[ProfileFlag] != 0;
         copyField(profile.Name, sizeof(profile.Name), bytes + ProfileName);
         std::memcpy(profile.Clear, bytes + ProfilePassword, ProfileField);
+        profile.Value = length > ProfileValue ? readInt(bytes + ProfileValue) : 0;
     }
     std::memset(bytes, 0, sizeof(bytes));
 }
@@ -332,6 +334,15 @@ bool CVantor::SaveUserInfo(bool remember, const char* name, const char* password
     const bool written = writeProfile(flag, user, clear, value);
     std::memset(secret, 0, sizeof(secret));
     return written && recorded;
+}
+
+bool CVantor::ForgetUserPassword()
+{
+    SProfile before;
+    readProfile(before);
+    if (!before.Flag && !before.Clear[0])
+        return retryOwed();
+    return SaveUserInfo(false, before.Name, nullptr, before.Value);
 }
 
 void CVantor::ResetOwedClears()
