@@ -96,9 +96,17 @@ public:
     //! it is. Not remembering forgets the password wherever it is kept; a
     //! store out of reach is told when it is back, and until then nothing is
     //! read from it for the name. kept, when given, tells whether a password
-    //! stays remembered.
+    //! stays remembered. A password is kept only while "forget.sav" has room
+    //! for every clear the store may come to owe. False when a file could
+    //! not be written: the clears owed are then kept in memory and written
+    //! again by every later save or read.
     static bool SaveUserInfo(bool remember, const char* name, const char* password, int value,
                              bool* kept = nullptr);
+    //! Forgets the password remembered for the profile's name wherever it is
+    //! kept, the name and the number staying; false as SaveUserInfo.
+    static bool ForgetUserPassword();
+    //! Drops the clears owed that "forget.sav" could not take yet (tests).
+    static void ResetOwedClears();
     //! remembered, when given, tells whether a password is kept for the name
     //! (whether or not the store can be reached now).
     static bool ReadUserInfo(char* name, int nameSize, char* password, int passwordSize, int* value,

@@ -1,6 +1,7 @@
 // The main object's save files: "profile.sav" and "trophy.sav" in the
 // section's save folder, both readable by the player alone and replaced
 // whole on every write.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -99,13 +100,14 @@ void copyField(char* out, int size, const unsigned char* field)
 }
 
 //! What "profile.sav" holds: the name, whether a password is kept for it,
-//! and the password field (set only by an earlier version, which kept the
-//! password there).
+//! the password field (set only by an earlier version, which kept the
+//! password there) and the sign-in number.
 struct SProfile
 {
     bool Flag = false;
     char Name[ProfileField + 1] = {};
     unsigned char Clear[ProfileField] = {};
+    int Value = 0;
 
     ~SProfile() { std::memset(Clear, 0, sizeof(Clear)); }
 };
@@ -118,13 +120,15 @@ void readProfile(SProfile& profile)
         profile.Flag = bytes[ProfileFlag] != 0;
         copyField(profile.Name, sizeof(profile.Name), bytes + ProfileName);
         std::memcpy(profile.Clear, bytes + ProfilePassword, ProfileField);
+        profile.Value = length > ProfileValue ? readInt(bytes + ProfileValue) : 0;
     }
     std::memset(bytes, 0, sizeof(bytes));
 }
 
 // "forget.sav": the names whose password the store is still to forget,
-// because it could not be reached when the player let them go; 16 bytes a
-// name, the oldest dropped past the last.
+// because it could not be told when the player let them go; 16 bytes a
+// name. A name leaves it only once the store has forgotten its password or
+// kept a new one.
 const char ForgetFile[] = "forget.sav";
 const int ForgetNames = 16;
 
@@ -133,17 +137,38 @@ struct SOwed
     char Names[ForgetNames][ProfileField + 1] = {};
     int Count = 0;
 
-    bool holds(const char* name) const
+    bool holds(const char* name) const { return find(name) >= 0; }
+    int find(const char* name) const
     {
         for (int i = 0; i < Count; ++i)
             if (std::strcmp(Names[i], name) == 0)
-                return true;
-        return false;
+                return i;
+        return -1;
+    }
+    void add(const char* name)
+    {
+        std::memcpy(Names[Count], name, ProfileField);
+        Names[Count++][ProfileField] = 0;
+    }
+    void remove(int at)
+    {
+        for (int i = at + 1; i < Count; ++i)
+            std::memcpy(Names[i - 1], Names[i], sizeof(Names[i]));
+        --Count;
     }
 };
 
+// The names owed while "forget.sav" could not be written: until it can be,
+// they are the list, and every save or read of the profile tries again.
+SOwed UnwrittenOwed;
+bool OwedUnwritten = false;
+
 void readOwed(SOwed& owed)
 {
+    if (OwedUnwritten) {
+        owed = UnwrittenOwed;
+        return;
+    }
     unsigned char bytes[ForgetNames * ProfileField] = {};
     const int length = readSave(ForgetFile, bytes, sizeof(bytes));
     for (int at = 0; at + ProfileField <= length; at += ProfileField) {
@@ -153,55 +178,102 @@ void readOwed(SOwed& owed)
     }
 }
 
-void writeOwed(const SOwed& owed)
+//! Writes the list, or removes the file of an empty one; false, with the
+//! list kept in memory, when the file could not be.
+bool writeOwed(const SOwed& owed)
 {
+    bool written = false;
     if (owed.Count == 0) {
         char path[1024];
         VTRGetSaveFilePath(path, sizeof(path), ForgetFile);
-        if (path[0])
-            std::remove(path);
-        return;
+        written = path[0] && (std::remove(path) == 0 || errno == ENOENT);
+    } else {
+        unsigned char bytes[ForgetNames * ProfileField] = {};
+        for (int i = 0; i < owed.Count; ++i)
+            std::memcpy(bytes + i * ProfileField, owed.Names[i],
+                        strnlen(owed.Names[i], ProfileField - 1));
+        written = writeSave(ForgetFile, bytes, size_t(owed.Count) * ProfileField,
+                            "SaveProfile(), Error   file %s \n");
     }
-    unsigned char bytes[ForgetNames * ProfileField] = {};
-    for (int i = 0; i < owed.Count; ++i)
-        std::memcpy(bytes + i * ProfileField, owed.Names[i],
-                    strnlen(owed.Names[i], ProfileField - 1));
-    writeSave(ForgetFile, bytes, size_t(owed.Count) * ProfileField,
-              "SaveProfile(), Error   file %s \n");
+    OwedUnwritten = !written;
+    UnwrittenOwed = written ? SOwed() : owed;
+    if (!written)
+        QV_DEBUG_OUT("SaveProfile(), %s not written: the %d names the store owes a clear are "
+                     "kept until it is\n",
+                     ForgetFile, owed.Count);
+    return written;
+}
+
+//! Writes again a list that could not be written; false while it cannot be.
+bool retryOwed()
+{
+    if (!OwedUnwritten)
+        return true;
+    const SOwed owed = UnwrittenOwed;
+    return writeOwed(owed);
 }
 
 //! The store forgets the name's password; when it cannot be told and may
 //! keep one (owe), it is told later and the password is not read meanwhile.
-void forget(ISecretStore* store, bool available, const char* name, bool owe)
+//! False when that clear owed could not be kept in "forget.sav".
+bool forget(ISecretStore* store, bool available, const char* name, bool owe)
 {
     if (!name[0] || (available && store->clear(name)) || !owe)
-        return;
+        return true;
     SOwed owed;
     readOwed(owed);
     if (owed.holds(name))
-        return;
+        return retryOwed();
     if (owed.Count == ForgetNames) {
-        std::memmove(owed.Names[0], owed.Names[1], sizeof(owed.Names[0]) * (ForgetNames - 1));
-        --owed.Count;
+        // A password is kept only while the list has room for its clear:
+        // only files this game did not write bring it here full.
+        QV_DEBUG_OUT("SaveProfile(), %s is full: the store keeps the password of %s\n", ForgetFile,
+                     name);
+        return false;
     }
-    std::memcpy(owed.Names[owed.Count++], name, ProfileField + 1);
-    writeOwed(owed);
+    owed.add(name);
+    return writeOwed(owed);
 }
 
-//! Tells the store what it owes; except is kept in it since (it replaced
-//! whatever the store held) and owes nothing more.
-void settleOwed(ISecretStore* store, const char* except)
+//! Tells the store what it owes; false while "forget.sav" cannot be written.
+bool settleOwed(ISecretStore* store)
 {
     SOwed owed;
     readOwed(owed);
     SOwed left;
-    for (int i = 0; i < owed.Count; ++i) {
-        const bool kept = except && std::strcmp(owed.Names[i], except) == 0;
-        if (!kept && !store->clear(owed.Names[i]))
-            std::memcpy(left.Names[left.Count++], owed.Names[i], ProfileField + 1);
-    }
-    if (left.Count != owed.Count)
-        writeOwed(left);
+    for (int i = 0; i < owed.Count; ++i)
+        if (!store->clear(owed.Names[i]))
+            left.add(owed.Names[i]);
+    return left.Count == owed.Count ? retryOwed() : writeOwed(left);
+}
+
+//! Whether the store may take a password for user: every password kept may
+//! come to be owed a clear, the one kept for other (the profile's name,
+//! when another is remembered) too, and the list keeps each such clear.
+bool roomToKeep(const char* user, const char* other)
+{
+    SOwed owed;
+    readOwed(owed);
+    const int owing = owed.Count - (owed.holds(user) ? 1 : 0) +
+                      (other && std::strcmp(other, user) != 0 && !owed.holds(other) ? 1 : 0);
+    if (owing < ForgetNames)
+        return true;
+    QV_DEBUG_OUT("SaveProfile(), the store still owes %d clears: no password is kept\n",
+                 owed.Count);
+    return false;
+}
+
+//! The store has just kept a new password for the name: it owes it no
+//! clear any more.
+bool noLongerOwed(const char* name)
+{
+    SOwed owed;
+    readOwed(owed);
+    const int at = owed.find(name);
+    if (at < 0)
+        return true;
+    owed.remove(at);
+    return writeOwed(owed);
 }
 
 bool trophyHeaderRight(const unsigned char* bytes, int length)
@@ -224,14 +296,17 @@ bool CVantor::SaveUserInfo(bool remember, const char* name, const char* password
         std::memcpy(secret, password, strnlen(password, ProfileField - 1));
     ISecretStore* store = secretStore();
     const bool available = store->available();
-    // A password stored replaces the one the store held for the name.
-    const bool stored =
-        secret[0] && available && store->store(user, reinterpret_cast<const char*>(secret));
-    if (available)
-        settleOwed(store, stored ? user : nullptr);
     SProfile before;
     readProfile(before);
     const bool same = before.Flag && std::strcmp(before.Name, user) == 0;
+    // What the store owes is cleared first: it makes room to keep another.
+    bool recorded = available ? settleOwed(store) : retryOwed();
+    // A password stored replaces the one the store held for the name.
+    const bool stored = secret[0] && available &&
+                        roomToKeep(user, before.Flag ? before.Name : nullptr) &&
+                        store->store(user, reinterpret_cast<const char*>(secret));
+    if (stored)
+        recorded = noLongerOwed(user) && recorded;
 
     bool flag = stored;
     const unsigned char* clear = nullptr;
@@ -248,17 +323,32 @@ bool CVantor::SaveUserInfo(bool remember, const char* name, const char* password
         }
     }
     if (!remember)
-        forget(store, available, user, same);
+        recorded = forget(store, available, user, same) && recorded;
     // The profile remembers one name: a password kept for another goes.
     if (before.Flag && std::strcmp(before.Name, user) != 0)
-        forget(store, available, before.Name, true);
+        recorded = forget(store, available, before.Name, true) && recorded;
     if (kept)
         *kept = flag;
     if (secret[0] && !flag)
         QV_DEBUG_OUT("SaveProfile(), the password cannot be kept: only the name is remembered\n");
     const bool written = writeProfile(flag, user, clear, value);
     std::memset(secret, 0, sizeof(secret));
-    return written;
+    return written && recorded;
+}
+
+bool CVantor::ForgetUserPassword()
+{
+    SProfile before;
+    readProfile(before);
+    if (!before.Flag && !before.Clear[0])
+        return retryOwed();
+    return SaveUserInfo(false, before.Name, nullptr, before.Value);
+}
+
+void CVantor::ResetOwedClears()
+{
+    UnwrittenOwed = SOwed();
+    OwedUnwritten = false;
 }
 
 bool CVantor::ReadUserInfo(char* name, int nameSize, char* password, int passwordSize, int* value,
@@ -287,8 +377,11 @@ bool CVantor::ReadUserInfo(char* name, int nameSize, char* password, int passwor
     char user[ProfileField + 1] = {};
     copyField(user, sizeof(user), bytes + ProfileName);
     ISecretStore* store = secretStore();
-    if (store->available())
-        settleOwed(store, nullptr);
+    const bool available = store->available();
+    if (available)
+        settleOwed(store);
+    else
+        retryOwed();
     const unsigned char* clear = bytes + ProfilePassword;
     if (clear[0] && !flagged) {
         // A password in clear that was not to be remembered leaves the file.
@@ -299,12 +392,14 @@ bool CVantor::ReadUserInfo(char* name, int nameSize, char* password, int passwor
         copyField(password, passwordSize, clear);
         char secret[ProfileField + 1] = {};
         copyField(secret, sizeof(secret), clear);
-        if (store->available() && store->store(user, secret))
+        if (available && roomToKeep(user, nullptr) && store->store(user, secret)) {
+            noLongerOwed(user);
             writeProfile(true, user, nullptr, stored);
+        }
         std::memset(secret, 0, sizeof(secret));
     } else if (flagged) {
         char secret[ProfileField + 1] = {};
-        if (store->available() && store->lookup(user, secret, sizeof(secret)))
+        if (available && store->lookup(user, secret, sizeof(secret)))
             copyField(password, passwordSize, reinterpret_cast<const unsigned char*>(secret));
         std::memset(secret, 0, sizeof(secret));
     }

@@ -1,5 +1,6 @@
 // Serves the input as "profile.sav", "forget.sav" and "trophy.sav", saves
-// over the profile and reads both, and marks and binds trophies over them.
+// over the profile, reads both and forgets the profile's password, and marks
+// and binds trophies over them.
 #include "tests/fuzz/FuzzTarget.h"
 
 #include <memory>
@@ -14,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static test::FakeSecretStore secrets;
     vantor::setSecretStore(&secrets);
+    CVantor::ResetOwedClears();
     // A save reads what the file remembers first, with and without a store.
     test::writeOnlineFuzzFile("profile.sav", data, size);
     test::writeOnlineFuzzFile("forget.sav", data, size);
@@ -26,6 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int value = 0;
     CVantor::ReadUserInfo(name, sizeof(name), password, sizeof(password), &value);
     CVantor::ReadUserInfo(name, 1, password, 1, nullptr);
+    test::writeOnlineFuzzFile("profile.sav", data, size);
+    CVantor::ForgetUserPassword();
 
     test::writeOnlineFuzzFile("trophy.sav", data, size);
     const int account = CVantor::ReadTrophyAccount();

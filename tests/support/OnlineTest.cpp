@@ -62,7 +62,7 @@ Bytes earlierProfile(const char* name, const char* password, uint8_t value)
 
 bool FakeSecretStore::clear(const char* user)
 {
-    if (!Available)
+    if (!Available || RefusesClears)
         return false;
     Secrets.erase(user);
     return true;
@@ -98,6 +98,7 @@ void resetOnlineState()
     VantorState::m_bLoginFromOtherPlace = false;
     VantorState::m_bChatRefused = false;
     VantorState::m_bAutoLogin = false;
+    CVantor::ResetOwedClears();
 }
 
 } // namespace

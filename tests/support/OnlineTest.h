@@ -61,6 +61,8 @@ public:
     bool clear(const char* user) override;
 
     bool Available = true;
+    //! Reachable, the store still fails to forget (an item it keeps locked).
+    bool RefusesClears = false;
     std::map<std::string, std::string> Secrets;
 };
 

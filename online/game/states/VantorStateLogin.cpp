@@ -143,6 +143,8 @@ VantorStateLogin::VantorStateLogin(VantorStateHandler* handler) : VantorState(ha
 
 VantorStateLogin::~VantorStateLogin()
 {
+    // The section ends, or the window closes, with the page open.
+    leavePage();
     delete[] m_szTerms;
     delete[] m_szTermsStamp;
     delete m_pLoginMenu;
@@ -335,6 +337,17 @@ bool VantorStateLogin::SaveProfile(bool signedIn)
     return kept;
 }
 
+void VantorStateLogin::leavePage()
+{
+    // Signed in, the sign-in saved the tick; otherwise a tick cleared on the
+    // page forgets the password the profile remembers.
+    if (m_bLeft || m_bSignedIn)
+        return;
+    m_bLeft = true;
+    if (!m_bAutoLogin)
+        CVantor::ForgetUserPassword();
+}
+
 void VantorStateLogin::forgetPassword()
 {
     m_bRememberedPassword = false;
@@ -490,6 +503,7 @@ void VantorStateLogin::OnMenuItemClicked(int id)
             m_iSubState = LOGIN;
             buildLoginMenu();
         } else {
+            leavePage();
             VantorState::OnMenuItemClicked(0);
         }
         return;

@@ -121,6 +121,9 @@ private:
     void writeTermsStamp();
     //! Forgets the remembered password, which no longer signs in.
     void forgetPassword();
+    //! The player leaves the page without signing in: a cleared tick
+    //! forgets the remembered password.
+    void leavePage();
     void paintPage(int subState);
     void paintLogin();
     void paintRegister();
@@ -172,4 +175,6 @@ private:
     bool m_bRememberedPassword = false;
     //! The notice is up; its closing pushes the main menu.
     bool m_bMenuAfterNotice = false;
+    //! The page has been left: what its tick asked for is done.
+    bool m_bLeft = false;
 };

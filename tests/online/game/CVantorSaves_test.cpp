@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "online/game/CVantor.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/OnlineTest.h"
 #include "tests/support/ReadFile.h"
 
@@ -47,6 +50,16 @@ protected:
     {
         std::filesystem::remove_all(SaveDir);
         std::filesystem::create_directories(SaveDir);
+    }
+    //! The names "forget.sav" lists, 16 bytes each.
+    std::vector<std::string> owed() const
+    {
+        std::vector<std::string> names;
+        const Bytes bytes = file("forget.sav");
+        for (size_t at = 0; at + 16 <= bytes.size(); at += 16)
+            names.emplace_back(reinterpret_cast<const char*>(bytes.data() + at),
+                               strnlen(reinterpret_cast<const char*>(bytes.data() + at), 16));
+        return names;
     }
     //! Whether any file below the save folder holds the text.
     bool anyFileHolds(const std::string& text) const
@@ -249,6 +262,92 @@ TEST_F(SavedFiles, UntickingForgetsThePasswordWhereverItIsKept)
     EXPECT_EQ(read().Password, "fresh1");
     EXPECT_EQ(read().Password, "fresh1");
     EXPECT_FALSE(anyFileHolds("fresh1"));
+}
+
+// A store that keeps passwords but fails to forget them owes a clear for
+// every name let go, by unticking or by remembering another name. No name
+// leaves "forget.sav" while the store may hold its password: past the list's
+// room no more passwords are kept, and once the store forgets again every
+// one is cleared and the room is back.
+TEST_F(SavedFiles, ForgetSavDropsNoNameWhosePasswordTheStoreMayHold)
+{
+    for (const bool untick : {true, false}) {
+        SCOPED_TRACE(untick ? "unticked" : "another name remembered");
+        emptySaves();
+        Secrets.Secrets.clear();
+        Secrets.RefusesClears = true;
+        int kept = 0;
+        for (int i = 0; i < 20; ++i) {
+            const std::string name = "cook" + std::to_string(i);
+            bool held = false;
+            CVantor::SaveUserInfo(true, name.c_str(), "pw", 1, &held);
+            kept += held;
+            if (untick) {
+                ASSERT_TRUE(CVantor::SaveUserInfo(false, name.c_str(), nullptr, 1));
+            }
+        }
+        EXPECT_EQ(kept, 16);
+        const std::vector<std::string> names = owed();
+        EXPECT_LE(names.size(), 16u);
+        const SRead profile = read();
+        for (const auto& secret : Secrets.Secrets) {
+            const bool remembered = profile.Remembered && profile.Name == secret.first;
+            EXPECT_TRUE(remembered || std::count(names.begin(), names.end(), secret.first) == 1)
+                << secret.first;
+        }
+
+        Secrets.RefusesClears = false;
+        if (untick) {
+            read();
+        } else {
+            ASSERT_TRUE(CVantor::SaveUserInfo(false, profile.Name.c_str(), nullptr, 1));
+        }
+        EXPECT_TRUE(Secrets.Secrets.empty());
+        EXPECT_FALSE(std::filesystem::exists(SaveDir + "forget.sav"));
+        bool held = false;
+        ASSERT_TRUE(CVantor::SaveUserInfo(true, "cook99", "pw", 1, &held));
+        EXPECT_TRUE(held);
+    }
+}
+
+// "forget.sav" cannot be written while a folder stands in its place: the
+// save says so, the clears owed stay in memory, a store back meanwhile is
+// told them, and the file is written once it can be, for a later run.
+TEST_F(SavedFiles, AForgetSavThatCannotBeWrittenKeepsItsClearsUntilItIs)
+{
+    ASSERT_TRUE(CVantor::SaveUserInfo(true, "cook", "hunter22", 9));
+    std::filesystem::create_directories(SaveDir + "forget.sav/blocked");
+    Secrets.Available = false;
+    {
+        test::LogCapture log;
+        EXPECT_FALSE(CVantor::SaveUserInfo(false, "cook", nullptr, 9));
+        EXPECT_TRUE(std::any_of(log.lines().begin(), log.lines().end(), [](const auto& line) {
+            return line.Text.find("forget.sav") != std::string::npos;
+        }));
+    }
+    EXPECT_FALSE(read().Remembered);
+    Secrets.Available = true;
+    EXPECT_EQ(read().Password, "");
+    EXPECT_EQ(Secrets.Secrets.count("cook"), 0u);
+    // The list, now empty, still cannot replace the folder.
+    EXPECT_FALSE(CVantor::SaveUserInfo(false, "cook", nullptr, 9));
+
+    ASSERT_FALSE(CVantor::SaveUserInfo(true, "ann", "pw2", 9));
+    ASSERT_EQ(Secrets.Secrets.count("ann"), 1u);
+    Secrets.Available = false;
+    EXPECT_FALSE(CVantor::SaveUserInfo(false, "ann", nullptr, 9));
+    std::filesystem::remove_all(SaveDir + "forget.sav");
+    EXPECT_TRUE(CVantor::SaveUserInfo(false, "ann", nullptr, 9));
+    EXPECT_EQ(owed(), std::vector<std::string>{"ann"});
+    EXPECT_EQ(file("forget.sav").size(), 16u);
+    EXPECT_EQ(mode("forget.sav"), 0600u);
+
+    // A later run, with nothing in memory, owes it still.
+    CVantor::ResetOwedClears();
+    Secrets.Available = true;
+    EXPECT_EQ(read().Name, "ann");
+    EXPECT_TRUE(Secrets.Secrets.empty());
+    EXPECT_FALSE(std::filesystem::exists(SaveDir + "forget.sav"));
 }
 
 TEST_F(SavedFiles, MissingOrForeignProfilesLeaveTheBuffersAlone)

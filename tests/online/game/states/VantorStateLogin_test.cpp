@@ -676,6 +676,129 @@ TEST_F(LoginScreen, UntickedWithoutAStoreTheStoresPasswordSignsInNoMore)
     EXPECT_EQ(Secrets.Secrets.count("bob"), 0u);
 }
 
+// A remembered player whose sign-in fails, from the service or from chat,
+// and who clears the tick: the password is forgotten wherever it was kept
+// however the page is left, and the next visit neither signs in by itself
+// nor shows the box ticked. Ticked again before leaving, it stays.
+TEST_F(LoginScreen, AClearedTickForgetsThePasswordHoweverThePageIsLeft)
+{
+    enum class Way
+    {
+        Back,
+        SignIn,
+        EntryThenBack, // the page's Back spot tapped under the entry, its back, Back
+        Closed,        // the window closed on the page
+        ClosedInEntry, // ... while the text entry is open
+        TickedAgain,   // the tick set again, then Back
+    };
+    struct SCase
+    {
+        const char* Name;
+        bool Store;     // kept in the store, else in an earlier profile without one
+        bool ChatFails; // the service signs in and chat fails, else the service fails
+        Way Leave;
+    };
+    const std::vector<SCase> cases = {
+        {"store, service fails, Back", true, false, Way::Back},
+        {"no store, service fails, Back", false, false, Way::Back},
+        {"store, chat fails, Back", true, true, Way::Back},
+        {"no store, chat fails, Back", false, true, Way::Back},
+        {"store, service fails, signed in", true, false, Way::SignIn},
+        {"no store, chat fails, signed in", false, true, Way::SignIn},
+        {"store, chat fails, entry then Back", true, true, Way::EntryThenBack},
+        {"no store, service fails, closed", false, false, Way::Closed},
+        {"store, service fails, closed", true, false, Way::Closed},
+        {"store, chat fails, closed in the entry", true, true, Way::ClosedInEntry},
+        {"no store, service fails, closed in the entry", false, false, Way::ClosedInEntry},
+        {"store, service fails, ticked again", true, false, Way::TickedAgain},
+        {"no store, chat fails, ticked again", false, true, Way::TickedAgain},
+    };
+    const vantor::_TouchPoint back = {40, 271}, tick = {70, 222}, signIn = {255, 281},
+                              passwordField = {241, 175}, entryBack = {45, 115};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TearDown();
+        SetUp();
+        Secrets.Secrets.clear();
+        Secrets.Available = true;
+        if (c.Store)
+            ASSERT_TRUE(CVantor::SaveUserInfo(true, "bob", "pw1", 3));
+        else
+            writeFile(SaveDir + "profile.sav", test::earlierProfile("bob", "pw1", 3));
+        Secrets.Available = c.Store;
+        ASSERT_TRUE(VantorState::SaveFileToLocal("gcTime_bob", "s1", 2));
+        if (c.ChatFails)
+            Double->script({{"15", R"({"body": "f|15|r|s|u|77|t|10|gct|s1|un|5|"})"},
+                            {"81", R"({"body": "f|81|r|s|un|5|av||rp|3"})"}});
+        else
+            Double->script({{"15", R"({"body": "f|15|r|e|500"})"}});
+        VantorStateLogin* login = open();
+        ASSERT_EQ(login->SubState(), VantorStateLogin::WAITING);
+        ASSERT_TRUE(runUntil([&] { return login->SubState() == VantorStateLogin::MESSAGE; }));
+        ASSERT_TRUE(runUntil([] { return allAnswered(); }));
+        tap(240, 160);
+        ASSERT_EQ(login->SubState(), VantorStateLogin::LOGIN);
+        tap(tick.x, tick.y);
+        ASSERT_FALSE(VantorState::m_bAutoLogin);
+
+        switch (c.Leave) {
+        case Way::Back:
+            tap(back.x, back.y);
+            EXPECT_TRUE(Main->Update()); // the section has ended
+            break;
+        case Way::SignIn:
+            Double->script({{"15", R"({"body": "f|15|r|s|u|77|t|10|gct|s1|un|5|"})"},
+                            {"81", R"({"body": "f|81|r|s|un|5|name|bob|av||rp|3"})"}});
+            ASSERT_STREQ(login->Password(), "pw1");
+            tap(signIn.x, signIn.y);
+            ASSERT_TRUE(runUntil([&] { return Main->GetCurState()->State() == 3; }));
+            break;
+        case Way::EntryThenBack:
+            tap(passwordField.x, passwordField.y);
+            ASSERT_EQ(Main->GetCurState()->State(), 7);
+            tap(back.x, back.y);
+            ASSERT_EQ(Main->GetCurState()->State(), 7);
+            tap(entryBack.x, entryBack.y);
+            ASSERT_EQ(Main->GetCurState(), login);
+            tap(back.x, back.y);
+            EXPECT_TRUE(Main->Update());
+            break;
+        case Way::Closed:
+            break;
+        case Way::ClosedInEntry:
+            tap(passwordField.x, passwordField.y);
+            ASSERT_EQ(Main->GetCurState()->State(), 7);
+            break;
+        case Way::TickedAgain:
+            tap(tick.x, tick.y);
+            ASSERT_TRUE(VantorState::m_bAutoLogin);
+            tap(back.x, back.y);
+            EXPECT_TRUE(Main->Update());
+            break;
+        }
+        const bool forgotten = c.Leave != Way::TickedAgain;
+        Main.reset();
+
+        const std::string profile = test::readFile(SaveDir + "profile.sav");
+        ASSERT_GE(profile.size(), 64u);
+        EXPECT_EQ(profile[31], forgotten ? 0 : 1);
+        EXPECT_EQ(profile.find("pw1") != std::string::npos, !forgotten && !c.Store);
+        EXPECT_EQ(Secrets.Secrets.count("bob"), !forgotten && c.Store ? 1u : 0u);
+        // The next visit.
+        Main = std::make_unique<CVantor>(nullptr, nullptr, nullptr, 0, nullptr, false);
+        login = open();
+        EXPECT_EQ(login->SubState(),
+                  forgotten ? VantorStateLogin::LOGIN : VantorStateLogin::WAITING);
+        EXPECT_STREQ(login->UserName(), "bob");
+        EXPECT_STREQ(login->Password(), forgotten ? "" : "pw1");
+        EXPECT_EQ(VantorState::m_bAutoLogin, !forgotten);
+        if (forgotten) {
+            Main->Update();
+            EXPECT_EQ(tickPixels(), 0);
+        }
+    }
+}
+
 TEST_F(LoginScreen, FormChecksShowTheirErrors)
 {
     struct SCase
