@@ -11,6 +11,7 @@
 
 #include "online/chat/CorvixChatTls.h"
 #include "online/chat/InvitorName.h"
+#include "online/portable/VantorPortable.h"
 
 namespace vantor
 {
@@ -107,6 +108,7 @@ CorvixChatClient::CorvixChatClient(const gloox::JID& jid, const std::string& pas
 
 bool CorvixChatClient::ConnectOnSocket(int socket)
 {
+    m_nesting.Reset();
     setConnectionImpl(new ConnectedTCPClient(this, logInstance(), server(), socket));
     // Our TLS checks the server's certificate against the CA files and the
     // chat domain itself.
@@ -117,6 +119,42 @@ bool CorvixChatClient::ConnectOnSocket(int socket)
     }
     setEncryptionImpl(tls);
     return connect(false);
+}
+
+bool CorvixChatClient::Admit(const std::string& data)
+{
+    if (m_nesting.Refused())
+        return false;
+    if (m_nesting.Feed(data.data(), data.size()))
+        return true;
+    QV_DEBUG_OUT("[CorvixChat] The stream nests deeper than %d elements or hides markup: closed\n",
+                 CorvixChatNesting::kMaxDepth);
+    send("<stream:error><policy-violation xmlns='" + gloox::XMLNS_XMPP_STREAM +
+         "'/></stream:error></stream:stream>");
+    handleDisconnect(connectionImpl(), gloox::ConnParseError);
+    return false;
+}
+
+void CorvixChatClient::handleReceivedData(const gloox::ConnectionBase* connection,
+                                          const std::string& data)
+{
+    // Encrypted or compressed bytes are read once they are plain.
+    const bool plain =
+        !(m_encryption && m_encryptionActive) && !(m_compression && m_compressionActive);
+    if (!plain || Admit(data))
+        Client::handleReceivedData(connection, data);
+}
+
+void CorvixChatClient::handleDecryptedData(const gloox::TLSBase* base, const std::string& data)
+{
+    if ((m_compression && m_compressionActive) || Admit(data))
+        Client::handleDecryptedData(base, data);
+}
+
+void CorvixChatClient::handleDecompressedData(const std::string& data)
+{
+    if (Admit(data))
+        Client::handleDecompressedData(data);
 }
 
 bool CorvixChatClient::IsInvitation(const gloox::Tag* tag)

@@ -4,6 +4,8 @@
 
 #include <gloox/client.h>
 
+#include "online/chat/CorvixChatNesting.h"
+
 namespace gloox
 {
 class MUCInvitationHandler;
@@ -38,6 +40,14 @@ public:
     bool ConnectOnSocket(int socket);
 
     void handleTag(gloox::Tag* tag) override;
+    // Every road of received bytes into gloox's parser: the plain stream,
+    // its decrypted and its decompressed bytes. Each goes to the parser
+    // only once the nesting counter has read it; a stream nested too deep
+    // ends as a protocol error.
+    void handleReceivedData(const gloox::ConnectionBase* connection,
+                            const std::string& data) override;
+    void handleDecryptedData(const gloox::TLSBase* base, const std::string& data) override;
+    void handleDecompressedData(const std::string& data) override;
 
     //! The condition of the stream error that closed the stream, read from
     //! the error itself (gloox's own reading lets a <text> child win).
@@ -47,7 +57,12 @@ public:
     static bool IsInvitation(const gloox::Tag* tag);
 
 private:
+    //! Whether the bytes may go to the parser; a refusal closes the stream
+    //! with a policy violation and tells the listeners of a parse error.
+    bool Admit(const std::string& data);
+
     gloox::MUCInvitationHandler* m_invitationHandler = nullptr;
+    CorvixChatNesting m_nesting;
     gloox::StringList m_caFiles;
     std::string m_streamCondition;
 };

@@ -99,6 +99,11 @@ int CVantorMessageBox::FitText(int lines, int lineHeight, int& y) const
     // menu's, or the bottom edge of the one-button box).
     const int top = m_iY + kTitleBand;
     const int bottom = m_bTwoButtons ? kConfirmTop - 2 : m_iY + m_iHeight - kBottomMargin;
+    return FitLines(lines, lineHeight, top, bottom, y);
+}
+
+int CVantorMessageBox::FitLines(int lines, int lineHeight, int top, int bottom, int& y)
+{
     const int h = lineHeight > 0 ? lineHeight : 1;
     if (y - h * lines / 2 >= top && y + h * lines / 2 <= bottom)
         return 0;

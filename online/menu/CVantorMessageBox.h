@@ -40,6 +40,8 @@ public:
     //! 0 when it fits whole; y moves where the text fits only elsewhere in
     //! the box, or is cut.
     int FitText(int lines, int lineHeight, int& y) const;
+    //! The same for a text between top and bottom, in any box.
+    static int FitLines(int lines, int lineHeight, int top, int bottom, int& y);
 
     char* m_szText = nullptr;
     char* m_szTitle = nullptr;

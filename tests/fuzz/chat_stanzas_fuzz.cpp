@@ -1,15 +1,14 @@
-// Parses the input as stream bytes with gloox's parser and hands every
-// stanza to a chat client made as a login makes it (conversations, roster,
-// invitations, a joined room and discovery registered), without a network.
+// Hands the input as received stream bytes to a chat client made as a login
+// makes it (conversations, roster, invitations, a joined room and discovery
+// registered), without a network: the game's road, the nesting bound before
+// gloox's parser included.
 #include "tests/fuzz/FuzzTarget.h"
 
 #include <string>
 
-#include <gloox/parser.h>
-#include <gloox/taghandler.h>
-
 #include "online/chat/CorvixChat.h"
 #include "online/chat/CorvixChatClient.h"
+#include "online/chat/CorvixChatNesting.h"
 #include "online/chat/CorvixChatRoom.h"
 #include "online/service/CorvixObserver.h"
 
@@ -92,17 +91,6 @@ public:
     void OnChatRoomConfigResult(const char* a, bool) override { touch(a); }
 };
 
-//! Hands each parsed stanza to the client's public entry.
-class CFeeder : public gloox::TagHandler
-{
-public:
-    explicit CFeeder(vantor::CorvixChatClient* client) : m_client(client) {}
-    void handleTag(gloox::Tag* tag) override { m_client->handleTag(tag); }
-
-private:
-    vantor::CorvixChatClient* m_client;
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -116,12 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!chat.PrepareClient("fuzz", "x"))
         return 0;
     vantor::CorvixChatRoom* room = chat.CreateChatRoom("room", "me");
-    {
-        CFeeder feeder(chat.m_client);
-        gloox::Parser parser(&feeder);
-        std::string bytes(reinterpret_cast<const char*>(data), size);
-        parser.feed(bytes);
-    }
+    chat.m_client->handleReceivedData(nullptr,
+                                      std::string(reinterpret_cast<const char*>(data), size));
     delete room;
     chat.Logout();
     return 0;
@@ -162,5 +146,16 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
     std::vector<std::vector<uint8_t>> seeds;
     for (const char* stanza : stanzas)
         seeds.emplace_back(stanza, stanza + std::char_traits<char>::length(stanza));
+    // Messages nested as deep as the bound lets through, and as deep as a
+    // server with a large stanza limit relays (refused before the parser).
+    for (int depth : {vantor::CorvixChatNesting::kMaxDepth, 60000}) {
+        std::string nested = "<message from='bob@localhost/r' type='chat'><body>b</body>";
+        for (int i = 0; i < depth - 1; ++i)
+            nested += "<a>";
+        for (int i = 0; i < depth - 1; ++i)
+            nested += "</a>";
+        nested += "</message>";
+        seeds.emplace_back(nested.begin(), nested.end());
+    }
     return seeds;
 }

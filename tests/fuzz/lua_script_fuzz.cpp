@@ -78,6 +78,9 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         "s = string.rep('x', 1000) for i = 1, 10 do s = s .. s end",
         "A = {1, 2, '3', true, {}} B = A",
         "return loadstring(string.dump(function() end))",
+        // One call that would backtrack for ages, and one that runs.
+        "A = string.find(string.rep('a', 5000), string.rep('a-', 30) .. 'b')",
+        "A = {('k = v'):match('^(%w+)%s*=%s*(%w+)$')}",
     };
     std::vector<std::vector<uint8_t>> seeds;
     for (const char* s : scripts)

@@ -83,12 +83,36 @@ ChatServer::ChatServer() : Folder(makeFolder("chat-server"))
     std::filesystem::create_directory(Folder + "/data");
     std::filesystem::create_directory(Folder + "/certs");
     Port = freePort();
+    {
+        // Writes what a server with a larger stanza limit would relay, or
+        // any server could send, without building it as a stanza.
+        std::ofstream module(Folder + "/mod_nested.lua");
+        module
+            << "local xml_escape = require \"util.stanza\".xml_escape;\n"
+               "module:hook(\"message/full\", function(event)\n"
+               "  local stanza = event.stanza;\n"
+               "  local nest = stanza:get_child(\"nest\", \""
+            << NestNamespace
+            << "\");\n"
+               "  if not nest then return; end\n"
+               "  local depth = math.min(tonumber(nest.attr.depth) or 0, 1000000);\n"
+               "  local session = prosody.full_sessions[stanza.attr.to];\n"
+               "  if session then\n"
+               "    session.send(\"<message from='\" .. xml_escape(stanza.attr.from or \"\") ..\n"
+               "      \"' to='\" .. xml_escape(stanza.attr.to) .. \"' type='chat'>\" ..\n"
+               "      string.rep(\"<a>\", depth) .. string.rep(\"</a>\", depth) .. "
+               "\"</message>\");\n"
+               "  end\n"
+               "  return true;\n"
+               "end, 10);\n";
+    }
     Config = Folder + "/prosody.cfg.lua";
     {
         std::ofstream out(Config);
         out << "run_as_root = true\ndaemonize = false\n"
             << "pidfile = \"" << Folder << "/prosody.pid\"\n"
             << "data_path = \"" << Folder << "/data\"\n"
+            << "plugin_paths = { \"" << Folder << "\" }\n"
             << "certificates = \"" << Folder << "/certs\"\n"
             << "log = { { levels = { min = \"info\" }, to = \"file\", filename = \"" << Folder
             << "/prosody.log\" } }\n"
@@ -97,7 +121,7 @@ ChatServer::ChatServer() : Folder(makeFolder("chat-server"))
             << "s2s_ports = { }\ncomponent_ports = { }\nhttp_ports = { }\nhttps_ports = { }\n"
             << "c2s_direct_tls_ports = { }\nlegacy_ssl_ports = { }\n"
             << "modules_enabled = { \"roster\", \"saslauth\", \"tls\", \"disco\", \"ping\", "
-               "\"posix\" }\n"
+               "\"posix\", \"nested\" }\n"
             << "modules_disabled = { \"s2s\", \"offline\" }\n"
             << "c2s_require_encryption = true\nauthentication = \"internal_hashed\"\n"
             << "ssl = { certificate = \"" << Folder << "/server.pem\", key = \"" << Folder

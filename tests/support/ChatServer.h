@@ -11,9 +11,15 @@ namespace test
 //! multi-user chat service "conference.localhost", a certificate signed by
 //! a test CA made here (and a second, unrelated CA). Stopped by its pid and
 //! removed with the object.
+//!
+//! A message to a signed-in resource that holds <nest xmlns=NestNamespace
+//! depth='n'/> reaches it as a message nesting n elements, written as raw
+//! bytes: what another player could have a server relay.
 class ChatServer
 {
 public:
+    static constexpr const char* NestNamespace = "urn:cookgame:test:nest";
+
     ChatServer();
     ~ChatServer();
     ChatServer(const ChatServer&) = delete;

@@ -380,8 +380,11 @@ void VantorStateChatInvitation::Paint()
         if (CVantorFont* font = m_pHandler->GetFont(12))
             font->DrawString(graphics, info.inviterName, 204, 139, 36, 165);
         if (CVantorFont* font = m_pHandler->GetFont(6)) {
-            font->InitPage(info.reason, 254);
-            font->DrawPage(graphics, info.reason, 240, 177, 3, 0);
+            font->InitPage(info.reason, kReasonWidth);
+            int y = 177;
+            const int maxLines = CVantorMessageBox::FitLines(
+                font->GetLineCount(), font->GetLineHeight(), kReasonTop, kReasonBottom, y);
+            font->DrawPage(graphics, info.reason, 240, y, 3, maxLines);
         }
     }
     m_pMenu->Repaint(m_pHandler);

@@ -20,6 +20,11 @@ public:
     static constexpr int kRefuse = 0x701;
     //! The widest title the panel's band holds, centred at x 280.
     static constexpr int kTitleWidth = 196;
+    //! The box the invitation's text is wrapped and cut to, centred at x
+    //! 240: below the inviter's name, above the buttons.
+    static constexpr int kReasonWidth = 254;
+    static constexpr int kReasonTop = 141;
+    static constexpr int kReasonBottom = 221;
     //! Room names of game invitations begin with this.
     static constexpr const char* kGamePrefix = "-gameinv-";
 

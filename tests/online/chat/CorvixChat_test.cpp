@@ -399,6 +399,47 @@ TEST_F(ChatTest, AStreamClosedUnderTheClosingWriteEndsAsAnyDisconnect)
     }
 }
 
+// Another player can have a server with a larger stanza limit relay a
+// message nested far deeper than any client writes (the test server writes
+// it raw): the player's chat ends as a lost one, and the game goes on.
+TEST_F(ChatTest, AMessageNestedTooDeepEndsTheChatAsALostOne)
+{
+    SPlayer alice, bob;
+    ASSERT_TRUE(online(alice, "alice"));
+    ASSERT_TRUE(online(bob, "bob"));
+    const auto nested = [&](int depth) {
+        gloox::Tag* message = new gloox::Tag("message");
+        message->addAttribute("to", "alice@localhost/CorvixChat");
+        message->addAttribute("type", "chat");
+        gloox::Tag* nest =
+            new gloox::Tag(message, "nest", "xmlns", test::ChatServer::NestNamespace);
+        nest->addAttribute("depth", depth);
+        bob.Chat.m_client->send(message);
+    };
+    // Nesting a real client never reaches passes.
+    nested(20);
+    ASSERT_TRUE(pump({&alice, &bob}, [&] { return alice.count("chat message") > 0; }));
+    EXPECT_TRUE(alice.heard("chat message bob@localhost "));
+
+    nested(60000);
+    ASSERT_TRUE(pump({&alice, &bob}, [&] { return alice.count("chat disconnect") > 0; }));
+    settle({&alice, &bob});
+    EXPECT_EQ(alice.count("chat disconnect"), 1);
+    EXPECT_TRUE(alice.heard("chat disconnect " + std::to_string(vantor::CHAT_LOST)));
+    EXPECT_FALSE(alice.Chat.m_connected);
+    EXPECT_EQ(alice.count("chat message"), 1);
+    EXPECT_EQ(bob.count("chat disconnect"), 0);
+
+    // Signing in again works, and messages arrive again.
+    alice.Chat.Logout();
+    alice.Observer.Reports.clear();
+    ASSERT_TRUE(online(alice, "alice"));
+    bob.Chat.m_client->send(
+        gloox::Message(gloox::Message::Chat, gloox::JID("alice@localhost/CorvixChat"), "back"));
+    ASSERT_TRUE(
+        pump({&alice, &bob}, [&] { return alice.heard("chat message bob@localhost back"); }));
+}
+
 TEST_F(ChatTest, KeepAliveAfterMoreThan180Seconds)
 {
     SPlayer alice;
@@ -641,4 +682,52 @@ TEST(CorvixChat, InvitationsAreTakenApartBeforeAnyOtherRoute)
                   "chat invitation s@conference.localhost    ", "chat session bob@localhost",
                   "chat message bob@localhost hi", "chat message bob@localhost "}));
     player.Chat.Logout();
+}
+
+namespace
+{
+
+std::string nestedMessage(const std::string& text, int depth)
+{
+    std::string message = "<message from='bob@localhost/r' type='chat'><body>" + text + "</body>";
+    for (int i = 0; i < depth; ++i)
+        message += "<a>";
+    for (int i = 0; i < depth; ++i)
+        message += "</a>";
+    return message + "</message>";
+}
+
+} // namespace
+
+// The plain stream before TLS, its decrypted bytes and its decompressed ones
+// each reach gloox's parser only through the nesting counter.
+TEST(CorvixChat, EveryRoadIntoTheParserRefusesDeepNesting)
+{
+    using Road = void (*)(vantor::CorvixChatClient*, const std::string&);
+    const struct
+    {
+        const char* Name;
+        Road Feed;
+    } roads[] = {
+        {"received", [](vantor::CorvixChatClient* c,
+                        const std::string& d) { c->handleReceivedData(nullptr, d); }},
+        {"decrypted", [](vantor::CorvixChatClient* c,
+                         const std::string& d) { c->handleDecryptedData(nullptr, d); }},
+        {"decompressed",
+         [](vantor::CorvixChatClient* c, const std::string& d) { c->handleDecompressedData(d); }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.Name);
+        SPlayer player;
+        player.Chat.SetDomain("localhost");
+        ASSERT_EQ(player.Chat.PrepareClient("Me", "x"), 1);
+        road.Feed(player.Chat.m_client, nestedMessage("near", 60));
+        EXPECT_TRUE(player.heard("chat message bob@localhost near"));
+        road.Feed(player.Chat.m_client, nestedMessage("deep", 60000));
+        road.Feed(player.Chat.m_client, nestedMessage("after", 1));
+        EXPECT_EQ(player.count("chat disconnect"), 1);
+        EXPECT_TRUE(player.heard("chat disconnect " + std::to_string(vantor::CHAT_LOST)));
+        EXPECT_EQ(player.count("chat message"), 1);
+        player.Chat.Logout();
+    }
 }

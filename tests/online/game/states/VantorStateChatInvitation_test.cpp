@@ -402,3 +402,58 @@ TEST_F(InvitationPopup, PaintsTheCounterOverTheDimmedScreen)
     EXPECT_EQ(region(166, 118, 200, 140), label);
     EXPECT_EQ(screenPixel(20, 300), dimmed);
 }
+
+// A long invitation text is cut to the popup's text box: around the box the
+// popup (its title, the inviter's name, the buttons) and the screen beneath
+// are as with no text at all, whether the text breaks at spaces or is one
+// word.
+TEST_F(InvitationPopup, ALongReasonIsCutToItsBox)
+{
+    begin();
+    // The screen of a popup showing the text, once it has the inviter's
+    // picture; the popup is refused afterwards.
+    const auto show = [&](const std::string& reason) {
+        std::vector<SPixel> shown;
+        Main->GetCurState()->OnChatRoomInvitation("p@conference.localhost", "carol@localhost/x",
+                                                  reason.c_str(), "", "Carol");
+        if (!runUntil([&] { return popup() && popup()->Picture() && allAnswered(); }))
+            return shown;
+        Main->Update();
+        for (int y = 0; y < 320; ++y)
+            for (int x = 0; x < 480; ++x)
+                shown.push_back(screenPixel(x, y));
+        popup()->OnMenuItemClicked(Popup::kRefuse);
+        runUntil([&] { return !popup() && allAnswered(); });
+        return shown;
+    };
+    // The main menu beneath asks for its record again each time a popup
+    // over it goes: what it shows changes after the first, never again.
+    show("");
+    const std::vector<SPixel> empty = show("");
+    ASSERT_EQ(empty.size(), 480u * 320u);
+
+    std::string words;
+    while (words.size() < 3000)
+        words += "reason" + std::to_string(words.size()) + " ";
+    const struct
+    {
+        const char* Name;
+        std::string Reason;
+    } cases[] = {{"words", words}, {"one word", std::string(3000, 'w')}};
+    const int left = 240 - Popup::kReasonWidth / 2;
+    const int right = 240 + Popup::kReasonWidth / 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<SPixel> shown = show(c.Reason);
+        ASSERT_EQ(shown.size(), empty.size());
+        int outside = 0, inside = 0;
+        for (int y = 0; y < 320; ++y)
+            for (int x = 0; x < 480; ++x)
+                if (shown[size_t(y * 480 + x)] != empty[size_t(y * 480 + x)])
+                    ++(x >= left && x < right && y >= Popup::kReasonTop && y < Popup::kReasonBottom
+                           ? inside
+                           : outside);
+        EXPECT_EQ(outside, 0);
+        EXPECT_GT(inside, 500) << "the text's first lines show";
+    }
+}
