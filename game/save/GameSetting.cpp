@@ -416,7 +416,8 @@ bool GameSetting::prepareTables()
         try {
             db.execDML("begin transaction;");
             db.execDML("create table common(name char(20) primary key, value char(20));");
-            db.execDML(sql.format("insert into common values ('version', %Q);", "BETA"));
+            db.execDML(
+                sql.format("insert into common (name, value) values ('version', %Q);", "BETA"));
             db.execDML("commit transaction;");
         } catch (const CppSQLite3Exception& e) {
             if (mayBeTrouble(e.errorCode()))
@@ -458,8 +459,8 @@ bool GameSetting::prepareTables()
                                                         {"auto reorient", 1},
                                                         {"tutorial", 0}};
             for (const auto& row : rows)
-                db.execDML(sql.format("insert into \"%w\" values(%Q, %d);", settingTable.c_str(),
-                                      row.first, row.second));
+                db.execDML(sql.format("insert into \"%w\" (name, value) values (%Q, %d);",
+                                      settingTable.c_str(), row.first, row.second));
             db.execDML("commit transaction;");
         } catch (const CppSQLite3Exception& e) {
             if (mayBeTrouble(e.errorCode()))
@@ -489,8 +490,9 @@ void GameSetting::updateValueInSetting(const char* name, int value)
     guardedVoid([&] {
         Hold hold;
         CppSQLite3Buffer sql;
-        DBObject::s_db.execDML(sql.format("insert or replace into \"%w\" values (%Q, %d);",
-                                          settingTable.c_str(), name, value));
+        DBObject::s_db.execDML(
+            sql.format("insert or replace into \"%w\" (name, value) values (%Q, %d);",
+                       settingTable.c_str(), name, value));
     });
 }
 
@@ -598,8 +600,9 @@ void GameSetting::lockLevel(const char* level)
     guardedVoid([&] {
         Hold hold;
         CppSQLite3Buffer sql;
-        DBObject::s_db.execDML(sql.format("insert or replace into \"%w\" values (%Q, %d);",
-                                          recordTable.c_str(), level, 0));
+        DBObject::s_db.execDML(
+            sql.format("insert or replace into \"%w\" (level, unlocked) values (%Q, %d);",
+                       recordTable.c_str(), level, 0));
     });
 }
 
@@ -798,8 +801,9 @@ void GameSetting::unlockAchievement(int achievement)
                 sql.format("update \"%w\" set unlocked = 1 where achievement = %d;",
                            achievementTable.c_str(), achievement));
         else
-            DBObject::s_db.execDML(sql.format("insert into \"%w\" values(%d, 1);",
-                                              achievementTable.c_str(), achievement));
+            DBObject::s_db.execDML(
+                sql.format("insert into \"%w\" (achievement, unlocked) values (%d, 1);",
+                           achievementTable.c_str(), achievement));
     });
 }
 
@@ -817,7 +821,8 @@ bool GameSetting::recreateTable(const std::string& table, const char* create, bo
         if (achievements) {
             for (int achievement = 0; achievement < 16; ++achievement)
                 DBObject::s_db.execDML(
-                    sql.format("insert into \"%w\" values(%d, 0);", table.c_str(), achievement));
+                    sql.format("insert into \"%w\" (achievement, unlocked) values (%d, 0);",
+                               table.c_str(), achievement));
         }
         return true;
     });

@@ -341,6 +341,37 @@ TEST_F(GameSettingTest, NamesWithQuotesAreStoredAndFound)
     EXPECT_TRUE(store.isLevelUnlocked("It's"));
 }
 
+TEST_F(GameSettingTest, RowsNameTheirColumnsSoTablesWithMoreColumnsStillTakeThem)
+{
+    {
+        GameSetting store;
+        ASSERT_TRUE(store.open());
+    }
+    // A later version's tables, each with a column more.
+    for (const char* table :
+         {"common", "setting_BETA", "record_BETA", "game_BETA", "recipe_BETA", "achievement_BETA"})
+        exec(std::string("alter table ") + table + " add column later int;");
+    {
+        GameSetting store;
+        ASSERT_TRUE(store.open());
+        store.setMusicVolume(20);
+        EXPECT_FALSE(store.isLevelUnlocked("Level_3"));
+        store.unlockLevel("Level_4");
+        store.unlockAchievement(20);
+        store.doesGameNeedTutorial("Fry");
+        store.setRecipeRankInInstant("Pie", 2);
+    }
+    GameSetting again;
+    ASSERT_TRUE(again.open());
+    EXPECT_EQ(again.musicVolume, 20);
+    EXPECT_EQ(rows("select level, unlocked from record_BETA order by level"),
+              "Level_3|0;Level_4|1");
+    EXPECT_TRUE(again.isAchievementUnlocked(20));
+    EXPECT_EQ(rows("select game, tutorial from game_BETA"), "Fry|1");
+    EXPECT_EQ(again.getRecipeRankInInstant("Pie"), 2);
+    EXPECT_FALSE(logged("record.db: "));
+}
+
 TEST_F(GameSettingTest, ALockedFileCostsTheSaveButNotThePlay)
 {
     GameSetting store;
