@@ -44,6 +44,9 @@ public:
     virtual void onPause(const OP* op) {}
     virtual void onResume(const OP* op) {}
     virtual void onUpdate(long frameTime) {}
+    //! The save store replaced the save while the menu was on top: what it
+    //! shows of the save is read again.
+    virtual void onSaveReplaced() {}
     virtual void onPreloadAllText() {}
     virtual void onPreloadExternalTextures() {}
     virtual void draw(bool front, MenuEffectRender* frontDefault,

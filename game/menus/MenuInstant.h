@@ -28,6 +28,8 @@ public:
     void onAttach(const OP* op) override;
     void onResume(const OP* op) override;
     void onUpdate(long frameTime) override;
+    //! The strip is laid out again, as when the menu resumes.
+    void onSaveReplaced() override { onResume(nullptr); }
     void onPreloadAllText() override;
     void onPreloadExternalTextures() override;
 

@@ -118,6 +118,12 @@ void MenuLevel::onResume(const OP* op)
     showTitleInFront();
 }
 
+void MenuLevel::onSaveReplaced()
+{
+    lockIcons(false);
+    showTitleInFront();
+}
+
 void MenuLevel::showTitleInFront()
 {
     // The movie names a level only when its icon takes the focus; a strip

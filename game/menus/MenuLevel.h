@@ -13,6 +13,7 @@ public:
     void onAttach(const OP* op) override;
     void onResume(const OP* op) override;
     void onUpdate(long frameTime) override;
+    void onSaveReplaced() override;
     void onPreloadAllText() override;
     void onPreloadExternalTextures() override;
 

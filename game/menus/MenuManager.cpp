@@ -4,6 +4,7 @@
 
 #include "engine/video/ITexture.h"
 #include "engine/video/IVideoDriver.h"
+#include "game/core/Application.h"
 #include "game/core/GameLog.h"
 #include "game/core/Loader.h"
 #include "game/core/ShellServices.h"
@@ -29,6 +30,7 @@
 #include "game/menus/MenuUnlock.h"
 #include "game/menus/SaveNotice.h"
 #include "game/menus/SwfTextureLoader.h"
+#include "game/save/GameSetting.h"
 #include "swf/base/array.h"
 #include "swf/menufx/DavevuVA.h"
 
@@ -385,6 +387,7 @@ void MenuManager::update(long frameTime)
     if (m_suspended)
         return;
     handleMenuOps();
+    followSaveReplacement();
     tellSaveNotice();
     bool blocked = false;
     for (size_t i = 0; i < m_popups.size() && !blocked; ++i) {
@@ -408,6 +411,18 @@ void MenuManager::tellSaveNotice()
     if (!(entry.group & 1) || entry.name == "MenuLang")
         return;
     showSaveNotice();
+}
+
+void MenuManager::followSaveReplacement()
+{
+    const GameSetting* settings = Application::GetInstance()->m_Settings;
+    const int replacements = settings ? settings->replacements() : 0;
+    if (replacements == m_saveReplacements)
+        return;
+    m_saveReplacements = replacements;
+    // Menus below show the save again as they resume.
+    if (MenuBase* menu = currentMenu())
+        menu->onSaveReplaced();
 }
 
 void MenuManager::draw() const

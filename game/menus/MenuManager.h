@@ -145,6 +145,8 @@ private:
     //! over the splash, a game or a section), with no dialog up and no menu
     //! change pending.
     void tellSaveNotice();
+    //! Tells the menu on top when the save store has replaced the save.
+    void followSaveReplacement();
     void handleMenuOps();
     int findOrEmpty(const std::string& name);
     void pause_(int position, const OP* op);
@@ -185,6 +187,8 @@ private:
     MenuEffectRender* m_frontEffect;
     MenuEffectRender* m_backEffect;
     std::map<int, std::set<viz::video::ITexture*>> m_textures;
+    //! The save store's replacements the menus have followed.
+    int m_saveReplacements = 0;
 };
 
 //! The loader step that resets the glyph texture caches of the default

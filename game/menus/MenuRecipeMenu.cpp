@@ -82,6 +82,13 @@ void MenuRecipeMenu::onResume(const OP*)
         m_fx->SetFocus(m_lastFocus.c_str(), 0, false);
 }
 
+void MenuRecipeMenu::onSaveReplaced()
+{
+    fillList();
+    if (!m_chosenRecipe.empty())
+        invokeOnRoot("chooseRecipe", {m_chosenRecipe.c_str()});
+}
+
 void MenuRecipeMenu::onUpdate(long)
 {
     if (!cheatTapped())

@@ -19,6 +19,7 @@ public:
     void onDetach(const OP*) override {}
     void onResume(const OP* op) override;
     void onUpdate(long frameTime) override;
+    void onSaveReplaced() override;
 
     //! Adds the recipe with its career rank to the movie's list.
     void addRecipe(const RecipeInformation& recipe);

@@ -42,6 +42,10 @@ const char* messageKey(GameSetting::Notice notice)
         return "LC_MENU_SAVE_UNREADABLE";
     case GameSetting::Notice::Unwritable:
         return "LC_MENU_SAVE_UNWRITABLE";
+    case GameSetting::Notice::Copied:
+        return "LC_MENU_SAVE_COPIED";
+    case GameSetting::Notice::Unavailable:
+        return "LC_MENU_SAVE_UNAVAILABLE";
     default:
         return nullptr;
     }

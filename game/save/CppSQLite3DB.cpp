@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <string>
 
+#include "game/save/CppSQLite3Buffer.h"
 #include "game/save/CppSQLite3Exception.h"
 
 CppSQLite3DB::~CppSQLite3DB()
@@ -24,11 +26,18 @@ void CppSQLite3DB::openReadOnly(const char* file)
 
 void CppSQLite3DB::openInMemory()
 {
-    open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY);
+    // A name of SQLite's memory file system that other connections of the
+    // process reach (one starting with '/'), so that a copy can be written
+    // into it; each database its own.
+    static unsigned serial = 0;
+    const std::string name = "file:/cppsqlite3-" + std::to_string(++serial) + "?vfs=memdb";
+    open(name.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI);
+    m_MemoryName = name;
 }
 
 void CppSQLite3DB::open(const char* file, int flags)
 {
+    m_MemoryName.clear();
     const int result = sqlite3_open_v2(file, &m_DB, flags, nullptr);
     if (result != SQLITE_OK)
         throw CppSQLite3Exception(result, sqlite3_errmsg(m_DB));
@@ -40,18 +49,44 @@ void CppSQLite3DB::open(const char* file, int flags)
 void CppSQLite3DB::copyFrom(const char* file)
 {
     checkDB();
+    if (m_MemoryName.empty())
+        throw CppSQLite3Exception(CPPSQLITE_ERROR, "Copies go into a database in memory");
     CppSQLite3DB source;
     source.setBusyTimeout(m_BusyTimeout);
-    source.openReadOnly(file);
-    sqlite3_backup* backup = sqlite3_backup_init(m_DB, "main", source.m_DB, "main");
-    if (!backup)
-        throw CppSQLite3Exception(sqlite3_errcode(m_DB), sqlite3_errmsg(m_DB));
-    const int stepped = sqlite3_backup_step(backup, -1);
-    const int finished = sqlite3_backup_finish(backup);
-    if (stepped != SQLITE_DONE)
-        throw CppSQLite3Exception(stepped, sqlite3_errstr(stepped));
-    if (finished != SQLITE_OK)
-        throw CppSQLite3Exception(finished, sqlite3_errmsg(m_DB));
+    // The target is named by URI.
+    source.open(file, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    source.copyTo(m_MemoryName.c_str());
+}
+
+void CppSQLite3DB::copyTo(const char* file)
+{
+    checkDB();
+    // VACUUM INTO attaches its target; that one attachment is allowed for
+    // the statement alone.
+    sqlite3_limit(m_DB, SQLITE_LIMIT_ATTACHED, 1);
+    try {
+        CppSQLite3Buffer sql;
+        execDML(sql.format("VACUUM INTO %Q;", file));
+    } catch (...) {
+        sqlite3_limit(m_DB, SQLITE_LIMIT_ATTACHED, 0);
+        throw;
+    }
+    sqlite3_limit(m_DB, SQLITE_LIMIT_ATTACHED, 0);
+}
+
+int CppSQLite3DB::writeVersion()
+{
+    checkDB();
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(m_DB, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        !file || !file->pMethods)
+        throw CppSQLite3Exception(CPPSQLITE_ERROR, "No file to read the header of");
+    unsigned char header[20] = {};
+    const int result = file->pMethods->xRead(file, header, sizeof(header), 0);
+    // A short read fills the rest with zeros: an empty file is a new database.
+    if (result != SQLITE_OK && result != SQLITE_IOERR_SHORT_READ)
+        throw CppSQLite3Exception(result, "The header cannot be read");
+    return header[18];
 }
 
 void CppSQLite3DB::close()
@@ -60,6 +95,7 @@ void CppSQLite3DB::close()
         sqlite3_close(m_DB);
         m_DB = nullptr;
     }
+    m_MemoryName.clear();
 }
 
 void CppSQLite3DB::checkDB() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "game/save/CppSQLite3Query.h"
 
 struct sqlite3;
@@ -21,9 +23,16 @@ public:
     void openReadOnly(const char* file);
     //! Opens a database that lives in memory, empty, until it is closed.
     void openInMemory();
-    //! Copies the whole database of the file, opened for reading only, over
-    //! the open one (SQLite's backup).
+    //! Copies the whole database of the file, opened for reading only, into
+    //! the open one, which lives in memory and is still empty.
     void copyFrom(const char* file);
+    //! Writes the whole open database to a new file (VACUUM INTO): SQLite
+    //! writes every page and the header afresh, so the copy is one it writes
+    //! even where it only reads the original (a newer write version).
+    void copyTo(const char* file);
+    //! The write version in the open database's header: above 2, SQLite
+    //! reads the file but will not write it. 0 for a file still empty.
+    int writeVersion();
     void close();
     bool isOpen() const { return m_DB != nullptr; }
 
@@ -39,6 +48,7 @@ public:
     //! How long SQLite waits for a lock held by another connection (60000 ms);
     //! taken at the next open.
     void setBusyTimeout(int milliseconds) { m_BusyTimeout = milliseconds; }
+    int busyTimeout() const { return m_BusyTimeout; }
 
 private:
     void open(const char* file, int flags);
@@ -48,4 +58,7 @@ private:
 
     sqlite3* m_DB = nullptr;
     int m_BusyTimeout = 60000;
+    //! The name under which another connection reaches the database in
+    //! memory; empty for a file.
+    std::string m_MemoryName;
 };

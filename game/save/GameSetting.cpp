@@ -1,8 +1,11 @@
 #include "game/save/GameSetting.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,12 +31,67 @@ namespace
 
 const char* const SaveName = "record.db";
 
+//! How long an operation waits for a lock another program holds on the
+//! save: a moment of the game's thread, after which the run goes on
+//! without the file.
+const int BusyWait = 250;
+
 //! The save's path; when the data folder gives no usable one, what it would
 //! be, for the player to be told.
 std::string savePath()
 {
     const char* path = extractUsrPath(SaveName);
     return path[0] ? std::string(path) : std::string(getUserDataPath()) + SaveName;
+}
+
+//! The list of kept files the player has not been told of, beside the save.
+std::string untoldList(const std::string& path)
+{
+    return path + ".notice";
+}
+
+//! Where the copy of a save of a newer format is written before it takes
+//! the save's place.
+std::string copyPath(const std::string& path)
+{
+    return path + ".new";
+}
+
+enum class Place
+{
+    Nothing,
+    File,
+    //! A folder, a pipe, a device, a socket, a link to nothing.
+    Other,
+    //! It cannot be looked at.
+    Unknown
+};
+
+//! What lies at the path, looked at and never opened: opening a pipe or a
+//! device may wait on it for ever. A link counts as what it leads to.
+Place placeOf(const std::string& path, std::string& why)
+{
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0) {
+        why = std::strerror(errno);
+        return errno == ENOENT || errno == ENOTDIR ? Place::Nothing : Place::Unknown;
+    }
+    if (::stat(path.c_str(), &info) != 0) {
+        why = std::strerror(errno);
+        return errno == ENOENT || errno == ELOOP || errno == ENOTDIR ? Place::Other
+                                                                     : Place::Unknown;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        why = "not a file";
+        return Place::Other;
+    }
+    return Place::File;
+}
+
+bool taken(const std::string& name)
+{
+    struct stat info;
+    return ::lstat(name.c_str(), &info) == 0 || errno != ENOENT;
 }
 
 //! Holds the shared connection for one operation: the first holder opens
@@ -47,6 +105,9 @@ public:
             const char* path = extractUsrPath(SaveName);
             if (!path[0])
                 throw CppSQLite3Exception(SQLITE_CANTOPEN, "no usable path for record.db");
+            std::string why;
+            if (placeOf(path, why) == Place::Other)
+                throw CppSQLite3Exception(SQLITE_CANTOPEN, ("record.db: " + why).c_str());
             try {
                 DBObject::s_db.open(path);
                 DBObject::s_db.execDML("PRAGMA CACHE_SIZE=20;");
@@ -72,7 +133,7 @@ void report(const CppSQLite3Exception& e)
 }
 
 //! Result codes that may mean that the save cannot be read or written,
-//! rather than that it is busy or that a statement went wrong.
+//! rather than that a statement went wrong.
 bool mayBeTrouble(int code)
 {
     switch (code) {
@@ -84,87 +145,210 @@ bool mayBeTrouble(int code)
     case SQLITE_CANTOPEN:
     case SQLITE_IOERR:
     case SQLITE_PERM:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
         return true;
     default:
         return false;
     }
 }
 
-//! SQLite's quick check of the open database: empty when it reads whole,
-//! else its first finding.
-std::string quickCheckFault(CppSQLite3DB& db)
+//! Result codes by which SQLite refuses what a file holds.
+bool refusesContent(int code)
 {
-    CppSQLite3Query query = db.execQuery("PRAGMA quick_check(1);");
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_FORMAT;
+}
+
+//! What a failure says, on one line: SQLite's text for its code where the
+//! wrapper has none.
+std::string reason(const CppSQLite3Exception& e)
+{
+    std::string text = e.errorMessage();
+    if (!text.empty() && text.back() == ' ')
+        text += sqlite3_errstr(e.errorCode());
+    return text;
+}
+
+//! SQLite's integrity check of the open database, its pages and every
+//! index against its table: empty when it reads whole, else its first
+//! finding, on one line.
+std::string integrityFault(CppSQLite3DB& db)
+{
+    CppSQLite3Query query = db.execQuery("PRAGMA integrity_check(1);");
     const char* answer = query.eof() ? "no answer" : query.fieldValue(0);
-    const std::string text = answer ? answer : "";
+    std::string text = answer ? answer : "";
+    std::replace(text.begin(), text.end(), '\n', ' ');
     return text == "ok" ? std::string() : text;
 }
 
-enum class FileState
+//! What SQLite finds in the save.
+enum class Finding
 {
     Missing,
     Whole,
-    Unreadable
+    //! Its data read whole, its indexes did not: they are built again.
+    Mended,
+    //! Its content is refused, or it is no file.
+    Damaged,
+    //! It reads whole but is of a newer write version, which SQLite does
+    //! not write.
+    Newer,
+    //! Its data reads whole but its indexes do not, and it cannot be
+    //! written to build them again.
+    Unmendable,
+    //! It cannot be opened or read for a reason of the system.
+    Unavailable
 };
 
-//! Whether the save reads whole, opened for reading alone and checked.
-FileState readSave(const std::string& path)
+//! Builds the indexes of the save again from its data, in place, when the
+//! data reads whole.
+Finding mend(const std::string& path, const std::string& fault, std::string& why)
 {
-    struct stat info;
-    if (::lstat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR))
-        return FileState::Missing;
+    why = fault;
     try {
-        CppSQLite3DB probe;
-        probe.openReadOnly(path.c_str());
-        return quickCheckFault(probe).empty() ? FileState::Whole : FileState::Unreadable;
+        CppSQLite3DB db;
+        db.setBusyTimeout(DBObject::s_db.busyTimeout());
+        db.open(path.c_str());
+        db.execDML("begin immediate;");
+        db.execDML("reindex;");
+        if (!integrityFault(db).empty())
+            return Finding::Damaged;
+        db.execDML("commit;");
     } catch (const CppSQLite3Exception& e) {
-        // A lock held elsewhere, say, says nothing against the file.
-        return mayBeTrouble(e.errorCode()) ? FileState::Unreadable : FileState::Whole;
+        // The connection rolls back as it closes.
+        if (refusesContent(e.errorCode()) || e.errorCode() == SQLITE_CONSTRAINT)
+            return Finding::Damaged;
+        why = fault + "; " + reason(e);
+        return Finding::Unmendable;
     }
+    gameLog("save: %s had damaged indexes (%s): they are built again from its data\n", path.c_str(),
+            fault.c_str());
+    return Finding::Mended;
 }
 
-bool taken(const std::string& name)
+//! What SQLite finds in the save, which it reads for it and checks whole.
+Finding examine(const std::string& path, std::string& why)
 {
-    struct stat info;
-    return ::lstat(name.c_str(), &info) == 0 || errno != ENOENT;
+    switch (placeOf(path, why)) {
+    case Place::Nothing:
+        return Finding::Missing;
+    case Place::Other:
+        return Finding::Damaged;
+    case Place::Unknown:
+        return Finding::Unavailable;
+    case Place::File:
+        break;
+    }
+    std::string fault;
+    try {
+        CppSQLite3DB probe;
+        probe.setBusyTimeout(DBObject::s_db.busyTimeout());
+        probe.openReadOnly(path.c_str());
+        fault = integrityFault(probe);
+        // Its copy is built afresh, indexes and all.
+        if (probe.writeVersion() > 2) {
+            why = "a newer write version";
+            return Finding::Newer;
+        }
+    } catch (const CppSQLite3Exception& e) {
+        why = reason(e);
+        return refusesContent(e.errorCode()) ? Finding::Damaged : Finding::Unavailable;
+    }
+    return fault.empty() ? Finding::Whole : mend(path, fault, why);
 }
 
 //! The files SQLite may keep beside a database: they go with it, or a new
 //! save would take an old journal for its own.
 const char* const SideFiles[] = {"-journal", "-wal", "-shm"};
 
-//! Moves the save aside to a free name that says what it is,
-//! "record.db.damaged-<date>-<time>" ("-2", "-3", ... after it when that is
-//! taken), never over an earlier one; the new name, "" when it cannot move.
-std::string keepAside(const std::string& path)
+//! Removes a database SQLite wrote and the files beside it.
+void removeDatabase(const std::string& path)
+{
+    ::unlink(path.c_str());
+    for (const char* side : SideFiles)
+        ::unlink((path + side).c_str());
+}
+
+//! A free name beside the save that says what it is,
+//! "record.db.<word>-<date>-<time>" ("-2", "-3", ... after it when that is
+//! taken), never an earlier one's; "" when there is none.
+std::string freeName(const std::string& path, const char* word)
 {
     char stamp[32] = {};
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     if (localtime_r(&now, &local))
         std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &local);
-    const std::string base = path + ".damaged-" + stamp;
+    const std::string base = path + "." + word + "-" + stamp;
     for (int n = 1; n <= 100; ++n) {
         const std::string name = n == 1 ? base : base + "-" + std::to_string(n);
         bool free = !taken(name);
         for (const char* side : SideFiles)
             free = free && !taken(name + side);
-        if (!free)
-            continue;
-        if (::rename(path.c_str(), name.c_str()) != 0) {
-            gameLog("save: cannot move %s to %s: %s\n", path.c_str(), name.c_str(),
-                    std::strerror(errno));
-            return std::string();
-        }
-        for (const char* side : SideFiles) {
-            const std::string from = path + side;
-            if (taken(from) && ::rename(from.c_str(), (name + side).c_str()) != 0)
-                gameLog("save: cannot move %s aside: %s\n", from.c_str(), std::strerror(errno));
-        }
-        return name;
+        if (free)
+            return name;
     }
-    gameLog("save: no free name to keep %s under\n", path.c_str());
     return std::string();
+}
+
+//! The words of the list of untold files, by notice.
+const struct
+{
+    GameSetting::Notice Kind;
+    const char* Word;
+    const char* Kept;
+} UntoldWords[] = {{GameSetting::Notice::Restarted, "restarted", "damaged-"},
+                   {GameSetting::Notice::Copied, "copied", "newer-"}};
+
+//! A regular file of at most `most` bytes, read without waiting on it;
+//! false for anything else.
+bool readSmall(const std::string& path, size_t most, std::string& text)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+              info.st_size <= static_cast<off_t>(most);
+    text.assign(ok ? most + 1 : 0, '\0');
+    size_t got = 0;
+    while (ok && got < text.size()) {
+        const ssize_t n = ::read(fd, &text[got], text.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n >= 0;
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    text.resize(got);
+    return ok && got <= most;
+}
+
+//! Writes the text to the path whole, through a file beside it that then
+//! takes its place, so that a run killed meanwhile leaves the old one.
+bool writeWhole(const std::string& path, const std::string& text)
+{
+    const std::string next = path + "-new";
+    const int fd = ::open(next.c_str(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    for (size_t done = 0; ok && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        done += ok ? static_cast<size_t>(n) : 0;
+    }
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(next.c_str(), path.c_str()) == 0;
+    if (!ok)
+        ::unlink(next.c_str());
+    return ok;
 }
 
 //! The first column of the first row as an integer; 0 without a row.
@@ -196,7 +380,9 @@ bool validVersion(const char* version)
 } // namespace
 
 GameSetting::GameSetting() : language(GetDeviceLanguage())
-{}
+{
+    DBObject::s_db.setBusyTimeout(BusyWait);
+}
 
 const char* GameSetting::getVersion() const
 {
@@ -228,8 +414,13 @@ template <typename T, typename F> T GameSetting::guarded(T fallback, F body) con
             // Inside another operation: the outermost one deals with the save.
             if (DBObject::s_opencount > 0 && mayBeTrouble(e.errorCode()))
                 throw;
-            const Trouble trouble = first && !recovering ? troubleOf(e.errorCode()) : Trouble::None;
-            if (trouble == Trouble::None || !const_cast<GameSetting*>(this)->recover(e, trouble)) {
+            std::string why = reason(e);
+            const Trouble trouble =
+                first && !recovering ? troubleOf(e.errorCode(), why) : Trouble::None;
+            if (trouble == Trouble::Mended)
+                continue;
+            if (trouble == Trouble::None ||
+                !const_cast<GameSetting*>(this)->recover(why, trouble)) {
                 report(e);
                 return fallback;
             }
@@ -237,24 +428,43 @@ template <typename T, typename F> T GameSetting::guarded(T fallback, F body) con
     }
 }
 
-GameSetting::Trouble GameSetting::troubleOf(int code)
+GameSetting::Trouble GameSetting::troubleOf(int code, std::string& why)
 {
-    switch (code) {
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-    case SQLITE_FORMAT:
-        return Trouble::Unreadable;
-    case SQLITE_READONLY:
-    case SQLITE_FULL:
+    if ((code != SQLITE_OK && !mayBeTrouble(code)) || DBObject::s_kept)
+        return Trouble::None;
+    if (code == SQLITE_FULL)
         return Trouble::Unwritable;
-    default:
-        if (!mayBeTrouble(code))
-            return Trouble::None;
-        // A file that cannot be opened or read, or one that takes no
-        // journal or no write: the file tells which.
-        return readSave(savePath()) == FileState::Unreadable ? Trouble::Unreadable
-                                                             : Trouble::Unwritable;
+    // A lock another program holds says nothing of the file.
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        return Trouble::Unavailable;
+    std::string found;
+    switch (examine(savePath(), found)) {
+    case Finding::Damaged:
+        why = found;
+        return Trouble::Unreadable;
+    case Finding::Newer:
+        why = found;
+        return Trouble::Outdated;
+    case Finding::Unavailable:
+        why = found;
+        return Trouble::Unavailable;
+    case Finding::Unmendable:
+        why = found;
+        return Trouble::Unwritable;
+    case Finding::Mended:
+        return code == SQLITE_OK ? Trouble::None : Trouble::Mended;
+    case Finding::Missing:
+        return code == SQLITE_OK ? Trouble::None : Trouble::Unwritable;
+    case Finding::Whole:
+        break;
     }
+    if (code == SQLITE_OK)
+        return Trouble::None;
+    // It reads whole now: the operation runs once more.
+    if (refusesContent(code))
+        return Trouble::Mended;
+    // A file or folder that takes no write, or no journal.
+    return Trouble::Unwritable;
 }
 
 template <typename F> void GameSetting::guardedVoid(F body) const
@@ -265,7 +475,7 @@ template <typename F> void GameSetting::guardedVoid(F body) const
     });
 }
 
-bool GameSetting::recover(const CppSQLite3Exception& failure, Trouble trouble)
+bool GameSetting::recover(const std::string& why, Trouble trouble)
 {
     const std::string path = savePath();
     DBObject::s_db.close();
@@ -281,36 +491,32 @@ bool GameSetting::recover(const CppSQLite3Exception& failure, Trouble trouble)
     }
     bool started = false;
     bool copied = false;
-    if (trouble == Trouble::Unreadable) {
-        const std::string kept = keepAside(path);
-        if (!kept.empty()) {
-            gameLog("save: %s cannot be read (%s): it is kept as %s and a new save is started\n",
-                    path.c_str(), failure.errorMessage(), kept.c_str());
-            notify(Notice::Restarted, kept);
-            started = startOnFile();
-            if (!started) {
-                gameLog("save: no new save can be written at %s: this run's save is kept in "
-                        "memory only\n",
-                        path.c_str());
-                notify(Notice::Unwritable, path);
-                started = startInMemory(std::string());
-            }
-        } else {
-            gameLog("save: %s cannot be read (%s) and stays as it is: this run's save is kept in "
-                    "memory only\n",
-                    path.c_str(), failure.errorMessage());
-            notify(Notice::Unreadable, path);
-            started = startInMemory(std::string());
-        }
-    } else {
-        copied = readSave(path) == FileState::Whole;
+    switch (trouble) {
+    case Trouble::Unreadable:
+        started = restart(path, why);
+        break;
+    case Trouble::Outdated:
+        started = convert(path, why, copied);
+        break;
+    case Trouble::Unavailable:
+        gameLog("save: %s cannot be opened (%s): it stays as it is and this run's save is kept in "
+                "memory only\n",
+                path.c_str(), why.c_str());
+        notify(Notice::Unavailable, path);
+        started = startInMemory(path, copied);
+        if (started && !copied)
+            reopenLevels();
+        break;
+    default:
         gameLog("save: %s cannot be written (%s): this run's save is kept in memory only\n",
-                path.c_str(), failure.errorMessage());
+                path.c_str(), why.c_str());
         notify(Notice::Unwritable, path);
-        started = startInMemory(copied ? path : std::string());
+        started = startInMemory(path, copied);
+        break;
     }
     openFailed = !started;
     if (started && !opening) {
+        ++replaced;
         language = run[0];
         soundVolume = run[1];
         musicVolume = run[2];
@@ -330,6 +536,79 @@ bool GameSetting::recover(const CppSQLite3Exception& failure, Trouble trouble)
     return started;
 }
 
+bool GameSetting::restart(const std::string& path, const std::string& why)
+{
+    // What the damaged save held open is gone with it.
+    openLevels.clear();
+    bool copied = false;
+    const std::string kept = keepAside(path, "damaged", Notice::Restarted);
+    if (kept.empty()) {
+        gameLog("save: %s cannot be read (%s) and stays as it is: this run's save is kept in "
+                "memory only\n",
+                path.c_str(), why.c_str());
+        notify(Notice::Unreadable, path);
+        return startInMemory(std::string(), copied);
+    }
+    gameLog("save: %s cannot be read (%s): it is kept as %s and a new save is started\n",
+            path.c_str(), why.c_str(), kept.c_str());
+    if (startOnFile()) {
+        notify(Notice::Restarted, kept);
+        return true;
+    }
+    gameLog("save: no new save can be written at %s: this run's save is kept in memory only\n",
+            path.c_str());
+    // Told once, as it is: no new save was started.
+    notify(Notice::Unreadable, kept);
+    return startInMemory(std::string(), copied);
+}
+
+bool GameSetting::convert(const std::string& path, const std::string& why, bool& copied)
+{
+    const std::string fresh = copyPath(path);
+    removeDatabase(fresh);
+    try {
+        CppSQLite3DB source;
+        source.setBusyTimeout(DBObject::s_db.busyTimeout());
+        source.openReadOnly(path.c_str());
+        source.copyTo(fresh.c_str());
+    } catch (const CppSQLite3Exception& e) {
+        removeDatabase(fresh);
+        if (refusesContent(e.errorCode()))
+            return restart(path, reason(e));
+        gameLog("save: %s is of a newer format (%s) and no new save can be written (%s): this "
+                "run's save is kept in memory only\n",
+                path.c_str(), why.c_str(), reason(e).c_str());
+        notify(Notice::Unwritable, path);
+        return startInMemory(path, copied);
+    }
+    const std::string kept = keepAside(path, "newer", Notice::Copied);
+    if (kept.empty()) {
+        removeDatabase(fresh);
+        gameLog("save: %s is of a newer format (%s) and cannot be moved aside: this run's save is "
+                "kept in memory only\n",
+                path.c_str(), why.c_str());
+        notify(Notice::Unwritable, path);
+        return startInMemory(path, copied);
+    }
+    // The next start puts the copy in place should this one fail.
+    if (::rename(fresh.c_str(), path.c_str()) != 0) {
+        gameLog("save: the copy of %s cannot take its place (%s): this run's save is kept in "
+                "memory only\n",
+                path.c_str(), std::strerror(errno));
+        notify(Notice::Unwritable, path);
+        return startInMemory(kept, copied);
+    }
+    gameLog("save: %s is of a newer format, which this game reads but cannot write (%s): it is "
+            "kept as %s and its progress is copied into a new save\n",
+            path.c_str(), why.c_str(), kept.c_str());
+    notify(Notice::Copied, kept);
+    copied = true;
+    if (startOnFile())
+        return true;
+    notify(Notice::Unwritable, path);
+    return startInMemory(path, copied);
+}
+
 bool GameSetting::startOnFile()
 {
     try {
@@ -340,19 +619,22 @@ bool GameSetting::startOnFile()
     }
 }
 
-bool GameSetting::startInMemory(const std::string& copyOf)
+bool GameSetting::startInMemory(const std::string& copyOf, bool& copied)
 {
     CppSQLite3DB& db = DBObject::s_db;
+    copied = false;
     try {
         db.close();
         db.openInMemory();
         DBObject::s_kept = true;
-        if (!copyOf.empty()) {
+        std::string why;
+        if (!copyOf.empty() && placeOf(copyOf, why) == Place::File) {
             try {
                 db.copyFrom(copyOf.c_str());
+                copied = true;
             } catch (const CppSQLite3Exception& e) {
                 gameLog("save: %s cannot be copied (%s): a new save is started in memory\n",
-                        copyOf.c_str(), e.errorMessage());
+                        copyOf.c_str(), reason(e).c_str());
                 db.close();
                 db.openInMemory();
             }
@@ -363,6 +645,106 @@ bool GameSetting::startInMemory(const std::string& copyOf)
         report(e);
         return false;
     }
+}
+
+void GameSetting::reopenLevels()
+{
+    const std::set<std::string> open = openLevels;
+    for (const std::string& level : open)
+        unlockLevel(level.c_str());
+}
+
+std::string GameSetting::keepAside(const std::string& path, const char* word, Notice notice)
+{
+    const std::string name = freeName(path, word);
+    if (name.empty()) {
+        gameLog("save: no free name to keep %s under\n", path.c_str());
+        return std::string();
+    }
+    // Written first: a run killed once the file has moved still leaves the
+    // player to be told.
+    const SNotice kept{notice, name};
+    writeUntold(path, &kept);
+    if (::rename(path.c_str(), name.c_str()) != 0) {
+        gameLog("save: cannot move %s to %s: %s\n", path.c_str(), name.c_str(),
+                std::strerror(errno));
+        writeUntold(path);
+        return std::string();
+    }
+    for (const char* side : SideFiles) {
+        const std::string from = path + side;
+        if (taken(from) && ::rename(from.c_str(), (name + side).c_str()) != 0)
+            gameLog("save: cannot move %s aside: %s\n", from.c_str(), std::strerror(errno));
+    }
+    untold.push_back(kept);
+    return name;
+}
+
+void GameSetting::writeUntold(const std::string& path, const SNotice* more) const
+{
+    std::string text;
+    const auto line = [&](const SNotice& notice) {
+        for (const auto& words : UntoldWords) {
+            if (words.Kind == notice.Kind)
+                text += std::string(words.Word) + " " +
+                        notice.Path.substr(notice.Path.rfind('/') + 1) + "\n";
+        }
+    };
+    for (const SNotice& notice : untold)
+        line(notice);
+    if (more)
+        line(*more);
+    const std::string list = untoldList(path);
+    if (text.empty() ? ::unlink(list.c_str()) != 0 && errno != ENOENT : !writeWhole(list, text))
+        gameLog("save: the list of kept files %s cannot be written: %s\n", list.c_str(),
+                std::strerror(errno));
+}
+
+void GameSetting::readUntold(const std::string& path)
+{
+    untold.clear();
+    const std::string list = untoldList(path);
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    const std::string save = path.substr(folder.size());
+    std::string text;
+    struct stat info;
+    const bool listed = ::lstat(list.c_str(), &info) == 0;
+    // A few lines at most; anything longer is no list of ours.
+    if (listed && readSmall(list, 4096, text)) {
+        for (size_t at = 0; at < text.size();) {
+            size_t end = text.find('\n', at);
+            if (end == std::string::npos)
+                break;
+            const std::string entry = text.substr(at, end - at);
+            at = end + 1;
+            for (const auto& words : UntoldWords) {
+                const std::string start = std::string(words.Word) + " " + save + "." + words.Kept;
+                if (entry.compare(0, start.size(), start) != 0)
+                    continue;
+                const std::string stamp = entry.substr(start.size());
+                const std::string name = folder + entry.substr(entry.find(' ') + 1);
+                if (stamp.empty() || stamp.size() > 24 ||
+                    stamp.find_first_not_of("0123456789-") != std::string::npos || !taken(name))
+                    continue;
+                untold.push_back({words.Kind, name});
+                notify(words.Kind, name);
+            }
+        }
+    }
+    // A copy of a newer save that a killed run made but did not put in
+    // place takes it now; one it left unfinished goes.
+    const std::string fresh = copyPath(path);
+    if (taken(fresh)) {
+        const bool done = std::any_of(untold.begin(), untold.end(), [](const SNotice& notice) {
+            return notice.Kind == Notice::Copied;
+        });
+        if (done && !taken(path) && ::rename(fresh.c_str(), path.c_str()) == 0)
+            gameLog("save: the copy of %s made by the last run takes its place\n", path.c_str());
+        else
+            removeDatabase(fresh);
+    }
+    if (listed)
+        writeUntold(path);
 }
 
 void GameSetting::notify(Notice notice, const std::string& path)
@@ -381,6 +763,12 @@ GameSetting::Notice GameSetting::takeNotice(std::string& path)
     const SNotice first = notices.front();
     notices.erase(notices.begin());
     path = first.Path;
+    const auto told = std::remove_if(untold.begin(), untold.end(),
+                                     [&](const SNotice& notice) { return notice.Path == path; });
+    if (told != untold.end()) {
+        untold.erase(told, untold.end());
+        writeUntold(savePath());
+    }
     return first.Kind;
 }
 
@@ -388,7 +776,11 @@ bool GameSetting::open()
 {
     openFailed = false;
     opening = true;
-    openFailed = !guarded(false, [this] { return prepareTables(); });
+    readUntold(savePath());
+    std::string why;
+    const Trouble trouble = troubleOf(SQLITE_OK, why);
+    openFailed = trouble == Trouble::None ? !guarded(false, [this] { return prepareTables(); })
+                                          : !recover(why, trouble);
     opening = false;
     return !openFailed;
 }
@@ -398,11 +790,6 @@ bool GameSetting::prepareTables()
     Hold hold;
     CppSQLite3DB& db = DBObject::s_db;
     CppSQLite3Buffer sql;
-
-    // A save cut short or damaged shows here, before anything is read from it.
-    const std::string fault = quickCheckFault(db);
-    if (!fault.empty())
-        throw CppSQLite3Exception(SQLITE_CORRUPT, fault.c_str());
 
     if (db.tableExists("common")) {
         CppSQLite3Query query = db.execQuery("select * from common;");
@@ -416,7 +803,8 @@ bool GameSetting::prepareTables()
         try {
             db.execDML("begin transaction;");
             db.execDML("create table common(name char(20) primary key, value char(20));");
-            db.execDML(sql.format("insert into common values ('version', %Q);", "BETA"));
+            db.execDML(
+                sql.format("insert into common (name, value) values ('version', %Q);", "BETA"));
             db.execDML("commit transaction;");
         } catch (const CppSQLite3Exception& e) {
             if (mayBeTrouble(e.errorCode()))
@@ -458,8 +846,8 @@ bool GameSetting::prepareTables()
                                                         {"auto reorient", 1},
                                                         {"tutorial", 0}};
             for (const auto& row : rows)
-                db.execDML(sql.format("insert into \"%w\" values(%Q, %d);", settingTable.c_str(),
-                                      row.first, row.second));
+                db.execDML(sql.format("insert into \"%w\" (name, value) values (%Q, %d);",
+                                      settingTable.c_str(), row.first, row.second));
             db.execDML("commit transaction;");
         } catch (const CppSQLite3Exception& e) {
             if (mayBeTrouble(e.errorCode()))
@@ -489,8 +877,9 @@ void GameSetting::updateValueInSetting(const char* name, int value)
     guardedVoid([&] {
         Hold hold;
         CppSQLite3Buffer sql;
-        DBObject::s_db.execDML(sql.format("insert or replace into \"%w\" values (%Q, %d);",
-                                          settingTable.c_str(), name, value));
+        DBObject::s_db.execDML(
+            sql.format("insert or replace into \"%w\" (name, value) values (%Q, %d);",
+                       settingTable.c_str(), name, value));
     });
 }
 
@@ -587,24 +976,29 @@ bool GameSetting::isLevelUnlocked(const char* level) const
         }
         const bool unlocked = query.getIntField(0, 0) == 1;
         query.finalize();
+        if (unlocked)
+            openLevels.insert(level);
         return unlocked;
     });
 }
 
 void GameSetting::lockLevel(const char* level)
 {
+    openLevels.erase(level);
     if (openFailed)
         return;
     guardedVoid([&] {
         Hold hold;
         CppSQLite3Buffer sql;
-        DBObject::s_db.execDML(sql.format("insert or replace into \"%w\" values (%Q, %d);",
-                                          recordTable.c_str(), level, 0));
+        DBObject::s_db.execDML(
+            sql.format("insert or replace into \"%w\" (level, unlocked) values (%Q, %d);",
+                       recordTable.c_str(), level, 0));
     });
 }
 
 void GameSetting::unlockLevel(const char* level)
 {
+    openLevels.insert(level);
     if (openFailed)
         return;
     guardedVoid([&] {
@@ -798,8 +1192,9 @@ void GameSetting::unlockAchievement(int achievement)
                 sql.format("update \"%w\" set unlocked = 1 where achievement = %d;",
                            achievementTable.c_str(), achievement));
         else
-            DBObject::s_db.execDML(sql.format("insert into \"%w\" values(%d, 1);",
-                                              achievementTable.c_str(), achievement));
+            DBObject::s_db.execDML(
+                sql.format("insert into \"%w\" (achievement, unlocked) values (%d, 1);",
+                           achievementTable.c_str(), achievement));
     });
 }
 
@@ -817,7 +1212,8 @@ bool GameSetting::recreateTable(const std::string& table, const char* create, bo
         if (achievements) {
             for (int achievement = 0; achievement < 16; ++achievement)
                 DBObject::s_db.execDML(
-                    sql.format("insert into \"%w\" values(%d, 0);", table.c_str(), achievement));
+                    sql.format("insert into \"%w\" (achievement, unlocked) values (%d, 0);",
+                               table.c_str(), achievement));
         }
         return true;
     });
@@ -852,6 +1248,7 @@ bool GameSetting::createAchievementTableAndDeletePrev()
 
 void GameSetting::resetAllButGameSetting()
 {
+    openLevels.clear();
     if (createRecordTableAndDeletePrev() && createGameTableAndDeletePrev())
         createRecipeTableAndDeletePrev();
     unlockLevel("Level_1");

@@ -1064,7 +1064,8 @@ private:
                                      "cookgame/record.db.damaged-20261218-101500";
             for (GameSetting::Notice notice :
                  {GameSetting::Notice::Restarted, GameSetting::Notice::Unreadable,
-                  GameSetting::Notice::Unwritable}) {
+                  GameSetting::Notice::Unwritable, GameSetting::Notice::Copied,
+                  GameSetting::Notice::Unavailable}) {
                 const std::string key = "save notice " + std::to_string(static_cast<int>(notice));
                 m.Fx->SetText(field, saveNoticeText(notice, path).c_str(), true);
                 check.check(field, "Prompt", key);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -64,8 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GameSetting store;
     exercise(store);
     DBObject::reset();
-    unlink(path.c_str());
-    unlink((path + "-journal").c_str());
+    // Saves kept aside and the list of them go too: each input starts alone.
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder(), ignored))
+        std::filesystem::remove_all(entry.path(), ignored);
     return 0;
 }
 

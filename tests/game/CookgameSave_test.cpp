@@ -1,13 +1,21 @@
 // A save the game cannot read or write, met as a person would at the start
-// of a headless cookgame: a save of random bytes and a save cut in half are
-// each kept beside a new save, the dialog says so once the language is
-// chosen, and the career's first level opens; a data folder whose place a
-// file takes is told on the screen, and the game plays on.
+// of a headless cookgame: a save of random bytes, a save cut in half and a
+// named pipe in its place are each kept beside a new save, the dialog says
+// so once the language is chosen, and the career's first level opens, also
+// when the start that kept it was killed before it told; a save of a newer
+// write version is kept and its progress copied into a save the game
+// writes; a data folder whose place a file takes is told on the screen, and
+// the game plays on.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,14 +124,31 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    //! The files kept beside the save.
-    std::vector<std::string> kept() const
+    //! The files kept beside the save, by the start of their names.
+    std::vector<std::string> kept(const std::string& start = "record.db.damaged-") const
     {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(Dir + "/cookgame"))
-            if (entry.path().filename().string().rfind("record.db.damaged-", 0) == 0)
+            if (entry.path().filename().string().rfind(start, 0) == 0)
                 names.push_back(entry.path().string());
         return names;
+    }
+
+    //! The first column of the first row of the query on the run's save; -1
+    //! without one.
+    int storedNumber(const char* sql) const
+    {
+        int number = -1;
+        sqlite3* db = nullptr;
+        sqlite3_stmt* query = nullptr;
+        if (sqlite3_open_v2((Dir + "/cookgame/record.db").c_str(), &db, SQLITE_OPEN_READONLY,
+                            nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, sql, -1, &query, nullptr) == SQLITE_OK &&
+            sqlite3_step(query) == SQLITE_ROW)
+            number = sqlite3_column_int(query, 0);
+        sqlite3_finalize(query);
+        sqlite3_close(db);
+        return number;
     }
 };
 
@@ -141,27 +166,50 @@ using cookgamesave::CookgameSave;
 
 TEST_F(CookgameSave, ASaveItCannotReadIsKeptToldAndANewOneOpensTheCareer)
 {
+    using namespace cookgamesave;
     struct SCase
     {
         const char* Name;
-        bool Half;
-    } cases[] = {{"random-bytes", false}, {"half-of-a-save", true}};
+        //! Puts what the game finds in the save's place, made of a save with
+        //! progress; its bytes, empty for a named pipe.
+        std::string (*Plant)(const std::string& path, const std::string& whole);
+    } cases[] = {
+        {"random-bytes",
+         [](const std::string& path, const std::string&) {
+             EXPECT_TRUE(test::writeFile(path, noise(40000)));
+             return noise(40000);
+         }},
+        {"half-of-a-save",
+         [](const std::string& path, const std::string& whole) {
+             EXPECT_TRUE(test::writeFile(path, whole.substr(0, whole.size() / 2)));
+             return whole.substr(0, whole.size() / 2);
+         }},
+        {"a-named-pipe",
+         [](const std::string& path, const std::string&) {
+             std::filesystem::remove(path);
+             EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+             return std::string();
+         }},
+    };
     const std::string base = Dir;
     std::vector<test::PngImage> told;
-    using namespace cookgamesave;
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.Name);
         Dir = base + "/" + c.Name;
         ASSERT_EQ(mkdir(Dir.c_str(), 0700), 0);
         const std::string whole = saveWithProgress();
         ASSERT_GT(whole.size(), 8192u);
-        const std::string damaged = c.Half ? whole.substr(0, whole.size() / 2) : noise(40000);
-        ASSERT_TRUE(test::writeFile(Dir + "/cookgame/record.db", damaged));
+        const std::string damaged = c.Plant(Dir + "/cookgame/record.db", whole);
 
         ASSERT_TRUE(play()) << output();
         const std::vector<std::string> names = kept();
         ASSERT_EQ(names.size(), 1u);
-        EXPECT_TRUE(test::readFile(names[0]) == damaged);
+        struct stat entry;
+        ASSERT_EQ(lstat(names[0].c_str(), &entry), 0);
+        if (damaged.empty())
+            EXPECT_TRUE(S_ISFIFO(entry.st_mode));
+        else
+            EXPECT_TRUE(test::readFile(names[0]) == damaged);
         EXPECT_EQ(test::saveIntegrity(Dir + "/cookgame/record.db"), "ok");
         EXPECT_EQ(outputLine("[alert]"),
                   "[alert] Your saved progress could not be read, so a new save was started. The "
@@ -176,12 +224,72 @@ TEST_F(CookgameSave, ASaveItCannotReadIsKeptToldAndANewOneOpensTheCareer)
         EXPECT_TRUE(near(shot("level"), RecipeGround, RecipeMenuGround));
         EXPECT_EQ(storedCareer("Risotto"), std::make_pair(-1, -1));
     }
-    // The same message on both screens: its first lines are the same pixels.
-    ASSERT_EQ(told.size(), 2u);
+    // The same message on every screen: its first lines are the same pixels.
+    ASSERT_EQ(told.size(), 3u);
     const std::vector<STextLine> lines = textLines(told[0]);
     ASSERT_GE(lines.size(), 4u);
-    EXPECT_TRUE(rows(told[0], lines[0].Top, lines[2].Bottom) ==
-                rows(told[1], lines[0].Top, lines[2].Bottom));
+    for (size_t i = 1; i < told.size(); ++i)
+        EXPECT_TRUE(rows(told[0], lines[0].Top, lines[2].Bottom) ==
+                    rows(told[i], lines[0].Top, lines[2].Bottom))
+            << i;
+}
+
+TEST_F(CookgameSave, ASaveOfANewerWriteVersionIsKeptAndItsProgressGoesIntoASaveTheGameWrites)
+{
+    using namespace cookgamesave;
+    // One bit more in the header's write version, as a newer SQLite leaves.
+    std::string newer = saveWithProgress();
+    newer[18] = 3;
+    const std::string save = Dir + "/cookgame/record.db";
+    ASSERT_TRUE(test::writeFile(save, newer));
+
+    ASSERT_TRUE(play()) << output();
+    const std::vector<std::string> names = kept("record.db.newer-");
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_TRUE(test::readFile(names[0]) == newer);
+    EXPECT_EQ(test::saveIntegrity(save), "ok");
+    EXPECT_LE(test::readFile(save)[18], 2);
+    EXPECT_EQ(storedCareer("Risotto"), std::make_pair(3, 0));
+    EXPECT_EQ(storedNumber("select unlocked from record_BETA where level = 'Level_2'"), 1);
+    // The sample's levels all open at a start: the game wrote their rows.
+    EXPECT_EQ(storedNumber("select unlocked from record_BETA where level = 'Level_3'"), 1);
+    EXPECT_EQ(outputLine("[alert]"),
+              "[alert] Your save has a newer format this game cannot write: its progress was "
+              "copied into a new save. The old file is kept as: " +
+                  names[0] + " [OK]");
+    EXPECT_TRUE(dialogShown(shot("told")));
+    EXPECT_FALSE(dialogShown(shot("closed")));
+    EXPECT_TRUE(near(shot("level"), RecipeGround, RecipeMenuGround));
+}
+
+TEST_F(CookgameSave, AStartKilledOnceItKeptTheSaveAsideTellsOfItAtTheNextStart)
+{
+    using namespace cookgamesave;
+    ASSERT_TRUE(test::writeFile(Dir + "/cookgame/record.db", noise(40000)));
+    // A start without input stays at the language menu, where nothing is
+    // told: it is killed once it says the save is kept.
+    std::ofstream(Dir + ".txt") << "";
+    const std::string command = "cd " + Dir + " && echo $$ && exec env XDG_DATA_HOME=" + Dir +
+                                " LANGUAGE=xx " + COOKGAME_EXE +
+                                " --headless --frames 600 --input " + Dir + ".txt 2>&1";
+    std::string printed;
+    const int status = runActingOnOutput(
+        command, "it is kept as",
+        [](const std::string& sofar) { ::kill(pid_t(std::atol(sofar.c_str())), SIGKILL); },
+        printed);
+    ASSERT_TRUE(status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << printed;
+    const std::vector<std::string> names = kept();
+    ASSERT_EQ(names.size(), 1u);
+
+    ASSERT_TRUE(play()) << output();
+    EXPECT_EQ(outputLine("[alert]"),
+              "[alert] Your saved progress could not be read, so a new save was started. The old "
+              "file is kept as: " +
+                  names[0] + " [OK]");
+    EXPECT_TRUE(dialogShown(shot("told")));
+    EXPECT_FALSE(dialogShown(shot("closed")));
+    EXPECT_EQ(kept(), names);
+    EXPECT_EQ(test::saveIntegrity(Dir + "/cookgame/record.db"), "ok");
 }
 
 TEST_F(CookgameSave, AFolderItCannotWriteIsToldAndTheGamePlaysOn)

@@ -374,6 +374,31 @@ int CookgameRun::runActingOnFile(const std::string& command, const std::string& 
     return seen && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+int CookgameRun::runActingOnOutput(const std::string& command, const std::string& text,
+                                   const std::function<void(const std::string&)>& act,
+                                   std::string& printed)
+{
+    FILE* out = popen(command.c_str(), "r");
+    if (!out)
+        return -1;
+    bool seen = false;
+    char part[4096];
+    for (ssize_t n; (n = ::read(fileno(out), part, sizeof(part))) != 0;) {
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        printed.append(part, size_t(n));
+        if (!seen && printed.find(text) != std::string::npos) {
+            seen = true;
+            act(printed);
+        }
+    }
+    const int status = pclose(out);
+    return seen ? status : -1;
+}
+
 bool CookgameRun::seeEveryTutorial(const std::string& program, const std::string& environment)
 {
     const std::string folder = Dir + "/cookgame/";

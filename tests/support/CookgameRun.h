@@ -166,6 +166,13 @@ protected:
     int runActingOnFile(const std::string& command, const std::string& marker,
                         const std::function<void(const std::string& printed)>& act,
                         std::string& printed);
+    //! The shell command run with its output read whole into printed, and
+    //! act called once (with what was printed so far) when the output
+    //! holds the text; the command's wait status (as waitpid gives it), -1
+    //! when it did not start or never printed the text.
+    int runActingOnOutput(const std::string& command, const std::string& text,
+                          const std::function<void(const std::string& printed)>& act,
+                          std::string& printed);
     //! What the last run printed, standard output and error together.
     std::string output() const;
     //! The first line of that holding the text; empty without one.

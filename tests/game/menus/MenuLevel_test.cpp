@@ -11,6 +11,7 @@
 #include "game/save/GameSetting.h"
 #include "swf/movie/character.h"
 #include "tests/support/MenuCareerTest.h"
+#include "tests/support/WriteFile.h"
 
 namespace
 {
@@ -84,6 +85,26 @@ TEST_F(MenuLevelTest, APreviousLevelCookedWellUnlocksTheNextOnAttach)
     EXPECT_FALSE(visible("Icons.lock1"));
     EXPECT_TRUE(settings->isLevelUnlocked("Level_2"));
     EXPECT_TRUE(visible("Icons.lock2"));
+}
+
+TEST_F(MenuLevelTest, ASaveReplacedWhileTheLevelsShowLocksAgainWhatItDoesNotHoldOpen)
+{
+    GameSetting* settings = Application::GetInstance()->m_Settings;
+    settings->unlockLevel("Level_2");
+    MenuLevel* menu = open();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_FALSE(visible("Icons.lock1"));
+
+    // The save turns to noise; the next read of it starts a new one, where
+    // only the first level is open.
+    std::string noise;
+    for (unsigned x = 9; noise.size() < 9000; x = x * 1103515245u + 12345u)
+        noise.push_back(static_cast<char>(x >> 16));
+    ASSERT_TRUE(test::writeFile(Services.UserDir + "record.db", noise));
+    menu->OnFSCommand("GetTitle", "Level_2");
+    frame();
+    EXPECT_TRUE(visible("Icons.lock1"));
+    EXPECT_FALSE(visible("Icons.lock0"));
 }
 
 TEST_F(MenuLevelTest, ADragSnapsToTheNearestRestPosition)

@@ -9,6 +9,7 @@
 #include "game/menus/MenuManager.h"
 #include "game/save/GameSetting.h"
 #include "tests/support/MenuCareerTest.h"
+#include "tests/support/WriteFile.h"
 
 namespace
 {
@@ -36,6 +37,18 @@ protected:
         frame();
         return top<MenuRecipeMenu>();
     }
+    //! The rank slots of the list's button in the row: three slots 12 pixels
+    //! square, 14 apart from x 95 of a button, 16 from its top.
+    std::vector<test::SPixel> slots(int row)
+    {
+        std::vector<test::SPixel> out;
+        for (int n = 0; n < 3; ++n)
+            out.push_back(readPixel(320 - (14 + 48 * row + 22), 84 + 101 + 14 * n));
+        return out;
+    }
+    using Slots = std::vector<test::SPixel>;
+    const test::SPixel grey{90, 90, 90, 255}, bronze{200, 120, 60, 255}, silver{200, 200, 60, 255},
+        gold{250, 230, 90, 255};
     GameSetting* Settings = nullptr;
 };
 
@@ -131,17 +144,7 @@ TEST_F(MenuRecipeMenuTest, EveryRecipeButtonShowsItsRankAgainAfterItsGames)
     Settings->setRecipeRankInCookTour("Pancakes", 3);
     Settings->setRecipeRankInCookTour("Soup", 1);
     ASSERT_NE(open(), nullptr);
-    // Three slots 12 pixels square, 14 apart from x 95 of a button, 16
-    // from its top: filled up to the rank in its colour, grey above it.
-    const test::SPixel grey{90, 90, 90, 255}, bronze{200, 120, 60, 255}, silver{200, 200, 60, 255},
-        gold{250, 230, 90, 255};
-    const auto slots = [&](int row) {
-        std::vector<test::SPixel> out;
-        for (int n = 0; n < 3; ++n)
-            out.push_back(readPixel(320 - (14 + 48 * row + 22), 84 + 101 + 14 * n));
-        return out;
-    };
-    using Slots = std::vector<test::SPixel>;
+    // Slots filled up to the rank in its colour, grey above it.
     clearScreen();
     frame();
     EXPECT_EQ(slots(0), (Slots{grey, grey, grey}));
@@ -157,6 +160,27 @@ TEST_F(MenuRecipeMenuTest, EveryRecipeButtonShowsItsRankAgainAfterItsGames)
     frame();
     EXPECT_EQ(slots(0), (Slots{silver, silver, grey}));
     EXPECT_EQ(slots(1), (Slots{gold, gold, gold}));
+}
+
+TEST_F(MenuRecipeMenuTest, ASaveReplacedWhileTheListShowsLeavesNoOldRankOnIt)
+{
+    Settings->setRecipeRankInCookTour("Pancakes", 3);
+    Settings->setRecipeHighscoreInCookTour("Pancakes", 900);
+    MenuRecipeMenu* menu = open();
+    ASSERT_NE(menu, nullptr);
+    clearScreen();
+    frame();
+    ASSERT_EQ(slots(1), (Slots{gold, gold, gold}));
+
+    // The save turns to noise; the next read of it starts a new one.
+    std::string noise;
+    for (unsigned x = 5; noise.size() < 9000; x = x * 1103515245u + 12345u)
+        noise.push_back(static_cast<char>(x >> 16));
+    ASSERT_TRUE(test::writeFile(Services.UserDir + "record.db", noise));
+    menu->OnFSCommand("GetTitle", "Pancakes");
+    clearScreen();
+    frame();
+    EXPECT_EQ(slots(1), (Slots{grey, grey, grey}));
 }
 
 TEST_F(MenuRecipeMenuTest, ALevelWithoutRecipesChoosesNothingAndBackPops)
