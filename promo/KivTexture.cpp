@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/io/IReadFile.h"
+#include "engine/video/CImageLoaderJPG.h"
+#include "engine/video/CImageLoaderPng.h"
 #include "engine/video/IImage.h"
 #include "engine/video/IImageLoader.h"
 #include "game/core/GameLog.h"
@@ -51,7 +53,8 @@ bool project(float ox, float oy, float oz, const float* model, const float* proj
 bool decodeKivPicture(const uint8_t* data, size_t size, SKivPicture& out)
 {
     using namespace viz;
-    video::IImageLoader* loader = isPng(data, size)    ? video::createImageLoaderPNG()
+    const bool png = isPng(data, size);
+    video::IImageLoader* loader = png                  ? video::createImageLoaderPNG()
                                   : isJpeg(data, size) ? video::createImageLoaderJPG()
                                                        : nullptr;
     if (!loader || size > kKivBufferSize) {
@@ -62,10 +65,20 @@ bool decodeKivPicture(const uint8_t* data, size_t size, SKivPicture& out)
     }
     io::IReadFile* file =
         io::createMemoryReadFile(const_cast<uint8_t*>(data), s32(size), "kivpicture", false);
-    video::IImage* image = file ? loader->loadImage(file) : nullptr;
+    // A picture too large is refused from its header, never decoded.
+    core::dimension2d<u32> side;
+    const bool sized = file && (png ? video::CImageLoaderPng::readImageSize(file, side)
+                                    : video::CImageLoaderJPG::readImageSize(file, side));
+    const bool fits = sized && side.Width <= u32(kKivMaxPictureSide) &&
+                      side.Height <= u32(kKivMaxPictureSide) && file->seek(0);
+    video::IImage* image = fits ? loader->loadImage(file) : nullptr;
     if (file)
         file->drop();
     loader->drop();
+    if (sized && !fits) {
+        gameLog("promotion picture: %u x %u is too large\n", side.Width, side.Height);
+        return false;
+    }
     if (!image) {
         gameLog("promotion picture: cannot decode\n");
         return false;

@@ -11,8 +11,14 @@ struct SKivPicture
     int height = 0;
     std::vector<uint8_t> rgba;
 };
-//! Decodes PNG or JPEG bytes; false (and a log line) when they are neither.
-//! Safe on any thread.
+//! The largest side of a promotion picture: a texture of the largest side GL
+//! commonly takes. The promotion's own pictures are far smaller (covers,
+//! screenshots, a font's atlas of 1,024 pixels at most).
+constexpr int kKivMaxPictureSide = 4096;
+
+//! Decodes PNG or JPEG bytes; false (and a log line) when they are neither,
+//! or when their header gives a side over kKivMaxPictureSide, refused before
+//! anything is decoded. Safe on any thread.
 bool decodeKivPicture(const uint8_t* data, size_t size, SKivPicture& out);
 
 //! One promotion picture as a GL texture that paints itself as a turned,

@@ -5,6 +5,7 @@
 #include "engine/VizMemory.h"
 #include "engine/video/CImage.h"
 #include "engine/video/JpegError.h"
+#include "engine/video/JpegLimits.h"
 
 namespace viz
 {
@@ -76,22 +77,21 @@ struct SJpegLoad
 {
     jpeg_decompress_struct Info;
     SJpegError Error;
+    SJpegLimits Limits;
     SJpegSource Source;
     bool Created = false;
     u8* Pixels = nullptr;
     u8** Rows = nullptr;
 };
 
-// Decodes into load.Pixels; false after a libjpeg error or a refused size.
-bool decode(io::IReadFile* file, SJpegLoad& load, s32& width, s32& height)
+// Creates the decompressor over the file and reads the header; libjpeg's
+// errors jump to the caller's return point.
+void readHeader(io::IReadFile* file, SJpegLoad& load)
 {
     jpeg_decompress_struct& cinfo = load.Info;
-    cinfo.err = initJpegError(load.Error);
-    if (setjmp(load.Error.ReturnPoint))
-        return false;
-
     jpeg_create_decompress(&cinfo);
     load.Created = true;
+    initJpegLimits(load.Limits, cinfo);
 
     jpeg_source_mgr& source = load.Source.Manager;
     load.Source.File = file;
@@ -103,8 +103,18 @@ bool decode(io::IReadFile* file, SJpegLoad& load, s32& width, s32& height)
     source.resync_to_restart = jpeg_resync_to_restart;
     source.term_source = term_source;
     cinfo.src = &source;
-
     jpeg_read_header(&cinfo, TRUE);
+}
+
+// Decodes into load.Pixels; false after a libjpeg error or a refused size.
+bool decode(io::IReadFile* file, SJpegLoad& load, s32& width, s32& height)
+{
+    jpeg_decompress_struct& cinfo = load.Info;
+    cinfo.err = initJpegError(load.Error);
+    if (setjmp(load.Error.ReturnPoint))
+        return false;
+
+    readHeader(file, load);
     cinfo.out_color_space = JCS_RGB;
     cinfo.out_color_components = 3;
     cinfo.do_fancy_upsampling = FALSE;
@@ -151,6 +161,27 @@ bool CImageLoaderJPG::isALoadableFileFormat(io::IReadFile* file)
     if (!file || file->read(head, sizeof(head)) != sizeof(head))
         return false;
     return std::memcmp(head + 6, "JFIF", 4) == 0 || std::memcmp(head + 6, "FIFJ", 4) == 0;
+}
+
+bool CImageLoaderJPG::readImageSize(io::IReadFile* file, core::dimension2d<u32>& size)
+{
+    if (!file)
+        return false;
+    SJpegLoad* load = new (EMH_DEFAULT) SJpegLoad();
+    if (!load)
+        return false;
+    load->Info.err = initJpegError(load->Error);
+    bool ok = false;
+    if (!setjmp(load->Error.ReturnPoint)) {
+        readHeader(file, *load);
+        size.Width = load->Info.image_width;
+        size.Height = load->Info.image_height;
+        ok = size.Width > 0 && size.Height > 0;
+    }
+    if (load->Created)
+        jpeg_destroy_decompress(&load->Info);
+    delete load;
+    return ok;
 }
 
 IImage* CImageLoaderJPG::loadImage(io::IReadFile* file)

@@ -6,6 +6,7 @@
 #include "engine/os.h"
 #include "engine/video/CImage.h"
 #include "engine/video/PngError.h"
+#include "engine/video/PngRows.h"
 
 namespace viz
 {
@@ -15,30 +16,35 @@ namespace video
 namespace
 {
 
-void user_read_data_fcn(png_structp png, png_bytep data, png_size_t length)
-{
-    io::IReadFile* file = static_cast<io::IReadFile*>(png_get_io_ptr(png));
-    const s32 got = file->read(data, static_cast<u32>(length));
-    if (got < 0 || static_cast<png_size_t>(got) != length)
-        png_error(png, "Read Error");
-}
-
 // Everything a load owns, outside the frame that sets the jump point.
 struct SPngLoad
 {
+    io::IReadFile* File = nullptr;
     png_structp Png = nullptr;
     png_infop Info = nullptr;
     CImage* Image = nullptr;
     png_bytep* Rows = nullptr;
 };
 
+void user_read_data_fcn(png_structp png, png_bytep data, png_size_t length)
+{
+    const SPngLoad& load = *static_cast<const SPngLoad*>(png_get_io_ptr(png));
+    endPngReadingAfterRows(png, load.Info);
+    const s32 got = load.File->read(data, static_cast<u32>(length));
+    if (got < 0 || static_cast<png_size_t>(got) != length)
+        png_error(png, "Read Error");
+}
+
 // Decodes into load.Image; false after a libpng error or a failed allocation.
 bool decode(io::IReadFile* file, SPngLoad& load)
 {
+    // The reading ends at the last row, the image whole.
     if (setjmp(png_jmpbuf(load.Png)))
-        return false;
+        return load.Rows && pngRowsRead(load.Png, load.Info);
 
-    png_set_read_fn(load.Png, file, user_read_data_fcn);
+    load.File = file;
+    png_set_read_fn(load.Png, &load, user_read_data_fcn);
+    readPngDataInSmallPieces(load.Png);
     // Limits checked by libpng before it allocates anything for the rows.
     png_set_user_limits(load.Png, MaxLoadedImageSide, MaxLoadedImageSide);
     // Only the pixels count: every chunk but the header, palette,
@@ -119,6 +125,19 @@ bool CImageLoaderPng::isALoadableFileFormat(io::IReadFile* file)
 {
     png_byte signature[8];
     return file && file->read(signature, 8) == 8 && png_sig_cmp(signature, 0, 8) == 0;
+}
+
+bool CImageLoaderPng::readImageSize(io::IReadFile* file, core::dimension2d<u32>& size)
+{
+    // The signature, then the header chunk: its length (13), its name, the
+    // width and the height, big-endian.
+    u8 head[24];
+    if (!file || file->read(head, sizeof(head)) != sizeof(head) || png_sig_cmp(head, 0, 8) != 0 ||
+        png_get_uint_32(head + 8) != 13 || std::memcmp(head + 12, "IHDR", 4) != 0)
+        return false;
+    size.Width = png_get_uint_32(head + 16);
+    size.Height = png_get_uint_32(head + 20);
+    return size.Width > 0 && size.Height > 0;
 }
 
 IImage* CImageLoaderPng::loadImage(io::IReadFile* file)

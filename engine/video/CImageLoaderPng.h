@@ -14,6 +14,11 @@ public:
     bool isALoadableFileExtension(const c8* fileName) override;
     bool isALoadableFileFormat(io::IReadFile* file) override;
     IImage* loadImage(io::IReadFile* file) override;
+
+    //! The width and height the header of the PNG at the file's position
+    //! gives, read without decoding anything; false when no PNG header is
+    //! there.
+    static bool readImageSize(io::IReadFile* file, core::dimension2d<u32>& size);
 };
 
 } // namespace video

@@ -32,7 +32,21 @@ jpeg_error_mgr* initJpegError(SJpegError& error)
     jpeg_error_mgr* manager = jpeg_std_error(&error.Manager);
     manager->error_exit = error_exit;
     manager->output_message = output_message;
+    manager->emit_message = emitJpegMessage;
     return manager;
+}
+
+void emitJpegMessage(j_common_ptr cinfo, int level)
+{
+    jpeg_error_mgr* err = cinfo->err;
+    if (level < 0) {
+        if (err->num_warnings < reinterpret_cast<SJpegError*>(err)->KeptWarnings ||
+            err->trace_level >= 3)
+            (*err->output_message)(cinfo);
+        ++err->num_warnings;
+    } else if (err->trace_level >= level) {
+        (*err->output_message)(cinfo);
+    }
 }
 
 } // namespace video

@@ -11,12 +11,11 @@
 #include <cstring>
 #include <vector>
 
-// libjpeg's headers need the standard I/O declarations first.
-#include <jpeglib.h>
-
-#include <jerror.h>
 #include <png.h>
 
+#include "engine/video/JpegError.h"
+#include "engine/video/JpegLimits.h"
+#include "engine/video/PngRows.h"
 #include "online/platform/AvatarCells.h"
 #include "online/portable/VantorPortable.h"
 
@@ -30,9 +29,13 @@ using vantor::QV_DEBUG_OUT;
 class PictureBytes
 {
 public:
-    PictureBytes(const uint8_t* data, size_t size) : m_data(data), m_end(data ? size : 0) {}
+    PictureBytes(const uint8_t* data, size_t size, const std::atomic<bool>* stop)
+        : m_data(data), m_end(data ? size : 0), m_stop(stop)
+    {}
     //! Takes the open file.
-    explicit PictureBytes(int file) : m_file(file), m_buffer(kPiece), m_data(m_buffer.data()) {}
+    PictureBytes(int file, const std::atomic<bool>* stop)
+        : m_file(file), m_buffer(kPiece), m_data(m_buffer.data()), m_stop(stop)
+    {}
     ~PictureBytes()
     {
         if (m_file >= 0)
@@ -49,18 +52,22 @@ public:
         bytes = m_data + m_begin;
         return std::min(count, m_end - m_begin);
     }
-    //! Up to count next bytes; 0 at the end or after a read error.
+    //! Up to count next bytes; 0 at the end, after a read error or once
+    //! the reading is to stop.
     size_t take(const uint8_t*& bytes, size_t count)
     {
-        if (m_begin == m_end && !fill(false))
+        if (stopped() || (m_begin == m_end && !fill(false)))
             return 0;
         const size_t n = std::min(count, m_end - m_begin);
         bytes = m_data + m_begin;
         m_begin += n;
         return n;
     }
-    //! A read failed (as against the file ending).
-    bool failed() const { return m_failed; }
+    //! A read failed (as against the file ending), or the reading is to
+    //! stop: whoever asked for the picture wants it no more.
+    bool failed() const { return m_failed || stopped(); }
+    bool stopped() const { return m_stop && m_stop->load(std::memory_order_relaxed); }
+    const std::atomic<bool>* stop() const { return m_stop; }
 
 private:
     static constexpr size_t kPiece = 64 * 1024;
@@ -97,7 +104,11 @@ private:
     const uint8_t* m_data;
     size_t m_begin = 0, m_end = 0;
     bool m_failed = false;
+    const std::atomic<bool>* m_stop;
 };
+
+//! Warnings told one by one; past them a count is told at the end.
+constexpr long kToldWarnings = 8;
 
 //! Runs one library step with its error exit set to come back here: the
 //! libraries' errors longjmp, and every frame they leave holds plain data.
@@ -114,10 +125,9 @@ template <typename Step> bool guarded(jmp_buf& errorExit, Step step)
 struct SJpegRead
 {
     jpeg_decompress_struct Info; // first: the callbacks find the rest from it
-    jpeg_error_mgr Error;
+    viz::video::SJpegError Error;
     jpeg_source_mgr Source;
-    jpeg_progress_mgr Progress;
-    jmp_buf ErrorExit;
+    viz::video::SJpegLimits Limits;
     PictureBytes* Bytes;
     //! The first Exif segment's, once one was met.
     int Orientation;
@@ -129,22 +139,16 @@ SJpegRead& jpegRead(j_common_ptr cinfo)
     return *reinterpret_cast<SJpegRead*>(cinfo);
 }
 
-void jpegErrorExit(j_common_ptr cinfo)
-{
-    (*cinfo->err->output_message)(cinfo);
-    longjmp(jpegRead(cinfo).ErrorExit, 1);
-}
-
 // Warnings that mean the picture's data are cut short or damaged end the
-// decoding; libjpeg would go on with a grey or garbled rest.
+// decoding; libjpeg would go on with a grey or garbled rest. The others are
+// told up to a few, then counted.
 void jpegWarning(j_common_ptr cinfo, int level)
 {
     const int code = cinfo->err->msg_code;
     if (level < 0 &&
         (code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE || code == JWRN_MUST_RESYNC))
-        jpegErrorExit(cinfo);
-    if (level < 0)
-        (*cinfo->err->output_message)(cinfo);
+        (*cinfo->err->error_exit)(cinfo);
+    viz::video::emitJpegMessage(cinfo, level);
 }
 
 void jpegMessage(j_common_ptr cinfo)
@@ -186,13 +190,6 @@ void jpegSkip(j_decompress_ptr cinfo, long count)
 
 void jpegTermSource(j_decompress_ptr)
 {}
-
-void jpegProgress(j_common_ptr cinfo)
-{
-    j_decompress_ptr d = reinterpret_cast<j_decompress_ptr>(cinfo);
-    if (d->input_scan_number > AvatarReader::kMaxScans)
-        ERREXIT1(cinfo, JERR_BAD_SCAN_SCRIPT, d->input_scan_number);
-}
 
 //! The bytes of the coefficients libjpeg keeps whole for a picture of
 //! several scans (as its coefficient controller rounds them).
@@ -289,13 +286,13 @@ E_PICTURE_REFUSAL jpegFailure(const SJpegRead& read)
 {
     if (read.Bytes->failed())
         return EPR_UNREADABLE;
-    return read.Error.msg_code == JERR_OUT_OF_MEMORY ? EPR_TOO_LARGE : EPR_NOT_A_PICTURE;
+    return read.Error.Manager.msg_code == JERR_OUT_OF_MEMORY ? EPR_TOO_LARGE : EPR_NOT_A_PICTURE;
 }
 
 E_PICTURE_REFUSAL decodeJpeg(SJpegRead& read, int side, viz::video::IImage*& picture)
 {
     jpeg_decompress_struct& cinfo = read.Info;
-    if (!guarded(read.ErrorExit, [&] {
+    if (!guarded(read.Error.ReturnPoint, [&] {
             jpeg_set_marker_processor(&cinfo, JPEG_APP0 + 1, jpegApp1);
             if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK)
                 ERREXIT(&cinfo, JERR_NO_IMAGE);
@@ -325,7 +322,7 @@ E_PICTURE_REFUSAL decodeJpeg(SJpegRead& read, int side, viz::video::IImage*& pic
         cinfo.out_color_space = JCS_CMYK;
     else
         cinfo.out_color_space = JCS_RGB;
-    if (!guarded(read.ErrorExit, [&] { jpeg_start_decompress(&cinfo); }))
+    if (!guarded(read.Error.ReturnPoint, [&] { jpeg_start_decompress(&cinfo); }))
         return jpegFailure(read);
 
     const size_t rowBytes = size_t(cinfo.output_width) * size_t(cinfo.output_components);
@@ -340,7 +337,7 @@ E_PICTURE_REFUSAL decodeJpeg(SJpegRead& read, int side, viz::video::IImage*& pic
     while (cinfo.output_scanline < cinfo.output_height) {
         const JDIMENSION first = cinfo.output_scanline;
         JDIMENSION got = 0;
-        if (!guarded(read.ErrorExit, [&] {
+        if (!guarded(read.Error.ReturnPoint, [&] {
                 got = jpeg_read_scanlines(&cinfo, rows.data(), JDIMENSION(rowsAtOnce));
             }))
             return jpegFailure(read);
@@ -360,11 +357,11 @@ E_PICTURE_REFUSAL readJpeg(PictureBytes& bytes, int side, viz::video::IImage*& p
     SJpegRead read{};
     read.Bytes = &bytes;
     read.Orientation = 1;
-    read.Info.err = jpeg_std_error(&read.Error);
-    read.Error.error_exit = jpegErrorExit;
-    read.Error.output_message = jpegMessage;
-    read.Error.emit_message = jpegWarning;
-    if (!guarded(read.ErrorExit, [&] { jpeg_create_decompress(&read.Info); })) {
+    read.Info.err = viz::video::initJpegError(read.Error);
+    read.Error.Manager.output_message = jpegMessage;
+    read.Error.Manager.emit_message = jpegWarning;
+    read.Error.KeptWarnings = kToldWarnings;
+    if (!guarded(read.Error.ReturnPoint, [&] { jpeg_create_decompress(&read.Info); })) {
         jpeg_destroy_decompress(&read.Info);
         return EPR_TOO_LARGE;
     }
@@ -376,9 +373,11 @@ E_PICTURE_REFUSAL readJpeg(PictureBytes& bytes, int side, viz::video::IImage*& p
     read.Source.next_input_byte = nullptr;
     read.Source.bytes_in_buffer = 0;
     read.Info.src = &read.Source;
-    read.Progress.progress_monitor = jpegProgress;
-    read.Info.progress = &read.Progress;
+    viz::video::initJpegLimits(read.Limits, read.Info, bytes.stop());
     const E_PICTURE_REFUSAL refusal = decodeJpeg(read, side, picture);
+    if (read.Error.Manager.num_warnings > kToldWarnings)
+        QV_DEBUG_OUT("Avatar picture, JPEG: %ld warnings in all\n",
+                     read.Error.Manager.num_warnings);
     // Also frees what libjpeg allocated before an error.
     jpeg_destroy_decompress(&read.Info);
     return refusal;
@@ -386,23 +385,35 @@ E_PICTURE_REFUSAL readJpeg(PictureBytes& bytes, int side, viz::video::IImage*& p
 
 // ---------------------------------------------------------------- PNG
 
+//! What libpng's callbacks find through its error and read pointers.
+struct SPngRead
+{
+    PictureBytes* Bytes;
+    png_infop Info;
+    long Warnings;
+};
+
 void pngError(png_structp png, png_const_charp message)
 {
-    QV_DEBUG_OUT("Avatar picture, PNG: %s\n", message);
+    if (!message || std::strcmp(message, viz::video::PngRowsReadMessage) != 0)
+        QV_DEBUG_OUT("Avatar picture, PNG: %s\n", message);
     png_longjmp(png, 1);
 }
 
-void pngWarning(png_structp, png_const_charp message)
+void pngWarning(png_structp png, png_const_charp message)
 {
-    QV_DEBUG_OUT("Avatar picture, PNG warning: %s\n", message);
+    SPngRead& read = *static_cast<SPngRead*>(png_get_error_ptr(png));
+    if (read.Warnings++ < kToldWarnings)
+        QV_DEBUG_OUT("Avatar picture, PNG warning: %s\n", message);
 }
 
 void pngRead(png_structp png, png_bytep out, size_t count)
 {
-    PictureBytes* bytes = static_cast<PictureBytes*>(png_get_io_ptr(png));
+    const SPngRead& read = *static_cast<const SPngRead*>(png_get_io_ptr(png));
+    viz::video::endPngReadingAfterRows(png, read.Info);
     while (count > 0) {
         const uint8_t* piece = nullptr;
-        const size_t n = bytes->take(piece, count);
+        const size_t n = read.Bytes->take(piece, count);
         if (n == 0)
             png_error(png, "cut short");
         std::memcpy(out, piece, n);
@@ -411,13 +422,15 @@ void pngRead(png_structp png, png_bytep out, size_t count)
     }
 }
 
-E_PICTURE_REFUSAL decodePng(png_structp png, png_infop info, PictureBytes& bytes, int side,
-                            viz::video::IImage*& picture)
+E_PICTURE_REFUSAL decodePng(png_structp png, SPngRead& read, int side, viz::video::IImage*& picture)
 {
+    png_infop info = read.Info;
+    PictureBytes& bytes = *read.Bytes;
     png_uint_32 width = 0, height = 0;
     int passes = 1;
     if (!guarded(png_jmpbuf(png), [&] {
-            png_set_read_fn(png, &bytes, pngRead);
+            png_set_read_fn(png, &read, pngRead);
+            viz::video::readPngDataInSmallPieces(png);
             // The sides are judged below, so that a picture too large is
             // told as such.
             png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
@@ -451,11 +464,16 @@ E_PICTURE_REFUSAL decodePng(png_structp png, png_infop info, PictureBytes& bytes
 
     std::vector<uint8_t> row(size_t(width) * 4);
     AvatarCells cells(int(width), int(height), 1, side);
+    // The reading ends within the last row, that row read.
+    const auto readRow = [&] {
+        return guarded(png_jmpbuf(png), [&] { png_read_row(png, row.data(), nullptr); }) ||
+               viz::video::pngRowsRead(png, info);
+    };
     // An interlaced picture comes in seven passes over every row, each pass
     // filling its own columns of its own rows, so no pass needs the others.
     for (int pass = 0; pass < passes; ++pass) {
         for (png_uint_32 y = 0; y < height; ++y) {
-            if (!guarded(png_jmpbuf(png), [&] { png_read_row(png, row.data(), nullptr); }))
+            if (bytes.stopped() || !readRow())
                 return bytes.failed() ? EPR_UNREADABLE : EPR_NOT_A_PICTURE;
             if (passes == 1)
                 cells.addRow(int(y), row.data());
@@ -470,11 +488,14 @@ E_PICTURE_REFUSAL decodePng(png_structp png, png_infop info, PictureBytes& bytes
 
 E_PICTURE_REFUSAL readPng(PictureBytes& bytes, int side, viz::video::IImage*& picture)
 {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    SPngRead read{&bytes, nullptr, 0};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &read, pngError, pngWarning);
+    read.Info = png ? png_create_info_struct(png) : nullptr;
     const E_PICTURE_REFUSAL refusal =
-        info ? decodePng(png, info, bytes, side, picture) : EPR_TOO_LARGE;
-    png_destroy_read_struct(png ? &png : nullptr, info ? &info : nullptr, nullptr);
+        read.Info ? decodePng(png, read, side, picture) : EPR_TOO_LARGE;
+    png_destroy_read_struct(png ? &png : nullptr, read.Info ? &read.Info : nullptr, nullptr);
+    if (read.Warnings > kToldWarnings)
+        QV_DEBUG_OUT("Avatar picture, PNG: %ld warnings in all\n", read.Warnings);
     return refusal;
 }
 
@@ -518,7 +539,8 @@ struct STiff
 
 } // namespace
 
-viz::video::IImage* AvatarReader::readFile(const char* path, int side, E_PICTURE_REFUSAL& refusal)
+viz::video::IImage* AvatarReader::readFile(const char* path, int side, E_PICTURE_REFUSAL& refusal,
+                                           const std::atomic<bool>* stop)
 {
     refusal = EPR_UNREADABLE;
     if (!path || !path[0])
@@ -529,7 +551,7 @@ viz::video::IImage* AvatarReader::readFile(const char* path, int side, E_PICTURE
         QV_DEBUG_OUT("Avatar picture: cannot open %s\n", path);
         return nullptr;
     }
-    PictureBytes bytes(file);
+    PictureBytes bytes(file, stop);
     struct stat status;
     if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
         QV_DEBUG_OUT("Avatar picture: %s is no file\n", path);
@@ -545,9 +567,10 @@ viz::video::IImage* AvatarReader::readFile(const char* path, int side, E_PICTURE
 }
 
 viz::video::IImage* AvatarReader::readMemory(const void* data, size_t size, int side,
-                                             E_PICTURE_REFUSAL& refusal)
+                                             E_PICTURE_REFUSAL& refusal,
+                                             const std::atomic<bool>* stop)
 {
-    PictureBytes bytes(static_cast<const uint8_t*>(data), size);
+    PictureBytes bytes(static_cast<const uint8_t*>(data), size, stop);
     viz::video::IImage* picture = nullptr;
     refusal = size > kMaxFileBytes ? EPR_TOO_LARGE : readPicture(bytes, side, picture);
     return picture;

@@ -25,6 +25,8 @@
 #include "engine/io/IReadFile.h"
 #include "engine/io/IWriteFile.h"
 #include "engine/video/CImage.h"
+#include "engine/video/CImageLoaderJPG.h"
+#include "engine/video/CImageLoaderPng.h"
 #include "engine/video/IImageLoader.h"
 #include "engine/video/IImageWriter.h"
 #include "engine/video/IVideoDriver.h"
@@ -108,6 +110,8 @@ struct SReading
     //! The reader's diagnostics, logged by the game's thread.
     std::string Lines;
     std::atomic<bool> Done{false};
+    //! Set once nobody waits for the picture: the reader stops soon.
+    std::atomic<bool> Dropped{false};
 
     SReading() = default;
     SReading(const SReading&) = delete;
@@ -147,8 +151,8 @@ void readOnWorker(std::shared_ptr<SReading> reading)
     if (reading->Hold)
         reading->Hold();
     vantor::captureDebugLines(&reading->Lines);
-    reading->Square =
-        AvatarReader::readFile(reading->Path.c_str(), VantorUtil::kAvatarSide, reading->Refusal);
+    reading->Square = AvatarReader::readFile(reading->Path.c_str(), VantorUtil::kAvatarSide,
+                                             reading->Refusal, &reading->Dropped);
     vantor::captureDebugLines(nullptr);
     reading->Done.store(true, std::memory_order_release);
     SReadingWorkers& workers = readingWorkers();
@@ -323,31 +327,36 @@ bool VantorUtil::UIImageToJPEGBuffer(video::IImage* image, unsigned char** buffe
 
 video::IImage* VantorUtil::decodePicture(const void* data, int length, int maxSide)
 {
-    if (!data || length <= 0)
+    if (!data || length <= 0 || maxSide <= 0)
         return nullptr;
     // The reader only reads; the data stay the caller's.
     io::IReadFile* file =
         io::createMemoryReadFile(const_cast<void*>(data), length, "picture", false);
     if (!file)
         return nullptr;
+    struct SFormat
+    {
+        video::IImageLoader* (*Create)();
+        bool (*ReadSize)(io::IReadFile*, core::dimension2d<u32>&);
+    };
+    static const SFormat formats[] = {
+        {video::createImageLoaderPNG, video::CImageLoaderPng::readImageSize},
+        {video::createImageLoaderJPG, video::CImageLoaderJPG::readImageSize},
+    };
     video::IImage* image = nullptr;
-    for (video::IImageLoader* loader :
-         {video::createImageLoaderPNG(), video::createImageLoaderJPG()}) {
+    for (const SFormat& format : formats) {
+        video::IImageLoader* loader = image ? nullptr : format.Create();
         if (!loader)
             continue;
         file->seek(0);
-        if (!image && loader->isALoadableFileFormat(file)) {
-            file->seek(0);
+        // A picture too large is refused from its header, never decoded.
+        core::dimension2d<u32> size;
+        if (loader->isALoadableFileFormat(file) && file->seek(0) && format.ReadSize(file, size) &&
+            size.Width <= u32(maxSide) && size.Height <= u32(maxSide) && file->seek(0))
             image = loader->loadImage(file);
-        }
         loader->drop();
     }
     file->drop();
-    if (image &&
-        (image->getDimension().Width > maxSide || image->getDimension().Height > maxSide)) {
-        image->drop();
-        image = nullptr;
-    }
     return image;
 }
 
@@ -442,6 +451,7 @@ void VantorUtil::endPicker(const char* chosenFile)
     auto reading = std::make_shared<SReading>();
     reading->Path = chosenFile;
     reading->Hold = WorkerHold;
+    cancelReading();
     Picker.Reading = reading;
     SReadingWorkers& workers = readingWorkers();
     {
@@ -487,6 +497,8 @@ bool VantorUtil::isReadingPicture()
 
 void VantorUtil::cancelReading()
 {
+    if (Picker.Reading)
+        Picker.Reading->Dropped.store(true, std::memory_order_relaxed);
     Picker.Reading.reset();
 }
 

@@ -37,7 +37,7 @@ public:
     static bool UIImageToJPEGBuffer(viz::video::IImage* image, unsigned char** buffer, int* length);
 
     //! Decodes PNG or JPEG data; null when they are neither or a side is
-    //! over maxSide.
+    //! over maxSide, which their header tells before anything is decoded.
     static viz::video::IImage* decodePicture(const void* data, int length, int maxSide);
     //! GenTextureFromPNGBuf.
     static unsigned textureFromPicture(const void* data, int length, int* width, int* height);
@@ -57,8 +57,8 @@ public:
     static void pollPicker();
     //! Whether a chosen file is being read for the caller.
     static bool isReadingPicture();
-    //! Drops the reading under way: its worker ends by itself and nothing
-    //! reaches the caller.
+    //! Drops the reading under way: its worker stops at its next row or
+    //! scan and nothing reaches the caller.
     static void cancelReading();
     //! Workers still reading, their picture wanted or not.
     static int pictureWorkersRunning();

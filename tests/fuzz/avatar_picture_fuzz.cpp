@@ -64,5 +64,10 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
     palette.Palette = {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9};
     palette.PaletteAlpha = {255, 128};
     seeds.push_back(test::makePng(palette));
+    // Data going on past the last row, scans past the most a picture may
+    // hold, and warnings.
+    seeds.push_back(test::withDataPastRows(test::makePng(palette), 64 << 10));
+    seeds.push_back(test::repeatedScansJpeg(16, 100));
+    seeds.push_back(test::withJunkComments(seeds[0], 20));
     return seeds;
 }

@@ -6,6 +6,7 @@
 #include "engine/video/IImageLoader.h"
 #include "tests/fuzz/ImageFuzz.h"
 #include "tests/support/ImageBuilder.h"
+#include "tests/support/PhotoBuilder.h"
 
 using namespace viz;
 
@@ -20,5 +21,7 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
     seeds.push_back(test::makeJpeg(16, 16, test::gradientRgb(16, 16), 75));
     seeds.push_back(test::makeJpeg(9, 5, test::gradientRgb(9, 5), 10));
     seeds.push_back(test::makeJpeg(33, 17, test::gradientRgb(33, 17), 100));
+    // More scans than a picture may hold.
+    seeds.push_back(test::repeatedScansJpeg(16, 100));
     return seeds;
 }

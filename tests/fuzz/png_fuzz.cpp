@@ -43,5 +43,7 @@ std::vector<std::vector<uint8_t>> fuzzSeeds()
         }
         seeds.push_back(test::makePng(spec));
     }
+    // Data going on past the last row.
+    seeds.push_back(test::withDataPastRows(seeds[0], 64 << 10));
     return seeds;
 }

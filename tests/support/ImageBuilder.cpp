@@ -3,6 +3,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -51,7 +52,138 @@ Bytes compressedText(size_t bytes)
     return out;
 }
 
+[[noreturn]] void builderFailed(const char* what)
+{
+    std::fprintf(stderr, "ImageBuilder: %s\n", what);
+    std::abort();
+}
+
+uint32_t bigEndian32(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+//! A PNG chunk: its length, type, data and check.
+void putChunk(Bytes& out, const char type[4], const uint8_t* data, size_t size)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(uint8_t(size >> shift));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data, data + size);
+    const uint32_t crc = uint32_t(crc32(0, &out[start], uInt(out.size() - start)));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(uint8_t(crc >> shift));
+}
+
+//! Everything deflate writes for input given with a flush.
+Bytes deflated(z_stream& stream, const uint8_t* input, size_t size, int flush)
+{
+    Bytes out;
+    stream.next_in = const_cast<uint8_t*>(input);
+    stream.avail_in = uInt(size);
+    uint8_t piece[65536];
+    do {
+        stream.next_out = piece;
+        stream.avail_out = sizeof(piece);
+        if (deflate(&stream, flush) == Z_STREAM_ERROR)
+            builderFailed("deflate failed");
+        out.insert(out.end(), piece, piece + (sizeof(piece) - stream.avail_out));
+    } while (stream.avail_out == 0 || stream.avail_in > 0);
+    return out;
+}
+
 } // namespace
+
+Bytes withDataPastRows(const Bytes& png, uint64_t zeros)
+{
+    // The chunks before the first IDAT, the data of every IDAT, the rest.
+    size_t firstData = 0, afterData = 0;
+    Bytes compressed;
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const size_t size = bigEndian32(&png[at]);
+        if (std::memcmp(&png[at + 4], "IDAT", 4) == 0) {
+            if (!firstData)
+                firstData = at;
+            compressed.insert(compressed.end(), &png[at + 8], &png[at + 8] + size);
+            afterData = at + 12 + size;
+        }
+        at += 12 + size;
+    }
+    if (!firstData)
+        builderFailed("no IDAT");
+    Bytes rows(1 << 16);
+    uLongf rowsSize = uLongf(rows.size());
+    while (uncompress(rows.data(), &rowsSize, compressed.data(), uLong(compressed.size())) ==
+           Z_BUF_ERROR) {
+        rows.resize(rows.size() * 2);
+        rowsSize = uLongf(rows.size());
+    }
+    rows.resize(rowsSize);
+
+    // After a full flush deflate forgets what came before, so every MiB of
+    // zeros compresses to the same bytes: those are made once and repeated.
+    z_stream stream{};
+    if (deflateInit(&stream, Z_BEST_COMPRESSION) != Z_OK)
+        builderFailed("deflateInit failed");
+    Bytes data = deflated(stream, rows.data(), rows.size(), Z_FULL_FLUSH);
+    const size_t mib = size_t(1) << 20;
+    const Bytes zeroMib(mib, 0);
+    const Bytes piece = deflated(stream, zeroMib.data(), mib, Z_FULL_FLUSH);
+    if (deflated(stream, zeroMib.data(), mib, Z_FULL_FLUSH) != piece)
+        builderFailed("a MiB of zeros compresses to other bytes the second time");
+    const uLong start = adler32(0, nullptr, 0);
+    uLong adler = adler32(start, rows.data(), uInt(rows.size()));
+    const uLong zeroMibAdler = adler32(start, zeroMib.data(), uInt(mib));
+    for (uint64_t i = 0; i < zeros / mib; ++i) {
+        data.insert(data.end(), piece.begin(), piece.end());
+        adler = adler32_combine(adler, zeroMibAdler, z_off_t(mib));
+    }
+    const size_t rest = size_t(zeros % mib);
+    const Bytes restPiece = deflated(stream, zeroMib.data(), rest, Z_FULL_FLUSH);
+    data.insert(data.end(), restPiece.begin(), restPiece.end());
+    adler = adler32_combine(adler, adler32(start, zeroMib.data(), uInt(rest)), z_off_t(rest));
+    // The end of the stream, its check over everything it holds.
+    Bytes end = deflated(stream, nullptr, 0, Z_FINISH);
+    deflateEnd(&stream);
+    for (int i = 0; i < 4; ++i)
+        end[end.size() - 4 + size_t(i)] = uint8_t(adler >> (24 - 8 * i));
+    data.insert(data.end(), end.begin(), end.end());
+
+    Bytes out(png.begin(), png.begin() + long(firstData));
+    for (size_t at = 0; at < data.size(); at += mib)
+        putChunk(out, "IDAT", &data[at], std::min(mib, data.size() - at));
+    out.insert(out.end(), png.begin() + long(afterData), png.end());
+    return out;
+}
+
+Bytes withPngSize(Bytes png, uint32_t width, uint32_t height)
+{
+    // The signature, then IHDR's length and name, its width and height.
+    for (int i = 0; i < 4; ++i) {
+        png[16 + size_t(i)] = uint8_t(width >> (24 - 8 * i));
+        png[20 + size_t(i)] = uint8_t(height >> (24 - 8 * i));
+    }
+    const uint32_t crc = uint32_t(crc32(0, &png[12], 17));
+    for (int i = 0; i < 4; ++i)
+        png[29 + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
+    return png;
+}
+
+Bytes withDamagedChunks(const Bytes& png, size_t count)
+{
+    // After the signature and the header chunk.
+    const size_t at = 8 + 12 + 13;
+    Bytes chunk;
+    putChunk(chunk, "juNk", nullptr, 0);
+    chunk[chunk.size() - 1] ^= 0xFF;
+    Bytes out(png.begin(), png.begin() + long(at));
+    out.reserve(png.size() + count * chunk.size());
+    for (size_t i = 0; i < count; ++i)
+        out.insert(out.end(), chunk.begin(), chunk.end());
+    out.insert(out.end(), png.begin() + long(at), png.end());
+    return out;
+}
 
 Bytes makeBmp(const SBmpSpec& spec)
 {

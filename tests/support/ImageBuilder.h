@@ -92,6 +92,18 @@ struct SPngSpec
 };
 Bytes makePng(const SPngSpec& spec);
 
+//! The PNG with its compressed data going on past its last row: as many
+//! zero bytes more in the same stream, which ends only after them. Cheap to
+//! make at any size (gigabytes are a few megabytes of file).
+Bytes withDataPastRows(const Bytes& png, uint64_t zeros);
+
+//! The PNG with its header claiming another size.
+Bytes withPngSize(Bytes png, uint32_t width, uint32_t height);
+
+//! The PNG with that many empty private chunks after its header, each with
+//! a wrong check: libpng passes over each with a warning.
+Bytes withDamagedChunks(const Bytes& png, size_t count);
+
 //! A baseline JFIF JPEG made by libjpeg from red, green, blue rows.
 Bytes makeJpeg(uint32_t width, uint32_t height, const Bytes& rgb, int quality = 90);
 

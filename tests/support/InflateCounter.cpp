@@ -4,13 +4,20 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace
 {
 
 std::atomic<int64_t> s_inflated{0};
+
+//! The act waiting for the count to pass its mark; the mark is the largest
+//! count while none waits.
+std::atomic<int64_t> s_mark{INT64_MAX};
+std::function<void()> s_act;
 
 } // namespace
 
@@ -26,8 +33,14 @@ extern "C" int inflate(z_streamp stream, int flush)
     }
     const uInt room = stream ? stream->avail_out : 0;
     const int result = zlib(stream, flush);
-    if (stream && stream->avail_out < room)
-        s_inflated.fetch_add(int64_t(room - stream->avail_out), std::memory_order_relaxed);
+    if (stream && stream->avail_out < room) {
+        const int64_t now = s_inflated.fetch_add(int64_t(room - stream->avail_out)) +
+                            int64_t(room - stream->avail_out);
+        int64_t mark = s_mark.load();
+        // Only the thread that takes the mark away runs the act.
+        if (now > mark && s_mark.compare_exchange_strong(mark, INT64_MAX))
+            s_act();
+    }
     return result;
 }
 
@@ -36,6 +49,18 @@ namespace test
 
 InflateCounter::InflateCounter() : m_atStart(s_inflated.load())
 {}
+
+InflateCounter::~InflateCounter()
+{
+    s_mark.store(INT64_MAX);
+}
+
+void InflateCounter::whenPast(int64_t bytes, std::function<void()> act)
+{
+    s_mark.store(INT64_MAX);
+    s_act = std::move(act);
+    s_mark.store(m_atStart + bytes);
+}
 
 int64_t InflateCounter::bytes() const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace test
 {
@@ -12,11 +13,15 @@ class InflateCounter
 {
 public:
     InflateCounter();
+    ~InflateCounter();
     InflateCounter(const InflateCounter&) = delete;
     InflateCounter& operator=(const InflateCounter&) = delete;
 
     //! The bytes inflated since the start.
     int64_t bytes() const;
+    //! Runs act once, on the thread that inflates, as soon as more than
+    //! that many bytes are inflated since the start (one act at a time).
+    void whenPast(int64_t bytes, std::function<void()> act);
 
 private:
     int64_t m_atStart;

@@ -27,23 +27,32 @@ public:
     void setLogLevel(viz::ELOG_LEVEL level) override { Level = level; }
     void log(const viz::c8* text, viz::ELOG_LEVEL level) override
     {
-        Lines.push_back({level, text ? text : "", ""});
+        add({level, text ? text : "", ""});
     }
     void log(const viz::c8* text, const viz::c8* hint, viz::ELOG_LEVEL level) override
     {
-        Lines.push_back({level, text ? text : "", hint ? hint : ""});
+        add({level, text ? text : "", hint ? hint : ""});
     }
     void log(const viz::c8* text, const wchar_t* hint, viz::ELOG_LEVEL level) override
     {
-        Lines.push_back({level, text ? text : "", narrow(hint)});
+        add({level, text ? text : "", narrow(hint)});
     }
     void log(const wchar_t* text, viz::ELOG_LEVEL level) override
     {
-        Lines.push_back({level, narrow(text), ""});
+        add({level, narrow(text), ""});
     }
 
     viz::ELOG_LEVEL Level = viz::ELL_INFORMATION;
     std::vector<SLine> Lines;
+    std::function<void(const SLine&)> Listener;
+
+private:
+    void add(SLine line)
+    {
+        Lines.push_back(std::move(line));
+        if (Listener)
+            Listener(Lines.back());
+    }
 };
 
 LogCapture::LogCapture() : Recorder(new CRecorder), Previous(viz::os::Printer::Logger)
@@ -75,6 +84,11 @@ size_t LogCapture::count(const std::string& text, viz::ELOG_LEVEL level) const
 void LogCapture::clear()
 {
     Recorder->Lines.clear();
+}
+
+void LogCapture::listen(std::function<void(const SLine&)> listener)
+{
+    Recorder->Listener = std::move(listener);
 }
 
 viz::ILogger* LogCapture::logger() const

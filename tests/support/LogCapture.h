@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ public:
     size_t count(const std::string& text, viz::ELOG_LEVEL level = viz::ELL_NONE) const;
     void clear();
     viz::ILogger* logger() const;
+    //! Called with each line as it is logged, on the thread that logs it.
+    void listen(std::function<void(const SLine&)> listener);
 
 private:
     class CRecorder;

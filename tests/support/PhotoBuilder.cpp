@@ -131,6 +131,66 @@ Bytes withFrameSize(Bytes jpeg, uint16_t width, uint16_t height)
     return jpeg;
 }
 
+Bytes withLastScanRepeated(const Bytes& jpeg, int times)
+{
+    // Segments after the start of image, each FF, its marker and (but for
+    // the end) a big-endian length; a scan's coded data follow its header
+    // up to the next marker that is no restart.
+    size_t lastScan = 0, end = 0;
+    for (size_t at = 2; at + 2 <= jpeg.size() && jpeg[at] == 0xFF;) {
+        const uint8_t marker = jpeg[at + 1];
+        if (marker == 0xD9) {
+            end = at;
+            break;
+        }
+        if (at + 4 > jpeg.size())
+            break;
+        size_t next = at + 2 + size_t(jpeg[at + 2] << 8 | jpeg[at + 3]);
+        if (marker == 0xDA) {
+            lastScan = at;
+            while (next + 1 < jpeg.size() && !(jpeg[next] == 0xFF && jpeg[next + 1] != 0 &&
+                                               (jpeg[next + 1] < 0xD0 || jpeg[next + 1] > 0xD7)))
+                ++next;
+        }
+        at = next;
+    }
+    if (!lastScan || !end) {
+        std::fprintf(stderr, "withLastScanRepeated: no scan and end found\n");
+        std::abort();
+    }
+    Bytes out(jpeg.begin(), jpeg.begin() + long(end));
+    out.reserve(jpeg.size() + size_t(times) * (end - lastScan));
+    for (int i = 0; i < times; ++i)
+        out.insert(out.end(), jpeg.begin() + long(lastScan), jpeg.begin() + long(end));
+    out.insert(out.end(), jpeg.begin() + long(end), jpeg.end());
+    return out;
+}
+
+Bytes repeatedScansJpeg(uint32_t side, int repeats)
+{
+    SPhotoSpec spec;
+    spec.Width = spec.Height = side;
+    spec.Components = 1;
+    spec.Progressive = true;
+    spec.Jfif = true;
+    spec.Row = [side](uint32_t, uint8_t* row) { std::fill(row, row + side, uint8_t(128)); };
+    return withLastScanRepeated(makePhoto(spec), repeats);
+}
+
+Bytes withJunkComments(const Bytes& jpeg, size_t count)
+{
+    static const uint8_t kJunkComment[5] = {0x55, 0xFF, 0xFE, 0x00, 0x02};
+    // After the start of image and the first segment, so that the file
+    // still begins as a JPEG does.
+    const size_t first = 4 + size_t(jpeg[4] << 8 | jpeg[5]);
+    Bytes out(jpeg.begin(), jpeg.begin() + long(first));
+    out.reserve(jpeg.size() + count * sizeof(kJunkComment));
+    for (size_t i = 0; i < count; ++i)
+        out.insert(out.end(), kJunkComment, kJunkComment + sizeof(kJunkComment));
+    out.insert(out.end(), jpeg.begin() + long(first), jpeg.end());
+    return out;
+}
+
 std::function<void(uint32_t, uint8_t*)> halvesRows(uint32_t width, SRgb8 left, SRgb8 right)
 {
     return [width, left, right](uint32_t, uint8_t* row) {

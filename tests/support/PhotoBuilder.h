@@ -46,6 +46,19 @@ Bytes exifPayload(int orientation, bool bigEndian);
 //! The JPEG with its frame header (SOF) claiming another size.
 Bytes withFrameSize(Bytes jpeg, uint16_t width, uint16_t height);
 
+//! The JPEG with its last scan repeated that many times more before its
+//! end: each repetition of a progressive picture's last refinement passes
+//! over all of its coefficients again, with a warning for each of them.
+Bytes withLastScanRepeated(const Bytes& jpeg, int times);
+
+//! A flat grey progressive JFIF JPEG of side × side pixels whose last scan
+//! is repeated that many times more.
+Bytes repeatedScansJpeg(uint32_t side, int repeats);
+
+//! The JPEG with that many empty comments after its first segment, each
+//! behind a junk byte: a warning each.
+Bytes withJunkComments(const Bytes& jpeg, size_t count);
+
 //! Rows of an RGB picture whose left half is one colour and right half
 //! another.
 std::function<void(uint32_t, uint8_t*)> halvesRows(uint32_t width, SRgb8 left, SRgb8 right);

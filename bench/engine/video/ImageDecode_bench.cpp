@@ -1,17 +1,27 @@
 // Decoding a 1024×1024 PNG and JPEG through the engine's loaders, beside
 // libpng and libjpeg called directly on the same bytes into the same layout.
+// Then pictures whose decoding would cost far more than their pixels: a
+// 4096×4096 grey progressive JPEG whose last scan is repeated 20,000 times,
+// refused, and a 64×64 PNG whose compressed data go on for 8 GiB of zeros
+// past its rows, beside the libraries decoding the same bytes (once: they
+// take seconds); each reports the most the C heap held at once
+// ("peak_MiB").
 #include <benchmark/benchmark.h>
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
 #include <jpeglib.h>
 
+#include "bench/support/PeakHeap.h"
 #include "engine/io/IReadFile.h"
 #include "engine/video/IImageLoader.h"
 #include "tests/support/ImageBuilder.h"
+#include "tests/support/PhotoBuilder.h"
 
 using namespace viz;
 
@@ -164,5 +174,103 @@ void BM_JpegLibjpeg(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * Side * Side * 3);
 }
 BENCHMARK(BM_JpegLibjpeg)->Unit(benchmark::kMillisecond);
+
+const test::Bytes& repeatedScansFile()
+{
+    static const test::Bytes jpeg = test::repeatedScansJpeg(4096, 20000);
+    return jpeg;
+}
+
+const test::Bytes& dataPastRowsFile()
+{
+    static const test::Bytes png = [] {
+        test::SPngSpec spec;
+        spec.Width = spec.Height = 64;
+        spec.Rows = test::gradientRgb(64, 64);
+        return test::withDataPastRows(test::makePng(spec), uint64_t(8) << 30);
+    }();
+    return png;
+}
+
+//! The engine's loader on the bytes, which answers a picture or not as
+//! expected.
+void heavyThroughEngine(benchmark::State& state, video::IImageLoader* loader,
+                        const test::Bytes& bytes, bool decodes)
+{
+    int64_t peak = 0;
+    for (auto _ : state) {
+        const int64_t mark = bench::heapMark();
+        io::IReadFile* file = test::readFileOver(bytes, "heavy");
+        video::IImage* image = loader->loadImage(file);
+        peak = std::max(peak, bench::heapPeakSince(mark));
+        if (bool(image) != decodes)
+            state.SkipWithError(image ? "the picture was taken" : "the picture was refused");
+        if (image)
+            image->drop();
+        file->drop();
+    }
+    loader->drop();
+    state.counters["peak_MiB"] = double(peak) / (1 << 20);
+    state.counters["file_MiB"] = double(bytes.size()) / (1 << 20);
+}
+
+void BM_JpegEngineRepeatedScans(benchmark::State& state)
+{
+    heavyThroughEngine(state, video::createImageLoaderJPG(), repeatedScansFile(), false);
+}
+BENCHMARK(BM_JpegEngineRepeatedScans)->Unit(benchmark::kMillisecond);
+
+void BM_JpegLibjpegRepeatedScans(benchmark::State& state)
+{
+    const test::Bytes& bytes = repeatedScansFile();
+    int64_t peak = 0;
+    for (auto _ : state) {
+        const int64_t mark = bench::heapMark();
+        jpeg_decompress_struct cinfo;
+        jpeg_error_mgr error;
+        cinfo.err = jpeg_std_error(&error);
+        jpeg_create_decompress(&cinfo);
+        jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+        jpeg_read_header(&cinfo, TRUE);
+        cinfo.out_color_space = JCS_RGB;
+        jpeg_start_decompress(&cinfo);
+        const size_t rowBytes = size_t(cinfo.output_width) * 3;
+        std::vector<uint8_t> out(rowBytes * cinfo.output_height);
+        while (cinfo.output_scanline < cinfo.output_height) {
+            JSAMPROW row = out.data() + cinfo.output_scanline * rowBytes;
+            jpeg_read_scanlines(&cinfo, &row, 1);
+        }
+        jpeg_finish_decompress(&cinfo);
+        jpeg_destroy_decompress(&cinfo);
+        benchmark::DoNotOptimize(out.data());
+        peak = std::max(peak, bench::heapPeakSince(mark));
+    }
+    state.counters["peak_MiB"] = double(peak) / (1 << 20);
+}
+BENCHMARK(BM_JpegLibjpegRepeatedScans)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_PngEngineDataPastRows(benchmark::State& state)
+{
+    heavyThroughEngine(state, video::createImageLoaderPNG(), dataPastRowsFile(), true);
+}
+BENCHMARK(BM_PngEngineDataPastRows)->Unit(benchmark::kMillisecond);
+
+void BM_PngLibpngDataPastRows(benchmark::State& state)
+{
+    std::vector<uint8_t> out;
+    std::vector<png_bytep> rows;
+    int64_t peak = 0;
+    for (auto _ : state) {
+        const int64_t mark = bench::heapMark();
+        if (!decodePng(dataPastRowsFile(), out, rows)) {
+            state.SkipWithError("libpng decode failed");
+            break;
+        }
+        benchmark::DoNotOptimize(out.data());
+        peak = std::max(peak, bench::heapPeakSince(mark));
+    }
+    state.counters["peak_MiB"] = double(peak) / (1 << 20);
+}
+BENCHMARK(BM_PngLibpngDataPastRows)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -8,8 +8,13 @@
 // chunks of 4 MiB each once inflated (4 MB of file), and a 640 × 480 JPEG
 // whose Exif segment is followed by 1,500 APP1 segments of 64 KiB (98 MB);
 // and, for reference, the largest PNG the reader takes (16384 × 12288)
-// beside raw libpng reading it row by row. Each reports the most bytes the C
-// heap held at once during a choice or decode ("peak_MiB").
+// beside raw libpng reading it row by row. Then pictures whose decoding
+// would cost far more than their pixels: a 4096 × 4096 grey progressive JPEG
+// whose last scan is repeated 20,000 times (0.7 MB), and a 64 × 64 PNG whose
+// compressed data go on for 8 GiB of zeros past its rows (8 MB), each beside
+// raw libjpeg or libpng decoding the same bytes (once: they take seconds).
+// Each reports the most bytes the C heap held at once during a choice or
+// decode ("peak_MiB").
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -76,6 +81,8 @@ enum EKind
     TextChunks,
     App1Segments,
     LargestPng,
+    RepeatedScans,
+    DataPastRows,
     Kinds
 };
 
@@ -119,16 +126,26 @@ test::Bytes largestPng()
     return test::makePng(spec);
 }
 
+test::Bytes dataPastRowsPng()
+{
+    test::SPngSpec spec;
+    spec.Width = spec.Height = 64;
+    spec.Rows = test::gradientRgb(64, 64);
+    return test::withDataPastRows(test::makePng(spec), uint64_t(8) << 30);
+}
+
 const SPhoto& photoOf(EKind kind)
 {
     static SPhoto made[Kinds];
     SPhoto& p = made[kind];
     if (p.Bytes.empty()) {
-        p.Bytes = kind == TextChunks     ? textChunksPng()
-                  : kind == App1Segments ? app1SegmentsJpeg()
-                  : kind == LargestPng   ? largestPng()
-                                         : photo(kind != Baseline, kind == ProgressiveFullChroma);
-        const bool png = kind == TextChunks || kind == LargestPng;
+        p.Bytes = kind == TextChunks      ? textChunksPng()
+                  : kind == App1Segments  ? app1SegmentsJpeg()
+                  : kind == LargestPng    ? largestPng()
+                  : kind == RepeatedScans ? test::repeatedScansJpeg(4096, 20000)
+                  : kind == DataPastRows  ? dataPastRowsPng()
+                                          : photo(kind != Baseline, kind == ProgressiveFullChroma);
+        const bool png = kind == TextChunks || kind == LargestPng || kind == DataPastRows;
         p.File = "/tmp/avatar-bench-" + std::to_string(int(kind)) + "-" + std::to_string(getpid()) +
                  (png ? ".png" : ".jpg");
         test::writeFile(p.File, p.Bytes);
@@ -162,15 +179,18 @@ void choose(benchmark::State& state, EKind kind)
             state.SkipWithError("the worker did not end");
         VantorUtil::pollPicker();
         peak = std::max(peak, bench::heapPeakSince(mark));
-        if (!buffer)
-            state.SkipWithError("the photo was refused");
+        // A JPEG of more scans than a picture needs is refused.
+        const bool refused = VantorUtil::takeRefusal() != EPR_NONE;
+        if (refused != (kind == RepeatedScans))
+            state.SkipWithError(refused ? "the photo was refused" : "the photo was taken");
         delete[] buffer;
     }
     state.counters["peak_MiB"] = double(peak) / (1 << 20);
     state.counters["file_MiB"] = double(p.Bytes.size()) / (1 << 20);
 }
 
-//! Raw libjpeg decoding the bytes whole at 1/denominator into one buffer.
+//! Raw libjpeg decoding the bytes whole at 1/denominator into one buffer
+//! (a progressive picture's scans all read before its rows).
 void rawDecode(benchmark::State& state, EKind kind, unsigned denominator)
 {
     const SPhoto& p = photoOf(kind);
@@ -266,3 +286,11 @@ BENCHMARK_CAPTURE(choose, TextChunksPng, TextChunks)->Apply(processTimed);
 BENCHMARK_CAPTURE(choose, App1SegmentsJpeg, App1Segments)->Apply(processTimed);
 BENCHMARK_CAPTURE(choose, LargestPng, LargestPng)->Apply(processTimed);
 BENCHMARK_CAPTURE(rawPngRows, LibpngLargestPngRows, LargestPng)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(choose, RepeatedScansJpeg, RepeatedScans)->Apply(processTimed);
+BENCHMARK_CAPTURE(rawDecode, LibjpegRepeatedScansEighth, RepeatedScans, 8)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(choose, DataPastRowsPng, DataPastRows)->Apply(processTimed);
+BENCHMARK_CAPTURE(rawPngRows, LibpngDataPastRowsRows, DataPastRows)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);

@@ -548,3 +548,51 @@ TEST(ImageLoaders, TextAndSegmentsCostNothing)
     }
     std::remove(path.c_str());
 }
+
+// A progressive JPEG repeating its last scan thousands of times, and a PNG
+// whose compressed data go on for hundreds of MiB past its last row, cost
+// what their pixels cost: the JPEG is refused before the first scan past
+// the hundredth, the PNG's reading ends at its last row, its image whole.
+// Neither file is read much further.
+TEST(ImageLoaders, RepeatedScansAndDataPastTheRowsAreNotRead)
+{
+    Ref<IImageLoader> jpeg(createImageLoaderJPG());
+    // The picture holds six scans: 94 more make the most a JPEG may hold.
+    const struct
+    {
+        int Repeats;
+        bool Loads;
+    } scans[] = {{94, true}, {95, false}, {20000, false}};
+    for (const auto& c : scans) {
+        SCOPED_TRACE(std::to_string(c.Repeats) + " repeats");
+        const Bytes bytes = test::repeatedScansJpeg(512, c.Repeats);
+        Ref<io::IReadFile> file(test::readFileOver(bytes, "scans.jpg"));
+        test::LogCapture log;
+        Ref<IImage> image(jpeg->loadImage(file.get()));
+        EXPECT_EQ(bool(image), c.Loads);
+        if (!c.Loads) {
+            EXPECT_LT(file->getPos(), 64 << 10) << "of " << bytes.size();
+        }
+    }
+
+    Ref<IImageLoader> png(createImageLoaderPNG());
+    for (const bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced ? "interlaced" : "plain");
+        test::SPngSpec spec;
+        spec.Width = spec.Height = 64;
+        spec.Rows = test::gradientRgb(64, 64);
+        spec.Interlaced = interlaced;
+        const Bytes plain = test::makePng(spec);
+        const Bytes heavy = test::withDataPastRows(plain, uint64_t(256) << 20);
+        Ref<io::IReadFile> file(test::readFileOver(heavy, "rows.png"));
+        test::LogCapture log;
+        test::InflateCounter inflated;
+        Ref<IImage> image(png->loadImage(file.get()));
+        EXPECT_LT(inflated.bytes(), 2 << 20);
+        EXPECT_LT(file->getPos(), 64 << 10) << "of " << heavy.size();
+        EXPECT_TRUE(log.lines().empty());
+        ASSERT_TRUE(image);
+        EXPECT_EQ(test::pixelBytes(image.get()),
+                  test::pixelBytes(loadWith(png.get(), plain).get()));
+    }
+}

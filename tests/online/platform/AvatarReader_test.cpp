@@ -4,8 +4,8 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +17,7 @@
 #include "tests/support/HeapProbe.h"
 #include "tests/support/ImageBuilder.h"
 #include "tests/support/InflateCounter.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/PhotoBuilder.h"
 #include "tests/support/Ref.h"
 #include "tests/support/WriteFile.h"
@@ -75,18 +76,6 @@ Bytes png(uint32_t width, uint32_t height, int colorType, int bitDepth, const By
     spec.Palette = palette;
     spec.PaletteAlpha = alpha;
     return test::makePng(spec);
-}
-
-//! The PNG with its header (IHDR) claiming another width.
-Bytes withPngWidth(Bytes png, uint32_t width)
-{
-    // The signature, then IHDR's length, its name, the width.
-    for (int i = 0; i < 4; ++i)
-        png[16 + i] = uint8_t(width >> (24 - 8 * i));
-    const uint32_t crc = uint32_t(crc32(0, &png[12], 17));
-    for (int i = 0; i < 4; ++i)
-        png[29 + i] = uint8_t(crc >> (24 - 8 * i));
-    return png;
 }
 
 Ref<viz::video::IImage> read(const Bytes& bytes, E_PICTURE_REFUSAL& refusal)
@@ -396,7 +385,7 @@ TEST(AvatarReader, RefusedPicturesSayWhy)
         {"a JPEG too wide", test::makePhoto(wide), EPR_TOO_LARGE},
         {"a PNG too tall", png(1, 16400, 0, 1, Bytes(16400, 0)), EPR_TOO_LARGE},
         // Past libpng's own default limit of a million.
-        {"a PNG of 2000000 x 1", withPngWidth(png(8, 1, 0, 8, Bytes(8, 0)), 2000000),
+        {"a PNG of 2000000 x 1", test::withPngSize(png(8, 1, 0, 8, Bytes(8, 0)), 2000000, 1),
          EPR_TOO_LARGE},
         // 192 megapixels fit the sides, not a progressive JPEG's memory.
         {"a progressive JPEG of 16000 x 12000",
@@ -446,4 +435,82 @@ TEST(AvatarReader, FilesThatCannotBeReadOrAreTooLargeAreRefused)
         EXPECT_EQ(bool(square), c.Refusal == EPR_NONE) << c.Name;
     }
     std::filesystem::remove_all(folder);
+}
+
+// What a PNG's compressed data hold past its last row (here 256 MiB of
+// zeros) is never inflated: the reading ends at the last row and the square
+// is the plain picture's, from memory or from a file, interlaced or not.
+TEST(AvatarReader, DataPastThePngsRowsAreNotInflated)
+{
+    const std::string path = ::testing::TempDir() + "avatar-rows-" + std::to_string(getpid());
+    for (const bool interlaced : {false, true}) {
+        test::SPngSpec spec;
+        spec.Width = 96;
+        spec.Height = 64;
+        spec.Row = quadrants(96, 64);
+        if (interlaced) {
+            spec.Rows.resize(96 * 64 * 3);
+            for (uint32_t y = 0; y < 64; ++y)
+                spec.Row(y, &spec.Rows[y * 96 * 3]);
+        }
+        spec.Interlaced = interlaced;
+        const Bytes heavy = test::withDataPastRows(test::makePng(spec), uint64_t(256) << 20);
+        ASSERT_TRUE(test::writeFile(path, heavy));
+        for (bool fromFile : {false, true}) {
+            SCOPED_TRACE(std::string(interlaced ? "interlaced" : "plain") +
+                         (fromFile ? " from a file" : " in memory"));
+            E_PICTURE_REFUSAL refusal = EPR_NOT_A_PICTURE;
+            test::InflateCounter inflated;
+            Ref<viz::video::IImage> square(
+                fromFile ? AvatarReader::readFile(path.c_str(), 64, refusal)
+                         : AvatarReader::readMemory(heavy.data(), heavy.size(), 64, refusal));
+            // The data are read a KiB at a time, which can hold a MiB of
+            // zeros.
+            EXPECT_LT(inflated.bytes(), 2 << 20);
+            ASSERT_TRUE(square);
+            EXPECT_EQ(refusal, EPR_NONE);
+            expectQuadrants(square.get(), kRed, kBlue, kGreen, kWhite);
+        }
+    }
+    std::remove(path.c_str());
+}
+
+// A reading told to stop ends at its next row or scan, whatever is left of
+// the picture, and is refused as unreadable: a PNG stopped once 1 MiB is
+// inflated, a progressive JPEG at its first warning (a scan repeated, each
+// of which warns).
+TEST(AvatarReader, AReadingToldToStopEndsAtItsNextRowOrScan)
+{
+    test::SPngSpec noise;
+    noise.Width = noise.Height = 2048;
+    noise.Row = [](uint32_t y, uint8_t* row) {
+        for (uint32_t x = 0; x < 2048 * 3; ++x)
+            row[x] = uint8_t((x * 7919u + y * 104729u) >> 5);
+    };
+    const Bytes png = test::makePng(noise);
+    {
+        SCOPED_TRACE("PNG");
+        std::atomic<bool> stop{false};
+        test::InflateCounter inflated;
+        inflated.whenPast(1 << 20, [&stop] { stop = true; });
+        E_PICTURE_REFUSAL refusal = EPR_NONE;
+        Ref<viz::video::IImage> square(
+            AvatarReader::readMemory(png.data(), png.size(), 64, refusal, &stop));
+        EXPECT_FALSE(square);
+        EXPECT_EQ(refusal, EPR_UNREADABLE);
+        // Past the mark, what is left of a row of 6 KiB and the next.
+        EXPECT_LT(inflated.bytes(), (1 << 20) + (64 << 10));
+    }
+    {
+        SCOPED_TRACE("JPEG");
+        const Bytes jpeg = test::repeatedScansJpeg(1024, 60);
+        std::atomic<bool> stop{false};
+        test::LogCapture log;
+        log.listen([&stop](const test::LogCapture::SLine&) { stop = true; });
+        E_PICTURE_REFUSAL refusal = EPR_NONE;
+        Ref<viz::video::IImage> square(
+            AvatarReader::readMemory(jpeg.data(), jpeg.size(), 64, refusal, &stop));
+        EXPECT_FALSE(square);
+        EXPECT_EQ(refusal, EPR_UNREADABLE);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,14 +18,19 @@
 #include "online/platform/VantorPlatform.h"
 #include "platform/gl/GLDispatch.h"
 #include "tests/support/GUITest.h"
+#include "tests/support/HeapProbe.h"
 #include "tests/support/ImageBuilder.h"
+#include "tests/support/InflateCounter.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/OnlineTest.h"
 #include "tests/support/PhotoBuilder.h"
 #include "tests/support/Ref.h"
+#include "tests/support/ThreadTime.h"
 #include "tests/support/WorkerGate.h"
 #include "tests/support/WriteFile.h"
 
 using platform::gl;
+using test::Ref;
 
 namespace
 {
@@ -73,6 +79,50 @@ TEST_F(PictureTexture, SideIsThePowerOfTwoHoldingThePicture)
             const GLuint name = texture;
             gl.glDeleteTextures(1, &name);
         }
+    }
+}
+
+// The section's pictures (icons, avatars) cost what their pixels cost: one
+// whose header gives a side over the use's bound is refused before anything
+// is decoded, a JPEG repeating its last scan is refused after the hundredth
+// scan, a PNG's data past its last row are never inflated.
+TEST_F(PictureTexture, APictureCostsWhatItsPixelsCost)
+{
+    if (!test::HeapProbe::available())
+        GTEST_SKIP() << "no allocation hooks without a sanitizer";
+    test::SPngSpec spec;
+    spec.Width = spec.Height = 64;
+    spec.Rows = test::gradientRgb(64, 64);
+    const test::Bytes png = test::makePng(spec);
+    const test::Bytes jpeg = test::makeJpeg(64, 64, test::gradientRgb(64, 64));
+    const struct
+    {
+        const char* Name;
+        test::Bytes Data;
+        bool Decodes;
+    } cases[] = {
+        {"a PNG claiming 4096 x 4096", test::withPngSize(png, 4096, 4096), false},
+        {"a PNG claiming 1025 x 8", test::withPngSize(png, 1025, 8), false},
+        {"a JPEG claiming 4096 x 4096", test::withFrameSize(jpeg, 4096, 4096), false},
+        {"a JPEG claiming 8 x 1025", test::withFrameSize(jpeg, 8, 1025), false},
+        {"a JPEG of 1024 x 1024 repeating its last scan 20000 times",
+         test::repeatedScansJpeg(1024, 20000), false},
+        {"a PNG with 256 MiB past its rows", test::withDataPastRows(png, uint64_t(256) << 20),
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::HeapProbe probe;
+        test::InflateCounter inflated;
+        const double started = test::threadSeconds();
+        Ref<viz::video::IImage> image(
+            VantorUtil::decodePicture(c.Data.data(), int(c.Data.size()), 1024));
+        // A hundred scans over a million pixels take some milliseconds.
+        EXPECT_LT(test::threadSeconds() - started, 0.5);
+        EXPECT_LT(inflated.bytes(), 2 << 20);
+        // The decoder's own buffers, and the pixels of what decodes.
+        EXPECT_LT(probe.allocated(), c.Decodes ? 1 << 20 : 8 << 20);
+        EXPECT_EQ(bool(image), c.Decodes);
     }
 }
 
@@ -505,6 +555,73 @@ TEST_F(PictureChooser, TheChosenFileIsReadOnAWorkerAndHandedOverByAFrame)
         EXPECT_EQ(s_delivered, c.End == Delivered ? 1 : 0);
         EXPECT_EQ(Buffer != nullptr, c.End == Delivered);
         EXPECT_EQ(VantorUtil::takeRefusal(), EPR_NONE);
+        delete[] Buffer;
+        Buffer = nullptr;
+    }
+}
+
+// The player leaves while the chosen file is read: the worker stops at its
+// next row, whatever is left of the picture (here 12 MiB of rows, left once
+// 1 MiB is inflated), and nothing reaches the caller.
+TEST_F(PictureChooser, AReadingLeftBehindEndsAtItsNextRow)
+{
+    test::SPngSpec noise;
+    noise.Width = noise.Height = 2048;
+    noise.Row = [](uint32_t y, uint8_t* row) {
+        for (uint32_t x = 0; x < 2048 * 3; ++x)
+            row[x] = uint8_t((x * 7919u + y * 104729u) >> 5);
+    };
+    ASSERT_TRUE(test::writeFile(Folder + "large.png", test::makePng(noise)));
+    test::SClosedGate closed;
+    test::InflateCounter inflated;
+    // The worker waits at the gate once it has inflated 1 MiB.
+    inflated.whenPast(1 << 20, test::WorkerGate::hold);
+    ShowPhotoLibrary(&Buffer, &Length, delivered);
+    EndPhotoLibrary((Folder + "large.png").c_str());
+    ASSERT_TRUE(test::WorkerGate::awaitHeld());
+    VantorUtil::cancelReading();
+    test::WorkerGate::open();
+    awaitReading();
+    EXPECT_LT(inflated.bytes(), (1 << 20) + (64 << 10));
+    EXPECT_EQ(s_delivered, 0);
+    EXPECT_EQ(Buffer, nullptr);
+    EXPECT_EQ(VantorUtil::takeRefusal(), EPR_NONE);
+}
+
+// A picture whose reading warns a million times (a JPEG's junk bytes before
+// markers, a PNG's chunks whose checks fail) goes up, its worker holding no
+// more than for a plain one: the first warnings are told, then their count.
+TEST_F(PictureChooser, AFileOfAMillionWarningsIsReadInBoundedMemory)
+{
+    if (!test::HeapProbe::available())
+        GTEST_SKIP() << "no allocation hooks without a sanitizer";
+    const struct
+    {
+        const char* Name;
+        test::Bytes Data;
+        const char* Count;
+    } cases[] = {
+        {"warnings.jpg",
+         test::withJunkComments(test::makeJpeg(80, 80, test::gradientRgb(80, 80)), 1000000),
+         "JPEG: 1000000 warnings in all"},
+        {"warnings.png", test::withDamagedChunks(pngOf(80, 80), 1000000),
+         "PNG: 1000000 warnings in all"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(test::writeFile(Folder + c.Name, c.Data));
+        test::LogCapture log;
+        test::HeapProbe probe;
+        ShowPhotoLibrary(&Buffer, &Length, delivered);
+        EndPhotoLibrary((Folder + c.Name).c_str());
+        awaitReading();
+        EXPECT_LT(probe.peak(), 4 << 20);
+        EXPECT_NE(Buffer, nullptr);
+        // The worker's lines reach the log together.
+        const auto& lines = log.lines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&c](const auto& line) {
+            return line.Text.find(c.Count) != std::string::npos;
+        }));
         delete[] Buffer;
         Buffer = nullptr;
     }

@@ -1,0 +1,107 @@
+// The player's avatar in the real game: cookgame headless, bob signed in
+// against the tests' service double and chat server by the section, its
+// avatar (request 101) answered with a picture that costs far more to
+// decode than its pixels are worth.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/support/Base64.h"
+#include "tests/support/ChatServer.h"
+#include "tests/support/CookgameRun.h"
+#include "tests/support/ImageBuilder.h"
+#include "tests/support/InputScriptWriter.h"
+#include "tests/support/PhotoBuilder.h"
+#include "tests/support/ServiceDouble.h"
+
+namespace
+{
+
+//! The processor time of the program's children that have ended, in
+//! seconds.
+double childrenSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+class CookgameAvatar : public test::CookgameRun
+{
+protected:
+    void SetUp() override
+    {
+        test::CookgameRun::SetUp();
+        ASSERT_TRUE(Service.running());
+        test::ChatServer& chat = test::sharedChatServer();
+        ASSERT_TRUE(chat.running());
+        const std::string online = Dir + "/cookgame/online/";
+        std::filesystem::create_directories(online);
+        test::writeServiceConfig(online, Service.url(), "AllowPlainHttp:1\n" + chat.configLines());
+        // A profile of the section's older version: the name and password
+        // kept, so that the section signs bob in by itself.
+        std::string bytes(68, '\0');
+        bytes.replace(0, 30, "_Vantor_Profile_Head_V_0.0.0.1");
+        bytes[31] = 1;
+        bytes.replace(32, 3, "bob");
+        bytes.replace(48, 3, "pw1");
+        std::ofstream(online + "profile.sav", std::ios::binary) << bytes;
+        std::ofstream(online + "gctime_bob") << "s1";
+    }
+
+    //! English, then Online: the section signs bob in and asks for his
+    //! avatar, answered with the picture; its main menu shot as "menu". The
+    //! processor time the game took.
+    double signIn(const test::Bytes& avatar)
+    {
+        Service.script({
+            {"15", R"({"body": "f|15|r|s|u|77|t|10|gct|s1|un|5|"})"},
+            {"81", R"({"body": "f|81|r|s|un|5|name|bob|mail|a@b.co|ef|0|co|US|av|c77|sx||rp|3"})"},
+            {"101",
+             R"({"body": "f|101|r|s|X)" + test::base64(avatar.data(), avatar.size()) + R"("})"},
+            {"103", R"({"body": "f|103|r|s|s1^x^0|s2^x^0|s3^x^0"})"},
+        });
+        test::InputScriptWriter s;
+        s.tap(50, 130, 86, 4);
+        s.tap(340, 350, 158, 4);
+        s.waitFrames(350, 470);
+        s.shot(480, "menu");
+        const double before = childrenSeconds();
+        EXPECT_TRUE(run(COOKGAME_EXE, s, 490)) << output();
+        return childrenSeconds() - before;
+    }
+
+    test::ServiceDouble Service;
+};
+
+} // namespace
+
+// A progressive JPEG of 4096 x 4096 whose last scan is repeated 20,000
+// times (24 s of libjpeg's time, read whole) costs the game's thread, which
+// reads the answer between two frames, what a plain avatar costs: the frames
+// go on, and the section's menu shows the default avatar in its place.
+TEST_F(CookgameAvatar, AnAvatarCostlyToDecodeCostsTheFramesNothing)
+{
+    test::SPngSpec plain;
+    plain.Width = plain.Height = 64;
+    plain.Rows.assign(64 * 64 * 3, 0);
+    for (size_t pixel = 0; pixel < 64 * 64; ++pixel)
+        plain.Rows[pixel * 3] = 220;
+    // The plain avatar second: the section keeps a picture that decodes.
+    const double heavySeconds = signIn(test::repeatedScansJpeg(4096, 20000));
+    const test::PngImage heavyMenu = shot("menu");
+    const double plainSeconds = signIn(test::makePng(plain));
+    const test::PngImage plainMenu = shot("menu");
+    // Both runs take a second or two of processor time.
+    EXPECT_LT(heavySeconds, plainSeconds + 5);
+    ASSERT_EQ(heavyMenu.Width, 480u);
+    ASSERT_EQ(plainMenu.Width, 480u);
+    const test::SScreenPoint avatar{68, 78};
+    EXPECT_TRUE(near(plainMenu, avatar, {220, 0, 0}));
+    EXPECT_FALSE(near(heavyMenu, avatar, {220, 0, 0}));
+}
