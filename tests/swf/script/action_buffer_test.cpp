@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -887,10 +888,10 @@ namespace
 void readVariable(ActionAssembler& a, bool apart, const std::string& name)
 {
     if (apart) {
-        std::vector<uint8_t> data = {0};
-        data.insert(data.end(), name.begin(), name.end());
-        data.push_back(0);
-        data.push_back(0xFF);
+        // Type 0 (a string), the name with its end, then the unknown type.
+        std::vector<uint8_t> data(name.size() + 3, 0);
+        std::copy(name.begin(), name.end(), data.begin() + 1);
+        data.back() = 0xFF;
         a.record(ACTION_PUSH, data);
     } else {
         a.push(name);
