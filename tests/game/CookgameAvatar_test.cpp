@@ -6,17 +6,13 @@
 
 #include <sys/resource.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "tests/support/Base64.h"
-#include "tests/support/ChatServer.h"
-#include "tests/support/CookgameRun.h"
+#include "tests/support/CookgameOnlineRun.h"
 #include "tests/support/ImageBuilder.h"
 #include "tests/support/InputScriptWriter.h"
 #include "tests/support/PhotoBuilder.h"
-#include "tests/support/ServiceDouble.h"
 
 namespace
 {
@@ -31,27 +27,14 @@ double childrenSeconds()
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
-class CookgameAvatar : public test::CookgameRun
+class CookgameAvatar : public test::CookgameOnlineRun
 {
 protected:
     void SetUp() override
     {
-        test::CookgameRun::SetUp();
-        ASSERT_TRUE(Service.running());
-        test::ChatServer& chat = test::sharedChatServer();
-        ASSERT_TRUE(chat.running());
-        const std::string online = Dir + "/cookgame/online/";
-        std::filesystem::create_directories(online);
-        test::writeServiceConfig(online, Service.url(), "AllowPlainHttp:1\n" + chat.configLines());
-        // A profile of the section's older version: the name and password
-        // kept, so that the section signs bob in by itself.
-        std::string bytes(68, '\0');
-        bytes.replace(0, 30, "_Vantor_Profile_Head_V_0.0.0.1");
-        bytes[31] = 1;
-        bytes.replace(32, 3, "bob");
-        bytes.replace(48, 3, "pw1");
-        std::ofstream(online + "profile.sav", std::ios::binary) << bytes;
-        std::ofstream(online + "gctime_bob") << "s1";
+        test::CookgameOnlineRun::SetUp();
+        if (!HasFatalFailure())
+            rememberBob();
     }
 
     //! English, then Online: the section signs bob in and asks for his
@@ -75,8 +58,6 @@ protected:
         EXPECT_TRUE(run(COOKGAME_EXE, s, 490)) << output();
         return childrenSeconds() - before;
     }
-
-    test::ServiceDouble Service;
 };
 
 } // namespace

@@ -12,36 +12,19 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <string>
 
 #include "tests/support/Base64.h"
-#include "tests/support/ChatServer.h"
-#include "tests/support/CookgameRun.h"
+#include "tests/support/CookgameOnlineRun.h"
 #include "tests/support/ImageBuilder.h"
 #include "tests/support/InputScriptWriter.h"
 #include "tests/support/PhotoBuilder.h"
 #include "tests/support/PngImage.h"
-#include "tests/support/ServiceDouble.h"
 #include "tests/support/WriteFile.h"
 
 namespace
 {
-
-//! A profile of the section's older version: the name and the password
-//! kept in the file, so that the section signs bob in by itself.
-void writeRememberedBob(const std::string& folder)
-{
-    std::string bytes(68, '\0');
-    bytes.replace(0, 30, "_Vantor_Profile_Head_V_0.0.0.1");
-    bytes[31] = 1;
-    bytes.replace(32, 3, "bob");
-    bytes.replace(48, 3, "pw1");
-    std::ofstream(folder + "profile.sav", std::ios::binary) << bytes;
-    // The terms bob accepted are those the service names.
-    std::ofstream(folder + "gctime_bob") << "s1";
-}
 
 // Points of the landscape picture as the game lays it out: the main menu's
 // Online button, the section's main menu's Profile tile, the profile's
@@ -86,19 +69,15 @@ void PrintTo(const SSide& side, std::ostream* out)
     *out << side.Name;
 }
 
-class CookgameChooser : public test::CookgameRun, public ::testing::WithParamInterface<SSide>
+class CookgameChooser : public test::CookgameOnlineRun, public ::testing::WithParamInterface<SSide>
 {
 protected:
     void SetUp() override
     {
-        test::CookgameRun::SetUp();
-        ASSERT_TRUE(Service.running());
-        test::ChatServer& chat = test::sharedChatServer();
-        ASSERT_TRUE(chat.running());
-        const std::string online = Dir + "/cookgame/online/";
-        std::filesystem::create_directories(online);
-        test::writeServiceConfig(online, Service.url(), "AllowPlainHttp:1\n" + chat.configLines());
-        writeRememberedBob(online);
+        test::CookgameOnlineRun::SetUp();
+        if (HasFatalFailure())
+            return;
+        rememberBob();
         Pictures = Dir + "/Pictures";
         std::filesystem::create_directories(Pictures);
         test::SPngSpec face;
@@ -219,7 +198,6 @@ protected:
         return image;
     }
 
-    test::ServiceDouble Service;
     std::string Pictures;
 };
 

@@ -14,14 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/ChatServer.h"
-#include "tests/support/CookgameRun.h"
+#include "tests/support/CookgameOnlineRun.h"
 #include "tests/support/InputScriptWriter.h"
-#include "tests/support/OnlineTest.h"
 #include "tests/support/PngImage.h"
 #include "tests/support/ReadFile.h"
-#include "tests/support/ServiceDouble.h"
-#include "tests/support/WriteFile.h"
 
 namespace
 {
@@ -45,20 +41,16 @@ void PrintTo(const SFailure& failure, std::ostream* out)
     *out << failure.Name;
 }
 
-class CookgameRemember : public test::CookgameRun, public ::testing::WithParamInterface<SFailure>
+class CookgameRemember : public test::CookgameOnlineRun,
+                         public ::testing::WithParamInterface<SFailure>
 {
 protected:
     void SetUp() override
     {
-        test::CookgameRun::SetUp();
-        ASSERT_TRUE(Service.running());
-        test::ChatServer& chat = test::sharedChatServer();
-        ASSERT_TRUE(chat.running());
-        Online = Dir + "/cookgame/online/";
-        std::filesystem::create_directories(Online);
-        test::writeServiceConfig(Online, Service.url(), "AllowPlainHttp:1\n" + chat.configLines());
-        ASSERT_TRUE(test::writeFile(Online + "profile.sav", test::earlierProfile("bob", "pw1", 3)));
-        ASSERT_TRUE(test::writeFile(Online + "gctime_bob", std::string("s1")));
+        test::CookgameOnlineRun::SetUp();
+        if (HasFatalFailure())
+            return;
+        rememberBob(3);
         Service.script(GetParam().Answers);
     }
 
@@ -104,9 +96,6 @@ protected:
         for (const char* report : {"Sanitizer", "runtime error"})
             EXPECT_EQ(printed.find(report), std::string::npos) << printed;
     }
-
-    test::ServiceDouble Service;
-    std::string Online;
 };
 
 } // namespace
