@@ -191,6 +191,31 @@ Bytes withJunkComments(const Bytes& jpeg, size_t count)
     return out;
 }
 
+std::vector<SCostlyPicture> costlyPictures(uint16_t side)
+{
+    const uint16_t over = uint16_t(side + 1);
+    const std::string past = std::to_string(over);
+    SPngSpec spec;
+    spec.Width = spec.Height = 64;
+    spec.Rows = gradientRgb(64, 64);
+    const Bytes png = makePng(spec);
+    const Bytes jpeg = makeJpeg(64, 64, gradientRgb(64, 64));
+    SPngSpec tall;
+    tall.Width = 1;
+    tall.Height = over;
+    tall.Rows = gradientRgb(1, over);
+    return {
+        {"a PNG claiming " + past + " x " + past, withPngSize(png, over, over), 0},
+        {"a PNG claiming " + past + " x 8", withPngSize(png, over, 8), 0},
+        {"a PNG of 1 x " + past, makePng(tall), 0},
+        {"a JPEG claiming " + past + " x " + past, withFrameSize(jpeg, over, over), 0},
+        {"a JPEG claiming 8 x " + past, withFrameSize(jpeg, 8, over), 0},
+        {"a JPEG of 1024 x 1024 repeating its last scan 20000 times",
+         repeatedScansJpeg(1024, 20000), 0},
+        {"a PNG with 256 MiB past its rows", withDataPastRows(png, uint64_t(256) << 20), 64},
+    };
+}
+
 std::function<void(uint32_t, uint8_t*)> halvesRows(uint32_t width, SRgb8 left, SRgb8 right)
 {
     return [width, left, right](uint32_t, uint8_t* row) {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "tests/support/Contrast.h"
 #include "tests/support/ImageBuilder.h"
@@ -58,6 +60,21 @@ Bytes repeatedScansJpeg(uint32_t side, int repeats);
 //! The JPEG with that many empty comments after its first segment, each
 //! behind a junk byte: a warning each.
 Bytes withJunkComments(const Bytes& jpeg, size_t count);
+
+//! A picture that costs a reader far more than its pixels are worth.
+struct SCostlyPicture
+{
+    std::string Name;
+    Bytes Data;
+    //! Its width when it is to decode (read up to its last row), else 0.
+    int Width;
+};
+
+//! Costly pictures for a reader that takes at most side pixels a side:
+//! headers claiming a side over it, a PNG whose rows pass it, a JPEG of
+//! 1024 x 1024 repeating its last scan 20,000 times, and a 64 x 64 PNG
+//! carrying 256 MiB of data past its rows (the one that decodes).
+std::vector<SCostlyPicture> costlyPictures(uint16_t side);
 
 //! Rows of an RGB picture whose left half is one colour and right half
 //! another.

@@ -90,27 +90,7 @@ TEST_F(PictureTexture, APictureCostsWhatItsPixelsCost)
 {
     if (!test::HeapProbe::available())
         GTEST_SKIP() << "no allocation hooks without a sanitizer";
-    test::SPngSpec spec;
-    spec.Width = spec.Height = 64;
-    spec.Rows = test::gradientRgb(64, 64);
-    const test::Bytes png = test::makePng(spec);
-    const test::Bytes jpeg = test::makeJpeg(64, 64, test::gradientRgb(64, 64));
-    const struct
-    {
-        const char* Name;
-        test::Bytes Data;
-        bool Decodes;
-    } cases[] = {
-        {"a PNG claiming 4096 x 4096", test::withPngSize(png, 4096, 4096), false},
-        {"a PNG claiming 1025 x 8", test::withPngSize(png, 1025, 8), false},
-        {"a JPEG claiming 4096 x 4096", test::withFrameSize(jpeg, 4096, 4096), false},
-        {"a JPEG claiming 8 x 1025", test::withFrameSize(jpeg, 8, 1025), false},
-        {"a JPEG of 1024 x 1024 repeating its last scan 20000 times",
-         test::repeatedScansJpeg(1024, 20000), false},
-        {"a PNG with 256 MiB past its rows", test::withDataPastRows(png, uint64_t(256) << 20),
-         true},
-    };
-    for (const auto& c : cases) {
+    for (const test::SCostlyPicture& c : test::costlyPictures(1024)) {
         SCOPED_TRACE(c.Name);
         test::HeapProbe probe;
         test::InflateCounter inflated;
@@ -121,8 +101,11 @@ TEST_F(PictureTexture, APictureCostsWhatItsPixelsCost)
         EXPECT_LT(test::threadSeconds() - started, 0.5);
         EXPECT_LT(inflated.bytes(), 2 << 20);
         // The decoder's own buffers, and the pixels of what decodes.
-        EXPECT_LT(probe.allocated(), c.Decodes ? 1 << 20 : 8 << 20);
-        EXPECT_EQ(bool(image), c.Decodes);
+        EXPECT_LT(probe.allocated(), c.Width ? 1 << 20 : 8 << 20);
+        EXPECT_EQ(bool(image), c.Width > 0);
+        if (image) {
+            EXPECT_EQ(image->getDimension().Width, c.Width);
+        }
     }
 }
 
