@@ -15,9 +15,8 @@
 #include <cstdio>
 #include <vector>
 
-#include <jpeglib.h>
-
 #include "bench/support/PeakHeap.h"
+#include "bench/support/RawJpeg.h"
 #include "engine/io/IReadFile.h"
 #include "engine/video/IImageLoader.h"
 #include "tests/support/ImageBuilder.h"
@@ -152,23 +151,7 @@ void BM_JpegLibjpeg(benchmark::State& state)
     const test::Bytes& bytes = jpegFile();
     std::vector<uint8_t> out;
     for (auto _ : state) {
-        jpeg_decompress_struct cinfo;
-        jpeg_error_mgr error;
-        cinfo.err = jpeg_std_error(&error);
-        jpeg_create_decompress(&cinfo);
-        jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
-        jpeg_read_header(&cinfo, TRUE);
-        cinfo.out_color_space = JCS_RGB;
-        cinfo.do_fancy_upsampling = FALSE;
-        jpeg_start_decompress(&cinfo);
-        const size_t rowBytes = size_t(cinfo.output_width) * 3;
-        out.resize(rowBytes * cinfo.output_height);
-        while (cinfo.output_scanline < cinfo.output_height) {
-            JSAMPROW row = out.data() + cinfo.output_scanline * rowBytes;
-            jpeg_read_scanlines(&cinfo, &row, 1);
-        }
-        jpeg_finish_decompress(&cinfo);
-        jpeg_destroy_decompress(&cinfo);
+        bench::decodeJpegRaw(bytes.data(), bytes.size(), {1, true, false}, out);
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * Side * Side * 3);
@@ -226,22 +209,8 @@ void BM_JpegLibjpegRepeatedScans(benchmark::State& state)
     int64_t peak = 0;
     for (auto _ : state) {
         const int64_t mark = bench::heapMark();
-        jpeg_decompress_struct cinfo;
-        jpeg_error_mgr error;
-        cinfo.err = jpeg_std_error(&error);
-        jpeg_create_decompress(&cinfo);
-        jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
-        jpeg_read_header(&cinfo, TRUE);
-        cinfo.out_color_space = JCS_RGB;
-        jpeg_start_decompress(&cinfo);
-        const size_t rowBytes = size_t(cinfo.output_width) * 3;
-        std::vector<uint8_t> out(rowBytes * cinfo.output_height);
-        while (cinfo.output_scanline < cinfo.output_height) {
-            JSAMPROW row = out.data() + cinfo.output_scanline * rowBytes;
-            jpeg_read_scanlines(&cinfo, &row, 1);
-        }
-        jpeg_finish_decompress(&cinfo);
-        jpeg_destroy_decompress(&cinfo);
+        std::vector<uint8_t> out;
+        bench::decodeJpegRaw(bytes.data(), bytes.size(), {1, true, true}, out);
         benchmark::DoNotOptimize(out.data());
         peak = std::max(peak, bench::heapPeakSince(mark));
     }

@@ -27,10 +27,10 @@
 
 #include <unistd.h>
 
-#include <jpeglib.h>
 #include <png.h>
 
 #include "bench/support/PeakHeap.h"
+#include "bench/support/RawJpeg.h"
 #include "online/platform/AvatarReader.h"
 #include "online/platform/VantorPlatform.h"
 #include "online/platform/VantorUtil.h"
@@ -197,23 +197,8 @@ void rawDecode(benchmark::State& state, EKind kind, unsigned denominator)
     int64_t peak = 0;
     for (auto _ : state) {
         const int64_t mark = bench::heapMark();
-        jpeg_decompress_struct cinfo;
-        jpeg_error_mgr error;
-        cinfo.err = jpeg_std_error(&error);
-        jpeg_create_decompress(&cinfo);
-        jpeg_mem_src(&cinfo, p.Bytes.data(), p.Bytes.size());
-        jpeg_read_header(&cinfo, TRUE);
-        cinfo.scale_num = 1;
-        cinfo.scale_denom = denominator;
-        jpeg_start_decompress(&cinfo);
-        const size_t stride = size_t(cinfo.output_width) * size_t(cinfo.output_components);
-        std::vector<uint8_t> pixels(stride * cinfo.output_height);
-        while (cinfo.output_scanline < cinfo.output_height) {
-            JSAMPROW row = &pixels[stride * cinfo.output_scanline];
-            jpeg_read_scanlines(&cinfo, &row, 1);
-        }
-        jpeg_finish_decompress(&cinfo);
-        jpeg_destroy_decompress(&cinfo);
+        std::vector<uint8_t> pixels;
+        bench::decodeJpegRaw(p.Bytes.data(), p.Bytes.size(), {denominator, false, true}, pixels);
         benchmark::DoNotOptimize(pixels.data());
         peak = std::max(peak, bench::heapPeakSince(mark));
     }
