@@ -19,6 +19,7 @@
 #include "game/menus/MenuBase.h"
 #include "game/menus/MenuCursorUpdater.h"
 #include "game/menus/MenuInstant.h"
+#include "game/menus/MenuRecipeBook.h"
 #include "game/save/GameSetting.h"
 #include "swf/menufx/DavevuVA.h"
 #include "swf/movie/character.h"
@@ -670,6 +671,14 @@ public:
         Menus->switchMenu("MainMenu");
         frame();
     }
+    //! Frames of 100 ms until the condition holds, 100 at most; whether it
+    //! came.
+    bool frameUntil(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 100 && !done(); ++i)
+            frame(100);
+        return done();
+    }
     //! The save turns to noise and another part of the game reads it: a new
     //! save is started, where only the first level is open.
     void replaceSave()
@@ -695,6 +704,24 @@ public:
     GameSetting* Settings = nullptr;
 };
 
+//! The book turned by its index to Soup, a recipe of the second level.
+void turnToSoup(MenuSaveTest& t)
+{
+    MenuRecipeBook* book = t.top<MenuRecipeBook>();
+    ASSERT_NE(book, nullptr);
+    // The opening's turn ends, then the jump's two turns.
+    ASSERT_TRUE(t.frameUntil([book] { return !book->m_firstFinish; }));
+    book->OnFSCommand("LeaveAlphaBet", "");
+    book->OnFSCommand("Alphabet", "3");
+    ASSERT_TRUE(t.frameUntil([&] { return book->m_jumpPage == -1 && t.enabled("btnBack"); }));
+    ASSERT_EQ(book->m_curPage, 4);
+}
+
+std::string bookStart(MenuSaveTest& t)
+{
+    return t.enabled("btnStart") ? "Start enabled" : "Start disabled";
+}
+
 const std::vector<SSaveShown> SavesShown = {
     {"Trophies", "Trophy",
      [](GameSetting& save) {
@@ -712,6 +739,17 @@ const std::vector<SSaveShown> SavesShown = {
          return won;
      },
      "won 1 6", "won"},
+    {"RecipeBook", "RecipeBook", [](GameSetting& save) { save.unlockLevel("Level_2"); }, turnToSoup,
+     nullptr, bookStart, "Start enabled", "Start disabled"},
+    // Its recipe started: the save is replaced under the game menu, which the
+    // player then leaves.
+    {"RecipeBookUnderTheGameMenu", "RecipeBook",
+     [](GameSetting& save) { save.unlockLevel("Level_2"); }, turnToSoup,
+     [](MenuSaveTest& t) {
+         t.top<MenuRecipeBook>()->OnFSCommand("startRecipe", "");
+         t.frame();
+     },
+     bookStart, "Start enabled", "Start disabled"},
     {"InstantPlay", "MenuInstant",
      [](GameSetting& save) {
          save.unlockLevel("Level_2");
@@ -749,13 +787,9 @@ TEST_P(MenuSaveTest, ItShowsTheNewSaveOnceTheSaveIsReplaced)
     }
     replaceSave();
     // The player reads the store's notice and closes it with OK.
-    for (int i = 0; i < 4 && Menus->popups().empty(); ++i)
-        frame();
-    ASSERT_FALSE(Menus->popups().empty());
+    ASSERT_TRUE(frameUntil([this] { return !Menus->popups().empty(); }));
     tap(240, 222);
-    for (int i = 0; i < 8; ++i)
-        frame();
-    ASSERT_TRUE(Menus->popups().empty());
+    ASSERT_TRUE(frameUntil([this] { return Menus->popups().empty(); }));
     if (c.Cover) {
         Menus->popMenu();
         frame();
