@@ -127,8 +127,16 @@ void MenuRecipeBook::enableStartForCurrentPage()
 {
     const std::vector<RecipeInformation>& recipes = allRecipes();
     const int index = m_curPage / 2;
-    if (m_curPage >= 0 && index < static_cast<int>(recipes.size()))
+    if (m_curPage >= 0 && index < static_cast<int>(recipes.size())) {
         setEnabled("btnStart", levelUnlocked(recipes[static_cast<size_t>(index)]));
+        m_startShown = true;
+    }
+}
+
+void MenuRecipeBook::holdStart()
+{
+    setEnabled("btnStart", false);
+    m_startShown = false;
 }
 
 void MenuRecipeBook::enableButtons(bool enable)
@@ -136,7 +144,7 @@ void MenuRecipeBook::enableButtons(bool enable)
     if (enable)
         enableStartForCurrentPage();
     else
-        setEnabled("btnStart", false);
+        holdStart();
     setEnabled("btnIn", enable);
     setEnabled("btnOut", enable);
     setEnabled("btnBack", enable);
@@ -170,7 +178,7 @@ void MenuRecipeBook::onAttach(const OP*)
     m_locked = false;
     playSound("M_MAP");
     m_iconsOff = false;
-    setEnabled("btnStart", false);
+    holdStart();
     m_firstFinish = true;
     DisplayIndicator(false);
 }
@@ -191,6 +199,14 @@ void MenuRecipeBook::onResume(const OP*)
     playSound("M_MAP");
     m_locked = false;
     m_iconsOff = false;
+    onSaveReplaced();
+}
+
+void MenuRecipeBook::onSaveReplaced()
+{
+    // A start held off reads the save when the turn ends or the index closes.
+    if (m_startShown)
+        enableStartForCurrentPage();
 }
 
 void MenuRecipeBook::jumpTo(int recipeNumber)
@@ -284,7 +300,7 @@ void MenuRecipeBook::OnFSCommand(const char* command, const char* arguments)
             gameLog("RecipeBook: Alphabet %.32s is not a number\n", arguments ? arguments : "");
     } else if (std::strcmp(command, "EnterAlphaBet") == 0) {
         m_alphabetOpen = true;
-        setEnabled("btnStart", false);
+        holdStart();
     } else if (std::strcmp(command, "LeaveAlphaBet") == 0) {
         m_alphabetOpen = false;
         enableStartForCurrentPage();

@@ -27,8 +27,11 @@ public:
     void resume(const OP* op) override;
     void onAttach(const OP* op) override;
     void onDetach(const OP*) override {}
+    //! Also shows again whether the page's recipe can start, as the save
+    //! may have changed under the menus above.
     void onResume(const OP* op) override;
     void onUpdate(long frameTime) override;
+    void onSaveReplaced() override;
     void onPreloadAllText() override {}
 
     void setupPages();
@@ -52,6 +55,9 @@ public:
     bool m_jumpFlipped = false;
     bool m_iconsOff = false;
     bool m_firstFinish = false;
+    //! "btnStart" shows whether the page's level is unlocked, rather than
+    //! being held off by a turn or the open index.
+    bool m_startShown = false;
 
 private:
     //! Continues a jump whose first half has finished.
@@ -64,6 +70,9 @@ private:
     //! "btnStart" is enabled exactly when the level of the current page's
     //! recipe is unlocked; untouched when the page shows no recipe.
     void enableStartForCurrentPage();
+    //! "btnStart" disabled until a finished turn or the closed index shows
+    //! it again.
+    void holdStart();
     void setEnabled(const char* name, bool enabled);
     //! The recipe of the book's page, null outside the book (log line).
     const RecipeInformation* recipeOfPage(int page) const;

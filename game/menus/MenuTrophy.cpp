@@ -11,6 +11,17 @@
 #include "game/menus/MenuManager.h"
 #include "game/save/GameSetting.h"
 
+namespace
+{
+
+//! The list's button of the trophy, 1 to 16.
+void buttonName(int trophy, char (&name)[32])
+{
+    std::snprintf(name, sizeof(name), "btnTrophy_%d_no_sound", trophy);
+}
+
+} // namespace
+
 void MenuTrophy::OnFSCommand(const char* command, const char* arguments)
 {
     if (command && std::strcmp(command, "Back") == 0) {
@@ -21,22 +32,29 @@ void MenuTrophy::OnFSCommand(const char* command, const char* arguments)
     MenuBase::OnFSCommand(command, arguments);
 }
 
-void MenuTrophy::onAttach(const OP*)
+void MenuTrophy::showWon()
 {
     GameSetting* settings = Application::GetInstance()->m_Settings;
+    for (int i = 1; i <= 16; ++i) {
+        char name[32];
+        buttonName(i, name);
+        if (swfplayer::character* button = findChild(name))
+            m_fx->SetEnabled(button, settings && settings->isAchievementUnlocked(i - 1));
+    }
+}
+
+void MenuTrophy::onAttach(const OP*)
+{
     // The lowest row's bottom, in the list's own pixels.
     float rowsBottom = -INFINITY;
     for (int i = 1; i <= 16; ++i) {
         char name[32];
-        std::snprintf(name, sizeof(name), "btnTrophy_%d_no_sound", i);
+        buttonName(i, name);
         float row[4];
         if (pixelBounds(name, row))
             rowsBottom = std::max(rowsBottom, row[3]);
-        if (settings && settings->isAchievementUnlocked(i - 1))
-            continue;
-        if (swfplayer::character* button = findChild(name))
-            m_fx->SetEnabled(button, false);
     }
+    showWon();
     // Without the rectangle no drag moves the list.
     if (!pixelBounds("ListRect", m_listArea))
         std::fill(m_listArea, m_listArea + 4, NAN);

@@ -12,6 +12,8 @@ public:
     void OnFSCommand(const char* command, const char* arguments) override;
     void onAttach(const OP* op) override;
     void onUpdate(long frameTime) override;
+    //! The trophies follow the new save; the list stays where it is.
+    void onSaveReplaced() override { showWon(); }
 
     //! The list's limits, top and lowest bottom.
     static constexpr int s_top = 42;
@@ -27,4 +29,6 @@ public:
 
 private:
     bool inList(int x, int y) const;
+    //! Enables the trophies the save holds won, disables the others.
+    void showWon();
 };

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,19 @@
 #include "engine/video/IImage.h"
 #include "engine/video/ITexture.h"
 #include "engine/video/IVideoDriver.h"
+#include "game/core/Application.h"
 #include "game/core/GameLog.h"
 #include "game/core/Loader.h"
 #include "game/menus/MenuBase.h"
 #include "game/menus/MenuCursorUpdater.h"
+#include "game/menus/MenuInstant.h"
+#include "game/menus/MenuRecipeBook.h"
+#include "game/save/GameSetting.h"
 #include "swf/menufx/DavevuVA.h"
+#include "swf/movie/character.h"
+#include "tests/support/MenuCareerTest.h"
 #include "tests/support/MenuTest.h"
+#include "tests/support/WriteFile.h"
 #include "tools/swf/MenuBuilder.h"
 
 using tools::swf::MenuBuilder;
@@ -619,3 +627,179 @@ TEST_F(MenuManagerMovieTest, AMenuUnderADialogIsHeldAndHearsAgainOnTopOnceItClos
     ASSERT_TRUE(Menus->isCurrentMenu("Front"));
     EXPECT_TRUE(hears("Front"));
 }
+
+#ifdef COOKGAME_EXE
+namespace
+{
+
+class MenuSaveTest;
+
+//! A sample menu showing what the save holds, pushed over the main menu.
+struct SSaveShown
+{
+    const char* Name;
+    const char* Menu;
+    //! What the save holds before it is replaced.
+    std::function<void(GameSetting&)> Progress;
+    //! Brings the open menu to where it shows the progress; may be empty.
+    std::function<void(MenuSaveTest&)> Ready;
+    //! Puts another menu over it while the save is replaced, popped after;
+    //! empty: the save is replaced while the menu is on screen.
+    std::function<void(MenuSaveTest&)> Cover;
+    std::function<std::string(MenuSaveTest&)> Shown;
+    std::string Before;
+    std::string After;
+};
+
+void PrintTo(const SSaveShown& shown, std::ostream* out)
+{
+    *out << shown.Name;
+}
+
+//! The sample menus over two levels of two recipes, the second locked on a
+//! new save.
+class MenuSaveTest : public test::SampleMenusTest, public ::testing::WithParamInterface<SSaveShown>
+{
+public:
+    void SetUp() override
+    {
+        SampleMenusTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        career({{"Level_1", {"Omelette", "Pancakes"}}, {"Level_2", {"Soup", "Stew"}, true}});
+        Settings = Application::GetInstance()->m_Settings;
+        Menus->switchMenu("MainMenu");
+        frame();
+    }
+    //! Frames of 100 ms until the condition holds, 100 at most; whether it
+    //! came.
+    bool frameUntil(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 100 && !done(); ++i)
+            frame(100);
+        return done();
+    }
+    //! The save turns to noise and another part of the game reads it: a new
+    //! save is started, where only the first level is open.
+    void replaceSave()
+    {
+        std::string noise;
+        for (unsigned x = 7; noise.size() < 9000; x = x * 1103515245u + 12345u)
+            noise.push_back(static_cast<char>(x >> 16));
+        ASSERT_TRUE(test::writeFile(Services.UserDir + "record.db", noise));
+        const int before = Settings->replacements();
+        Settings->getRecipeHighscoreInCookTour("Omelette");
+        ASSERT_EQ(Settings->replacements(), before + 1);
+    }
+    bool visible(const char* path) const
+    {
+        swfplayer::character* ch = current()->getFx()->Find(path);
+        return ch && ch->get_visible();
+    }
+    using MenuCareerTest::enabled;
+    using MenuCareerTest::frame;
+    using MenuCareerTest::text;
+    using MenuCareerTest::top;
+
+    GameSetting* Settings = nullptr;
+};
+
+//! The book turned by its index to Soup, a recipe of the second level.
+void turnToSoup(MenuSaveTest& t)
+{
+    MenuRecipeBook* book = t.top<MenuRecipeBook>();
+    ASSERT_NE(book, nullptr);
+    // The opening's turn ends, then the jump's two turns.
+    ASSERT_TRUE(t.frameUntil([book] { return !book->m_firstFinish; }));
+    book->OnFSCommand("LeaveAlphaBet", "");
+    book->OnFSCommand("Alphabet", "3");
+    ASSERT_TRUE(t.frameUntil([&] { return book->m_jumpPage == -1 && t.enabled("btnBack"); }));
+    ASSERT_EQ(book->m_curPage, 4);
+}
+
+std::string bookStart(MenuSaveTest& t)
+{
+    return t.enabled("btnStart") ? "Start enabled" : "Start disabled";
+}
+
+const std::vector<SSaveShown> SavesShown = {
+    {"Trophies", "Trophy",
+     [](GameSetting& save) {
+         save.unlockAchievement(0);
+         save.unlockAchievement(5);
+     },
+     nullptr, nullptr,
+     [](MenuSaveTest& t) {
+         std::string won = "won";
+         for (int n = 1; n <= 16; ++n) {
+             const std::string button = "Trophy.List.btnTrophy_" + std::to_string(n) + "_no_sound";
+             if (t.enabled(button.c_str()))
+                 won += " " + std::to_string(n);
+         }
+         return won;
+     },
+     "won 1 6", "won"},
+    {"RecipeBook", "RecipeBook", [](GameSetting& save) { save.unlockLevel("Level_2"); }, turnToSoup,
+     nullptr, bookStart, "Start enabled", "Start disabled"},
+    // Its recipe started: the save is replaced under the game menu, which the
+    // player then leaves.
+    {"RecipeBookUnderTheGameMenu", "RecipeBook",
+     [](GameSetting& save) { save.unlockLevel("Level_2"); }, turnToSoup,
+     [](MenuSaveTest& t) {
+         t.top<MenuRecipeBook>()->OnFSCommand("startRecipe", "");
+         t.frame();
+     },
+     bookStart, "Start enabled", "Start disabled"},
+    {"InstantPlay", "MenuInstant",
+     [](GameSetting& save) {
+         save.unlockLevel("Level_2");
+         save.setRecipeRankInInstant("Omelette", 2);
+         save.setRecipeHighscoreInInstant("Omelette", 900);
+     },
+     nullptr, nullptr,
+     [](MenuSaveTest& t) {
+         std::string medal = "none";
+         for (const char* clip : {"medal0", "medal1", "medal2", "medal3"}) {
+             if (t.visible(clip))
+                 medal = clip;
+         }
+         return std::to_string(t.top<MenuInstant>()->m_recipeCount) + " recipes, " +
+                t.text("Title") + " best " + t.text("Score") + " " + medal;
+     },
+     "4 recipes, Title_Omelette best 900 medal2", "2 recipes, Title_Omelette best 0 medal0"},
+};
+
+} // namespace
+
+TEST_P(MenuSaveTest, ItShowsTheNewSaveOnceTheSaveIsReplaced)
+{
+    const SSaveShown& c = GetParam();
+    c.Progress(*Settings);
+    Menus->pushMenu(c.Menu);
+    frame();
+    ASSERT_TRUE(Menus->isCurrentMenu(c.Menu));
+    if (c.Ready)
+        c.Ready(*this);
+    ASSERT_EQ(c.Shown(*this), c.Before);
+    if (c.Cover) {
+        c.Cover(*this);
+        ASSERT_FALSE(Menus->isCurrentMenu(c.Menu));
+    }
+    replaceSave();
+    // The player reads the store's notice and closes it with OK.
+    ASSERT_TRUE(frameUntil([this] { return !Menus->popups().empty(); }));
+    tap(240, 222);
+    ASSERT_TRUE(frameUntil([this] { return Menus->popups().empty(); }));
+    if (c.Cover) {
+        Menus->popMenu();
+        frame();
+        ASSERT_TRUE(Menus->isCurrentMenu(c.Menu));
+    }
+    EXPECT_EQ(c.Shown(*this), c.After);
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, MenuSaveTest, ::testing::ValuesIn(SavesShown),
+                         [](const ::testing::TestParamInfo<SSaveShown>& info) {
+                             return std::string(info.param.Name);
+                         });
+#endif
