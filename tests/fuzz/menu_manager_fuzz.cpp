@@ -18,6 +18,8 @@
 #include <map>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "game/career/Levels.h"
 #include "game/career/RecipeManager.h"
 #include "game/core/Application.h"
@@ -128,7 +130,7 @@ test::MovieFiles& setUp()
     static test::MovieFiles* files = nullptr;
     if (files)
         return *files;
-    std::string pattern = "/tmp/menu_manager_fuzz_XXXXXX";
+    std::string pattern = ::testing::TempDir() + "menu_manager_fuzz_XXXXXX";
     const std::string dir = (mkdtemp(pattern.data()) ? pattern : "/tmp/menu_manager_fuzz") + "/";
     std::snprintf(g_SourcePath, sizeof(g_SourcePath), "%s", dir.c_str());
     setUserDataPath((dir + "user/").c_str());

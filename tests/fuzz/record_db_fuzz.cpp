@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "game/core/GameLog.h"
 #include "game/core/PlatformServices.h"
 #include "game/save/DBObject.h"
@@ -23,8 +25,8 @@ const std::string& folder()
 {
     static std::string dir;
     if (dir.empty()) {
-        char pattern[] = "/tmp/record_fuzz_XXXXXX";
-        dir = mkdtemp(pattern) ? pattern : "/tmp";
+        std::string pattern = ::testing::TempDir() + "record_fuzz_XXXXXX";
+        dir = mkdtemp(pattern.data()) ? pattern : "/tmp";
         dir += "/";
         setUserDataPath(dir.c_str());
         setGameLogSink([](const char*, void*) {}, nullptr);

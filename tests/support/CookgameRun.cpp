@@ -113,11 +113,21 @@ std::string saveIntegrity(const std::string& path)
 
 SRgb paintedPixel(const std::string& picture, int x, int y)
 {
-    const std::string text = readFile(VIZ_SOURCE_DIR "/content/pictures.txt");
-    tools::content::PictureSource::Pictures pictures;
-    std::string error;
-    EXPECT_TRUE(tools::content::PictureSource::parse(text, "pictures.txt", pictures, error))
-        << error;
+    // Painted once a process: every picture of the file is painted whole.
+    struct SPainted
+    {
+        tools::content::PictureSource::Pictures Pictures;
+        std::string Error;
+        bool Parsed = false;
+    };
+    static const SPainted painted = [] {
+        SPainted p;
+        p.Parsed = tools::content::PictureSource::parse(
+            readFile(VIZ_SOURCE_DIR "/content/pictures.txt"), "pictures.txt", p.Pictures, p.Error);
+        return p;
+    }();
+    EXPECT_TRUE(painted.Parsed) << painted.Error;
+    const tools::content::PictureSource::Pictures& pictures = painted.Pictures;
     const auto found = pictures.find(picture);
     if (found == pictures.end() || x < 0 || y < 0 || x >= found->second.Width ||
         y >= found->second.Height)

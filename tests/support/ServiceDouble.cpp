@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <curl/curl.h>
+#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
@@ -81,7 +82,7 @@ void stopAndRemove(pid_t pid, const std::string& folder)
 
 std::string makeFolder(const char* stem)
 {
-    std::string name = std::string("/tmp/") + stem + "-XXXXXX";
+    std::string name = ::testing::TempDir() + stem + "-XXXXXX";
     return mkdtemp(&name[0]) ? name : std::string();
 }
 

@@ -21,7 +21,8 @@ bool runProgram(std::vector<std::string> args);
 pid_t spawnListening(std::vector<std::string> args, const std::string& errors, int& port);
 //! Stops the process (SIGTERM, then waits for it) and removes the folder.
 void stopAndRemove(pid_t pid, const std::string& folder);
-//! A new folder "/tmp/<stem>-XXXXXX"; empty when it cannot be made.
+//! A new folder "<stem>-XXXXXX" in gtest's temporary folder; empty when it
+//! cannot be made.
 std::string makeFolder(const char* stem);
 //! "openssl req" with a new elliptic-curve key, unencrypted, and the
 //! further options; true when it succeeded. Such a key is made in
