@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "engine/io/IReadFile.h"
-#include "engine/video/CImageLoaderJPG.h"
-#include "engine/video/CImageLoaderPng.h"
+#include "engine/video/BoundedImageLoad.h"
 #include "engine/video/IImage.h"
 #include "engine/video/IImageLoader.h"
 #include "game/core/GameLog.h"
@@ -53,8 +52,7 @@ bool project(float ox, float oy, float oz, const float* model, const float* proj
 bool decodeKivPicture(const uint8_t* data, size_t size, SKivPicture& out)
 {
     using namespace viz;
-    const bool png = isPng(data, size);
-    video::IImageLoader* loader = png                  ? video::createImageLoaderPNG()
+    video::IImageLoader* loader = isPng(data, size)    ? video::createImageLoaderPNG()
                                   : isJpeg(data, size) ? video::createImageLoaderJPG()
                                                        : nullptr;
     if (!loader || size > kKivBufferSize) {
@@ -67,15 +65,12 @@ bool decodeKivPicture(const uint8_t* data, size_t size, SKivPicture& out)
         io::createMemoryReadFile(const_cast<uint8_t*>(data), s32(size), "kivpicture", false);
     // A picture too large is refused from its header, never decoded.
     core::dimension2d<u32> side;
-    const bool sized = file && (png ? video::CImageLoaderPng::readImageSize(file, side)
-                                    : video::CImageLoaderJPG::readImageSize(file, side));
-    const bool fits = sized && side.Width <= u32(kKivMaxPictureSide) &&
-                      side.Height <= u32(kKivMaxPictureSide) && file->seek(0);
-    video::IImage* image = fits ? loader->loadImage(file) : nullptr;
+    video::IImage* image =
+        file ? video::loadImageWithin(loader, file, u32(kKivMaxPictureSide), side) : nullptr;
     if (file)
         file->drop();
     loader->drop();
-    if (sized && !fits) {
+    if (side.Width > u32(kKivMaxPictureSide) || side.Height > u32(kKivMaxPictureSide)) {
         gameLog("promotion picture: %u x %u is too large\n", side.Width, side.Height);
         return false;
     }

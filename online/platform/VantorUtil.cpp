@@ -24,9 +24,8 @@
 #include "engine/io/IFileSystem.h"
 #include "engine/io/IReadFile.h"
 #include "engine/io/IWriteFile.h"
+#include "engine/video/BoundedImageLoad.h"
 #include "engine/video/CImage.h"
-#include "engine/video/CImageLoaderJPG.h"
-#include "engine/video/CImageLoaderPng.h"
 #include "engine/video/IImageLoader.h"
 #include "engine/video/IImageWriter.h"
 #include "engine/video/IVideoDriver.h"
@@ -334,26 +333,16 @@ video::IImage* VantorUtil::decodePicture(const void* data, int length, int maxSi
         io::createMemoryReadFile(const_cast<void*>(data), length, "picture", false);
     if (!file)
         return nullptr;
-    struct SFormat
-    {
-        video::IImageLoader* (*Create)();
-        bool (*ReadSize)(io::IReadFile*, core::dimension2d<u32>&);
-    };
-    static const SFormat formats[] = {
-        {video::createImageLoaderPNG, video::CImageLoaderPng::readImageSize},
-        {video::createImageLoaderJPG, video::CImageLoaderJPG::readImageSize},
-    };
     video::IImage* image = nullptr;
-    for (const SFormat& format : formats) {
-        video::IImageLoader* loader = image ? nullptr : format.Create();
+    for (video::IImageLoader* (*create)() :
+         {video::createImageLoaderPNG, video::createImageLoaderJPG}) {
+        video::IImageLoader* loader = image ? nullptr : create();
         if (!loader)
             continue;
         file->seek(0);
-        // A picture too large is refused from its header, never decoded.
         core::dimension2d<u32> size;
-        if (loader->isALoadableFileFormat(file) && file->seek(0) && format.ReadSize(file, size) &&
-            size.Width <= u32(maxSide) && size.Height <= u32(maxSide) && file->seek(0))
-            image = loader->loadImage(file);
+        if (loader->isALoadableFileFormat(file))
+            image = video::loadImageWithin(loader, file, u32(maxSide), size);
         loader->drop();
     }
     file->drop();
