@@ -6,7 +6,9 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "tests/support/Base64.h"
 #include "tests/support/CookgameOnlineRun.h"
@@ -76,6 +78,11 @@ TEST_F(CookgameAvatar, AnAvatarCostlyToDecodeCostsTheFramesNothing)
     // The plain avatar second: the section keeps a picture that decodes.
     const double heavySeconds = signIn(test::repeatedScansJpeg(4096, 20000));
     const test::PngImage heavyMenu = shot("menu");
+    // The costly avatar was asked for and answered, not passed by.
+    const std::vector<std::string> requests = Service.requests();
+    EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [](const std::string& r) {
+        return r.find("f|101|") != std::string::npos;
+    }));
     const double plainSeconds = signIn(test::makePng(plain));
     const test::PngImage plainMenu = shot("menu");
     // Both runs take a second or two of processor time.
